@@ -1,0 +1,53 @@
+# Shared build settings and the helpers that make one static library per folder.
+
+set(KORVO_ROOT ${CMAKE_SOURCE_DIR})
+
+add_library(korvo_options INTERFACE)
+target_include_directories(korvo_options INTERFACE ${KORVO_ROOT})
+target_compile_options(korvo_options INTERFACE -Wall -Wextra)
+if(KORVO_WERROR)
+  target_compile_options(korvo_options INTERFACE -Werror)
+endif()
+if(KORVO_SANITIZE)
+  target_compile_options(korvo_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(KORVO_FUZZ)
+  # Instrument every library for coverage; the fuzz targets add the driver.
+  target_compile_options(korvo_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+# korvo_library(<name> [DEPS <targets>...])
+# A static library made of every .cpp file in the calling folder (not its sub-folders).
+function(korvo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE korvo_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# korvo_tests(<name> DIR <folder under tests/> DEPS <targets>...)
+# One GoogleTest executable made of every .cpp file in the folder.
+function(korvo_tests name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORVO_TEST_DATA=${KORVO_ROOT}/tests/data"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

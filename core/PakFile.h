@@ -1,0 +1,16 @@
+// The pack-aware file functions through which every data file is opened.
+// They read from the mounted pack file first and from disk otherwise.
+#pragma once
+
+#include <cstddef>
+
+struct PakFileHandle;
+
+PakFileHandle* PakFOpen(const char* name, const char* mode);
+int PakFClose(PakFileHandle* handle);
+int PakFSeek(PakFileHandle* handle, long offset, int origin);
+long PakFTell(PakFileHandle* handle);
+std::size_t PakFRead(void* dest, std::size_t elemSize, std::size_t count, PakFileHandle* handle);
+int PakFGetC(PakFileHandle* handle);
+int PakUnGetC(PakFileHandle* handle, int c);
+int PakFEof(PakFileHandle* handle);
