@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+using namespace std::string_literals;
+
 namespace {
 
 std::string Escape(const std::string& s)
@@ -84,8 +86,8 @@ TEST(IniParse, LineRules)
         {"';' after the '[' still names a section", "[;x]\r\n", "[;x]\n"},
         {"lone LF is text", "[a]\n[b]\nk=v\n", "[a]\n"},
         {"lone CR is text", "[s]\r\nk=a\rb\r\n", "[s]\nk=a\rb\n"},
-        {"text after NUL ignored", std::string("[s]\r\nk=v\0junk\r\nj=2\r\n", 22), "[s]\nk=v\n"},
-        {"NUL first", std::string("\0[s]\r\n", 6), ""},
+        {"text after NUL ignored", "[s]\r\nk=v\0junk\r\nj=2\r\n"s, "[s]\nk=v\n"},
+        {"NUL first", "\0[s]\r\n"s, ""},
         {"empty header", "[]\r\nk=v\r\n", "[]\nk=v\n"},
         {"sorted ignoring case", "[b]\r\n[A]\r\n[_]\r\n[c]\r\nZ=1\r\ny=2\r\n", "[_]\n[A]\n[b]\n[c]\ny=2\nZ=1\n"},
     };
