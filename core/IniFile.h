@@ -11,7 +11,8 @@
 // - A line whose first character, or whose value's first character, is ';' is
 //   a comment line; a value that begins with '[' opens the section it names.
 // - Comment lines collect until the next section header or key line and become
-//   its comment (CR LF after each line); any other line drops them.
+//   its comment (CR LF after each line); inside a section any other line drops
+//   them, while before the first section they wait for its header.
 // - Text after a NUL byte is ignored.
 #pragma once
 

@@ -372,6 +372,8 @@ std::string VStrFormat(const char* format, va_list args)
     // Most texts fit the first small buffer; longer ones double a heap buffer
     // up to the limit, formatting again from the start each time.
     constexpr std::size_t kFirstSize = 160;
+    if (!format)
+        return {};
     char small[kFirstSize + 1];
     va_list attempt;
     va_copy(attempt, args);
