@@ -1,5 +1,7 @@
 // The pack-aware file functions through which every data file is opened.
-// They read from the mounted pack file first and from disk otherwise.
+// They read from the mounted pack files first and from disk otherwise: each
+// forwards to the published pack interface, and before it exists (while
+// static objects are being made) works on disk through the C library.
 #pragma once
 
 #include <cstddef>
