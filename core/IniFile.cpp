@@ -1,0 +1,248 @@
+#include "core/IniFile.h"
+
+#include "core/PakFile.h"
+#include "platform/Files.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Without leading and trailing blanks (spaces only; tabs are kept).
+std::string TrimSpaces(const char* s)
+{
+    while (*s == ' ')
+        ++s;
+    std::size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return std::string(s, n);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- IniIterator
+
+IniIterator& IniIterator::operator++()
+{
+    std::visit([](auto& it) { ++it; }, mPos);
+    return *this;
+}
+
+const char* IniIterator::GetName() const
+{
+    return std::visit([](const auto& it) { return it->first.c_str(); }, mPos);
+}
+
+IniSection* IniIterator::GetSection() const
+{
+    if (const auto* it = std::get_if<SectionMap::iterator>(&mPos))
+        return &(*it)->second;
+    return nullptr;
+}
+
+const char* IniIterator::GetValue() const
+{
+    if (const auto* it = std::get_if<IniSection::KeyMap::iterator>(&mPos))
+        return (*it)->second.mValue.c_str();
+    return "";
+}
+
+// ---------------------------------------------------------------- IniSection
+
+void IniSection::GetString(const std::string& key, const char* def, std::string& out) const
+{
+    auto it = mKeys.find(key);
+    if (it != mKeys.end())
+        out = it->second.mValue;
+    else
+        out = def ? def : "";
+}
+
+int IniSection::GetInt(const std::string& key, int def) const
+{
+    auto it = mKeys.find(key);
+    if (it == mKeys.end())
+        return def;
+    // atoi's reading, without its undefined result on overflow.
+    long v = std::strtol(it->second.mValue.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+float IniSection::GetFloat(const std::string& key, float def) const
+{
+    auto it = mKeys.find(key);
+    if (it == mKeys.end())
+        return def;
+    double v = std::atof(it->second.mValue.c_str());
+    // Out of the float range the conversion is undefined; give the infinity.
+    if (v > FLT_MAX)
+        return HUGE_VALF;
+    if (v < -FLT_MAX)
+        return -HUGE_VALF;
+    return static_cast<float>(v);
+}
+
+bool IniSection::HasKey(const std::string& key) const
+{
+    return mKeys.find(key) != mKeys.end();
+}
+
+int IniSection::GetKeyCount() const
+{
+    return static_cast<int>(mKeys.size());
+}
+
+void IniSection::SetValue(const std::string& key, const std::string& value)
+{
+    mKeys[key].mValue = value;
+}
+
+// ---------------------------------------------------------------- IniFile_t
+
+IniFile_t::IniFile_t() = default;
+IniFile_t::~IniFile_t() = default;
+
+void IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
+{
+    PakFileHandle* f = PakFOpen(fileName.c_str(), "rb");
+    if (!f)
+        return;
+    PakFSeek(f, 0, SEEK_END);
+    long size = PakFTell(f);
+    PakFSeek(f, 0, SEEK_SET);
+    std::vector<char> data(size > 0 ? static_cast<std::size_t>(size) : 0);
+    // Parse what was actually read, should the file shrink meanwhile.
+    std::size_t got = data.empty() ? 0 : PakFRead(data.data(), 1, data.size(), f);
+    PakFClose(f);
+    Parse(data.data(), got, clearFirst);
+}
+
+void IniFile_t::Parse(const char* text, std::size_t length, bool clearFirst)
+{
+    const std::size_t n = length;
+    if (n == 0)
+        return;
+
+    // The text up to its first NUL, the rest NULs, then an added CR LF so the
+    // last line always ends. Separators found while scanning become NULs, so
+    // each name and value below is read as a zero-terminated string.
+    std::vector<char> buf(n + 3, '\0');
+    if (text) {
+        for (std::size_t k = 0; k < n && text[k] != '\0'; ++k)
+            buf[k] = text[k];
+    }
+    buf[n + 1] = '\r';
+    buf[n + 2] = '\n';
+
+    if (clearFirst)
+        mSections.clear();
+
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    IniSection* current = nullptr;
+    std::string pendingComment;
+
+    std::size_t lineStart = 0;
+    std::size_t tokenStart = 0;
+    std::size_t keyStart = kNone;
+    bool isComment = false;
+    bool isSection = false;
+
+    for (std::size_t i = 0; i <= n + 2; ++i) {
+        const char c = buf[i];
+        if (i == tokenStart) {
+            if (c == ';') {
+                isComment = true;
+            } else if (c == '[') {
+                isSection = true;
+                tokenStart = i + 1;
+            }
+        }
+        if (isSection && c == ']') {
+            buf[i] = '\0';
+        } else if (!isComment && !isSection && keyStart == kNone && c == '=') {
+            // The value's first character is then examined like a line's first.
+            keyStart = tokenStart;
+            buf[i] = '\0';
+            tokenStart = i + 1;
+        }
+
+        if (c != '\r' || i + 1 > n + 2 || buf[i + 1] != '\n')
+            continue;
+
+        // End of the line.
+        buf[i] = '\0';
+        const char* token = &buf[tokenStart];
+        if (isSection) {
+            current = &mSections.try_emplace(token).first->second;
+            if (!pendingComment.empty())
+                current->mComment = pendingComment;
+            pendingComment.clear();
+        } else if (isComment) {
+            pendingComment += token;
+            pendingComment += "\r\n";
+        } else if (current) {
+            if (keyStart != kNone) {
+                IniKey& key = current->mKeys[TrimSpaces(&buf[keyStart])];
+                key.mValue = token;
+                if (!pendingComment.empty())
+                    key.mComment = pendingComment;
+            } else {
+                std::string name = TrimSpaces(&buf[lineStart]);
+                if (!name.empty())
+                    current->mKeys[name].mValue.clear();
+            }
+            pendingComment.clear();
+        }
+        // Before the first section a line is ignored and the comment stays pending.
+
+        ++i; // the LF
+        lineStart = i + 1;
+        tokenStart = i + 1;
+        keyStart = kNone;
+        isComment = false;
+        isSection = false;
+    }
+}
+
+bool IniFile_t::SaveToFile(const std::string& fileName) const
+{
+    // The whole text first, then one atomic write: a failed save leaves the old
+    // file as it was instead of half a file.
+    std::string out;
+    for (const auto& [name, section] : mSections) {
+        out += section.mComment;
+        out += '[';
+        out += name;
+        out += "]\r\n";
+        for (const auto& [keyName, key] : section.mKeys) {
+            if (keyName.empty())
+                continue;
+            out += key.mComment;
+            out += keyName;
+            out += '=';
+            out += key.mValue;
+            out += "\r\n";
+        }
+    }
+    return platform::WriteFileAtomic(fileName, out.data(), out.size());
+}
+
+IniSection* IniFile_t::GetSection(const std::string& name)
+{
+    return &mSections[name];
+}
+
+int IniFile_t::GetSectionCount() const
+{
+    return static_cast<int>(mSections.size());
+}

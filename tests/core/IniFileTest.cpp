@@ -1,0 +1,116 @@
+#include "core/IniFile.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+IniFile_t Parsed(const std::string& text)
+{
+    IniFile_t ini;
+    ini.Parse(text.data(), text.size(), true);
+    return ini;
+}
+
+} // namespace
+
+TEST(IniSave, ExactBytesInSortedOrderWithComments)
+{
+    IniFile_t ini = Parsed(
+        ";top\r\n"
+        "[Zeta]\r\n"
+        "b=2\r\n"
+        ";about a\r\n"
+        "  a = one \r\n"
+        ";dropped with its key\r\n"
+        "=nameless\r\n"
+        "[alpha]\r\n"
+        "flag\r\n");
+    ini.GetSection("Empty");
+
+    TempDir dir;
+    ASSERT_TRUE(ini.SaveToFile(dir / "out.ini"));
+    EXPECT_EQ(ReadFile(dir / "out.ini"),
+              "[alpha]\r\n"
+              "flag=\r\n"
+              "[Empty]\r\n"
+              ";top\r\n"
+              "[Zeta]\r\n"
+              ";about a\r\n"
+              "a= one \r\n"
+              "b=2\r\n");
+}
+
+TEST(IniSave, EmptyObjectWritesAnEmptyFile)
+{
+    TempDir dir;
+    WriteFile(dir / "old.ini", "[old]\r\n");
+    IniFile_t ini;
+    ASSERT_TRUE(ini.SaveToFile(dir / "old.ini"));
+    EXPECT_EQ(ReadFile(dir / "old.ini"), "");
+}
+
+TEST(IniSave, UnwritableTargetWritesNothing)
+{
+    TempDir dir;
+    WriteFile(dir / "plain", "not a folder");
+    IniFile_t ini = Parsed("[s]\r\nk=v\r\n");
+    EXPECT_FALSE(ini.SaveToFile(dir / "plain/out.ini"));
+    EXPECT_EQ(ReadFile(dir / "plain"), "not a folder");
+}
+
+TEST(IniSave, SavedFileLoadsBackTheSame)
+{
+    const std::string text =
+        ";head\r\n[b]\r\nk2=x y \r\n;c\r\nk1=\r\n[A]\r\n;x\r\n;y\r\n[c]\r\n";
+    IniFile_t ini = Parsed(text);
+    TempDir dir;
+    ASSERT_TRUE(ini.SaveToFile(dir / "a.ini"));
+    IniFile_t back;
+    back.LoadFromFile(dir / "a.ini", true);
+    ASSERT_TRUE(back.SaveToFile(dir / "b.ini"));
+    EXPECT_EQ(ReadFile(dir / "b.ini"), ReadFile(dir / "a.ini"));
+    EXPECT_EQ(back.GetSectionCount(), 3);
+    EXPECT_EQ(back.GetSection("c")->mComment, ";x\r\n;y\r\n");
+}
+
+TEST(IniLoad, ReadsThroughThePackFunctions)
+{
+    TempDir dir;
+    WriteFile(dir / "data/settings.txt", "[Bonuses]\r\nPair=10\r\nCombo = 3\r\n");
+    testsupport::ScopedChdir cd(dir.Path());
+
+    IniFile_t ini;
+    ini.LoadFromFile("data\\settings.txt", true);
+    ASSERT_EQ(ini.GetSectionCount(), 1);
+    IniSection* s = ini.GetSection("bonuses");
+    EXPECT_EQ(s->GetInt("pair", 0), 10);
+    EXPECT_EQ(s->GetInt("COMBO", 0), 3);
+}
+
+TEST(IniLoad, MissingOrEmptyFileLeavesTheObjectUnchanged)
+{
+    TempDir dir;
+    WriteFile(dir / "empty.ini", "");
+    WriteFile(dir / "more.ini", "[b]\r\nk=v\r\n");
+    IniFile_t ini = Parsed("[a]\r\n");
+
+    ini.LoadFromFile(dir / "missing.ini", true);
+    EXPECT_EQ(ini.GetSectionCount(), 1);
+    ini.LoadFromFile(dir / "empty.ini", true);
+    EXPECT_EQ(ini.GetSectionCount(), 1);
+
+    ini.LoadFromFile(dir / "more.ini", false); // merges
+    EXPECT_EQ(ini.GetSectionCount(), 2);
+    ini.LoadFromFile(dir / "more.ini", true);  // replaces
+    EXPECT_EQ(ini.GetSectionCount(), 1);
+    EXPECT_STREQ(ini.SectionsBegin().GetName(), "b");
+}
