@@ -168,7 +168,7 @@ ParseResult ParseFile(const std::string& path, FileEntry& entry, FILE* f)
                     int intValue = 0;
                     double floatValue = 0.0;
                     if (!ModValParseString(value, text) && !ModValParseNumber(value, intValue) &&
-                        !Korvo::ModValParseDouble(&floatValue, value))
+                        !Korvo::ModValParseDouble(floatValue, value))
                         return fail("ERROR in %s on line %d.  Parsing Error.");
                     const ModValRecord* known = ModValFindRecord(site);
                     if (!known)
