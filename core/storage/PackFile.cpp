@@ -203,7 +203,10 @@ int PackFile_t::Seek(int origin, int offset, int* outPosition)
 
 uint32_t PackFile_t::UnpackedSize() const
 {
-    return mWriteMode ? static_cast<uint32_t>(mStream->total_in) : mUnpackedSize;
+    if (mWriteMode)
+        return static_cast<uint32_t>(mStream->total_in);
+    // A damaged file's header is not to be trusted: callers size buffers by it.
+    return mFailed ? 0 : mUnpackedSize;
 }
 
 bool PackFile_t::Close()

@@ -41,7 +41,8 @@ public:
 
     bool Failed() const { return mFailed; }
     bool IsWriteMode() const { return mWriteMode; }
-    // Reading: the content's size. Writing: the bytes given to Write so far.
+    // Reading: the content's size (0 for a damaged file). Writing: the bytes
+    // given to Write so far.
     uint32_t UnpackedSize() const;
     uint32_t Position() const { return mPosition; }
 

@@ -148,6 +148,7 @@ TEST_F(PackFileTest, DamagedFilesFailAtFirstUse)
 
     for (const char* name : {"short.cdf", "trunc.cdf", "tiny.cdf", "huge.cdf"}) {
         FileDescr_t* f = mStg->OpenFile(name, 0); // the open itself succeeds
+        EXPECT_EQ(mStg->FileSize(f), 0u) << name; // not the header's claim
         uint8_t buf[4];
         EXPECT_TRUE(ThrowsStg([&] { mStg->ReadFile(f, buf, 4, nullptr); },
                               {errStg_e::kRead, errStg_e::kModeNone, "packs", name}))
@@ -158,6 +159,13 @@ TEST_F(PackFileTest, DamagedFilesFailAtFirstUse)
         mStg->CloseFile(f); // a failed read-only file closes quietly
     }
     EXPECT_EQ(Get(mStg, "good.cdf"), content);
+
+    // A copy of a damaged file fails on the read, without sizing a buffer by
+    // the damaged header.
+    Stg_t* mem = OpenStorage(nullptr, false);
+    EXPECT_TRUE(ThrowsStg([&] { mStg->CopyFileTo(mem, "copy", "huge.cdf"); },
+                          {errStg_e::kRead, errStg_e::kModeNone, "packs", "huge.cdf"}));
+    mem->Release();
 }
 
 TEST_F(PackFileTest, ClosedWithNothingWrittenReadsBackEmpty)
