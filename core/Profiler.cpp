@@ -161,7 +161,8 @@ void ProfilerBegin(bool quiet)
     p.stats.clear();
     p.events.clear();
     p.overhead = 0;
-    p.active = !quiet;
+    if (!quiet)
+        p.active = true;
     p.start = platform::TimeStampCounter();
 }
 

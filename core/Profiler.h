@@ -28,7 +28,8 @@ private:
 // Time-stamp ticks per second; 0 when there is no performance counter.
 int64_t EstimateCpuClock();
 
-// Clears the statistics; the profiler records unless quiet.
+// Clears the statistics and starts the total time; a begin that is not
+// quiet also makes the profiler record.
 void ProfilerBegin(bool quiet = false);
 bool ProfilerIsActive();
 // Stops recording, processes the recorded events and converts the times to

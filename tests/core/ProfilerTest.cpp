@@ -148,3 +148,17 @@ TEST(OutputDebugFormat, FormatsAndNarrowsToTheDebuggerOutput)
     OutputDebugFormat(u"\u00e9t\u00e9 %d\n", 1); // Latin-1 letters pass through
     EXPECT_EQ(capture.Text(), "\xe9t\xe9 1\n");
 }
+
+TEST_F(ProfilerTest, AQuietBeginLeavesARunningProfilerRecording)
+{
+    ProfilerBegin(false);
+    AdvanceMs(1);
+    ProfilerBegin(true); // clears and restarts the total, still recording
+    EXPECT_TRUE(ProfilerIsActive());
+    ProfilerStartSection("s");
+    AdvanceMs(2);
+    ProfilerEndSection("s");
+    ProfilerEnd();
+    EXPECT_EQ(ProfilerGetResults(), "Total Time: 2.00\n"
+                                    "s (1 calls, %100.00 time): 2.00 (2.00 avg, 2.00 longest)\n");
+}

@@ -72,17 +72,17 @@ TEST(VirtualClock, FixesTheLocalTime)
     EXPECT_EQ(t.tm_hour, 7);
 }
 
-TEST(Clock, RealClockIsMonotonicAndConsistent)
+TEST(Clock, RealTickIsTheCounterInMilliseconds)
 {
-    int64_t c1 = PerformanceCounter();
-    uint32_t t1 = TickCountMs();
-    int64_t c2 = PerformanceCounter();
-    uint32_t t2 = TickCountMs();
-    EXPECT_LE(c1, c2);
-    EXPECT_LE(int32_t(t2 - t1), 1);
-    EXPECT_GE(int32_t(t2 - t1), 0);
-    // The tick is the counter in milliseconds, cut to 32 bits.
-    EXPECT_LE(int32_t(t1 - uint32_t(uint64_t(c1 / 1000000))), 1);
+    int64_t before = PerformanceCounter();
+    uint32_t tick = TickCountMs();
+    int64_t after = PerformanceCounter();
+    EXPECT_LE(before, after);
+    // The tick is the counter in whole milliseconds, cut to 32 bits.
+    uint32_t low = uint32_t(uint64_t(before / 1000000));
+    uint32_t high = uint32_t(uint64_t(after / 1000000));
+    EXPECT_GE(int32_t(tick - low), 0);
+    EXPECT_LE(int32_t(tick - high), 0);
 }
 
 TEST(Clock, TimerPeriodRequestsAreAcceptedAndCounted)
