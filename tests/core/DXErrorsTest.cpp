@@ -1,0 +1,287 @@
+#include "core/DXErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Korvo::DXErrorToString;
+
+namespace {
+
+int32_t Code(uint32_t value)
+{
+    return int32_t(value);
+}
+
+} // namespace
+
+TEST(DXErrorToString, KnownCodes)
+{
+    struct Case { uint32_t code; const char* name; };
+    const Case cases[] = {
+        {0x80004001, "DDERR_UNSUPPORTED"},
+        {0x80004002, "DSERR_NOINTERFACE"},
+        {0x80004005, "DSERR_GENERIC"}, // shared with DirectDraw's generic failure
+        {0x80040110, "DSERR_NOAGGREGATION"},
+        {0x800401F0, "DDERR_NOTINITIALIZED"},
+        {0x8007000E, "E_OUTOFMEMORY"},
+        {0x80070057, "DDERR_INVALIDPARAMS"},
+        {0x88760005, "DDERR_ALREADYINITIALIZED"},
+        {0x8876017C, "DDERR_OUTOFVIDEOMEMORY"},
+        {0x887601C2, "DDERR_SURFACELOST"},
+        {0x8876021C, "DDERR_WASSTILLDRAWING"},
+        {0x8876024C, "DDERR_IMPLICITLYCREATED"},
+        {0x887602BB, "DDERR_DEVICEDOESNTOWNSURFACE"},
+        {0x887602BC, "D3DERR_BADMAJORVERSION"},
+        {0x88760836, "D3DERR_NOTINBEGINSTATEBLOCK"},
+        {0x8878000A, "DSERR_ALLOCATED"},
+        {0x88780096, "DSERR_BUFFERLOST"},
+        {0x887800AA, "DSERR_UNINITIALIZED"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DXErrorToString(Code(c.code)), c.name) << std::hex << c.code;
+}
+
+TEST(DXErrorToString, UnknownCodesInLowerCaseHex)
+{
+    struct Case { uint32_t code; const char* text; };
+    const Case cases[] = {
+        {0, "0"},                  // success is not a name
+        {1, "1"},
+        {0x7FFFFFFF, "7fffffff"},
+        {0x88760242, "88760242"},  // a DirectDraw code the table leaves out
+        {0x887600FE, "887600fe"},
+        {0x88790001, "88790001"},
+        {0xFFFFFFFF, "ffffffff"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DXErrorToString(Code(c.code)), c.text);
+}
+
+TEST(DXErrorToString, NamedConstantsCarryTheCodes)
+{
+    EXPECT_EQ(platform::DDERR_SURFACELOST, Code(0x887601C2));
+    EXPECT_EQ(platform::DDERR_GENERIC, platform::E_FAIL);
+    EXPECT_EQ(DXErrorToString(platform::DDERR_GENERIC), "DSERR_GENERIC");
+    EXPECT_EQ(DXErrorToString(platform::DSERR_INVALIDPARAM), "DDERR_INVALIDPARAMS");
+    EXPECT_EQ(DXErrorToString(platform::DDERR_OUTOFMEMORY), "E_OUTOFMEMORY");
+    EXPECT_EQ(DXErrorToString(platform::D3DERR_INVALIDVERTEXFORMAT), "D3DERR_INVALIDVERTEXFORMAT");
+    EXPECT_LT(platform::DSERR_BUFFERLOST, 0);
+}
+
+// The 193 names in ascending order of their codes.
+TEST(DXErrorToString, TableHoldsEveryNameOnceInAscendingOrder)
+{
+    const std::vector<std::string> expected = {
+        "DDERR_UNSUPPORTED",
+        "DSERR_NOINTERFACE",
+        "DSERR_GENERIC",
+        "DSERR_NOAGGREGATION",
+        "DDERR_NOTINITIALIZED",
+        "E_OUTOFMEMORY",
+        "DDERR_INVALIDPARAMS",
+        "DDERR_ALREADYINITIALIZED",
+        "DDERR_CANNOTATTACHSURFACE",
+        "DDERR_CANNOTDETACHSURFACE",
+        "DDERR_CURRENTLYNOTAVAIL",
+        "DDERR_EXCEPTION",
+        "DDERR_HEIGHTALIGN",
+        "DDERR_INCOMPATIBLEPRIMARY",
+        "DDERR_INVALIDCAPS",
+        "DDERR_INVALIDCLIPLIST",
+        "DDERR_INVALIDMODE",
+        "DDERR_INVALIDOBJECT",
+        "DDERR_INVALIDPIXELFORMAT",
+        "DDERR_INVALIDRECT",
+        "DDERR_LOCKEDSURFACES",
+        "DDERR_NO3D",
+        "DDERR_NOALPHAHW",
+        "DDERR_NOSTEREOHARDWARE",
+        "DDERR_NOSURFACELEFT",
+        "DDERR_NOCLIPLIST",
+        "DDERR_NOCOLORCONVHW",
+        "DDERR_NOCOOPERATIVELEVELSET",
+        "DDERR_NOCOLORKEY",
+        "DDERR_NOCOLORKEYHW",
+        "DDERR_NODIRECTDRAWSUPPORT",
+        "DDERR_NOEXCLUSIVEMODE",
+        "DDERR_NOFLIPHW",
+        "DDERR_NOGDI",
+        "DDERR_NOMIRRORHW",
+        "DDERR_NOTFOUND",
+        "DDERR_NOOVERLAYHW",
+        "DDERR_OVERLAPPINGRECTS",
+        "DDERR_NORASTEROPHW",
+        "DDERR_NOROTATIONHW",
+        "DDERR_NOSTRETCHHW",
+        "DDERR_NOT4BITCOLOR",
+        "DDERR_NOT4BITCOLORINDEX",
+        "DDERR_NOT8BITCOLOR",
+        "DDERR_NOTEXTUREHW",
+        "DDERR_NOVSYNCHW",
+        "DDERR_NOZBUFFERHW",
+        "DDERR_NOZOVERLAYHW",
+        "DDERR_OUTOFCAPS",
+        "DDERR_OUTOFVIDEOMEMORY",
+        "DDERR_OVERLAYCANTCLIP",
+        "DDERR_OVERLAYCOLORKEYONLYONEACTIVE",
+        "DDERR_PALETTEBUSY",
+        "DDERR_COLORKEYNOTSET",
+        "DDERR_SURFACEALREADYATTACHED",
+        "DDERR_SURFACEALREADYDEPENDENT",
+        "DDERR_SURFACEBUSY",
+        "DDERR_CANTLOCKSURFACE",
+        "DDERR_SURFACEISOBSCURED",
+        "DDERR_SURFACELOST",
+        "DDERR_SURFACENOTATTACHED",
+        "DDERR_TOOBIGHEIGHT",
+        "DDERR_TOOBIGSIZE",
+        "DDERR_TOOBIGWIDTH",
+        "DDERR_UNSUPPORTEDFORMAT",
+        "DDERR_UNSUPPORTEDMASK",
+        "DDERR_INVALIDSTREAM",
+        "DDERR_VERTICALBLANKINPROGRESS",
+        "DDERR_WASSTILLDRAWING",
+        "DDERR_XALIGN",
+        "DDERR_INVALIDDIRECTDRAWGUID",
+        "DDERR_DIRECTDRAWALREADYCREATED",
+        "DDERR_NODIRECTDRAWHW",
+        "DDERR_PRIMARYSURFACEALREADYEXISTS",
+        "DDERR_NOEMULATION",
+        "DDERR_REGIONTOOSMALL",
+        "DDERR_CLIPPERISUSINGHWND",
+        "DDERR_NOCLIPPERATTACHED",
+        "DDERR_NOHWND",
+        "DDERR_HWNDSUBCLASSED",
+        "DDERR_HWNDALREADYSET",
+        "DDERR_NOPALETTEATTACHED",
+        "DDERR_NOPALETTEHW",
+        "DDERR_BLTFASTCANTCLIP",
+        "DDERR_NOBLTHW",
+        "DDERR_NODDROPSHW",
+        "DDERR_OVERLAYNOTVISIBLE",
+        "DDERR_INVALIDPOSITION",
+        "DDERR_NOTAOVERLAYSURFACE",
+        "DDERR_EXCLUSIVEMODEALREADYSET",
+        "DDERR_NOTFLIPPABLE",
+        "DDERR_CANTDUPLICATE",
+        "DDERR_NOTLOCKED",
+        "DDERR_CANTCREATEDC",
+        "DDERR_NODC",
+        "DDERR_WRONGMODE",
+        "DDERR_IMPLICITLYCREATED",
+        "DDERR_NOTPALETTIZED",
+        "DDERR_UNSUPPORTEDMODE",
+        "DDERR_NOMIPMAPHW",
+        "DDERR_INVALIDSURFACETYPE",
+        "DDERR_NOOPTIMIZEHW",
+        "DDERR_NOTLOADED",
+        "DDERR_NOFOCUSWINDOW",
+        "DDERR_DCALREADYCREATED",
+        "DDERR_NONONLOCALVIDMEM",
+        "DDERR_CANTPAGELOCK",
+        "DDERR_CANTPAGEUNLOCK",
+        "DDERR_NOTPAGELOCKED",
+        "DDERR_MOREDATA",
+        "DDERR_EXPIRED",
+        "DDERR_VIDEONOTACTIVE",
+        "DDERR_DEVICEDOESNTOWNSURFACE",
+        "D3DERR_BADMAJORVERSION",
+        "D3DERR_BADMINORVERSION",
+        "D3DERR_INVALID_DEVICE",
+        "D3DERR_INITFAILED",
+        "D3DERR_DEVICEAGGREGATED",
+        "D3DERR_TEXTURE_NO_SUPPORT",
+        "D3DERR_TEXTURE_CREATE_FAILED",
+        "D3DERR_TEXTURE_DESTROY_FAILED",
+        "D3DERR_TEXTURE_LOCK_FAILED",
+        "D3DERR_TEXTURE_UNLOCK_FAILED",
+        "D3DERR_TEXTURE_LOAD_FAILED",
+        "D3DERR_TEXTURE_SWAP_FAILED",
+        "D3DERR_TEXTURE_LOCKED",
+        "D3DERR_TEXTURE_NOT_LOCKED",
+        "D3DERR_TEXTURE_GETSURF_FAILED",
+        "D3DERR_MATRIX_CREATE_FAILED",
+        "D3DERR_MATRIX_DESTROY_FAILED",
+        "D3DERR_MATRIX_SETDATA_FAILED",
+        "D3DERR_MATRIX_GETDATA_FAILED",
+        "D3DERR_SETVIEWPORTDATA_FAILED",
+        "D3DERR_INVALIDCURRENTVIEWPORT",
+        "D3DERR_INVALIDPRIMITIVETYPE",
+        "D3DERR_INVALIDVERTEXTYPE",
+        "D3DERR_TEXTURE_BADSIZE",
+        "D3DERR_INVALIDRAMPTEXTURE",
+        "D3DERR_MATERIAL_CREATE_FAILED",
+        "D3DERR_MATERIAL_DESTROY_FAILED",
+        "D3DERR_MATERIAL_SETDATA_FAILED",
+        "D3DERR_MATERIAL_GETDATA_FAILED",
+        "D3DERR_INVALIDPALETTE",
+        "D3DERR_ZBUFF_NEEDS_SYSTEMMEMORY",
+        "D3DERR_ZBUFF_NEEDS_VIDEOMEMORY",
+        "D3DERR_SURFACENOTINVIDMEM",
+        "D3DERR_LIGHT_SET_FAILED",
+        "D3DERR_LIGHTHASVIEWPORT",
+        "D3DERR_LIGHTNOTINTHISVIEWPORT",
+        "D3DERR_SCENE_IN_SCENE",
+        "D3DERR_SCENE_NOT_IN_SCENE",
+        "D3DERR_SCENE_BEGIN_FAILED",
+        "D3DERR_SCENE_END_FAILED",
+        "D3DERR_INBEGIN",
+        "D3DERR_NOTINBEGIN",
+        "D3DERR_NOVIEWPORTS",
+        "D3DERR_VIEWPORTDATANOTSET",
+        "D3DERR_VIEWPORTHASNODEVICE",
+        "D3DERR_NOCURRENTVIEWPORT",
+        "D3DERR_INVALIDVERTEXFORMAT",
+        "D3DERR_COLORKEYATTACHED",
+        "D3DERR_VERTEXBUFFEROPTIMIZED",
+        "D3DERR_VBUF_CREATE_FAILED",
+        "D3DERR_VERTEXBUFFERLOCKED",
+        "D3DERR_VERTEXBUFFERUNLOCKFAILED",
+        "D3DERR_ZBUFFER_NOTPRESENT",
+        "D3DERR_STENCILBUFFER_NOTPRESENT",
+        "D3DERR_WRONGTEXTUREFORMAT",
+        "D3DERR_UNSUPPORTEDCOLOROPERATION",
+        "D3DERR_UNSUPPORTEDCOLORARG",
+        "D3DERR_UNSUPPORTEDALPHAOPERATION",
+        "D3DERR_UNSUPPORTEDALPHAARG",
+        "D3DERR_TOOMANYOPERATIONS",
+        "D3DERR_CONFLICTINGTEXTUREFILTER",
+        "D3DERR_UNSUPPORTEDFACTORVALUE",
+        "D3DERR_CONFLICTINGRENDERSTATE",
+        "D3DERR_UNSUPPORTEDTEXTUREFILTER",
+        "D3DERR_TOOMANYPRIMITIVES",
+        "D3DERR_INVALIDMATRIX",
+        "D3DERR_CONFLICTINGTEXTUREPALETTE",
+        "D3DERR_INVALIDSTATEBLOCK",
+        "D3DERR_INBEGINSTATEBLOCK",
+        "D3DERR_NOTINBEGINSTATEBLOCK",
+        "DSERR_ALLOCATED",
+        "DSERR_CONTROLUNAVAIL",
+        "DSERR_INVALIDCALL",
+        "DSERR_PRIOLEVELNEEDED",
+        "DSERR_BADFORMAT",
+        "DSERR_NODRIVER",
+        "DSERR_ALREADYINITIALIZED",
+        "DSERR_BUFFERLOST",
+        "DSERR_OTHERAPPHASPRIO",
+        "DSERR_UNINITIALIZED",
+    };
+    std::size_t count = 0;
+    const Korvo::DXErrorName* table = Korvo::DXErrorTable(count);
+    ASSERT_EQ(count, 193u);
+    ASSERT_EQ(expected.size(), 193u);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(table[i].name, expected[i]) << i;
+        if (i > 0) {
+            EXPECT_LT(table[i - 1].code, table[i].code) << table[i].name;
+        }
+        EXPECT_EQ(DXErrorToString(Code(table[i].code)), expected[i]);
+        // Every code is a failure, in the general range or the two facilities.
+        uint32_t facility = (table[i].code >> 16) & 0xFFF;
+        EXPECT_TRUE(table[i].code & 0x80000000u);
+        EXPECT_TRUE(i < 7 || facility == 0x876 || facility == 0x878) << table[i].name;
+    }
+}
