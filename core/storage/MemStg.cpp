@@ -1,26 +1,12 @@
 #include "core/storage/MemStg.h"
 
+#include "core/StringUtil.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace {
-
-char LowerChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Private stand-in for the shared case-insensitive equality of the string helpers.
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerChar(a[i]) != LowerChar(b[i]))
-            return false;
-    return true;
-}
 
 constexpr uint64_t kMaxU32 = std::numeric_limits<uint32_t>::max();
 

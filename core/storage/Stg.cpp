@@ -4,27 +4,13 @@
 #include "core/storage/MemStg.h"
 #include "core/storage/PackFile.h"
 #include "platform/FileHandle.h"
+#include "core/StringUtil.h"
 #include "platform/FindFile.h"
 
 #include <algorithm>
 
 namespace {
 
-char LowerChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Private stand-in for the shared case-insensitive equality of the string helpers.
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerChar(a[i]) != LowerChar(b[i]))
-            return false;
-    return true;
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -322,10 +308,14 @@ bool SameStorage(const Stg_t* a, const Stg_t* b)
 // ---------------------------------------------------------------------------
 // Path helpers
 
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && Korvo::StringToLower(a) == Korvo::StringToLower(b);
+}
+
 void LowerString(std::string& s)
 {
-    for (char& c : s)
-        c = LowerChar(c);
+    s = Korvo::StringToLower(s);
 }
 
 std::string NormalizeStgPath(const std::string& path)

@@ -163,4 +163,6 @@ bool IsOutsideSvn(const std::string& path);
 // 1 for ".cdf" anywhere in the path, else 2 for ".cda", else 0.
 int PackedKindOfName(const std::string& path);
 // ASCII lower-casing in place.
+// Names of a storage compare ignoring ASCII case.
+bool EqualsNoCase(const std::string& a, const std::string& b);
 void LowerString(std::string& s);
