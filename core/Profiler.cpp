@@ -224,29 +224,10 @@ void OutputDebugFormat(const char16_t* format, ...)
 {
     if (!format)
         return;
-    // The 16-bit format is widened unit by unit for the C library's wide
-    // printf; the result comes back to 16-bit text and is then narrowed.
-    std::wstring wideFormat;
-    for (const char16_t* c = format; *c; ++c)
-        wideFormat.push_back(wchar_t(*c));
-
-    std::vector<wchar_t> buffer(160);
-    for (;;) {
-        va_list args;
-        va_start(args, format);
-        int n = std::vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), args);
-        va_end(args);
-        if (n >= 0 && std::size_t(n) < buffer.size())
-            break;
-        if (buffer.size() >= 1310720) {
-            buffer[0] = L'\0';
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    std::u16string text;
-    for (const wchar_t* c = buffer.data(); *c; ++c)
-        text.push_back(*c > 0xFFFF ? u'?' : char16_t(*c));
+    va_list args;
+    va_start(args, format);
+    std::u16string text = VWStrFormat(format, args);
+    va_end(args);
     platform::OutputDebugText(WStringToString(text));
 }
 
