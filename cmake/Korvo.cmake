@@ -48,6 +48,6 @@ function(korvo_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORVO_TEST_DATA=${KORVO_ROOT}/tests/data"
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORVO_TEST_DATA=${KORVO_ROOT}/tests/data;KORVO_DATA_DIR=${KORVO_ROOT}/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()

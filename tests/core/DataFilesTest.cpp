@@ -1,0 +1,59 @@
+// Every data file the game ships must read: an ini-style text that parses to
+// nothing, or an XML file the reader stops in, is a broken file.
+#include "core/IniFile.h"
+#include "core/StringUtil.h"
+#include "core/XMLParser.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> ShippedFiles(const std::string& extension)
+{
+    std::vector<fs::path> files;
+    const char* root = std::getenv("KORVO_DATA_DIR");
+    if (!root)
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && Korvo::StringToLower(entry.path().extension().string()) == extension)
+            files.push_back(entry.path());
+    return files;
+}
+
+} // namespace
+
+TEST(ShippedData, IniFilesParseAndEndLinesWithCrLf)
+{
+    ASSERT_NE(std::getenv("KORVO_DATA_DIR"), nullptr);
+    for (const fs::path& file : ShippedFiles(".txt")) {
+        IniFile_t ini;
+        ini.LoadFromFile(file.string(), true);
+        EXPECT_GT(ini.GetSectionCount(), 0) << file;
+        std::string bytes = testsupport::ReadFile(file.string());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') {
+                ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << file << ": a line ends without CR LF";
+            }
+        }
+    }
+}
+
+TEST(ShippedData, XmlFilesReadToTheEnd)
+{
+    for (const fs::path& file : ShippedFiles(".xml")) {
+        Korvo::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(file.string())) << file;
+        Korvo::XMLElement element;
+        int elements = 0;
+        while (parser.NextElement(&element))
+            ++elements;
+        EXPECT_FALSE(parser.HasFailed()) << file << ": " << Korvo::WStringToString(parser.GetErrorText());
+        EXPECT_GT(elements, 0) << file;
+    }
+}
