@@ -46,8 +46,11 @@ function(korvo_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Where the shipped data set lives, for the tests that read it.
+  target_compile_definitions(${name} PRIVATE KORVO_DATA_DIR="${KORVO_ROOT}/data")
+  # Tests are headless by construction: whatever opens a display or a sound
+  # device picks the headless host or SDL's dummy drivers itself.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORVO_TEST_DATA=${KORVO_ROOT}/tests/data;KORVO_DATA_DIR=${KORVO_ROOT}/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -17,10 +16,7 @@ namespace {
 std::vector<fs::path> ShippedFiles(const std::string& extension)
 {
     std::vector<fs::path> files;
-    const char* root = std::getenv("KORVO_DATA_DIR");
-    if (!root)
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
+    for (const auto& entry : fs::recursive_directory_iterator(KORVO_DATA_DIR))
         if (entry.is_regular_file() && Korvo::StringToLower(entry.path().extension().string()) == extension)
             files.push_back(entry.path());
     return files;
@@ -30,7 +26,7 @@ std::vector<fs::path> ShippedFiles(const std::string& extension)
 
 TEST(ShippedData, IniFilesParseAndEndLinesWithCrLf)
 {
-    ASSERT_NE(std::getenv("KORVO_DATA_DIR"), nullptr);
+    ASSERT_FALSE(ShippedFiles(".txt").empty());
     for (const fs::path& file : ShippedFiles(".txt")) {
         IniFile_t ini;
         ini.LoadFromFile(file.string(), true);
