@@ -116,13 +116,16 @@ void Buffer::WriteLong(int32_t value)
     WriteByte(static_cast<uint8_t>(v >> 24));
 }
 
-void Buffer::WriteString(const std::string& text)
+bool Buffer::WriteString(const std::string& text)
 {
     const std::size_t len = text.size();
+    if (len > 0xFFFF)
+        return false;
     WriteByte(static_cast<uint8_t>(len));
     WriteByte(static_cast<uint8_t>(len >> 8));
     for (char c : text)
         WriteByte(static_cast<uint8_t>(c));
+    return true;
 }
 
 void Buffer::WriteBytes(const uint8_t* data, int count)

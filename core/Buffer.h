@@ -44,7 +44,9 @@ public:
     // Four bytes, least significant first.
     void WriteLong(int32_t value);
     // The length as two bytes (low first), then the bytes; no terminator.
-    void WriteString(const std::string& text);
+    // A text of 65,536 bytes or more does not fit the length: it is refused
+    // (false, nothing written) rather than corrupting the stream.
+    bool WriteString(const std::string& text);
     void WriteBytes(const uint8_t* data, int count);
 
     // 0 without moving when no whole byte is left.

@@ -344,15 +344,20 @@ std::u16string FormatWithCommas(int n)
 {
     if (n == 0)
         return u"0";
+    // A negative number keeps its sign in front of the grouped digits; the
+    // magnitude is taken unsigned so that the smallest int has one too.
+    unsigned magnitude = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
     std::u16string reversed;
     int digits = 0;
-    while (n > 0) {
+    while (magnitude > 0) {
         if (digits > 0 && digits % 3 == 0)
             reversed.push_back(u',');
-        reversed.push_back(static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
+        reversed.push_back(static_cast<char16_t>(u'0' + magnitude % 10));
+        magnitude /= 10;
         ++digits;
     }
+    if (n < 0)
+        reversed.push_back(u'-');
     return std::u16string(reversed.rbegin(), reversed.rend());
 }
 

@@ -64,6 +64,24 @@ TEST(BufferEncoding, StringIsSixteenBitLengthThenBytes)
     EXPECT_TRUE(b.AtEnd());
 }
 
+TEST(BufferEncoding, StringTooLongForItsLengthIsRefused)
+{
+    Buffer b;
+    b.WriteLong(7);
+    EXPECT_FALSE(b.WriteString(std::string(65536, 'x')));
+    EXPECT_FALSE(b.WriteString(std::string(70000, 'y')));
+    // Nothing was written, so the stream after the refusal still reads.
+    EXPECT_TRUE(b.WriteString("ok"));
+    EXPECT_EQ(b.GetDataLen(), 4 + 2 + 2);
+    EXPECT_EQ(b.ReadLong(), 7);
+    EXPECT_EQ(b.ReadString(), "ok");
+    EXPECT_TRUE(b.AtEnd());
+    // The longest length that fits is still written as specified.
+    Buffer longest;
+    EXPECT_TRUE(longest.WriteString(std::string(65535, 'z')));
+    EXPECT_EQ(longest.GetDataLen(), 2 + 65535);
+}
+
 TEST(BufferEncoding, BooleanIsOneByteAndAnyNonZeroReadsTrue)
 {
     Buffer b;

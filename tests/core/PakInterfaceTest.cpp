@@ -131,6 +131,17 @@ TEST_F(PakOpen, OtherModesAndUnknownNamesGoToDisk)
     EXPECT_EQ(Contents(mPak, "data/settings.txt"), "from pack");
 }
 
+TEST_F(PakOpen, NamesLongerThanAnyPackNameGoToDisk)
+{
+    std::string longName = "data/";
+    while (longName.size() < 400)
+        longName += "folder_of_a_long_path/";
+    longName += "settings.txt";
+    testsupport::WriteFile(mDir / longName, "deep on disk");
+    EXPECT_EQ(Contents(mPak, longName.c_str()), "deep on disk");
+    EXPECT_EQ(Contents(mPak, (longName + ".missing").c_str()), "<none>");
+}
+
 TEST_F(PakOpen, TwoPacksWithTheSameNameTheLaterWins)
 {
     Write("second.pak", paktest::Pack({{"DATA\\SETTINGS.TXT", "second"}, {"new.txt", "n"}}));

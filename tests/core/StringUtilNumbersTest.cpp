@@ -161,8 +161,10 @@ TEST(FormatWithCommas, GroupsOfThreeFromTheRight)
         {100000, u"100,000"},
         {1234567, u"1,234,567"},
         {2147483647, u"2,147,483,647"},
-        {-5, u""},
-        {INT32_MIN, u""},
+        {-5, u"-5"},
+        {-1000, u"-1,000"},
+        {-999999, u"-999,999"},
+        {INT32_MIN, u"-2,147,483,648"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatWithCommas(c.n), c.text) << c.n;
