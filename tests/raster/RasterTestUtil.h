@@ -10,6 +10,7 @@
 
 namespace RasterTest {
 
+using Korvo::TriangleFiller;
 using Korvo::TriColorInfo;
 using Korvo::TriTextureInfo;
 using Korvo::TriVertexFixed;
@@ -69,6 +70,31 @@ struct Texture {
 inline TriColorInfo ColorInfo(uint32_t argb)
 {
     return {int32_t(argb >> 24), int32_t((argb >> 16) & 0xFF), int32_t((argb >> 8) & 0xFF), int32_t(argb & 0xFF)};
+}
+
+// A 16.16 value.
+constexpr int32_t F(double value) { return int32_t(value * 65536); }
+
+// Draws a triangle with constant values (texel at its centre, draw colour,
+// vertex colour fields) over an 8x8 canvas of the target pixel and returns
+// pixel (1, 1).
+template <class Pixel>
+inline Pixel Shade(TriangleFiller filler, uint32_t texel, uint32_t color, int32_t a, int32_t r, int32_t g,
+                   int32_t b, Pixel target)
+{
+    Texture tex(1, 1, {texel});
+    const TriColorInfo colorInfo = ColorInfo(color);
+    TriVertexFixed v[3] = {Fixed(0, 0), Fixed(8, 0), Fixed(0, 8)};
+    for (TriVertexFixed& f : v) {
+        f.a = a;
+        f.r = r;
+        f.g = g;
+        f.b = b;
+        f.u = f.v = 0x8000;
+    }
+    Canvas<Pixel> canvas(8, 8, target);
+    filler(v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo);
+    return canvas.At(1, 1);
 }
 
 // FNV-1a over the bytes of a buffer.

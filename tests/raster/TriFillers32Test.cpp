@@ -20,29 +20,6 @@ struct Case {
     uint32_t expected;
 };
 
-constexpr int32_t F(double value) { return int32_t(value * 65536); }
-
-// Draws a triangle with constant values over an 8x8 canvas of the target
-// pixel and returns pixel (1, 1).
-template <class Pixel>
-Pixel Shade(TriangleFiller filler, uint32_t texel, uint32_t color, int32_t a, int32_t r, int32_t g, int32_t b,
-            Pixel target)
-{
-    Texture tex(1, 1, {texel});
-    const TriColorInfo colorInfo = ColorInfo(color);
-    TriVertexFixed v[3] = {Fixed(0, 0), Fixed(8, 0), Fixed(0, 8)};
-    for (TriVertexFixed& f : v) {
-        f.a = a;
-        f.r = r;
-        f.g = g;
-        f.b = b;
-        f.u = f.v = 0x8000;
-    }
-    Canvas<Pixel> canvas(8, 8, target);
-    filler(v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo);
-    return canvas.At(1, 1);
-}
-
 void RunCases(const Case* cases, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
