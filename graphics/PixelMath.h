@@ -6,7 +6,7 @@
 
 namespace Korvo::PixelMath {
 
-// x / 255 for 0 <= x <= 65535.
+// x / 255 for 0 <= x <= 65534 (the blitters divide at most 255 * 255).
 inline constexpr uint32_t Div255(uint32_t x)
 {
     return (x + 1 + (x >> 8)) >> 8;
