@@ -125,6 +125,11 @@ inline uint32_t Checksum(const uint32_t* pixels, size_t count)
     return h;
 }
 
+inline uint32_t Checksum(Korvo::MemoryImage&& image)
+{
+    return Checksum(image.GetBits(), size_t(image.mWidth) * size_t(image.mHeight));
+}
+
 inline uint32_t Checksum(Korvo::MemoryImage& image)
 {
     return Checksum(image.GetBits(), size_t(image.mWidth) * size_t(image.mHeight));
