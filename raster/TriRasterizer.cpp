@@ -2,6 +2,8 @@
 
 #include "raster/TriClip.h"
 #include "raster/TriFillers.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/TriangleRaster.h"
 
 #include <bit>
 #include <cmath>
@@ -43,11 +45,29 @@ const FillerFamily kFamilies[4] = {
       FillTri555_TBGS, FillTri555_TBGC, FillTri555_TBGCS}},
 };
 
-// Where the image classes are given their way into the rasterizer. The image
-// code sits below this library, so the entry taking a MemoryImage texture
-// (commit its bits, then draw through RasterizeTrianglesFromSource with its
-// bits, size and alpha flags) is installed here once MemoryImage exists.
-void InstallMemoryImageAdapter() {}
+// The entry images call: commits the texture's bits and draws from them.
+void RasterizeMemoryImageTriangles(const TriVertex* vertices, int count, MemoryImage* texture, const Color& color,
+                                   int drawMode, const Rect& clip, void* pixels, int pitch, int format, bool smooth,
+                                   bool gouraud)
+{
+    if (count < 3)
+        return;
+    TriTextureSource source{};
+    if (texture) {
+        texture->CommitBits();
+        source = {texture->GetBits(), texture->GetWidth(), texture->GetHeight(), texture->mHasAlpha,
+                  texture->mHasTrans};
+    }
+    RasterizeTrianglesFromSource(vertices, count, texture ? &source : nullptr, color, drawMode, clip, pixels,
+                                 static_cast<uint32_t>(pitch), format, smooth, gouraud);
+}
+
+// Graphics sits below this library, so images reach the driver through the
+// hook it declares.
+void InstallMemoryImageAdapter()
+{
+    SetTriangleRasterizer(&RasterizeMemoryImageTriangles);
+}
 
 int FormatNumber(int format)
 {
