@@ -1,5 +1,6 @@
 // Stretched blits into memory: nearest-pixel sampling, and a separable
 // area-averaging (reduction) and linear (enlargement) resampler.
+#include "graphics/BlitKernels.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageSources.h"
 #include "graphics/PixelMath.h"
@@ -42,6 +43,18 @@ inline uint32_t Channel(int32_t sum)
     return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// The 32-bit source row that the picking kernel reads, or null for the
+// palette form.
+inline const uint32_t* PickRow(const BlitSources::Bits& src, size_t at)
+{
+    return src.bits + at;
+}
+
+inline const uint32_t* PickRow(const BlitSources::Palette&, size_t)
+{
+    return nullptr;
+}
+
 template <typename Src>
 void NearestStretch(MemoryImage& dest, const MemoryImage& source, const Src& src, const Rect& d, const FRect& f)
 {
@@ -54,6 +67,9 @@ void NearestStretch(MemoryImage& dest, const MemoryImage& source, const Src& src
         col = std::clamp(static_cast<int>(sx), 0, W - 1);
         sx += xStep;
     }
+    // Each row's texels are picked into a row of their own, then blended:
+    // rows whose destination pixels are all opaque take the branch-free kernel.
+    std::vector<uint32_t> picked(static_cast<size_t>(d.mWidth));
     const double yStep = f.mHeight / d.mHeight;
     double sy = f.mY;
     for (int r = 0; r < d.mHeight; ++r, sy += yStep) {
@@ -61,8 +77,22 @@ void NearestStretch(MemoryImage& dest, const MemoryImage& source, const Src& src
         uint32_t* __restrict out = dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
                                    static_cast<size_t>(d.mX);
         const int* __restrict col = cols.data();
+        const bool opaqueRow = BlitKernels::RowIsOpaque(out, d.mWidth);
+        if (opaqueRow) {
+            if (const uint32_t* rowBits = PickRow(src, srcRow)) {
+                BlitKernels::StretchPickOverOpaque(out, rowBits, col, d.mWidth);
+                continue;
+            }
+        }
+        uint32_t* __restrict texels = picked.data();
+        for (int n = 0; n < d.mWidth; ++n)
+            texels[n] = src[srcRow + static_cast<size_t>(col[n])];
+        if (opaqueRow) {
+            BlitKernels::StretchOverOpaque(out, texels, d.mWidth);
+            continue;
+        }
         for (int n = 0; n < d.mWidth; ++n) {
-            const uint32_t C = src[srcRow + static_cast<size_t>(col[n])];
+            const uint32_t C = texels[n];
             const uint32_t ca = C >> 24;
             if (ca == 0)
                 continue;
