@@ -261,4 +261,67 @@ KORVO_KERNEL void StretchPickOverOpaque(uint32_t* __restrict d, const uint32_t* 
         d[i] = StretchTexel(d[i], srcRow[cols[i]]);
 }
 
+KORVO_KERNEL void ReduceRow(int32_t* __restrict cells, const uint32_t* __restrict texels,
+                            const int32_t* __restrict cellM, const int32_t* __restrict wM,
+                            const int32_t* __restrict cellN, const int32_t* __restrict wN, int nc)
+{
+    for (int j = 0; j < nc; ++j) {
+        const uint32_t t = texels[j];
+        const int32_t c[4] = {int32_t(t & 0xFF), int32_t((t >> 8) & 0xFF), int32_t((t >> 16) & 0xFF), int32_t(t >> 24)};
+        int32_t* m = cells + 4 * cellM[j];
+        const int32_t a = wM[j];
+        for (int k = 0; k < 4; ++k)
+            m[k] += c[k] * a;
+        int32_t* nn = cells + 4 * cellN[j];
+        const int32_t b = wN[j];
+        for (int k = 0; k < 4; ++k)
+            nn[k] += c[k] * b;
+    }
+}
+
+KORVO_KERNEL void EnlargeRow(int32_t* __restrict cells, const uint32_t* __restrict row,
+                             const int32_t* __restrict left, const int32_t* __restrict right,
+                             const int32_t* __restrict weight, int cw)
+{
+    for (int n = 0; n < cw; ++n) {
+        const uint32_t p = row[left[n]], q = row[right[n]];
+        const int32_t wa = weight[n], wb = 257 - wa;
+        cells[4 * n + 0] = int32_t(p & 0xFF) * wa + int32_t(q & 0xFF) * wb;
+        cells[4 * n + 1] = int32_t((p >> 8) & 0xFF) * wa + int32_t((q >> 8) & 0xFF) * wb;
+        cells[4 * n + 2] = int32_t((p >> 16) & 0xFF) * wa + int32_t((q >> 16) & 0xFF) * wb;
+        cells[4 * n + 3] = int32_t(p >> 24) * wa + int32_t(q >> 24) * wb;
+    }
+}
+
+KORVO_KERNEL void AccumulateRow(int32_t* __restrict acc, const int32_t* __restrict from, int count, int32_t w)
+{
+    for (int k = 0; k < count; ++k)
+        acc[k] += from[k] * w;
+}
+
+namespace {
+
+inline uint32_t Sum16(int32_t sum)
+{
+    const int32_t v = sum >> 16;
+    return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+} // namespace
+
+KORVO_KERNEL void FilteredBlendRow(uint32_t* __restrict d, const int32_t* __restrict cells, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t D = d[i];
+        const uint32_t a = Sum16(cells[4 * i + 3]);
+        const uint32_t ia = 256 - a, da = D >> 24;
+        const uint32_t red = ((a * Sum16(cells[4 * i + 2])) >> 8) + ((((D >> 16) & 0xFF) * ia) >> 8);
+        const uint32_t green = ((a * Sum16(cells[4 * i + 1])) >> 8) + ((((D >> 8) & 0xFF) * ia) >> 8);
+        const uint32_t blue = ((a * Sum16(cells[4 * i])) >> 8) + (((D & 0xFF) * ia) >> 8);
+        const uint32_t alpha = da + PixelMath::Div255((255 - da) * a);
+        const uint32_t out = (alpha << 24) | (red << 16) | (green << 8) | blue;
+        d[i] = a == 0 ? D : out;
+    }
+}
+
 } // namespace Korvo::BlitKernels

@@ -28,4 +28,18 @@ void OverOpaqueTinted(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32
 void StretchOverOpaque(uint32_t* d, const uint32_t* s, int n);
 void StretchPickOverOpaque(uint32_t* d, const uint32_t* srcRow, const int* cols, int n);
 
+// The filtered stretch. Cells are four int32 sums each (blue, green, red,
+// alpha).
+// Reduction: span column j adds its channels x wM[j] to cell cellM[j] and x
+// wN[j] to cell cellN[j] (discarded contributions go to a spare cell).
+void ReduceRow(int32_t* cells, const uint32_t* texels, const int32_t* cellM, const int32_t* wM,
+               const int32_t* cellN, const int32_t* wN, int nc);
+// Enlargement: cell n = row[left[n]] x weight[n] + row[right[n]] x (257 - weight[n]).
+void EnlargeRow(int32_t* cells, const uint32_t* row, const int32_t* left, const int32_t* right,
+                const int32_t* weight, int cw);
+// acc[k] += from[k] x w for count ints.
+void AccumulateRow(int32_t* acc, const int32_t* from, int count, int32_t w);
+// Blends n finished cells (sums of 16 fraction bits) over the pixels at d.
+void FilteredBlendRow(uint32_t* d, const int32_t* cells, int n);
+
 } // namespace Korvo::BlitKernels
