@@ -262,20 +262,46 @@ KORVO_KERNEL void StretchPickOverOpaque(uint32_t* __restrict d, const uint32_t* 
 }
 
 KORVO_KERNEL void ReduceRow(int32_t* __restrict cells, const uint32_t* __restrict texels,
-                            const int32_t* __restrict cellM, const int32_t* __restrict wM,
-                            const int32_t* __restrict cellN, const int32_t* __restrict wN, int nc)
+                            const int32_t* __restrict tapJ, const int32_t* __restrict tapW, int cw, int taps)
 {
-    for (int j = 0; j < nc; ++j) {
-        const uint32_t t = texels[j];
-        const int32_t c[4] = {int32_t(t & 0xFF), int32_t((t >> 8) & 0xFF), int32_t((t >> 16) & 0xFF), int32_t(t >> 24)};
-        int32_t* m = cells + 4 * cellM[j];
-        const int32_t a = wM[j];
+    for (int c = 0; c < cw; ++c) {
+        int32_t sum[4] = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k) {
+            const uint32_t t = texels[tapJ[k * cw + c]];
+            const int32_t w = tapW[k * cw + c];
+            sum[0] += int32_t(t & 0xFF) * w;
+            sum[1] += int32_t((t >> 8) & 0xFF) * w;
+            sum[2] += int32_t((t >> 16) & 0xFF) * w;
+            sum[3] += int32_t(t >> 24) * w;
+        }
         for (int k = 0; k < 4; ++k)
-            m[k] += c[k] * a;
-        int32_t* nn = cells + 4 * cellN[j];
-        const int32_t b = wN[j];
-        for (int k = 0; k < 4; ++k)
-            nn[k] += c[k] * b;
+            cells[4 * c + k] = sum[k];
+    }
+}
+
+KORVO_KERNEL void ReduceRowPacked(int32_t* __restrict cells, const uint32_t* __restrict texels,
+                                  const int32_t* __restrict tapJ, const int32_t* __restrict tapW, int cw, int taps,
+                                  uint32_t* __restrict rb, uint32_t* __restrict ag)
+{
+    for (int c = 0; c < cw; ++c) {
+        rb[c] = 0;
+        ag[c] = 0;
+    }
+    for (int k = 0; k < taps; ++k) {
+        const int32_t* __restrict J = tapJ + static_cast<size_t>(k) * static_cast<size_t>(cw);
+        const int32_t* __restrict Wt = tapW + static_cast<size_t>(k) * static_cast<size_t>(cw);
+        for (int c = 0; c < cw; ++c) {
+            const uint32_t t = texels[J[c]];
+            const uint32_t w = static_cast<uint32_t>(Wt[c]);
+            rb[c] += (t & 0xFF00FF) * w;
+            ag[c] += ((t >> 8) & 0xFF00FF) * w;
+        }
+    }
+    for (int c = 0; c < cw; ++c) {
+        cells[4 * c + 0] = int32_t(rb[c] & 0xFFFF);
+        cells[4 * c + 1] = int32_t(ag[c] & 0xFFFF);
+        cells[4 * c + 2] = int32_t(rb[c] >> 16);
+        cells[4 * c + 3] = int32_t(ag[c] >> 16);
     }
 }
 

@@ -30,10 +30,14 @@ void StretchPickOverOpaque(uint32_t* d, const uint32_t* srcRow, const int* cols,
 
 // The filtered stretch. Cells are four int32 sums each (blue, green, red,
 // alpha).
-// Reduction: span column j adds its channels x wM[j] to cell cellM[j] and x
-// wN[j] to cell cellN[j] (discarded contributions go to a spare cell).
-void ReduceRow(int32_t* cells, const uint32_t* texels, const int32_t* cellM, const int32_t* wM,
-               const int32_t* cellN, const int32_t* wN, int nc);
+// Reduction: cell c = sum over k < taps of texels[tapJ[k x cw + c]] x
+// tapW[k x cw + c]. The packed form needs every weight >= 0 and the weights
+// of each cell to sum to at most 257, so that each channel sum fits 16 bits;
+// rb and ag are scratch rows of cw words.
+void ReduceRow(int32_t* cells, const uint32_t* texels, const int32_t* tapJ, const int32_t* tapW, int cw,
+               int taps);
+void ReduceRowPacked(int32_t* cells, const uint32_t* texels, const int32_t* tapJ, const int32_t* tapW, int cw,
+                     int taps, uint32_t* rb, uint32_t* ag);
 // Enlargement: cell n = row[left[n]] x weight[n] + row[right[n]] x (257 - weight[n]).
 void EnlargeRow(int32_t* cells, const uint32_t* row, const int32_t* left, const int32_t* right,
                 const int32_t* weight, int cw);

@@ -120,33 +120,48 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
     if (nc < 1 || nr < 1 || cw < 1 || ch < 1)
         return false;
 
-    // Horizontal weights. Contributions to cells outside 0 ... cw - 1 go to
-    // the spare cell cw, which is never read.
+    // Horizontal weights. In a reduction span column j adds to the cells M
+    // and N its interval covers; turned around, each cell sums a few columns
+    // (tapJ, tapW), padded with weight 0 to the same count for every cell.
     const bool reduce = cw <= f.mWidth;
-    const int32_t spare = cw;
-    std::vector<int32_t> cellM, wM, cellN, wN, left, right, weight;
+    std::vector<int32_t> tapJ, tapW, left, right, weight;
+    int tapCount = 0;
+    bool packed = true; // every channel sum of a cell fits 16 bits
     if (reduce) {
         const double o = cw / f.mWidth;
         const int32_t whole = static_cast<int32_t>(o * 257);
-        cellM.resize(static_cast<size_t>(nc));
-        wM.resize(static_cast<size_t>(nc));
-        cellN.resize(static_cast<size_t>(nc));
-        wN.resize(static_cast<size_t>(nc));
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> byCell(static_cast<size_t>(cw));
+        auto add = [&](int cell, int j, int32_t w) {
+            if (cell >= 0 && cell < cw)
+                byCell[static_cast<size_t>(cell)].push_back({j, w});
+        };
         for (int j = 0; j < nc; ++j) {
             const double t = o * (x0 + j - f.mX);
             const double m = std::floor(t), nn = std::floor(t + o);
             const int M = static_cast<int>(m), N = static_cast<int>(nn);
-            const size_t k = static_cast<size_t>(j);
-            cellM[k] = (M >= 0 && M < cw) ? M : spare;
             if (M == N) {
-                wM[k] = whole;
-                cellN[k] = spare;
-                wN[k] = 0;
+                add(M, j, whole);
             } else {
-                wM[k] = static_cast<int32_t>((nn - t) * 257);
-                cellN[k] = (N >= 0 && N < cw) ? N : spare;
-                wN[k] = static_cast<int32_t>((t + o - nn) * 257);
+                add(M, j, static_cast<int32_t>((nn - t) * 257));
+                add(N, j, static_cast<int32_t>((t + o - nn) * 257));
             }
+        }
+        for (const auto& cell : byCell)
+            tapCount = std::max(tapCount, static_cast<int>(cell.size()));
+        tapCount = std::max(tapCount, 1);
+        tapJ.assign(static_cast<size_t>(cw) * static_cast<size_t>(tapCount), 0);
+        tapW.assign(static_cast<size_t>(cw) * static_cast<size_t>(tapCount), 0);
+        for (int c = 0; c < cw; ++c) {
+            const auto& cell = byCell[static_cast<size_t>(c)];
+            int32_t sum = 0;
+            for (size_t k = 0; k < cell.size(); ++k) {
+                const size_t at = k * static_cast<size_t>(cw) + static_cast<size_t>(c);
+                tapJ[at] = cell[k].first;
+                tapW[at] = cell[k].second;
+                packed = packed && cell[k].second >= 0;
+                sum += cell[k].second;
+            }
+            packed = packed && sum <= 257;
         }
     } else {
         const double l = cw == 1 ? f.mWidth / cw : (f.mWidth - 1) / (cw - 1);
@@ -206,6 +221,7 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
     std::vector<int32_t> slotCells(cellInts * kSlots);
     int nextSlot = 0;
     std::vector<uint32_t> rowBuffer(static_cast<size_t>(W));
+    std::vector<uint32_t> scratch(static_cast<size_t>(cw) * 2);
     auto horizontal = [&](int i) -> const int32_t* {
         for (int k = 0; k < kSlots; ++k)
             if (slotRow[k] == i)
@@ -216,9 +232,11 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
         int32_t* cells = &slotCells[cellInts * static_cast<size_t>(k)];
         const uint32_t* row =
             ImageRow(src, static_cast<size_t>(y0 + i) * static_cast<size_t>(W), W, rowBuffer.data());
-        if (reduce) {
-            std::fill(cells, cells + cellInts, 0);
-            BlitKernels::ReduceRow(cells, row + x0, cellM.data(), wM.data(), cellN.data(), wN.data(), nc);
+        if (reduce && packed) {
+            BlitKernels::ReduceRowPacked(cells, row + x0, tapJ.data(), tapW.data(), cw, tapCount, scratch.data(),
+                                         scratch.data() + cw);
+        } else if (reduce) {
+            BlitKernels::ReduceRow(cells, row + x0, tapJ.data(), tapW.data(), cw, tapCount);
         } else {
             BlitKernels::EnlargeRow(cells, row, left.data(), right.data(), weight.data(), cw);
         }
