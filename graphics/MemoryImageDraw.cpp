@@ -17,11 +17,6 @@ using namespace PixelMath;
 
 namespace {
 
-inline uint32_t PixelAt(const MemoryImage& image, int x, int y)
-{
-    return image.mBits[static_cast<size_t>(y) * static_cast<size_t>(image.mWidth) + static_cast<size_t>(x)];
-}
-
 inline bool Inside(const MemoryImage& image, int x, int y)
 {
     return x >= 0 && y >= 0 && x < image.mWidth && y < image.mHeight;
