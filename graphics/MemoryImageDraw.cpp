@@ -1,5 +1,6 @@
 // Fills, lines, the normal and additive blits and the hand-over of textured
 // geometry to the triangle rasterizer.
+#include "graphics/BlitKernels.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageSources.h"
 #include "graphics/PixelMath.h"
@@ -15,11 +16,6 @@ namespace Korvo {
 using namespace PixelMath;
 
 namespace {
-
-inline uint32_t PixelAt(const MemoryImage& image, int x, int y)
-{
-    return image.mBits[static_cast<size_t>(y) * static_cast<size_t>(image.mWidth) + static_cast<size_t>(x)];
-}
 
 inline bool Inside(const MemoryImage& image, int x, int y)
 {
@@ -186,19 +182,39 @@ void BlitRuns(uint32_t* dst, int dstWidth, const Src& src, int srcWidth, const u
     }
 }
 
-// Calls pixel(d, S) for every pixel of the blit rectangle.
-template <typename Src, typename PixelFn>
-inline void ForEachBlitPixel(uint32_t* dst, int dstWidth, const Src& src, int srcWidth, int x, int y,
-                             const Rect& r, PixelFn&& pixel)
+// The source's 32-bit row for the row kernels, or null when the loops must
+// read through the generic reader (palette form, or a blit of an image onto
+// itself, where source and destination rows may overlap).
+template <typename Src>
+inline const uint32_t* KernelRow(const Src&, const MemoryImage&, const MemoryImage&, size_t)
 {
-    for (int row = 0; row < r.mHeight; ++row) {
-        const size_t srcRow = static_cast<size_t>(r.mY + row) * static_cast<size_t>(srcWidth) +
+    return nullptr;
+}
+
+template <>
+inline const uint32_t* KernelRow<BlitSources::Bits>(const BlitSources::Bits& src, const MemoryImage& source,
+                                                     const MemoryImage& dest, size_t at)
+{
+    return &source == &dest ? nullptr : src.bits + at;
+}
+
+// Calls row(d, srcRowStart) for every row of the blit rectangle.
+template <typename RowFn>
+inline void ForEachBlitRow(uint32_t* dst, int dstWidth, int srcWidth, int x, int y, const Rect& r, RowFn&& row)
+{
+    for (int i = 0; i < r.mHeight; ++i) {
+        const size_t srcRow = static_cast<size_t>(r.mY + i) * static_cast<size_t>(srcWidth) +
                               static_cast<size_t>(r.mX);
-        uint32_t* __restrict d =
-            dst + static_cast<size_t>(y + row) * static_cast<size_t>(dstWidth) + static_cast<size_t>(x);
-        for (int i = 0; i < r.mWidth; ++i)
-            pixel(d[i], src[srcRow + static_cast<size_t>(i)]);
+        uint32_t* d = dst + static_cast<size_t>(y + i) * static_cast<size_t>(dstWidth) + static_cast<size_t>(x);
+        row(d, srcRow);
     }
+}
+
+template <typename Src, typename PixelFn>
+inline void BlendRow(uint32_t* __restrict d, const Src& src, size_t at, int n, PixelFn&& pixel)
+{
+    for (int i = 0; i < n; ++i)
+        pixel(d[i], src[at + static_cast<size_t>(i)]);
 }
 
 template <typename Src>
@@ -208,6 +224,7 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
     uint32_t* dst = dest.mBits;
     const int dw = dest.mWidth;
     const int sw = source.mWidth;
+    const int n = r.mWidth;
 
     if (color == Color::White && !dest.mHasTrans && !dest.mHasAlpha) {
         const uint8_t* runs = source.GetRLAlphaData();
@@ -215,18 +232,27 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
         return;
     }
 
+    // Rows whose destination pixels are all opaque take the branch-free
+    // kernels (N = 255 and w = a there); the others the general step.
     if (color == Color::White) {
-        ForEachBlitPixel(dst, dw, src, sw, x, y, r, [](uint32_t& d, uint32_t S) {
+        auto pixel = [](uint32_t& d, uint32_t S) {
             const uint32_t sa = S >> 24;
             if (sa == 0)
                 return;
             const uint32_t D = d;
-            uint32_t n, w;
-            SourceOverWeights(D >> 24, sa, n, w);
+            uint32_t nn, w;
+            SourceOverWeights(D >> 24, sa, nn, w);
             const uint32_t iw = 256 - w;
             const uint32_t rb = ((((D & 0xFF00FF) * iw) >> 8) + (((S & 0xFF00FF) * w) >> 8)) & 0xFF00FF;
             const uint32_t g = (((D & 0xFF00) * iw + (S & 0xFF00) * w) >> 8) & 0xFF00;
-            d = (n << 24) | rb | g;
+            d = (nn << 24) | rb | g;
+        };
+        ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+            const uint32_t* s = KernelRow(src, source, dest, at);
+            if (s != nullptr && BlitKernels::RowIsOpaque(d, n))
+                BlitKernels::OverOpaqueWhite(d, s, n);
+            else
+                BlendRow(d, src, at, n, pixel);
         });
         return;
     }
@@ -234,18 +260,25 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
     const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
     if (color.mRed == color.mGreen && color.mGreen == color.mBlue) {
         const uint32_t k = static_cast<uint32_t>(color.mRed);
-        ForEachBlitPixel(dst, dw, src, sw, x, y, r, [ca, k](uint32_t& d, uint32_t S) {
+        auto pixel = [ca, k](uint32_t& d, uint32_t S) {
             const uint32_t a = Div255((S >> 24) * ca);
             if (a == 0)
                 return;
             const uint32_t D = d;
-            uint32_t n, w;
-            SourceOverWeights(D >> 24, a, n, w);
+            uint32_t nn, w;
+            SourceOverWeights(D >> 24, a, nn, w);
             const uint32_t iw = 256 - w;
             const uint32_t t = (((S & 0xFF00FF) * k) >> 8) & 0xFF00FF;
             const uint32_t rb = (((t * w) >> 8) + (((D & 0xFF00FF) * iw) >> 8)) & 0xFF00FF;
             const uint32_t g = ((((S & 0xFF00) * w * k) >> 16) + (((D & 0xFF00) * iw) >> 8)) & 0xFF00;
-            d = (n << 24) | rb | g;
+            d = (nn << 24) | rb | g;
+        };
+        ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+            const uint32_t* s = KernelRow(src, source, dest, at);
+            if (s != nullptr && BlitKernels::RowIsOpaque(d, n))
+                BlitKernels::OverOpaqueGrey(d, s, n, k, ca);
+            else
+                BlendRow(d, src, at, n, pixel);
         });
         return;
     }
@@ -253,18 +286,25 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
     const uint32_t cr = static_cast<uint32_t>(color.mRed);
     const uint32_t cg = static_cast<uint32_t>(color.mGreen);
     const uint32_t cb = static_cast<uint32_t>(color.mBlue);
-    ForEachBlitPixel(dst, dw, src, sw, x, y, r, [ca, cr, cg, cb](uint32_t& d, uint32_t S) {
+    auto pixel = [ca, cr, cg, cb](uint32_t& d, uint32_t S) {
         const uint32_t a = Div255((S >> 24) * ca);
         if (a == 0)
             return;
         const uint32_t D = d;
-        uint32_t n, w;
-        SourceOverWeights(D >> 24, a, n, w);
+        uint32_t nn, w;
+        SourceOverWeights(D >> 24, a, nn, w);
         const uint32_t iw = 256 - w;
         const uint32_t red = (((S >> 16) & 0xFF) * w * cr + ((D >> 16) & 0xFF) * iw * 256) >> 16;
         const uint32_t green = (((S >> 8) & 0xFF) * w * cg + ((D >> 8) & 0xFF) * iw * 256) >> 16;
         const uint32_t blue = (((S & 0xFF) * w * cb) >> 16) + (((D & 0xFF) * iw) >> 8);
-        d = (n << 24) | (red << 16) | (green << 8) | blue;
+        d = (nn << 24) | (red << 16) | (green << 8) | blue;
+    };
+    ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+        const uint32_t* s = KernelRow(src, source, dest, at);
+        if (s != nullptr && BlitKernels::RowIsOpaque(d, n))
+            BlitKernels::OverOpaqueTinted(d, s, n, cr, cg, cb, ca);
+        else
+            BlendRow(d, src, at, n, pixel);
     });
 }
 
@@ -277,6 +317,7 @@ void AdditiveBlitPaths(MemoryImage& dest, const MemoryImage& source, const Src& 
     uint32_t* dst = dest.mBits;
     const int dw = dest.mWidth;
     const int sw = source.mWidth;
+    const int n = r.mWidth;
     const bool srcAlpha = source.mHasAlpha;
 
     auto add = [](uint32_t D, uint32_t tr, uint32_t tg, uint32_t tb) {
@@ -288,13 +329,22 @@ void AdditiveBlitPaths(MemoryImage& dest, const MemoryImage& source, const Src& 
 
     if (color == Color::White) {
         if (!srcAlpha) {
-            ForEachBlitPixel(dst, dw, src, sw, x, y, r, [&](uint32_t& d, uint32_t S) {
-                d = add(d, (S >> 16) & 0xFF, (S >> 8) & 0xFF, S & 0xFF);
+            ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+                if (const uint32_t* s = KernelRow(src, source, dest, at))
+                    return BlitKernels::AddWhite(d, s, n);
+                BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+                    p = add(p, (S >> 16) & 0xFF, (S >> 8) & 0xFF, S & 0xFF);
+                });
             });
         } else {
-            ForEachBlitPixel(dst, dw, src, sw, x, y, r, [&](uint32_t& d, uint32_t S) {
-                const uint32_t sa = S >> 24;
-                d = add(d, (((S >> 16) & 0xFF) * sa) >> 8, (((S >> 8) & 0xFF) * sa) >> 8, ((S & 0xFF) * sa) >> 8);
+            ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+                if (const uint32_t* s = KernelRow(src, source, dest, at))
+                    return BlitKernels::AddWhiteAlpha(d, s, n);
+                BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+                    const uint32_t sa = S >> 24;
+                    p = add(p, (((S >> 16) & 0xFF) * sa) >> 8, (((S >> 8) & 0xFF) * sa) >> 8,
+                            ((S & 0xFF) * sa) >> 8);
+                });
             });
         }
         return;
@@ -305,14 +355,22 @@ void AdditiveBlitPaths(MemoryImage& dest, const MemoryImage& source, const Src& 
     const uint32_t kg = static_cast<uint32_t>(color.mGreen) * ca / 255;
     const uint32_t kb = static_cast<uint32_t>(color.mBlue) * ca / 255;
     if (!srcAlpha) {
-        ForEachBlitPixel(dst, dw, src, sw, x, y, r, [&](uint32_t& d, uint32_t S) {
-            d = add(d, (((S >> 16) & 0xFF) * kr) >> 8, (((S >> 8) & 0xFF) * kg) >> 8, ((S & 0xFF) * kb) >> 8);
+        ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+            if (const uint32_t* s = KernelRow(src, source, dest, at))
+                return BlitKernels::AddTinted(d, s, n, kr, kg, kb);
+            BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+                p = add(p, (((S >> 16) & 0xFF) * kr) >> 8, (((S >> 8) & 0xFF) * kg) >> 8, ((S & 0xFF) * kb) >> 8);
+            });
         });
     } else {
-        ForEachBlitPixel(dst, dw, src, sw, x, y, r, [&](uint32_t& d, uint32_t S) {
-            const uint32_t sa = S >> 24;
-            d = add(d, (((S >> 16) & 0xFF) * kr * sa) >> 16, (((S >> 8) & 0xFF) * kg * sa) >> 16,
-                    ((((S & 0xFF) * kb) >> 8) * sa) >> 8);
+        ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
+            if (const uint32_t* s = KernelRow(src, source, dest, at))
+                return BlitKernels::AddTintedAlpha(d, s, n, kr, kg, kb);
+            BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+                const uint32_t sa = S >> 24;
+                p = add(p, (((S >> 16) & 0xFF) * kr * sa) >> 16, (((S >> 8) & 0xFF) * kg * sa) >> 16,
+                        ((((S & 0xFF) * kb) >> 8) * sa) >> 8);
+            });
         });
     }
 }

@@ -232,8 +232,7 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
     if (source == nullptr)
         return;
 
-    uint32_t* bits = GetBits();
-    (void)bits;
+    GetBits();
     // Samples never leave the source rectangle, so a rectangle inside the
     // source image keeps every read inside it.
     const bool inside = srcRect.mX >= 0 && srcRect.mY >= 0 && srcRect.mWidth >= 0 && srcRect.mHeight >= 0 &&

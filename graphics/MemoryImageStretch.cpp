@@ -1,5 +1,6 @@
 // Stretched blits into memory: nearest-pixel sampling, and a separable
 // area-averaging (reduction) and linear (enlargement) resampler.
+#include "graphics/BlitKernels.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageSources.h"
 #include "graphics/PixelMath.h"
@@ -14,32 +15,16 @@ using namespace PixelMath;
 
 namespace {
 
-// Blue, green, red and alpha sums. A fully covered cell sums a channel to
-// about c x 257 (horizontally) x 256 (vertically).
-struct Cell {
-    int32_t b, g, r, a;
-};
-
-inline void AddTexel(Cell& cell, uint32_t texel, int32_t weight)
+// The 32-bit source row that the picking kernel reads, or null for the
+// palette form.
+inline const uint32_t* PickRow(const BlitSources::Bits& src, size_t at)
 {
-    cell.b += int32_t(texel & 0xFF) * weight;
-    cell.g += int32_t((texel >> 8) & 0xFF) * weight;
-    cell.r += int32_t((texel >> 16) & 0xFF) * weight;
-    cell.a += int32_t(texel >> 24) * weight;
+    return src.bits + at;
 }
 
-inline void AddCell(Cell& cell, const Cell& from, int32_t weight)
+inline const uint32_t* PickRow(const BlitSources::Palette&, size_t)
 {
-    cell.b += from.b * weight;
-    cell.g += from.g * weight;
-    cell.r += from.r * weight;
-    cell.a += from.a * weight;
-}
-
-inline uint32_t Channel(int32_t sum)
-{
-    const int32_t v = sum >> 16;
-    return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    return nullptr;
 }
 
 template <typename Src>
@@ -54,6 +39,9 @@ void NearestStretch(MemoryImage& dest, const MemoryImage& source, const Src& src
         col = std::clamp(static_cast<int>(sx), 0, W - 1);
         sx += xStep;
     }
+    // Each row's texels are picked into a row of their own, then blended:
+    // rows whose destination pixels are all opaque take the branch-free kernel.
+    std::vector<uint32_t> picked(static_cast<size_t>(d.mWidth));
     const double yStep = f.mHeight / d.mHeight;
     double sy = f.mY;
     for (int r = 0; r < d.mHeight; ++r, sy += yStep) {
@@ -61,8 +49,22 @@ void NearestStretch(MemoryImage& dest, const MemoryImage& source, const Src& src
         uint32_t* __restrict out = dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
                                    static_cast<size_t>(d.mX);
         const int* __restrict col = cols.data();
+        const bool opaqueRow = BlitKernels::RowIsOpaque(out, d.mWidth);
+        if (opaqueRow) {
+            if (const uint32_t* rowBits = PickRow(src, srcRow)) {
+                BlitKernels::StretchPickOverOpaque(out, rowBits, col, d.mWidth);
+                continue;
+            }
+        }
+        uint32_t* __restrict texels = picked.data();
+        for (int n = 0; n < d.mWidth; ++n)
+            texels[n] = src[srcRow + static_cast<size_t>(col[n])];
+        if (opaqueRow) {
+            BlitKernels::StretchOverOpaque(out, texels, d.mWidth);
+            continue;
+        }
         for (int n = 0; n < d.mWidth; ++n) {
-            const uint32_t C = src[srcRow + static_cast<size_t>(col[n])];
+            const uint32_t C = texels[n];
             const uint32_t ca = C >> 24;
             if (ca == 0)
                 continue;
@@ -78,8 +80,29 @@ void NearestStretch(MemoryImage& dest, const MemoryImage& source, const Src& src
     }
 }
 
+// A 32-bit image row: the bits themselves, or the palette row expanded into
+// the buffer.
+inline const uint32_t* ImageRow(const BlitSources::Bits& src, size_t at, int, uint32_t*)
+{
+    return src.bits + at;
+}
+
+inline const uint32_t* ImageRow(const BlitSources::Palette& src, size_t at, int width, uint32_t* buffer)
+{
+    for (int k = 0; k < width; ++k)
+        buffer[k] = src[at + static_cast<size_t>(k)];
+    return buffer;
+}
+
 // The filtered stretch. False when the source span holds no whole column or
 // row (nothing drawn).
+//
+// The horizontal pass turns a span row into cw cells of four sums in 257ths
+// of a pixel; the vertical pass sums rows of cells in 256ths. Every integer
+// weight is fixed by the column or row alone, so both are computed once per
+// call, and each destination row pulls the few span rows it needs from a
+// small cache instead of keeping both passes whole in memory: the sums are
+// the same, only their order differs.
 template <typename Src>
 bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& src, const Rect& d, const FRect& f)
 {
@@ -97,38 +120,54 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
     if (nc < 1 || nr < 1 || cw < 1 || ch < 1)
         return false;
 
-    const size_t stride = static_cast<size_t>(cw) + 4;
-    std::vector<Cell> across(static_cast<size_t>(nr) * stride, Cell{0, 0, 0, 0});
-    std::vector<Cell> down((static_cast<size_t>(ch) + 4) * stride, Cell{0, 0, 0, 0});
-
-    // Horizontal pass: each span row into cw cells.
-    if (cw <= f.mWidth) {
+    // Horizontal weights. In a reduction span column j adds to the cells M
+    // and N its interval covers; turned around, each cell sums a few columns
+    // (tapJ, tapW), padded with weight 0 to the same count for every cell.
+    const bool reduce = cw <= f.mWidth;
+    std::vector<int32_t> tapJ, tapW, left, right, weight;
+    int tapCount = 0;
+    bool packed = true; // every channel sum of a cell fits 16 bits
+    if (reduce) {
         const double o = cw / f.mWidth;
         const int32_t whole = static_cast<int32_t>(o * 257);
-        for (int i = 0; i < nr; ++i) {
-            const size_t srcRow = static_cast<size_t>(y0 + i) * static_cast<size_t>(W);
-            Cell* cells = &across[static_cast<size_t>(i) * stride];
-            for (int j = 0; j < nc; ++j) {
-                const uint32_t texel = src[srcRow + static_cast<size_t>(x0 + j)];
-                const double t = o * (x0 + j - f.mX);
-                const double m = std::floor(t), nn = std::floor(t + o);
-                const int M = static_cast<int>(m), N = static_cast<int>(nn);
-                if (M == N) {
-                    if (M >= 0 && M < cw)
-                        AddTexel(cells[M], texel, whole);
-                } else {
-                    if (M >= 0 && M < cw)
-                        AddTexel(cells[M], texel, static_cast<int32_t>((nn - t) * 257));
-                    if (N >= 0 && N < cw)
-                        AddTexel(cells[N], texel, static_cast<int32_t>((t + o - nn) * 257));
-                }
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> byCell(static_cast<size_t>(cw));
+        auto add = [&](int cell, int j, int32_t w) {
+            if (cell >= 0 && cell < cw)
+                byCell[static_cast<size_t>(cell)].push_back({j, w});
+        };
+        for (int j = 0; j < nc; ++j) {
+            const double t = o * (x0 + j - f.mX);
+            const double m = std::floor(t), nn = std::floor(t + o);
+            const int M = static_cast<int>(m), N = static_cast<int>(nn);
+            if (M == N) {
+                add(M, j, whole);
+            } else {
+                add(M, j, static_cast<int32_t>((nn - t) * 257));
+                add(N, j, static_cast<int32_t>((t + o - nn) * 257));
             }
+        }
+        for (const auto& cell : byCell)
+            tapCount = std::max(tapCount, static_cast<int>(cell.size()));
+        tapCount = std::max(tapCount, 1);
+        tapJ.assign(static_cast<size_t>(cw) * static_cast<size_t>(tapCount), 0);
+        tapW.assign(static_cast<size_t>(cw) * static_cast<size_t>(tapCount), 0);
+        for (int c = 0; c < cw; ++c) {
+            const auto& cell = byCell[static_cast<size_t>(c)];
+            int32_t sum = 0;
+            for (size_t k = 0; k < cell.size(); ++k) {
+                const size_t at = k * static_cast<size_t>(cw) + static_cast<size_t>(c);
+                tapJ[at] = cell[k].first;
+                tapW[at] = cell[k].second;
+                packed = packed && cell[k].second >= 0;
+                sum += cell[k].second;
+            }
+            packed = packed && sum <= 257;
         }
     } else {
         const double l = cw == 1 ? f.mWidth / cw : (f.mWidth - 1) / (cw - 1);
-        // The two columns and the weight of each cell, the same on every row.
-        std::vector<int> left(static_cast<size_t>(cw)), right(static_cast<size_t>(cw));
-        std::vector<int32_t> weight(static_cast<size_t>(cw));
+        left.resize(static_cast<size_t>(cw));
+        right.resize(static_cast<size_t>(cw));
+        weight.resize(static_cast<size_t>(cw));
         for (int n = 0; n < cw; ++n) {
             const double w = f.mX + l * n;
             const int a = static_cast<int>(w);
@@ -137,24 +176,14 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
             left[static_cast<size_t>(n)] = std::clamp(a, 0, W - 1);
             right[static_cast<size_t>(n)] = std::clamp(a + 1, 0, W - 1);
         }
-        for (int i = 0; i < nr; ++i) {
-            const size_t srcRow = static_cast<size_t>(y0 + i) * static_cast<size_t>(W);
-            Cell* cells = &across[static_cast<size_t>(i) * stride];
-            for (int n = 0; n < cw; ++n) {
-                const int32_t wa = weight[static_cast<size_t>(n)];
-                AddTexel(cells[n], src[srcRow + static_cast<size_t>(left[static_cast<size_t>(n)])], wa);
-                AddTexel(cells[n], src[srcRow + static_cast<size_t>(right[static_cast<size_t>(n)])], 257 - wa);
-            }
-        }
     }
 
-    // Vertical pass: the nr rows of cells into ch rows.
-    auto addRow = [&](int to, int from, int32_t w) {
-        Cell* out = &down[static_cast<size_t>(to) * stride];
-        const Cell* in = &across[static_cast<size_t>(from) * stride];
-        for (int n = 0; n < cw; ++n)
-            AddCell(out[n], in[n], w);
+    // Vertical weights: the span rows each destination row sums.
+    struct Tap {
+        int row;
+        int32_t weight;
     };
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(ch));
     if (ch <= f.mHeight) {
         const double o = ch / f.mHeight;
         const int32_t whole = static_cast<int32_t>(o * 256);
@@ -164,12 +193,12 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
             const int M = static_cast<int>(m), N = static_cast<int>(nn);
             if (M == N) {
                 if (M >= 0 && M < ch)
-                    addRow(M, i, whole);
+                    taps[static_cast<size_t>(M)].push_back({i, whole});
             } else {
                 if (M >= 0 && M < ch)
-                    addRow(M, i, static_cast<int32_t>((nn - t) * 256));
+                    taps[static_cast<size_t>(M)].push_back({i, static_cast<int32_t>((nn - t) * 256)});
                 if (N >= 0 && N < ch)
-                    addRow(N, i, static_cast<int32_t>((t + o - nn) * 256));
+                    taps[static_cast<size_t>(N)].push_back({i, static_cast<int32_t>((t + o - nn) * 256)});
             }
         }
     } else {
@@ -180,31 +209,51 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
             const int b = static_cast<int>(v);
             const int32_t wb = static_cast<int32_t>((1 - (v - b)) * 256);
             // The last span row stands in for the row below it.
-            const int top = std::clamp(b, 0, nr - 1);
-            const int below = std::clamp(b + 1, 0, nr - 1);
-            addRow(n, top, wb);
-            addRow(n, below, 256 - wb);
+            taps[static_cast<size_t>(n)].push_back({std::clamp(b, 0, nr - 1), wb});
+            taps[static_cast<size_t>(n)].push_back({std::clamp(b + 1, 0, nr - 1), 256 - wb});
         }
     }
 
-    // Blend: the channels are filtered independently of alpha.
-    for (int r = 0; r < ch; ++r) {
-        const Cell* cells = &down[static_cast<size_t>(r) * stride];
-        uint32_t* __restrict out = dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
-                                   static_cast<size_t>(d.mX);
-        for (int n = 0; n < cw; ++n) {
-            const uint32_t a = Channel(cells[n].a);
-            if (a == 0)
-                continue;
-            const uint32_t D = out[n];
-            const uint32_t da = D >> 24;
-            const uint32_t ia = 256 - a;
-            const uint32_t red = ((a * Channel(cells[n].r)) >> 8) + ((((D >> 16) & 0xFF) * ia) >> 8);
-            const uint32_t green = ((a * Channel(cells[n].g)) >> 8) + ((((D >> 8) & 0xFF) * ia) >> 8);
-            const uint32_t blue = ((a * Channel(cells[n].b)) >> 8) + (((D & 0xFF) * ia) >> 8);
-            const uint32_t alpha = da + Div255((255 - da) * a);
-            out[n] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+    // Horizontal rows on demand, the last few kept.
+    const size_t cellInts = (static_cast<size_t>(cw) + 1) * 4;
+    constexpr int kSlots = 4;
+    int slotRow[kSlots] = {-1, -1, -1, -1};
+    std::vector<int32_t> slotCells(cellInts * kSlots);
+    int nextSlot = 0;
+    std::vector<uint32_t> rowBuffer(static_cast<size_t>(W));
+    std::vector<uint32_t> scratch(static_cast<size_t>(cw) * 2);
+    auto horizontal = [&](int i) -> const int32_t* {
+        for (int k = 0; k < kSlots; ++k)
+            if (slotRow[k] == i)
+                return &slotCells[cellInts * static_cast<size_t>(k)];
+        const int k = nextSlot;
+        nextSlot = (nextSlot + 1) % kSlots;
+        slotRow[k] = i;
+        int32_t* cells = &slotCells[cellInts * static_cast<size_t>(k)];
+        const uint32_t* row =
+            ImageRow(src, static_cast<size_t>(y0 + i) * static_cast<size_t>(W), W, rowBuffer.data());
+        if (reduce && packed) {
+            BlitKernels::ReduceRowPacked(cells, row + x0, tapJ.data(), tapW.data(), cw, tapCount, scratch.data(),
+                                         scratch.data() + cw);
+        } else if (reduce) {
+            BlitKernels::ReduceRow(cells, row + x0, tapJ.data(), tapW.data(), cw, tapCount);
+        } else {
+            BlitKernels::EnlargeRow(cells, row, left.data(), right.data(), weight.data(), cw);
         }
+        return cells;
+    };
+
+    std::vector<int32_t> acc(static_cast<size_t>(cw) * 4);
+    for (int r = 0; r < ch; ++r) {
+        const std::vector<Tap>& rowTaps = taps[static_cast<size_t>(r)];
+        if (rowTaps.empty())
+            continue; // nothing reaches this row: a = 0 leaves it
+        std::fill(acc.begin(), acc.end(), 0);
+        for (const Tap& tap : rowTaps)
+            BlitKernels::AccumulateRow(acc.data(), horizontal(tap.row), cw * 4, tap.weight);
+        uint32_t* out = dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
+                        static_cast<size_t>(d.mX);
+        BlitKernels::FilteredBlendRow(out, acc.data(), cw);
     }
     return true;
 }

@@ -127,22 +127,24 @@ uint32_t Additive(uint32_t D, uint32_t S, const Color& c, bool srcAlpha)
 struct BlitCase {
     const char* name;
     Color color;
-    bool destOpaque; // destination flags say opaque: the run-length path for white
+    bool destOpaque;  // every destination pixel opaque
+    bool flagsOpaque; // and its flags say so: the run-length path for white
 };
 
 const BlitCase kBlitCases[] = {
-    {"white-opaque-dest", Color::White, true},
-    {"white", Color::White, false},
-    {"grey", Color(128, 128, 128, 200), false},
-    {"grey-opaque-dest", Color(77, 77, 77, 255), true},
-    {"colour", Color(255, 64, 10, 180), false},
-    {"colour-opaque-dest", Color(20, 200, 90, 255), true},
+    {"white-opaque-dest", Color::White, true, true},
+    {"white", Color::White, false, false},
+    {"grey", Color(128, 128, 128, 200), false, false},
+    {"grey-opaque-dest", Color(77, 77, 77, 255), true, true},
+    {"colour", Color(255, 64, 10, 180), false, false},
+    {"colour-opaque-dest", Color(20, 200, 90, 255), true, true},
+    {"white-opaque-pixels", Color::White, true, false},
 };
 
 uint32_t RefNormal(const BlitCase& c, uint32_t D, uint32_t S)
 {
     if (c.color == Color::White)
-        return c.destOpaque ? ref::NormalWhiteOpaque(D, S) : ref::NormalWhite(D, S);
+        return c.flagsOpaque ? ref::NormalWhiteOpaque(D, S) : ref::NormalWhite(D, S);
     if (c.color.mRed == c.color.mGreen && c.color.mGreen == c.color.mBlue)
         return ref::NormalGrey(D, S, uint32_t(c.color.mRed), uint32_t(c.color.mAlpha));
     return ref::NormalColour(D, S, c.color);
@@ -381,6 +383,8 @@ TEST(MemoryImageBlit, MatchesTheBlendArithmeticOnEveryPath)
                 ASSERT_TRUE(src.Palletize());
             }
             MemoryImage dest = MakeDest(40, 20, c.destOpaque, 5);
+            if (!c.flagsOpaque)
+                dest.SetImageMode(true, true);
             const std::vector<uint32_t> before(dest.GetBits(), dest.GetBits() + 800);
             const Rect srcRect(3, 2, 30, 10);
             dest.Blit(&src, 6, 7, srcRect, c.color, 0);
@@ -402,11 +406,17 @@ TEST(MemoryImageBlit, MatchesTheBlendArithmeticOnEveryPath)
 TEST(MemoryImageBlit, AdditiveMatchesItsTable)
 {
     const int sw = 19, sh = 9;
-    const std::vector<uint32_t> pixels = MixedPixels(sw, sh, 21);
+    std::vector<uint32_t> pixels = MixedPixels(sw, sh, 21);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = pixels[i % 150];
     const Color colors[] = {Color::White, Color(200, 100, 50, 160), Color(255, 255, 255, 254)};
+    for (bool palette : {false, true})
     for (bool srcAlpha : {false, true}) {
         for (const Color& color : colors) {
             MemoryImage src = MakeImage(sw, sh, pixels);
+            if (palette) {
+                ASSERT_TRUE(src.Palletize());
+            }
             src.SetImageMode(true, srcAlpha);
             MemoryImage dest = MakeDest(sw, sh, false, 9);
             const std::vector<uint32_t> before(dest.GetBits(), dest.GetBits() + sw * sh);
@@ -467,6 +477,33 @@ TEST(MemoryImageBlit, NormalExactValues)
     }
 }
 
+TEST(MemoryImageBlit, OntoItself)
+{
+    // Source and destination rows overlap: the plain loops run, not the kernels.
+    for (const BlitCase& c : kBlitCases) {
+        const std::vector<uint32_t> pixels = [&] {
+            std::vector<uint32_t> p = MixedPixels(30, 12, 8);
+            if (c.destOpaque)
+                for (uint32_t& v : p)
+                    v |= 0xFF000000u;
+            return p;
+        }();
+        MemoryImage image = MakeImage(30, 12, pixels);
+        if (!c.flagsOpaque)
+            image.SetImageMode(true, true);
+        image.Blit(&image, 0, 6, Rect(0, 0, 30, 6), c.color, 0);
+        for (int y = 6; y < 12; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(At(image, x, y), RefNormal(c, pixels[size_t(y * 30 + x)], pixels[size_t((y - 6) * 30 + x)]))
+                    << c.name << " " << x << "," << y;
+    }
+    MemoryImage image = MakeImage(30, 4, MixedPixels(30, 4, 9));
+    const std::vector<uint32_t> before(image.GetBits(), image.GetBits() + 120);
+    image.Blit(&image, 0, 0, Rect(0, 0, 30, 4), Color::White, 1);
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(image.GetBits()[i], ref::Additive(before[size_t(i)], before[size_t(i)], Color::White, image.mHasAlpha));
+}
+
 TEST(MemoryImageBlit, OpaqueAndTransparentRunsCopyOrSkip)
 {
     std::vector<uint32_t> pixels = MixedPixels(64, 16, 3);
@@ -510,10 +547,12 @@ TEST(MemoryImageBlit, Goldens)
 {
     const std::vector<uint32_t> srcPixels = RunPixels(50, 30, 99);
     MemoryImage src = MakeImage(50, 30, srcPixels);
-    const uint32_t expected[] = {0x94d04ddeu, 0x9c3af8c7u, 0x4ffec88bu, 0x3adbf06du, 0x695a44afu, 0xe7f81960u};
+    const uint32_t expected[] = {0x94d04ddeu, 0x9c3af8c7u, 0x4ffec88bu, 0x3adbf06du, 0x695a44afu, 0xe7f81960u, 0x3e734297u};
     int i = 0;
     for (const BlitCase& c : kBlitCases) {
         MemoryImage dest = MakeDest(64, 48, c.destOpaque, 31);
+        if (!c.flagsOpaque)
+            dest.SetImageMode(true, true);
         dest.Blit(&src, 5, 9, Rect(0, 0, 50, 30), c.color, 0);
         dest.Blit(&src, 20, 1, Rect(10, 4, 30, 20), c.color, 1);
         ExpectGolden(dest, expected[i++], std::string("blit_") + c.name);

@@ -31,6 +31,11 @@ std::vector<uint32_t> Row(MemoryImage& image, int y)
 
 const Rect kAll(0, 0, 10000, 10000);
 
+uint32_t At(MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[y * image.mWidth + x];
+}
+
 } // namespace
 
 TEST(StretchClip, MapsTheClippedDestinationBackToTheSource)
@@ -68,6 +73,47 @@ TEST(FastStretch, PicksTheNearestPixelAndBlends)
     const uint32_t blue = 0xFF0000FEu, green = 0xFF00FE00u, red = Argb(255, 127, 0, 0);
     EXPECT_EQ(Row(dest, 0), (std::vector<uint32_t>{blue, blue, blue, green, green, red, red}));
     EXPECT_TRUE(src.mDrawn);
+}
+
+TEST(FastStretch, MatchesTheBlendArithmetic)
+{
+    // Source column trunc(n x 13 / 37), row trunc(r x 9 / 11), accumulated; the
+    // blend D = Ba + (255 - Ba) x Ca / 255, E = Ca x 255 / D.
+    std::vector<uint32_t> pixels = MixedPixels(13, 9, 6);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = pixels[i % 100];
+    for (bool palette : {false, true}) {
+        for (bool opaque : {false, true}) {
+            MemoryImage src = MakeImage(13, 9, pixels);
+            if (palette) {
+                ASSERT_TRUE(src.Palletize());
+            }
+            std::vector<uint32_t> destPixels = MixedPixels(40, 12, 2);
+            if (opaque)
+                for (uint32_t& p : destPixels)
+                    p |= 0xFF000000u;
+            MemoryImage dest = MakeImage(40, 12, destPixels);
+            dest.StretchBlit(&src, Rect(1, 1, 37, 11), Rect(0, 0, 13, 9), kAll, Color::White, 0, true);
+            double sy = 0;
+            for (int r = 0; r < 11; ++r, sy += 9.0 / 11) {
+                double sx = 0;
+                for (int n = 0; n < 37; ++n, sx += 13.0 / 37) {
+                    const uint32_t C = pixels[size_t(int(sy) * 13 + int(sx))];
+                    const uint32_t B = destPixels[size_t((r + 1) * 40 + n + 1)];
+                    uint32_t expected = B;
+                    const uint32_t ca = C >> 24, ba = B >> 24;
+                    if (ca != 0) {
+                        const uint32_t D = ba + (255 - ba) * ca / 255, E = ca * 255 / D;
+                        expected = D << 24;
+                        for (int s = 0; s < 24; s += 8)
+                            expected |= (((((B >> s) & 0xFF) * (256 - E)) >> 8) + ((((C >> s) & 0xFF) * E) >> 8)) << s;
+                    }
+                    ASSERT_EQ(At(dest, n + 1, r + 1), expected)
+                        << n << "," << r << (palette ? " palette" : "") << (opaque ? " opaque" : "");
+                }
+            }
+        }
+    }
 }
 
 TEST(FastStretch, ColourOtherThanWhiteDrawsNothingAndModeIsIgnored)

@@ -601,7 +601,8 @@ TEST(SharedImageRef, CountsTheRecordAndRaisesThePurgeFlag)
         EXPECT_EQ(record.mRefCount, 2);
         EXPECT_EQ(b.GetImage(), image);
         EXPECT_EQ(b.GetDDImage(), image);
-        b = b; // itself: no change
+        SharedImageRef& same = b;
+        b = same; // itself: no change
         EXPECT_EQ(record.mRefCount, 2);
         SharedImageRef c;
         c = a;

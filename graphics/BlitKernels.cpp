@@ -1,0 +1,353 @@
+#include "graphics/BlitKernels.h"
+
+#include "graphics/PixelMath.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(KORVO_NO_CLONES)
+#define KORVO_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVO_KERNEL
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define KORVO_VECTOR_LANES 1
+#endif
+
+#include <cstring>
+
+namespace Korvo::BlitKernels {
+
+namespace {
+
+#ifdef KORVO_VECTOR_LANES
+// Eight pixels as 32 bytes (blue, green, red, alpha each). For products the
+// bytes are widened to 16-bit lanes within each half of 16 bytes (the order
+// the narrowing restores), so that channel x channel products fit. The
+// vectors stay inside the kernels: no function takes or returns one.
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
+#define KORVO_LOAD8(var, p)                                                                                       \
+    U8x32 var;                                                                                                     \
+    std::memcpy(&var, (p), sizeof var)
+#define KORVO_STORE8(p, v)                                                                                        \
+    {                                                                                                              \
+        const U8x32 out_ = (v);                                                                                    \
+        std::memcpy((p), &out_, sizeof out_);                                                                      \
+    }
+// Bytes 0-7 and 16-23, or 8-15 and 24-31, zero-extended to 16 bits.
+#define KORVO_WIDEN_LO(v)                                                                                         \
+    ((U16x16)__builtin_shufflevector((v), U8x32{}, 0, 32, 1, 32, 2, 32, 3, 32, 4, 32, 5, 32, 6, 32, 7, 32, 16, 32, \
+                                     17, 32, 18, 32, 19, 32, 20, 32, 21, 32, 22, 32, 23, 32))
+#define KORVO_WIDEN_HI(v)                                                                                         \
+    ((U16x16)__builtin_shufflevector((v), U8x32{}, 8, 32, 9, 32, 10, 32, 11, 32, 12, 32, 13, 32, 14, 32, 15, 32,   \
+                                     24, 32, 25, 32, 26, 32, 27, 32, 28, 32, 29, 32, 30, 32, 31, 32))
+// The inverse of the two widenings, keeping the low byte of every lane.
+#define KORVO_NARROW(lo, hi)                                                                                      \
+    __builtin_shufflevector((U8x32)(lo), (U8x32)(hi), 0, 2, 4, 6, 8, 10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,   \
+                            16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62)
+// Each pixel's alpha in its three colour lanes, 0 in its alpha lane.
+#define KORVO_ALPHA_TO_COLOUR(v)                                                                                  \
+    __builtin_shufflevector((v), U16x16{}, 3, 3, 3, 16, 7, 7, 7, 16, 11, 11, 11, 16, 15, 15, 15, 16)
+// Each pixel's alpha in all four of its lanes.
+#define KORVO_ALPHA_TO_ALL(v) __builtin_shufflevector((v), (v), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)
+// Bytewise d + t saturated at 255: d + min(t, 255 - d).
+#define KORVO_ADDS(d, t) ((d) + ((t) < (U8x32)~(d) ? (t) : (U8x32)~(d)))
+#endif
+
+inline uint32_t Min255(uint32_t v)
+{
+    return v < 255 ? v : 255;
+}
+
+inline uint32_t AddChannels(uint32_t D, uint32_t tr, uint32_t tg, uint32_t tb)
+{
+    const uint32_t r = Min255(((D >> 16) & 0xFF) + tr);
+    const uint32_t g = Min255(((D >> 8) & 0xFF) + tg);
+    const uint32_t b = Min255((D & 0xFF) + tb);
+    return (D & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+} // namespace
+
+KORVO_KERNEL bool RowIsOpaque(const uint32_t* row, int n)
+{
+    uint32_t all = 0xFF000000u;
+    for (int i = 0; i < n; ++i)
+        all &= row[i];
+    return (all & 0xFF000000u) == 0xFF000000u;
+}
+
+KORVO_KERNEL void AddWhite(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    U8x32 colour;
+    std::memset(&colour, 0xFF, sizeof colour);
+    for (int k = 3; k < 32; k += 4)
+        colour[k] = 0;
+    for (; i + 8 <= n; i += 8) {
+        KORVO_LOAD8(src, s + i);
+        KORVO_LOAD8(dst, d + i);
+        const U8x32 t = src & colour;
+        KORVO_STORE8(d + i, KORVO_ADDS(dst, t));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t S = s[i];
+        d[i] = AddChannels(d[i], (S >> 16) & 0xFF, (S >> 8) & 0xFF, S & 0xFF);
+    }
+}
+
+KORVO_KERNEL void AddWhiteAlpha(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    for (; i + 8 <= n; i += 8) {
+        KORVO_LOAD8(src, s + i);
+        KORVO_LOAD8(dst, d + i);
+        const U16x16 lo = KORVO_WIDEN_LO(src), hi = KORVO_WIDEN_HI(src);
+        const U16x16 tlo = (lo * KORVO_ALPHA_TO_COLOUR(lo)) >> 8;
+        const U16x16 thi = (hi * KORVO_ALPHA_TO_COLOUR(hi)) >> 8;
+        const U8x32 t = KORVO_NARROW(tlo, thi);
+        KORVO_STORE8(d + i, KORVO_ADDS(dst, t));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t S = s[i];
+        const uint32_t sa = S >> 24;
+        d[i] = AddChannels(d[i], (((S >> 16) & 0xFF) * sa) >> 8, (((S >> 8) & 0xFF) * sa) >> 8,
+                           ((S & 0xFF) * sa) >> 8);
+    }
+}
+
+KORVO_KERNEL void AddTinted(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t kr, uint32_t kg,
+                            uint32_t kb)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    const uint16_t b = uint16_t(kb), g = uint16_t(kg), r = uint16_t(kr);
+    const U16x16 k = {b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0};
+    for (; i + 8 <= n; i += 8) {
+        KORVO_LOAD8(src, s + i);
+        KORVO_LOAD8(dst, d + i);
+        const U16x16 tlo = (KORVO_WIDEN_LO(src) * k) >> 8;
+        const U16x16 thi = (KORVO_WIDEN_HI(src) * k) >> 8;
+        const U8x32 t = KORVO_NARROW(tlo, thi);
+        KORVO_STORE8(d + i, KORVO_ADDS(dst, t));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t S = s[i];
+        d[i] = AddChannels(d[i], (((S >> 16) & 0xFF) * kr) >> 8, (((S >> 8) & 0xFF) * kg) >> 8,
+                           ((S & 0xFF) * kb) >> 8);
+    }
+}
+
+KORVO_KERNEL void AddTintedAlpha(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t kr,
+                                 uint32_t kg, uint32_t kb)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t S = s[i];
+        const uint32_t sa = S >> 24;
+        d[i] = AddChannels(d[i], (((S >> 16) & 0xFF) * kr * sa) >> 16, (((S >> 8) & 0xFF) * kg * sa) >> 16,
+                           ((((S & 0xFF) * kb) >> 8) * sa) >> 8);
+    }
+}
+
+KORVO_KERNEL void OverOpaqueWhite(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t S = s[i], D = d[i];
+        const uint32_t w = S >> 24, iw = 256 - w;
+        const uint32_t rb = ((((D & 0xFF00FF) * iw) >> 8) + (((S & 0xFF00FF) * w) >> 8)) & 0xFF00FF;
+        const uint32_t g = (((D & 0xFF00) * iw + (S & 0xFF00) * w) >> 8) & 0xFF00;
+        const uint32_t out = 0xFF000000u | rb | g;
+        d[i] = w == 0 ? D : out;
+    }
+}
+
+KORVO_KERNEL void OverOpaqueGrey(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t k,
+                                 uint32_t colorAlpha)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t S = s[i], D = d[i];
+        const uint32_t w = PixelMath::Div255((S >> 24) * colorAlpha), iw = 256 - w;
+        const uint32_t t = (((S & 0xFF00FF) * k) >> 8) & 0xFF00FF;
+        const uint32_t rb = (((t * w) >> 8) + (((D & 0xFF00FF) * iw) >> 8)) & 0xFF00FF;
+        const uint32_t g = ((((S & 0xFF00) * w * k) >> 16) + (((D & 0xFF00) * iw) >> 8)) & 0xFF00;
+        const uint32_t out = 0xFF000000u | rb | g;
+        d[i] = w == 0 ? D : out;
+    }
+}
+
+KORVO_KERNEL void OverOpaqueTinted(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t cr,
+                                   uint32_t cg, uint32_t cb, uint32_t colorAlpha)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t S = s[i], D = d[i];
+        const uint32_t w = PixelMath::Div255((S >> 24) * colorAlpha), iw = 256 - w;
+        const uint32_t red = (((S >> 16) & 0xFF) * w * cr + ((D >> 16) & 0xFF) * iw * 256) >> 16;
+        const uint32_t green = (((S >> 8) & 0xFF) * w * cg + ((D >> 8) & 0xFF) * iw * 256) >> 16;
+        const uint32_t blue = (((S & 0xFF) * w * cb) >> 16) + (((D & 0xFF) * iw) >> 8);
+        const uint32_t out = 0xFF000000u | (red << 16) | (green << 8) | blue;
+        d[i] = w == 0 ? D : out;
+    }
+}
+
+namespace {
+
+inline uint32_t StretchTexel(uint32_t B, uint32_t C)
+{
+    const uint32_t e = C >> 24, ie = 256 - e;
+    const uint32_t red = ((((B >> 16) & 0xFF) * ie) >> 8) + ((((C >> 16) & 0xFF) * e) >> 8);
+    const uint32_t green = ((((B >> 8) & 0xFF) * ie) >> 8) + ((((C >> 8) & 0xFF) * e) >> 8);
+    const uint32_t blue = (((B & 0xFF) * ie) >> 8) + (((C & 0xFF) * e) >> 8);
+    const uint32_t out = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    return e == 0 ? B : out;
+}
+
+} // namespace
+
+#ifdef KORVO_VECTOR_LANES
+// Blends eight texels c8 over the eight opaque pixels at dp.
+#define KORVO_STRETCH8(dp, c8)                                                                                    \
+    {                                                                                                              \
+        const U16x16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};                           \
+        KORVO_LOAD8(b8, dp);                                                                                       \
+        const U16x16 clo = KORVO_WIDEN_LO(c8), chi = KORVO_WIDEN_HI(c8);                                           \
+        const U16x16 blo = KORVO_WIDEN_LO(b8), bhi = KORVO_WIDEN_HI(b8);                                           \
+        const U16x16 elo = KORVO_ALPHA_TO_ALL(clo), ehi = KORVO_ALPHA_TO_ALL(chi);                                 \
+        U16x16 olo = (((blo * (256 - elo)) >> 8) + ((clo * elo) >> 8)) | opaque;                                  \
+        U16x16 ohi = (((bhi * (256 - ehi)) >> 8) + ((chi * ehi) >> 8)) | opaque;                                  \
+        olo = elo == 0 ? blo : olo;                                                                                \
+        ohi = ehi == 0 ? bhi : ohi;                                                                                \
+        KORVO_STORE8(dp, KORVO_NARROW(olo, ohi));                                                                  \
+    }
+#endif
+
+KORVO_KERNEL void StretchOverOpaque(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    for (; i + 8 <= n; i += 8) {
+        KORVO_LOAD8(c8, s + i);
+        KORVO_STRETCH8(d + i, c8);
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = StretchTexel(d[i], s[i]);
+}
+
+KORVO_KERNEL void StretchPickOverOpaque(uint32_t* __restrict d, const uint32_t* __restrict srcRow,
+                                        const int* __restrict cols, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    for (; i + 8 <= n; i += 8) {
+        uint32_t texels[8];
+        uint32_t alphas = 0;
+        for (int k = 0; k < 8; ++k) {
+            texels[k] = srcRow[cols[i + k]];
+            alphas |= texels[k];
+        }
+        if ((alphas >> 24) == 0)
+            continue; // eight transparent texels change nothing
+        KORVO_LOAD8(c8, texels);
+        KORVO_STRETCH8(d + i, c8);
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = StretchTexel(d[i], srcRow[cols[i]]);
+}
+
+KORVO_KERNEL void ReduceRow(int32_t* __restrict cells, const uint32_t* __restrict texels,
+                            const int32_t* __restrict tapJ, const int32_t* __restrict tapW, int cw, int taps)
+{
+    for (int c = 0; c < cw; ++c) {
+        int32_t sum[4] = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k) {
+            const uint32_t t = texels[tapJ[k * cw + c]];
+            const int32_t w = tapW[k * cw + c];
+            sum[0] += int32_t(t & 0xFF) * w;
+            sum[1] += int32_t((t >> 8) & 0xFF) * w;
+            sum[2] += int32_t((t >> 16) & 0xFF) * w;
+            sum[3] += int32_t(t >> 24) * w;
+        }
+        for (int k = 0; k < 4; ++k)
+            cells[4 * c + k] = sum[k];
+    }
+}
+
+KORVO_KERNEL void ReduceRowPacked(int32_t* __restrict cells, const uint32_t* __restrict texels,
+                                  const int32_t* __restrict tapJ, const int32_t* __restrict tapW, int cw, int taps,
+                                  uint32_t* __restrict rb, uint32_t* __restrict ag)
+{
+    for (int c = 0; c < cw; ++c) {
+        rb[c] = 0;
+        ag[c] = 0;
+    }
+    for (int k = 0; k < taps; ++k) {
+        const int32_t* __restrict J = tapJ + static_cast<size_t>(k) * static_cast<size_t>(cw);
+        const int32_t* __restrict Wt = tapW + static_cast<size_t>(k) * static_cast<size_t>(cw);
+        for (int c = 0; c < cw; ++c) {
+            const uint32_t t = texels[J[c]];
+            const uint32_t w = static_cast<uint32_t>(Wt[c]);
+            rb[c] += (t & 0xFF00FF) * w;
+            ag[c] += ((t >> 8) & 0xFF00FF) * w;
+        }
+    }
+    for (int c = 0; c < cw; ++c) {
+        cells[4 * c + 0] = int32_t(rb[c] & 0xFFFF);
+        cells[4 * c + 1] = int32_t(ag[c] & 0xFFFF);
+        cells[4 * c + 2] = int32_t(rb[c] >> 16);
+        cells[4 * c + 3] = int32_t(ag[c] >> 16);
+    }
+}
+
+KORVO_KERNEL void EnlargeRow(int32_t* __restrict cells, const uint32_t* __restrict row,
+                             const int32_t* __restrict left, const int32_t* __restrict right,
+                             const int32_t* __restrict weight, int cw)
+{
+    for (int n = 0; n < cw; ++n) {
+        const uint32_t p = row[left[n]], q = row[right[n]];
+        const int32_t wa = weight[n], wb = 257 - wa;
+        cells[4 * n + 0] = int32_t(p & 0xFF) * wa + int32_t(q & 0xFF) * wb;
+        cells[4 * n + 1] = int32_t((p >> 8) & 0xFF) * wa + int32_t((q >> 8) & 0xFF) * wb;
+        cells[4 * n + 2] = int32_t((p >> 16) & 0xFF) * wa + int32_t((q >> 16) & 0xFF) * wb;
+        cells[4 * n + 3] = int32_t(p >> 24) * wa + int32_t(q >> 24) * wb;
+    }
+}
+
+KORVO_KERNEL void AccumulateRow(int32_t* __restrict acc, const int32_t* __restrict from, int count, int32_t w)
+{
+    for (int k = 0; k < count; ++k)
+        acc[k] += from[k] * w;
+}
+
+namespace {
+
+inline uint32_t Sum16(int32_t sum)
+{
+    const int32_t v = sum >> 16;
+    return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+} // namespace
+
+KORVO_KERNEL void FilteredBlendRow(uint32_t* __restrict d, const int32_t* __restrict cells, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t D = d[i];
+        const uint32_t a = Sum16(cells[4 * i + 3]);
+        const uint32_t ia = 256 - a, da = D >> 24;
+        const uint32_t red = ((a * Sum16(cells[4 * i + 2])) >> 8) + ((((D >> 16) & 0xFF) * ia) >> 8);
+        const uint32_t green = ((a * Sum16(cells[4 * i + 1])) >> 8) + ((((D >> 8) & 0xFF) * ia) >> 8);
+        const uint32_t blue = ((a * Sum16(cells[4 * i])) >> 8) + (((D & 0xFF) * ia) >> 8);
+        const uint32_t alpha = da + PixelMath::Div255((255 - da) * a);
+        const uint32_t out = (alpha << 24) | (red << 16) | (green << 8) | blue;
+        d[i] = a == 0 ? D : out;
+    }
+}
+
+} // namespace Korvo::BlitKernels
