@@ -461,24 +461,37 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
 
 // --- Lines ------------------------------------------------------------------
 
+namespace {
+
+// Horizontal and vertical lines, plain or anti-aliased, are filled rectangles.
+bool FillAxisAlignedLine(MemoryImage& image, double startX, double startY, double endX, double endY,
+                         const Color& color, int drawMode)
+{
+    if (startY == endY) {
+        const int minX = static_cast<int>(std::min(startX, endX));
+        const int maxX = static_cast<int>(std::max(startX, endX));
+        image.FillRect(Rect(minX, static_cast<int>(startY), maxX - minX + 1, 1), color, drawMode);
+        return true;
+    }
+    if (startX == endX) {
+        const int minY = static_cast<int>(std::min(startY, endY));
+        const int maxY = static_cast<int>(std::max(startY, endY));
+        image.FillRect(Rect(static_cast<int>(startX), minY, 1, maxY - minY + 1), color, drawMode);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void MemoryImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
                            int drawMode)
 {
     GetBits();
     if (!AllFinite(startX, startY, endX, endY))
         return;
-    if (startY == endY) {
-        const int minX = static_cast<int>(std::min(startX, endX));
-        const int maxX = static_cast<int>(std::max(startX, endX));
-        FillRect(Rect(minX, static_cast<int>(startY), maxX - minX + 1, 1), color, drawMode);
+    if (FillAxisAlignedLine(*this, startX, startY, endX, endY, color, drawMode))
         return;
-    }
-    if (startX == endX) {
-        const int minY = static_cast<int>(std::min(startY, endY));
-        const int maxY = static_cast<int>(std::max(startY, endY));
-        FillRect(Rect(static_cast<int>(startX), minY, 1, maxY - minY + 1), color, drawMode);
-        return;
-    }
     if (drawMode == DRAWMODE_NORMAL)
         NormalDrawLine(startX, startY, endX, endY, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
@@ -492,18 +505,8 @@ void MemoryImage::DrawLineAA(double startX, double startY, double endX, double e
     GetBits();
     if (!AllFinite(startX, startY, endX, endY))
         return;
-    if (startY == endY) {
-        const int minX = static_cast<int>(std::min(startX, endX));
-        const int maxX = static_cast<int>(std::max(startX, endX));
-        FillRect(Rect(minX, static_cast<int>(startY), maxX - minX + 1, 1), color, drawMode);
+    if (FillAxisAlignedLine(*this, startX, startY, endX, endY, color, drawMode))
         return;
-    }
-    if (startX == endX) {
-        const int minY = static_cast<int>(std::min(startY, endY));
-        const int maxY = static_cast<int>(std::max(startY, endY));
-        FillRect(Rect(static_cast<int>(startX), minY, 1, maxY - minY + 1), color, drawMode);
-        return;
-    }
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineAAImpl(startX, startY, endX, endY, color);
     BitsChanged();
