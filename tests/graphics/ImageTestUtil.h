@@ -176,4 +176,22 @@ inline void Fill(Korvo::MemoryImage& image, int width, int height, const std::ve
     image.SetBits(pixels.data(), width, height, true);
 }
 
+// An image without an application holding the given pixels.
+inline Korvo::MemoryImage MakeImage(int w, int h, const std::vector<uint32_t>& pixels)
+{
+    Korvo::MemoryImage image(nullptr);
+    image.SetBits(pixels.data(), w, h, true);
+    return image;
+}
+
+inline Korvo::MemoryImage Solid(int w, int h, uint32_t pixel)
+{
+    return MakeImage(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), pixel));
+}
+
+inline uint32_t At(Korvo::MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[y * image.mWidth + x];
+}
+
 } // namespace imagetest

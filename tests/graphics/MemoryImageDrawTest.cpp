@@ -14,23 +14,6 @@ using namespace imagetest;
 
 namespace {
 
-MemoryImage MakeImage(int w, int h, const std::vector<uint32_t>& pixels)
-{
-    MemoryImage image(nullptr);
-    image.SetBits(pixels.data(), w, h, true);
-    return image;
-}
-
-MemoryImage Solid(int w, int h, uint32_t pixel)
-{
-    return MakeImage(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), pixel));
-}
-
-uint32_t At(MemoryImage& image, int x, int y)
-{
-    return image.GetBits()[y * image.mWidth + x];
-}
-
 // The blend arithmetic written out plainly, with real divisions and no
 // shortcuts, to hold the optimised loops against.
 namespace ref {

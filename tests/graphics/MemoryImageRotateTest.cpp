@@ -12,23 +12,6 @@ using namespace imagetest;
 
 namespace {
 
-MemoryImage MakeImage(int w, int h, const std::vector<uint32_t>& pixels)
-{
-    MemoryImage image(nullptr);
-    image.SetBits(pixels.data(), w, h, true);
-    return image;
-}
-
-MemoryImage Solid(int w, int h, uint32_t pixel)
-{
-    return MakeImage(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), pixel));
-}
-
-uint32_t At(MemoryImage& image, int x, int y)
-{
-    return image.GetBits()[y * image.mWidth + x];
-}
-
 uint32_t Scale254(uint32_t p)
 {
     uint32_t out = 0xFF000000u;

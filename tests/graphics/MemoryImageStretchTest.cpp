@@ -11,18 +11,6 @@ using namespace imagetest;
 
 namespace {
 
-MemoryImage MakeImage(int w, int h, const std::vector<uint32_t>& pixels)
-{
-    MemoryImage image(nullptr);
-    image.SetBits(pixels.data(), w, h, true);
-    return image;
-}
-
-MemoryImage Solid(int w, int h, uint32_t pixel)
-{
-    return MakeImage(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), pixel));
-}
-
 std::vector<uint32_t> Row(MemoryImage& image, int y)
 {
     const uint32_t* bits = image.GetBits() + y * image.mWidth;
@@ -30,11 +18,6 @@ std::vector<uint32_t> Row(MemoryImage& image, int y)
 }
 
 const Rect kAll(0, 0, 10000, 10000);
-
-uint32_t At(MemoryImage& image, int x, int y)
-{
-    return image.GetBits()[y * image.mWidth + x];
-}
 
 } // namespace
 
