@@ -1,0 +1,176 @@
+// The drawing context through which widgets, screens and effects draw. It
+// pairs a destination image with a draw state (translation, scale, clip,
+// colour, font, draw mode and a few switches) and turns each drawing call
+// into one call of the destination's drawing interface, after translating
+// and clipping. The destination decides how to draw. The state can be saved
+// and restored on a stack, so that a widget can change the translation or
+// clip for its children and put it back.
+//
+// Translated coordinates x + mTranslateX become ints by truncation toward
+// zero. Drawing runs on the main thread only.
+#pragma once
+
+#include "core/Matrix.h"
+#include "core/Transform2D.h"
+#include "graphics/Color.h"
+#include "graphics/Image.h"
+#include "graphics/Rect.h"
+
+#include <string>
+#include <vector>
+
+namespace Korvo {
+
+class Font;
+
+class GraphicsState {
+public:
+    Image* mDestination = nullptr;
+    // Added to every coordinate.
+    float mTranslateX = 0.0f;
+    float mTranslateY = 0.0f;
+    // Applied only by the image draws with a source rectangle or at an
+    // integer position, never by fills, lines or text.
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+    // The point that stays where it is under the scale.
+    float mScaleOriginX = 0.0f;
+    float mScaleOriginY = 0.0f;
+    // In destination pixels.
+    Rect mClip;
+    Color mColor{0, 0, 0, 255};
+    Font* mFont = nullptr; // not owned
+    int mDrawMode = DRAWMODE_NORMAL;
+    // Off: images are drawn with Color::White, that is unmodulated; on: with
+    // mColor.
+    bool mColorizeImages = false;
+    bool mFastStretch = false;
+    // Read by the text writer: honour inline colour tags.
+    bool mWriteColoredString = true;
+    // The blend flag of matrix draws.
+    bool mLinearBlend = false;
+    // The destination is the draw surface of a display running with 3D
+    // acceleration.
+    bool mIs3D = false;
+};
+
+// Whether an image is the draw surface of a display running with 3D
+// acceleration. The display layer sits above this library and installs the
+// test; while none is installed no destination counts as 3D.
+using Graphics3DTargetTest = bool (*)(Image* image);
+void SetGraphics3DTargetTest(Graphics3DTargetTest test);
+
+class Graphics : public GraphicsState {
+public:
+    // Default state with the clip on the whole destination. Without a
+    // destination it draws into a 0 x 0 image that draws nothing, so code
+    // may draw (or measure text) without a target.
+    explicit Graphics(Image* destination = nullptr);
+    // The other's current state with an empty stack.
+    Graphics(const Graphics& other);
+    Graphics& operator=(const Graphics&) = delete;
+    virtual ~Graphics();
+
+    // A heap copy of this context; the caller deletes it.
+    Graphics* Create();
+
+    void PushState();
+    // Back to the last pushed state; nothing on an empty stack.
+    void PopState();
+
+    void SetColor(const Color& color);
+    void SetFont(Font* font);
+    Font* GetFont();
+    void SetDrawMode(int drawMode);
+    int GetDrawMode();
+    void SetColorizeImages(bool colorize);
+    bool GetColorizeImages();
+    void SetFastStretch(bool fastStretch);
+    void SetLinearBlend(bool linear);
+
+    void Translate(int dx, int dy);
+    void TranslateF(float dx, float dy);
+
+    // The whole destination.
+    void ClearClipRect();
+    // The translated rectangle, cut to the destination.
+    void SetClipRect(int x, int y, int width, int height);
+    void SetClipRect(const Rect& rect);
+    // The current clip cut to the translated rectangle.
+    void ClipRect(int x, int y, int width, int height);
+
+    // Nothing when the colour's alpha is 0.
+    void FillRect(int x, int y, int width, int height);
+    void FillRect(const Rect& rect);
+    // An outline covering width + 1 by height + 1 pixels; nothing when the
+    // colour's alpha is 0.
+    void DrawRect(int x, int y, int width, int height);
+    void DrawRect(const Rect& rect);
+    void ClearRect(const Rect& rect);
+    void DrawLine(int startX, int startY, int endX, int endY);
+    void DrawLineAA(int startX, int startY, int endX, int endY);
+    // Cuts the line to the clip, end points changed in place; false when
+    // nothing is left.
+    bool ClipLine(double& startX, double& startY, double& endX, double& endY);
+    // Pixels whose centres lie inside the polygon, in the current colour
+    // (alpha 0 included). A convex polygon is first offered to the
+    // destination's own polygon fill.
+    void PolyFill(const Point* vertices, int numVertices, bool convex);
+
+    // The plain DrawString of the current font with the colour and clip;
+    // y is the baseline. Nothing without a font.
+    void DrawString(const std::u16string& text, int x, int y);
+
+    // Images. A source rectangle must lie inside the image; one that does
+    // not draws nothing.
+    void DrawImage(Image* image, int x, int y);
+    void DrawImage(Image* image, int x, int y, const Rect& srcRect);
+    // The whole image stretched to (x, y, width, height).
+    void DrawImage(Image* image, int x, int y, int width, int height);
+    void DrawImage(Image* image, const Rect& destRect, const Rect& srcRect);
+    // Mirrored left to right when the flag is set.
+    void DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror = true);
+    void DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror = true);
+    // At a sub-pixel position.
+    void DrawImageF(Image* image, float x, float y);
+    void DrawImageF(Image* image, float x, float y, const Rect& srcRect);
+    // Turned by angle radians about (centerX, centerY), relative to (x, y).
+    void DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY);
+    void DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY,
+                           const Rect& srcRect);
+    void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY);
+    void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
+                          const Rect& srcRect);
+    // The source centred on the matrix origin, transformed, at (x, y).
+    void DrawImageMatrix(Image* image, const Matrix3& matrix, float x = 0.0f, float y = 0.0f);
+    void DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& srcRect, float x = 0.0f,
+                         float y = 0.0f);
+    // Through a 2D transform, offset by (x, y): with a plain, rotated or
+    // mirrored blit or a stretch when the transform allows, else through
+    // its matrix.
+    void DrawImageTransform(Image* image, const Transform2D& transform, int x, int y);
+    void DrawImageTransform(Image* image, const Transform2D& transform, const Rect& srcRect, int x, int y);
+    void DrawImageTransformF(Image* image, const Transform2D& transform, float x, float y);
+    void DrawImageTransformF(Image* image, const Transform2D& transform, const Rect& srcRect, float x, float y);
+    // Nine-piece box: the corners (a third of the source each way) at the
+    // destination's corners, the edges and the centre tiled between them.
+    void DrawImageBox(const Rect& destRect, Image* image);
+    void DrawImageBox(const Rect& srcRect, const Rect& destRect, Image* image);
+
+protected:
+    std::vector<GraphicsState> mStateStack;
+
+private:
+    const Color& ImageColor() const;
+    int TranslatedX(int x) const;
+    int TranslatedY(int y) const;
+    Rect Translated(int x, int y, int width, int height) const;
+    // The unscaled blit of a source rectangle, clipped here so that the
+    // destination's Blit gets an in-bounds rectangle.
+    void ClippedBlit(Image* image, int x, int y, const Rect& srcRect);
+    void ScaledBlit(Image* image, int x, int y, const Rect& srcRect);
+    void DrawTransformed(Image* image, const Transform2D& transform, const Rect& srcRect, float x, float y,
+                         bool floatForm);
+};
+
+} // namespace Korvo
