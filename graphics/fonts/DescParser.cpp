@@ -166,6 +166,8 @@ bool DescParserW::LoadDescriptor(const std::string& fileName)
 {
     mError.clear();
     mCurrentLineNum = 0;
+    // Text left over from an earlier call would be glued to the first command.
+    mCurrentLine.clear();
 
     std::string bytes;
     if (!ReadWholeFile(fileName, bytes))

@@ -160,6 +160,15 @@ TEST_F(DescFile, SemicolonIsOrdinaryWithoutItsFlag)
     EXPECT_EQ(parser.mCommands, (std::vector<std::string>{"(A, 1;2)", "(B)"}));
 }
 
+TEST_F(DescFile, LeftOverCommandTextIsNotGluedToTheFirstCommand)
+{
+    testsupport::WriteFile(mDir / "test.txt", "A 1;");
+    RecordingParser parser;
+    parser.mCurrentLine = u"stale ";
+    ASSERT_TRUE(parser.Load());
+    EXPECT_EQ(parser.mCommands, (std::vector<std::string>{"(A, 1)"}));
+}
+
 TEST_F(DescFile, MissingFileFailsSilently)
 {
     RecordingParser parser("no-such-file.txt");
