@@ -49,6 +49,10 @@ public:
     // Lets the display's 3D layer copy the image's texture into bits
     // (width x height words). False when it cannot.
     virtual bool DownloadTexture(MemoryImage* image, uint32_t* bits) = 0;
+    // Shows the text in the application's fatal-error box; the program goes
+    // on afterwards. The base records it as PopupFatalError does without an
+    // application.
+    virtual void PopupAnsi(const std::string& text);
 
     // Entry i is min(i, 255): indexed by the sum of two channel values it
     // gives the sum saturated at 255. Filled once here and never changed.
@@ -60,5 +64,13 @@ public:
 
 // The one application object, or null.
 extern AppServices* gKorvoAppBase;
+
+// Reports a fatal error: through gKorvoAppBase->PopupAnsi when there is an
+// application; otherwise the text becomes the last fatal-error text and is
+// written to standard error.
+void PopupFatalError(const std::string& text);
+// The last text recorded without an application ("" when none), and its reset.
+std::string GetLastFatalError();
+void ClearLastFatalError();
 
 } // namespace Korvo
