@@ -26,6 +26,8 @@ namespace {
 // vectors stay inside the kernels: no function takes or returns one.
 typedef uint8_t U8x32 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint64_t U64x4 __attribute__((vector_size(32)));
 
 #define KORVO_LOAD8(var, p)                                                                                       \
     U8x32 var;                                                                                                     \
@@ -279,32 +281,6 @@ KORVO_KERNEL void ReduceRow(int32_t* __restrict cells, const uint32_t* __restric
     }
 }
 
-KORVO_KERNEL void ReduceRowPacked(int32_t* __restrict cells, const uint32_t* __restrict texels,
-                                  const int32_t* __restrict tapJ, const int32_t* __restrict tapW, int cw, int taps,
-                                  uint32_t* __restrict rb, uint32_t* __restrict ag)
-{
-    for (int c = 0; c < cw; ++c) {
-        rb[c] = 0;
-        ag[c] = 0;
-    }
-    for (int k = 0; k < taps; ++k) {
-        const int32_t* __restrict J = tapJ + static_cast<size_t>(k) * static_cast<size_t>(cw);
-        const int32_t* __restrict Wt = tapW + static_cast<size_t>(k) * static_cast<size_t>(cw);
-        for (int c = 0; c < cw; ++c) {
-            const uint32_t t = texels[J[c]];
-            const uint32_t w = static_cast<uint32_t>(Wt[c]);
-            rb[c] += (t & 0xFF00FF) * w;
-            ag[c] += ((t >> 8) & 0xFF00FF) * w;
-        }
-    }
-    for (int c = 0; c < cw; ++c) {
-        cells[4 * c + 0] = int32_t(rb[c] & 0xFFFF);
-        cells[4 * c + 1] = int32_t(ag[c] & 0xFFFF);
-        cells[4 * c + 2] = int32_t(rb[c] >> 16);
-        cells[4 * c + 3] = int32_t(ag[c] >> 16);
-    }
-}
-
 KORVO_KERNEL void EnlargeRow(int32_t* __restrict cells, const uint32_t* __restrict row,
                              const int32_t* __restrict left, const int32_t* __restrict right,
                              const int32_t* __restrict weight, int cw)
@@ -348,6 +324,197 @@ KORVO_KERNEL void FilteredBlendRow(uint32_t* __restrict d, const int32_t* __rest
         const uint32_t out = (alpha << 24) | (red << 16) | (green << 8) | blue;
         d[i] = a == 0 ? D : out;
     }
+}
+
+KORVO_KERNEL void WidenRow(uint64_t* __restrict wide, const uint32_t* __restrict row, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    for (; i + 4 <= n; i += 4) {
+        U8x16 t;
+        std::memcpy(&t, row + i, sizeof t);
+        const U16x16 w = __builtin_convertvector(t, U16x16);
+        std::memcpy(wide + i, &w, sizeof w);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint64_t t = row[i];
+        wide[i] = (t & 0xFF) | ((t >> 8) & 0xFF) << 16 | ((t >> 16) & 0xFF) << 32 | (t >> 24) << 48;
+    }
+}
+
+KORVO_KERNEL void ReduceRow16(uint16_t* __restrict out, const uint64_t* __restrict wide,
+                              const int32_t* __restrict first, const uint16_t* __restrict weights, int cells,
+                              int blocks)
+{
+    const size_t perCell = 16 * static_cast<size_t>(blocks);
+#ifdef KORVO_VECTOR_LANES
+    // Each cell multiplies four consecutive texels at a time by its weights;
+    // the four products of four cells are then summed across. No partial sum
+    // exceeds the cell's total, so none leaves its 16 bits.
+    for (int c = 0; c < cells; c += 4) {
+        U16x16 p[4];
+        if (blocks == 1) {
+            // The common case (a cell of at most four columns), unrolled.
+            U16x16 t0, t1, t2, t3, w0, w1, w2, w3;
+            std::memcpy(&t0, wide + first[c], sizeof t0);
+            std::memcpy(&t1, wide + first[c + 1], sizeof t1);
+            std::memcpy(&t2, wide + first[c + 2], sizeof t2);
+            std::memcpy(&t3, wide + first[c + 3], sizeof t3);
+            std::memcpy(&w0, weights + 16 * static_cast<size_t>(c), sizeof w0);
+            std::memcpy(&w1, weights + 16 * static_cast<size_t>(c) + 16, sizeof w1);
+            std::memcpy(&w2, weights + 16 * static_cast<size_t>(c) + 32, sizeof w2);
+            std::memcpy(&w3, weights + 16 * static_cast<size_t>(c) + 48, sizeof w3);
+            p[0] = t0 * w0;
+            p[1] = t1 * w1;
+            p[2] = t2 * w2;
+            p[3] = t3 * w3;
+        } else {
+            for (int q = 0; q < 4; ++q) {
+                const uint64_t* texels = wide + first[c + q];
+                const uint16_t* w = weights + perCell * static_cast<size_t>(c + q);
+                U16x16 sum = {};
+                for (int b = 0; b < blocks; ++b) {
+                    U16x16 t, wb;
+                    std::memcpy(&t, texels + 4 * b, sizeof t);
+                    std::memcpy(&wb, w + 16 * b, sizeof wb);
+                    sum += t * wb;
+                }
+                p[q] = sum;
+            }
+        }
+        const U64x4 p0 = (U64x4)p[0], p1 = (U64x4)p[1], p2 = (U64x4)p[2], p3 = (U64x4)p[3];
+        const U16x16 s01 = (U16x16)__builtin_shufflevector(p0, p1, 0, 4, 2, 6) +
+                           (U16x16)__builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+        const U16x16 s23 = (U16x16)__builtin_shufflevector(p2, p3, 0, 4, 2, 6) +
+                           (U16x16)__builtin_shufflevector(p2, p3, 1, 5, 3, 7);
+        const U64x4 a = (U64x4)s01, b = (U64x4)s23;
+        const U16x16 sum = (U16x16)__builtin_shufflevector(a, b, 0, 1, 4, 5) +
+                           (U16x16)__builtin_shufflevector(a, b, 2, 3, 6, 7);
+        std::memcpy(out + 4 * static_cast<size_t>(c), &sum, sizeof sum);
+    }
+#else
+    for (int c = 0; c < cells; ++c) {
+        const uint64_t* texels = wide + first[c];
+        const uint16_t* w = weights + perCell * static_cast<size_t>(c);
+        uint64_t acc = 0;
+        for (size_t m = 0; m < 4 * static_cast<size_t>(blocks); ++m)
+            acc += texels[m] * w[4 * m];
+        for (int ch = 0; ch < 4; ++ch)
+            out[4 * c + ch] = uint16_t(acc >> (16 * ch));
+    }
+#endif
+}
+
+KORVO_KERNEL void EnlargeRow16(uint16_t* __restrict out, const uint32_t* __restrict row,
+                               const int32_t* __restrict left, const int32_t* __restrict right,
+                               const uint16_t* __restrict weight, int cells)
+{
+#ifdef KORVO_VECTOR_LANES
+    for (int n = 0; n < cells; n += 4) {
+        const uint32_t p[4] = {row[left[n]], row[left[n + 1]], row[left[n + 2]], row[left[n + 3]]};
+        const uint32_t q[4] = {row[right[n]], row[right[n + 1]], row[right[n + 2]], row[right[n + 3]]};
+        U8x16 p8, q8;
+        std::memcpy(&p8, p, sizeof p8);
+        std::memcpy(&q8, q, sizeof q8);
+        U16x16 w;
+        std::memcpy(&w, weight + 4 * static_cast<size_t>(n), sizeof w);
+        const U16x16 cell =
+            __builtin_convertvector(p8, U16x16) * w + __builtin_convertvector(q8, U16x16) * (257 - w);
+        std::memcpy(out + 4 * static_cast<size_t>(n), &cell, sizeof cell);
+    }
+#else
+    for (int n = 0; n < cells; ++n) {
+        const uint32_t p = row[left[n]], q = row[right[n]];
+        const uint32_t wa = weight[4 * n], wb = 257 - wa;
+        for (int ch = 0; ch < 4; ++ch)
+            out[4 * n + ch] = uint16_t(((p >> (8 * ch)) & 0xFF) * wa + ((q >> (8 * ch)) & 0xFF) * wb);
+    }
+#endif
+}
+
+#ifdef KORVO_VECTOR_LANES
+// The vertical sums of four cells at cell i of the rows, as four finished
+// pixels (blue, green, red, alpha, 0 ... 255 each) in v. Each sum is split as
+// 256 x high byte + low byte, so that both partial sums stay within 16 bits:
+// (256 A + B) >> 16 = (A + (B >> 8)) >> 8.
+#define KORVO_VERTICAL4(v, i)                                                                                     \
+    U16x16 v;                                                                                                      \
+    {                                                                                                              \
+        U16x16 A = {}, B = {};                                                                                     \
+        for (int k = 0; k < taps; ++k) {                                                                           \
+            U16x16 cell;                                                                                           \
+            std::memcpy(&cell, rows[k] + 4 * static_cast<size_t>(i), sizeof cell);                                 \
+            const uint16_t w = weights[k];                                                                         \
+            A += (cell >> 8) * w;                                                                                  \
+            B += (cell & 0xFF) * w;                                                                                \
+        }                                                                                                          \
+        v = (A + (B >> 8)) >> 8;                                                                                   \
+    }
+// Blends the four pixels v over the four at dp. Wholly transparent groups
+// are left alone and wholly opaque ones do not depend on the destination.
+#define KORVO_FILTERED_BLEND4(dp, v)                                                                              \
+    {                                                                                                              \
+        const U16x16 alphaLane = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};                                 \
+        const U64x4 alphas = (U64x4)(v) >> 48;                                                                     \
+        const U64x4 swapped = __builtin_shufflevector(alphas, alphas, 2, 3, 0, 1);                                 \
+        const U64x4 all = alphas & swapped, any = alphas | swapped;                                                \
+        if ((any[0] | any[1]) != 0) {                                                                              \
+            U16x16 blended;                                                                                        \
+            if ((all[0] & all[1]) == 255) {                                                                        \
+                blended = alphaLane != 0 ? 255 : ((v) * 255) >> 8;                                                 \
+            } else {                                                                                               \
+                U8x16 d8;                                                                                          \
+                std::memcpy(&d8, (dp), sizeof d8);                                                                 \
+                const U16x16 dd = __builtin_convertvector(d8, U16x16);                                             \
+                const U16x16 a = KORVO_ALPHA_TO_ALL(v);                                                            \
+                const U16x16 da = KORVO_ALPHA_TO_ALL(dd);                                                          \
+                const U16x16 colour = ((a * (v)) >> 8) + ((dd * (256 - a)) >> 8);                                  \
+                const U16x16 x = (255 - da) * a;                                                                   \
+                const U16x16 alpha = da + ((x + 1 + (x >> 8)) >> 8);                                               \
+                blended = alphaLane != 0 ? alpha : colour;                                                         \
+                blended = a == 0 ? dd : blended;                                                                   \
+            }                                                                                                      \
+            const U8x16 out = __builtin_convertvector(blended, U8x16);                                             \
+            std::memcpy((dp), &out, sizeof out);                                                                   \
+        }                                                                                                          \
+    }
+#endif
+
+KORVO_KERNEL void FilteredRow16(uint32_t* __restrict d, const uint16_t* const* __restrict rows,
+                                const uint16_t* __restrict weights, int taps, int n)
+{
+#ifdef KORVO_VECTOR_LANES
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        KORVO_VERTICAL4(v, i);
+        KORVO_FILTERED_BLEND4(d + i, v);
+    }
+    if (i < n) {
+        uint32_t tail[4] = {0, 0, 0, 0};
+        const size_t left = sizeof(uint32_t) * static_cast<size_t>(n - i);
+        std::memcpy(tail, d + i, left);
+        KORVO_VERTICAL4(v, i);
+        KORVO_FILTERED_BLEND4(tail, v);
+        std::memcpy(d + i, tail, left);
+    }
+#else
+    for (int i = 0; i < n; ++i) {
+        uint32_t sum[4] = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k)
+            for (int ch = 0; ch < 4; ++ch)
+                sum[ch] += uint32_t(rows[k][4 * i + ch]) * weights[k];
+        const uint32_t D = d[i];
+        const uint32_t a = sum[3] >> 16;
+        const uint32_t ia = 256 - a, da = D >> 24;
+        const uint32_t red = ((a * (sum[2] >> 16)) >> 8) + ((((D >> 16) & 0xFF) * ia) >> 8);
+        const uint32_t green = ((a * (sum[1] >> 16)) >> 8) + ((((D >> 8) & 0xFF) * ia) >> 8);
+        const uint32_t blue = ((a * (sum[0] >> 16)) >> 8) + (((D & 0xFF) * ia) >> 8);
+        const uint32_t alpha = da + PixelMath::Div255((255 - da) * a);
+        if (a != 0)
+            d[i] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+    }
+#endif
 }
 
 } // namespace Korvo::BlitKernels
