@@ -48,6 +48,12 @@ typedef uint64_t U64x4 __attribute__((vector_size(32)));
 #define KORVO_NARROW(lo, hi)                                                                                      \
     __builtin_shufflevector((U8x32)(lo), (U8x32)(hi), 0, 2, 4, 6, 8, 10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,   \
                             16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62)
+// Four pixels' bytes zero-extended to 16 bits, in order.
+#define KORVO_WIDEN4(v)                                                                                           \
+    ((U16x16)__builtin_shufflevector((v), U8x16{}, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16, 8, 16,  \
+                                     9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16))
+// The inverse, keeping the low byte of every lane.
+#define KORVO_NARROW4(v) __builtin_convertvector((v), U8x16)
 // Each pixel's alpha in its three colour lanes, 0 in its alpha lane.
 #define KORVO_ALPHA_TO_COLOUR(v)                                                                                  \
     __builtin_shufflevector((v), U16x16{}, 3, 3, 3, 16, 7, 7, 7, 16, 11, 11, 11, 16, 15, 15, 15, 16)
@@ -326,41 +332,32 @@ KORVO_KERNEL void FilteredBlendRow(uint32_t* __restrict d, const int32_t* __rest
     }
 }
 
-KORVO_KERNEL void WidenRow(uint64_t* __restrict wide, const uint32_t* __restrict row, int n)
-{
-    int i = 0;
-#ifdef KORVO_VECTOR_LANES
-    for (; i + 4 <= n; i += 4) {
-        U8x16 t;
-        std::memcpy(&t, row + i, sizeof t);
-        const U16x16 w = __builtin_convertvector(t, U16x16);
-        std::memcpy(wide + i, &w, sizeof w);
-    }
-#endif
-    for (; i < n; ++i) {
-        const uint64_t t = row[i];
-        wide[i] = (t & 0xFF) | ((t >> 8) & 0xFF) << 16 | ((t >> 16) & 0xFF) << 32 | (t >> 24) << 48;
-    }
-}
-
-KORVO_KERNEL void ReduceRow16(uint16_t* __restrict out, const uint64_t* __restrict wide,
+KORVO_KERNEL void ReduceRow16(uint16_t* __restrict out, const uint32_t* __restrict texels,
                               const int32_t* __restrict first, const uint16_t* __restrict weights, int cells,
                               int blocks)
 {
     const size_t perCell = 16 * static_cast<size_t>(blocks);
 #ifdef KORVO_VECTOR_LANES
-    // Each cell multiplies four consecutive texels at a time by its weights;
-    // the four products of four cells are then summed across. No partial sum
-    // exceeds the cell's total, so none leaves its 16 bits.
+    // Each cell multiplies four consecutive texels at a time, widened to 16
+    // bits a channel, by its weights; the four products of four cells are
+    // then summed across. No partial sum exceeds the cell's total, so none
+    // leaves its 16 bits.
+#define KORVO_TEXELS4(t, p)                                                                                       \
+    U16x16 t;                                                                                                      \
+    {                                                                                                              \
+        U8x16 bytes_;                                                                                              \
+        std::memcpy(&bytes_, (p), sizeof bytes_);                                                                  \
+        t = KORVO_WIDEN4(bytes_);                                                                                  \
+    }
     for (int c = 0; c < cells; c += 4) {
         U16x16 p[4];
         if (blocks == 1) {
             // The common case (a cell of at most four columns), unrolled.
-            U16x16 t0, t1, t2, t3, w0, w1, w2, w3;
-            std::memcpy(&t0, wide + first[c], sizeof t0);
-            std::memcpy(&t1, wide + first[c + 1], sizeof t1);
-            std::memcpy(&t2, wide + first[c + 2], sizeof t2);
-            std::memcpy(&t3, wide + first[c + 3], sizeof t3);
+            KORVO_TEXELS4(t0, texels + first[c]);
+            KORVO_TEXELS4(t1, texels + first[c + 1]);
+            KORVO_TEXELS4(t2, texels + first[c + 2]);
+            KORVO_TEXELS4(t3, texels + first[c + 3]);
+            U16x16 w0, w1, w2, w3;
             std::memcpy(&w0, weights + 16 * static_cast<size_t>(c), sizeof w0);
             std::memcpy(&w1, weights + 16 * static_cast<size_t>(c) + 16, sizeof w1);
             std::memcpy(&w2, weights + 16 * static_cast<size_t>(c) + 32, sizeof w2);
@@ -371,12 +368,12 @@ KORVO_KERNEL void ReduceRow16(uint16_t* __restrict out, const uint64_t* __restri
             p[3] = t3 * w3;
         } else {
             for (int q = 0; q < 4; ++q) {
-                const uint64_t* texels = wide + first[c + q];
+                const uint32_t* from = texels + first[c + q];
                 const uint16_t* w = weights + perCell * static_cast<size_t>(c + q);
                 U16x16 sum = {};
                 for (int b = 0; b < blocks; ++b) {
-                    U16x16 t, wb;
-                    std::memcpy(&t, texels + 4 * b, sizeof t);
+                    KORVO_TEXELS4(t, from + 4 * b);
+                    U16x16 wb;
                     std::memcpy(&wb, w + 16 * b, sizeof wb);
                     sum += t * wb;
                 }
@@ -393,15 +390,17 @@ KORVO_KERNEL void ReduceRow16(uint16_t* __restrict out, const uint64_t* __restri
                            (U16x16)__builtin_shufflevector(a, b, 2, 3, 6, 7);
         std::memcpy(out + 4 * static_cast<size_t>(c), &sum, sizeof sum);
     }
+#undef KORVO_TEXELS4
 #else
     for (int c = 0; c < cells; ++c) {
-        const uint64_t* texels = wide + first[c];
+        const uint32_t* from = texels + first[c];
         const uint16_t* w = weights + perCell * static_cast<size_t>(c);
-        uint64_t acc = 0;
+        uint32_t acc[4] = {0, 0, 0, 0};
         for (size_t m = 0; m < 4 * static_cast<size_t>(blocks); ++m)
-            acc += texels[m] * w[4 * m];
+            for (int ch = 0; ch < 4; ++ch)
+                acc[ch] += ((from[m] >> (8 * ch)) & 0xFF) * w[4 * m];
         for (int ch = 0; ch < 4; ++ch)
-            out[4 * c + ch] = uint16_t(acc >> (16 * ch));
+            out[4 * c + ch] = uint16_t(acc[ch]);
     }
 #endif
 }
@@ -420,7 +419,7 @@ KORVO_KERNEL void EnlargeRow16(uint16_t* __restrict out, const uint32_t* __restr
         U16x16 w;
         std::memcpy(&w, weight + 4 * static_cast<size_t>(n), sizeof w);
         const U16x16 cell =
-            __builtin_convertvector(p8, U16x16) * w + __builtin_convertvector(q8, U16x16) * (257 - w);
+            KORVO_WIDEN4(p8) * w + KORVO_WIDEN4(q8) * (257 - w);
         std::memcpy(out + 4 * static_cast<size_t>(n), &cell, sizeof cell);
     }
 #else
@@ -466,7 +465,7 @@ KORVO_KERNEL void EnlargeRow16(uint16_t* __restrict out, const uint32_t* __restr
             } else {                                                                                               \
                 U8x16 d8;                                                                                          \
                 std::memcpy(&d8, (dp), sizeof d8);                                                                 \
-                const U16x16 dd = __builtin_convertvector(d8, U16x16);                                             \
+                const U16x16 dd = KORVO_WIDEN4(d8);                                                                \
                 const U16x16 a = KORVO_ALPHA_TO_ALL(v);                                                            \
                 const U16x16 da = KORVO_ALPHA_TO_ALL(dd);                                                          \
                 const U16x16 colour = ((a * (v)) >> 8) + ((dd * (256 - a)) >> 8);                                  \
@@ -475,7 +474,7 @@ KORVO_KERNEL void EnlargeRow16(uint16_t* __restrict out, const uint32_t* __restr
                 blended = alphaLane != 0 ? alpha : colour;                                                         \
                 blended = a == 0 ? dd : blended;                                                                   \
             }                                                                                                      \
-            const U8x16 out = __builtin_convertvector(blended, U8x16);                                             \
+            const U8x16 out = KORVO_NARROW4(blended);                                                              \
             std::memcpy((dp), &out, sizeof out);                                                                   \
         }                                                                                                          \
     }
@@ -486,6 +485,37 @@ KORVO_KERNEL void FilteredRow16(uint32_t* __restrict d, const uint16_t* const* _
 {
 #ifdef KORVO_VECTOR_LANES
     int i = 0;
+    // Enlargements and reductions to a third or more sum two or three rows:
+    // those loops are unrolled.
+    if (taps == 2) {
+        const uint16_t* __restrict r0 = rows[0];
+        const uint16_t* __restrict r1 = rows[1];
+        const uint16_t w0 = weights[0], w1 = weights[1];
+        for (; i + 4 <= n; i += 4) {
+            U16x16 c0, c1;
+            std::memcpy(&c0, r0 + 4 * static_cast<size_t>(i), sizeof c0);
+            std::memcpy(&c1, r1 + 4 * static_cast<size_t>(i), sizeof c1);
+            const U16x16 A = (c0 >> 8) * w0 + (c1 >> 8) * w1;
+            const U16x16 B = (c0 & 0xFF) * w0 + (c1 & 0xFF) * w1;
+            const U16x16 v = (A + (B >> 8)) >> 8;
+            KORVO_FILTERED_BLEND4(d + i, v);
+        }
+    } else if (taps == 3) {
+        const uint16_t* __restrict r0 = rows[0];
+        const uint16_t* __restrict r1 = rows[1];
+        const uint16_t* __restrict r2 = rows[2];
+        const uint16_t w0 = weights[0], w1 = weights[1], w2 = weights[2];
+        for (; i + 4 <= n; i += 4) {
+            U16x16 c0, c1, c2;
+            std::memcpy(&c0, r0 + 4 * static_cast<size_t>(i), sizeof c0);
+            std::memcpy(&c1, r1 + 4 * static_cast<size_t>(i), sizeof c1);
+            std::memcpy(&c2, r2 + 4 * static_cast<size_t>(i), sizeof c2);
+            const U16x16 A = (c0 >> 8) * w0 + (c1 >> 8) * w1 + (c2 >> 8) * w2;
+            const U16x16 B = (c0 & 0xFF) * w0 + (c1 & 0xFF) * w1 + (c2 & 0xFF) * w2;
+            const U16x16 v = (A + (B >> 8)) >> 8;
+            KORVO_FILTERED_BLEND4(d + i, v);
+        }
+    }
     for (; i + 4 <= n; i += 4) {
         KORVO_VERTICAL4(v, i);
         KORVO_FILTERED_BLEND4(d + i, v);

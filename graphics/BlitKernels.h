@@ -49,14 +49,11 @@ void FilteredBlendRow(uint32_t* d, const int32_t* cells, int n);
 // of a destination row summing to at most 256: then no sum leaves its 16
 // bits and the results are those of the general form.
 //
-// Each texel with every channel widened to 16 bits: wide[k] = blue | green
-// << 16 | red << 32 | alpha << 48.
-void WidenRow(uint64_t* wide, const uint32_t* row, int n);
 // Reduction, the columns of each cell being consecutive: cell c = sum over
-// m < 4 x blocks of wide[first[c] + m] x weights[4 x (4 x blocks x c + m)]
+// m < 4 x blocks of texels[first[c] + m] x weights[4 x (4 x blocks x c + m)]
 // (each weight is held four times, once per channel), for cells a multiple
-// of 4; wide must hold first[c] + 4 x blocks texels for every cell.
-void ReduceRow16(uint16_t* out, const uint64_t* wide, const int32_t* first, const uint16_t* weights, int cells,
+// of 4; texels must hold first[c] + 4 x blocks words for every cell.
+void ReduceRow16(uint16_t* out, const uint32_t* texels, const int32_t* first, const uint16_t* weights, int cells,
                  int blocks);
 // Enlargement: cell n = row[left[n]] x weight[n] + row[right[n]] x (257 -
 // weight[n]), for cells a multiple of 4.

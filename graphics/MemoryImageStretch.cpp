@@ -136,6 +136,23 @@ private:
     uint64_t mStamp = 1;
 };
 
+// The span of an image row from at, n texels, readable up to at + reach:
+// the bits themselves when they reach that far, else a copy in the buffer,
+// whose words past n stay 0.
+inline const uint32_t* SpanRow(const BlitSources::Bits& src, size_t at, int n, size_t reach, size_t end,
+                               uint32_t* buffer)
+{
+    if (at + reach <= end)
+        return src.bits + at;
+    std::copy(src.bits + at, src.bits + at + static_cast<size_t>(n), buffer);
+    return buffer;
+}
+
+inline const uint32_t* SpanRow(const BlitSources::Palette& src, size_t at, int n, size_t, size_t, uint32_t* buffer)
+{
+    return ImageRow(src, at, n, buffer);
+}
+
 // The filtered stretch. False when the source span holds no whole column or
 // row (nothing drawn).
 //
@@ -322,23 +339,30 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
     }
 
     std::vector<uint32_t> rowBuffer(static_cast<size_t>(W));
+    // The reduction reads up to four columns a block past a cell's first
+    // one, where the weights are 0: in the image's bits that may run into
+    // the next row, but never past the last one.
+    int32_t lastFirst = 0;
+    for (int32_t j : firstColumn)
+        lastFirst = std::max(lastFirst, j);
+    const size_t spanReach = static_cast<size_t>(lastFirst) + 4 * static_cast<size_t>(blocks);
+    std::vector<uint32_t> spanBuffer(reduce ? std::max(spanReach, static_cast<size_t>(nc)) : 0, 0);
+    const size_t imageEnd = static_cast<size_t>(W) * static_cast<size_t>(H);
     auto destRow = [&](int r) {
         return dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
                static_cast<size_t>(d.mX);
     };
 
     if (fits16) {
-        // Past the span the widened row holds zeros for the last blocks.
-        std::vector<uint64_t> wide(reduce ? static_cast<size_t>(nc + 4 * blocks) : 0, 0);
         std::vector<uint16_t> weights(static_cast<size_t>(maxRowTaps));
         std::vector<const uint16_t*> rows(static_cast<size_t>(maxRowTaps));
         RowCache<uint16_t> cache(maxRowTaps, cellCount * 4);
         auto make = [&](uint16_t* out, int i) {
             const size_t at = static_cast<size_t>(y0 + i) * static_cast<size_t>(W);
             if (reduce) {
-                BlitKernels::WidenRow(wide.data(), ImageRow(src, at + static_cast<size_t>(x0), nc, rowBuffer.data()),
-                                      nc);
-                BlitKernels::ReduceRow16(out, wide.data(), firstColumn.data(), weight16.data(), cells, blocks);
+                const uint32_t* span = SpanRow(src, at + static_cast<size_t>(x0), nc, spanReach, imageEnd,
+                                               spanBuffer.data());
+                BlitKernels::ReduceRow16(out, span, firstColumn.data(), weight16.data(), cells, blocks);
             } else {
                 BlitKernels::EnlargeRow16(out, ImageRow(src, at, W, rowBuffer.data()), left.data(), right.data(),
                                           weight16.data(), cells);
