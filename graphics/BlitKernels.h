@@ -55,8 +55,9 @@ void FilteredBlendRow(uint32_t* d, const int32_t* cells, int n);
 // of 4; texels must hold first[c] + 4 x blocks words for every cell.
 void ReduceRow16(uint16_t* out, const uint32_t* texels, const int32_t* first, const uint16_t* weights, int cells,
                  int blocks);
-// Enlargement: cell n = row[left[n]] x weight[n] + row[right[n]] x (257 -
-// weight[n]), for cells a multiple of 4.
+// Enlargement: cell n = row[left[n]] x w + row[right[n]] x (257 - w) with
+// w = weight[4 x n] (held four times, once per channel), for cells a
+// multiple of 4.
 void EnlargeRow16(uint16_t* out, const uint32_t* row, const int32_t* left, const int32_t* right,
                   const uint16_t* weight, int cells);
 // The vertical pass and the blend of one destination row of n pixels at d:
