@@ -7,6 +7,7 @@
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -176,11 +177,12 @@ void Ours_StretchFiltered(benchmark::State& state)
     SetBytes(state, d.mWidth, d.mHeight);
 }
 
-void PixmanTransformed(benchmark::State& state, pixman_filter_t filter, const pixman_transform_t& t, const Rect& d)
+void PixmanTransformed(benchmark::State& state, pixman_filter_t filter, const pixman_transform_t& t, const Rect& d,
+                       const pixman_fixed_t* params = nullptr, int paramCount = 0)
 {
     Fixture& f = Get(int(state.range(0)));
     pixman_image_set_transform(f.pSrc, &t);
-    pixman_image_set_filter(f.pSrc, filter, nullptr, 0);
+    pixman_image_set_filter(f.pSrc, filter, params, paramCount);
     for (auto _ : state)
         pixman_image_composite32(PIXMAN_OP_OVER, f.pSrc, nullptr, f.pDest, 0, 0, 0, 0, d.mX, d.mY, d.mWidth, d.mHeight);
     pixman_image_set_transform(f.pSrc, nullptr);
@@ -206,6 +208,32 @@ void Pixman_StretchNearest(benchmark::State& state)
 void Pixman_StretchBilinear(benchmark::State& state)
 {
     PixmanTransformed(state, PIXMAN_FILTER_BILINEAR, ScaleTransform(int(state.range(0))), StretchDest(int(state.range(0))));
+}
+
+// pixman's counterpart of area averaging: a separable convolution whose
+// sampling kernel is a box one destination pixel wide. Reconstructing the
+// source with a box too gives the exact coverage weights (up to three taps a
+// direction at this scale, as ours); an impulse reconstruction samples fewer
+// taps and is the cheaper of the two.
+void PixmanBoxConvolution(benchmark::State& state, pixman_kernel_t reconstruct)
+{
+    const int size = int(state.range(0));
+    const pixman_transform_t t = ScaleTransform(size);
+    int count = 0;
+    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+        &count, t.matrix[0][0], t.matrix[1][1], reconstruct, reconstruct, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+    PixmanTransformed(state, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, t, StretchDest(size), params, count);
+    std::free(params);
+}
+
+void Pixman_StretchBoxBox(benchmark::State& state)
+{
+    PixmanBoxConvolution(state, PIXMAN_KERNEL_BOX);
+}
+
+void Pixman_StretchBoxImpulse(benchmark::State& state)
+{
+    PixmanBoxConvolution(state, PIXMAN_KERNEL_IMPULSE);
 }
 
 void Memcpy_Stretch(benchmark::State& state)
@@ -294,6 +322,9 @@ KORVO_BLIT_BENCH(Pixman_OverSolidMask);
 KORVO_BLIT_BENCH(Ours_StretchNearest);
 KORVO_BLIT_BENCH(Pixman_StretchNearest);
 KORVO_BLIT_BENCH(Ours_StretchFiltered);
+// The convolutions stand beside the reduction (the 1024 x 768 source) only.
+BENCHMARK(Pixman_StretchBoxBox)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Pixman_StretchBoxImpulse)->Arg(1024)->Unit(benchmark::kMicrosecond);
 KORVO_BLIT_BENCH(Pixman_StretchBilinear);
 KORVO_BLIT_BENCH(Memcpy_Stretch);
 KORVO_BLIT_BENCH(Ours_Rotated);

@@ -1,9 +1,14 @@
 // Triangles per second of the software rasterizer, textured and untextured,
-// for each target format.
+// for each target format; and a rotated sprite drawn into a memory image
+// through the matrix path (two textured triangles) beside the direct rotated
+// blit.
+#include "core/Matrix.h"
+#include "graphics/MemoryImage.h"
 #include "raster/TriRasterizer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -74,10 +79,78 @@ void Rasterize(benchmark::State& state, bool textured)
 void BM_TexturedTriangles(benchmark::State& state) { Rasterize(state, true); }
 void BM_UntexturedGouraudTriangles(benchmark::State& state) { Rasterize(state, false); }
 
+// --- Rotated sprite ------------------------------------------------------------
+// A 256 x 256 sprite (an opaque disc with a soft rim on transparency) turned
+// by 0.3 radians about its middle, at a fractional position near the middle
+// of a 1024 x 768 target. Both paths filter bilinearly; the matrix path can
+// also sample the nearest texel.
+
+constexpr int kSprite = 256;
+constexpr double kSpriteAngle = 0.3;
+constexpr float kSpriteX = 384.25f, kSpriteY = 256.5f; // top-left before turning
+
+struct SpriteScene {
+    SpriteScene()
+    {
+        std::vector<uint32_t> px(size_t(kSprite) * kSprite);
+        const double radius = kSprite * 0.45;
+        for (int y = 0; y < kSprite; ++y) {
+            for (int x = 0; x < kSprite; ++x) {
+                const double dx = x - kSprite / 2.0 + 0.5, dy = y - kSprite / 2.0 + 0.5;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const uint32_t a = r < radius - 4 ? 255 : r < radius ? uint32_t((radius - r) / 4 * 255) : 0;
+                const uint32_t rgb =
+                    (uint32_t(x * 7) & 0xFF) << 16 | (uint32_t(y * 5) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+                px[size_t(y) * kSprite + size_t(x)] = (a << 24) | rgb;
+            }
+        }
+        sprite.SetBits(px.data(), kSprite, kSprite, true);
+        const std::vector<uint32_t> bg(size_t(kWidth) * kHeight, 0xFF336699u);
+        target.SetBits(bg.data(), kWidth, kHeight, true);
+        rotation.RotateRad(float(kSpriteAngle));
+    }
+
+    MemoryImage sprite{nullptr}, target{nullptr};
+    TransformMatrix rotation;
+};
+
+SpriteScene& Scene()
+{
+    static SpriteScene scene;
+    return scene;
+}
+
+void Sprite_BlitMatrix(benchmark::State& state)
+{
+    InitTriangleFillers();
+    SpriteScene& s = Scene();
+    const bool smooth = state.range(0) != 0;
+    // The matrix path places the sprite's middle at (x, y).
+    const float x = kSpriteX + kSprite / 2.0f, y = kSpriteY + kSprite / 2.0f;
+    for (auto _ : state)
+        s.target.BlitMatrix(&s.sprite, x, y, s.rotation, Rect(0, 0, kWidth, kHeight), Color::White, 0,
+                            Rect(0, 0, kSprite, kSprite), smooth);
+    state.SetLabel(smooth ? "bilinear" : "nearest");
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void Sprite_BlitRotated(benchmark::State& state)
+{
+    SpriteScene& s = Scene();
+    for (auto _ : state)
+        s.target.BlitRotated(&s.sprite, kSpriteX, kSpriteY, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kWidth, kHeight),
+                             Color::White, 0, kSpriteAngle, kSprite / 2.0f, kSprite / 2.0f);
+    state.SetLabel("bilinear");
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
 } // namespace
 
 // range(0): target format 8888, 888, 565, 555; range(1): smooth.
 BENCHMARK(BM_TexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 BENCHMARK(BM_UntexturedGouraudTriangles)->ArgsProduct({{0, 1, 2, 3}, {0}});
+// range(0): the matrix path's smooth flag.
+BENCHMARK(Sprite_BlitMatrix)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sprite_BlitRotated)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

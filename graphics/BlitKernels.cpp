@@ -26,6 +26,8 @@ namespace {
 // vectors stay inside the kernels: no function takes or returns one.
 typedef uint8_t U8x32 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint64_t U64x4 __attribute__((vector_size(32)));
 
 #define KORVO_LOAD8(var, p)                                                                                       \
     U8x32 var;                                                                                                     \
@@ -46,6 +48,12 @@ typedef uint16_t U16x16 __attribute__((vector_size(32)));
 #define KORVO_NARROW(lo, hi)                                                                                      \
     __builtin_shufflevector((U8x32)(lo), (U8x32)(hi), 0, 2, 4, 6, 8, 10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,   \
                             16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62)
+// Four pixels' bytes zero-extended to 16 bits, in order.
+#define KORVO_WIDEN4(v)                                                                                           \
+    ((U16x16)__builtin_shufflevector((v), U8x16{}, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16, 8, 16,  \
+                                     9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16))
+// The inverse, keeping the low byte of every lane.
+#define KORVO_NARROW4(v) __builtin_convertvector((v), U8x16)
 // Each pixel's alpha in its three colour lanes, 0 in its alpha lane.
 #define KORVO_ALPHA_TO_COLOUR(v)                                                                                  \
     __builtin_shufflevector((v), U16x16{}, 3, 3, 3, 16, 7, 7, 7, 16, 11, 11, 11, 16, 15, 15, 15, 16)
@@ -279,32 +287,6 @@ KORVO_KERNEL void ReduceRow(int32_t* __restrict cells, const uint32_t* __restric
     }
 }
 
-KORVO_KERNEL void ReduceRowPacked(int32_t* __restrict cells, const uint32_t* __restrict texels,
-                                  const int32_t* __restrict tapJ, const int32_t* __restrict tapW, int cw, int taps,
-                                  uint32_t* __restrict rb, uint32_t* __restrict ag)
-{
-    for (int c = 0; c < cw; ++c) {
-        rb[c] = 0;
-        ag[c] = 0;
-    }
-    for (int k = 0; k < taps; ++k) {
-        const int32_t* __restrict J = tapJ + static_cast<size_t>(k) * static_cast<size_t>(cw);
-        const int32_t* __restrict Wt = tapW + static_cast<size_t>(k) * static_cast<size_t>(cw);
-        for (int c = 0; c < cw; ++c) {
-            const uint32_t t = texels[J[c]];
-            const uint32_t w = static_cast<uint32_t>(Wt[c]);
-            rb[c] += (t & 0xFF00FF) * w;
-            ag[c] += ((t >> 8) & 0xFF00FF) * w;
-        }
-    }
-    for (int c = 0; c < cw; ++c) {
-        cells[4 * c + 0] = int32_t(rb[c] & 0xFFFF);
-        cells[4 * c + 1] = int32_t(ag[c] & 0xFFFF);
-        cells[4 * c + 2] = int32_t(rb[c] >> 16);
-        cells[4 * c + 3] = int32_t(ag[c] >> 16);
-    }
-}
-
 KORVO_KERNEL void EnlargeRow(int32_t* __restrict cells, const uint32_t* __restrict row,
                              const int32_t* __restrict left, const int32_t* __restrict right,
                              const int32_t* __restrict weight, int cw)
@@ -348,6 +330,221 @@ KORVO_KERNEL void FilteredBlendRow(uint32_t* __restrict d, const int32_t* __rest
         const uint32_t out = (alpha << 24) | (red << 16) | (green << 8) | blue;
         d[i] = a == 0 ? D : out;
     }
+}
+
+KORVO_KERNEL void ReduceRow16(uint16_t* __restrict out, const uint32_t* __restrict texels,
+                              const int32_t* __restrict first, const uint16_t* __restrict weights, int cells,
+                              int blocks)
+{
+    const size_t perCell = 16 * static_cast<size_t>(blocks);
+#ifdef KORVO_VECTOR_LANES
+    // Each cell multiplies four consecutive texels at a time, widened to 16
+    // bits a channel, by its weights; the four products of four cells are
+    // then summed across. No partial sum exceeds the cell's total, so none
+    // leaves its 16 bits.
+#define KORVO_TEXELS4(t, p)                                                                                       \
+    U16x16 t;                                                                                                      \
+    {                                                                                                              \
+        U8x16 bytes_;                                                                                              \
+        std::memcpy(&bytes_, (p), sizeof bytes_);                                                                  \
+        t = KORVO_WIDEN4(bytes_);                                                                                  \
+    }
+    for (int c = 0; c < cells; c += 4) {
+        U16x16 p[4];
+        if (blocks == 1) {
+            // The common case (a cell of at most four columns), unrolled.
+            KORVO_TEXELS4(t0, texels + first[c]);
+            KORVO_TEXELS4(t1, texels + first[c + 1]);
+            KORVO_TEXELS4(t2, texels + first[c + 2]);
+            KORVO_TEXELS4(t3, texels + first[c + 3]);
+            U16x16 w0, w1, w2, w3;
+            std::memcpy(&w0, weights + 16 * static_cast<size_t>(c), sizeof w0);
+            std::memcpy(&w1, weights + 16 * static_cast<size_t>(c) + 16, sizeof w1);
+            std::memcpy(&w2, weights + 16 * static_cast<size_t>(c) + 32, sizeof w2);
+            std::memcpy(&w3, weights + 16 * static_cast<size_t>(c) + 48, sizeof w3);
+            p[0] = t0 * w0;
+            p[1] = t1 * w1;
+            p[2] = t2 * w2;
+            p[3] = t3 * w3;
+        } else {
+            for (int q = 0; q < 4; ++q) {
+                const uint32_t* from = texels + first[c + q];
+                const uint16_t* w = weights + perCell * static_cast<size_t>(c + q);
+                U16x16 sum = {};
+                for (int b = 0; b < blocks; ++b) {
+                    KORVO_TEXELS4(t, from + 4 * b);
+                    U16x16 wb;
+                    std::memcpy(&wb, w + 16 * b, sizeof wb);
+                    sum += t * wb;
+                }
+                p[q] = sum;
+            }
+        }
+        const U64x4 p0 = (U64x4)p[0], p1 = (U64x4)p[1], p2 = (U64x4)p[2], p3 = (U64x4)p[3];
+        const U16x16 s01 = (U16x16)__builtin_shufflevector(p0, p1, 0, 4, 2, 6) +
+                           (U16x16)__builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+        const U16x16 s23 = (U16x16)__builtin_shufflevector(p2, p3, 0, 4, 2, 6) +
+                           (U16x16)__builtin_shufflevector(p2, p3, 1, 5, 3, 7);
+        const U64x4 a = (U64x4)s01, b = (U64x4)s23;
+        const U16x16 sum = (U16x16)__builtin_shufflevector(a, b, 0, 1, 4, 5) +
+                           (U16x16)__builtin_shufflevector(a, b, 2, 3, 6, 7);
+        std::memcpy(out + 4 * static_cast<size_t>(c), &sum, sizeof sum);
+    }
+#undef KORVO_TEXELS4
+#else
+    for (int c = 0; c < cells; ++c) {
+        const uint32_t* from = texels + first[c];
+        const uint16_t* w = weights + perCell * static_cast<size_t>(c);
+        uint32_t acc[4] = {0, 0, 0, 0};
+        for (size_t m = 0; m < 4 * static_cast<size_t>(blocks); ++m)
+            for (int ch = 0; ch < 4; ++ch)
+                acc[ch] += ((from[m] >> (8 * ch)) & 0xFF) * w[4 * m];
+        for (int ch = 0; ch < 4; ++ch)
+            out[4 * c + ch] = uint16_t(acc[ch]);
+    }
+#endif
+}
+
+KORVO_KERNEL void EnlargeRow16(uint16_t* __restrict out, const uint32_t* __restrict row,
+                               const int32_t* __restrict left, const int32_t* __restrict right,
+                               const uint16_t* __restrict weight, int cells)
+{
+#ifdef KORVO_VECTOR_LANES
+    for (int n = 0; n < cells; n += 4) {
+        const uint32_t p[4] = {row[left[n]], row[left[n + 1]], row[left[n + 2]], row[left[n + 3]]};
+        const uint32_t q[4] = {row[right[n]], row[right[n + 1]], row[right[n + 2]], row[right[n + 3]]};
+        U8x16 p8, q8;
+        std::memcpy(&p8, p, sizeof p8);
+        std::memcpy(&q8, q, sizeof q8);
+        U16x16 w;
+        std::memcpy(&w, weight + 4 * static_cast<size_t>(n), sizeof w);
+        const U16x16 cell =
+            KORVO_WIDEN4(p8) * w + KORVO_WIDEN4(q8) * (257 - w);
+        std::memcpy(out + 4 * static_cast<size_t>(n), &cell, sizeof cell);
+    }
+#else
+    for (int n = 0; n < cells; ++n) {
+        const uint32_t p = row[left[n]], q = row[right[n]];
+        const uint32_t wa = weight[4 * n], wb = 257 - wa;
+        for (int ch = 0; ch < 4; ++ch)
+            out[4 * n + ch] = uint16_t(((p >> (8 * ch)) & 0xFF) * wa + ((q >> (8 * ch)) & 0xFF) * wb);
+    }
+#endif
+}
+
+#ifdef KORVO_VECTOR_LANES
+// The vertical sums of four cells at cell i of the rows, as four finished
+// pixels (blue, green, red, alpha, 0 ... 255 each) in v. Each sum is split as
+// 256 x high byte + low byte, so that both partial sums stay within 16 bits:
+// (256 A + B) >> 16 = (A + (B >> 8)) >> 8.
+#define KORVO_VERTICAL4(v, i)                                                                                     \
+    U16x16 v;                                                                                                      \
+    {                                                                                                              \
+        U16x16 A = {}, B = {};                                                                                     \
+        for (int k = 0; k < taps; ++k) {                                                                           \
+            U16x16 cell;                                                                                           \
+            std::memcpy(&cell, rows[k] + 4 * static_cast<size_t>(i), sizeof cell);                                 \
+            const uint16_t w = weights[k];                                                                         \
+            A += (cell >> 8) * w;                                                                                  \
+            B += (cell & 0xFF) * w;                                                                                \
+        }                                                                                                          \
+        v = (A + (B >> 8)) >> 8;                                                                                   \
+    }
+// Blends the four pixels v over the four at dp. Wholly transparent groups
+// are left alone and wholly opaque ones do not depend on the destination.
+#define KORVO_FILTERED_BLEND4(dp, v)                                                                              \
+    {                                                                                                              \
+        const U16x16 alphaLane = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};                                 \
+        const U64x4 alphas = (U64x4)(v) >> 48;                                                                     \
+        const U64x4 swapped = __builtin_shufflevector(alphas, alphas, 2, 3, 0, 1);                                 \
+        const U64x4 all = alphas & swapped, any = alphas | swapped;                                                \
+        if ((any[0] | any[1]) != 0) {                                                                              \
+            U16x16 blended;                                                                                        \
+            if ((all[0] & all[1]) == 255) {                                                                        \
+                blended = alphaLane != 0 ? 255 : ((v) * 255) >> 8;                                                 \
+            } else {                                                                                               \
+                U8x16 d8;                                                                                          \
+                std::memcpy(&d8, (dp), sizeof d8);                                                                 \
+                const U16x16 dd = KORVO_WIDEN4(d8);                                                                \
+                const U16x16 a = KORVO_ALPHA_TO_ALL(v);                                                            \
+                const U16x16 da = KORVO_ALPHA_TO_ALL(dd);                                                          \
+                const U16x16 colour = ((a * (v)) >> 8) + ((dd * (256 - a)) >> 8);                                  \
+                const U16x16 x = (255 - da) * a;                                                                   \
+                const U16x16 alpha = da + ((x + 1 + (x >> 8)) >> 8);                                               \
+                blended = alphaLane != 0 ? alpha : colour;                                                         \
+                blended = a == 0 ? dd : blended;                                                                   \
+            }                                                                                                      \
+            const U8x16 out = KORVO_NARROW4(blended);                                                              \
+            std::memcpy((dp), &out, sizeof out);                                                                   \
+        }                                                                                                          \
+    }
+#endif
+
+KORVO_KERNEL void FilteredRow16(uint32_t* __restrict d, const uint16_t* const* __restrict rows,
+                                const uint16_t* __restrict weights, int taps, int n)
+{
+#ifdef KORVO_VECTOR_LANES
+    int i = 0;
+    // Enlargements and reductions to a third or more sum two or three rows:
+    // those loops are unrolled.
+    if (taps == 2) {
+        const uint16_t* __restrict r0 = rows[0];
+        const uint16_t* __restrict r1 = rows[1];
+        const uint16_t w0 = weights[0], w1 = weights[1];
+        for (; i + 4 <= n; i += 4) {
+            U16x16 c0, c1;
+            std::memcpy(&c0, r0 + 4 * static_cast<size_t>(i), sizeof c0);
+            std::memcpy(&c1, r1 + 4 * static_cast<size_t>(i), sizeof c1);
+            const U16x16 A = (c0 >> 8) * w0 + (c1 >> 8) * w1;
+            const U16x16 B = (c0 & 0xFF) * w0 + (c1 & 0xFF) * w1;
+            const U16x16 v = (A + (B >> 8)) >> 8;
+            KORVO_FILTERED_BLEND4(d + i, v);
+        }
+    } else if (taps == 3) {
+        const uint16_t* __restrict r0 = rows[0];
+        const uint16_t* __restrict r1 = rows[1];
+        const uint16_t* __restrict r2 = rows[2];
+        const uint16_t w0 = weights[0], w1 = weights[1], w2 = weights[2];
+        for (; i + 4 <= n; i += 4) {
+            U16x16 c0, c1, c2;
+            std::memcpy(&c0, r0 + 4 * static_cast<size_t>(i), sizeof c0);
+            std::memcpy(&c1, r1 + 4 * static_cast<size_t>(i), sizeof c1);
+            std::memcpy(&c2, r2 + 4 * static_cast<size_t>(i), sizeof c2);
+            const U16x16 A = (c0 >> 8) * w0 + (c1 >> 8) * w1 + (c2 >> 8) * w2;
+            const U16x16 B = (c0 & 0xFF) * w0 + (c1 & 0xFF) * w1 + (c2 & 0xFF) * w2;
+            const U16x16 v = (A + (B >> 8)) >> 8;
+            KORVO_FILTERED_BLEND4(d + i, v);
+        }
+    }
+    for (; i + 4 <= n; i += 4) {
+        KORVO_VERTICAL4(v, i);
+        KORVO_FILTERED_BLEND4(d + i, v);
+    }
+    if (i < n) {
+        uint32_t tail[4] = {0, 0, 0, 0};
+        const size_t left = sizeof(uint32_t) * static_cast<size_t>(n - i);
+        std::memcpy(tail, d + i, left);
+        KORVO_VERTICAL4(v, i);
+        KORVO_FILTERED_BLEND4(tail, v);
+        std::memcpy(d + i, tail, left);
+    }
+#else
+    for (int i = 0; i < n; ++i) {
+        uint32_t sum[4] = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k)
+            for (int ch = 0; ch < 4; ++ch)
+                sum[ch] += uint32_t(rows[k][4 * i + ch]) * weights[k];
+        const uint32_t D = d[i];
+        const uint32_t a = sum[3] >> 16;
+        const uint32_t ia = 256 - a, da = D >> 24;
+        const uint32_t red = ((a * (sum[2] >> 16)) >> 8) + ((((D >> 16) & 0xFF) * ia) >> 8);
+        const uint32_t green = ((a * (sum[1] >> 16)) >> 8) + ((((D >> 8) & 0xFF) * ia) >> 8);
+        const uint32_t blue = ((a * (sum[0] >> 16)) >> 8) + (((D & 0xFF) * ia) >> 8);
+        const uint32_t alpha = da + PixelMath::Div255((255 - da) * a);
+        if (a != 0)
+            d[i] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+    }
+#endif
 }
 
 } // namespace Korvo::BlitKernels

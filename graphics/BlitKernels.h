@@ -28,16 +28,12 @@ void OverOpaqueTinted(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32
 void StretchOverOpaque(uint32_t* d, const uint32_t* s, int n);
 void StretchPickOverOpaque(uint32_t* d, const uint32_t* srcRow, const int* cols, int n);
 
-// The filtered stretch. Cells are four int32 sums each (blue, green, red,
-// alpha).
+// The filtered stretch, general form. Cells are four int32 sums each (blue,
+// green, red, alpha).
 // Reduction: cell c = sum over k < taps of texels[tapJ[k x cw + c]] x
-// tapW[k x cw + c]. The packed form needs every weight >= 0 and the weights
-// of each cell to sum to at most 257, so that each channel sum fits 16 bits;
-// rb and ag are scratch rows of cw words.
+// tapW[k x cw + c].
 void ReduceRow(int32_t* cells, const uint32_t* texels, const int32_t* tapJ, const int32_t* tapW, int cw,
                int taps);
-void ReduceRowPacked(int32_t* cells, const uint32_t* texels, const int32_t* tapJ, const int32_t* tapW, int cw,
-                     int taps, uint32_t* rb, uint32_t* ag);
 // Enlargement: cell n = row[left[n]] x weight[n] + row[right[n]] x (257 - weight[n]).
 void EnlargeRow(int32_t* cells, const uint32_t* row, const int32_t* left, const int32_t* right,
                 const int32_t* weight, int cw);
@@ -45,5 +41,27 @@ void EnlargeRow(int32_t* cells, const uint32_t* row, const int32_t* left, const 
 void AccumulateRow(int32_t* acc, const int32_t* from, int count, int32_t w);
 // Blends n finished cells (sums of 16 fraction bits) over the pixels at d.
 void FilteredBlendRow(uint32_t* d, const int32_t* cells, int n);
+
+// The filtered stretch in 16-bit cells: four uint16 sums per cell (blue,
+// green, red, alpha), rows of cells padded to a multiple of four cells. It
+// holds whenever every horizontal weight is >= 0 with the weights of a cell
+// summing to at most 257, and every vertical weight is >= 0 with the weights
+// of a destination row summing to at most 256: then no sum leaves its 16
+// bits and the results are those of the general form.
+//
+// Reduction, the columns of each cell being consecutive: cell c = sum over
+// m < 4 x blocks of texels[first[c] + m] x weights[4 x (4 x blocks x c + m)]
+// (each weight is held four times, once per channel), for cells a multiple
+// of 4; texels must hold first[c] + 4 x blocks words for every cell.
+void ReduceRow16(uint16_t* out, const uint32_t* texels, const int32_t* first, const uint16_t* weights, int cells,
+                 int blocks);
+// Enlargement: cell n = row[left[n]] x w + row[right[n]] x (257 - w) with
+// w = weight[4 x n] (held four times, once per channel), for cells a
+// multiple of 4.
+void EnlargeRow16(uint16_t* out, const uint32_t* row, const int32_t* left, const int32_t* right,
+                  const uint16_t* weight, int cells);
+// The vertical pass and the blend of one destination row of n pixels at d:
+// value = (sum over k < taps of rows[k][cell] x weights[k]) >> 16.
+void FilteredRow16(uint32_t* d, const uint16_t* const* rows, const uint16_t* weights, int taps, int n);
 
 } // namespace Korvo::BlitKernels

@@ -94,6 +94,65 @@ inline const uint32_t* ImageRow(const BlitSources::Palette& src, size_t at, int 
     return buffer;
 }
 
+// Rows of cells made on demand, the last few kept. A row asked for while
+// drawing one destination row is never given up before that row is drawn,
+// so there must be a slot for each row a destination row sums.
+template <typename Cell>
+class RowCache {
+public:
+    RowCache(int slots, size_t cellsPerRow)
+        : mCellsPerRow(cellsPerRow), mRow(static_cast<size_t>(slots), -1), mUsed(static_cast<size_t>(slots), 0),
+          mCells(cellsPerRow * static_cast<size_t>(slots))
+    {
+    }
+
+    // Starts a destination row: the rows it asks for stay until the next.
+    void NextRow() { ++mStamp; }
+
+    template <typename Make>
+    const Cell* Get(int row, Make&& make)
+    {
+        size_t victim = mRow.size();
+        for (size_t k = 0; k < mRow.size(); ++k) {
+            if (mRow[k] == row) {
+                mUsed[k] = mStamp;
+                return &mCells[mCellsPerRow * k];
+            }
+            if (mUsed[k] < mStamp && (victim == mRow.size() || mUsed[k] < mUsed[victim]))
+                victim = k;
+        }
+        mRow[victim] = row;
+        mUsed[victim] = mStamp;
+        Cell* cells = &mCells[mCellsPerRow * victim];
+        make(cells, row);
+        return cells;
+    }
+
+private:
+    size_t mCellsPerRow;
+    std::vector<int> mRow;
+    std::vector<uint64_t> mUsed;
+    std::vector<Cell> mCells;
+    uint64_t mStamp = 1;
+};
+
+// The span of an image row from at, n texels, readable up to at + reach:
+// the bits themselves when they reach that far, else a copy in the buffer,
+// whose words past n stay 0.
+inline const uint32_t* SpanRow(const BlitSources::Bits& src, size_t at, int n, size_t reach, size_t end,
+                               uint32_t* buffer)
+{
+    if (at + reach <= end)
+        return src.bits + at;
+    std::copy(src.bits + at, src.bits + at + static_cast<size_t>(n), buffer);
+    return buffer;
+}
+
+inline const uint32_t* SpanRow(const BlitSources::Palette& src, size_t at, int n, size_t, size_t, uint32_t* buffer)
+{
+    return ImageRow(src, at, n, buffer);
+}
+
 // The filtered stretch. False when the source span holds no whole column or
 // row (nothing drawn).
 //
@@ -102,7 +161,13 @@ inline const uint32_t* ImageRow(const BlitSources::Palette& src, size_t at, int 
 // weight is fixed by the column or row alone, so both are computed once per
 // call, and each destination row pulls the few span rows it needs from a
 // small cache instead of keeping both passes whole in memory: the sums are
-// the same, only their order differs.
+// exact integers, so only their order differs.
+//
+// When every sum of a call fits 16 bits (weights not negative, each cell's
+// horizontal weights summing to at most 257, each row's vertical weights to
+// at most 256, which is so unless the source rectangle lies partly left of
+// or above the image) the cells are 16-bit and the vertical pass and the
+// blend run as one; otherwise cells are 32-bit.
 template <typename Src>
 bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& src, const Rect& d, const FRect& f)
 {
@@ -120,140 +185,222 @@ bool FilteredStretch(MemoryImage& dest, const MemoryImage& source, const Src& sr
     if (nc < 1 || nr < 1 || cw < 1 || ch < 1)
         return false;
 
+    // Rows of cells are padded to whole groups of four cells; the padding
+    // cells read column 0 with weight 0.
+    const int cells = (cw + 3) & ~3;
+    const size_t cellCount = static_cast<size_t>(cells);
+    bool fits16 = true;
+
     // Horizontal weights. In a reduction span column j adds to the cells M
     // and N its interval covers; turned around, each cell sums a few columns
     // (tapJ, tapW), padded with weight 0 to the same count for every cell.
     const bool reduce = cw <= f.mWidth;
     std::vector<int32_t> tapJ, tapW, left, right, weight;
-    int tapCount = 0;
-    bool packed = true; // every channel sum of a cell fits 16 bits
+    std::vector<uint16_t> weight16;
+    int tapCount = 0, blocks = 0;
+    std::vector<int32_t> firstColumn;
     if (reduce) {
         const double o = cw / f.mWidth;
         const int32_t whole = static_cast<int32_t>(o * 257);
-        std::vector<std::vector<std::pair<int32_t, int32_t>>> byCell(static_cast<size_t>(cw));
-        auto add = [&](int cell, int j, int32_t w) {
-            if (cell >= 0 && cell < cw)
-                byCell[static_cast<size_t>(cell)].push_back({j, w});
+        auto columnTaps = [&](auto&& add) {
+            for (int j = 0; j < nc; ++j) {
+                const double t = o * (x0 + j - f.mX);
+                const double m = std::floor(t), nn = std::floor(t + o);
+                const int M = static_cast<int>(m), N = static_cast<int>(nn);
+                if (M == N) {
+                    if (M >= 0 && M < cw)
+                        add(M, j, whole);
+                } else {
+                    if (M >= 0 && M < cw)
+                        add(M, j, static_cast<int32_t>((nn - t) * 257));
+                    if (N >= 0 && N < cw)
+                        add(N, j, static_cast<int32_t>((t + o - nn) * 257));
+                }
+            }
         };
-        for (int j = 0; j < nc; ++j) {
-            const double t = o * (x0 + j - f.mX);
-            const double m = std::floor(t), nn = std::floor(t + o);
-            const int M = static_cast<int>(m), N = static_cast<int>(nn);
-            if (M == N) {
-                add(M, j, whole);
-            } else {
-                add(M, j, static_cast<int32_t>((nn - t) * 257));
-                add(N, j, static_cast<int32_t>((t + o - nn) * 257));
-            }
-        }
-        for (const auto& cell : byCell)
-            tapCount = std::max(tapCount, static_cast<int>(cell.size()));
+        std::vector<int> filled(cellCount, 0);
+        std::vector<int32_t> sum(cellCount, 0);
+        columnTaps([&](int c, int, int32_t w) {
+            tapCount = std::max(tapCount, ++filled[static_cast<size_t>(c)]);
+            sum[static_cast<size_t>(c)] += w;
+            fits16 = fits16 && w >= 0 && sum[static_cast<size_t>(c)] <= 257;
+        });
         tapCount = std::max(tapCount, 1);
-        tapJ.assign(static_cast<size_t>(cw) * static_cast<size_t>(tapCount), 0);
-        tapW.assign(static_cast<size_t>(cw) * static_cast<size_t>(tapCount), 0);
-        for (int c = 0; c < cw; ++c) {
-            const auto& cell = byCell[static_cast<size_t>(c)];
-            int32_t sum = 0;
-            for (size_t k = 0; k < cell.size(); ++k) {
-                const size_t at = k * static_cast<size_t>(cw) + static_cast<size_t>(c);
-                tapJ[at] = cell[k].first;
-                tapW[at] = cell[k].second;
-                packed = packed && cell[k].second >= 0;
-                sum += cell[k].second;
+        tapJ.assign(cellCount * static_cast<size_t>(tapCount), 0);
+        tapW.assign(cellCount * static_cast<size_t>(tapCount), 0);
+        std::fill(filled.begin(), filled.end(), 0);
+        columnTaps([&](int c, int j, int32_t w) {
+            const size_t at = static_cast<size_t>(filled[static_cast<size_t>(c)]++) * cellCount + static_cast<size_t>(c);
+            tapJ[at] = j;
+            tapW[at] = w;
+        });
+        // The 16-bit form: each cell's columns run from its first one, in
+        // blocks of four.
+        if (fits16) {
+            blocks = (tapCount + 3) / 4;
+            firstColumn.assign(cellCount, nc);
+            for (size_t k = 0; k < tapJ.size(); ++k)
+                if (tapW[k] != 0)
+                    firstColumn[k % cellCount] = std::min(firstColumn[k % cellCount], tapJ[k]);
+            weight16.assign(cellCount * static_cast<size_t>(blocks) * 16, 0);
+            for (size_t k = 0; k < tapJ.size(); ++k) {
+                const size_t c = k % cellCount;
+                if (tapW[k] == 0)
+                    continue;
+                const int m = tapJ[k] - firstColumn[c];
+                if (m >= 4 * blocks) {
+                    fits16 = false; // not consecutive
+                    break;
+                }
+                std::fill_n(&weight16[(c * static_cast<size_t>(blocks) * 4 + static_cast<size_t>(m)) * 4], 4,
+                            static_cast<uint16_t>(tapW[k]));
             }
-            packed = packed && sum <= 257;
+            for (int32_t& j : firstColumn)
+                j = std::min(j, nc);
         }
     } else {
         const double l = cw == 1 ? f.mWidth / cw : (f.mWidth - 1) / (cw - 1);
-        left.resize(static_cast<size_t>(cw));
-        right.resize(static_cast<size_t>(cw));
-        weight.resize(static_cast<size_t>(cw));
+        left.assign(cellCount, 0);
+        right.assign(cellCount, 0);
+        weight.assign(cellCount, 0);
         for (int n = 0; n < cw; ++n) {
             const double w = f.mX + l * n;
             const int a = static_cast<int>(w);
-            weight[static_cast<size_t>(n)] = static_cast<int32_t>((1 - (w - a)) * 257);
+            const int32_t wa = static_cast<int32_t>((1 - (w - a)) * 257);
+            weight[static_cast<size_t>(n)] = wa;
+            fits16 = fits16 && wa >= 0 && wa <= 257;
             // The right neighbour never goes past the row's last pixel.
             left[static_cast<size_t>(n)] = std::clamp(a, 0, W - 1);
             right[static_cast<size_t>(n)] = std::clamp(a + 1, 0, W - 1);
         }
+        if (fits16) {
+            weight16.resize(cellCount * 4);
+            for (size_t n = 0; n < cellCount; ++n)
+                std::fill_n(&weight16[4 * n], 4, static_cast<uint16_t>(weight[n]));
+        }
     }
 
-    // Vertical weights: the span rows each destination row sums.
-    struct Tap {
-        int row;
-        int32_t weight;
-    };
-    std::vector<std::vector<Tap>> taps(static_cast<size_t>(ch));
-    if (ch <= f.mHeight) {
-        const double o = ch / f.mHeight;
-        const int32_t whole = static_cast<int32_t>(o * 256);
-        for (int i = 0; i < nr; ++i) {
-            const double t = o * (y0 + i - f.mY);
-            const double m = std::floor(t), nn = std::floor(t + o);
-            const int M = static_cast<int>(m), N = static_cast<int>(nn);
-            if (M == N) {
-                if (M >= 0 && M < ch)
-                    taps[static_cast<size_t>(M)].push_back({i, whole});
-            } else {
-                if (M >= 0 && M < ch)
-                    taps[static_cast<size_t>(M)].push_back({i, static_cast<int32_t>((nn - t) * 256)});
-                if (N >= 0 && N < ch)
-                    taps[static_cast<size_t>(N)].push_back({i, static_cast<int32_t>((t + o - nn) * 256)});
+    // Vertical weights: the span rows each destination row sums, as runs
+    // (rowFirst[r] ... rowFirst[r + 1]) of tapRow and tapWeight.
+    auto rowTaps = [&](auto&& add) {
+        if (ch <= f.mHeight) {
+            const double o = ch / f.mHeight;
+            const int32_t whole = static_cast<int32_t>(o * 256);
+            for (int i = 0; i < nr; ++i) {
+                const double t = o * (y0 + i - f.mY);
+                const double m = std::floor(t), nn = std::floor(t + o);
+                const int M = static_cast<int>(m), N = static_cast<int>(nn);
+                if (M == N) {
+                    if (M >= 0 && M < ch)
+                        add(M, i, whole);
+                } else {
+                    if (M >= 0 && M < ch)
+                        add(M, i, static_cast<int32_t>((nn - t) * 256));
+                    if (N >= 0 && N < ch)
+                        add(N, i, static_cast<int32_t>((t + o - nn) * 256));
+                }
+            }
+        } else {
+            const double u = ch == 1 ? f.mHeight / ch : (f.mHeight - 1) / (ch - 1);
+            const double frac = f.mY - std::trunc(f.mY);
+            for (int n = 0; n < ch; ++n) {
+                const double v = frac + u * n;
+                const int b = static_cast<int>(v);
+                const int32_t wb = static_cast<int32_t>((1 - (v - b)) * 256);
+                // The last span row stands in for the row below it.
+                add(n, std::clamp(b, 0, nr - 1), wb);
+                add(n, std::clamp(b + 1, 0, nr - 1), 256 - wb);
             }
         }
-    } else {
-        const double u = ch == 1 ? f.mHeight / ch : (f.mHeight - 1) / (ch - 1);
-        const double frac = f.mY - std::trunc(f.mY);
-        for (int n = 0; n < ch; ++n) {
-            const double v = frac + u * n;
-            const int b = static_cast<int>(v);
-            const int32_t wb = static_cast<int32_t>((1 - (v - b)) * 256);
-            // The last span row stands in for the row below it.
-            taps[static_cast<size_t>(n)].push_back({std::clamp(b, 0, nr - 1), wb});
-            taps[static_cast<size_t>(n)].push_back({std::clamp(b + 1, 0, nr - 1), 256 - wb});
-        }
+    };
+    std::vector<size_t> rowFirst(static_cast<size_t>(ch) + 1, 0);
+    {
+        std::vector<int32_t> sum(static_cast<size_t>(ch), 0);
+        rowTaps([&](int r, int, int32_t w) {
+            ++rowFirst[static_cast<size_t>(r) + 1];
+            sum[static_cast<size_t>(r)] += w;
+            fits16 = fits16 && w >= 0 && sum[static_cast<size_t>(r)] <= 256;
+        });
+    }
+    int maxRowTaps = 1;
+    for (size_t r = 0; r < static_cast<size_t>(ch); ++r) {
+        maxRowTaps = std::max(maxRowTaps, static_cast<int>(rowFirst[r + 1]));
+        rowFirst[r + 1] += rowFirst[r];
+    }
+    std::vector<int> tapRow(rowFirst.back());
+    std::vector<int32_t> tapWeight(rowFirst.back());
+    {
+        std::vector<size_t> next(rowFirst.begin(), rowFirst.end() - 1);
+        rowTaps([&](int r, int i, int32_t w) {
+            const size_t at = next[static_cast<size_t>(r)]++;
+            tapRow[at] = i;
+            tapWeight[at] = w;
+        });
     }
 
-    // Horizontal rows on demand, the last few kept.
-    const size_t cellInts = (static_cast<size_t>(cw) + 1) * 4;
-    constexpr int kSlots = 4;
-    int slotRow[kSlots] = {-1, -1, -1, -1};
-    std::vector<int32_t> slotCells(cellInts * kSlots);
-    int nextSlot = 0;
     std::vector<uint32_t> rowBuffer(static_cast<size_t>(W));
-    std::vector<uint32_t> scratch(static_cast<size_t>(cw) * 2);
-    auto horizontal = [&](int i) -> const int32_t* {
-        for (int k = 0; k < kSlots; ++k)
-            if (slotRow[k] == i)
-                return &slotCells[cellInts * static_cast<size_t>(k)];
-        const int k = nextSlot;
-        nextSlot = (nextSlot + 1) % kSlots;
-        slotRow[k] = i;
-        int32_t* cells = &slotCells[cellInts * static_cast<size_t>(k)];
-        const uint32_t* row =
-            ImageRow(src, static_cast<size_t>(y0 + i) * static_cast<size_t>(W), W, rowBuffer.data());
-        if (reduce && packed) {
-            BlitKernels::ReduceRowPacked(cells, row + x0, tapJ.data(), tapW.data(), cw, tapCount, scratch.data(),
-                                         scratch.data() + cw);
-        } else if (reduce) {
-            BlitKernels::ReduceRow(cells, row + x0, tapJ.data(), tapW.data(), cw, tapCount);
-        } else {
-            BlitKernels::EnlargeRow(cells, row, left.data(), right.data(), weight.data(), cw);
-        }
-        return cells;
+    // The reduction reads up to four columns a block past a cell's first
+    // one, where the weights are 0: in the image's bits that may run into
+    // the next row, but never past the last one.
+    int32_t lastFirst = 0;
+    for (int32_t j : firstColumn)
+        lastFirst = std::max(lastFirst, j);
+    const size_t spanReach = static_cast<size_t>(lastFirst) + 4 * static_cast<size_t>(blocks);
+    std::vector<uint32_t> spanBuffer(reduce ? std::max(spanReach, static_cast<size_t>(nc)) : 0, 0);
+    const size_t imageEnd = static_cast<size_t>(W) * static_cast<size_t>(H);
+    auto destRow = [&](int r) {
+        return dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
+               static_cast<size_t>(d.mX);
     };
 
-    std::vector<int32_t> acc(static_cast<size_t>(cw) * 4);
+    if (fits16) {
+        std::vector<uint16_t> weights(static_cast<size_t>(maxRowTaps));
+        std::vector<const uint16_t*> rows(static_cast<size_t>(maxRowTaps));
+        RowCache<uint16_t> cache(maxRowTaps, cellCount * 4);
+        auto make = [&](uint16_t* out, int i) {
+            const size_t at = static_cast<size_t>(y0 + i) * static_cast<size_t>(W);
+            if (reduce) {
+                const uint32_t* span = SpanRow(src, at + static_cast<size_t>(x0), nc, spanReach, imageEnd,
+                                               spanBuffer.data());
+                BlitKernels::ReduceRow16(out, span, firstColumn.data(), weight16.data(), cells, blocks);
+            } else {
+                BlitKernels::EnlargeRow16(out, ImageRow(src, at, W, rowBuffer.data()), left.data(), right.data(),
+                                          weight16.data(), cells);
+            }
+        };
+        for (int r = 0; r < ch; ++r) {
+            const size_t first = rowFirst[static_cast<size_t>(r)], count = rowFirst[static_cast<size_t>(r) + 1] - first;
+            if (count == 0)
+                continue; // nothing reaches this row: a = 0 leaves it
+            cache.NextRow();
+            for (size_t k = 0; k < count; ++k) {
+                rows[k] = cache.Get(tapRow[first + k], make);
+                weights[k] = static_cast<uint16_t>(tapWeight[first + k]);
+            }
+            BlitKernels::FilteredRow16(destRow(r), rows.data(), weights.data(), static_cast<int>(count), cw);
+        }
+        return true;
+    }
+
+    RowCache<int32_t> cache(maxRowTaps, cellCount * 4);
+    auto make = [&](int32_t* out, int i) {
+        const size_t at = static_cast<size_t>(y0 + i) * static_cast<size_t>(W);
+        const uint32_t* row = ImageRow(src, at, W, rowBuffer.data());
+        if (reduce)
+            BlitKernels::ReduceRow(out, row + x0, tapJ.data(), tapW.data(), cells, tapCount);
+        else
+            BlitKernels::EnlargeRow(out, row, left.data(), right.data(), weight.data(), cells);
+    };
+    std::vector<int32_t> acc(cellCount * 4);
     for (int r = 0; r < ch; ++r) {
-        const std::vector<Tap>& rowTaps = taps[static_cast<size_t>(r)];
-        if (rowTaps.empty())
-            continue; // nothing reaches this row: a = 0 leaves it
+        const size_t first = rowFirst[static_cast<size_t>(r)], count = rowFirst[static_cast<size_t>(r) + 1] - first;
+        if (count == 0)
+            continue;
+        cache.NextRow();
         std::fill(acc.begin(), acc.end(), 0);
-        for (const Tap& tap : rowTaps)
-            BlitKernels::AccumulateRow(acc.data(), horizontal(tap.row), cw * 4, tap.weight);
-        uint32_t* out = dest.mBits + static_cast<size_t>(d.mY + r) * static_cast<size_t>(dest.mWidth) +
-                        static_cast<size_t>(d.mX);
-        BlitKernels::FilteredBlendRow(out, acc.data(), cw);
+        for (size_t k = 0; k < count; ++k)
+            BlitKernels::AccumulateRow(acc.data(), cache.Get(tapRow[first + k], make), cw * 4, tapWeight[first + k]);
+        BlitKernels::FilteredBlendRow(destRow(r), acc.data(), cw);
     }
     return true;
 }
