@@ -599,11 +599,14 @@ std::u16string WideFormatter::Run()
 
         // The conversion rebuilt for the C library, with '*' values filled in.
         auto spec = [&](const char* len) {
-            std::string s = "%" + flags;
+            std::string s(1, '%');
+            s += flags;
             if (width >= 0)
                 s += std::to_string(width);
-            if (precision >= 0)
-                s += "." + std::to_string(precision);
+            if (precision >= 0) {
+                s.push_back('.');
+                s += std::to_string(precision);
+            }
             s += len;
             s.push_back(static_cast<char>(conversion));
             return s;

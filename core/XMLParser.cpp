@@ -353,7 +353,7 @@ bool XMLParser::NextElement(XMLElement* element)
 
         bool finished = false;
         while (!finished) {
-            char16_t c;
+            char16_t c = 0;
             const ReadResult r = TakeChar(c);
             if (r == READ_END) {
                 if (element->mType == XMLElement::TYPE_NONE)
