@@ -6,6 +6,7 @@
 #include "platform/Modules.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -16,7 +17,7 @@ namespace ImageLib {
 
 Image::~Image()
 {
-    delete[] mBits;
+    std::free(mBits);
 }
 
 std::atomic<bool> gLookForAlphaCompanions{true};
@@ -50,7 +51,7 @@ Image* NewImage(int64_t width, int64_t height)
     Image* image = new (std::nothrow) Image;
     if (!image)
         return nullptr;
-    image->mBits = new (std::nothrow) uint32_t[static_cast<std::size_t>(width * height)]();
+    image->mBits = static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(width * height), sizeof(uint32_t)));
     if (!image->mBits) {
         delete image;
         return nullptr;
@@ -84,12 +85,13 @@ std::unique_ptr<Image> GetTGAImage(const std::string& fileName)
     }
     if (image) {
         // Pixels are stored as blue, green, red, alpha. A file that ends early
-        // leaves the pixels it does not reach at 0, partial pixel included.
+        // leaves the pixels it does not reach at 0 (as the new picture
+        // starts), a partial last pixel included.
         std::size_t count = static_cast<std::size_t>(image->mWidth) * image->mHeight;
         auto* bytes = reinterpret_cast<uint8_t*>(image->mBits);
         std::size_t got = PakFRead(bytes, 1, count * 4, file);
         std::size_t whole = got / 4;
-        std::memset(bytes + whole * 4, 0, count * 4 - whole * 4);
+        std::memset(bytes + whole * 4, 0, got - whole * 4);
         for (std::size_t i = 0; i < whole; ++i) {
             const uint8_t* p = bytes + i * 4;
             image->mBits[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |

@@ -20,8 +20,10 @@ namespace Korvo {
 namespace ImageLib {
 
 // A decoded picture: width x height words 0xAARRGGBB (not premultiplied),
-// row by row from the top. The pixels belong to the picture; whoever fills one
-// by hand allocates mBits with new[] and the destructor frees it.
+// row by row from the top. The pixels belong to the picture and the destructor
+// frees them with std::free; whoever fills one by hand allocates mBits with
+// std::malloc or std::calloc. (Zeroed memory from calloc costs nothing until
+// written, so a short file that claims a big picture stays cheap.)
 class Image {
 public:
     Image() = default;

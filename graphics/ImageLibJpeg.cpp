@@ -38,6 +38,7 @@ struct PakSource {
     PakFileHandle* file;
     JOCTET buffer[4096];
     bool startOfFile;
+    bool atEnd;
 };
 
 void InitSource(j_decompress_ptr cinfo)
@@ -48,8 +49,11 @@ void InitSource(j_decompress_ptr cinfo)
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<PakSource*>(cinfo->src);
-    std::size_t got = PakFRead(src->buffer, 1, sizeof src->buffer, src->file);
+    // Past the end of the file the library may ask again and again (once per
+    // block of a damaged file); the file is not read again.
+    std::size_t got = src->atEnd ? 0 : PakFRead(src->buffer, 1, sizeof src->buffer, src->file);
     if (got == 0) {
+        src->atEnd = true;
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);

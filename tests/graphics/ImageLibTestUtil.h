@@ -50,7 +50,7 @@ inline std::unique_ptr<Image> MakeImage(int w, int h, const std::vector<uint32_t
     auto image = std::make_unique<Image>();
     image->mWidth = w;
     image->mHeight = h;
-    image->mBits = new uint32_t[px.size()];
+    image->mBits = static_cast<uint32_t*>(std::calloc(std::max<std::size_t>(px.size(), 1), sizeof(uint32_t)));
     std::copy(px.begin(), px.end(), image->mBits);
     return image;
 }
