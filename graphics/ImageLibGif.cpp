@@ -30,7 +30,6 @@ class Reader {
 public:
     explicit Reader(const std::vector<uint8_t>& data) : mData(data) {}
 
-    bool AtEnd() const { return mPos >= mData.size(); }
     // False at the end of the data.
     bool Byte(int& out)
     {
@@ -41,7 +40,7 @@ public:
     }
     bool Word(int& out)
     {
-        if (mData.size() - mPos < 2 || mPos > mData.size())
+        if (mPos > mData.size() || mData.size() - mPos < 2)
             return false;
         out = mData[mPos] | mData[mPos + 1] << 8;
         mPos += 2;
