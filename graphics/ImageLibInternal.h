@@ -1,0 +1,13 @@
+// Shared by the decoders of ImageLib.
+#pragma once
+
+#include "graphics/ImageLib.h"
+
+namespace Korvo::ImageLib::detail {
+
+// A picture of that size with every pixel 0; null when the size is not
+// positive, exceeds kMaxImagePixels, or memory runs out. Never throws, so it
+// may be called where a decoding library long-jumps.
+Image* NewImage(int64_t width, int64_t height);
+
+} // namespace Korvo::ImageLib::detail
