@@ -48,6 +48,9 @@ SdlHost::~SdlHost()
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL also releases its process-wide state.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 bool SdlHost::EnsureTexture(int width, int height)

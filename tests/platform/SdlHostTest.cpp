@@ -15,6 +15,12 @@
 
 using namespace platform;
 
+// SDL leaves process-wide state of the libraries it loads behind when it
+// quits (its D-Bus connection, buffers of unloaded modules). The leak checker,
+// when there is one, ignores what is allocated while a host is open.
+extern "C" __attribute__((weak)) void __lsan_disable();
+extern "C" __attribute__((weak)) void __lsan_enable();
+
 namespace {
 
 class XServer {
@@ -122,6 +128,19 @@ TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
     ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
     ScopedEnv display("DISPLAY", server.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+
+    struct LeakCheckPause {
+        LeakCheckPause()
+        {
+            if (__lsan_disable)
+                __lsan_disable();
+        }
+        ~LeakCheckPause()
+        {
+            if (__lsan_enable)
+                __lsan_enable();
+        }
+    } pause;
 
     const std::string title = "KorvoSdlHostTest";
     std::string error;
