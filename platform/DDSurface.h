@@ -1,0 +1,112 @@
+// A surface of the software DirectDraw stand-in: plain memory in one of the
+// display formats, reference counted, with the lock, colour key, copy,
+// stretch, colour fill and flip operations the display code uses.
+//
+// Threads: a surface may be used from any thread (the loading and cursor
+// threads do, under the display's own lock); the stand-in's bookkeeping and
+// pixel copies are serialised by one lock of its own. A copy into the primary
+// surface presents on the main thread; from another thread it only marks the
+// primary dirty and asks the main thread (the host) to present.
+//
+// Surfaces with the 3D-device capability are accepted and behave as memory
+// surfaces for now; the Direct3D stand-in takes them over (pixels in the
+// renderer, read back on lock) when it arrives.
+#pragma once
+
+#include "platform/DirectDrawTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class DDClipper;
+class DirectDraw;
+struct DDDisplayState;
+class DDPrimaryPresenter;
+
+enum class DDSurfaceInterface { First, Version7 };
+
+class DDSurface {
+public:
+    uint32_t AddRef();
+    // The last release frees the surface; gives the count left.
+    uint32_t Release();
+    // Both interface generations are this same object (one more reference).
+    int32_t QueryInterface(DDSurfaceInterface which, DDSurface** out);
+
+    // Width, height, pitch, pixel format, caps (and the source key when set).
+    int32_t GetSurfaceDesc(DDSurfaceDesc* desc);
+    // Locks the whole surface: fills the pointer, pitch, size and format.
+    // DDERR_SURFACEBUSY while already locked.
+    int32_t Lock(DDSurfaceDesc* desc, uint32_t flags);
+    // DDERR_NOTLOCKED when not locked.
+    int32_t Unlock();
+    // Source colour key for later copies with ddblt::kKeySource; a null key
+    // removes it.
+    int32_t SetColorKey(uint32_t flags, const DDColorKey* key);
+    // Copies src's rectangle (null: whole) into this surface's rectangle
+    // (null: whole), stretching by the nearest pixel when the sizes differ;
+    // or, with ddblt::kColorFill, fills the rectangle with fx->fillColor.
+    int32_t Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcRect, uint32_t flags,
+                const DDBltFx* fx);
+    // Primary of a flipping chain: swaps front and back pixels and presents.
+    int32_t Flip(DDSurface* target, uint32_t flags);
+    // The back buffer (ddcaps::kBackBuffer) with one more reference.
+    int32_t GetAttachedSurface(uint32_t caps, DDSurface** out);
+    int32_t SetClipper(DDClipper* clipper);
+
+    // Inspection.
+    bool IsLost() const;
+    bool IsLocked() const;
+    FrameFormat Format() const { return mFormat; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int Pitch() const { return mPitch; }
+    uint32_t Caps() const { return mCaps; }
+    uint32_t RefCount() const { return mRefs.load(); }
+    // A copy of pixel (x, y) as stored (little-endian, up to 4 bytes).
+    uint32_t PixelAt(int x, int y) const;
+
+private:
+    friend class DirectDraw;
+    friend class DDPrimaryPresenter;
+    DDSurface(std::shared_ptr<DDDisplayState> display, FrameFormat format, int width, int height,
+              int pitch, uint32_t caps, uint32_t caps2);
+    ~DDSurface();
+    DDSurface(const DDSurface&) = delete;
+    DDSurface& operator=(const DDSurface&) = delete;
+
+    bool IsFront() const { return (mCaps & ddcaps::kPrimarySurface) != 0; }
+    DDSurface* FrontOfChain();
+    void MarkChainLost();
+    int32_t PresentLocked();
+    int32_t AfterPrimaryWrite();
+    uint8_t* Row(int y) { return mPixels.data() + size_t(y) * size_t(mPitch); }
+    const uint8_t* Row(int y) const { return mPixels.data() + size_t(y) * size_t(mPitch); }
+
+    std::atomic<uint32_t> mRefs{1};
+    std::shared_ptr<DDDisplayState> mDisplay;
+    FrameFormat mFormat;
+    int mWidth;
+    int mHeight;
+    int mPitch;
+    int mBytesPerPixel;
+    uint32_t mCaps;
+    uint32_t mCaps2;
+    uint64_t mVideoBytes = 0; // counted against the video memory
+    std::vector<uint8_t> mPixels;
+    bool mLocked = false;
+    bool mLost = false;
+    bool mHasKey = false;
+    DDColorKey mKey;
+    DDClipper* mClipper = nullptr;
+    DDSurface* mBackBuffer = nullptr; // held by the front of a flipping chain
+    DDSurface* mFront = nullptr;      // the back buffer's front (not held)
+    bool mDirty = false;
+    std::shared_ptr<DDPrimaryPresenter> mPresenter; // the front of the screen only
+};
+
+} // namespace platform

@@ -1,0 +1,137 @@
+// The host connects the software stand-ins to the machine: it owns the window
+// and shows the primary surface's frames in it. Two hosts exist: SdlHost for
+// the running game and HeadlessHost for tests. One host at a time is the
+// current host of the process; the display stand-in presents through it.
+//
+// Threads: the host is made on the main thread, and Present, SetFullScreen and
+// ServicePresentRequests run there only. RequestPresent may be called from any
+// thread; it is how the cursor thread gets its drawing onto the screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// Pixel layouts of the frames a host shows (the display formats).
+enum class FrameFormat {
+    X8R8G8B8, // 32 bits, top byte unused
+    R5G6B5,   // 16 bits
+    X1R5G5B5, // 16 bits, top bit unused
+    R8G8B8,   // 24 bits; only a test configuration makes these
+};
+
+int FrameBytesPerPixel(FrameFormat format);
+
+// One frame to show: rows run top-down, pitch bytes apart.
+struct FrameView {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    FrameFormat format = FrameFormat::X8R8G8B8;
+};
+
+// Converts one row of a frame into opaque 0xFFRRGGBB words. Short channels
+// are widened by repeating their top bits, so 5-bit 31 shows as 255.
+void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_t* out);
+
+// Where a frame of frameW x frameH is shown inside an output of outW x outH:
+// as large as fits with the frame's aspect kept, centred; the rest is black.
+struct PresentRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+PresentRect LetterboxRect(int frameW, int frameH, int outW, int outH);
+
+// Names the adapter identity is derived from.
+struct AdapterNames {
+    std::string renderer;    // e.g. "opengl", "software"
+    std::string videoDriver; // e.g. "x11", "dummy"
+};
+
+// Something that has a frame waiting to be shown; the main thread calls it
+// when it services present requests.
+class PresentRequest {
+public:
+    virtual ~PresentRequest() = default;
+    virtual void PresentPending() = 0;
+};
+
+class Host {
+public:
+    Host();
+    virtual ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Shows the frame in the window's presentation, scaled and letterboxed.
+    // Main thread. False when the presentation is lost (the frame was not
+    // shown); the display reports that as a lost surface.
+    virtual bool Present(const FrameView& frame) = 0;
+
+    // The refresh rate of the display in Hz; 0 when it is not known.
+    virtual int RefreshRate() const = 0;
+    // True when Present itself returns only after the next refresh.
+    virtual bool PresentWaitsForRefresh() const = 0;
+
+    // Full screen on the desktop's own mode (the monitor's mode is never
+    // changed), or back to a window.
+    virtual void SetFullScreen(bool on) = 0;
+    virtual bool IsFullScreen() const = 0;
+
+    // Size of the window's client area in pixels: the windowed primary.
+    virtual void GetClientSize(int& width, int& height) const = 0;
+
+    virtual AdapterNames Adapter() const = 0;
+
+    // Any thread: asks the main thread to run request->PresentPending() soon.
+    // A request that has expired by then is skipped; one request waiting
+    // twice runs once.
+    void RequestPresent(const std::weak_ptr<PresentRequest>& request);
+    // Main thread: runs the waiting requests. The event pump calls this, so
+    // does a main thread waiting on the clock.
+    void ServicePresentRequests();
+    bool HasPresentRequests() const;
+
+    bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
+
+protected:
+    // Called on the requesting thread after a request was queued, so that a
+    // host can wake a main thread blocked in its event wait.
+    virtual void OnPresentRequested() {}
+
+private:
+    std::thread::id mMainThread;
+    mutable std::mutex mRequestLock;
+    std::vector<std::weak_ptr<PresentRequest>> mRequests;
+};
+
+// The process-wide current host (not owned); null when none is installed.
+Host* CurrentHost();
+void SetCurrentHost(Host* host);
+
+// Installs a host as the current one for a scope and restores the previous.
+class ScopedCurrentHost {
+public:
+    explicit ScopedCurrentHost(Host* host) : mPrevious(CurrentHost()) { SetCurrentHost(host); }
+    ~ScopedCurrentHost() { SetCurrentHost(mPrevious); }
+    ScopedCurrentHost(const ScopedCurrentHost&) = delete;
+    ScopedCurrentHost& operator=(const ScopedCurrentHost&) = delete;
+
+private:
+    Host* mPrevious;
+};
+
+// Sleeps on the platform clock up to the next refresh boundary at rateHz
+// (at least 1 ms). Boundaries lie at ceil(k * 1000 / rate) ms of the clock,
+// so a virtual clock moves to exactly the next one.
+void SleepToNextRefresh(int rateHz);
+
+} // namespace platform
