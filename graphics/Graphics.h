@@ -121,6 +121,42 @@ public:
     // y is the baseline. Nothing without a font.
     void DrawString(const std::u16string& text, int x, int y);
 
+    // Text output with inline colour tags. While mWriteColoredString is on,
+    // "^RRGGBB^" (hexadecimal) switches the colour's red, green and blue,
+    // "^oldclr^" switches back to the restore colour and "^^" writes one
+    // caret; a caret too close to the end of the range to hold a tag ends
+    // the text there. y is always a baseline. Every writer needs a font:
+    // without one it draws nothing and returns 0.
+
+    // Writes text[start, start + length) (a negative length: to the end) at
+    // (x, y) and returns its width. Justification 0 centres the text in
+    // width, 1 right-aligns it, anything else writes it from x. With draw
+    // false it only measures. restoreColor is packed 0xAARRGGBB, -1 meaning
+    // the current colour. Colours set by tags stay in the context.
+    int WriteString(const std::u16string& text, int x, int y, int width = -1, int justification = -1,
+                    bool draw = true, int start = 0, int length = -1, int restoreColor = -1);
+    // Writes the text broken into lines no wider than rect.mWidth, at
+    // spaces where it can and between characters where a word is too wide;
+    // a line feed always breaks. The first line's top is rect.mY (its
+    // baseline lies ascent - ascent padding below); rect.mHeight is not
+    // used. lineSpacing -1 means the font's. Only characters before length
+    // (negative: all) are written. lastWidth, when given, indents the first
+    // line by that many pixels and on return holds how far the last line
+    // reaches; widestLine receives how far the widest line reaches. The
+    // colour is the same after the call as before. Returns the height of
+    // the block: ascent - ascent padding + (lines - 1) * lineSpacing +
+    // descent.
+    int WriteWordWrapped(const Rect& rect, const std::u16string& text, int lineSpacing = -1,
+                         int justification = -1, int* widestLine = nullptr, int length = -1,
+                         int* lastWidth = nullptr);
+    // WriteWordWrapped with the first baseline at y.
+    int DrawStringWordWrapped(const std::u16string& text, int x, int y, int width, int lineSpacing = -1,
+                              int justification = -1, int* widestLine = nullptr);
+    // The height WriteWordWrapped would give the text wrapped to width, left
+    // justified, measured without drawing.
+    int GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing = -1,
+                             int* widestLine = nullptr);
+
     // Images. A source rectangle must lie inside the image; one that does
     // not draws nothing.
     void DrawImage(Image* image, int x, int y);
