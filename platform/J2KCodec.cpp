@@ -423,12 +423,6 @@ const char* GetErrorStr(int code)
     }
 }
 
-template <typename Fn>
-ModuleExport Export(const char* name, Fn fn)
-{
-    return ModuleExport{name, reinterpret_cast<ModuleProc>(fn)};
-}
-
 // --- Encoder for tests -------------------------------------------------------
 
 OPJ_SIZE_T VecWrite(void* src, OPJ_SIZE_T count, void* user)
@@ -469,15 +463,15 @@ OPJ_BOOL VecSeek(OPJ_OFF_T offset, void* user)
 std::vector<ModuleExport> J2KCodecExports()
 {
     return {
-        Export("J2K_getVersion", static_cast<J2KGetVersionFn>(GetVersion)),
-        Export("J2K_OpenCustom", static_cast<J2KOpenCustomFn>(OpenCustom)),
-        Export("J2K_OpenFile", static_cast<J2KOpenFileFn>(OpenFile)),
-        Export("J2K_Close", static_cast<J2KCloseFn>(Close)),
-        Export("J2K_GetInfo", static_cast<J2KGetInfoFn>(GetInfo)),
-        Export("J2K_GetResolutionDimensions", static_cast<J2KGetResolutionDimensionsFn>(GetResolutionDimensions)),
-        Export("J2K_Decode", static_cast<J2KDecodeFn>(Decode)),
-        Export("J2K_getLastError", static_cast<J2KGetLastErrorFn>(GetLastError)),
-        Export("J2K_getErrorStr", static_cast<J2KGetErrorStrFn>(GetErrorStr)),
+        MakeModuleExport("J2K_getVersion", static_cast<J2KGetVersionFn>(GetVersion)),
+        MakeModuleExport("J2K_OpenCustom", static_cast<J2KOpenCustomFn>(OpenCustom)),
+        MakeModuleExport("J2K_OpenFile", static_cast<J2KOpenFileFn>(OpenFile)),
+        MakeModuleExport("J2K_Close", static_cast<J2KCloseFn>(Close)),
+        MakeModuleExport("J2K_GetInfo", static_cast<J2KGetInfoFn>(GetInfo)),
+        MakeModuleExport("J2K_GetResolutionDimensions", static_cast<J2KGetResolutionDimensionsFn>(GetResolutionDimensions)),
+        MakeModuleExport("J2K_Decode", static_cast<J2KDecodeFn>(Decode)),
+        MakeModuleExport("J2K_getLastError", static_cast<J2KGetLastErrorFn>(GetLastError)),
+        MakeModuleExport("J2K_getErrorStr", static_cast<J2KGetErrorStrFn>(GetErrorStr)),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Modules.h"
 
+#include "platform/DirectDraw.h"
 #include "platform/J2KCodec.h"
 
 #include <memory>
@@ -20,6 +21,9 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> BuiltInModules()
 {
     return {
         {"j2k-codec.dll", J2KCodecExports()},
+        {"ddraw.dll",
+         {MakeModuleExport("DirectDrawCreateEx", &CreateDirectDrawEx),
+          MakeModuleExport("DirectDrawCreate", &CreateDirectDraw)}},
     };
 }
 

@@ -27,6 +27,13 @@ struct ModuleExport {
     ModuleProc proc = nullptr;
 };
 
+// An entry point of a built-in module; callers cast it back to its own type.
+template <typename Fn>
+ModuleExport MakeModuleExport(const char* name, Fn fn)
+{
+    return ModuleExport{name, reinterpret_cast<ModuleProc>(fn)};
+}
+
 // The module of that name with its count raised; null when the table has none.
 // Loading a name again gives the same handle.
 Module* LoadModule(std::string_view name);

@@ -2,6 +2,8 @@
 // the fake modules tests register.
 #include "platform/Modules.h"
 
+#include "platform/DirectDraw.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +122,20 @@ TEST_F(Modules, BuiltInKitCanBeRemovedAndRestored)
     kit = platform::LoadModule("J2K-CODEC.DLL");
     ASSERT_NE(kit, nullptr);
     platform::FreeModule(kit);
+}
+
+TEST(BuiltInModules, DirectDrawCreatesADisplayObject)
+{
+    platform::Module* ddraw = platform::LoadModule("DDRAW.DLL");
+    ASSERT_NE(ddraw, nullptr);
+    using CreateFn = int32_t (*)(platform::DirectDraw**);
+    for (const char* entry : {"DirectDrawCreateEx", "DirectDrawCreate"}) {
+        auto create = reinterpret_cast<CreateFn>(platform::GetModuleProc(ddraw, entry));
+        ASSERT_NE(create, nullptr) << entry;
+        platform::DirectDraw* display = nullptr;
+        EXPECT_EQ(create(&display), 0) << entry;
+        ASSERT_NE(display, nullptr);
+        display->Release();
+    }
+    platform::FreeModule(ddraw);
 }
