@@ -122,6 +122,32 @@ inline std::unique_ptr<Korvo::MemoryImage> Canvas(int width, int height)
     return image;
 }
 
+// A destination that keeps the unscaled blits a drawing context sends it, in
+// order, and draws nothing.
+class BlitLog : public Korvo::Image {
+public:
+    struct Entry {
+        Korvo::Image* image;
+        int x, y;
+        Korvo::Rect src;
+        Korvo::Color color;
+        int drawMode;
+    };
+
+    BlitLog(int width, int height)
+    {
+        mWidth = width;
+        mHeight = height;
+    }
+    void Blit(Korvo::Image* image, int x, int y, const Korvo::Rect& src, const Korvo::Color& color,
+              int drawMode) override
+    {
+        mBlits.push_back({image, x, y, src, color, drawMode});
+    }
+
+    std::vector<Entry> mBlits;
+};
+
 inline std::string DataFont(const std::string& name)
 {
     return std::string(KORVO_DATA_DIR) + "/fonts/" + name;
