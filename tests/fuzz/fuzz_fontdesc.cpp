@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -45,10 +46,20 @@ bool WriteBytes(const std::string& path, const void* data, std::size_t size)
     return true;
 }
 
+// Removes the scratch folder when the fuzzer exits.
+struct FolderGuard {
+    std::string path;
+    ~FolderGuard()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // The folder of the descriptor and its picture, made once.
 const std::string& Folder()
 {
-    static const std::string folder = [] {
+    static const FolderGuard folder{[] {
         const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                           ("korvo-fuzz-fontdesc-" + std::to_string(platform::CurrentProcessId()));
         std::filesystem::create_directories(dir);
@@ -69,8 +80,8 @@ const std::string& Folder()
         }
         WriteBytes((dir / "block.tga").string(), tga.data(), tga.size());
         return dir.string();
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 void Exercise(Korvo::ImageFont& font, Korvo::Graphics& g)
