@@ -97,7 +97,10 @@ void CharData::SetKerning(char16_t next, int8_t offset)
 
 namespace {
 
-std::unique_ptr<MemoryImage> LoadFontImageOwned(AppServices* app, const std::string& fileName)
+// The picture of a file for a font layer: decoded with its alpha companion
+// into a memory image of the application (gKorvoAppBase when the data has
+// none), bits committed. Null when the file cannot be loaded.
+std::unique_ptr<MemoryImage> LoadFontImage(AppServices* app, const std::string& fileName)
 {
     std::unique_ptr<ImageLib::Image> picture = ImageLib::GetImage(fileName, true);
     if (!picture || picture->GetBits() == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0)
@@ -109,11 +112,6 @@ std::unique_ptr<MemoryImage> LoadFontImageOwned(AppServices* app, const std::str
 }
 
 } // namespace
-
-MemoryImage* LoadFontImage(AppServices* app, const std::string& fileName)
-{
-    return LoadFontImageOwned(app, fileName).release();
-}
 
 // ---------------------------------------------------------------- FontData
 
@@ -248,7 +246,7 @@ MemoryImage* FontData::GetCachedImage(const std::string& fileName)
     auto it = mImageMap.find(fileName);
     if (it != mImageMap.end())
         return it->second.get();
-    std::unique_ptr<MemoryImage> image = LoadFontImageOwned(mApp, fileName);
+    std::unique_ptr<MemoryImage> image = LoadFontImage(mApp, fileName);
     if (!image)
         return nullptr;
     image->Palletize();

@@ -183,9 +183,4 @@ private:
                              int CharData::*field);
 };
 
-// The picture of a file for a font layer: decoded with its alpha companion
-// into a memory image of the application (gKorvoAppBase when app is null),
-// bits committed. Null when the file cannot be loaded.
-MemoryImage* LoadFontImage(AppServices* app, const std::string& fileName);
-
 } // namespace Korvo
