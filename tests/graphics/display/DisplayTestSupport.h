@@ -140,6 +140,19 @@ inline uint32_t Rgb(uint32_t argb)
     return argb & 0xFFFFFFu;
 }
 
+// Pixels as a frame, to compare like one.
+inline platform::HeadlessFrame FrameOf(const uint32_t* bits, int width, int height)
+{
+    platform::HeadlessFrame frame;
+    frame.width = width;
+    frame.height = height;
+    if (bits != nullptr)
+        frame.pixels.assign(bits, bits + size_t(width) * size_t(height));
+    else
+        frame.width = frame.height = 0;
+    return frame;
+}
+
 // The first pixel where the frame differs from the image (RGB), as text;
 // "" when they agree.
 inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::MemoryImage& image)
