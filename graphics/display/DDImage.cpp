@@ -103,7 +103,10 @@ bool DDImage::GenerateSurface()
     if (mHasAlpha)
         return false;
     mSurfaceWanted = true;
-    if (HasPaletteForm(*this))
+    // The palette form is expanded first; so is an image held only in its
+    // native cache or texture, whose pixels would otherwise never reach the
+    // surface.
+    if (HasPaletteForm(*this) || (mBits == nullptr && (mNativeAlpha != nullptr || mTexture != nullptr)))
         GetBits();
 
     DDSurfaceDesc desc;
