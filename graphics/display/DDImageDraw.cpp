@@ -1,0 +1,462 @@
+// The dispatch of DDImage's drawing operations to the path that draws, and
+// the routines that draw onto the locked surface.
+//
+// The software routines that write straight into 16- and 32-bit surfaces
+// are not here yet. Until they are, each surface routine draws through the
+// memory copy: the pixels are read back from the surface, the MemoryImage
+// routine draws into them, and the touched rectangle is written back. The
+// result is the same picture, reached more slowly; the surface stays the
+// master copy afterwards, exactly as the dispatch expects. The 3D screen's
+// paths (Direct3D drawing) are empty until the 3D layer exists; a display
+// never reaches them, since it does not start in 3D without that layer.
+#include "graphics/display/DDImage.h"
+
+#include "graphics/TriangleRaster.h"
+#include "graphics/display/DDInterface.h"
+#include "platform/DDSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Korvo {
+
+using namespace platform;
+
+namespace {
+
+bool AllFinite(double a, double b, double c, double d)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// The pixels a line may touch (anti-aliased lines reach one pixel further).
+Rect LineBounds(double x1, double y1, double x2, double y2)
+{
+    const double left = std::floor(std::min(x1, x2)) - 1;
+    const double top = std::floor(std::min(y1, y2)) - 1;
+    const double right = std::ceil(std::max(x1, x2)) + 2;
+    const double bottom = std::ceil(std::max(y1, y2)) + 2;
+    auto clamp = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+    return Rect(clamp(left), clamp(top), clamp(right) - clamp(left), clamp(bottom) - clamp(top));
+}
+
+} // namespace
+
+bool DDImage::Is3DScreen() const
+{
+    return mDisplay->mIs3D && mSurface != nullptr && mSurface == mDisplay->mDrawSurface;
+}
+
+bool DDImage::MemoryTestA() const
+{
+    return mMemoryOnly || mHasAlpha || (mHasTrans && !mFirstPixelKey) || mDisplay->mIs3D;
+}
+
+bool DDImage::MemoryTestB() const
+{
+    return mMemoryOnly || mHasAlpha || mHasTrans || mDisplay->mIs3D;
+}
+
+template <typename Draw>
+void DDImage::DrawInMemory(Draw&& draw)
+{
+    // The MemoryImage routines reach the bits through MemoryImage::GetBits,
+    // which cannot read a surface: read it back first.
+    if (GetBits() == nullptr)
+        return;
+    const int before = mChangeCount;
+    draw();
+    if (mChangeCount == before)
+        MemoryImage::BitsChanged();
+    SurfaceAfterBitsChanged();
+}
+
+template <typename Draw>
+bool DDImage::DrawOnSurfaceThroughMemory(const Rect& touched, Draw&& draw)
+{
+    if (mNoSoftwareDraw)
+        return false;
+    if (!LockSurface())
+        return false;
+    const uint32_t bitCount = mLockedDesc.pixelFormat.bitCount;
+    if (mLockedDesc.surface == nullptr || (bitCount != 16 && bitCount != 32)) {
+        UnlockSurface();
+        return false;
+    }
+    if (mBits == nullptr)
+        GetBits();
+    else
+        WriteOrReadLocked(touched, false); // start from what the surface shows
+    // Drawing on the surface leaves the alpha flags alone.
+    const bool dirty = mBitsDirty;
+    draw();
+    mBitsDirty = dirty;
+    WriteOrReadLocked(touched, true);
+    UnlockSurface();
+    return true;
+}
+
+// --- Surface routines ---------------------------------------------------------
+
+bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
+{
+    return DrawOnSurfaceThroughMemory(rect, [&] { MemoryImage::FillRect(rect, color, DRAWMODE_NORMAL); });
+}
+
+bool DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
+{
+    return DrawOnSurfaceThroughMemory(rect, [&] { MemoryImage::FillRect(rect, color, DRAWMODE_ADDITIVE); });
+}
+
+bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const Color& color)
+{
+    PrepareSourceBits(image);
+    return DrawOnSurfaceThroughMemory(Rect(x, y, srcRect.mWidth, srcRect.mHeight),
+                                      [&] { MemoryImage::NormalBlit(image, x, y, srcRect, color); });
+}
+
+bool DDImage::AdditiveBlit(Image* image, int x, int y, const Rect& srcRect, const Color& color)
+{
+    PrepareSourceBits(image);
+    return DrawOnSurfaceThroughMemory(Rect(x, y, srcRect.mWidth, srcRect.mHeight),
+                                      [&] { MemoryImage::AdditiveBlit(image, x, y, srcRect, color); });
+}
+
+bool DDImage::NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color)
+{
+    return DrawOnSurfaceThroughMemory(LineBounds(startX, startY, endX, endY), [&] {
+        MemoryImage::NormalDrawLine(startX, startY, endX, endY, color);
+    });
+}
+
+bool DDImage::AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color)
+{
+    return DrawOnSurfaceThroughMemory(LineBounds(startX, startY, endX, endY), [&] {
+        MemoryImage::AdditiveDrawLine(startX, startY, endX, endY, color);
+    });
+}
+
+bool DDImage::NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color)
+{
+    return DrawOnSurfaceThroughMemory(LineBounds(startX, startY, endX, endY), [&] {
+        MemoryImage::DrawLineAAImpl(startX, startY, endX, endY, color);
+    });
+}
+
+bool DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&)
+{
+    return false;
+}
+
+bool DDImage::NormalBlitMirror(Image* image, int, int, const Rect&, const Color&)
+{
+    // Mirrored blits arrive with the stretched and mirrored surface blits;
+    // until then they draw nothing.
+    image->mDrawn = true;
+    return false;
+}
+
+bool DDImage::AdditiveBlitMirror(Image* image, int, int, const Rect&, const Color&)
+{
+    image->mDrawn = true;
+    return false;
+}
+
+// --- Dispatch ---------------------------------------------------------------
+
+bool DDImage::PolyFill3D(const Point*, int, const Rect*, const Color&, int, int, int, bool)
+{
+    // Only the 3D screen fills polygons itself (through Direct3D); everyone
+    // else leaves the polygon to the software fill of Graphics.
+    return false;
+}
+
+void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
+{
+    if (Is3DScreen())
+        return;
+    CommitBits();
+    if (MemoryTestA()) {
+        DrawInMemory([&] { MemoryImage::FillRect(rect, color, drawMode); });
+        return;
+    }
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalFillRect(rect, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveFillRect(rect, color);
+    if (drew)
+        DeleteNonSurfaceData();
+}
+
+void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+{
+    if (Is3DScreen() || !AllFinite(startX, startY, endX, endY))
+        return;
+    if (MemoryTestB()) {
+        DrawInMemory([&] { MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode); });
+        return;
+    }
+    if (startY == endY) {
+        const int x1 = int(startX), x2 = int(endX);
+        FillRect(Rect(std::min(x1, x2), int(startY), std::abs(x2 - x1) + 1, 1), color, drawMode);
+        return;
+    }
+    if (startX == endX) {
+        const int y1 = int(startY), y2 = int(endY);
+        FillRect(Rect(int(startX), std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color, drawMode);
+        return;
+    }
+    CommitBits();
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalDrawLine(startX, startY, endX, endY, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveDrawLine(startX, startY, endX, endY, color);
+    if (drew)
+        DeleteNonSurfaceData();
+}
+
+void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+{
+    if (Is3DScreen() || !AllFinite(startX, startY, endX, endY))
+        return;
+    if (MemoryTestB()) {
+        DrawInMemory([&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); });
+        return;
+    }
+    if (startY == endY) {
+        const int x1 = int(startX), x2 = int(endX);
+        FillRect(Rect(std::min(x1, x2), int(startY), std::abs(x2 - x1) + 1, 1), color, drawMode);
+        return;
+    }
+    if (startX == endX) {
+        const int y1 = int(startY), y2 = int(endY);
+        FillRect(Rect(int(startX), std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color, drawMode);
+        return;
+    }
+    CommitBits();
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalDrawLineAA(startX, startY, endX, endY, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveDrawLineAA(startX, startY, endX, endY, color);
+    if (drew)
+        DeleteNonSurfaceData();
+}
+
+void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                        const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                        int coverHeight)
+{
+    if (Is3DScreen() || count <= 0)
+        return;
+    int left = spans[0].mX, top = spans[0].mY, right = left, bottom = top + 1;
+    for (int i = 0; i < count; ++i) {
+        left = std::min(left, spans[i].mX);
+        right = std::max(right, spans[i].mX + spans[i].mWidth);
+        top = std::min(top, spans[i].mY);
+        bottom = std::max(bottom, spans[i].mY + 1);
+    }
+    if (DrawOnSurfaceThroughMemory(Rect(left, top, right - left, bottom - top), [&] {
+            MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY,
+                                                   coverWidth, coverHeight);
+        }))
+        DeleteNonSurfaceData();
+}
+
+void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    image->mDrawn = true;
+    CommitBits();
+    if (Is3DScreen()) {
+        DDImage* source = dynamic_cast<DDImage*>(image);
+        if (source != nullptr && source->mSurface != nullptr && drawMode == DRAWMODE_NORMAL &&
+            color == Color(255, 255, 255, 255) && !source->mHasAlpha)
+            HardwareBlit(source, x, y, srcRect);
+        // Otherwise the Direct3D blit, with point filtering.
+        return;
+    }
+    const bool cursorArea = this == mDisplay->mOldCursorAreaImage || this == mDisplay->mNewCursorAreaImage;
+    const bool memory = mMemoryOnly || mHasAlpha || (mHasTrans && !mFirstPixelKey) || (mDisplay->mIs3D && !cursorArea);
+    if (memory) {
+        PrepareSourceBits(image);
+        DrawInMemory([&] {
+            if (drawMode == DRAWMODE_NORMAL)
+                MemoryImage::NormalBlit(image, x, y, srcRect, color);
+            else if (drawMode == DRAWMODE_ADDITIVE)
+                MemoryImage::AdditiveBlit(image, x, y, srcRect, color);
+        });
+        return;
+    }
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalBlit(image, x, y, srcRect, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveBlit(image, x, y, srcRect, color);
+    if (drew)
+        DeleteNonSurfaceData();
+}
+
+void DDImage::HardwareBlit(DDImage* source, int x, int y, const Rect& srcRect)
+{
+    if (mLockCount > 0 && mSurface != nullptr)
+        mSurface->Unlock();
+    DDBltFx fx;
+    const DDRect dst{x, y, x + srcRect.mWidth, y + srcRect.mHeight};
+    const DDRect src{srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight};
+    DDSurface* target = GetSurface();
+    DDSurface* from = source->GetSurface();
+    if (target != nullptr && from != nullptr)
+        target->Blt(&dst, from, &src, ddblt::kWait | (source->mHasTrans ? ddblt::kKeySource : 0), &fx);
+    if (mLockCount > 0 && mSurface != nullptr)
+        mSurface->Lock(&mLockedDesc, ddlock::kWait);
+}
+
+void DDImage::BlitF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                    int drawMode)
+{
+    image->mDrawn = true;
+    if (Is3DScreen()) {
+        // Direct3D: linear filtering, cut to the clip, nothing when the clip
+        // leaves nothing.
+        return;
+    }
+    BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, double angle, float centerX, float centerY)
+{
+    if (Is3DScreen())
+        return;
+    CommitBits();
+    PrepareSourceBits(image);
+    auto draw = [&] {
+        MemoryImage::BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
+    };
+    if (MemoryTestA()) {
+        DrawInMemory(draw);
+        return;
+    }
+    if (DrawOnSurfaceThroughMemory(Rect(0, 0, mWidth, mHeight), draw))
+        DeleteNonSurfaceData();
+}
+
+void DDImage::StretchBlit(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, bool fastStretch)
+{
+    if (Is3DScreen())
+        return;
+    CommitBits();
+    PrepareSourceBits(image);
+    auto draw = [&] { MemoryImage::StretchBlit(image, destRect, srcRect, clipRect, color, drawMode, fastStretch); };
+    if (MemoryTestA()) {
+        DrawInMemory(draw);
+        return;
+    }
+    if (DrawOnSurfaceThroughMemory(destRect.Intersection(clipRect), draw))
+        DeleteNonSurfaceData();
+}
+
+void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    if (drawMode == DRAWMODE_ADDITIVE)
+        AdditiveBlitMirror(image, x, y, srcRect, color);
+    else
+        NormalBlitMirror(image, x, y, srcRect, color);
+}
+
+void DDImage::StretchBlitMirrored(Image* image, const Rect&, const Rect&, const Rect&, const Color&, int, bool)
+{
+    // Arrives with the stretched and mirrored surface blits; nothing yet.
+    image->mDrawn = true;
+}
+
+bool DDImage::LockForRaster(int& pixelFormat)
+{
+    if (!LockSurface())
+        return false;
+    const DDPixelFormat& pf = mLockedDesc.pixelFormat;
+    pixelFormat = 0;
+    if (pf.bitCount == 32)
+        pixelFormat = 0x888;
+    else if (pf.bitCount == 16 && pf.greenMask == 0x7E0)
+        pixelFormat = 0x565;
+    else if (pf.bitCount == 16 && pf.greenMask == 0x3E0)
+        pixelFormat = 0x555;
+    if (pixelFormat == 0 || mLockedDesc.surface == nullptr) {
+        // No rasterizer format for this layout: nothing is drawn.
+        UnlockSurface();
+        return false;
+    }
+    return true;
+}
+
+void DDImage::BlitMatrix(Image* image, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                         const Color& color, int drawMode, const Rect& srcRect, bool blend)
+{
+    image->mDrawn = true;
+    if (Is3DScreen())
+        return;
+    PrepareSourceBits(image);
+    int format = 0;
+    if (!LockForRaster(format))
+        return;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source != nullptr && source->mWidth > 0 && source->mHeight > 0) {
+        const float W = float(source->mWidth);
+        const float H = float(source->mHeight);
+        const float sx = float(srcRect.mX), sy = float(srcRect.mY);
+        const float sw = float(srcRect.mWidth), sh = float(srcRect.mHeight);
+        const float uL = sx / W, uR = (sx + sw) / W;
+        const float vT = sy / H, vB = (sy + sh) / H;
+        TriVertex v[4] = {
+            {-sw / 2, -sh / 2, uL, vT, 0xFFFFFFFFu},
+            {sw / 2, -sh / 2, uR, vT, 0xFFFFFFFFu},
+            {-sw / 2, sh / 2, uL, vB, 0xFFFFFFFFu},
+            {sw / 2, sh / 2, uR, vB, 0xFFFFFFFFu},
+        };
+        for (TriVertex& vertex : v) {
+            const FVector3 p = matrix.TransformVector(vertex.x, vertex.y, 1.0f);
+            vertex.x = p.x + x - 0.5f;
+            vertex.y = p.y + y - 0.5f;
+        }
+        const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
+        RasterizeTriangles(v, 4, source, color, drawMode, clip, mLockedDesc.surface, mLockedDesc.pitch, format, blend,
+                           false);
+    }
+    UnlockSurface();
+    DeleteNonSurfaceData();
+}
+
+void DDImage::BlitTexturedTriangles(Image* image, const TriVertex (*triangles)[3], int numTriangles,
+                                    const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
+                                    bool blend)
+{
+    image->mDrawn = true;
+    if (Is3DScreen())
+        return;
+    PrepareSourceBits(image);
+    int format = 0;
+    if (!LockForRaster(format))
+        return;
+    MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
+    const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
+    for (int t = 0; t < numTriangles; ++t) {
+        TriVertex v[3];
+        bool gouraud = false;
+        for (int k = 0; k < 3; ++k) {
+            v[k] = triangles[t][k];
+            v[k].x += tx;
+            v[k].y += ty;
+            gouraud = gouraud || v[k].color != 0;
+        }
+        RasterizeTriangles(v, 3, texture, color, drawMode, clip, mLockedDesc.surface, mLockedDesc.pitch, format, blend,
+                           gouraud);
+    }
+    UnlockSurface();
+    DeleteNonSurfaceData();
+}
+
+} // namespace Korvo

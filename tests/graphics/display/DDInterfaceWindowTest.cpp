@@ -1,0 +1,60 @@
+// The display in a real window: a scene drawn through Graphics into the
+// screen image, presented by Redraw through the SDL host on a private X
+// server, and the window's pixels read back and compared.
+#include "DisplayTestSupport.h"
+
+#include "platform/SdlHost.h"
+#include "tests/support/XServerSupport.h"
+
+using namespace Korvo;
+using namespace displaytest;
+
+namespace {
+
+TEST(DDInterfaceWindow, ARedrawnSceneIsWhatTheWindowShows)
+{
+    testsupport::TempDir dir;
+    testsupport::XServer server(dir);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
+    testsupport::ScopedEnv display("DISPLAY", server.Display());
+    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    testsupport::LeakCheckPause pause;
+
+    const std::string title = "KorvoDisplayWindowTest";
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create(title, 320, 240, &error);
+    ASSERT_TRUE(host) << error;
+    {
+        platform::ScopedCurrentHost current(host.get());
+        TestApp app;
+        app.mWidth = 320;
+        app.mHeight = 240;
+        DDInterface screen(&app);
+        app.mDDInterface = &screen;
+        ASSERT_EQ(screen.Init(host.get(), true), 0) << screen.mErrorText;
+
+        auto sprite = MakeSprite();
+        auto reference = MakeReference(320, 240);
+        DrawScene(screen.GetScreenImage(), sprite.get());
+        DrawScene(reference.get(), sprite.get());
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(screen.Redraw()) << screen.mErrorText;
+            host->PumpEvents();
+        }
+
+        testsupport::Shot shot = testsupport::GrabWindow(dir, title, 320, 240);
+        ASSERT_EQ(shot.width, 320) << "import could not read the window";
+        const uint32_t* want = reference->GetBits();
+        int mismatches = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (shot.At(x, y) != Rgb(want[y * 320 + x]) && ++mismatches <= 5)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.At(x, y) << " instead of "
+                                  << Rgb(want[y * 320 + x]);
+        EXPECT_EQ(mismatches, 0);
+        app.mDDInterface = nullptr;
+    }
+    host.reset();
+}
+
+} // namespace

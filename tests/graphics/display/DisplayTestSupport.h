@@ -1,0 +1,175 @@
+// Helpers of the display tests: a small application object, a headless host
+// with a display of the host's size, and pixel helpers.
+#pragma once
+
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/SharedImageRef.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/display/DisplayApp.h"
+#include "platform/DDSurface.h"
+#include "platform/DirectDraw.h"
+#include "platform/HeadlessHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace displaytest {
+
+class TestApp : public Korvo::DisplayApp {
+public:
+    void AddMemoryImage(Korvo::MemoryImage*) override {}
+    void RemoveMemoryImage(Korvo::MemoryImage*) override {}
+    void Remove3DData(Korvo::MemoryImage*) override {}
+    bool Is3DAccelerated() override { return mDDInterface != nullptr && mDDInterface->mIs3D; }
+    Korvo::SharedImageRef GetSharedImage(const std::string&, const std::string&) override { return {}; }
+    Korvo::NativeDisplay* GetNativeDisplay() override { return mDDInterface; }
+    bool DownloadTexture(Korvo::MemoryImage*, uint32_t*) override { return false; }
+    void Display3DInitHook() override { ++mHookCalls; }
+
+    int mHookCalls = 0;
+};
+
+inline platform::HeadlessHostSettings HostOf(int width, int height)
+{
+    platform::HeadlessHostSettings settings;
+    settings.clientWidth = width;
+    settings.clientHeight = height;
+    // Waits for the refresh happen in the present, never on the clock.
+    settings.presentWaitsForRefresh = true;
+    return settings;
+}
+
+// A headless host of the logical size, the stand-in's default configuration
+// (or the one given) and a display of a test application.
+class DisplayFixture : public ::testing::Test {
+protected:
+    explicit DisplayFixture(int width = 320, int height = 240, platform::DirectDrawConfig config = {})
+        : mHost(HostOf(width, height)), mHostScope(&mHost), mConfig(std::make_unique<platform::ScopedDirectDrawConfig>(config))
+    {
+        mApp.mWidth = width;
+        mApp.mHeight = height;
+        MakeDisplay();
+    }
+    ~DisplayFixture() override
+    {
+        mDisplay.reset();
+        mApp.mDDInterface = nullptr;
+    }
+
+    void MakeDisplay()
+    {
+        mApp.mDDInterface = nullptr;
+        mDisplay.reset();
+        mDisplay = std::make_unique<Korvo::DDInterface>(&mApp);
+        mApp.mDDInterface = mDisplay.get();
+    }
+    void Configure(const platform::DirectDrawConfig& config)
+    {
+        mConfig.reset();
+        mConfig = std::make_unique<platform::ScopedDirectDrawConfig>(config);
+    }
+    int Init(bool windowed = true) { return mDisplay->Init(this, windowed); }
+
+    platform::HeadlessHost mHost;
+    platform::ScopedCurrentHost mHostScope;
+    std::unique_ptr<platform::ScopedDirectDrawConfig> mConfig;
+    TestApp mApp;
+    std::unique_ptr<Korvo::DDInterface> mDisplay;
+};
+
+// An image of its own (no application) holding the given pixels.
+inline std::unique_ptr<Korvo::MemoryImage> MakeImage(int width, int height, uint32_t (*pixel)(int x, int y))
+{
+    auto image = std::make_unique<Korvo::MemoryImage>(nullptr);
+    std::vector<uint32_t> bits(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bits[size_t(y) * size_t(width) + size_t(x)] = pixel(x, y);
+    image->SetBits(bits.data(), width, height);
+    return image;
+}
+
+// An opaque black memory image of the screen's size, to draw the expected
+// picture into.
+inline std::unique_ptr<Korvo::MemoryImage> MakeReference(int width, int height)
+{
+    auto image = MakeImage(width, height, [](int, int) { return 0xFF000000u; });
+    image->SetImageMode(false, false);
+    return image;
+}
+
+// A small scene: fills, an additive fill, lines and a blended image.
+inline void DrawScene(Korvo::Image* target, Korvo::Image* sprite)
+{
+    Korvo::Graphics g(target);
+    g.SetColor(Korvo::Color(30, 60, 90));
+    g.FillRect(0, 0, target->mWidth, target->mHeight);
+    g.SetColor(Korvo::Color(200, 40, 10));
+    g.FillRect(10, 12, 50, 30);
+    g.SetColor(Korvo::Color(0, 255, 0, 128));
+    g.FillRect(40, 20, 60, 40);
+    g.SetDrawMode(Korvo::DRAWMODE_ADDITIVE);
+    g.SetColor(Korvo::Color(100, 100, 100));
+    g.FillRect(5, 80, 30, 30);
+    g.SetDrawMode(Korvo::DRAWMODE_NORMAL);
+    g.SetColor(Korvo::Color(255, 255, 0));
+    g.DrawLine(0, 150, 150, 200);
+    g.DrawLine(20, 130, 120, 130);
+    g.DrawImage(sprite, 150, 60);
+    g.DrawImage(sprite, 200, 100);
+}
+
+// A 24 x 20 sprite with transparent, half-transparent and opaque pixels.
+inline std::unique_ptr<Korvo::MemoryImage> MakeSprite()
+{
+    return MakeImage(24, 20, [](int x, int y) -> uint32_t {
+        if (x < 4)
+            return 0x00000000u;
+        if (y < 6)
+            return 0x80FF00FFu;
+        return 0xFF000000u | uint32_t(x * 10) << 16 | uint32_t(y * 12) << 8 | 0x40u;
+    });
+}
+
+inline uint32_t Rgb(uint32_t argb)
+{
+    return argb & 0xFFFFFFu;
+}
+
+// Pixels as a frame, to compare like one.
+inline platform::HeadlessFrame FrameOf(const uint32_t* bits, int width, int height)
+{
+    platform::HeadlessFrame frame;
+    frame.width = width;
+    frame.height = height;
+    if (bits != nullptr)
+        frame.pixels.assign(bits, bits + size_t(width) * size_t(height));
+    else
+        frame.width = frame.height = 0;
+    return frame;
+}
+
+// The first pixel where the frame differs from the image (RGB), as text;
+// "" when they agree.
+inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::MemoryImage& image)
+{
+    if (frame.width != image.mWidth || frame.height != image.mHeight)
+        return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    const uint32_t* bits = image.GetBits();
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const uint32_t want = Rgb(bits[size_t(y) * size_t(frame.width) + size_t(x)]);
+            if (Rgb(frame.At(x, y)) != want) {
+                char text[96];
+                std::snprintf(text, sizeof(text), "(%d,%d): %06x instead of %06x", x, y, Rgb(frame.At(x, y)), want);
+                return text;
+            }
+        }
+    return "";
+}
+
+} // namespace displaytest
