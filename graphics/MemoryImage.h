@@ -58,24 +58,24 @@ public:
 
     // Keeps only a compact form: the native cache on a 2D display, the
     // texture on a 3D one.
-    void PurgeBits();
+    virtual void PurgeBits();
     void DeleteSWBuffers();
     void Delete3DBuffers();
-    void DeleteExtraBuffers();
-    void ReInit();
-    void BitsChanged();
+    virtual void DeleteExtraBuffers();
+    virtual void ReInit();
+    virtual void BitsChanged();
     // Brings mHasTrans and mHasAlpha up to date after a change.
-    void CommitBits();
-    void DeleteNativeData();
+    virtual void CommitBits();
+    virtual void DeleteNativeData();
     void Clear();
     void SetBits(const uint32_t* bits, int width, int height, bool commit = true);
-    void Create(int width, int height);
+    virtual void Create(int width, int height);
     // mBits, rebuilt from the palette form, the native cache or the texture
     // when needed (all zero when there is nothing to rebuild from).
-    uint32_t* GetBits();
+    virtual uint32_t* GetBits();
     void SetImageMode(bool hasTrans, bool hasAlpha);
     void SetVolatile(bool isVolatile);
-    bool Palletize();
+    virtual bool Palletize();
 
     // The distinct colours of the pixels in order of first appearance; false
     // at a 257th distinct colour.

@@ -318,6 +318,8 @@ void DDImage::DeleteNonSurfaceData()
 
 uint32_t* DDImage::GetBits()
 {
+    if (mInMemoryDraw)
+        return MemoryImage::GetBits();
     if (mBits != nullptr)
         return mBits;
     if (mSurface == nullptr)
@@ -374,6 +376,8 @@ void DDImage::WriteOrReadLocked(const Rect& rect, bool write)
 void DDImage::BitsChanged()
 {
     MemoryImage::BitsChanged();
+    if (mInMemoryDraw)
+        return;
     SurfaceAfterBitsChanged();
 }
 

@@ -61,18 +61,18 @@ public:
                              const Color& color, int drawMode, bool fastStretch) override;
 
     // MemoryImage operations that also look after the surface.
-    void PurgeBits();
-    void DeleteExtraBuffers();
-    void ReInit();
-    void BitsChanged();
-    void CommitBits();
-    void DeleteNativeData();
+    void PurgeBits() override;
+    void DeleteExtraBuffers() override;
+    void ReInit() override;
+    void BitsChanged() override;
+    void CommitBits() override;
+    void DeleteNativeData() override;
     // Frees the bits and takes the new size; the alpha flags stay.
-    void Create(int width, int height);
+    void Create(int width, int height) override;
     // The bits, read back from the surface when only the surface holds the
     // pixels; null when the surface cannot be read.
-    uint32_t* GetBits();
-    bool Palletize();
+    uint32_t* GetBits() override;
+    bool Palletize() override;
 
     // Makes the surface from the bits when there is none; true when a
     // surface exists afterwards.
@@ -115,6 +115,10 @@ public:
     bool mFirstPixelKey = false;
     bool mSurfaceWanted = false;
     bool mMemoryOnly = false;
+    // Set while a memory routine draws on this image's bits on behalf of a
+    // surface routine: its own GetBits and BitsChanged calls then see a plain
+    // memory image and leave the surface alone.
+    bool mInMemoryDraw = false;
     int mLockCount = 0;
     platform::DDSurfaceDesc mLockedDesc;
 

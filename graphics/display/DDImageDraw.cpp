@@ -65,7 +65,12 @@ void DDImage::DrawInMemory(Draw&& draw)
     if (GetBits() == nullptr)
         return;
     const int before = mChangeCount;
-    draw();
+    {
+        const bool outer = mInMemoryDraw;
+        mInMemoryDraw = true;
+        draw();
+        mInMemoryDraw = outer;
+    }
     if (mChangeCount == before)
         MemoryImage::BitsChanged();
     SurfaceAfterBitsChanged();
@@ -89,7 +94,12 @@ bool DDImage::DrawOnSurfaceThroughMemory(const Rect& touched, Draw&& draw)
         WriteOrReadLocked(touched, false); // start from what the surface shows
     // Drawing on the surface leaves the alpha flags alone.
     const bool dirty = mBitsDirty;
-    draw();
+    {
+        const bool outer = mInMemoryDraw;
+        mInMemoryDraw = true;
+        draw();
+        mInMemoryDraw = outer;
+    }
     mBitsDirty = dirty;
     WriteOrReadLocked(touched, true);
     UnlockSurface();

@@ -68,6 +68,22 @@ TEST_F(DDImageTest, SurfaceDrawingMakesTheSurfaceTheMasterAndReadsBack)
         ASSERT_EQ(bits[i] >> 24, 0xFFu);
 }
 
+TEST_F(DDImageTest, CodeHoldingAMemoryImageReadsTheSurfaceBack)
+{
+    auto image = Make(20, 10, &Pattern);
+    ASSERT_TRUE(image->GenerateSurface());
+    image->FillRect(Rect(0, 0, 20, 10), Color(10, 20, 30), DRAWMODE_NORMAL);
+    ASSERT_EQ(image->mBits, nullptr); // the surface is the master now
+
+    // Code that knows only MemoryImage (the application's image set, the
+    // blitters reading a source) still gets the surface's pixels.
+    MemoryImage* asMemory = image.get();
+    const uint32_t* bits = asMemory->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[0] & 0xFFFFFFu, 0x0A141Eu);
+    EXPECT_EQ(bits[199] & 0xFFFFFFu, 0x0A141Eu);
+}
+
 TEST_F(DDImageTest, MemoryDrawingMakesTheBitsTheMasterAndTheSurfaceFollows)
 {
     auto image = Make(20, 10, &Pattern);
