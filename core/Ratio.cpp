@@ -21,4 +21,12 @@ void Ratio::Set(int a, int b)
     mDenominator = static_cast<int>(b / d);
 }
 
+bool Ratio::operator<(const Ratio& other) const
+{
+    const int64_t an = mNumerator, ad = mDenominator, bn = other.mNumerator, bd = other.mDenominator;
+    if (ad == 0 || bd == 0)
+        return an * bd < bn * ad; // a ratio with no height cannot be divided by
+    return an * bd / ad < bn || an < bn * ad / bd;
+}
+
 } // namespace Korvo

@@ -12,6 +12,11 @@ public:
     // one as it was.
     void Set(int a, int b);
 
+    // True when this ratio is narrower than the other, comparing with
+    // truncating integer division both ways, so a 4 : 3 buffer is narrower
+    // than a 16 : 10 screen.
+    bool operator<(const Ratio& other) const;
+
     int mNumerator = 1;
     int mDenominator = 1;
 };

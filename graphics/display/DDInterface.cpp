@@ -62,14 +62,6 @@ bool IsDisplay3DTarget(Image* image)
 
 } // namespace
 
-bool operator<(const Ratio& a, const Ratio& b)
-{
-    const int64_t an = a.mNumerator, ad = a.mDenominator, bn = b.mNumerator, bd = b.mDenominator;
-    if (ad == 0 || bd == 0)
-        return an * bd < bn * ad; // a ratio with no height cannot be divided by
-    return an * bd / ad < bn || an < bn * ad / bd;
-}
-
 DDInterface::DDInterface(DisplayApp* app) : mApp(app)
 {
     gDirectDrawCreateEx = nullptr;

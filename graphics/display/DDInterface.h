@@ -32,10 +32,6 @@ class DDImage;
 class DisplayApp;
 class MemoryImage;
 
-// True when a : b is narrower than c : d, comparing with truncating integer
-// division both ways, so a 4 : 3 buffer is narrower than a 16 : 10 screen.
-bool operator<(const Ratio& a, const Ratio& b);
-
 // Set by CreateSurface: the primary's channels run blue < green < red from
 // the low bits up. Read by the surface blitters.
 extern bool gDisplayRGBOrder;
