@@ -3,113 +3,17 @@
 // back from the X server with ImageMagick's import.
 #include "platform/SdlHost.h"
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 using namespace platform;
-
-// SDL leaves process-wide state of the libraries it loads behind when it
-// quits (its D-Bus connection, buffers of unloaded modules). The leak checker,
-// when there is one, ignores what is allocated while a host is open.
-extern "C" __attribute__((weak)) void __lsan_disable();
-extern "C" __attribute__((weak)) void __lsan_enable();
+using namespace testsupport;
 
 namespace {
-
-class XServer {
-public:
-    // Xvfb picks a free display itself (-displayfd) and writes its number
-    // once it accepts clients, so no polling is needed.
-    explicit XServer(const testsupport::TempDir& dir) : mDir(dir)
-    {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-            return;
-        std::string pidFile = mDir / "xvfb.pid";
-        std::string displayFile = mDir / "xvfb.display";
-        std::string command = "(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo $! >'" +
-                              pidFile + "') | head -n 1 >'" + displayFile + "'";
-        if (std::system(command.c_str()) != 0)
-            return;
-        mPid = Trim(testsupport::ReadFile(pidFile));
-        std::string number = Trim(testsupport::ReadFile(displayFile));
-        if (!number.empty())
-            mDisplay = ":" + number;
-    }
-    ~XServer()
-    {
-        if (!mPid.empty())
-            std::system(("kill " + mPid + " 2>/dev/null").c_str());
-    }
-    const std::string& Display() const { return mDisplay; }
-
-private:
-    static std::string Trim(std::string s)
-    {
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-            s.pop_back();
-        return s;
-    }
-    const testsupport::TempDir& mDir;
-    std::string mPid;
-    std::string mDisplay;
-};
-
-// Sets an environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-// The window's client pixels as the X server holds them.
-Shot GrabWindow(const testsupport::TempDir& dir, const std::string& title, int width, int height)
-{
-    Shot shot;
-    std::string file = dir / "shot.rgb";
-    std::string command = "import -window '" + title + "' -depth 8 'rgb:" + file + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return shot;
-    std::string bytes = testsupport::ReadFile(file);
-    if (bytes.size() != size_t(width) * size_t(height) * 3)
-        return shot;
-    shot.width = width;
-    shot.height = height;
-    shot.rgb.assign(bytes.begin(), bytes.end());
-    return shot;
-}
 
 bool Near(uint32_t a, uint32_t b)
 {
@@ -123,24 +27,13 @@ bool Near(uint32_t a, uint32_t b)
 
 TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
 {
-    testsupport::TempDir dir;
+    TempDir dir;
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
     ScopedEnv display("DISPLAY", server.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
 
-    struct LeakCheckPause {
-        LeakCheckPause()
-        {
-            if (__lsan_disable)
-                __lsan_disable();
-        }
-        ~LeakCheckPause()
-        {
-            if (__lsan_enable)
-                __lsan_enable();
-        }
-    } pause;
+    LeakCheckPause pause;
 
     const std::string title = "KorvoSdlHostTest";
     std::string error;
