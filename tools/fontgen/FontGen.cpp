@@ -282,6 +282,15 @@ bool GenerateDescriptor(platform::GlyphRaster& raster, const Options& options, s
     list.Close();
     text += ";\n\n";
 
+    // The offsets come before the image map: the layer's height is taken when
+    // the map is set, and it must include the glyphs' offsets (descenders).
+    list.Text("LayerSetCharOffsets Main Chars ");
+    list.Open();
+    for (const Glyph& g : glyphs)
+        list.Item(Korvo::StrFormat("(%d, %d)", g.bitmap.bearingX, ascent - g.bitmap.bearingY));
+    list.Close();
+    text += ";\n\n";
+
     list.Text("LayerSetImageMap Main Chars ");
     list.Open();
     for (const Glyph& g : glyphs)
@@ -294,14 +303,8 @@ bool GenerateDescriptor(platform::GlyphRaster& raster, const Options& options, s
     for (const Glyph& g : glyphs)
         list.Item(std::to_string(g.bitmap.advance));
     list.Close();
-    text += ";\n\n";
-
-    list.Text("LayerSetCharOffsets Main Chars ");
-    list.Open();
-    for (const Glyph& g : glyphs)
-        list.Item(Korvo::StrFormat("(%d, %d)", g.bitmap.bearingX, ascent - g.bitmap.bearingY));
-    list.Close();
     text += ";\n";
+
 
     std::vector<std::pair<std::u32string, int>> pairs;
     for (const Glyph& a : glyphs)
