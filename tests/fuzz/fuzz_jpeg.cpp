@@ -4,15 +4,10 @@
 // or a leak. Inputs whose frame header claims a big picture are skipped:
 // decoding millions of pixels of noise teaches the fuzzer nothing and would
 // take most of its time (the size limit itself is tested by the unit tests).
-#include "graphics/ImageLib.h"
-#include "platform/Process.h"
+#include "tests/fuzz/FuzzImageFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -31,35 +26,11 @@ bool ClaimsBigPicture(const uint8_t* data, std::size_t size)
     return false;
 }
 
-const std::string& InputPath()
-{
-    static const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("korvo-fuzz-jpeg-" + std::to_string(platform::CurrentProcessId()) + ".jpg"))
-            .string();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     if (ClaimsBigPicture(data, size))
         return 0;
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f)
-        return 0;
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    std::unique_ptr<Korvo::ImageLib::Image> image = Korvo::ImageLib::GetImage(InputPath(), false);
-    if (image) {
-        // The last pixel, so that a picture smaller than it claims shows.
-        std::size_t count = static_cast<std::size_t>(image->GetWidth()) * image->GetHeight();
-        volatile uint32_t last = image->GetBits()[count - 1];
-        (void)last;
-    }
-    std::remove(InputPath().c_str());
-    return 0;
+    return DecodeImageInput(data, size, ".jpg");
 }

@@ -4,15 +4,10 @@
 // or a leak. Before writing, every whole chunk gets its right checksum:
 // otherwise nearly every mutation is stopped by the checksum test, and the
 // decoder behind it is never reached.
-#include "graphics/ImageLib.h"
-#include "platform/Process.h"
+#include "tests/fuzz/FuzzImageFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -45,35 +40,11 @@ void FixChecksums(std::vector<uint8_t>& png)
     }
 }
 
-const std::string& InputPath()
-{
-    static const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("korvo-fuzz-png-" + std::to_string(platform::CurrentProcessId()) + ".png"))
-            .string();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f)
-        return 0;
     std::vector<uint8_t> bytes(data, data + size);
     FixChecksums(bytes);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-
-    std::unique_ptr<Korvo::ImageLib::Image> image = Korvo::ImageLib::GetImage(InputPath(), false);
-    if (image) {
-        // The last pixel, so that a picture smaller than it claims shows.
-        std::size_t count = static_cast<std::size_t>(image->GetWidth()) * image->GetHeight();
-        volatile uint32_t last = image->GetBits()[count - 1];
-        (void)last;
-    }
-    std::remove(InputPath().c_str());
-    return 0;
+    return DecodeImageInput(bytes.data(), bytes.size(), ".png");
 }

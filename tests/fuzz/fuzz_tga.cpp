@@ -2,45 +2,12 @@
 // with the type's extension and read back through the image loader, with no
 // alpha companion lookup. Any input must give a picture or null, never a crash
 // or a leak.
-#include "graphics/ImageLib.h"
-#include "platform/Process.h"
+#include "tests/fuzz/FuzzImageFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-namespace {
-
-const std::string& InputPath()
-{
-    static const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("korvo-fuzz-tga-" + std::to_string(platform::CurrentProcessId()) + ".tga"))
-            .string();
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f)
-        return 0;
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    std::unique_ptr<Korvo::ImageLib::Image> image = Korvo::ImageLib::GetImage(InputPath(), false);
-    if (image) {
-        // The last pixel, so that a picture smaller than it claims shows.
-        std::size_t count = static_cast<std::size_t>(image->GetWidth()) * image->GetHeight();
-        volatile uint32_t last = image->GetBits()[count - 1];
-        (void)last;
-    }
-    std::remove(InputPath().c_str());
-    return 0;
+    return DecodeImageInput(data, size, ".tga");
 }
