@@ -199,6 +199,27 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
         DeleteNonSurfaceData();
 }
 
+namespace {
+
+// Horizontal and vertical lines become fills of the truncated ends.
+bool FillAxisLine(DDImage& image, double startX, double startY, double endX, double endY, const Color& color,
+                  int drawMode)
+{
+    if (startY == endY) {
+        const int x1 = int(startX), x2 = int(endX);
+        image.FillRect(Rect(std::min(x1, x2), int(startY), std::abs(x2 - x1) + 1, 1), color, drawMode);
+        return true;
+    }
+    if (startX == endX) {
+        const int y1 = int(startY), y2 = int(endY);
+        image.FillRect(Rect(int(startX), std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color, drawMode);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
     if (Is3DScreen() || !AllFinite(startX, startY, endX, endY))
@@ -207,16 +228,8 @@ void DDImage::DrawLine(double startX, double startY, double endX, double endY, c
         DrawInMemory([&] { MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode); });
         return;
     }
-    if (startY == endY) {
-        const int x1 = int(startX), x2 = int(endX);
-        FillRect(Rect(std::min(x1, x2), int(startY), std::abs(x2 - x1) + 1, 1), color, drawMode);
+    if (FillAxisLine(*this, startX, startY, endX, endY, color, drawMode))
         return;
-    }
-    if (startX == endX) {
-        const int y1 = int(startY), y2 = int(endY);
-        FillRect(Rect(int(startX), std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color, drawMode);
-        return;
-    }
     CommitBits();
     bool drew = false;
     if (drawMode == DRAWMODE_NORMAL)
@@ -235,16 +248,8 @@ void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
         DrawInMemory([&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); });
         return;
     }
-    if (startY == endY) {
-        const int x1 = int(startX), x2 = int(endX);
-        FillRect(Rect(std::min(x1, x2), int(startY), std::abs(x2 - x1) + 1, 1), color, drawMode);
+    if (FillAxisLine(*this, startX, startY, endX, endY, color, drawMode))
         return;
-    }
-    if (startX == endX) {
-        const int y1 = int(startY), y2 = int(endY);
-        FillRect(Rect(int(startX), std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color, drawMode);
-        return;
-    }
     CommitBits();
     bool drew = false;
     if (drawMode == DRAWMODE_NORMAL)
