@@ -231,3 +231,19 @@ TEST(WidgetTree, RemovingAWidgetRedrawsWhatItCovered)
     EXPECT_EQ(front->mParent, nullptr);
     EXPECT_EQ(Order(t.manager), "back");
 }
+
+TEST(WidgetTree, WalksRestoreTheFlagSetsWhenAnUpdateThrows)
+{
+    Tree t;
+    LogWidget* outer = t.Make("outer");
+    LogWidget* thrower = t.Make("thrower");
+    outer->mWidgetFlagsMod = FlagModifier{WIDGETFLAGS_MARK_DIRTY, WIDGETFLAGS_DRAW};
+    outer->AddWidget(thrower);
+    t.manager.AddWidget(outer);
+    thrower->mOnUpdate = [] { throw 1; };
+    WalkFlags flags{61, 13, true};
+    t.manager.mUpdateCnt = 5;
+    EXPECT_THROW(outer->UpdateAll(&flags), int);
+    EXPECT_EQ(flags.mOverFlags, 61);
+    EXPECT_EQ(flags.mUnderFlags, 13);
+}
