@@ -138,6 +138,12 @@ private:
     // through the memory copy and writes the touched rectangle back.
     template <typename Draw>
     bool DrawOnSurfaceThroughMemory(const Rect& touched, Draw&& draw);
+    // Plain and anti-aliased lines share their dispatch: the memory routine,
+    // a fill for axis-aligned lines, else the surface routine of the mode.
+    using SurfaceLineFn = bool (DDImage::*)(double, double, double, double, const Color&);
+    template <typename MemoryDraw>
+    void DispatchLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode,
+                      MemoryDraw&& memoryDraw, SurfaceLineFn normal, SurfaceLineFn additive);
     // Converts the rectangle between the bits and the locked surface.
     void WriteOrReadLocked(const Rect& rect, bool write);
     void HardwareBlit(DDImage* source, int x, int y, const Rect& srcRect);

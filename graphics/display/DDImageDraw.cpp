@@ -220,12 +220,14 @@ bool FillAxisLine(DDImage& image, double startX, double startY, double endX, dou
 
 } // namespace
 
-void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+template <typename MemoryDraw>
+void DDImage::DispatchLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode,
+                           MemoryDraw&& memoryDraw, SurfaceLineFn normal, SurfaceLineFn additive)
 {
     if (Is3DScreen() || !AllFinite(startX, startY, endX, endY))
         return;
     if (MemoryTestB()) {
-        DrawInMemory([&] { MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode); });
+        DrawInMemory(memoryDraw);
         return;
     }
     if (FillAxisLine(*this, startX, startY, endX, endY, color, drawMode))
@@ -233,31 +235,27 @@ void DDImage::DrawLine(double startX, double startY, double endX, double endY, c
     CommitBits();
     bool drew = false;
     if (drawMode == DRAWMODE_NORMAL)
-        drew = NormalDrawLine(startX, startY, endX, endY, color);
+        drew = (this->*normal)(startX, startY, endX, endY, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
-        drew = AdditiveDrawLine(startX, startY, endX, endY, color);
+        drew = (this->*additive)(startX, startY, endX, endY, color);
     if (drew)
         DeleteNonSurfaceData();
 }
 
+void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+{
+    DispatchLine(
+        startX, startY, endX, endY, color, drawMode,
+        [&] { MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode); }, &DDImage::NormalDrawLine,
+        &DDImage::AdditiveDrawLine);
+}
+
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
-    if (Is3DScreen() || !AllFinite(startX, startY, endX, endY))
-        return;
-    if (MemoryTestB()) {
-        DrawInMemory([&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); });
-        return;
-    }
-    if (FillAxisLine(*this, startX, startY, endX, endY, color, drawMode))
-        return;
-    CommitBits();
-    bool drew = false;
-    if (drawMode == DRAWMODE_NORMAL)
-        drew = NormalDrawLineAA(startX, startY, endX, endY, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        drew = AdditiveDrawLineAA(startX, startY, endX, endY, color);
-    if (drew)
-        DeleteNonSurfaceData();
+    DispatchLine(
+        startX, startY, endX, endY, color, drawMode,
+        [&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); }, &DDImage::NormalDrawLineAA,
+        &DDImage::AdditiveDrawLineAA);
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
