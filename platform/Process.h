@@ -1,6 +1,9 @@
-// Facts about the running process.
+// Facts about the running process, and its command line, folder, threads and
+// exit.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -11,5 +14,30 @@ int CurrentProcessId();
 // The current folder, without a trailing separator (except for the root);
 // empty when it cannot be read.
 std::string CurrentFolder();
+// Makes the folder (resolved like every path) the current one; false when it
+// cannot.
+bool SetCurrentFolder(const std::string& folder);
+
+// The command line as one 8-bit string, rebuilt from argv: elements joined by
+// one blank, an element that is empty or holds a blank wrapped in double
+// quotes. Empty until SetCommandLineArgs ran (the entry point calls it first).
+void SetCommandLineArgs(int argc, const char* const* argv);
+std::string CommandLine();
+
+// A 32-bit id of the calling thread (never 0).
+uint32_t CurrentThreadId();
+
+// Thread priorities, best effort: nothing depends on them.
+enum class ThreadPriority { Normal, AboveNormal, Highest };
+void SetCurrentThreadPriority(ThreadPriority priority);
+
+// Ends the process with the code through the C library's exit: the exit hook
+// runs first (the host closes its window and stops its audio), then static
+// objects are destroyed. A test may replace the ending itself with a handler
+// (which then runs instead of exit, and may throw to unwind the test).
+[[noreturn]] void ExitProcess(int code);
+void SetExitHook(std::function<void()> hook);
+using ExitHandler = std::function<void(int code)>;
+ExitHandler SetExitHandler(ExitHandler handler);
 
 } // namespace platform

@@ -6,6 +6,8 @@
 // output switch is set (see DebugOutput.h). Nothing is drawn on screen.
 #pragma once
 
+#include "platform/WindowMessages.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,23 +17,6 @@
 namespace platform {
 
 class TextWindow;
-
-// Window message ids; the procedures compare these values.
-namespace wm {
-constexpr uint32_t kCreate = 0x0001;  // lParam: the creation parameter; return -1 to refuse
-constexpr uint32_t kDestroy = 0x0002;
-constexpr uint32_t kSize = 0x0005;    // lParam: MakeSizeParam(client width, client height)
-constexpr uint32_t kClose = 0x0010;   // the user clicked the close box
-constexpr uint32_t kQuit = 0x0012;
-constexpr uint32_t kUser = 0x0400;
-} // namespace wm
-
-constexpr intptr_t MakeSizeParam(int width, int height)
-{
-    return intptr_t((uint32_t(width) & 0xFFFF) | ((uint32_t(height) & 0xFFFF) << 16));
-}
-constexpr int SizeParamWidth(intptr_t lParam) { return int(uint32_t(lParam) & 0xFFFF); }
-constexpr int SizeParamHeight(intptr_t lParam) { return int((uint32_t(lParam) >> 16) & 0xFFFF); }
 
 using WindowProcedure = intptr_t (*)(TextWindow* window, uint32_t message, uintptr_t wParam,
                                      intptr_t lParam);

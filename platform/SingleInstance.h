@@ -1,0 +1,53 @@
+// One copy of a program at a time, and the nudge a second copy gives the
+// first. The named lock is an exclusive, non-blocking lock on a file named
+// after it in the user's runtime folder, held for the life of its object (or
+// of the process). Beside it lies a local datagram socket on which the holder
+// listens; a second copy sends one datagram there, and the holder's message
+// pump turns it into the registered message posted to every top-level window
+// with both parameters 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class NamedInstanceLock {
+public:
+    // Takes the lock of that name. alreadyHeld is set when another process
+    // holds it (the returned object then holds nothing). Null only when the
+    // runtime folder cannot be used at all.
+    static std::unique_ptr<NamedInstanceLock> Acquire(std::u16string_view name, bool& alreadyHeld);
+    ~NamedInstanceLock();
+    NamedInstanceLock(const NamedInstanceLock&) = delete;
+    NamedInstanceLock& operator=(const NamedInstanceLock&) = delete;
+
+    bool Held() const;
+
+    // Holder only: from now on a nudge posts `message` (0, 0) to every
+    // top-level window while the main thread pumps messages.
+    void ListenForNudges(uint32_t message);
+
+private:
+    NamedInstanceLock() = default;
+    struct State;
+    std::unique_ptr<State> mState;
+    friend void PollInstanceNudges();
+};
+
+// Sends the nudge to the holder of the named lock; false when no holder
+// listens. Never waits for an answer.
+bool NudgeInstance(std::u16string_view name);
+
+// Main thread, from the message pump: posts the registered message once for
+// each nudge that arrived.
+void PollInstanceNudges();
+
+// The folder the locks live in: $XDG_RUNTIME_DIR when it is an absolute path,
+// else a private folder under the system's temporary folder named after the
+// user id.
+std::string InstanceLockFolder();
+
+} // namespace platform
