@@ -5,7 +5,7 @@
 
 namespace Korvo {
 
-AppServices* gKorvoAppBase = nullptr;
+AppServices* gAppServices = nullptr;
 
 namespace {
 
@@ -35,8 +35,8 @@ void AppServices::PopupAnsi(const std::string& text)
 
 void PopupFatalError(const std::string& text)
 {
-    if (gKorvoAppBase)
-        gKorvoAppBase->PopupAnsi(text);
+    if (gAppServices)
+        gAppServices->PopupAnsi(text);
     else
         RecordFatalError(text);
 }

@@ -1,6 +1,7 @@
 // What images need of the application object. The framework's application
-// base implements this interface and sets gKorvoAppBase when it is made;
-// until then (and in tools and tests without an application) the pointer is
+// object implements this interface and points gAppServices at itself when it
+// is made (the images' view of the object the framework knows as
+// gKorvoAppBase); until then (and in tools and tests without an application) the pointer is
 // null and images work on their own: they register nowhere, have no display
 // and saturate their additive sums arithmetically.
 #pragma once
@@ -63,9 +64,9 @@ public:
 };
 
 // The one application object, or null.
-extern AppServices* gKorvoAppBase;
+extern AppServices* gAppServices;
 
-// Reports a fatal error: through gKorvoAppBase->PopupAnsi when there is an
+// Reports a fatal error: through gAppServices->PopupAnsi when there is an
 // application; otherwise the text becomes the last fatal-error text and is
 // written to standard error.
 void PopupFatalError(const std::string& text);

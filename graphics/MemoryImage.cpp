@@ -61,7 +61,7 @@ int AlphaClass(uint32_t pixel)
 
 } // namespace
 
-MemoryImage::MemoryImage() : MemoryImage(gKorvoAppBase) {}
+MemoryImage::MemoryImage() : MemoryImage(gAppServices) {}
 
 MemoryImage::MemoryImage(AppServices* app) : mApp(app)
 {

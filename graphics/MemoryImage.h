@@ -20,7 +20,7 @@ inline constexpr uint32_t kBitsSentinel = 0x4BEEFADE;
 
 class MemoryImage : public Image {
 public:
-    // Registers with gKorvoAppBase (when there is one).
+    // Registers with gAppServices (when there is one).
     MemoryImage();
     explicit MemoryImage(AppServices* app);
     MemoryImage(const MemoryImage& other);

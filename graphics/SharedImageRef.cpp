@@ -51,8 +51,8 @@ void SharedImageRef::Release()
     mUnsharedImage = nullptr;
     mOwnsUnshared = false;
     if (mSharedImage != nullptr) {
-        if (--mSharedImage->mRefCount == 0 && gKorvoAppBase != nullptr)
-            gKorvoAppBase->mPurgeSharedImages = true;
+        if (--mSharedImage->mRefCount == 0 && gAppServices != nullptr)
+            gAppServices->mPurgeSharedImages = true;
     }
     mSharedImage = nullptr;
 }

@@ -44,3 +44,25 @@ std::string AppDataFolder()
 }
 
 } // namespace platform
+
+namespace platform {
+
+int32_t GetSharedFolderPath(const void* /*window*/, int folderId, const void* /*token*/, uint32_t /*flags*/,
+                            char* path)
+{
+    constexpr int kCommonAppData = 0x23;
+    constexpr int32_t kFail = int32_t(0x80004005u);
+    if (path == nullptr)
+        return kFail;
+    path[0] = '\0';
+    if (folderId != kCommonAppData)
+        return kFail;
+    std::string folder = AppDataFolder();
+    if (folder.empty() || folder.size() >= std::size_t(kMaxPathLength))
+        return kFail;
+    folder.copy(path, folder.size());
+    path[folder.size()] = '\0';
+    return 0;
+}
+
+} // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/Modules.h"
 
+#include "platform/AppData.h"
 #include "platform/DirectDraw.h"
 #include "platform/J2KCodec.h"
 
@@ -24,6 +25,10 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> BuiltInModules()
         {"ddraw.dll",
          {MakeModuleExport("DirectDrawCreateEx", &CreateDirectDrawEx),
           MakeModuleExport("DirectDrawCreate", &CreateDirectDraw)}},
+        // Present so that programs checking for the sound system start; its
+        // entry points come with the sound stand-in.
+        {"dsound.dll", {}},
+        {"shell32.dll", {MakeModuleExport("SHGetFolderPathA", &GetSharedFolderPath)}},
     };
 }
 

@@ -98,14 +98,14 @@ void CharData::SetKerning(char16_t next, int8_t offset)
 namespace {
 
 // The picture of a file for a font layer: decoded with its alpha companion
-// into a memory image of the application (gKorvoAppBase when the data has
+// into a memory image of the application (gAppServices when the data has
 // none), bits committed. Null when the file cannot be loaded.
 std::unique_ptr<MemoryImage> LoadFontImage(AppServices* app, const std::string& fileName)
 {
     std::unique_ptr<ImageLib::Image> picture = ImageLib::GetImage(fileName, true);
     if (!picture || picture->GetBits() == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0)
         return nullptr;
-    auto image = std::make_unique<MemoryImage>(app != nullptr ? app : gKorvoAppBase);
+    auto image = std::make_unique<MemoryImage>(app != nullptr ? app : gAppServices);
     image->SetBits(picture->GetBits(), picture->GetWidth(), picture->GetHeight(), true);
     image->mFileName = fileName;
     return image;

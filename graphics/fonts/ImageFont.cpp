@@ -277,7 +277,7 @@ void ImageFont::MakeScaledImage(ActiveFontLayer& active, const FontLayer& layer,
         stripWidth * stripHeight > ImageLib::kMaxImagePixels)
         return;
 
-    AppServices* app = mFontData->mApp != nullptr ? mFontData->mApp : gKorvoAppBase;
+    AppServices* app = mFontData->mApp != nullptr ? mFontData->mApp : gAppServices;
     auto image = std::make_unique<MemoryImage>(app);
     image->Create(static_cast<int>(stripWidth), static_cast<int>(stripHeight));
     image->GetBits(); // cleared

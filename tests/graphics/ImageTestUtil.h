@@ -54,11 +54,11 @@ public:
     Korvo::SharedImage mShared;
 };
 
-// Sets gKorvoAppBase for the life of the object.
+// Sets gAppServices for the life of the object.
 class ScopedApp {
 public:
-    explicit ScopedApp(Korvo::AppServices* app) : mOld(Korvo::gKorvoAppBase) { Korvo::gKorvoAppBase = app; }
-    ~ScopedApp() { Korvo::gKorvoAppBase = mOld; }
+    explicit ScopedApp(Korvo::AppServices* app) : mOld(Korvo::gAppServices) { Korvo::gAppServices = app; }
+    ~ScopedApp() { Korvo::gAppServices = mOld; }
 
 private:
     Korvo::AppServices* mOld;

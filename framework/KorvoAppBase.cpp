@@ -1,0 +1,815 @@
+#include "framework/KorvoAppBase.h"
+
+#include "core/MTRandom.h"
+#include "core/PakInterface.h"
+#include "core/StringUtil.h"
+#include "graphics/ImageLib.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "platform/AppData.h"
+#include "platform/CRand.h"
+#include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+#include "platform/DirectDraw.h"
+#include "platform/MessageBox.h"
+#include "platform/Modules.h"
+#include "platform/Process.h"
+#include "platform/ProgramImage.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Korvo {
+
+KorvoAppBase* gKorvoAppBase = nullptr;
+
+std::atomic<bool> KorvoAppBase::sDisplayLost{false};
+std::atomic<bool> KorvoAppBase::sScreenSaverIdle{false};
+
+namespace {
+
+// Where the program's platform maker offers the system parts the program
+// needs; shown in the start-up message when they are missing.
+constexpr const char16_t* kSystemPartsUrl = u"https://www.debian.org/distrib/packages";
+
+using SharedFolderFn = int32_t (*)(const void*, int, const void*, uint32_t, char*);
+
+// The shell's folder lookup of a library, with the library's handle; both
+// null when the library is missing or lacks the entry point.
+struct SharedFolderLookup {
+    platform::Module* module = nullptr;
+    SharedFolderFn fn = nullptr;
+};
+
+SharedFolderLookup FindSharedFolderLookup(const char* library)
+{
+    SharedFolderLookup lookup;
+    lookup.module = platform::LoadModule(library);
+    if (lookup.module == nullptr)
+        return lookup;
+    lookup.fn = reinterpret_cast<SharedFolderFn>(platform::GetModuleProc(lookup.module, "SHGetFolderPathA"));
+    if (lookup.fn == nullptr) {
+        platform::FreeModule(lookup.module);
+        lookup.module = nullptr;
+    }
+    return lookup;
+}
+
+// A demo file name counts as absolute with a drive letter or a root.
+bool IsAbsoluteDemoName(const std::string& name)
+{
+    if (name.size() < 2)
+        return false;
+    if (name[1] == ':' || (name.size() > 2 && name[2] == '\\'))
+        return true;
+    // Our own absolute paths.
+    return name[0] == '/';
+}
+
+// The program's two cursors, drawn as text: '#' black, '.' white, ' ' clear.
+// 32 x 32, hot spots (11, 4) for the hand and (15, 10) for the drag hand.
+const char* const kHandShape[] = {
+    "                                ", "                                ",
+    "                                ", "          ##                    ",
+    "         #..#                   ", "         #..#                   ",
+    "         #..#                   ", "         #..#                   ",
+    "         #..###                 ", "         #..#..###              ",
+    "         #..#..#..##            ", "         #..#..#..#.#           ",
+    "      ## #........#..#          ", "     #..##...........#          ",
+    "     #...#...........#          ", "      #..............#          ",
+    "       #.............#          ", "       #............#           ",
+    "        #...........#           ", "        #..........#            ",
+    "         #.........#            ", "         #.........#            ",
+    "         ###########            ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+};
+const char* const kDragShape[] = {
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "            ## ## ##            ", "           #..#..#..##          ",
+    "           #..#..#..#.#         ", "         ##.........#..#        ",
+    "        #..#...........#        ", "        #..............#        ",
+    "         #.............#        ", "          #............#        ",
+    "          #...........#         ", "           #..........#         ",
+    "           #.........#          ", "            #........#          ",
+    "            ##########          ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+};
+
+platform::Cursor* MakeShapeCursor(const char* const* rows, int hotX, int hotY)
+{
+    uint8_t andMask[32 * 4];
+    uint8_t xorMask[32 * 4];
+    std::memset(andMask, 0xFF, sizeof andMask);
+    std::memset(xorMask, 0, sizeof xorMask);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            char c = rows[y][x];
+            uint8_t bit = uint8_t(0x80 >> (x & 7));
+            if (c == '#' || c == '.')
+                andMask[y * 4 + x / 8] &= uint8_t(~bit);
+            if (c == '.')
+                xorMask[y * 4 + x / 8] |= bit;
+        }
+    }
+    return platform::CreateMonoCursor(hotX, hotY, 32, 32, andMask, xorMask);
+}
+
+} // namespace
+
+// --- Construction ---------------------------------------------------------------
+
+KorvoAppBase::KorvoAppBase()
+{
+    gKorvoAppBase = this;
+    gAppServices = this;
+
+    mVersionModule = platform::LoadModule("version.dll");
+    mDSoundModule = platform::LoadModule("dsound.dll");
+    // "ddraw.dll" is held by the display settings' own constructor.
+    platform::Module* user32 = platform::LoadModule("user32.dll");
+    if (user32 != nullptr) {
+        mGetLastInputInfo = platform::GetModuleProc(user32, "GetLastInputInfo");
+        if (mGetLastInputInfo == nullptr)
+            platform::FreeModule(user32);
+        else
+            mUser32Module = user32;
+    }
+
+    std::string programPath = platform::ProgramPath();
+    if (programPath.size() > 256)
+        programPath.resize(256);
+    mChangeDirTo = GetFileDir(programPath);
+
+    mTimeLoaded = platform::TickCountMs();
+    mLastDrawTick = mTimeLoaded;
+    mNextDrawTick = mTimeLoaded;
+    mWidth = 640;
+    mHeight = 480;
+    mFullScreenBitDepth = 16;
+    mIsWindowed = true;
+
+    SetString("DIALOG_BUTTON_OK", u"OK");
+    SetString("DIALOG_BUTTON_CANCEL", u"CANCEL");
+    SetString("UPDATE_CHECK_TITLE", u"Update Check");
+    SetString("UPDATE_CHECK_BODY", u"Checking if there are any updates available for this product ...");
+    SetString("UP_TO_DATE_TITLE", u"Up to Date");
+    SetString("UP_TO_DATE_BODY", u"There are no updates available for this product at this time.");
+    SetString("NEW_VERSION_TITLE", u"New Version");
+    SetString("NEW_VERSION_BODY",
+              u"There is an update available for this product.  Would you like to visit the web site to download it?");
+
+    mDemoFileName = mDemoPrefix + ".dmo";
+    LoadJ2KCodecLibrary();
+    mWidgetManager = new WidgetManager(this);
+    // A tablet PC would copy instead of flipping; this platform has none.
+    mTabletPC = false;
+}
+
+KorvoAppBase::~KorvoAppBase()
+{
+    Shutdown();
+
+    if (mUserChanged3DSetting && mDDInterface != nullptr) {
+        // The capability test never runs on this display, so without a stored
+        // choice 3D that is off is not written, and 3D that is on is kept.
+        bool stored = false;
+        if (RegistryReadBoolean("Is3D", &stored) || mDDInterface->mIs3D)
+            RegistryWriteBoolean("Is3D", mDDInterface->mIs3D);
+    }
+
+    if (mInvisHWnd != nullptr) {
+        platform::SetAppWindowUserData(mInvisHWnd, nullptr);
+        platform::DestroyAppWindow(mInvisHWnd);
+        mInvisHWnd = nullptr;
+    }
+
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+
+    {
+        CritSectLock lock(mCritSectDisplay());
+        for (auto& [key, shared] : mSharedImageMap) {
+            delete shared.mImage;
+            shared.mImage = nullptr;
+        }
+        mSharedImageMap.clear();
+    }
+
+    delete mDDInterface;
+    mDDInterface = nullptr;
+
+    if (mHWnd != nullptr) {
+        platform::SetAppWindowUserData(mHWnd, nullptr);
+        platform::DestroyAppWindow(mHWnd);
+        mHWnd = nullptr;
+    }
+
+    WaitForLoadingThread();
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+    if (mCursorThread.joinable())
+        mCursorThread.join();
+
+    platform::DestroyCursor(mHandCursor);
+    platform::DestroyCursor(mDraggingCursor);
+    mHandCursor = nullptr;
+    mDraggingCursor = nullptr;
+
+    if (gKorvoAppBase == this)
+        gKorvoAppBase = nullptr;
+    if (gAppServices == this)
+        gAppServices = nullptr;
+
+    mMutex.reset();
+
+    if (mDSoundModule != nullptr)
+        platform::FreeModule(mDSoundModule);
+    if (mVersionModule != nullptr)
+        platform::FreeModule(mVersionModule);
+    if (mUser32Module != nullptr)
+        platform::FreeModule(mUser32Module);
+}
+
+CritSect& KorvoAppBase::mCritSectDisplay()
+{
+    static CritSect sNoDisplayLock;
+    return mDDInterface != nullptr ? mDDInterface->mCritSect : sNoDisplayLock;
+}
+
+// --- Listeners -----------------------------------------------------------------------
+
+void KorvoAppBase::ButtonPressClicks(int id, int /*clickCount*/)
+{
+    ButtonPress(id);
+}
+
+void KorvoAppBase::DialogButtonPress(int dialogId, int buttonId)
+{
+    if (buttonId == DIALOG_FOOTER_YES)
+        ButtonPress(2000 + dialogId);
+    else if (buttonId == DIALOG_FOOTER_NO)
+        ButtonPress(3000 + dialogId);
+}
+
+void KorvoAppBase::DialogButtonDepress(int dialogId, int buttonId)
+{
+    if (buttonId == DIALOG_FOOTER_YES)
+        ButtonDepress(2000 + dialogId);
+    else if (buttonId == DIALOG_FOOTER_NO)
+        ButtonDepress(3000 + dialogId);
+}
+
+// --- Strings -------------------------------------------------------------------------------
+
+std::u16string KorvoAppBase::GetString(const std::string& id, const std::u16string& defaultText)
+{
+    auto it = mStringProperties.find(id);
+    return it != mStringProperties.end() ? it->second : defaultText;
+}
+
+void KorvoAppBase::SetString(const std::string& id, const std::u16string& text)
+{
+    mStringProperties[id] = text;
+}
+
+// --- Message boxes ----------------------------------------------------------------------------
+
+void KorvoAppBase::BeginPopup()
+{
+    if (!mPhysWindowed && mDDInterface != nullptr && mDDInterface->mDD != nullptr)
+        mInPopup = true;
+}
+
+void KorvoAppBase::EndPopup()
+{
+    if (!mPhysWindowed)
+        mInPopup = false;
+    RestartFrameTiming();
+    ClearKeysDown();
+    if (mWidgetManager != nullptr && mWidgetManager->mDownButtons != 0) {
+        mWidgetManager->ReleaseHeldMouseButtons();
+        platform::ReleaseMouseCapture();
+    }
+}
+
+void KorvoAppBase::Popup(const std::u16string& text)
+{
+    if (mIsScreenSaver)
+        return;
+    BeginPopup();
+    if (!mShutdown)
+        platform::ShowMessageBox(NarrowString(text), NarrowString(GetString("FATAL_ERROR", u"FATAL ERROR")),
+                                 platform::MessageBoxIcon::Error);
+    EndPopup();
+}
+
+void KorvoAppBase::PopupAnsi(const std::string& text)
+{
+    if (mIsScreenSaver)
+        return;
+    BeginPopup();
+    if (!mShutdown)
+        platform::ShowMessageBox(text, NarrowString(GetString("FATAL_ERROR", u"FATAL ERROR")),
+                                 platform::MessageBoxIcon::Error);
+    EndPopup();
+}
+
+// --- Sound front ---------------------------------------------------------------------------------
+
+double KorvoAppBase::GetMusicVolume()
+{
+    return mMusicVolume;
+}
+
+double KorvoAppBase::GetSfxVolume()
+{
+    return mSfxVolume;
+}
+
+void KorvoAppBase::SetMusicVolume(double volume)
+{
+    // The music interface applies 0 while muted; it comes with the audio code.
+    mMusicVolume = volume;
+}
+
+void KorvoAppBase::SetSfxVolume(double volume)
+{
+    mSfxVolume = volume;
+}
+
+bool KorvoAppBase::IsMuted()
+{
+    return mMuteCount > 0;
+}
+
+void KorvoAppBase::Mute(bool autoMute)
+{
+    ++mMuteCount;
+    if (autoMute)
+        ++mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KorvoAppBase::Unmute(bool autoMute)
+{
+    if (mMuteCount > 0) {
+        --mMuteCount;
+        if (autoMute)
+            --mAutoMuteCount;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+MusicInterface* KorvoAppBase::CreateMusicInterface(platform::AppWindow* /*window*/)
+{
+    return nullptr;
+}
+
+// --- Images -----------------------------------------------------------------------------------------
+
+void KorvoAppBase::AddMemoryImage(MemoryImage* image)
+{
+    CritSectLock lock(mCritSectDisplay());
+    mMemoryImageSet.insert(image);
+}
+
+void KorvoAppBase::RemoveMemoryImage(MemoryImage* image)
+{
+    {
+        CritSectLock lock(mCritSectDisplay());
+        mMemoryImageSet.erase(image);
+    }
+    Remove3DData(image);
+}
+
+void KorvoAppBase::Remove3DData(MemoryImage* image)
+{
+    if (mDDInterface != nullptr)
+        mDDInterface->Remove3DData(image);
+}
+
+bool KorvoAppBase::Is3DAccelerated()
+{
+    return mDDInterface != nullptr && mDDInterface->mIs3D;
+}
+
+NativeDisplay* KorvoAppBase::GetNativeDisplay()
+{
+    return mDDInterface;
+}
+
+bool KorvoAppBase::DownloadTexture(MemoryImage* /*image*/, uint32_t* /*bits*/)
+{
+    // Textures exist only on the 3D road, which this display does not take.
+    return false;
+}
+
+void KorvoAppBase::ReInitImages()
+{
+    // A copy: re-initialising may make or drop helper images.
+    std::vector<MemoryImage*> images(mMemoryImageSet.begin(), mMemoryImageSet.end());
+    for (MemoryImage* image : images)
+        if (mMemoryImageSet.count(image) != 0)
+            image->ReInit();
+}
+
+void KorvoAppBase::DeleteNativeImageData()
+{
+    std::vector<MemoryImage*> images(mMemoryImageSet.begin(), mMemoryImageSet.end());
+    for (MemoryImage* image : images)
+        if (mMemoryImageSet.count(image) != 0)
+            image->DeleteNativeData();
+}
+
+void KorvoAppBase::DeleteExtraImageData()
+{
+    CritSectLock lock(mCritSectDisplay());
+    for (MemoryImage* image : mMemoryImageSet)
+        image->DeleteExtraBuffers();
+}
+
+DDImage* KorvoAppBase::GetImage(const std::string& fileName, bool commitBits)
+{
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(fileName, true);
+    if (!decoded)
+        return nullptr;
+    DDImage* image = new DDImage(mDDInterface);
+    image->mFileName = fileName;
+    image->SetBits(decoded->mBits, decoded->mWidth, decoded->mHeight, commitBits);
+    image->mFileName = fileName;
+    return image;
+}
+
+SharedImageRef KorvoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant)
+{
+    return GetSharedImage(fileName, variant, nullptr);
+}
+
+SharedImageRef KorvoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew)
+{
+    std::pair<std::string, std::string> key(StringToUpper(fileName), StringToUpper(variant));
+    SharedImageRef ref;
+    bool inserted = false;
+    {
+        CritSectLock lock(mCritSectDisplay());
+        auto result = mSharedImageMap.insert({key, SharedImage()});
+        inserted = result.second;
+        ref = &result.first->second;
+    }
+    if (isNew != nullptr)
+        *isNew = inserted;
+    if (inserted) {
+        if (!fileName.empty() && fileName[0] == '!')
+            ref.mSharedImage->mImage = new DDImage(mDDInterface);
+        else
+            ref.mSharedImage->mImage = GetImage(fileName, false);
+    }
+    return ref;
+}
+
+// --- Start-up ------------------------------------------------------------------------------------------
+
+void KorvoAppBase::Init()
+{
+    mPrimaryThreadId = platform::CurrentThreadId();
+    if (mShutdown)
+        return;
+
+    if (mDDrawModule == nullptr || mDSoundModule == nullptr) {
+        platform::ShowMessageBox(
+            NarrowString(GetString("APP_REQUIRES_DIRECTX",
+                                   std::u16string(u"This application requires DirectX to run.  You can get DirectX at ") +
+                                       kSystemPartsUrl)),
+            NarrowString(GetString("YOU_NEED_DIRECTX", u"You need DirectX")), platform::MessageBoxIcon::Error);
+        DoExit(1);
+    }
+
+    PreInitHook();
+    ReadFromRegistry();
+
+    SharedFolderLookup lookup = FindSharedFolderLookup("shell32.dll");
+    if (lookup.fn == nullptr)
+        lookup = FindSharedFolderLookup("shfolder.dll");
+    if (lookup.fn != nullptr) {
+        std::string path(platform::kMaxPathLength, '\0');
+        lookup.fn(nullptr, 0x23, nullptr, 0, path.data());
+        path.resize(std::strlen(path.c_str()));
+        std::string folder = RemoveTrailingSlash(path) + "\\" + mCompanyName + "\\" + mProductName;
+        SetAppDataFolder(folder);
+        if (!IsAbsoluteDemoName(mDemoFileName))
+            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        platform::FreeModule(lookup.module);
+    }
+
+    if (!mCmdLineParsed)
+        ParseCommandLine();
+    if (mIsScreenSaver)
+        mOnlyAllowOneCopyToRun = false;
+
+    if (!ChangeDirHook(mChangeDirTo))
+        platform::SetCurrentFolder(mChangeDirTo);
+
+    // A missing pack is no error: the files are then read from the folders.
+    if (gPakInterface != nullptr)
+        gPakInterface->AddPakFile("main.pak");
+
+    std::u16string product = WidenString(mProductName);
+    mNotifyGameMessage = platform::RegisterMessageName(u"Notify" + product);
+
+    bool alreadyHeld = false;
+    mMutex = platform::NamedInstanceLock::Acquire(product + u"Mutex", alreadyHeld);
+    if (alreadyHeld)
+        HandleAlreadyRunning();
+    else if (mMutex && mOnlyAllowOneCopyToRun)
+        mMutex->ListenForNudges(mNotifyGameMessage);
+
+    mRandSeed = platform::TickCountMs();
+    SeedRandom(mRandSeed);
+
+    if (mPlayingDemoBuffer) {
+        std::string error;
+        if (!ReadDemoFile(error)) {
+            mPlayingDemoBuffer = false;
+            PopupAnsi(error);
+            DoExit(1);
+        }
+    }
+
+    platform::CSRand(platform::TickCountMs());
+
+    platform::RegisterAppWindowClass("MainWindow", &KorvoAppBase::WindowProc, platform::kClassDoubleClicks);
+    platform::RegisterAppWindowClass("InvisWindow", &KorvoAppBase::WindowProc, 0);
+    mIsWideWindow = true;
+    mInvisHWnd = platform::CreateAppWindow("InvisWindow", mTitle, 0, 0, 0, 0, 0, 0);
+    platform::SetAppWindowUserData(mInvisHWnd, this);
+
+    mHandCursor = MakeShapeCursor(kHandShape, 11, 4);
+    mDraggingCursor = MakeShapeCursor(kDragShape, 15, 10);
+
+    PreDisplayHook();
+    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+
+    if (mIsWindowed && !mFullScreenWindow) {
+        int fullWidth = 0;
+        int fullHeight = 0;
+        platform::FullScreenClientSize(fullWidth, fullHeight);
+        if (mWidth >= fullWidth || mHeight >= fullHeight) {
+            mIsWindowed = false;
+            mForceFullscreen = true;
+        }
+    }
+
+    if (mFullScreenWindow) {
+        // The desktop's own mode is never changed here: full screen always
+        // shows the logical screen scaled on the desktop mode.
+        mFullScreenWindow = false;
+        mIsWindowed = false;
+    }
+
+    MakeWindow();
+
+    if (mPlayingDemoBuffer && mDemoBuffer.GetDataLen() > 0) {
+        ReadDemoHeader();
+        if (!mDemoIsShortCmd && mDemoCmdNum == DEMO_VIDEO_DATA) {
+            mIsWindowed = mDemoBuffer.ReadByte() != 0;
+            mSyncRefreshRate = mDemoBuffer.ReadByte();
+        }
+        mDemoNeedsCommand = true;
+    }
+
+    CreateSoundManager();
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface(mInvisHWnd);
+    SetMusicVolume(mMusicVolume);
+
+    if (mIsScreenSaver) {
+        mCursorNum = CURSOR_NONE;
+        EnforceCursor();
+    }
+
+    InitHook();
+    mInitialized = true;
+}
+
+bool KorvoAppBase::ChangeDirHook(const std::string& /*folder*/)
+{
+    return false;
+}
+
+void KorvoAppBase::ParseCommandLine()
+{
+    mCmdLineParsed = true;
+    std::string line = platform::CommandLine();
+    std::size_t pathEnd;
+    if (!line.empty() && line[0] == '"') {
+        pathEnd = line.find('"', 1);
+        if (pathEnd == std::string::npos)
+            return;
+    } else {
+        pathEnd = line.find(' ');
+        if (pathEnd == std::string::npos)
+            return;
+    }
+    std::size_t space = line.find(' ', pathEnd);
+    if (space == std::string::npos)
+        return;
+    ParseCommandLineText(line.substr(space + 1));
+}
+
+void KorvoAppBase::ParseCommandLineText(const std::string& text)
+{
+    std::string name;
+    std::string value;
+    bool inQuote = false;
+    bool onValue = false;
+    auto endParam = [&]() {
+        if (!name.empty())
+            HandleCommandLineParam(name, value);
+        name.clear();
+        value.clear();
+        onValue = false;
+    };
+    for (char c : text) {
+        if (c == '"') {
+            inQuote = !inQuote;
+            if (!inQuote)
+                endParam();
+        } else if (c == ' ' && !inQuote) {
+            endParam();
+        } else if (c == '=') {
+            onValue = true;
+        } else if (onValue) {
+            value += c;
+        } else {
+            name += c;
+        }
+    }
+    endParam();
+}
+
+void KorvoAppBase::HandleCommandLineParam(const std::string& name, const std::string& value)
+{
+    if (name == "-play") {
+        mPlayingDemoBuffer = true;
+        mRecordingDemoBuffer = false;
+    } else if (name == "-recnum") {
+        int keep = 0;
+        StringToInt(value, keep);
+        if (keep <= 0)
+            keep = 5;
+        int number = RotateDemoFiles(mDemoPrefix, keep, true) + 1;
+        mDemoFileName = mDemoPrefix + std::to_string(number) + ".dmo";
+        if (!IsAbsoluteDemoName(mDemoFileName))
+            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        mRecordingDemoBuffer = true;
+        mPlayingDemoBuffer = false;
+    } else if (name == "-playnum") {
+        int back = 0;
+        StringToInt(value, back);
+        if (back < 1)
+            back = 1;
+        int number = RotateDemoFiles(mDemoPrefix, 0, false) - (back - 1);
+        mDemoFileName = mDemoPrefix + std::to_string(number) + ".dmo";
+        mPlayingDemoBuffer = true;
+        mRecordingDemoBuffer = false;
+    } else if (name == "-record") {
+        mRecordingDemoBuffer = true;
+        mPlayingDemoBuffer = false;
+    } else if (name == "-demofile") {
+        mDemoFileName = value;
+        if (!IsAbsoluteDemoName(mDemoFileName))
+            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+    } else if (name == "-crash") {
+        // A deliberate memory-access fault, for the crash reporter.
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 0;
+    } else if (name == "-screensaver") {
+        mIsScreenSaver = true;
+    } else if (name == "-changedir") {
+        mChangeDirTo = value;
+    } else {
+        Popup(GetString("INVALID_COMMANDLINE_PARAM", u"Invalid command line parameter: ") + WidenString(name));
+        DoExit(1);
+    }
+}
+
+bool KorvoAppBase::HandleAlreadyRunning()
+{
+    if (mOnlyAllowOneCopyToRun) {
+        if (mNotifyGameMessage != 0)
+            platform::NudgeInstance(WidenString(mProductName) + u"Mutex");
+        DoExit(0);
+    }
+    return false;
+}
+
+void KorvoAppBase::HandleNotifyMessage(uintptr_t wParam, intptr_t /*lParam*/)
+{
+    if (wParam != 0 || mHWnd == nullptr)
+        return;
+    if (platform::IsAppWindowMinimized(mHWnd))
+        platform::ShowAppWindow(mHWnd, platform::sw::kRestore);
+    platform::SetForegroundAppWindow(mHWnd);
+}
+
+// --- Loading thread, shut-down and exit ---------------------------------------------------------
+
+void KorvoAppBase::StartLoadingThread()
+{
+    if (mLoadingThreadStarted)
+        return;
+    mLoadingThreadRunning = true;
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
+    mLoadingThreadStarted = true;
+    mLoadingThread = std::thread([this] { LoadingThreadMain(); });
+}
+
+void KorvoAppBase::LoadingThreadMain()
+{
+    LoadingThreadProc();
+    platform::OutputDebugText(
+        StrFormat("Resource Loading Time: %d\r\n", int(platform::TickCountMs() - mTimeLoaded)));
+    mLoadingThreadCompleted = true;
+}
+
+void KorvoAppBase::WaitForLoadingThread()
+{
+    while (mLoadingThreadStarted && !mLoadingThreadCompleted)
+        platform::SleepMs(20);
+}
+
+double KorvoAppBase::GetLoadingThreadProgress()
+{
+    if (mLoaded)
+        return 1.0;
+    if (!mLoadingThreadStarted)
+        return 0.0;
+    if (mNumLoadingThreadTasks == 0)
+        return 0.0;
+    return std::min(double(mCompletedLoadingThreadTasks) / double(mNumLoadingThreadTasks), 1.0);
+}
+
+void KorvoAppBase::Shutdown()
+{
+    if (mPrimaryThreadId != 0 && platform::CurrentThreadId() != mPrimaryThreadId) {
+        mYieldMainThread = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+
+    mExitToTop = true;
+    mShutdown = true;
+    ShutdownHook();
+
+    if (mPlayingDemoBuffer) {
+        SetMusicVolume(mDemoMusicVolume);
+        SetSfxVolume(mDemoSfxVolume);
+    }
+
+    while (mCursorThreadRunning)
+        platform::SleepMs(10);
+
+    if (!mIsWindowed && mDDInterface != nullptr && mDDInterface->mDD != nullptr)
+        mDDInterface->mDD->RestoreDisplayMode();
+
+    if (mHWnd != nullptr)
+        platform::ShowAppWindow(mHWnd, platform::sw::kHide);
+
+    if (mReadFromRegistry)
+        WriteToRegistry();
+
+    FreeJ2KCodecLibrary();
+}
+
+void KorvoAppBase::DoExit(int code)
+{
+    mFullScreenWindow = false;
+    platform::ExitProcess(code);
+}
+
+void KorvoAppBase::CrashOccurred()
+{
+    mMusicVolume = 0;
+    SetMusicVolume(0);
+    if (mHWnd != nullptr)
+        platform::ShowAppWindow(mHWnd, platform::sw::kHide);
+    mCrashed = true;
+    EnforceCursor();
+}
+
+} // namespace Korvo

@@ -1,0 +1,464 @@
+// The one application object of a program built on the framework. It owns the
+// main window and an invisible one, the display, the widget manager and the
+// sound objects; it starts the program up, runs the fixed-step main loop,
+// queues window messages and hands them to the widgets one per loop step,
+// keeps the standing settings in the settings store, runs the loading thread
+// and tears everything down in order.
+//
+// A program derives its own class, sets its defaults in its constructor and
+// overrides the hooks; the entry point makes the object, calls Init, then
+// Start, and deletes it when Start returns.
+#pragma once
+
+#include "core/Buffer.h"
+#include "core/CritSect.h"
+#include "framework/Widget.h"
+#include "framework/WidgetManager.h"
+#include "graphics/SharedImageRef.h"
+#include "graphics/display/DisplayApp.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform {
+struct Module;
+class AppWindow;
+struct Cursor;
+class NamedInstanceLock;
+} // namespace platform
+
+namespace Korvo {
+
+class DDImage;
+class Dialog;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+
+// Cursor kinds.
+enum {
+    CURSOR_POINTER = 0,
+    CURSOR_HAND = 1,
+    CURSOR_DRAGGING = 2,
+    CURSOR_TEXT = 3,
+    CURSOR_CIRCLE_SLASH = 4,
+    CURSOR_SIZEALL = 5,
+    CURSOR_SIZENESW = 6,
+    CURSOR_SIZENS = 7,
+    CURSOR_SIZENWSE = 8,
+    CURSOR_SIZEWE = 9,
+    CURSOR_WAIT = 10,
+    CURSOR_NONE = 11,
+    CURSOR_CUSTOM = 12,
+    NUM_CURSORS = 13,
+};
+
+// Demo event codes of the window and settings events.
+enum {
+    DEMO_MOUSE_POSITION = 0,
+    DEMO_ACTIVATE_APP = 1,
+    DEMO_SIZE = 2,
+    DEMO_KEY_DOWN = 3,
+    DEMO_KEY_UP = 4,
+    DEMO_KEY_CHAR = 5,
+    DEMO_CLOSE = 6,
+    DEMO_MOUSE_ENTER = 7,
+    DEMO_MOUSE_EXIT = 8,
+    DEMO_LOADING_COMPLETE = 9,
+    DEMO_REGISTRY_GETSUBKEYS = 10,
+    DEMO_REGISTRY_READ = 11,
+    DEMO_REGISTRY_WRITE = 12,
+    DEMO_REGISTRY_ERASE = 13,
+    DEMO_MOUSE_WHEEL = 21,
+    DEMO_VIDEO_DATA = 23,
+    DEMO_IDLE = 31,
+};
+
+struct DeferredMessage {
+    platform::AppWindow* mWindow = nullptr;
+    uint32_t mMessage = 0;
+    uintptr_t mWParam = 0;
+    intptr_t mLParam = 0;
+};
+
+struct SafeDeleteEntry {
+    int mUpdateAppDepth = 0;
+    Widget* mWidget = nullptr;
+};
+
+struct DemoMarker {
+    std::u16string mName;
+    int mUpdateCnt = 0;
+};
+
+using SharedImageMap = std::map<std::pair<std::string, std::string>, SharedImage>;
+using StringWStringMap = std::map<std::string, std::u16string>;
+
+class KorvoAppBase : public DisplayApp, public ButtonListener, public DialogListener, public WidgetManagerApp {
+public:
+    KorvoAppBase();
+    ~KorvoAppBase() override;
+
+    // --- Button and dialog listeners -------------------------------------------
+    void ButtonPressClicks(int id, int clickCount) override;
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // --- Main loop ------------------------------------------------------------------
+    virtual bool Process(bool allowSleep = true);
+    virtual void UpdateFrames();
+    virtual bool DoUpdateFrames();
+    virtual void DoUpdateFramesF(float fraction);
+    virtual void Start();
+    virtual void DoMainLoop();
+    virtual bool UpdateAppStep(bool* updated = nullptr);
+    virtual bool UpdateApp();
+    virtual bool DrawDirtyStuff();
+    virtual void Redraw(const Rect* clipRect = nullptr);
+    virtual void SafeDeleteWidget(Widget* widget);
+
+    // --- Window, display and cursors -----------------------------------------------
+    virtual void MakeWindow();
+    virtual void EnforceCursor();
+    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false);
+    virtual void SwitchScreenModeWindowed(bool wantWindowed);
+    virtual void SwitchScreenModeCurrent();
+    virtual void SetDrawToVideoSurface(bool videoSurface);
+    virtual void PreDisplayInitHook() {}
+    virtual void PostDisplayInitHook() {}
+    int InitDisplayInterface();
+    void Set3DAcceleration(bool is3D, bool reinit = true);
+    void SetCursor(int cursorKind) override;
+    int GetCursor() const { return mCursorNum; }
+    void SetCursorImage(int cursorKind, MemoryImage* image);
+    void SetAlwaysCustomCursor(bool on);
+    virtual void StartCursorThread();
+
+    // --- Images -------------------------------------------------------------------------
+    void AddMemoryImage(MemoryImage* image) override;
+    void RemoveMemoryImage(MemoryImage* image) override;
+    void Remove3DData(MemoryImage* image) override;
+    bool Is3DAccelerated() override;
+    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant) override;
+    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew);
+    NativeDisplay* GetNativeDisplay() override;
+    bool DownloadTexture(MemoryImage* image, uint32_t* bits) override;
+    virtual void ReInitImages();
+    virtual void DeleteNativeImageData();
+    virtual void DeleteExtraImageData();
+    virtual DDImage* GetImage(const std::string& fileName, bool commitBits = true);
+
+    // --- Loading thread and shut-down -------------------------------------------------
+    virtual void LoadingThreadCompleted() {}
+    virtual void LoadingThreadProc() {}
+    virtual double GetLoadingThreadProgress();
+    void StartLoadingThread();
+    void WaitForLoadingThread();
+    virtual void Shutdown();
+    virtual void ShutdownHook() {}
+    virtual void PreTerminate() {}
+    virtual void CrashOccurred();
+    [[noreturn]] void DoExit(int code);
+
+    // --- Start-up ---------------------------------------------------------------------------
+    virtual void Init();
+    virtual void InitHook() {}
+    virtual void PreInitHook() {}
+    virtual void PreDisplayHook() {}
+    virtual void ParseCommandLine();
+    virtual void ParseCommandLineText(const std::string& text);
+    virtual void HandleCommandLineParam(const std::string& name, const std::string& value);
+    virtual bool HandleAlreadyRunning();
+    virtual void HandleNotifyMessage(uintptr_t wParam, intptr_t lParam);
+    virtual bool ChangeDirHook(const std::string& folder);
+    // Where the sound manager and the music interface are made; the audio
+    // code fills these in. The base makes none.
+    virtual void CreateSoundManager() {}
+    virtual MusicInterface* CreateMusicInterface(platform::AppWindow* window);
+
+    // --- Messages -------------------------------------------------------------------------
+    // The one window procedure of both window classes.
+    static intptr_t WindowProc(platform::AppWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    intptr_t HandleWindowMessage(platform::AppWindow* window, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam);
+    bool ProcessDeferredMessages(bool singleMessage);
+    virtual bool IsAltKeyUsed(char16_t c);
+    virtual bool DebugKeyDown(int key);
+    virtual bool DebugKeyDownAsync(int key, bool ctrlDown, bool altDown);
+    virtual void CloseRequestAsync() {}
+    virtual bool AppCanRestore();
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    void UpdateFocusState();
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+    void ClearKeysDown();
+    void ToggleSilence();
+    void RestartFrameTiming();
+
+    // --- Demo events of the window and settings code ------------------------------------
+    void WriteDemoTimingBlock();
+    void PrepareDemoEvent(int code);
+    bool ReadDemoHeader();
+    void RecordMouseEvent(uint32_t message, intptr_t lParam);
+    // Loads the demo file for playback; false with the reason in error.
+    bool ReadDemoFile(std::string& error);
+    // Feeds the recorded events due at this update to the program.
+    virtual void ProcessDemo();
+    // The highest number among the files prefix<N>.dmo of the current folder
+    // (0 when none); with deleteOldest and keep or more of them, deletes the
+    // lowest-numbered one.
+    int RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest);
+
+    // --- Settings store -------------------------------------------------------------------
+    bool RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* value, uint32_t length);
+    bool RegistryWriteString(const std::string& valueName, const std::string& value);
+    bool RegistryWriteInteger(const std::string& valueName, int value);
+    bool RegistryWriteBoolean(const std::string& valueName, bool value);
+    bool RegistryWriteData(const std::string& valueName, const uint8_t* value, uint32_t length);
+    bool RegistryRead(const std::string& valueName, uint32_t* type, uint8_t* value, uint32_t* length);
+    bool RegistryReadString(const std::string& valueName, std::string* value);
+    bool RegistryReadInteger(const std::string& valueName, int* value);
+    bool RegistryReadBoolean(const std::string& valueName, bool* value);
+    bool RegistryReadData(const std::string& valueName, uint8_t* value, uint32_t* length);
+    bool RegistryEraseKey(const std::u16string& keyName);
+    void RegistryEraseValue(const std::u16string& valueName);
+    virtual void WriteToRegistry();
+    virtual void ReadFromRegistry();
+
+    // --- Sound front ------------------------------------------------------------------------
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual bool IsMuted();
+    virtual void Mute(bool autoMute = false);
+    virtual void Unmute(bool autoMute = false);
+
+    // --- Strings --------------------------------------------------------------------------------
+    std::u16string GetString(const std::string& id, const std::u16string& defaultText);
+    void SetString(const std::string& id, const std::u16string& text);
+
+    // --- Message boxes --------------------------------------------------------------------------
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual void Popup(const std::u16string& text);
+    void PopupAnsi(const std::string& text) override;
+
+    // --- Identity, folders and screen ---------------------------------------------------------
+    uint32_t mRandSeed = 0;
+    std::string mCaptionPrefix;
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::u16string mTitle = u"KorvoApp";
+    std::string mRegKey;
+    std::string mChangeDirTo;
+    int mNoCatchupCountdown = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mDemoMusicVolume = 0;
+    double mDemoSfxVolume = 0;
+    bool mNoSoundNeeded = false;
+    bool mWantFMod = false;
+    bool mCmdLineParsed = false;
+    bool mAllowExtendedChars = true;
+    std::unique_ptr<platform::NamedInstanceLock> mMutex;
+    bool mOnlyAllowOneCopyToRun = true;
+    uint32_t mNotifyGameMessage = 0;
+    CritSect mCritSect;
+
+    WidgetManager* mWidgetManager = nullptr;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    std::atomic<uint32_t> mPrimaryThreadId{0};
+    bool mCrashed = false;
+    std::atomic<bool> mShutdown{false};
+    std::atomic<bool> mExitToTop{false};
+    bool mPhysWindowed = true;
+    bool mFullScreenWindow = false; // the desktop mode is switched for full screen
+    bool mForceFullscreen = false;
+    bool mForceWindowed = false;
+    bool mInitialized = false;
+    uint32_t mTimeLoaded = 0;
+    platform::AppWindow* mHWnd = nullptr;
+    platform::AppWindow* mInvisHWnd = nullptr;
+    bool mIsScreenSaver = false;
+    bool mAllowMonitorPowersave = true;
+    std::list<DeferredMessage> mDeferredMessages;
+    bool mTabletPC = false;
+    MusicInterface* mMusicInterface = nullptr;
+    SoundManager* mSoundManager = nullptr;
+    ResourceManager* mResourceManager = nullptr;
+    bool mDrawToVideoSurface = false;
+    bool mReadFromRegistry = false;
+    std::string mProductVersion;
+    MemoryImage* mCursorImages[NUM_CURSORS] = {};
+    platform::Cursor* mOverrideCursor = nullptr;
+    bool mIsOpeningURL = false;
+    std::string mOpeningURL;
+    uint32_t mOpeningURLTime = 0;
+    uint32_t mLastTimerTime = 0;
+    uint32_t mLastBigDelayTime = 0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mDemoMute = false;
+    bool mMuteOnLostFocus = true;
+    std::set<MemoryImage*> mMemoryImageSet;
+    SharedImageMap mSharedImageMap;
+
+    // --- Frame timing and statistics ---------------------------------------------------------
+    int mNonDrawCount = 0;
+    int mFrameTime = 10;
+    bool mIsDrawing = false;
+    bool mLastDrawWasEmpty = false;
+    bool mHasPendingDraw = true;
+    double mPendingUpdatesAcc = 0;
+    double mUpdateFTimeAcc = 0;
+    uint32_t mLastTimeCheck = 0;
+    uint32_t mLastTime = 0;
+    uint32_t mLastUserInputTick = 0;
+    int mSleepCount = 0;
+    int mDrawCount = 0;
+    int mUpdateCount = 0;
+    int mUpdateAppState = 0;
+    int mUpdateAppDepth = 0;
+    double mUpdateMultiplier = 1.0;
+    bool mPaused = false;
+    int mFastForwardToUpdateNum = 0;
+    bool mFastForwardToMarker = false;
+    bool mFastForwardStep = false;
+    uint32_t mLastDrawTick = 0;
+    std::atomic<uint32_t> mNextDrawTick{0}; // read by the cursor thread
+    int mStepMode = 0;
+    int mCursorNum = CURSOR_POINTER;
+    platform::Cursor* mHandCursor = nullptr;
+    platform::Cursor* mDraggingCursor = nullptr;
+    std::list<SafeDeleteEntry> mSafeDeleteList;
+    bool mMouseIn = false;
+    bool mRunning = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mPhysMinimized = false;
+    bool mIsDisabled = false;
+    bool mHasFocus = true;
+    int mDrawTime = 0;
+    int mRedrawCount = 0;
+    int mUpdatesWithChanges = 0;
+    int mFPSTime = 0;
+    int mFPSCount = 0;
+    bool mShowFPS = false;
+    int mShowFPSMode = 0;
+    int mScreenBltTime = 0;
+    bool mAutoStartLoadingThread = true;
+    std::atomic<bool> mLoadingThreadStarted{false};
+    std::atomic<bool> mLoadingThreadCompleted{false};
+    bool mLoaded = false; // the completion has been seen
+    std::atomic<bool> mLoadingThreadRunning{false};
+    std::atomic<bool> mYieldMainThread{false}; // shut-down asked from another thread
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mSysCursor = true;
+    bool mCustomCursorsEnabled = false;
+    bool mCustomCursorDirty = false;
+    bool mLastShutdownWasGraceful = true;
+    bool mIsWideWindow = true;
+    int mNumLoadingThreadTasks = 0;
+    int mCompletedLoadingThreadTasks = 0;
+    bool mRecordingDemoBuffer = false;
+    bool mPlayingDemoBuffer = false;
+    bool mManualShutdown = false;
+    std::string mDemoPrefix = "korvoapp";
+    std::string mDemoFileName;
+    Buffer mDemoBuffer;
+    int mDemoLength = 0;
+    int mLastDemoMouseX = 0;
+    int mLastDemoMouseY = 0;
+    int mLastDemoUpdateCnt = 0;
+    bool mDemoNeedsCommand = true;
+    bool mDemoIsShortCmd = false;
+    int mDemoCmdNum = 0;
+    int mDemoCmdOrder = -1;
+    int mDemoCmdBitPos = 0;
+    bool mDemoLoadingComplete = false;
+    std::list<DemoMarker> mDemoMarkerList;
+    bool mDebugKeysEnabled = false;
+    bool mEnableMaximizeButton = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int mSyncRefreshRate = 100;
+    bool mVSyncUpdates = false;
+    std::atomic<bool> mVSyncBroken{false};
+    int mVSyncBrokenCount = 0;
+    uint32_t mVSyncBrokenTestStartTick = 0;
+    int mVSyncBrokenTestUpdates = 0;
+    bool mSoftVSyncWait = true;
+    bool mUserChanged3DSetting = false;
+    bool mIs3DChosen = false;
+    StringWStringMap mStringProperties;
+
+    // Set by the loop: the last present failed, and the system screen saver
+    // should be allowed to start.
+    static std::atomic<bool> sDisplayLost;
+    static std::atomic<bool> sScreenSaverIdle;
+
+    // Ids of the buttons of a dialog's footer, and the offsets at which the
+    // application hears them.
+    enum { DIALOG_FOOTER_YES = 1000, DIALOG_FOOTER_NO = 1001 };
+
+protected:
+    void ProcessSafeDeleteList();
+    void HandlePlaybackKey(char16_t key);
+    void RecordDeferredMessage(const DeferredMessage& message);
+    void HandleDeferredMessage(const DeferredMessage& message);
+    void HandleTimerMessage();
+    // The screensaver mode's filter; true when it handled the message.
+    bool ScreenSaverFilter(platform::AppWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                           intptr_t& result);
+    platform::Cursor* CursorOfKind(int kind);
+    void UpdateFTimeAcc();
+    void ScreenSaverCheck(uint32_t now);
+    void RememberDisplayRecoveryTime(uint32_t now) { mLastDisplayRecoveryTick = now; }
+    bool ReadFromRegistryHelper(const std::string& valueName, uint32_t* type, uint8_t* value, uint32_t* length);
+    void HandleFailedDisplayInit(int result);
+
+    std::thread mLoadingThread;
+    std::thread mCursorThread;
+    uint32_t mLastDisplayRecoveryTick = 0;
+    uint32_t mLastMonitorPowerTick = 0;
+    // What the cursor thread reads of the window and the draws.
+    std::atomic<platform::AppWindow*> mCursorWindow{nullptr};
+    std::atomic<bool> mHasDrawn{false};
+    uint32_t mLastScreenSaverCheck = 0;
+    uint32_t mLastBatchDrawTick = 0;
+    uint32_t mScreenSaverIdleLimitMs = 0;
+    uint32_t mRunStartTick = 0;
+    bool mPendingFullscreenWindowsUpdate = false;
+    bool mRedrawRequested = false;
+
+private:
+    void LoadingThreadMain();
+    void CursorThreadMain();
+    // The display's lock, or one of our own while there is no display.
+    CritSect& mCritSectDisplay();
+
+    platform::Module* mVersionModule = nullptr;
+    platform::Module* mDSoundModule = nullptr;
+    platform::Module* mUser32Module = nullptr;
+    void (*mGetLastInputInfo)() = nullptr;
+};
+
+// The one application object, or null.
+extern KorvoAppBase* gKorvoAppBase;
+
+} // namespace Korvo

@@ -1,0 +1,184 @@
+// Loading a demo file for playback, and the numbered demo files.
+
+#include "core/MTRandom.h"
+#include "core/PakFile.h"
+#include "core/StringUtil.h"
+#include "framework/KorvoAppBase.h"
+#include "platform/FindFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace Korvo {
+
+namespace {
+
+constexpr uint32_t kDemoMagic = 0x42BEEF78;
+
+// Closes the file on every path out.
+struct DemoFile {
+    PakFileHandle* handle = nullptr;
+    ~DemoFile()
+    {
+        if (handle != nullptr)
+            PakFClose(handle);
+    }
+    bool Read(void* dest, std::size_t count) { return PakFRead(dest, 1, count, handle) == count; }
+    bool ReadU32(uint32_t& value)
+    {
+        uint8_t bytes[4];
+        if (!Read(bytes, 4))
+            return false;
+        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        return true;
+    }
+    bool ReadU16(uint32_t& value)
+    {
+        uint8_t bytes[2];
+        if (!Read(bytes, 2))
+            return false;
+        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
+        return true;
+    }
+};
+
+} // namespace
+
+bool KorvoAppBase::ReadDemoFile(std::string& error)
+{
+    DemoFile file;
+    file.handle = PakFOpen(mDemoFileName.c_str(), "rb");
+    if (file.handle == nullptr) {
+        error = "Demo file not found: " + mDemoFileName;
+        return false;
+    }
+    const std::string invalid = "Invalid demo file.";
+
+    uint32_t magic = 0;
+    if (!file.ReadU32(magic) || magic != kDemoMagic) {
+        error = invalid;
+        return false;
+    }
+    uint32_t version = 0;
+    uint32_t seed = 0;
+    uint32_t versionLength = 0;
+    if (!file.ReadU32(version) || !file.ReadU32(seed) || !file.ReadU16(versionLength)) {
+        error = invalid;
+        return false;
+    }
+    mRandSeed = seed;
+    SeedRandom(seed);
+    if (versionLength > 255)
+        versionLength = 255;
+    std::string productVersion(versionLength, '\0');
+    if (!file.Read(productVersion.data(), versionLength)) {
+        error = invalid;
+        return false;
+    }
+    if (productVersion != mProductVersion) {
+        error = "This demo file appears to be for '" + productVersion + "'";
+        return false;
+    }
+
+    long position = PakFTell(file.handle);
+    PakFSeek(file.handle, 0, SEEK_END);
+    long remaining = PakFTell(file.handle) - position;
+    PakFSeek(file.handle, position, SEEK_SET);
+
+    if (version >= 2) {
+        uint32_t markerBytes = 0;
+        if (!file.ReadU32(markerBytes)) {
+            error = invalid;
+            return false;
+        }
+        remaining -= 4;
+        if (long(markerBytes) >= remaining) {
+            error = invalid;
+            return false;
+        }
+        std::vector<uint8_t> block(markerBytes);
+        if (!file.Read(block.data(), markerBytes)) {
+            error = invalid;
+            return false;
+        }
+        Buffer markers;
+        markers.SetData(block.data(), int(block.size()));
+        int count = markers.ReadLong();
+        int read = 0;
+        while (read < count && !markers.AtEnd()) {
+            DemoMarker marker;
+            marker.mName = WidenString(markers.ReadString());
+            marker.mUpdateCnt = markers.ReadLong();
+            mDemoMarkerList.push_back(marker);
+            ++read;
+        }
+        if (read < count) {
+            error = invalid;
+            return false;
+        }
+        remaining -= long(markerBytes);
+    }
+
+    uint32_t endUpdate = 0;
+    if (!file.ReadU32(endUpdate)) {
+        error = invalid;
+        return false;
+    }
+    mDemoLength = int(endUpdate);
+    remaining -= 4;
+    if (remaining <= 0) {
+        error = invalid;
+        return false;
+    }
+    std::vector<uint8_t> events(static_cast<std::size_t>(remaining));
+    if (!file.Read(events.data(), events.size())) {
+        error = invalid;
+        return false;
+    }
+    mDemoBuffer.Clear();
+    mDemoBuffer.SetData(events.data(), int(events.size()));
+    mDemoBuffer.SeekFront();
+    return true;
+}
+
+void KorvoAppBase::ProcessDemo()
+{
+    // The recorded events are acted on by the demo player, which comes with
+    // the demo tools; until then a playback ends where its events begin
+    // instead of waiting for them forever.
+    if (!mPlayingDemoBuffer || mShutdown)
+        return;
+    if (mUpdateCount != mLastDemoUpdateCnt || mDemoBuffer.AtEnd() || ReadDemoHeader())
+        mPlayingDemoBuffer = false;
+}
+
+int KorvoAppBase::RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest)
+{
+    std::set<int> numbers;
+    platform::FindData data;
+    platform::FindHandle* find = platform::FindFirst(prefix + "*.dmo", data);
+    if (find == nullptr)
+        return 0;
+    do {
+        int number = 0;
+        char tail[8] = {};
+        // The name must be the prefix, a number and ".dmo", nothing else.
+        if (data.name.size() > prefix.size() &&
+            std::sscanf(data.name.c_str() + prefix.size(), "%d%7s", &number, tail) == 2 &&
+            StringToLower(tail) == ".dmo" && StringToLower(data.name.substr(0, prefix.size())) == StringToLower(prefix))
+            numbers.insert(number);
+    } while (platform::FindNext(find, data));
+    platform::FindClose(find);
+
+    if (numbers.empty())
+        return 0;
+    if (deleteOldest && keep - 1 < int(numbers.size())) {
+        std::error_code ignored;
+        std::filesystem::remove(prefix + std::to_string(*numbers.begin()) + ".dmo", ignored);
+    }
+    return *numbers.rbegin();
+}
+
+} // namespace Korvo

@@ -1,0 +1,348 @@
+// The window procedure and the deferred queue, the demo events of window
+// input, the window's placement, display modes and cursors.
+
+#include "tests/framework/AppTestSupport.h"
+
+#include "graphics/MemoryImage.h"
+#include "graphics/display/DDInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace KorvoTest {
+namespace {
+
+namespace wm = platform::wm;
+namespace vk = platform::vk;
+
+struct MessageFixture {
+    MessageFixture()
+    {
+        app.mChangeDirTo = env.mDir.Path();
+        app.Init();
+        app.mRunning = true;
+    }
+    intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
+    {
+        return platform::SendAppMessage(app.mHWnd, message, wParam, lParam);
+    }
+    std::vector<uint32_t> Queued() const
+    {
+        std::vector<uint32_t> ids;
+        for (const DeferredMessage& m : app.mDeferredMessages)
+            ids.push_back(m.mMessage);
+        return ids;
+    }
+    AppEnvironment env;
+    TestKorvoApp app;
+};
+
+TEST(AppMessages, QueueCoalescesTimersAndColourChangesAndStopsAfterClose)
+{
+    struct Case {
+        std::vector<uint32_t> sent;
+        std::vector<uint32_t> queued;
+    };
+    const Case cases[] = {
+        {{wm::kTimer, wm::kTimer}, {wm::kTimer}},
+        {{wm::kTimer, wm::kKeyDown, wm::kTimer}, {wm::kTimer, wm::kKeyDown, wm::kTimer}},
+        {{wm::kKeyDown, wm::kClose, wm::kKeyDown, wm::kTimer}, {wm::kKeyDown, wm::kClose}},
+        {{wm::kSysColorChange, wm::kKeyDown, wm::kDisplayChange}, {wm::kSysColorChange, wm::kKeyDown}},
+    };
+    for (const Case& c : cases) {
+        MessageFixture f;
+        f.app.mDeferredMessages.clear();
+        for (uint32_t m : c.sent)
+            f.Send(m, m == wm::kTimer ? 100 : 'A');
+        EXPECT_EQ(f.Queued(), c.queued);
+    }
+}
+
+TEST(AppMessages, OneDeferredMessagePerStep)
+{
+    MessageFixture f;
+    f.app.mDeferredMessages.clear();
+    f.Send(wm::kKeyDown, 'A');
+    f.Send(wm::kKeyDown, 'B');
+    EXPECT_TRUE(f.app.ProcessDeferredMessages(true));
+    EXPECT_TRUE(f.app.mWidgetManager->IsKeyDown('A'));
+    EXPECT_FALSE(f.app.mWidgetManager->IsKeyDown('B'));
+    EXPECT_FALSE(f.app.ProcessDeferredMessages(true));
+    EXPECT_TRUE(f.app.mWidgetManager->IsKeyDown('B'));
+}
+
+TEST(AppMessages, AltKeysAreSwallowedButAltF4ReachesTheSystem)
+{
+    MessageFixture f;
+    f.app.mDeferredMessages.clear();
+    EXPECT_EQ(f.Send(wm::kSysKeyDown, 'X'), 0);
+    EXPECT_EQ(f.Send(wm::kSysChar, 'r'), 0);
+    // Alt+F4: default handling, which posts the close request.
+    f.Send(wm::kSysKeyDown, vk::kF4);
+    platform::AppMessage message;
+    bool sawClose = false;
+    while (platform::PeekAppMessage(message))
+        if (message.message == wm::kClose && message.window == f.app.mHWnd)
+            sawClose = true;
+    EXPECT_TRUE(sawClose);
+}
+
+TEST(AppMessages, AltEnterTogglesUnlessAModeIsForced)
+{
+    MessageFixture f;
+    ASSERT_TRUE(f.app.mIsWindowed);
+    f.Send(wm::kSysKeyDown, vk::kReturn);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_FALSE(f.app.mIsWindowed);
+    EXPECT_FALSE(f.app.mPhysWindowed);
+    f.Send(wm::kSysKeyDown, vk::kReturn);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_TRUE(f.app.mIsWindowed);
+
+    f.app.mForceWindowed = true;
+    f.Send(wm::kSysKeyDown, vk::kReturn);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_TRUE(f.app.mIsWindowed);
+    EXPECT_TRUE(f.app.mWidgetManager->IsKeyDown(vk::kReturn));
+}
+
+// A button-like widget: reports a press to its listener on release inside.
+class ClickWidget : public Widget {
+public:
+    ClickWidget(int id, ButtonListener* listener) : mId(id), mListener(listener) {}
+    void MouseUp(int x, int y, int button, int count) override
+    {
+        Widget::MouseUp(x, y, button, count);
+        if (button == 0 && Contains(mX + x, mY + y))
+            mListener->ButtonPress(mId);
+    }
+    void Draw(Graphics* g) override { g->FillRect(0, 0, mWidth, mHeight); }
+    int mId;
+    ButtonListener* mListener;
+};
+
+TEST(AppMessages, AClickReachesTheWidgetThroughTheQueue)
+{
+    MessageFixture f;
+    ClickWidget button(7, &f.app);
+    button.Resize(100, 100, 80, 30);
+    f.app.mWidgetManager->AddWidget(&button);
+    f.app.mDeferredMessages.clear();
+
+    intptr_t at = platform::MakePointParam(120, 110);
+    f.Send(wm::kMouseMove, 0, at);
+    f.Send(wm::kLButtonDown, 1, at);
+    f.Send(wm::kLButtonUp, 0, at);
+    // Nothing reaches the widget from the window procedure itself.
+    EXPECT_TRUE(f.app.mPressed.empty());
+    while (f.app.ProcessDeferredMessages(true)) {
+    }
+    EXPECT_EQ(f.app.mPressed, std::vector<int>{7});
+    EXPECT_TRUE(f.app.mMouseIn);
+    f.app.mWidgetManager->RemoveWidget(&button);
+}
+
+TEST(AppMessages, DuringPlaybackInputChangesNothingButCloseShutsDown)
+{
+    MessageFixture f;
+    f.app.mDeferredMessages.clear();
+    f.app.mPlayingDemoBuffer = true;
+    f.Send(wm::kKeyDown, 'A');
+    f.Send(wm::kChar, 'p');
+    EXPECT_TRUE(f.app.mPaused);
+    f.Send(wm::kMouseMove, 0, platform::MakePointParam(5, 5));
+    f.Send(wm::kClose);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_FALSE(f.app.mWidgetManager->IsKeyDown('A'));
+    EXPECT_FALSE(f.app.mMouseIn);
+    EXPECT_TRUE(f.app.mShutdown);
+}
+
+TEST(AppMessages, MinimisingMutesAndRestoringUnmutes)
+{
+    MessageFixture f;
+    f.app.mDeferredMessages.clear();
+    f.Send(wm::kSize, platform::kSizeMinimized);
+    EXPECT_TRUE(f.app.mPhysMinimized);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_TRUE(f.app.mMinimized);
+    EXPECT_TRUE(f.app.IsMuted());
+    EXPECT_FALSE(f.app.mHasFocus);
+    f.Send(wm::kSize, platform::kSizeRestored);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_FALSE(f.app.IsMuted());
+    EXPECT_TRUE(f.app.mHasFocus);
+    EXPECT_EQ(f.app.mAutoMuteCount, 0);
+}
+
+TEST(AppMessages, NotifyMessageOnlyWithZeroParameters)
+{
+    MessageFixture f;
+    platform::ShowAppWindow(f.app.mHWnd, platform::sw::kShowMinimized);
+    f.Send(f.app.mNotifyGameMessage, 1, 0);
+    EXPECT_TRUE(platform::IsAppWindowMinimized(f.app.mHWnd));
+    f.Send(f.app.mNotifyGameMessage, 0, 0);
+    EXPECT_FALSE(platform::IsAppWindowMinimized(f.app.mHWnd));
+}
+
+// --- Demo events --------------------------------------------------------------------
+
+TEST(AppDemoEvents, MouseMovesAreNearUpTo31PixelsAndFarBeyond)
+{
+    struct Case {
+        int dx;
+        bool far;
+    };
+    for (const Case& c : {Case{31, false}, Case{32, true}, Case{-31, false}, Case{-32, true}}) {
+        AppEnvironment env;
+        TestKorvoApp app;
+        app.mLastDemoMouseX = 100;
+        app.mLastDemoMouseY = 100;
+        app.RecordMouseEvent(wm::kMouseMove, platform::MakePointParam(100 + c.dx, 100));
+        Buffer& b = app.mDemoBuffer;
+        b.SeekFront();
+        EXPECT_EQ(b.ReadNumBits(4, false), 0u);
+        if (c.far) {
+            EXPECT_EQ(b.ReadNumBits(1, false), 0u);
+            EXPECT_EQ(b.ReadNumBits(5, false), uint32_t(DEMO_MOUSE_POSITION));
+            EXPECT_EQ(b.ReadNumBits(12, false), uint32_t(100 + c.dx));
+        } else {
+            EXPECT_EQ(b.ReadNumBits(1, false), 1u);
+            EXPECT_EQ(b.ReadNumBits(1, false), 0u);
+            EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), c.dx);
+            EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), 0);
+        }
+        EXPECT_EQ(app.mLastDemoMouseX, 100 + c.dx);
+    }
+}
+
+TEST(AppDemoEvents, AnIdleGapIsWrittenAsFillers)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mUpdateCount = 40;
+    app.PrepareDemoEvent(DEMO_KEY_DOWN);
+    Buffer& b = app.mDemoBuffer;
+    b.SeekFront();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(b.ReadNumBits(4, false), 15u);
+        EXPECT_EQ(b.ReadNumBits(1, false), 0u);
+        EXPECT_EQ(b.ReadNumBits(5, false), uint32_t(DEMO_IDLE));
+    }
+    EXPECT_EQ(b.ReadNumBits(4, false), 10u);
+    EXPECT_EQ(b.ReadNumBits(1, false), 0u);
+    EXPECT_EQ(b.ReadNumBits(5, false), uint32_t(DEMO_KEY_DOWN));
+    EXPECT_EQ(app.mDemoCmdOrder, 2);
+
+    // The reader sees the same headers.
+    TestKorvoApp reader;
+    reader.mDemoBuffer.SetData(b.GetDataPtr(), b.GetDataLen());
+    reader.mUpdateCount = 15;
+    EXPECT_TRUE(reader.ReadDemoHeader());
+    EXPECT_EQ(reader.mDemoCmdNum, DEMO_IDLE);
+}
+
+TEST(AppDemoEvents, RecordedKeysCarryTheirCodes)
+{
+    MessageFixture f;
+    f.app.mRecordingDemoBuffer = true;
+    f.app.mDemoBuffer.Clear();
+    f.app.mDeferredMessages.clear();
+    f.Send(wm::kKeyDown, 'Q');
+    f.Send(wm::kChar, u'\u00e9');
+    f.app.ProcessDeferredMessages(false);
+    Buffer& b = f.app.mDemoBuffer;
+    b.SeekFront();
+    b.ReadNumBits(5, false);
+    EXPECT_EQ(b.ReadNumBits(5, false), uint32_t(DEMO_KEY_DOWN));
+    EXPECT_EQ(b.ReadNumBits(8, false), uint32_t('Q'));
+    b.ReadNumBits(5, false);
+    EXPECT_EQ(b.ReadNumBits(5, false), uint32_t(DEMO_KEY_CHAR));
+    EXPECT_EQ(b.ReadNumBits(1, false), 1u);
+    EXPECT_EQ(b.ReadNumBits(16, false), 0xE9u);
+}
+
+// --- Window placement -------------------------------------------------------------
+
+TEST(AppWindow, PreferredPositionsStayInsideTheWorkArea)
+{
+    AppEnvironment env;
+    platform::ScreenRect work = platform::DesktopWorkArea();
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    app.mPreferredX = work.left - 50;
+    app.mPreferredY = work.top - 50;
+    app.Init();
+    int left, top, right, bottom;
+    platform::GetAppWindowRect(app.mHWnd, left, top, right, bottom);
+    EXPECT_EQ(left, work.left + 4);
+    EXPECT_EQ(top, work.top + 4);
+}
+
+TEST(AppWindow, WithoutAPreferenceTheWindowIsCentredAndRaised)
+{
+    AppEnvironment env;
+    platform::ScreenRect work = platform::DesktopWorkArea();
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    app.Init();
+    int left, top, right, bottom;
+    platform::GetAppWindowRect(app.mHWnd, left, top, right, bottom);
+    int width = right - left;
+    int height = bottom - top;
+    EXPECT_EQ(left, work.left + (work.Width() - width) / 2);
+    EXPECT_EQ(top, work.top + int(0.382 * (work.Height() - height)));
+}
+
+// --- Cursors ---------------------------------------------------------------------------
+
+TEST(AppCursor, ImagesAreUsedOnlyWithCustomCursorsOrForKind12)
+{
+    MessageFixture f;
+    f.app.mMouseIn = true;
+    MemoryImage image;
+    image.Create(8, 8);
+
+    f.app.SetCursorImage(13, &image);
+    f.app.SetCursorImage(-1, &image);
+    for (MemoryImage* slot : f.app.mCursorImages)
+        EXPECT_EQ(slot, nullptr);
+
+    f.app.SetCursorImage(CURSOR_TEXT, &image);
+    f.app.SetCursor(CURSOR_TEXT);
+    platform::CursorInfo info = platform::DescribeCursor(platform::CurrentCursor());
+    EXPECT_TRUE(info.system);
+    EXPECT_EQ(info.kind, platform::SystemCursor::IBeam);
+    EXPECT_TRUE(f.app.mSysCursor);
+
+    f.app.SetCursorImage(CURSOR_CUSTOM, &image);
+    f.app.SetCursor(CURSOR_CUSTOM);
+    EXPECT_EQ(platform::CurrentCursor(), nullptr);
+    EXPECT_EQ(f.app.mDDInterface->mCursorImage, &image);
+    EXPECT_FALSE(f.app.mSysCursor);
+
+    f.app.SetCursor(CURSOR_HAND);
+    info = platform::DescribeCursor(platform::CurrentCursor());
+    EXPECT_FALSE(info.system);
+    EXPECT_EQ(info.hotX, 11);
+    EXPECT_EQ(info.hotY, 4);
+    EXPECT_EQ(f.app.mDDInterface->mCursorImage, nullptr);
+
+    f.app.SetCursorImage(CURSOR_TEXT, nullptr);
+    f.app.SetCursorImage(CURSOR_CUSTOM, nullptr);
+}
+
+TEST(AppCursor, OutsideTheWindowTheArrowShows)
+{
+    MessageFixture f;
+    f.app.mMouseIn = false;
+    f.app.SetCursor(CURSOR_WAIT);
+    platform::CursorInfo info = platform::DescribeCursor(platform::CurrentCursor());
+    EXPECT_TRUE(info.system);
+    EXPECT_EQ(info.kind, platform::SystemCursor::Arrow);
+    f.app.mMouseIn = true;
+    f.app.EnforceCursor();
+    EXPECT_EQ(platform::DescribeCursor(platform::CurrentCursor()).kind, platform::SystemCursor::Wait);
+}
+
+} // namespace
+} // namespace KorvoTest

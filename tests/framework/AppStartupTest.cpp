@@ -1,0 +1,414 @@
+// Start-up of the application object: command line, strings, the settings
+// read at start and written at exit, single instance, fatal exits.
+
+#include "tests/framework/AppTestSupport.h"
+
+#include "core/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace KorvoTest {
+namespace {
+
+// Records the parameters instead of acting on them.
+class ParamRecorder : public TestKorvoApp {
+public:
+    void HandleCommandLineParam(const std::string& name, const std::string& value) override
+    {
+        mParams.emplace_back(name, value);
+    }
+    std::vector<std::pair<std::string, std::string>> mParams;
+};
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+TEST(AppCommandLine, TextSplitsIntoNamesAndValues)
+{
+    AppEnvironment env;
+    struct Case {
+        const char* text;
+        Params expected;
+    };
+    const Case cases[] = {
+        {"-demofile=\"/tmp/my demo.dmo\" -record", {{"-demofile", "/tmp/my demo.dmo"}, {"-record", ""}}},
+        {"-play", {{"-play", ""}}},
+        {"-changedir=/a -screensaver", {{"-changedir", "/a"}, {"-screensaver", ""}}},
+        {"  -play  ", {{"-play", ""}}},
+        {"\"-a=b c\"", {{"-a", "b c"}}},
+        {"-x=1=2", {{"-x", "12"}}},
+        {"=value", {}},
+    };
+    for (const Case& c : cases) {
+        ParamRecorder app;
+        app.ParseCommandLineText(c.text);
+        EXPECT_EQ(app.mParams, c.expected) << c.text;
+    }
+}
+
+TEST(AppCommandLine, ProgramPathIsDroppedAndQuotesAreHonoured)
+{
+    AppEnvironment env;
+    struct Case {
+        std::vector<const char*> argv;
+        Params expected;
+    };
+    const Case cases[] = {
+        {{"/opt/my game/korvo"}, {}},
+        {{"/opt/game/korvo", "-demofile=/a b", "-record"}, {{"-demofile", "/a b"}, {"-record", ""}}},
+        {{"/opt/game/korvo", "-play"}, {{"-play", ""}}},
+    };
+    for (const Case& c : cases) {
+        platform::SetCommandLineArgs(int(c.argv.size()), c.argv.data());
+        ParamRecorder app;
+        app.ParseCommandLine();
+        EXPECT_TRUE(app.mCmdLineParsed);
+        EXPECT_EQ(app.mParams, c.expected);
+    }
+}
+
+TEST(AppCommandLine, UnknownOrMiscasedOptionShowsTheMessageAndExitsWithFailure)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    try {
+        app.HandleCommandLineParam("-Play", "");
+        FAIL() << "no exit";
+    } catch (const ExitCalled& exit) {
+        EXPECT_NE(exit.code, 0);
+    }
+    ASSERT_EQ(env.mBoxes.size(), 1u);
+    EXPECT_EQ(env.mBoxes[0].text, "Invalid command line parameter: -Play");
+    EXPECT_EQ(env.mBoxes[0].caption, "FATAL ERROR");
+}
+
+TEST(AppCommandLine, KnownOptionsSetTheirState)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.HandleCommandLineParam("-record", "");
+    EXPECT_TRUE(app.mRecordingDemoBuffer);
+    app.HandleCommandLineParam("-play", "");
+    EXPECT_TRUE(app.mPlayingDemoBuffer);
+    EXPECT_FALSE(app.mRecordingDemoBuffer);
+    app.HandleCommandLineParam("-demofile", "/abs/x.dmo");
+    EXPECT_EQ(app.mDemoFileName, "/abs/x.dmo");
+    app.HandleCommandLineParam("-changedir", "/somewhere");
+    EXPECT_EQ(app.mChangeDirTo, "/somewhere");
+    app.HandleCommandLineParam("-screensaver", "");
+    EXPECT_TRUE(app.mIsScreenSaver);
+}
+
+TEST(AppStrings, RegisteredTextReplacesTheDefault)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    EXPECT_EQ(app.GetString("NEVER_REGISTERED", u"fallback"), u"fallback");
+    EXPECT_EQ(app.GetString("DIALOG_BUTTON_OK", u"x"), u"OK");
+    app.SetString("FATAL_ERROR", u"Oops");
+    EXPECT_EQ(app.GetString("FATAL_ERROR", u"FATAL ERROR"), u"Oops");
+}
+
+TEST(AppStartup, InitMakesTheWindowsAndTheDisplayInOrder)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    app.Init();
+    EXPECT_TRUE(app.mInitialized);
+    ASSERT_NE(app.mHWnd, nullptr);
+    ASSERT_NE(app.mInvisHWnd, nullptr);
+    EXPECT_EQ(platform::GetAppWindowUserData(app.mHWnd), &app);
+    EXPECT_EQ(platform::GetAppWindowTitle(app.mHWnd), u"Korvo Test");
+    ASSERT_NE(app.mDDInterface, nullptr);
+    EXPECT_TRUE(app.mDDInterface->mInitialized);
+    EXPECT_EQ(app.mWidgetManager->mImage, app.mDDInterface->GetScreenImage());
+    EXPECT_TRUE(app.mPhysWindowed);
+    // The application-data folder: the user's data folder, company, product.
+    EXPECT_EQ(GetAppDataFolder(), env.mData + "\\Studio\\KorvoTest\\");
+    EXPECT_EQ(app.mDemoFileName, env.mData + "\\Studio\\KorvoTest\\korvoapp.dmo");
+    EXPECT_NE(app.mNotifyGameMessage, 0u);
+}
+
+TEST(AppStartup, AScreenAsLargeAsTheDesktopGoesFullScreen)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    int width = 0;
+    int height = 0;
+    platform::FullScreenClientSize(width, height);
+    app.mWidth = width;
+    app.mHeight = height;
+    app.Init();
+    EXPECT_FALSE(app.mIsWindowed);
+    EXPECT_TRUE(app.mForceFullscreen);
+    EXPECT_FALSE(app.mPhysWindowed);
+}
+
+TEST(AppStartup, SecondCopyNudgesTheFirstAndStepsAside)
+{
+    AppEnvironment env;
+    TestKorvoApp first;
+    first.mChangeDirTo = env.mDir.Path();
+    first.Init();
+    platform::ShowAppWindow(first.mHWnd, platform::sw::kShowMinimized);
+    ASSERT_TRUE(platform::IsAppWindowMinimized(first.mHWnd));
+
+    {
+        TestKorvoApp second;
+        second.mChangeDirTo = env.mDir.Path();
+        try {
+            second.Init();
+            FAIL() << "the second copy kept running";
+        } catch (const ExitCalled& exit) {
+            EXPECT_EQ(exit.code, 0);
+        }
+        EXPECT_EQ(second.mHWnd, nullptr);
+    }
+
+    // The first copy's pump turns the nudge into its notify message, which
+    // brings its window back.
+    bool updated = false;
+    first.UpdateAppStep(&updated);
+    EXPECT_FALSE(platform::IsAppWindowMinimized(first.mHWnd));
+    EXPECT_EQ(platform::ActiveAppWindow(), first.mHWnd);
+}
+
+TEST(AppStartup, ScreensaverModeStartsBesideARunningCopy)
+{
+    AppEnvironment env;
+    TestKorvoApp first;
+    first.mChangeDirTo = env.mDir.Path();
+    first.Init();
+
+    env.SetCommandLine({"-screensaver"});
+    TestKorvoApp second;
+    second.mChangeDirTo = env.mDir.Path();
+    EXPECT_NO_THROW(second.Init());
+    EXPECT_TRUE(second.mInitialized);
+    EXPECT_EQ(second.mCursorNum, CURSOR_NONE);
+}
+
+TEST(AppStartup, UnreadableDemoFileEndsStartUpWithFailure)
+{
+    AppEnvironment env;
+    env.SetCommandLine({"-play", "-demofile=/nonexistent/x.dmo"});
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    try {
+        app.Init();
+        FAIL() << "no exit";
+    } catch (const ExitCalled& exit) {
+        EXPECT_NE(exit.code, 0);
+    }
+    ASSERT_FALSE(env.mBoxes.empty());
+    EXPECT_EQ(env.mBoxes.back().text, "Demo file not found: /nonexistent/x.dmo");
+}
+
+TEST(AppStartup, DemoFilesWithBadHeadersAreRefused)
+{
+    AppEnvironment env;
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    auto cat = [](std::vector<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> out;
+        for (auto& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const Case cases[] = {
+        {u32(0x12345678), "Invalid demo file."},
+        {cat({u32(0x42BEEF78), u32(2), u32(7), {3, 0}, {'9', '.', '9'}}), "This demo file appears to be for '9.9'"},
+        // A marker block that claims more bytes than the file has.
+        {cat({u32(0x42BEEF78), u32(2), u32(7), {0, 0}, u32(1000), u32(0)}), "Invalid demo file."},
+        // Nothing after the end update.
+        {cat({u32(0x42BEEF78), u32(1), u32(7), {0, 0}, u32(5)}), "Invalid demo file."},
+    };
+    for (const Case& c : cases) {
+        WriteFile(env.mDir / "d.dmo", c.bytes);
+        TestKorvoApp app;
+        app.mDemoFileName = env.mDir / "d.dmo";
+        std::string error;
+        EXPECT_FALSE(app.ReadDemoFile(error));
+        EXPECT_EQ(error, c.error);
+    }
+
+    WriteFile(env.mDir / "ok.dmo", cat({u32(0x42BEEF78), u32(1), u32(99), {0, 0}, u32(40), {0xAB, 0xCD}}));
+    TestKorvoApp app;
+    app.mDemoFileName = env.mDir / "ok.dmo";
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    EXPECT_EQ(app.mRandSeed, 99u);
+    EXPECT_EQ(app.mDemoLength, 40);
+    EXPECT_EQ(app.mDemoBuffer.GetDataLen(), 2);
+}
+
+TEST(AppStartup, NumberedDemoFilesRotate)
+{
+    AppEnvironment env;
+    for (int i = 1; i <= 5; ++i)
+        WriteFile(env.mDir / ("korvoapp" + std::to_string(i) + ".dmo"), "x");
+    WriteFile(env.mDir / "korvoappX.dmo", "x");
+    TestKorvoApp app;
+    EXPECT_EQ(app.RotateDemoFiles("korvoapp", 5, true), 5);
+    EXPECT_FALSE(FileExists(env.mDir / "korvoapp1.dmo"));
+    EXPECT_TRUE(FileExists(env.mDir / "korvoapp2.dmo"));
+    EXPECT_EQ(app.RotateDemoFiles("other", 5, true), 0);
+}
+
+// --- Settings ------------------------------------------------------------------
+
+TEST(AppSettings, WithoutARegistryKeyNothingIsReadOrWritten)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.ReadFromRegistry();
+    app.WriteToRegistry();
+    EXPECT_FALSE(app.RegistryWriteInteger("X", 1));
+    int value = 0;
+    EXPECT_FALSE(app.RegistryReadInteger("X", &value));
+    EXPECT_FALSE(std::filesystem::exists(env.mConfig));
+}
+
+TEST(AppSettings, StandingValuesSurviveARun)
+{
+    AppEnvironment env;
+    {
+        TestKorvoApp app;
+        app.mRegKey = "Studio\\KorvoTest";
+        app.ReadFromRegistry();
+        int inProgress = 0;
+        ASSERT_TRUE(app.RegistryReadInteger("InProgress", &inProgress));
+        EXPECT_EQ(inProgress, 1);
+        app.mMusicVolume = 0.855;
+        app.mSfxVolume = 0.3;
+        app.mIsWindowed = false;
+        app.mPreferredX = 120;
+        app.mPreferredY = -1;
+        app.Mute(false);
+        app.Mute(true);
+        app.WriteToRegistry();
+    }
+    platform::ResetRegistryCache();
+    TestKorvoApp app;
+    app.mRegKey = "Studio\\KorvoTest";
+    app.ReadFromRegistry();
+    EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.85);
+    EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.3);
+    EXPECT_FALSE(app.mIsWindowed);
+    EXPECT_EQ(app.mPreferredX, 120);
+    EXPECT_EQ(app.mPreferredY, -1);
+    EXPECT_EQ(app.mMuteCount, 1);
+    EXPECT_TRUE(app.mLastShutdownWasGraceful);
+}
+
+TEST(AppSettings, ACrashedRunIsSeenAtTheNextStart)
+{
+    AppEnvironment env;
+    {
+        TestKorvoApp app;
+        app.mRegKey = "Studio\\KorvoTest";
+        app.ReadFromRegistry(); // "InProgress" = 1 reaches the disk at once
+    }
+    platform::ResetRegistryCache();
+    TestKorvoApp app;
+    app.mRegKey = "Studio\\KorvoTest";
+    app.ReadFromRegistry();
+    EXPECT_FALSE(app.mLastShutdownWasGraceful);
+}
+
+TEST(AppSettings, ValuesOfTheWrongTypeAreIgnored)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mRegKey = "Studio\\KorvoTest";
+    ASSERT_TRUE(app.RegistryWriteString("ScreenMode", "1"));
+    app.mIsWindowed = true;
+    app.ReadFromRegistry();
+    EXPECT_TRUE(app.mIsWindowed);
+}
+
+TEST(AppSettings, BackslashNamesAddressSubKeys)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mRegKey = "Studio\\KorvoTest";
+    ASSERT_TRUE(app.RegistryWriteString("Test3D\\RuntimeError", "lost device"));
+    platform::RegistryKey* key = platform::OpenRegistryKey("SOFTWARE\\Studio\\KorvoTest\\Test3D", false);
+    ASSERT_NE(key, nullptr);
+    char text[64] = {};
+    uint32_t length = sizeof text;
+    uint32_t type = 0;
+    EXPECT_TRUE(platform::QueryRegistryValue(key, "RuntimeError", &type, text, &length));
+    platform::CloseRegistryKey(key);
+    EXPECT_EQ(type, platform::reg::kString);
+    EXPECT_EQ(std::string(text, length), "lost device");
+
+    std::string back;
+    EXPECT_TRUE(app.RegistryReadString("Test3D\\RuntimeError", &back));
+    EXPECT_EQ(back, "lost device");
+    EXPECT_TRUE(app.RegistryEraseKey(u"Test3D"));
+    EXPECT_FALSE(app.RegistryReadString("Test3D\\RuntimeError", &back));
+}
+
+TEST(AppSettings, AFailedWriteIsReportedAndRecordedAsAFailure)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mRegKey = "Studio\\KorvoTest";
+    app.mRecordingDemoBuffer = true;
+    platform::RegistryFaults faults;
+    faults.failWrite = true;
+    platform::SetRegistryFaults(faults);
+    bool written = app.RegistryWriteInteger("MusicVolume", 50);
+    platform::SetRegistryFaults(platform::RegistryFaults());
+    EXPECT_FALSE(written);
+
+    // Timing block (4 bits), kind 0, code 12, then the success bit 0.
+    Buffer& demo = app.mDemoBuffer;
+    demo.SeekFront();
+    EXPECT_EQ(demo.ReadNumBits(4, false), 0u);
+    EXPECT_EQ(demo.ReadNumBits(1, false), 0u);
+    EXPECT_EQ(demo.ReadNumBits(5, false), uint32_t(DEMO_REGISTRY_WRITE));
+    EXPECT_EQ(demo.ReadNumBits(1, false), 0u);
+}
+
+TEST(AppSettings, PlaybackAnswersFromTheRecordingWithoutTheStore)
+{
+    AppEnvironment env;
+    TestKorvoApp recorder;
+    recorder.mRegKey = "Studio\\KorvoTest";
+    recorder.mRecordingDemoBuffer = true;
+    ASSERT_TRUE(recorder.RegistryWriteInteger("PreferredX", 77));
+    int x = 0;
+    ASSERT_TRUE(recorder.RegistryReadInteger("PreferredX", &x));
+    EXPECT_FALSE(recorder.RegistryReadInteger("Missing", &x));
+
+    // Another store entirely: playback must not look at it.
+    platform::ResetRegistryCache();
+    ScopedEnv otherConfig("XDG_CONFIG_HOME", env.mDir / "elsewhere");
+    TestKorvoApp player;
+    player.mRegKey = "Studio\\KorvoTest";
+    player.mPlayingDemoBuffer = true;
+    player.mDemoBuffer.SetData(recorder.mDemoBuffer.GetDataPtr(), recorder.mDemoBuffer.GetDataLen());
+    EXPECT_TRUE(player.RegistryWriteInteger("PreferredX", 1));
+    int read = 0;
+    EXPECT_TRUE(player.RegistryReadInteger("PreferredX", &read));
+    EXPECT_EQ(read, 77);
+    EXPECT_FALSE(player.RegistryReadInteger("Missing", &read));
+    EXPECT_FALSE(std::filesystem::exists(env.mDir / "elsewhere"));
+
+    player.mManualShutdown = true;
+    EXPECT_TRUE(player.RegistryWriteInteger("PreferredX", 1));
+    EXPECT_FALSE(player.RegistryReadInteger("PreferredX", &read));
+}
+
+} // namespace
+} // namespace KorvoTest

@@ -1,0 +1,112 @@
+// A small program on the framework: one window with one button. Each press
+// of the button is written to standard output ("pressed 1"); closing the
+// window ends the program in order with exit code 0. The window tests start
+// it on a private X server and click it with real X events.
+#include "framework/KorvoAppBase.h"
+#include "framework/Widget.h"
+#include "graphics/Graphics.h"
+#include "platform/Process.h"
+#include "platform/SdlHost.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Korvo;
+
+class SampleButton : public Widget {
+public:
+    SampleButton(int id, ButtonListener* listener) : mId(id), mListener(listener) {}
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(mIsDown ? Color(40, 120, 40) : Color(60, 160, 220));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    void MouseDown(int x, int y, int button, int count) override
+    {
+        Widget::MouseDown(x, y, button, count);
+        MarkDirty();
+    }
+    void MouseUp(int x, int y, int button, int count) override
+    {
+        Widget::MouseUp(x, y, button, count);
+        MarkDirty();
+        if (button == 0 && x >= 0 && y >= 0 && x < mWidth && y < mHeight)
+            mListener->ButtonPress(mId);
+    }
+
+private:
+    int mId;
+    ButtonListener* mListener;
+};
+
+class Backdrop : public Widget {
+public:
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(24, 24, 32));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+};
+
+class SampleApp : public KorvoAppBase {
+public:
+    SampleApp()
+    {
+        mTitle = u"Korvo Framework Sample";
+        mProductName = "KorvoFrameworkSample";
+        mCompanyName = "Korvo";
+        mAutoStartLoadingThread = true;
+    }
+    ~SampleApp() override
+    {
+        mWidgetManager->RemoveWidget(&mButton);
+        mWidgetManager->RemoveWidget(&mBackdrop);
+    }
+    void InitHook() override
+    {
+        mBackdrop.Resize(0, 0, mWidth, mHeight);
+        mBackdrop.mMouseVisible = false;
+        mButton.Resize(220, 190, 200, 100);
+        mWidgetManager->AddWidget(&mBackdrop);
+        mWidgetManager->AddWidget(&mButton);
+    }
+    void LoadingThreadCompleted() override
+    {
+        std::printf("loaded\n");
+        std::fflush(stdout);
+    }
+    void ButtonPress(int id) override
+    {
+        std::printf("pressed %d\n", id);
+        std::fflush(stdout);
+    }
+
+private:
+    Backdrop mBackdrop;
+    SampleButton mButton{1, this};
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::SetCommandLineArgs(argc, argv);
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("Korvo Framework Sample", 640, 480, &error);
+    if (!host) {
+        std::fprintf(stderr, "No display: %s\n", error.c_str());
+        return 1;
+    }
+    platform::ScopedCurrentHost current(host.get());
+    {
+        SampleApp app;
+        app.Init();
+        app.Start();
+    }
+    std::printf("closed\n");
+    std::fflush(stdout);
+    return 0;
+}
