@@ -45,6 +45,12 @@ bool NudgeInstance(std::u16string_view name);
 // each nudge that arrived.
 void PollInstanceNudges();
 
+// How PollInstanceNudges posts a nudge's message: the window layer installs a
+// delivery that broadcasts it to every top-level window with (0, 0); tests
+// install their own. Without one, arriving nudges are read and dropped.
+using NudgeDelivery = void (*)(uint32_t message);
+void SetNudgeDelivery(NudgeDelivery delivery);
+
 // The folder the locks live in: $XDG_RUNTIME_DIR when it is an absolute path,
 // else a private folder under the system's temporary folder named after the
 // user id.
