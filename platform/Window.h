@@ -14,6 +14,12 @@
 // Order of delivery, as the framework's coalescing of timer messages assumes:
 // posted messages in arrival order; when none is waiting, kPaint for an
 // invalid window; then one kTimer for a timer that is due.
+//
+// A screen window is shown full screen when its style has no caption (the
+// topmost pop-up of the full-screen mode), in a window otherwise.
+//
+// Window handles are never reused: a handle kept after its window was
+// destroyed matches no later window.
 #pragma once
 
 #include "platform/WindowMessages.h"
@@ -198,5 +204,31 @@ CursorInfo DescribeCursor(const Cursor* cursor);
 
 // A short confirmation sound (any file name; nothing is read).
 void PlayConfirmationSound(std::string_view fileName);
+
+// --- For the message pump's helpers and the hosts ------------------------------
+
+// Runs in PeekAppMessage right after the host has pumped its native events
+// (the single-instance nudges are polled here). Returns the previous hook.
+using MessagePumpHook = void (*)();
+MessagePumpHook SetMessagePumpHook(MessagePumpHook hook);
+
+// The screen window (the newest live pop-up window); null when there is none.
+AppWindow* ScreenAppWindow();
+
+// A host hands over one message it made from the machine's events for the
+// screen window; nothing happens without one. The window system keeps its
+// state in step: kPaint invalidates; kMove (lParam: the client origin on the
+// desktop) moves; kSize minimises or restores; kActivateApp sets the active
+// window. Keyboard and mouse messages and kSetCursor are dropped while the
+// window is disabled; a double-click becomes a press for a class without
+// kClassDoubleClicks; kSetCursor is sent at once (wParam becomes the window),
+// everything else is posted.
+void DeliverScreenMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// A host reports the pointer: its position in the screen window's client
+// pixels, and whether it lies over that window. Any thread may read them back
+// (GetPointerInClient, PointerOverAppWindow).
+void ReportPointerPosition(int clientX, int clientY);
+void ReportPointerOver(bool overWindow);
 
 } // namespace platform
