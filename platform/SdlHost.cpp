@@ -223,9 +223,11 @@ void SdlHost::PumpNativeEvents()
     input.frameHeight = mFrameHeight;
 
     SDL_Event event;
+    bool windowChanged = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == mWakeEvent)
             continue;
+        windowChanged = windowChanged || event.type == SDL_WINDOWEVENT;
         DeliverSdlEvent(event, input);
     }
 
@@ -252,7 +254,8 @@ void SdlHost::PumpNativeEvents()
             }
         }
     }
-    if (!mFrameKnown)
+    // Asking costs a round trip to the display server: only after the window changed.
+    if (!mFrameKnown && windowChanged)
         RefreshFrameSize();
     ServicePresentRequests();
 }

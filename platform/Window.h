@@ -94,8 +94,10 @@ uint32_t GetAppWindowStyle(AppWindow* window);
 std::u16string GetAppWindowTitle(AppWindow* window);
 
 // ShowWindow. kShow and kShowNormal make the window visible and active (its
-// application active); kShowNoActivate shows it without that; kRestore also
-// ends minimisation; kShowMinimized minimises; kHide hides.
+// application active); kShowNoActivate shows it without that; kShowNormal and
+// kRestore also end minimisation; kShowMinimized minimises; kHide hides.
+// Minimising and restoring are reported as kSize by the host that carries
+// them out, not here.
 void ShowAppWindow(AppWindow* window, int showCommand);
 // Brings the window to the front and gives it the activation and focus.
 void SetForegroundAppWindow(AppWindow* window);
@@ -111,7 +113,8 @@ struct WindowPlacement {
 };
 WindowPlacement GetAppWindowPlacement(AppWindow* window);
 
-// Moves and sizes the window (outer pixels); reported back as kMove.
+// Moves and sizes the window (outer pixels); a new position is sent back at
+// once as kMove (lParam: the client origin).
 void MoveAppWindow(AppWindow* window, int x, int y, int width, int height, bool repaint);
 // The outer rectangle.
 void GetAppWindowRect(AppWindow* window, int& left, int& top, int& right, int& bottom);
