@@ -279,14 +279,14 @@ void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
 {
     if (!mWindow)
         return;
+    if (!state.visible) {
+        SDL_HideWindow(mWindow); // keeps its title until a window shows again
+        return;
+    }
     std::string title = Utf16ToUtf8(state.title);
     const char* shown = SDL_GetWindowTitle(mWindow);
     if (!shown || title != shown)
         SDL_SetWindowTitle(mWindow, title.c_str());
-    if (!state.visible) {
-        SDL_HideWindow(mWindow);
-        return;
-    }
     if (!state.fullScreen && state.clientWidth > 0 && state.clientHeight > 0) {
         mLogicalWidth = state.clientWidth;
         mLogicalHeight = state.clientHeight;

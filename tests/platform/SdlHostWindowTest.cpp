@@ -78,10 +78,10 @@ TEST_F(SdlHostWindowTest, TheScreenWindowReconfiguresTheOneSdlWindow)
     mWindow = CreateAppWindow("MainWindow", u"Tiles \u2013 \U0001F004", ws::kPopup | ws::kCaption, 0, 64, 64,
                               400, 300);
     ASSERT_NE(mWindow, nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Tiles \xE2\x80\x93 \xF0\x9F\x80\x84");
     EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN); // made without kVisible
 
     ShowAppWindow(mWindow, sw::kShow);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Tiles \xE2\x80\x93 \xF0\x9F\x80\x84");
     EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl, &w, &h);
