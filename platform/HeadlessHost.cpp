@@ -1,10 +1,22 @@
 #include "platform/HeadlessHost.h"
 
 #include "platform/Clock.h"
+#include "platform/SdlInput.h"
 
 namespace platform {
 
-HeadlessHost::HeadlessHost(const HeadlessHostSettings& settings) : mSettings(settings) {}
+struct HeadlessHost::QueuedInput {
+    std::deque<SDL_Event> events;
+    SdlInputState state;
+};
+
+HeadlessHost::HeadlessHost(const HeadlessHostSettings& settings)
+    : mSettings(settings), mPointerShape(LoadSystemCursor(SystemCursor::Arrow)),
+      mInput(std::make_unique<QueuedInput>())
+{
+}
+
+HeadlessHost::~HeadlessHost() = default;
 
 bool HeadlessHost::Present(const FrameView& frame)
 {
@@ -87,6 +99,126 @@ void HeadlessHost::FailNextPresents(int count)
 {
     std::lock_guard<std::mutex> guard(mLock);
     mFailPresents = count;
+}
+
+void HeadlessHost::PumpNativeEvents()
+{
+    std::deque<SDL_Event> events;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        events.swap(mInput->events);
+    }
+    // The client area shows the frame unscaled.
+    SdlInputState& state = mInput->state;
+    state.windowWidth = state.outputWidth = state.frameWidth = mSettings.clientWidth;
+    state.windowHeight = state.outputHeight = state.frameHeight = mSettings.clientHeight;
+    for (const SDL_Event& event : events)
+        DeliverSdlEvent(event, state);
+    ServicePresentRequests();
+}
+
+void HeadlessHost::ApplyScreenWindow(const ScreenWindowState& state)
+{
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mScreenWindow = state;
+        ++mScreenWindowApplies;
+    }
+    if (state.visible)
+        SetFullScreen(state.fullScreen);
+}
+
+void HeadlessHost::RaiseScreenWindow()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    ++mRaises;
+}
+
+void HeadlessHost::SetPointerShape(const Cursor* cursor)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mPointerShape = cursor;
+    ++mPointerShapeChanges;
+}
+
+void HeadlessHost::ForgetPointerShape(const Cursor* cursor)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mPointerShape == cursor)
+        mPointerShape = nullptr;
+    ++mForgottenShapes;
+}
+
+void HeadlessHost::SetMouseCapture(bool captured)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mCaptured = captured;
+}
+
+void HeadlessHost::PlayConfirmationSound()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    ++mConfirmationSounds;
+}
+
+void HeadlessHost::SetPointer(int clientX, int clientY, bool overWindow)
+{
+    ReportPointerPosition(clientX, clientY);
+    ReportPointerOver(overWindow);
+}
+
+void HeadlessHost::QueueSdlEvent(const SDL_Event& event)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mInput->events.push_back(event);
+}
+
+ScreenWindowState HeadlessHost::ScreenWindow() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mScreenWindow;
+}
+
+int HeadlessHost::ScreenWindowApplies() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mScreenWindowApplies;
+}
+
+int HeadlessHost::RaiseCount() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mRaises;
+}
+
+const Cursor* HeadlessHost::PointerShape() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPointerShape;
+}
+
+int HeadlessHost::PointerShapeChanges() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPointerShapeChanges;
+}
+
+int HeadlessHost::ForgottenPointerShapes() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mForgottenShapes;
+}
+
+bool HeadlessHost::MouseCaptured() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCaptured;
+}
+
+int HeadlessHost::ConfirmationSounds() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mConfirmationSounds;
 }
 
 void HeadlessHost::OnPresentRequested()

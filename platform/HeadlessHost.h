@@ -3,14 +3,23 @@
 // limit); the refresh rate, the window's client size and whether a present
 // waits for the refresh are settings. Waits run on the platform clock, so
 // under a VirtualClock they are instant and repeatable.
+//
+// For the window system it answers the desktop's facts from its settings,
+// records what it was asked to show (the screen window, the pointer's shape,
+// the capture), lets a test place the pointer, and turns SDL events a test
+// queues into the screen window's messages through the same translation as
+// the SDL host (1:1, the client area showing the frame unscaled).
 #pragma once
 
 #include "platform/Host.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+union SDL_Event;
 
 namespace platform {
 
@@ -31,11 +40,19 @@ struct HeadlessHostSettings {
     bool presentWaitsForRefresh = false;  // Present sleeps to the next refresh boundary
     size_t keptFrames = 32;               // the oldest frames beyond this are dropped
     AdapterNames adapter{"software", "dummy"};
+
+    // The desktop.
+    int desktopWidth = 1280;
+    int desktopHeight = 1024;
+    ScreenRect workArea{0, 0, 1280, 984}; // less a 40-pixel panel at the bottom
+    int captionHeight = 24;
+    FrameSize captionedFrame;             // no frame unless a test sets one
 };
 
 class HeadlessHost : public Host {
 public:
     explicit HeadlessHost(const HeadlessHostSettings& settings = {});
+    ~HeadlessHost() override;
 
     bool Present(const FrameView& frame) override;
     int RefreshRate() const override { return mSettings.refreshRate; }
@@ -55,6 +72,34 @@ public:
     // The next count presents fail, as after a lost rendering device.
     void FailNextPresents(int count);
 
+    // --- The window system's side ------------------------------------------
+    void PumpNativeEvents() override;
+    void ApplyScreenWindow(const ScreenWindowState& state) override;
+    void RaiseScreenWindow() override;
+    void SetPointerShape(const Cursor* cursor) override;
+    void ForgetPointerShape(const Cursor* cursor) override;
+    void SetMouseCapture(bool captured) override;
+    ScreenRect WorkAreaRect() const override { return mSettings.workArea; }
+    ScreenRect DesktopRect() const override { return {0, 0, mSettings.desktopWidth, mSettings.desktopHeight}; }
+    int CaptionHeight() const override { return mSettings.captionHeight; }
+    FrameSize CaptionedFrame() const override { return mSettings.captionedFrame; }
+    void PlayConfirmationSound() override;
+
+    // Test input: the pointer in client pixels and whether it is over the
+    // screen window; SDL events translated at the next pump.
+    void SetPointer(int clientX, int clientY, bool overWindow);
+    void QueueSdlEvent(const SDL_Event& event);
+
+    // Records.
+    ScreenWindowState ScreenWindow() const; // the newest state applied
+    int ScreenWindowApplies() const;
+    int RaiseCount() const;
+    const Cursor* PointerShape() const;     // null: hidden
+    int PointerShapeChanges() const;
+    int ForgottenPointerShapes() const;
+    bool MouseCaptured() const;
+    int ConfirmationSounds() const;
+
 protected:
     void OnPresentRequested() override;
 
@@ -67,6 +112,17 @@ private:
     int mFailPresents = 0;
     bool mFullScreen = false;
     int mFullScreenSwitches = 0;
+
+    ScreenWindowState mScreenWindow;
+    int mScreenWindowApplies = 0;
+    int mRaises = 0;
+    const Cursor* mPointerShape = nullptr;
+    int mPointerShapeChanges = 0;
+    int mForgottenShapes = 0;
+    bool mCaptured = false;
+    int mConfirmationSounds = 0;
+    struct QueuedInput;
+    std::unique_ptr<QueuedInput> mInput;
 };
 
 } // namespace platform

@@ -120,6 +120,18 @@ bool Host::HasPresentRequests() const
     return !mRequests.empty();
 }
 
+ScreenRect Host::WorkAreaRect() const
+{
+    ScreenRect r;
+    GetClientSize(r.right, r.bottom);
+    return r;
+}
+
+ScreenRect Host::DesktopRect() const
+{
+    return WorkAreaRect();
+}
+
 Host* CurrentHost()
 {
     return gCurrentHost.load(std::memory_order_acquire);

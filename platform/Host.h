@@ -6,7 +6,15 @@
 // Threads: the host is made on the main thread, and Present, SetFullScreen and
 // ServicePresentRequests run there only. RequestPresent may be called from any
 // thread; it is how the cursor thread gets its drawing onto the screen.
+//
+// The host also serves the window system (Window.h): it shows the screen
+// window, turns the machine's input into that window's messages while the
+// queue is pumped, shows the pointer's shape and answers the desktop's facts.
+// Those hooks run on the main thread; their defaults suit a host without a
+// screen.
 #pragma once
+
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +64,23 @@ struct AdapterNames {
     std::string videoDriver; // e.g. "x11", "dummy"
 };
 
+// What the window system wants the screen window to look like.
+struct ScreenWindowState {
+    bool visible = false;
+    bool minimized = false;
+    bool fullScreen = false; // the style has no caption
+    std::u16string title;
+    int x = 0, y = 0, width = 0, height = 0; // outer rectangle on the desktop
+    int clientX = 0, clientY = 0;            // the client area's origin on the desktop
+    int clientWidth = 0, clientHeight = 0;
+};
+
+// Thickness of the frame around the client area of a window with a caption
+// (the caption included in top).
+struct FrameSize {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // Something that has a frame waiting to be shown; the main thread calls it
 // when it services present requests.
 class PresentRequest {
@@ -101,6 +126,32 @@ public:
     bool HasPresentRequests() const;
 
     bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
+
+    // --- The window system's side (main thread) ---------------------------
+
+    // Turns the machine's waiting events into window messages
+    // (DeliverScreenMessage) and services present requests. PeekAppMessage
+    // calls it. The default only services the requests.
+    virtual void PumpNativeEvents() { ServicePresentRequests(); }
+    // The screen window was made, changed or destroyed (then not visible).
+    virtual void ApplyScreenWindow(const ScreenWindowState& state) { (void)state; }
+    // The screen window was brought to the front.
+    virtual void RaiseScreenWindow() {}
+    // The pointer's shape over the screen window; null hides the pointer.
+    virtual void SetPointerShape(const Cursor* cursor) { (void)cursor; }
+    // The cursor is being destroyed: drop anything made for it.
+    virtual void ForgetPointerShape(const Cursor* cursor) { (void)cursor; }
+    // Pointer positions outside the window keep arriving while captured.
+    virtual void SetMouseCapture(bool captured) { (void)captured; }
+    // The desktop: the work area (default: the client size at 0, 0), the
+    // whole desktop (default: the client size), a caption's height (0) and
+    // the frame of a captioned window (none).
+    virtual ScreenRect WorkAreaRect() const;
+    virtual ScreenRect DesktopRect() const;
+    virtual int CaptionHeight() const { return 0; }
+    virtual FrameSize CaptionedFrame() const { return {}; }
+    // A short confirmation sound; the default is silent.
+    virtual void PlayConfirmationSound() {}
 
 protected:
     // Called on the requesting thread after a request was queued, so that a

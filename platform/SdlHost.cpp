@@ -1,5 +1,8 @@
 #include "platform/SdlHost.h"
 
+#include "platform/CursorShape.h"
+#include "platform/SdlInput.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -7,6 +10,60 @@
 #include <dlfcn.h>
 
 namespace platform {
+
+namespace {
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD; // a lone half of a pair
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+SDL_SystemCursor SdlSystemCursor(SystemCursor kind)
+{
+    switch (kind) {
+    case SystemCursor::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case SystemCursor::No: return SDL_SYSTEM_CURSOR_NO;
+    case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SystemCursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case SystemCursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case SystemCursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case SystemCursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case SystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+} // namespace
+
+struct SdlHost::InputState : SdlInputState {};
+
+SdlHost::SdlHost() : mInput(std::make_unique<InputState>()) {}
 
 std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWidth, int logicalHeight,
                                          std::string* error)
@@ -22,6 +79,8 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     std::unique_ptr<SdlHost> host(new SdlHost());
     host->mLogicalWidth = logicalWidth;
     host->mLogicalHeight = logicalHeight;
+    host->mFrameWidth = logicalWidth;
+    host->mFrameHeight = logicalHeight;
     host->mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      logicalWidth, logicalHeight, 0);
     if (!host->mWindow)
@@ -36,11 +95,19 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     if (SDL_GetRendererInfo(host->mRenderer, &info) == 0)
         host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     host->mWakeEvent = SDL_RegisterEvents(1);
+    // Characters always arrive as text events.
+    SDL_StartTextInput();
     return host;
 }
 
 SdlHost::~SdlHost()
 {
+    if (!mCursors.empty()) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        for (const auto& entry : mCursors)
+            if (entry.second)
+                SDL_FreeCursor(entry.second);
+    }
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     if (mRenderer)
@@ -82,6 +149,8 @@ bool SdlHost::Present(const FrameView& frame)
         ConvertRowToArgb(src, frame.format, frame.width, dst);
     }
     SDL_UnlockTexture(mTexture);
+    mFrameWidth = frame.width;
+    mFrameHeight = frame.height;
 
     int outW = 0;
     int outH = 0;
@@ -99,9 +168,8 @@ bool SdlHost::Present(const FrameView& frame)
 
 int SdlHost::RefreshRate() const
 {
-    int index = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) != 0)
+    if (SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0)
         return 0;
     return mode.refresh_rate;
 }
@@ -135,14 +203,187 @@ AdapterNames SdlHost::Adapter() const
     return names;
 }
 
-void SdlHost::PumpEvents()
+int SdlHost::DisplayIndex() const
 {
-    // Place of the message translation: window events, keys, text and the
-    // mouse become the window procedure's messages here.
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    int index = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+    return index < 0 ? 0 : index;
+}
+
+void SdlHost::PumpNativeEvents()
+{
+    SdlInputState& input = *mInput;
+    if (mWindow) {
+        SDL_GetWindowSize(mWindow, &input.windowWidth, &input.windowHeight);
+        if (!mRenderer || SDL_GetRendererOutputSize(mRenderer, &input.outputWidth, &input.outputHeight) != 0) {
+            input.outputWidth = input.windowWidth;
+            input.outputHeight = input.windowHeight;
+        }
     }
+    input.frameWidth = mFrameWidth;
+    input.frameHeight = mFrameHeight;
+
+    SDL_Event event;
+    bool windowChanged = false;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == mWakeEvent)
+            continue;
+        windowChanged = windowChanged || event.type == SDL_WINDOWEVENT;
+        DeliverSdlEvent(event, input);
+    }
+
+    // SDL's own view of the pointer also covers a window that appeared under
+    // a pointer that has not moved since.
+    if (mWindow) {
+        bool over = SDL_GetMouseFocus() == mWindow;
+        if (over != input.pointerOver) {
+            input.pointerOver = over;
+            ReportPointerOver(over);
+        }
+        if (over) {
+            int wx = 0;
+            int wy = 0;
+            SDL_GetMouseState(&wx, &wy);
+            int x = 0;
+            int y = 0;
+            MapWindowPointToFrame(input, wx, wy, x, y);
+            if (!input.pointerKnown || x != input.pointerX || y != input.pointerY) {
+                input.pointerKnown = true;
+                input.pointerX = x;
+                input.pointerY = y;
+                ReportPointerPosition(x, y);
+            }
+        }
+    }
+    // Asking costs a round trip to the display server: only after the window changed.
+    if (!mFrameKnown && windowChanged)
+        RefreshFrameSize();
     ServicePresentRequests();
+}
+
+void SdlHost::RefreshFrameSize()
+{
+    if (!mWindow || mFullScreen || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    // Known only once the desktop has decorated the shown window.
+    if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0)
+        return;
+    mFrame = FrameSize{left, top, right, bottom};
+    mFrameKnown = true;
+}
+
+void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
+{
+    if (!mWindow)
+        return;
+    if (!state.visible) {
+        SDL_HideWindow(mWindow); // keeps its title until a window shows again
+        return;
+    }
+    std::string title = Utf16ToUtf8(state.title);
+    const char* shown = SDL_GetWindowTitle(mWindow);
+    if (!shown || title != shown)
+        SDL_SetWindowTitle(mWindow, title.c_str());
+    if (!state.fullScreen && state.clientWidth > 0 && state.clientHeight > 0) {
+        mLogicalWidth = state.clientWidth;
+        mLogicalHeight = state.clientHeight;
+    }
+    SetFullScreen(state.fullScreen);
+    if (!mFullScreen) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(mWindow, &w, &h);
+        if (w != mLogicalWidth || h != mLogicalHeight)
+            SDL_SetWindowSize(mWindow, mLogicalWidth, mLogicalHeight);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(mWindow, &x, &y);
+        if (x != state.clientX || y != state.clientY)
+            SDL_SetWindowPosition(mWindow, state.clientX, state.clientY);
+    }
+    uint32_t flags = SDL_GetWindowFlags(mWindow);
+    if (flags & SDL_WINDOW_HIDDEN)
+        SDL_ShowWindow(mWindow);
+    if (state.minimized && !(flags & SDL_WINDOW_MINIMIZED))
+        SDL_MinimizeWindow(mWindow);
+    else if (!state.minimized && (flags & SDL_WINDOW_MINIMIZED))
+        SDL_RestoreWindow(mWindow);
+    RefreshFrameSize();
+}
+
+void SdlHost::RaiseScreenWindow()
+{
+    if (mWindow && !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        SDL_RaiseWindow(mWindow);
+}
+
+SDL_Cursor* SdlHost::SdlCursorFor(const Cursor* cursor)
+{
+    auto found = mCursors.find(cursor->serial);
+    if (found != mCursors.end())
+        return found->second;
+    SDL_Cursor* made = nullptr;
+    if (cursor->system) {
+        made = SDL_CreateSystemCursor(SdlSystemCursor(cursor->kind));
+    } else {
+        std::vector<uint8_t> data;
+        std::vector<uint8_t> mask;
+        ConvertCursorMasks(cursor->andMask.data(), cursor->xorMask.data(), cursor->andMask.size(), data, mask);
+        made = SDL_CreateCursor(data.data(), mask.data(), cursor->width, cursor->height, cursor->hotX,
+                                cursor->hotY);
+    }
+    // Remembered even when SDL could not make it (a driver without cursors),
+    // so it is not asked again; the default cursor shows instead.
+    mCursors[cursor->serial] = made;
+    return made;
+}
+
+void SdlHost::SetPointerShape(const Cursor* cursor)
+{
+    if (!cursor) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_Cursor* shape = SdlCursorFor(cursor);
+    SDL_SetCursor(shape ? shape : SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlHost::ForgetPointerShape(const Cursor* cursor)
+{
+    auto found = mCursors.find(cursor->serial);
+    if (found == mCursors.end())
+        return;
+    if (found->second) {
+        if (SDL_GetCursor() == found->second)
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(found->second);
+    }
+    mCursors.erase(found);
+}
+
+void SdlHost::SetMouseCapture(bool captured)
+{
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+ScreenRect SdlHost::WorkAreaRect() const
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(DisplayIndex(), &r) != 0)
+        return DesktopRect();
+    return ScreenRect{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+ScreenRect SdlHost::DesktopRect() const
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &r) != 0)
+        return ScreenRect{0, 0, mLogicalWidth, mLogicalHeight};
+    return ScreenRect{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
 void SdlHost::OnPresentRequested()

@@ -3,10 +3,17 @@
 // a streaming texture that each present fills. The logical screen (the
 // primary surface) is scaled into the window with its aspect kept and black
 // bars beside it; full screen uses the desktop's own mode.
+//
+// The one SDL window lasts for the whole run and stands for the window
+// system's screen window: making, changing and destroying that window
+// reconfigures, shows and hides it, so the renderer and everything made with
+// it survive mode switches. Its events become the screen window's messages
+// when the queue is pumped (SdlInput.h).
 #pragma once
 
 #include "platform/Host.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +21,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace platform {
 
@@ -33,10 +41,20 @@ public:
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override;
 
-    // The event pump and its translation into window messages come with the
-    // window procedure's host work; until then this drains SDL's queue and
-    // services present requests, so the window stays responsive.
-    void PumpEvents();
+    // Same as PumpNativeEvents.
+    void PumpEvents() { PumpNativeEvents(); }
+
+    // The window system's side.
+    void PumpNativeEvents() override;
+    void ApplyScreenWindow(const ScreenWindowState& state) override;
+    void RaiseScreenWindow() override;
+    void SetPointerShape(const Cursor* cursor) override;
+    void ForgetPointerShape(const Cursor* cursor) override;
+    void SetMouseCapture(bool captured) override;
+    ScreenRect WorkAreaRect() const override;
+    ScreenRect DesktopRect() const override;
+    int CaptionHeight() const override { return mFrame.top; }
+    FrameSize CaptionedFrame() const override { return mFrame; }
 
     SDL_Window* Window() const { return mWindow; }
     SDL_Renderer* Renderer() const { return mRenderer; }
@@ -45,8 +63,11 @@ protected:
     void OnPresentRequested() override;
 
 private:
-    SdlHost() = default;
+    SdlHost();
     bool EnsureTexture(int width, int height);
+    SDL_Cursor* SdlCursorFor(const Cursor* cursor);
+    void RefreshFrameSize();
+    int DisplayIndex() const;
 
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
@@ -59,6 +80,14 @@ private:
     bool mFullScreen = false;
     uint32_t mWakeEvent = 0;
     std::vector<uint32_t> mRow;
+
+    int mFrameWidth = 0;  // the newest presented frame (the primary)
+    int mFrameHeight = 0;
+    FrameSize mFrame;     // of the window with its caption, once the desktop tells it
+    bool mFrameKnown = false;
+    std::map<uint64_t, SDL_Cursor*> mCursors; // by cursor serial
+    struct InputState;
+    std::unique_ptr<InputState> mInput;
 };
 
 // The absolute path of the loaded SDL library, "" when it cannot be found.

@@ -14,6 +14,12 @@
 // Order of delivery, as the framework's coalescing of timer messages assumes:
 // posted messages in arrival order; when none is waiting, kPaint for an
 // invalid window; then one kTimer for a timer that is due.
+//
+// A screen window is shown full screen when its style has no caption (the
+// topmost pop-up of the full-screen mode), in a window otherwise.
+//
+// Window handles are never reused: a handle kept after its window was
+// destroyed matches no later window.
 #pragma once
 
 #include "platform/WindowMessages.h"
@@ -88,8 +94,10 @@ uint32_t GetAppWindowStyle(AppWindow* window);
 std::u16string GetAppWindowTitle(AppWindow* window);
 
 // ShowWindow. kShow and kShowNormal make the window visible and active (its
-// application active); kShowNoActivate shows it without that; kRestore also
-// ends minimisation; kShowMinimized minimises; kHide hides.
+// application active); kShowNoActivate shows it without that; kShowNormal and
+// kRestore also end minimisation; kShowMinimized minimises; kHide hides.
+// Minimising and restoring are reported as kSize by the host that carries
+// them out, not here.
 void ShowAppWindow(AppWindow* window, int showCommand);
 // Brings the window to the front and gives it the activation and focus.
 void SetForegroundAppWindow(AppWindow* window);
@@ -105,7 +113,8 @@ struct WindowPlacement {
 };
 WindowPlacement GetAppWindowPlacement(AppWindow* window);
 
-// Moves and sizes the window (outer pixels); reported back as kMove.
+// Moves and sizes the window (outer pixels); a new position is sent back at
+// once as kMove (lParam: the client origin).
 void MoveAppWindow(AppWindow* window, int x, int y, int width, int height, bool repaint);
 // The outer rectangle.
 void GetAppWindowRect(AppWindow* window, int& left, int& top, int& right, int& bottom);
@@ -198,5 +207,31 @@ CursorInfo DescribeCursor(const Cursor* cursor);
 
 // A short confirmation sound (any file name; nothing is read).
 void PlayConfirmationSound(std::string_view fileName);
+
+// --- For the message pump's helpers and the hosts ------------------------------
+
+// Runs in PeekAppMessage right after the host has pumped its native events
+// (the single-instance nudges are polled here). Returns the previous hook.
+using MessagePumpHook = void (*)();
+MessagePumpHook SetMessagePumpHook(MessagePumpHook hook);
+
+// The screen window (the newest live pop-up window); null when there is none.
+AppWindow* ScreenAppWindow();
+
+// A host hands over one message it made from the machine's events for the
+// screen window; nothing happens without one. The window system keeps its
+// state in step: kPaint invalidates; kMove (lParam: the client origin on the
+// desktop) moves; kSize minimises or restores; kActivateApp sets the active
+// window. Keyboard and mouse messages and kSetCursor are dropped while the
+// window is disabled; a double-click becomes a press for a class without
+// kClassDoubleClicks; kSetCursor is sent at once (wParam becomes the window),
+// everything else is posted.
+void DeliverScreenMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// A host reports the pointer: its position in the screen window's client
+// pixels, and whether it lies over that window. Any thread may read them back
+// (GetPointerInClient, PointerOverAppWindow).
+void ReportPointerPosition(int clientX, int clientY);
+void ReportPointerOver(bool overWindow);
 
 } // namespace platform
