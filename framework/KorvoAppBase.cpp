@@ -534,8 +534,14 @@ void KorvoAppBase::Init()
     mMutex = platform::NamedInstanceLock::Acquire(product + u"Mutex", alreadyHeld);
     if (alreadyHeld)
         HandleAlreadyRunning();
-    else if (mMutex && mOnlyAllowOneCopyToRun)
+    else if (mMutex && mOnlyAllowOneCopyToRun) {
+        // A second copy's nudge arrives while the main thread pumps messages
+        // and goes to every top-level window as the notify message.
+        platform::SetNudgeDelivery(
+            [](uint32_t message) { platform::PostAppMessage(platform::kBroadcastWindow, message, 0, 0); });
+        platform::SetMessagePumpHook(&platform::PollInstanceNudges);
         mMutex->ListenForNudges(mNotifyGameMessage);
+    }
 
     mRandSeed = platform::TickCountMs();
     SeedRandom(mRandSeed);

@@ -269,6 +269,17 @@ bool UnregisterAppWindowClass(std::string_view name)
     return false;
 }
 
+// The program as a whole became active or inactive: its windows hear of it,
+// as they would from the system, through the queue.
+void NoteActivation(WindowSystem& s, AppWindow* before)
+{
+    if ((before == nullptr) == (s.active == nullptr))
+        return;
+    AppWindow* target = s.active != nullptr ? s.active : before;
+    s.queue.push_back({target, wm::kActivateApp, s.active != nullptr ? 1u : 0u, 0});
+}
+
+
 AppWindow* CreateAppWindow(std::string_view className, std::u16string_view title, uint32_t style,
                            uint32_t exStyle, int x, int y, int width, int height, void* creationParam)
 {
@@ -303,8 +314,11 @@ AppWindow* CreateAppWindow(std::string_view className, std::u16string_view title
             gPointerWindow.store(window);
         }
         // A window made visible is activated, as a shown top-level window is.
-        if (style & ws::kVisible)
+        if (style & ws::kVisible) {
+            AppWindow* before = s.active;
             s.active = window;
+            NoteActivation(s, before);
+        }
     }
     if (SendAppMessage(window, wm::kCreate, 0, reinterpret_cast<intptr_t>(creationParam)) == -1) {
         DestroyAppWindow(window);
@@ -414,6 +428,7 @@ void ShowAppWindow(AppWindow* window, int showCommand)
         if (!w)
             return;
         bool wasVisible = w->visible;
+        AppWindow* before = s.active;
         switch (showCommand) {
         case sw::kHide:
             w->visible = false;
@@ -443,6 +458,7 @@ void ShowAppWindow(AppWindow* window, int showCommand)
         }
         if (w->visible && !wasVisible)
             w->invalid = true;
+        NoteActivation(s, before);
         raise = raise && s.screen == window;
     }
     ApplyIfScreen(window);
@@ -459,7 +475,9 @@ void SetForegroundAppWindow(AppWindow* window)
         std::lock_guard<std::mutex> guard(s.lock);
         if (!Find(s, window))
             return;
+        AppWindow* before = s.active;
         s.active = window;
+        NoteActivation(s, before);
         raise = s.screen == window;
     }
     if (raise)
@@ -472,8 +490,11 @@ void SetAppWindowFocus(AppWindow* window)
     // The keyboard goes to the active window; focus and activation are one here.
     WindowSystem& s = System();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (Find(s, window))
+    if (Find(s, window)) {
+        AppWindow* before = s.active;
         s.active = window;
+        NoteActivation(s, before);
+    }
 }
 
 bool IsAppWindowVisible(AppWindow* window)

@@ -97,7 +97,10 @@ std::u16string GetAppWindowTitle(AppWindow* window);
 // application active); kShowNoActivate shows it without that; kShowNormal and
 // kRestore also end minimisation; kShowMinimized minimises; kHide hides.
 // Minimising and restoring are reported as kSize by the host that carries
-// them out, not here.
+// them out, not here. When the program as a whole becomes active or inactive
+// through these calls (or SetForegroundAppWindow and SetAppWindowFocus),
+// kActivateApp (1 or 0) is queued for the window concerned, as the system
+// would send it.
 void ShowAppWindow(AppWindow* window, int showCommand);
 // Brings the window to the front and gives it the activation and focus.
 void SetForegroundAppWindow(AppWindow* window);

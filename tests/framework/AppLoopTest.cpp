@@ -30,13 +30,21 @@ struct LoopFixture {
     ~LoopFixture() { app.mWidgetManager->RemoveWidget(&widget); }
 
     // Runs loop steps until the clock has moved ms further.
+    // Runs loop steps until the clock has moved ms further. A step that
+    // neither sleeps nor waits spins, as it would on a machine whose clock
+    // moves meanwhile: after a few such steps time moves by 1 ms.
     void RunFor(uint32_t ms)
     {
         uint32_t end = platform::TickCountMs() + ms;
-        int guard = 0;
-        while (int32_t(platform::TickCountMs() - end) < 0 && ++guard < 1000000)
+        int still = 0;
+        while (int32_t(platform::TickCountMs() - end) < 0) {
+            uint32_t before = platform::TickCountMs();
             app.UpdateAppStep();
-        ASSERT_LT(guard, 1000000) << "the loop stopped moving the clock";
+            if (platform::TickCountMs() == before && ++still >= 8) {
+                env.mClock.AdvanceMs(1);
+                still = 0;
+            }
+        }
     }
 
     AppEnvironment env;
@@ -267,17 +275,21 @@ TEST(AppShutdown, StartRunsUntilTheWindowIsClosedAndWritesTheSettings)
 TEST(AppShutdown, DeletingTheApplicationWaitsForTheLoadingThread)
 {
     AppEnvironment env;
+    std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
     {
         TestKorvoApp app;
         app.mChangeDirTo = env.mDir.Path();
         app.mLoadingBody = [&] {
-            for (int i = 0; i < 20; ++i)
+            started = true;
+            for (int i = 0; i < 200; ++i)
                 std::this_thread::yield();
             finished = true;
         };
         app.Init();
         app.StartLoadingThread();
+        while (!started)
+            std::this_thread::yield();
     }
     EXPECT_TRUE(finished);
     EXPECT_EQ(gKorvoAppBase, nullptr);

@@ -20,6 +20,12 @@ struct MessageFixture {
         app.mChangeDirTo = env.mDir.Path();
         app.Init();
         app.mRunning = true;
+        // Shown and active, as Start leaves it.
+        platform::ShowAppWindow(app.mHWnd, platform::sw::kShow);
+        platform::AppMessage message;
+        while (platform::PeekAppMessage(message))
+            platform::DispatchAppMessage(message);
+        app.ProcessDeferredMessages(false);
     }
     intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
     {

@@ -123,7 +123,7 @@ TEST(AppStartup, InitMakesTheWindowsAndTheDisplayInOrder)
     EXPECT_EQ(platform::GetAppWindowTitle(app.mHWnd), u"Korvo Test");
     ASSERT_NE(app.mDDInterface, nullptr);
     EXPECT_TRUE(app.mDDInterface->mInitialized);
-    EXPECT_EQ(app.mWidgetManager->mImage, app.mDDInterface->GetScreenImage());
+    EXPECT_EQ(app.mWidgetManager->mImage, static_cast<Image*>(app.mDDInterface->GetScreenImage()));
     EXPECT_TRUE(app.mPhysWindowed);
     // The application-data folder: the user's data folder, company, product.
     EXPECT_EQ(GetAppDataFolder(), env.mData + "\\Studio\\KorvoTest\\");
@@ -312,16 +312,15 @@ TEST(AppSettings, StandingValuesSurviveARun)
 TEST(AppSettings, ACrashedRunIsSeenAtTheNextStart)
 {
     AppEnvironment env;
-    {
-        TestKorvoApp app;
-        app.mRegKey = "Studio\\KorvoTest";
-        app.ReadFromRegistry(); // "InProgress" = 1 reaches the disk at once
-    }
+    TestKorvoApp running;
+    running.mRegKey = "Studio\\KorvoTest";
+    running.ReadFromRegistry(); // "InProgress" = 1 must reach the disk at once
+    // The running copy dies here, say: the next start reads the disk.
     platform::ResetRegistryCache();
-    TestKorvoApp app;
-    app.mRegKey = "Studio\\KorvoTest";
-    app.ReadFromRegistry();
-    EXPECT_FALSE(app.mLastShutdownWasGraceful);
+    TestKorvoApp next;
+    next.mRegKey = "Studio\\KorvoTest";
+    next.ReadFromRegistry();
+    EXPECT_FALSE(next.mLastShutdownWasGraceful);
 }
 
 TEST(AppSettings, ValuesOfTheWrongTypeAreIgnored)

@@ -5,6 +5,8 @@
 
 #include "framework/KorvoAppBase.h"
 #include "framework/Widget.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessHost.h"
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

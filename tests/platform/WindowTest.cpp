@@ -92,6 +92,11 @@ TEST_F(WindowTest, PostedMessagesComeFirstThenPaintThenOneDueTimer)
 {
     VirtualClock clock(1000);
     AppWindow* w = Make(ws::kVisible); // shown, so it needs painting
+    // Being made visible activated the program, and says so first.
+    AppMessage activation;
+    ASSERT_TRUE(PeekAppMessage(activation));
+    EXPECT_EQ(activation.message, wm::kActivateApp);
+    EXPECT_EQ(activation.wParam, 1u);
     SetAppWindowTimer(w, 100, 10);
     PostAppMessage(w, wm::kUser, 1, 0);
     clock.AdvanceMs(35); // three and a half periods late: still only one timer
@@ -325,7 +330,8 @@ TEST_F(WindowTest, DefaultHandling)
     ShowAppWindow(w, sw::kShow);
     InvalidateAppWindow(w);
     EXPECT_EQ(DefaultAppWindowProc(w, wm::kPaint, 0, 0), 0);
-    EXPECT_TRUE(Drain().empty());
+    for (const AppMessage& m : Drain())
+        EXPECT_NE(m.message, wm::kPaint);
     // Alt+F4 through the queue ends the window.
     PostAppMessage(w, wm::kSysKeyDown, uintptr_t(vk::kF4), 0);
     Drain();
@@ -386,6 +392,13 @@ TEST_F(WindowTest, ShowCommandsSetVisibilityActivationAndMinimisation)
     ShowAppWindow(w, sw::kShow);
     EXPECT_EQ(ActiveAppWindow(), w);
     EXPECT_EQ(host.RaiseCount(), 1);
+    // The program became active: its window hears of it through the queue,
+    // once; showing again changes nothing.
+    ShowAppWindow(w, sw::kShow);
+    std::vector<AppMessage> taken = Drain();
+    ASSERT_EQ(Count(gReceived, wm::kActivateApp), 1);
+    EXPECT_EQ(taken.front().message, wm::kActivateApp);
+    EXPECT_EQ(taken.front().wParam, 1u);
 
     ShowAppWindow(w, sw::kShowMinimized);
     EXPECT_TRUE(IsAppWindowMinimized(w));
@@ -405,6 +418,10 @@ TEST_F(WindowTest, ShowCommandsSetVisibilityActivationAndMinimisation)
     EXPECT_FALSE(IsAppWindowVisible(w));
     EXPECT_FALSE(host.ScreenWindow().visible);
     EXPECT_EQ(ActiveAppWindow(), nullptr);
+    taken = Drain();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().message, wm::kActivateApp);
+    EXPECT_EQ(taken.back().wParam, 0u);
 }
 
 TEST_F(WindowTest, TheHostsReportsKeepTheScreenWindowInStep)
@@ -452,17 +469,19 @@ TEST_F(WindowTest, DoubleClicksBecomePressesForAClassWithoutThem)
     DeliverScreenMessage(wm::kMButtonDblClk, 0, 0);
     std::vector<uint32_t> kinds;
     while (PeekAppMessage(m))
-        if (m.message != wm::kPaint)
-            kinds.push_back(m.message);
-        else
+        if (m.message == wm::kPaint)
             ValidateAppWindow(m.window);
+        else if (m.message != wm::kActivateApp)
+            kinds.push_back(m.message);
     EXPECT_EQ(kinds, (std::vector<uint32_t>{wm::kLButtonDown, wm::kRButtonDown, wm::kMButtonDown}));
     DestroyAppWindow(plain);
     UnregisterAppWindowClass("Plain");
 
     Make(kFullScreen);
     DeliverScreenMessage(wm::kLButtonDblClk, 0, 0);
-    ASSERT_TRUE(PeekAppMessage(m));
+    do
+        ASSERT_TRUE(PeekAppMessage(m));
+    while (m.message == wm::kActivateApp);
     EXPECT_EQ(m.message, wm::kLButtonDblClk);
 }
 
