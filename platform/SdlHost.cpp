@@ -1,6 +1,7 @@
 #include "platform/SdlHost.h"
 
 #include "platform/CursorShape.h"
+#include "platform/Process.h"
 #include "platform/SdlInput.h"
 
 #include <SDL.h>
@@ -97,11 +98,20 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     host->mWakeEvent = SDL_RegisterEvents(1);
     // Characters always arrive as text events.
     SDL_StartTextInput();
+    // A program that ends through the process exit (a fatal message, a second
+    // copy stepping aside) never destroys its host: the window goes first.
+    SdlHost* raw = host.get();
+    SetExitHook([raw] {
+        if (raw->mWindow)
+            SDL_HideWindow(raw->mWindow);
+        SDL_Quit();
+    });
     return host;
 }
 
 SdlHost::~SdlHost()
 {
+    SetExitHook(nullptr);
     if (!mCursors.empty()) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         for (const auto& entry : mCursors)
