@@ -232,6 +232,8 @@ KorvoAppBase::~KorvoAppBase()
     if (gAppServices == this)
         gAppServices = nullptr;
 
+    WriteDemoFile();
+
     mMutex.reset();
 
     if (mDSoundModule != nullptr)

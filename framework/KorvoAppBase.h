@@ -104,7 +104,7 @@ struct DemoMarker {
 using SharedImageMap = std::map<std::pair<std::string, std::string>, SharedImage>;
 using StringWStringMap = std::map<std::string, std::u16string>;
 
-class KorvoAppBase : public DisplayApp, public ButtonListener, public DialogListener, public WidgetManagerApp {
+class KorvoAppBase : public DisplayApp, public ButtonListener, public DialogListener {
 public:
     KorvoAppBase();
     ~KorvoAppBase() override;
@@ -138,7 +138,7 @@ public:
     virtual void PostDisplayInitHook() {}
     int InitDisplayInterface();
     void Set3DAcceleration(bool is3D, bool reinit = true);
-    void SetCursor(int cursorKind) override;
+    void SetCursor(int cursorKind);
     int GetCursor() const { return mCursorNum; }
     void SetCursorImage(int cursorKind, MemoryImage* image);
     void SetAlwaysCustomCursor(bool on);
@@ -213,6 +213,9 @@ public:
     void RecordMouseEvent(uint32_t message, intptr_t lParam);
     // Loads the demo file for playback; false with the reason in error.
     bool ReadDemoFile(std::string& error);
+    // Writes the recording to the demo file name; false when not recording
+    // or when the file could not be written.
+    bool WriteDemoFile();
     // Feeds the recorded events due at this update to the program.
     virtual void ProcessDemo();
     // The highest number among the files prefix<N>.dmo of the current folder
@@ -428,7 +431,6 @@ protected:
     platform::Cursor* CursorOfKind(int kind);
     void UpdateFTimeAcc();
     void ScreenSaverCheck(uint32_t now);
-    void RememberDisplayRecoveryTime(uint32_t now) { mLastDisplayRecoveryTick = now; }
     bool ReadFromRegistryHelper(const std::string& valueName, uint32_t* type, uint8_t* value, uint32_t* length);
     void HandleFailedDisplayInit(int result);
 
@@ -441,10 +443,7 @@ protected:
     std::atomic<bool> mHasDrawn{false};
     uint32_t mLastScreenSaverCheck = 0;
     uint32_t mLastBatchDrawTick = 0;
-    uint32_t mScreenSaverIdleLimitMs = 0;
     uint32_t mRunStartTick = 0;
-    bool mPendingFullscreenWindowsUpdate = false;
-    bool mRedrawRequested = false;
 
 private:
     void LoadingThreadMain();

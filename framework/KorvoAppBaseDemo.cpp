@@ -4,6 +4,7 @@
 #include "core/PakFile.h"
 #include "core/StringUtil.h"
 #include "framework/KorvoAppBase.h"
+#include "platform/Files.h"
 #include "platform/FindFile.h"
 
 #include <cstdio>
@@ -141,6 +142,32 @@ bool KorvoAppBase::ReadDemoFile(std::string& error)
     mDemoBuffer.SetData(events.data(), int(events.size()));
     mDemoBuffer.SeekFront();
     return true;
+}
+
+bool KorvoAppBase::WriteDemoFile()
+{
+    if (!mRecordingDemoBuffer)
+        return false;
+    Buffer file;
+    file.WriteLong(int32_t(kDemoMagic));
+    file.WriteLong(2);
+    file.WriteLong(int32_t(mRandSeed));
+    std::string version = mProductVersion.substr(0, 0xFFFF);
+    file.WriteNumBits(uint32_t(version.size()), 16);
+    file.WriteBytes(reinterpret_cast<const uint8_t*>(version.data()), int(version.size()));
+
+    Buffer markers;
+    markers.WriteLong(int32_t(mDemoMarkerList.size()));
+    for (const DemoMarker& marker : mDemoMarkerList) {
+        markers.WriteString(WStringToString(marker.mName));
+        markers.WriteLong(marker.mUpdateCnt);
+    }
+    file.WriteLong(markers.GetDataLen());
+    file.WriteBytes(markers.GetDataPtr(), markers.GetDataLen());
+    file.WriteLong(mUpdateCount);
+    file.WriteBytes(mDemoBuffer.GetDataPtr(), mDemoBuffer.GetDataLen());
+    // Written whole or not at all: a recording is never left half-written.
+    return platform::WriteFileAtomic(mDemoFileName, file.GetDataPtr(), std::size_t(file.GetDataLen()));
 }
 
 void KorvoAppBase::ProcessDemo()

@@ -393,9 +393,6 @@ bool KorvoAppBase::ProcessDeferredMessages(bool singleMessage)
     while (!mDeferredMessages.empty()) {
         DeferredMessage msg = mDeferredMessages.front();
         mDeferredMessages.pop_front();
-        uint32_t message = msg.mMessage;
-        uintptr_t wParam = msg.mWParam;
-        intptr_t lParam = msg.mLParam;
 
         if (mRecordingDemoBuffer && !mShutdown)
             RecordDeferredMessage(msg);
@@ -403,12 +400,10 @@ bool KorvoAppBase::ProcessDeferredMessages(bool singleMessage)
         if (!mPlayingDemoBuffer)
             HandleDeferredMessage(msg);
 
-        if (message == wm::kClose && (msg.mWindow == mHWnd || msg.mWindow == mInvisHWnd)) {
+        if (msg.mMessage == wm::kClose && (msg.mWindow == mHWnd || msg.mWindow == mInvisHWnd)) {
             mManualShutdown = true;
             Shutdown();
         }
-        (void)wParam;
-        (void)lParam;
 
         if (singleMessage)
             break;

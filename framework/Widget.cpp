@@ -1,5 +1,6 @@
 #include "framework/Widget.h"
 
+#include "framework/KorvoAppBase.h"
 #include "framework/WidgetManager.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -123,7 +124,7 @@ void Widget::SetDisabled(bool disabled)
 void Widget::ShowFinger(bool on)
 {
     if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(on ? 1 : 0);
+        mWidgetManager->mApp->SetCursor(on ? CURSOR_HAND : CURSOR_POINTER);
 }
 
 void Widget::ResizeToRect(const Rect& rect)

@@ -1,5 +1,6 @@
 #include "framework/WidgetManager.h"
 
+#include "framework/KorvoAppBase.h"
 #include "framework/Widget.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -27,7 +28,7 @@ bool InRect(const Rect& rect, int x, int y)
 
 } // namespace
 
-WidgetManager::WidgetManager(WidgetManagerApp* app) : mApp(app)
+WidgetManager::WidgetManager(KorvoAppBase* app) : mApp(app)
 {
     mWidgetManager = this;
 }

@@ -12,16 +12,8 @@ namespace Korvo {
 
 class Graphics;
 class Image;
+class KorvoAppBase;
 class Widget;
-
-// What the manager needs of the application object that owns it.
-class WidgetManagerApp {
-public:
-    virtual ~WidgetManagerApp() = default;
-    // 0 the pointer, 1 the hand.
-    virtual void SetCursor(int cursorKind) = 0;
-    virtual bool Is3DAccelerated() = 0;
-};
 
 struct ModalLayer {
     Widget* mWidget = nullptr;
@@ -40,7 +32,7 @@ enum { KEYCODE_TAB = 9, KEYCODE_SHIFT = 16, KEYCODE_CONTROL = 17 };
 
 class WidgetManager : public WidgetContainer {
 public:
-    explicit WidgetManager(WidgetManagerApp* app);
+    explicit WidgetManager(KorvoAppBase* app);
     ~WidgetManager() override;
 
     void Resize(const Rect& destRect, const Rect& srcRect);
@@ -79,7 +71,7 @@ public:
 
     Widget* mDefaultTab = nullptr;
     Graphics* mCurG = nullptr;
-    WidgetManagerApp* mApp = nullptr;
+    KorvoAppBase* mApp = nullptr;
     Image* mImage = nullptr;
     Widget* mPopupCommandWidget = nullptr;
     std::vector<DeferredOverlay> mDeferredOverlayWidgets;

@@ -250,6 +250,38 @@ TEST(AppStartup, DemoFilesWithBadHeadersAreRefused)
     EXPECT_EQ(app.mDemoBuffer.GetDataLen(), 2);
 }
 
+TEST(AppStartup, ARecordingWrittenAtTheEndReadsBack)
+{
+    AppEnvironment env;
+    std::vector<uint8_t> events;
+    {
+        TestKorvoApp recorder;
+        recorder.mRecordingDemoBuffer = true;
+        recorder.mDemoFileName = env.mDir / "rec.dmo";
+        recorder.mProductVersion = "1.0";
+        recorder.mRandSeed = 1234;
+        recorder.mDemoMarkerList.push_back(DemoMarker{u"Level 2", 300});
+        recorder.mUpdateCount = 20;
+        recorder.PrepareDemoEvent(DEMO_CLOSE);
+        events.assign(recorder.mDemoBuffer.GetDataPtr(),
+                      recorder.mDemoBuffer.GetDataPtr() + recorder.mDemoBuffer.GetDataLen());
+    } // the file is written as the application goes
+
+    TestKorvoApp player;
+    player.mDemoFileName = env.mDir / "rec.dmo";
+    player.mProductVersion = "1.0";
+    std::string error;
+    ASSERT_TRUE(player.ReadDemoFile(error)) << error;
+    EXPECT_EQ(player.mRandSeed, 1234u);
+    EXPECT_EQ(player.mDemoLength, 20);
+    ASSERT_EQ(player.mDemoMarkerList.size(), 1u);
+    EXPECT_EQ(player.mDemoMarkerList.front().mName, u"Level 2");
+    EXPECT_EQ(player.mDemoMarkerList.front().mUpdateCnt, 300);
+    std::vector<uint8_t> read(player.mDemoBuffer.GetDataPtr(),
+                              player.mDemoBuffer.GetDataPtr() + player.mDemoBuffer.GetDataLen());
+    EXPECT_EQ(read, events);
+}
+
 TEST(AppStartup, NumberedDemoFilesRotate)
 {
     AppEnvironment env;

@@ -1,6 +1,7 @@
 // Headless widgets and a recording drawing target for the toolkit tests.
 #pragma once
 
+#include "framework/KorvoAppBase.h"
 #include "framework/Widget.h"
 #include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
@@ -33,12 +34,9 @@ public:
     std::vector<Rect> mBlitSources;
 };
 
-class TestApp : public WidgetManagerApp {
-public:
-    void SetCursor(int kind) override { mCursor = kind; }
-    bool Is3DAccelerated() override { return false; }
-    int mCursor = 0;
-};
+// The application the managers under test belong to: never initialised, so
+// it has no window or display and cursor changes only set its cursor kind.
+class TestApp : public KorvoAppBase {};
 
 // A widget that logs what happens to it and fills its whole rectangle.
 class LogWidget : public Widget {
