@@ -508,12 +508,15 @@ void KorvoAppBase::Init()
         lookup = FindSharedFolderLookup("shfolder.dll");
     if (lookup.fn != nullptr) {
         std::string path(platform::kMaxPathLength, '\0');
-        lookup.fn(nullptr, 0x23, nullptr, 0, path.data());
-        path.resize(std::strlen(path.c_str()));
-        std::string folder = RemoveTrailingSlash(path) + "\\" + mCompanyName + "\\" + mProductName;
-        SetAppDataFolder(folder);
-        if (!IsAbsoluteDemoName(mDemoFileName))
-            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        // Without a folder from the system there is no application-data
+        // folder: a bare "\Company\Product" would name a folder at the root.
+        if (lookup.fn(nullptr, 0x23, nullptr, 0, path.data()) == 0 && path[0] != '\0') {
+            path.resize(std::strlen(path.c_str()));
+            std::string folder = RemoveTrailingSlash(path) + "\\" + mCompanyName + "\\" + mProductName;
+            SetAppDataFolder(folder);
+            if (!IsAbsoluteDemoName(mDemoFileName))
+                mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        }
         platform::FreeModule(lookup.module);
     }
 

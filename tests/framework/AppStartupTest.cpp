@@ -4,6 +4,7 @@
 #include "tests/framework/AppTestSupport.h"
 
 #include "core/StringUtil.h"
+#include "platform/Modules.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,46 @@ TEST(AppStartup, InitMakesTheWindowsAndTheDisplayInOrder)
     EXPECT_EQ(GetAppDataFolder(), env.mData + "\\Studio\\KorvoTest\\");
     EXPECT_EQ(app.mDemoFileName, env.mData + "\\Studio\\KorvoTest\\korvoapp.dmo");
     EXPECT_NE(app.mNotifyGameMessage, 0u);
+}
+
+int32_t FailingFolderLookup(const void*, int, const void*, uint32_t, char* path)
+{
+    path[0] = '\0';
+    return int32_t(0x80004005u);
+}
+
+TEST(AppStartup, WithoutASystemFolderThereIsNoApplicationDataFolder)
+{
+    AppEnvironment env;
+    SetAppDataFolder("");
+    platform::RegisterModule("shell32.dll", {platform::MakeModuleExport("SHGetFolderPathA", &FailingFolderLookup)});
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    app.Init();
+    platform::RestoreBuiltInModules();
+    EXPECT_EQ(GetAppDataFolder(), "");
+    EXPECT_EQ(app.mDemoFileName, "korvoapp.dmo");
+}
+
+TEST(AppStartup, MissingSystemPartsEndStartUpWithTheMessage)
+{
+    AppEnvironment env;
+    platform::RemoveModule("dsound.dll");
+    {
+        TestKorvoApp app;
+        app.mChangeDirTo = env.mDir.Path();
+        try {
+            app.Init();
+            ADD_FAILURE() << "no exit";
+        } catch (const ExitCalled& exit) {
+            EXPECT_NE(exit.code, 0);
+        }
+        EXPECT_EQ(app.mHWnd, nullptr);
+    }
+    platform::RestoreBuiltInModules();
+    ASSERT_EQ(env.mBoxes.size(), 1u);
+    EXPECT_EQ(env.mBoxes[0].caption, "You need DirectX");
+    EXPECT_EQ(env.mBoxes[0].text.rfind("This application requires DirectX to run.  You can get DirectX at ", 0), 0u);
 }
 
 TEST(AppStartup, AScreenAsLargeAsTheDesktopGoesFullScreen)
