@@ -31,16 +31,21 @@ std::string HomeFolder()
 
 } // namespace
 
-std::string AppDataFolder()
+std::string UserBaseFolder(const char* variable, const char* homeRelative)
 {
-    // Relative values are not valid data homes and are ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are not valid base folders and are ignored.
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/')
         return WithoutTrailingSeparators(xdg);
     std::string home = WithoutTrailingSeparators(HomeFolder());
     if (home.empty())
         return {};
-    return (home == "/" ? std::string() : home) + "/.local/share";
+    return (home == "/" ? std::string() : home) + homeRelative;
+}
+
+std::string AppDataFolder()
+{
+    return UserBaseFolder("XDG_DATA_HOME", "/.local/share");
 }
 
 } // namespace platform

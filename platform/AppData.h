@@ -11,6 +11,11 @@ namespace platform {
 // makes the folders it needs. Empty when no home folder is known.
 std::string AppDataFolder();
 
+// A per-user base folder as the XDG rules give it: the environment variable
+// when it holds an absolute path, else the home folder followed by
+// homeRelative ("/.config"); no trailing separator; empty without a home.
+std::string UserBaseFolder(const char* variable, const char* homeRelative);
+
 // The longest path the folder lookup below writes, with its terminating zero.
 constexpr int kMaxPathLength = 4096;
 // The shell's folder lookup as "shell32.dll" offers it: for the common

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/AsciiCase.h"
+
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
@@ -18,20 +20,7 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
-}
 
 bool EntryExists(const std::string& path)
 {

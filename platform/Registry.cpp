@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/AppData.h"
+#include "platform/AsciiCase.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -7,10 +9,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -65,10 +65,6 @@ std::mutex gMutex;
 std::map<std::string, Store> gStores; // by file path
 RegistryFaults gFaults;
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string Fold(std::string_view s)
 {
@@ -78,15 +74,6 @@ std::string Fold(std::string_view s)
     return r;
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
-}
 
 int HexDigit(char c)
 {
@@ -110,25 +97,6 @@ constexpr const char* kLowerHex = "0123456789abcdef";
 
 // ---- Paths ------------------------------------------------------------------
 
-std::string WithoutTrailingSeparators(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0])
-        return home;
-    struct passwd pw;
-    struct passwd* result = nullptr;
-    char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && pw.pw_dir && pw.pw_dir[0])
-        return pw.pw_dir;
-    return {};
-}
 
 // The components of a key path below "SOFTWARE": at least the application
 // key. Other roots, "SOFTWARE" alone and empty components are refused.
@@ -510,14 +478,7 @@ Value* FindValue(Key& key, std::string_view name)
 
 std::string RegistryFolder()
 {
-    // Relative values are not valid config homes and are ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return WithoutTrailingSeparators(xdg);
-    std::string home = WithoutTrailingSeparators(HomeFolder());
-    if (home.empty())
-        return {};
-    return (home == "/" ? std::string() : home) + "/.config";
+    return UserBaseFolder("XDG_CONFIG_HOME", "/.config");
 }
 
 RegistryKey* OpenRegistryKey(std::string_view path, bool forWriting)

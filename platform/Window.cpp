@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Clock.h"
 #include "platform/CursorShape.h"
 #include "platform/Host.h"
@@ -117,20 +118,7 @@ bool IsLiveCursor(const WindowSystem& s, const Cursor* cursor)
                        [cursor](const std::unique_ptr<Cursor>& c) { return c.get() == cursor; });
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
@@ -251,7 +239,7 @@ bool RegisterAppWindowClass(std::string_view name, AppWindowProc proc, uint32_t 
     WindowSystem& s = System();
     std::lock_guard<std::mutex> guard(s.lock);
     for (const WindowClassRecord& c : s.classes)
-        if (SameNameIgnoringCase(c.name, name))
+        if (EqualIgnoringAsciiCase(c.name, name))
             return false;
     s.classes.push_back({std::string(name), proc, classStyle});
     return true;
@@ -262,7 +250,7 @@ bool UnregisterAppWindowClass(std::string_view name)
     WindowSystem& s = System();
     std::lock_guard<std::mutex> guard(s.lock);
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it)
-        if (SameNameIgnoringCase(it->name, name)) {
+        if (EqualIgnoringAsciiCase(it->name, name)) {
             s.classes.erase(it);
             return true;
         }
@@ -290,7 +278,7 @@ AppWindow* CreateAppWindow(std::string_view className, std::u16string_view title
         std::lock_guard<std::mutex> guard(s.lock);
         const WindowClassRecord* cls = nullptr;
         for (const WindowClassRecord& c : s.classes)
-            if (SameNameIgnoringCase(c.name, className))
+            if (EqualIgnoringAsciiCase(c.name, className))
                 cls = &c;
         if (!cls)
             return nullptr;

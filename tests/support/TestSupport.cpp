@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -75,6 +76,24 @@ bool FileExists(const std::string& path)
 {
     std::error_code ec;
     return fs::exists(path, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : mName(name)
+{
+    if (const char* old = std::getenv(name))
+        mOld = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (mOld)
+        setenv(mName, mOld->c_str(), 1);
+    else
+        unsetenv(mName);
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // Helpers shared by the unit tests: scratch folders and small file writers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,21 @@ public:
 
 private:
     std::string mOld;
+};
+
+// Sets (or, with a null value, clears) an environment variable for the life
+// of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* mName;
+    std::optional<std::string> mOld;
 };
 
 // Writes bytes to a file, creating missing folders on the way.

@@ -40,21 +40,6 @@ XServer::~XServer()
         std::system(("kill " + mPid + " 2>/dev/null").c_str());
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : mName(name)
-{
-    if (const char* old = std::getenv(name))
-        mOld = old;
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (mOld)
-        setenv(mName, mOld->c_str(), 1);
-    else
-        unsetenv(mName);
-}
-
 LeakCheckPause::LeakCheckPause()
 {
     if (__lsan_disable)

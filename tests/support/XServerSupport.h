@@ -28,19 +28,6 @@ private:
     std::string mDisplay;
 };
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
-
 // SDL leaves process-wide state of the libraries it loads behind when it
 // quits; the leak checker, when there is one, ignores what is allocated
 // while this object lives.
