@@ -431,6 +431,9 @@ protected:
     platform::Cursor* CursorOfKind(int kind);
     void UpdateFTimeAcc();
     void ScreenSaverCheck(uint32_t now);
+    // A recorded success bit of the settings events, and its recording.
+    bool ReadRecordedSuccess();
+    void RecordSuccess(int code, bool success);
     bool ReadFromRegistryHelper(const std::string& valueName, uint32_t* type, uint8_t* value, uint32_t* length);
     void HandleFailedDisplayInit(int result);
 

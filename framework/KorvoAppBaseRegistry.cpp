@@ -30,6 +30,19 @@ void SplitValueName(const std::string& regKey, const std::string& valueName, std
 
 } // namespace
 
+bool KorvoAppBase::ReadRecordedSuccess()
+{
+    ReadDemoHeader();
+    mDemoNeedsCommand = true;
+    return mDemoBuffer.ReadNumBits(1, false) != 0;
+}
+
+void KorvoAppBase::RecordSuccess(int code, bool success)
+{
+    PrepareDemoEvent(code);
+    mDemoBuffer.WriteNumBits(success ? 1 : 0, 1);
+}
+
 bool KorvoAppBase::RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* value,
                                  uint32_t length)
 {
@@ -39,9 +52,7 @@ bool KorvoAppBase::RegistryWrite(const std::string& valueName, uint32_t type, co
     if (mPlayingDemoBuffer) {
         if (mManualShutdown)
             return true;
-        ReadDemoHeader();
-        mDemoNeedsCommand = true;
-        return mDemoBuffer.ReadNumBits(1, false) != 0;
+        return ReadRecordedSuccess();
     }
 
     std::string keyName;
@@ -52,10 +63,8 @@ bool KorvoAppBase::RegistryWrite(const std::string& valueName, uint32_t type, co
     if (key == nullptr)
         key = platform::CreateRegistryKey(keyName);
     if (key == nullptr) {
-        if (mRecordingDemoBuffer) {
-            PrepareDemoEvent(DEMO_REGISTRY_WRITE);
-            mDemoBuffer.WriteNumBits(0, 1);
-        }
+        if (mRecordingDemoBuffer)
+            RecordSuccess(DEMO_REGISTRY_WRITE, false);
         return false;
     }
 
@@ -63,10 +72,8 @@ bool KorvoAppBase::RegistryWrite(const std::string& valueName, uint32_t type, co
     // failure it is.
     bool written = platform::SetRegistryValue(key, name, type, value, length);
     platform::CloseRegistryKey(key);
-    if (mRecordingDemoBuffer) {
-        PrepareDemoEvent(DEMO_REGISTRY_WRITE);
-        mDemoBuffer.WriteNumBits(written ? 1 : 0, 1);
-    }
+    if (mRecordingDemoBuffer)
+        RecordSuccess(DEMO_REGISTRY_WRITE, written);
     return written;
 }
 
@@ -108,9 +115,7 @@ bool KorvoAppBase::ReadFromRegistryHelper(const std::string& valueName, uint32_t
     if (mPlayingDemoBuffer) {
         if (mManualShutdown)
             return false;
-        ReadDemoHeader();
-        mDemoNeedsCommand = true;
-        if (mDemoBuffer.ReadNumBits(1, false) == 0)
+        if (!ReadRecordedSuccess())
             return false;
         uint32_t recordedType = uint32_t(mDemoBuffer.ReadLong());
         uint32_t recordedLength = uint32_t(mDemoBuffer.ReadLong());
@@ -137,8 +142,7 @@ bool KorvoAppBase::ReadFromRegistryHelper(const std::string& valueName, uint32_t
     if (key != nullptr)
         platform::CloseRegistryKey(key);
     if (mRecordingDemoBuffer) {
-        PrepareDemoEvent(DEMO_REGISTRY_READ);
-        mDemoBuffer.WriteNumBits(read ? 1 : 0, 1);
+        RecordSuccess(DEMO_REGISTRY_READ, read);
         if (read) {
             mDemoBuffer.WriteLong(int(type != nullptr ? *type : 0));
             mDemoBuffer.WriteLong(int(*length));
@@ -196,19 +200,15 @@ bool KorvoAppBase::RegistryEraseKey(const std::u16string& keyName)
     if (mPlayingDemoBuffer) {
         if (mManualShutdown)
             return true;
-        ReadDemoHeader();
-        mDemoNeedsCommand = true;
-        return mDemoBuffer.ReadNumBits(1, false) != 0;
+        return ReadRecordedSuccess();
     }
     std::string key = "SOFTWARE\\" + mRegKey;
     if (!key.empty() && (key.back() == '\\' || key.back() == '/'))
         key.pop_back();
     key += "\\" + WStringToString(keyName);
     bool erased = platform::DeleteRegistryKey(key);
-    if (mRecordingDemoBuffer) {
-        PrepareDemoEvent(DEMO_REGISTRY_ERASE);
-        mDemoBuffer.WriteNumBits(erased ? 1 : 0, 1);
-    }
+    if (mRecordingDemoBuffer)
+        RecordSuccess(DEMO_REGISTRY_ERASE, erased);
     return erased;
 }
 

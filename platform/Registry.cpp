@@ -474,6 +474,25 @@ Value* FindValue(Key& key, std::string_view name)
     return nullptr;
 }
 
+// The file, the store and the folded path of a key path; false for a path
+// the store refuses. Call with gMutex held.
+struct KeyPlace {
+    std::vector<std::string_view> parts;
+    std::string file;
+    Store* store = nullptr;
+};
+
+bool LocateKey(std::string_view path, KeyPlace& place)
+{
+    if (!SplitKeyPath(path, place.parts))
+        return false;
+    place.file = FilePathFor(place.parts[0]);
+    if (place.file.empty())
+        return false;
+    place.store = &Load(place.file, place.parts[0]);
+    return true;
+}
+
 } // namespace
 
 std::string RegistryFolder()
@@ -486,17 +505,13 @@ RegistryKey* OpenRegistryKey(std::string_view path, bool forWriting)
     std::lock_guard<std::mutex> lock(gMutex);
     if (gFaults.failOpen || (forWriting && gFaults.failCreate))
         return nullptr;
-    std::vector<std::string_view> parts;
-    if (!SplitKeyPath(path, parts))
+    KeyPlace place;
+    if (!LocateKey(path, place))
         return nullptr;
-    std::string file = FilePathFor(parts[0]);
-    if (file.empty())
+    std::string folded = FoldedPath(place.parts);
+    if (place.store->find(folded) == place.store->end())
         return nullptr;
-    std::string folded = FoldedPath(parts);
-    Store& store = Load(file, parts[0]);
-    if (store.find(folded) == store.end())
-        return nullptr;
-    return new RegistryKey{std::move(file), std::move(folded), forWriting};
+    return new RegistryKey{std::move(place.file), std::move(folded), forWriting};
 }
 
 RegistryKey* CreateRegistryKey(std::string_view path)
@@ -504,13 +519,12 @@ RegistryKey* CreateRegistryKey(std::string_view path)
     std::lock_guard<std::mutex> lock(gMutex);
     if (gFaults.failCreate)
         return nullptr;
-    std::vector<std::string_view> parts;
-    if (!SplitKeyPath(path, parts))
+    KeyPlace place;
+    if (!LocateKey(path, place))
         return nullptr;
-    std::string file = FilePathFor(parts[0]);
-    if (file.empty())
-        return nullptr;
-    Store& store = Load(file, parts[0]);
+    const std::vector<std::string_view>& parts = place.parts;
+    std::string& file = place.file;
+    Store& store = *place.store;
     std::vector<std::string> added;
     std::string folded;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -614,14 +628,12 @@ bool DeleteRegistryValue(RegistryKey* key, std::string_view name)
 bool DeleteRegistryKey(std::string_view path)
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    std::vector<std::string_view> parts;
-    if (!SplitKeyPath(path, parts))
+    KeyPlace place;
+    if (!LocateKey(path, place))
         return false;
-    std::string file = FilePathFor(parts[0]);
-    if (file.empty())
-        return false;
-    std::string folded = FoldedPath(parts);
-    Store& store = Load(file, parts[0]);
+    const std::string& file = place.file;
+    std::string folded = FoldedPath(place.parts);
+    Store& store = *place.store;
     auto it = store.find(folded);
     if (it == store.end())
         return false;
