@@ -30,10 +30,6 @@ std::atomic<bool> KorvoAppBase::sScreenSaverIdle{false};
 
 namespace {
 
-// Where the program's platform maker offers the system parts the program
-// needs; shown in the start-up message when they are missing.
-constexpr const char16_t* kSystemPartsUrl = u"https://www.debian.org/distrib/packages";
-
 using SharedFolderFn = int32_t (*)(const void*, int, const void*, uint32_t, char*);
 
 // The shell's folder lookup of a library, with the library's handle; both
@@ -495,7 +491,7 @@ void KorvoAppBase::Init()
         platform::ShowMessageBox(
             NarrowString(GetString("APP_REQUIRES_DIRECTX",
                                    std::u16string(u"This application requires DirectX to run.  You can get DirectX at ") +
-                                       kSystemPartsUrl)),
+                                       mSystemPartsUrl)),
             NarrowString(GetString("YOU_NEED_DIRECTX", u"You need DirectX")), platform::MessageBoxIcon::Error);
         DoExit(1);
     }

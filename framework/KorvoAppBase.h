@@ -265,6 +265,9 @@ public:
     std::string mProductName = "Product";
     std::u16string mTitle = u"KorvoApp";
     std::string mRegKey;
+    // Where the system parts the program needs can be had; named by the
+    // start-up message when they are missing.
+    std::u16string mSystemPartsUrl = u"https://www.debian.org/distrib/packages";
     std::string mChangeDirTo;
     int mNoCatchupCountdown = 0;
     int mPreferredX = -1;
