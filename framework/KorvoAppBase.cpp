@@ -8,6 +8,7 @@
 #include "graphics/display/DDInterface.h"
 #include "platform/AppData.h"
 #include "platform/CRand.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DirectDraw.h"
@@ -280,6 +281,18 @@ std::u16string KorvoAppBase::GetString(const std::string& id, const std::u16stri
 void KorvoAppBase::SetString(const std::string& id, const std::u16string& text)
 {
     mStringProperties[id] = text;
+}
+
+std::string KorvoAppBase::GetClipboard()
+{
+    std::string text;
+    if (!mPlayingDemoBuffer)
+        text = platform::ClipboardText();
+    // A recorded string holds at most 65,535 bytes.
+    if (text.size() > 0xFFFF)
+        text.resize(0xFFFF);
+    SyncString(text);
+    return text;
 }
 
 // --- Message boxes ----------------------------------------------------------------------------

@@ -79,6 +79,7 @@ enum {
     DEMO_REGISTRY_READ = 11,
     DEMO_REGISTRY_WRITE = 12,
     DEMO_REGISTRY_ERASE = 13,
+    DEMO_SYNC = 18,
     DEMO_MOUSE_WHEEL = 21,
     DEMO_VIDEO_DATA = 23,
     DEMO_IDLE = 31,
@@ -216,6 +217,11 @@ public:
     // Writes the recording to the demo file name; false when not recording
     // or when the file could not be written.
     bool WriteDemoFile();
+    // Values from outside that a recording stores and a playback replays:
+    // live, the value is recorded and kept; in playback the recorded one
+    // replaces it.
+    void SyncData(Buffer& buffer);
+    void SyncString(std::string& text);
     // Feeds the recorded events due at this update to the program.
     virtual void ProcessDemo();
     // The highest number among the files prefix<N>.dmo of the current folder
@@ -251,6 +257,10 @@ public:
     // --- Strings --------------------------------------------------------------------------------
     std::u16string GetString(const std::string& id, const std::u16string& defaultText);
     void SetString(const std::string& id, const std::u16string& text);
+
+    // The clipboard's text (empty while a demo plays back: the recorded
+    // text is returned instead).
+    std::string GetClipboard();
 
     // --- Message boxes --------------------------------------------------------------------------
     virtual void BeginPopup();

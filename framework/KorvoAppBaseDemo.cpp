@@ -170,6 +170,35 @@ bool KorvoAppBase::WriteDemoFile()
     return platform::WriteFileAtomic(mDemoFileName, file.GetDataPtr(), std::size_t(file.GetDataLen()));
 }
 
+void KorvoAppBase::SyncData(Buffer& buffer)
+{
+    if (mPlayingDemoBuffer) {
+        if (mManualShutdown)
+            return;
+        ReadDemoHeader();
+        mDemoNeedsCommand = true;
+        int length = mDemoBuffer.ReadLong();
+        buffer.Clear();
+        for (int i = 0; i < length && !mDemoBuffer.AtEnd(); ++i)
+            buffer.WriteByte(mDemoBuffer.ReadByte());
+        return;
+    }
+    if (mRecordingDemoBuffer) {
+        PrepareDemoEvent(DEMO_SYNC);
+        mDemoBuffer.WriteLong(buffer.GetDataLen());
+        mDemoBuffer.WriteBytes(buffer.GetDataPtr(), buffer.GetDataLen());
+    }
+}
+
+void KorvoAppBase::SyncString(std::string& text)
+{
+    Buffer buffer;
+    buffer.WriteString(text);
+    SyncData(buffer);
+    buffer.SeekFront();
+    text = buffer.ReadString();
+}
+
 void KorvoAppBase::ProcessDemo()
 {
     // The recorded events are acted on by the demo player, which comes with

@@ -227,4 +227,23 @@ void HeadlessHost::OnPresentRequested()
     ++mRequestsSeen;
 }
 
+std::string HeadlessHost::ClipboardTextUtf8()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    ++mClipboardReads;
+    return mClipboard;
+}
+
+void HeadlessHost::SetClipboardTextUtf8(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mClipboard = text;
+}
+
+int HeadlessHost::ClipboardReads() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mClipboardReads;
+}
+
 } // namespace platform

@@ -84,11 +84,15 @@ public:
     int CaptionHeight() const override { return mSettings.captionHeight; }
     FrameSize CaptionedFrame() const override { return mSettings.captionedFrame; }
     void PlayConfirmationSound() override;
+    std::string ClipboardTextUtf8() override;
 
     // Test input: the pointer in client pixels and whether it is over the
     // screen window; SDL events translated at the next pump.
     void SetPointer(int clientX, int clientY, bool overWindow);
     void QueueSdlEvent(const SDL_Event& event);
+    // What another program put on the clipboard (UTF-8).
+    void SetClipboardTextUtf8(const std::string& text);
+    int ClipboardReads() const;
 
     // Records.
     ScreenWindowState ScreenWindow() const; // the newest state applied
@@ -121,6 +125,8 @@ private:
     int mForgottenShapes = 0;
     bool mCaptured = false;
     int mConfirmationSounds = 0;
+    std::string mClipboard;
+    int mClipboardReads = 0;
     struct QueuedInput;
     std::unique_ptr<QueuedInput> mInput;
 };

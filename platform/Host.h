@@ -152,6 +152,9 @@ public:
     virtual FrameSize CaptionedFrame() const { return {}; }
     // A short confirmation sound; the default is silent.
     virtual void PlayConfirmationSound() {}
+    // The clipboard's text as UTF-8 ("" when it holds none); the default has
+    // no clipboard.
+    virtual std::string ClipboardTextUtf8() { return {}; }
 
 protected:
     // Called on the requesting thread after a request was queued, so that a

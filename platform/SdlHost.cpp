@@ -417,4 +417,14 @@ std::string SdlLibraryPath()
     return info.dli_fname;
 }
 
+std::string SdlHost::ClipboardTextUtf8()
+{
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
 } // namespace platform

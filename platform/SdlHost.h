@@ -43,6 +43,7 @@ public:
 
     // Same as PumpNativeEvents.
     void PumpEvents() { PumpNativeEvents(); }
+    std::string ClipboardTextUtf8() override;
 
     // The window system's side.
     void PumpNativeEvents() override;

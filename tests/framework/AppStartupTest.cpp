@@ -482,5 +482,22 @@ TEST(AppSettings, PlaybackAnswersFromTheRecordingWithoutTheStore)
     EXPECT_FALSE(player.RegistryReadInteger("PreferredX", &read));
 }
 
+TEST(AppClipboard, PlaybackReturnsTheRecordedTextWithoutTouchingTheClipboard)
+{
+    AppEnvironment env;
+    env.mHost.SetClipboardTextUtf8("copied \xC3\xA9");
+    TestKorvoApp recorder;
+    recorder.mRecordingDemoBuffer = true;
+    EXPECT_EQ(recorder.GetClipboard(), "copied \xE9");
+    EXPECT_EQ(env.mHost.ClipboardReads(), 1);
+
+    env.mHost.SetClipboardTextUtf8("something else");
+    TestKorvoApp player;
+    player.mPlayingDemoBuffer = true;
+    player.mDemoBuffer.SetData(recorder.mDemoBuffer.GetDataPtr(), recorder.mDemoBuffer.GetDataLen());
+    EXPECT_EQ(player.GetClipboard(), "copied \xE9");
+    EXPECT_EQ(env.mHost.ClipboardReads(), 1);
+}
+
 } // namespace
 } // namespace KorvoTest
