@@ -272,26 +272,35 @@ TEST(AppShutdown, StartRunsUntilTheWindowIsClosedAndWritesTheSettings)
     EXPECT_EQ(inProgress, 0);
 }
 
+// Its loading touches nothing of the object, which is being taken apart
+// while it runs.
+std::atomic<bool> gSlowLoadStarted{false};
+std::atomic<bool> gSlowLoadFinished{false};
+class SlowLoadingApp : public TestKorvoApp {
+public:
+    void LoadingThreadProc() override
+    {
+        gSlowLoadStarted = true;
+        for (int i = 0; i < 200; ++i)
+            std::this_thread::yield();
+        gSlowLoadFinished = true;
+    }
+};
+
 TEST(AppShutdown, DeletingTheApplicationWaitsForTheLoadingThread)
 {
     AppEnvironment env;
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
+    gSlowLoadStarted = false;
+    gSlowLoadFinished = false;
     {
-        TestKorvoApp app;
+        SlowLoadingApp app;
         app.mChangeDirTo = env.mDir.Path();
-        app.mLoadingBody = [&] {
-            started = true;
-            for (int i = 0; i < 200; ++i)
-                std::this_thread::yield();
-            finished = true;
-        };
         app.Init();
         app.StartLoadingThread();
-        while (!started)
+        while (!gSlowLoadStarted)
             std::this_thread::yield();
     }
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(gSlowLoadFinished);
     EXPECT_EQ(gKorvoAppBase, nullptr);
 }
 
