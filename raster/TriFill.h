@@ -308,3 +308,12 @@ void FillTriangle(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, 
 }
 
 } // namespace Korvo::tri
+
+// Defines a named filler as one instance of the template; the filler files
+// (which use namespace tri) list their table entries with it.
+#define KORVO_FILLER(name, format, kind)                                                                   \
+    void name(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, const TriTextureInfo* texture, \
+              const TriColorInfo* color)                                                                   \
+    {                                                                                                      \
+        FillTriangle<format, kind>(vertices, pixels, pitch, texture, color);                               \
+    }

@@ -6,13 +6,6 @@ namespace Korvo {
 
 using namespace tri;
 
-#define KORVO_FILLER(name, format, kind)                                                                   \
-    void name(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, const TriTextureInfo* texture, \
-              const TriColorInfo* color)                                                                   \
-    {                                                                                                      \
-        FillTriangle<format, kind>(vertices, pixels, pitch, texture, color);                               \
-    }
-
 KORVO_FILLER(FillTri565_G, Rgb565, kGouraud)
 KORVO_FILLER(FillTri565_GC, Rgb565, kGouraud | kColorize)
 KORVO_FILLER(FillTri565_T, Rgb565, kTextured)
@@ -50,7 +43,5 @@ KORVO_FILLER(FillTri555_TBG, Rgb555, kTextured | kBlend | kGouraud)
 KORVO_FILLER(FillTri555_TBGS, Rgb555, kTextured | kBlend | kGouraud | kSmooth)
 KORVO_FILLER(FillTri555_TBGC, Rgb555, kTextured | kBlend | kGouraud | kColorize)
 KORVO_FILLER(FillTri555_TBGCS, Rgb555, kTextured | kBlend | kGouraud | kColorize | kSmooth)
-
-#undef KORVO_FILLER
 
 } // namespace Korvo

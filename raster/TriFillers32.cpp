@@ -6,13 +6,6 @@ namespace Korvo {
 
 using namespace tri;
 
-#define KORVO_FILLER(name, format, kind)                                                                   \
-    void name(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, const TriTextureInfo* texture, \
-              const TriColorInfo* color)                                                                   \
-    {                                                                                                      \
-        FillTriangle<format, kind>(vertices, pixels, pitch, texture, color);                               \
-    }
-
 void FillTriNone(const TriVertexFixed*, void*, uint32_t, const TriTextureInfo*, const TriColorInfo*) {}
 
 // Never reading the target, these are the same for both 32-bit layouts.
@@ -52,7 +45,5 @@ KORVO_FILLER(FillTri888_TBG, Rgb888, kTextured | kBlend | kGouraud)
 KORVO_FILLER(FillTri888_TBGS, Rgb888, kTextured | kBlend | kGouraud | kSmooth)
 KORVO_FILLER(FillTri888_TBGC, Rgb888, kTextured | kBlend | kGouraud | kColorize)
 KORVO_FILLER(FillTri888_TBGCS, Rgb888, kTextured | kBlend | kGouraud | kColorize | kSmooth)
-
-#undef KORVO_FILLER
 
 } // namespace Korvo
