@@ -38,7 +38,6 @@ class NamedInstanceLock;
 namespace Korvo {
 
 class DDImage;
-class Dialog;
 class MemoryImage;
 class MusicInterface;
 class ResourceManager;
@@ -296,8 +295,6 @@ public:
     CritSect mCritSect;
 
     WidgetManager* mWidgetManager = nullptr;
-    std::map<int, Dialog*> mDialogMap;
-    std::list<Dialog*> mDialogList;
     std::atomic<uint32_t> mPrimaryThreadId{0};
     bool mCrashed = false;
     std::atomic<bool> mShutdown{false};
@@ -343,7 +340,6 @@ public:
     double mPendingUpdatesAcc = 0;
     double mUpdateFTimeAcc = 0;
     uint32_t mLastTimeCheck = 0;
-    uint32_t mLastTime = 0;
     uint32_t mLastUserInputTick = 0;
     int mSleepCount = 0;
     int mDrawCount = 0;
@@ -374,8 +370,6 @@ public:
     int mUpdatesWithChanges = 0;
     int mFPSTime = 0;
     int mFPSCount = 0;
-    bool mShowFPS = false;
-    int mShowFPSMode = 0;
     int mScreenBltTime = 0;
     bool mAutoStartLoadingThread = true;
     std::atomic<bool> mLoadingThreadStarted{false};
@@ -434,6 +428,9 @@ public:
 
 protected:
     void ProcessSafeDeleteList();
+    // What follows an update that ran: the whole steps still owed, then the
+    // fractional update; countTowardsDraw counts them against the draw cap.
+    void CompleteUpdate(double updateFraction, bool countTowardsDraw);
     void HandlePlaybackKey(char16_t key);
     void RecordDeferredMessage(const DeferredMessage& message);
     void HandleDeferredMessage(const DeferredMessage& message);

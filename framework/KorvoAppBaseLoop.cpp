@@ -178,19 +178,8 @@ bool KorvoAppBase::Process(bool allowSleep)
             int oldUpdateCount = mUpdateCount;
             mUpdateFTimeAcc = 0;
             mLastTimeCheck = platform::TickCountMs();
-            if (DoUpdateFrames()) {
-                mPendingUpdatesAcc += updateFraction - 1.0;
-                ProcessSafeDeleteList();
-                while (mPendingUpdatesAcc >= 1.0) {
-                    ProcessDemo();
-                    if (!DoUpdateFrames())
-                        break;
-                    ProcessSafeDeleteList();
-                    mPendingUpdatesAcc -= 1.0;
-                }
-                DoUpdateFramesF(float(updateFraction));
-                ProcessSafeDeleteList();
-            }
+            if (DoUpdateFrames())
+                CompleteUpdate(updateFraction, false);
             if (mUpdateCount == oldUpdateCount)
                 return true;
             uint32_t now = platform::TickCountMs();
@@ -249,18 +238,7 @@ bool KorvoAppBase::Process(bool allowSleep)
             }
         } else if (mUpdateAppState == 2) {
             mUpdateAppState = 3;
-            mPendingUpdatesAcc += updateFraction - 1.0;
-            ProcessSafeDeleteList();
-            while (mPendingUpdatesAcc >= 1.0) {
-                ProcessDemo();
-                ++mNonDrawCount;
-                if (!DoUpdateFrames())
-                    break;
-                ProcessSafeDeleteList();
-                mPendingUpdatesAcc -= 1.0;
-            }
-            DoUpdateFramesF(float(updateFraction));
-            ProcessSafeDeleteList();
+            CompleteUpdate(updateFraction, true);
             mUpdateFTimeAcc -= updateTime;
             if (vsyncPaced)
                 mUpdateFTimeAcc = std::max(0.0, mUpdateFTimeAcc - 0.2);
@@ -299,6 +277,25 @@ bool KorvoAppBase::Process(bool allowSleep)
 
     ProcessSafeDeleteList();
     return true;
+}
+
+void KorvoAppBase::CompleteUpdate(double updateFraction, bool countTowardsDraw)
+{
+    // With vsync pacing an update stands for a fraction of a fixed step: the
+    // whole steps owed run now, the rest as a fractional update.
+    mPendingUpdatesAcc += updateFraction - 1.0;
+    ProcessSafeDeleteList();
+    while (mPendingUpdatesAcc >= 1.0) {
+        ProcessDemo();
+        if (countTowardsDraw)
+            ++mNonDrawCount;
+        if (!DoUpdateFrames())
+            break;
+        ProcessSafeDeleteList();
+        mPendingUpdatesAcc -= 1.0;
+    }
+    DoUpdateFramesF(float(updateFraction));
+    ProcessSafeDeleteList();
 }
 
 bool KorvoAppBase::DoUpdateFrames()

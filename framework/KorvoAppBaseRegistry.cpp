@@ -49,11 +49,9 @@ bool KorvoAppBase::RegistryWrite(const std::string& valueName, uint32_t type, co
     if (mRegKey.empty())
         return false;
 
-    if (mPlayingDemoBuffer) {
-        if (mManualShutdown)
-            return true;
-        return ReadRecordedSuccess();
-    }
+    // After the window was closed a playback has no more recorded answers.
+    if (mPlayingDemoBuffer)
+        return mManualShutdown || ReadRecordedSuccess();
 
     std::string keyName;
     std::string name;
@@ -113,9 +111,7 @@ bool KorvoAppBase::ReadFromRegistryHelper(const std::string& valueName, uint32_t
         return false;
 
     if (mPlayingDemoBuffer) {
-        if (mManualShutdown)
-            return false;
-        if (!ReadRecordedSuccess())
+        if (mManualShutdown || !ReadRecordedSuccess())
             return false;
         uint32_t recordedType = uint32_t(mDemoBuffer.ReadLong());
         uint32_t recordedLength = uint32_t(mDemoBuffer.ReadLong());
@@ -197,11 +193,9 @@ bool KorvoAppBase::RegistryEraseKey(const std::u16string& keyName)
 {
     if (mRegKey.empty())
         return false;
-    if (mPlayingDemoBuffer) {
-        if (mManualShutdown)
-            return true;
-        return ReadRecordedSuccess();
-    }
+    // After the window was closed a playback has no more recorded answers.
+    if (mPlayingDemoBuffer)
+        return mManualShutdown || ReadRecordedSuccess();
     std::string key = "SOFTWARE\\" + mRegKey;
     if (!key.empty() && (key.back() == '\\' || key.back() == '/'))
         key.pop_back();
