@@ -196,7 +196,7 @@ KorvoAppBase::~KorvoAppBase()
     mWidgetManager = nullptr;
 
     {
-        CritSectLock lock(mCritSectDisplay());
+        CritSectLock lock(DisplayLock());
         for (auto& [key, shared] : mSharedImageMap) {
             delete shared.mImage;
             shared.mImage = nullptr;
@@ -241,7 +241,7 @@ KorvoAppBase::~KorvoAppBase()
         platform::FreeModule(mUser32Module);
 }
 
-CritSect& KorvoAppBase::mCritSectDisplay()
+CritSect& KorvoAppBase::DisplayLock()
 {
     static CritSect sNoDisplayLock;
     return mDDInterface != nullptr ? mDDInterface->mCritSect : sNoDisplayLock;
@@ -394,14 +394,14 @@ MusicInterface* KorvoAppBase::CreateMusicInterface(platform::AppWindow* /*window
 
 void KorvoAppBase::AddMemoryImage(MemoryImage* image)
 {
-    CritSectLock lock(mCritSectDisplay());
+    CritSectLock lock(DisplayLock());
     mMemoryImageSet.insert(image);
 }
 
 void KorvoAppBase::RemoveMemoryImage(MemoryImage* image)
 {
     {
-        CritSectLock lock(mCritSectDisplay());
+        CritSectLock lock(DisplayLock());
         mMemoryImageSet.erase(image);
     }
     Remove3DData(image);
@@ -448,7 +448,7 @@ void KorvoAppBase::DeleteNativeImageData()
 
 void KorvoAppBase::DeleteExtraImageData()
 {
-    CritSectLock lock(mCritSectDisplay());
+    CritSectLock lock(DisplayLock());
     for (MemoryImage* image : mMemoryImageSet)
         image->DeleteExtraBuffers();
 }
@@ -476,7 +476,7 @@ SharedImageRef KorvoAppBase::GetSharedImage(const std::string& fileName, const s
     SharedImageRef ref;
     bool inserted = false;
     {
-        CritSectLock lock(mCritSectDisplay());
+        CritSectLock lock(DisplayLock());
         auto result = mSharedImageMap.insert({key, SharedImage()});
         inserted = result.second;
         ref = &result.first->second;

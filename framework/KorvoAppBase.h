@@ -462,7 +462,7 @@ private:
     void LoadingThreadMain();
     void CursorThreadMain();
     // The display's lock, or one of our own while there is no display.
-    CritSect& mCritSectDisplay();
+    CritSect& DisplayLock();
 
     platform::Module* mVersionModule = nullptr;
     platform::Module* mDSoundModule = nullptr;

@@ -334,7 +334,7 @@ void KorvoAppBase::UpdateFrames()
     if (!mMinimized && mWidgetManager->UpdateFrame())
         ++mUpdatesWithChanges;
 
-    CritSectLock lock(mCritSectDisplay());
+    CritSectLock lock(DisplayLock());
     if (mPurgeSharedImages) {
         for (auto it = mSharedImageMap.begin(); it != mSharedImageMap.end();) {
             if (it->second.mRefCount == 0) {
