@@ -1,6 +1,7 @@
 // The window procedure and the deferred message queue; the window, its
 // display modes and the cursors.
 
+#include "core/StringUtil.h"
 #include "framework/KorvoAppBase.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
@@ -9,7 +10,6 @@
 #include "platform/Host.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
-#include "core/StringUtil.h"
 
 #include <algorithm>
 #include <cmath>
