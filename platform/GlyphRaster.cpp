@@ -2,7 +2,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
 #include <filesystem>
 
 namespace platform {
@@ -20,6 +22,41 @@ struct GlyphRaster::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     bool sized = false;
+    bool embolden = false;
+    bool slant = false;
+
+    // Loads the hinted glyph of the character into the slot and applies the
+    // synthetic styles; the slot's advance then includes the emboldening.
+    bool Load(char32_t c)
+    {
+        if (!face || !sized)
+            return false;
+        const FT_UInt index = FT_Get_Char_Index(face, c);
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0)
+            return false;
+        FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+            return true;
+        if (slant) {
+            // x' = x + tan(12 degrees) * y, in 16.16.
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+            FT_Outline_Transform(&slot->outline, &shear);
+        }
+        if (embolden) {
+            const FT_Pos strength = EmboldenStrength();
+            if (FT_Outline_EmboldenXY(&slot->outline, strength, 0) != 0)
+                return false;
+            slot->advance.x += strength;
+        }
+        return true;
+    }
+
+    // A 24th of the em in whole pixels, at least one, in 26.6.
+    FT_Pos EmboldenStrength() const
+    {
+        const int em = face->size ? face->size->metrics.y_ppem : 0;
+        return 64 * std::max(1, (em + 12) / 24);
+    }
 
     ~Impl()
     {
@@ -82,13 +119,9 @@ bool GlyphRaster::RenderChar(char32_t c, GlyphBitmap& out) const
 {
     std::lock_guard<std::mutex> lock(mLock);
     out = GlyphBitmap();
-    FT_Face face = mImpl->face;
-    if (!face || !mImpl->sized)
+    if (!mImpl->Load(c))
         return false;
-    const FT_UInt index = FT_Get_Char_Index(face, c);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0)
-        return false;
-    FT_GlyphSlot slot = face->glyph;
+    FT_GlyphSlot slot = mImpl->face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return false;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -111,6 +144,23 @@ bool GlyphRaster::RenderChar(char32_t c, GlyphBitmap& out) const
                 static_cast<uint8_t>(grays == 255 ? v : (v * 255 + grays / 2) / grays);
         }
     }
+    return true;
+}
+
+void GlyphRaster::SetSynthesis(bool embolden, bool slant)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mImpl->embolden = embolden;
+    mImpl->slant = slant;
+}
+
+bool GlyphRaster::Advance(char32_t c, int& advance) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    advance = 0;
+    if (!mImpl->Load(c))
+        return false;
+    advance = RoundPixels(mImpl->face->glyph->advance.x);
     return true;
 }
 
@@ -151,6 +201,27 @@ int GlyphRaster::LineHeight() const
     return mImpl->face && mImpl->sized ? CeilPixels(mImpl->face->size->metrics.height) : 0;
 }
 
+int GlyphRaster::UnderlinePosition() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    FT_Face face = mImpl->face;
+    if (!face || !mImpl->sized || !FT_IS_SCALABLE(face))
+        return 1;
+    // The face gives the centre of the line, negative below the baseline.
+    const FT_Pos centre = -FT_MulFix(face->underline_position, face->size->metrics.y_scale);
+    const FT_Pos thickness = FT_MulFix(face->underline_thickness, face->size->metrics.y_scale);
+    return std::max(1, RoundPixels(centre - thickness / 2));
+}
+
+int GlyphRaster::UnderlineThickness() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    FT_Face face = mImpl->face;
+    if (!face || !mImpl->sized || !FT_IS_SCALABLE(face))
+        return 1;
+    return std::max(1, RoundPixels(FT_MulFix(face->underline_thickness, face->size->metrics.y_scale)));
+}
+
 std::string GlyphRaster::FamilyName() const
 {
     std::lock_guard<std::mutex> lock(mLock);
@@ -163,23 +234,31 @@ std::string GlyphRaster::StyleName() const
     return mImpl->face && mImpl->face->style_name ? mImpl->face->style_name : "";
 }
 
-std::string FindDejaVuSans(bool bold)
+const std::vector<std::string>& FontFolders()
 {
-    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    // Debian's fonts-dejavu-core first, then the other usual homes.
-    const char* folders[] = {
-        "/usr/share/fonts/truetype/dejavu/",
-        "/usr/share/fonts/dejavu/",
-        "/usr/share/fonts/TTF/",
-        "/usr/local/share/fonts/",
+    static const std::vector<std::string> folders = {
+        "/usr/share/fonts/truetype/dejavu",
+        "/usr/share/fonts/dejavu",
+        "/usr/share/fonts/TTF",
+        "/usr/local/share/fonts",
     };
-    for (const char* folder : folders) {
-        std::string path = std::string(folder) + file;
+    return folders;
+}
+
+std::string FindFontFile(const std::string& fileName, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        std::string path = folder + "/" + fileName;
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec))
             return path;
     }
     return "";
+}
+
+std::string FindDejaVuSans(bool bold)
+{
+    return FindFontFile(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
 }
 
 } // namespace platform

@@ -45,6 +45,15 @@ public:
     // lacks renders the face's missing-glyph shape. False without a face and
     // size, or when FreeType fails.
     bool RenderChar(char32_t c, GlyphBitmap& out) const;
+    // Synthetic styles for a family that lacks a style file: emboldening
+    // widens every glyph (and its advance) by about a 24th of the em, at
+    // least one pixel; slanting shears it to the right by about 12 degrees.
+    // They apply to later renders and advances.
+    void SetSynthesis(bool embolden, bool slant);
+    // The pen advance of the character in whole pixels, as RenderChar gives
+    // it, without rendering. False without a face and size.
+    bool Advance(char32_t c, int& advance) const;
+
     // The horizontal kerning adjustment of the pair, in whole pixels
     // (usually negative); 0 when the face has no kerning data.
     int Kerning(char32_t left, char32_t right) const;
@@ -56,6 +65,10 @@ public:
     int Ascender() const;
     int Descender() const;
     int LineHeight() const;
+    // The underline at the current size: from the baseline down to its top
+    // row, and its thickness (at least 1), in whole pixels.
+    int UnderlinePosition() const;
+    int UnderlineThickness() const;
 
     std::string FamilyName() const;
     std::string StyleName() const;
@@ -66,6 +79,13 @@ private:
     std::unique_ptr<Impl> mImpl;
 };
 
+// The folders searched for installed fonts: Debian's fonts-dejavu-core home
+// first, then the other usual ones.
+const std::vector<std::string>& FontFolders();
+// The first of the folders holding a regular file of that name, joined with
+// it; "" when none does.
+std::string FindFontFile(const std::string& fileName,
+                         const std::vector<std::string>& folders = FontFolders());
 // The installed DejaVu Sans (regular or bold), or "" when it is not found.
 std::string FindDejaVuSans(bool bold = false);
 
