@@ -39,6 +39,8 @@ struct Target {
     uint32_t mask[3] = {};     // red, green, blue of the locked surface
     int shift[3] = {};         // of the display
     int bits[3] = {};          // of the display
+    int drop16[3] = {};        // 16 - bits: from a sum of 16 fraction bits to the channel
+    int drop24[3] = {};        // 24 - bits: the same for a sum times a colour
     const int* sat[3] = {};    // the display's saturation tables
 
     uint8_t* Row(int y) const { return base + static_cast<ptrdiff_t>(y) * pitch; }
@@ -75,6 +77,10 @@ Target TargetOf(const DDImage& dest)
     t.bits[0] = display.mRedBitCount;
     t.bits[1] = display.mGreenBitCount;
     t.bits[2] = display.mBlueBitCount;
+    for (int c = 0; c < 3; ++c) {
+        t.drop16[c] = Shift(16 - t.bits[c]);
+        t.drop24[c] = Shift(24 - t.bits[c]);
+    }
     t.sat[0] = display.mRedAddTable;
     t.sat[1] = display.mGreenAddTable;
     t.sat[2] = display.mBlueAddTable;
@@ -154,11 +160,11 @@ struct RotateGeneral {
         for (int c = 0; c < 3; ++c) {
             uint32_t part;
             if (!Modulated)
-                part = smp.s[c] >> Shift(16 - t->bits[c]);
+                part = smp.s[c] >> t->drop16[c];
             else if (c < 2)
-                part = (smp.s[c] * k[c]) >> Shift(24 - t->bits[c]);
+                part = (smp.s[c] * k[c]) >> t->drop24[c];
             else
-                part = ((smp.s[c] >> 8) * k[c]) >> Shift(16 - t->bits[c]);
+                part = ((smp.s[c] >> 8) * k[c]) >> t->drop16[c];
             out |= (part << t->shift[c]) + ((((d & t->mask[c]) * inv) >> 8) & t->mask[c]);
         }
         return out;
@@ -173,9 +179,9 @@ struct RotateAdditive {
     uint32_t operator()(uint32_t d, const Sample& smp) const
     {
         const uint32_t added[3] = {
-            ((smp.s[0] >> Shift(16 - t->bits[0])) * f[0]) >> 8,
-            (smp.s[1] * f[1]) >> Shift(24 - t->bits[1]),
-            (smp.s[2] * f[2]) >> Shift(24 - t->bits[2]),
+            ((smp.s[0] >> t->drop16[0]) * f[0]) >> 8,
+            (smp.s[1] * f[1]) >> t->drop24[1],
+            (smp.s[2] * f[2]) >> t->drop24[2],
         };
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c)
