@@ -454,7 +454,8 @@ void SurfaceXform::BlitRotated(DDImage& dest, Image* image, float x, float y, co
         return;
     }
     source->CommitBits();
-    if (ReadableSource(source) == nullptr || !RotateSampling::SourceRectInside(srcRect, source->mWidth, source->mHeight))
+    if (ReadableSource(source) == nullptr ||
+        !RotateSampling::SourceRectInside(srcRect, source->mWidth, source->mHeight))
         return;
     if (!dest.LockSurface())
         return;

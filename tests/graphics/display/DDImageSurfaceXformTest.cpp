@@ -280,8 +280,10 @@ bool ReferenceClip(const StretchArgs& a, bool mirror, Rect& c, double f[4])
     const Rect& S = a.src;
     if (D.mWidth <= 0 || D.mHeight <= 0)
         return false;
-    const int64_t x1 = std::max(D.mX, a.clip.mX), x2 = std::min<int64_t>(int64_t(D.mX) + D.mWidth, int64_t(a.clip.mX) + a.clip.mWidth);
-    const int64_t y1 = std::max(D.mY, a.clip.mY), y2 = std::min<int64_t>(int64_t(D.mY) + D.mHeight, int64_t(a.clip.mY) + a.clip.mHeight);
+    const int64_t x1 = std::max(D.mX, a.clip.mX);
+    const int64_t x2 = std::min(int64_t(D.mX) + D.mWidth, int64_t(a.clip.mX) + a.clip.mWidth);
+    const int64_t y1 = std::max(D.mY, a.clip.mY);
+    const int64_t y2 = std::min(int64_t(D.mY) + D.mHeight, int64_t(a.clip.mY) + a.clip.mHeight);
     c = (x2 < x1 || y2 < y1) ? Rect() : Rect(int(x1), int(y1), int(x2 - x1), int(y2 - y1));
     const double kx = double(S.mWidth) / D.mWidth, ky = double(S.mHeight) / D.mHeight;
     f[0] = mirror ? S.mX + (double(D.mX) + D.mWidth - c.mWidth - c.mX) * kx : S.mX + (double(c.mX) - D.mX) * kx;
@@ -498,7 +500,8 @@ TEST_P(SurfaceXform, RotatedBlitsMatchThePerFormatArithmetic)
              g.DrawImageRotatedF(palette.get(), 2.3f, 1.7f, 0.3, 10, 7);
          }},
         // Translated, clipped, and a part of the source.
-        {"clipped", image.get(), &sprite, {3.0f + 7.25f, 2.0f + 4.5f, Rect(3, 2, 15, 11), Rect(7, 6, 22, 17), Color::White, 0, 1.2, 7, 5},
+        {"clipped", image.get(), &sprite,
+         {3.0f + 7.25f, 2.0f + 4.5f, Rect(3, 2, 15, 11), Rect(7, 6, 22, 17), Color::White, 0, 1.2, 7, 5},
          [&](Graphics& g) {
              g.Translate(3, 2);
              g.SetClipRect(4, 4, 22, 17);
@@ -512,6 +515,7 @@ TEST_P(SurfaceXform, RotatedBlitsMatchThePerFormatArithmetic)
         EXPECT_EQ(mDest->mBits, nullptr) << step.name; // the surface is the master copy
         ASSERT_EQ(Difference(), "") << NameOf(GetParam()) << " " << step.name;
     }
+    EXPECT_NE(palette->mPaletteIndices, nullptr); // drawn from, never expanded
 }
 
 TEST_P(SurfaceXform, RotatedBlitsOfOtherLayoutsGoThroughTheMasks)
@@ -620,6 +624,7 @@ TEST_P(SurfaceXform, NearestStretchesAndMirrorsMatchThePerFormatArithmetic)
         EXPECT_EQ(mDest->mBits, nullptr) << step.name;
         ASSERT_EQ(Difference(), "") << NameOf(GetParam()) << " " << step.name;
     }
+    EXPECT_NE(palette->mPaletteIndices, nullptr);
 }
 
 TEST_P(SurfaceXform, MirroredStretchesDrawTheMirroredPicture)
@@ -730,10 +735,12 @@ TEST_P(SurfaceXform, BlitsReachingPastTheSurfaceDrawOnlyOnIt)
     auto image = ImageOf(sprite);
     const Rect huge(-1000, -1000, 3000, 3000);
     mDest->BlitRotated(image.get(), -4.5f, -3.25f, Rect(0, 0, 30, 24), huge, Color::White, 0, 0.5, 15, 12);
-    ReferenceRotate(mExpected, sprite, {-4.5f, -3.25f, Rect(0, 0, 30, 24), Whole(), Color::White, 0, 0.5, 15, 12}, true);
+    ReferenceRotate(mExpected, sprite, {-4.5f, -3.25f, Rect(0, 0, 30, 24), Whole(), Color::White, 0, 0.5, 15, 12},
+                    true);
     ASSERT_EQ(Difference(), "") << "rotated";
     mDest->BlitRotated(image.get(), 30.5f, 20.25f, Rect(0, 0, 30, 24), huge, Color(9, 99, 199, 99), 1, 2.5, 0, 0);
-    ReferenceRotate(mExpected, sprite, {30.5f, 20.25f, Rect(0, 0, 30, 24), Whole(), Color(9, 99, 199, 99), 1, 2.5, 0, 0}, true);
+    ReferenceRotate(mExpected, sprite,
+                    {30.5f, 20.25f, Rect(0, 0, 30, 24), Whole(), Color(9, 99, 199, 99), 1, 2.5, 0, 0}, true);
     ASSERT_EQ(Difference(), "") << "rotated additive";
     mDest->StretchBlit(image.get(), Rect(-20, -15, 90, 70), Rect(0, 0, 30, 24), huge, Color::White, 0, true);
     ReferenceNearest(mExpected, sprite, {Rect(-20, -15, 90, 70), Rect(0, 0, 30, 24), Whole(), Color::White, 0}, false);
