@@ -498,8 +498,11 @@ void SurfaceXform::NearestStretch(DDImage& dest, Image* image, const Rect& destR
         return;
     }
     source->CommitBits();
-    if (ReadableSource(source) == nullptr || source->mWidth <= 0 || source->mHeight <= 0 || destRect.mWidth <= 0 ||
-        destRect.mHeight <= 0)
+    if (source->mWidth <= 0 || source->mHeight <= 0 || destRect.mWidth <= 0 || destRect.mHeight <= 0)
+        return;
+    // The native values are all that is read: a source kept only in them
+    // (purged) is not expanded, and only one without them must be readable.
+    if (source->mNativeAlpha == nullptr && ReadableSource(source) == nullptr)
         return;
     const uint32_t* native = source->GetNativeAlphaData(dest.mDisplay);
     if (native == nullptr)

@@ -627,6 +627,26 @@ TEST_P(SurfaceXform, NearestStretchesAndMirrorsMatchThePerFormatArithmetic)
     EXPECT_NE(palette->mPaletteIndices, nullptr);
 }
 
+TEST_P(SurfaceXform, PurgedSourcesAreStretchedFromTheirNativeValues)
+{
+    // A purged image keeps only its native values, which are all the
+    // nearest-pixel loops read: it is drawn without being expanded again.
+    const Pixels sprite = Sprite(14, 10, 23);
+    MemoryImage image(&mApp);
+    image.SetBits(sprite.argb.data(), 14, 10);
+    image.PurgeBits();
+    ASSERT_EQ(image.mBits, nullptr);
+    ASSERT_NE(image.mNativeAlpha, nullptr);
+    Graphics g(mDest.get());
+    g.SetFastStretch(true);
+    g.DrawImage(&image, 3, 2, 30, 25);
+    g.DrawImageMirror(&image, Rect(20, 9, 21, 15), Rect(0, 0, 14, 10));
+    EXPECT_EQ(image.mBits, nullptr);
+    ReferenceNearest(mExpected, sprite, {Rect(3, 2, 30, 25), Rect(0, 0, 14, 10), Whole(), Color::White, 0}, false);
+    ReferenceNearest(mExpected, sprite, {Rect(20, 9, 21, 15), Rect(0, 0, 14, 10), Whole(), Color::White, 0}, true);
+    EXPECT_EQ(Difference(), "");
+}
+
 TEST_P(SurfaceXform, MirroredStretchesDrawTheMirroredPicture)
 {
     // A one-to-one mirrored stretch of opaque pixels is the picture turned
