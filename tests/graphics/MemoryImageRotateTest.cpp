@@ -329,3 +329,14 @@ TEST(RotatedBlit, RowsSteppingUpTheSourceEndAtTheLastSampleInside)
         EXPECT_GT(count, 40) << c.angle;
     }
 }
+
+TEST(RotatedBlit, PositionsThatAreNoNumbersDrawNothing)
+{
+    MemoryImage src = Solid(6, 6, 0xFFFFFFFFu);
+    MemoryImage dest = Solid(20, 20, 0xFF000000u);
+    const float nan = std::nanf("");
+    dest.BlitRotated(&src, nan, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, 3, 3);
+    dest.BlitRotated(&src, 3, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, nan, 3);
+    dest.BlitRotated(&src, 3, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, -3e38f, 3e38f);
+    EXPECT_EQ(Checksum(dest), Checksum(Solid(20, 20, 0xFF000000u)));
+}

@@ -834,6 +834,13 @@ TEST_P(SurfaceXform, DestinationsThatMayNotBeDrawnKeepTheirPixels)
     alpha->StretchBlitMirrored(image.get(), Rect(20, 20, 16, 16), Rect(0, 0, 12, 9), Rect(0, 0, 16, 16), Color::White,
                                0, true);
     alpha->StretchBlit(image.get(), Rect(0, 0, 16, 16), Rect(0, 0, 12, 9), Rect(0, 0, 16, 16), Color::White, 0, true);
+    // Nor can the display hardware stretch into it.
+    auto surfaceSource = std::make_unique<DDImage>(mDisplay.get());
+    std::vector<uint32_t> opaque(12 * 9, 0xFF102030u);
+    surfaceSource->SetBits(opaque.data(), 12, 9);
+    ASSERT_TRUE(surfaceSource->GenerateSurface());
+    alpha->StretchBlit(surfaceSource.get(), Rect(0, 0, 16, 16), Rect(0, 0, 12, 9), Rect(0, 0, 16, 16), Color::White,
+                       0, true);
     ASSERT_NE(alpha->mBits, nullptr);
     EXPECT_EQ(alpha->mSurface, nullptr);
     EXPECT_TRUE(std::all_of(alpha->mBits, alpha->mBits + 256, [](uint32_t p) { return p == 0x80402010u; }));
