@@ -4,6 +4,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageSources.h"
 #include "graphics/PixelMath.h"
+#include "graphics/RotateSampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,50 +17,7 @@ namespace {
 
 constexpr float kBoundsLimit = 10000000.0f;
 
-struct RotateSetup {
-    double c, s;          // cosine and sine in double precision
-    int32_t dU, dV;       // per-pixel steps
-    int x0;               // first destination column
-    int lastOffset;       // last column offset L
-    int y0;               // first destination row
-    double rows;          // rows drawn while k < rows
-    double x, y, cx, cy;  // position and centre
-    int srcX, srcY, srcW, srcH, imageW;
-};
-
-struct Sample {
-    uint32_t t, s[3]; // coverage T and the sums S_r, S_g, S_b
-};
-
-template <bool Modulated, typename Src>
-inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int32_t U, int32_t V, uint32_t colorAlpha)
-{
-    const uint32_t fx = (static_cast<uint32_t>(U) & 0xFFFE) + 1;
-    const uint32_t fy = (static_cast<uint32_t>(V) & 0xFFFE) + 1;
-    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
-    const uint32_t w10 = (fx * (65536 - fy)) >> 16;
-    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
-    const uint32_t w11 = (fx * fy) >> 16;
-    const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + rowStride], p11 = src[at + rowStride + 1];
-    uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-    uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-    uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-    uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
-    if (Modulated) {
-        a00 = (a00 * colorAlpha) >> 8;
-        a10 = (a10 * colorAlpha) >> 8;
-        a01 = (a01 * colorAlpha) >> 8;
-        a11 = (a11 * colorAlpha) >> 8;
-    }
-    Sample out;
-    out.t = a00 + a10 + a01 + a11;
-    for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        out.s[c] = ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 + ((p01 >> shift) & 0xFF) * a01 +
-                   ((p11 >> shift) & 0xFF) * a11;
-    }
-    return out;
-}
+using RotateSampling::Sample;
 
 // Colour factors of the compositing rules.
 struct Tint {
@@ -115,54 +73,21 @@ inline void Composite(uint32_t& pixel, const Sample& smp, const Tint& tint)
     pixel = ((n - 1) << 24) | (out[0] << 16) | (out[1] << 8) | out[2];
 }
 
-// Narrows [start, end] so that every sample has its four texels inside a
-// source extent of the given size; false when the row draws nothing there.
-inline bool ClipAxis(int64_t pos, int64_t step, int64_t size, int64_t& start, int64_t& end)
-{
-    const int64_t whole = size * 65536;
-    if (step <= -1) {
-        if (pos < 0)
-            return false;
-        start = std::max(start, (whole - pos - 0x27FFF) / step);
-        end = std::min(end, (0x7FFF - pos) / step);
-    } else if (step >= 1) {
-        if ((pos >> 16) >= size - 1)
-            return false;
-        start = std::max(start, (0x10000 - pos) / step);
-        end = std::min(end, (whole - pos - 0x17FFF) / step);
-    } else if (pos < 0 || pos >= whole - 0x10000) {
-        return false;
-    }
-    return true;
-}
-
 template <bool Additive, bool White, typename Src>
-void RotateRows(MemoryImage& dest, const Src& src, const RotateSetup& r, const Tint& tint)
+void RotateRows(MemoryImage& dest, const Src& src, const RotateSampling::Setup& r, const Tint& tint)
 {
     constexpr bool Modulated = !Additive && !White;
     const size_t stride = static_cast<size_t>(r.imageW);
+    RotateSampling::Row row;
     for (int k = 0; k < r.rows; ++k) {
-        const int yk = r.y0 + k;
-        const double dx = r.x0 - r.cx - r.x;
-        const double dy = yk - r.cy - r.y;
-        int64_t U = static_cast<int64_t>((r.c * dx - r.s * dy + r.cx) * 65536);
-        int64_t V = static_cast<int64_t>((r.c * dy + r.s * dx + r.cy) * 65536);
-        int64_t start = 0, end = r.lastOffset;
-        // Never outside the destination either.
-        start = std::max<int64_t>(start, -r.x0);
-        end = std::min<int64_t>(end, dest.mWidth - 1 - r.x0);
-        if (yk < 0 || yk >= dest.mHeight)
+        if (!RotateSampling::RowSpan(r, k, dest.mWidth, dest.mHeight, row))
             continue;
-        if (!ClipAxis(U, r.dU, r.srcW, start, end) || !ClipAxis(V, r.dV, r.srcH, start, end) || start > end)
-            continue;
-        U += start * r.dU;
-        V += start * r.dV;
-        int32_t u = static_cast<int32_t>(U), v = static_cast<int32_t>(V);
-        uint32_t* __restrict out = dest.mBits + static_cast<size_t>(yk) * static_cast<size_t>(dest.mWidth) +
+        int32_t u = static_cast<int32_t>(row.u), v = static_cast<int32_t>(row.v);
+        uint32_t* __restrict out = dest.mBits + static_cast<size_t>(row.y) * static_cast<size_t>(dest.mWidth) +
                                    static_cast<size_t>(r.x0);
-        for (int64_t n = start; n <= end; ++n) {
-            const size_t at = static_cast<size_t>(r.srcY + (v >> 16)) * stride + static_cast<size_t>(r.srcX + (u >> 16));
-            const Sample smp = Bilinear<Modulated>(src, at, stride, u, v, tint.a);
+        for (int64_t n = row.start; n <= row.end; ++n) {
+            const Sample smp =
+                RotateSampling::Bilinear<Modulated>(src, RotateSampling::TexelAt(r, u, v), stride, u, v, tint.a);
             Composite<Additive, White>(out[n], smp, tint);
             u += r.dU;
             v += r.dV;
@@ -171,7 +96,7 @@ void RotateRows(MemoryImage& dest, const Src& src, const RotateSetup& r, const T
 }
 
 template <typename Src>
-void RotateDispatch(MemoryImage& dest, const Src& src, const RotateSetup& r, const Tint& tint, bool additive,
+void RotateDispatch(MemoryImage& dest, const Src& src, const RotateSampling::Setup& r, const Tint& tint, bool additive,
                     bool white)
 {
     if (additive) {
@@ -233,30 +158,9 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
         return;
 
     GetBits();
-    // Samples never leave the source rectangle, so a rectangle inside the
-    // source image keeps every read inside it.
-    const bool inside = srcRect.mX >= 0 && srcRect.mY >= 0 && srcRect.mWidth >= 0 && srcRect.mHeight >= 0 &&
-                        int64_t(srcRect.mX) + srcRect.mWidth <= source->mWidth &&
-                        int64_t(srcRect.mY) + srcRect.mHeight <= source->mHeight;
-    if (inside) {
-        RotateSetup r;
-        r.c = std::cos(angle);
-        r.s = std::sin(angle);
-        r.dU = static_cast<int32_t>(r.c * 65536);
-        r.dV = static_cast<int32_t>(r.s * 65536);
-        r.x0 = static_cast<int>(box.mX);
-        r.lastOffset = static_cast<int>(box.mWidth - 1.0);
-        r.y0 = static_cast<int>(box.mY);
-        r.rows = box.mHeight;
-        r.x = x;
-        r.y = y;
-        r.cx = centerX;
-        r.cy = centerY;
-        r.srcX = srcRect.mX;
-        r.srcY = srcRect.mY;
-        r.srcW = srcRect.mWidth;
-        r.srcH = srcRect.mHeight;
-        r.imageW = source->mWidth;
+    if (RotateSampling::SourceRectInside(srcRect, source->mWidth, source->mHeight)) {
+        const RotateSampling::Setup r =
+            RotateSampling::MakeSetup(box, x, y, srcRect, source->mWidth, angle, centerX, centerY);
 
         Tint tint;
         tint.r = static_cast<uint32_t>(color.mRed);

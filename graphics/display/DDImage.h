@@ -103,6 +103,11 @@ public:
     // Adopts a surface made elsewhere (the screen, the cursor areas).
     virtual void SetSurface(platform::DDSurface* surface);
 
+    // As MemoryImage::ClipStretchRects for a blit mirrored left to right:
+    // the source's left edge belongs to the destination's right edge.
+    static bool ClipStretchRectsMirrored(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
+                                         FRect& srcOut, Rect& destOut);
+
     // Surface value of an ARGB colour and back, in the locked format.
     uint32_t ToSurfaceColor(uint32_t argb) const;
     uint32_t FromSurfaceColor(uint32_t value) const;

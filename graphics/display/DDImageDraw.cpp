@@ -12,6 +12,7 @@
 #include "graphics/display/DDImage.h"
 
 #include "graphics/TriangleRaster.h"
+#include "graphics/display/DDImageSurfaceXform.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/DDSurface.h"
 
@@ -341,49 +342,79 @@ void DDImage::BlitF(Image* image, float x, float y, const Rect& srcRect, const R
 void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                           const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
-    if (Is3DScreen())
+    image->mDrawn = true;
+    if (mNoSoftwareDraw)
         return;
     CommitBits();
-    PrepareSourceBits(image);
-    auto draw = [&] {
-        MemoryImage::BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
-    };
+    if (Is3DScreen())
+        return; // Direct3D's
     if (MemoryTestA()) {
-        DrawInMemory(draw);
+        if (!SurfaceXform::SourceReadable(image))
+            return;
+        PrepareSourceBits(image);
+        DrawInMemory([&] {
+            MemoryImage::BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
+        });
         return;
     }
-    if (DrawOnSurfaceThroughMemory(Rect(0, 0, mWidth, mHeight), draw))
-        DeleteNonSurfaceData();
+    SurfaceXform::BlitRotated(*this, image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
 }
 
 void DDImage::StretchBlit(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                           const Color& color, int drawMode, bool fastStretch)
 {
-    if (Is3DScreen())
-        return;
+    image->mDrawn = true;
     CommitBits();
-    PrepareSourceBits(image);
-    auto draw = [&] { MemoryImage::StretchBlit(image, destRect, srcRect, clipRect, color, drawMode, fastStretch); };
-    if (MemoryTestA()) {
-        DrawInMemory(draw);
+    if (Is3DScreen())
+        return; // Direct3D's
+    FRect from;
+    Rect to;
+    if (!ClipStretchRects(srcRect, clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), destRect, from, to))
+        return;
+    if (fastStretch) {
+        SurfaceXform::FastStretch(*this, image, to, from, color, drawMode);
         return;
     }
-    if (DrawOnSurfaceThroughMemory(destRect.Intersection(clipRect), draw))
-        DeleteNonSurfaceData();
+    if (MemoryTestB()) {
+        if (!SurfaceXform::SourceReadable(image))
+            return;
+        PrepareSourceBits(image);
+        DrawInMemory(
+            [&] { MemoryImage::StretchBlit(image, destRect, srcRect, clipRect, color, drawMode, false); });
+        return;
+    }
+    SurfaceXform::FilteredStretch(*this, image, to, from, color, drawMode);
 }
 
 void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
-    if (drawMode == DRAWMODE_ADDITIVE)
-        AdditiveBlitMirror(image, x, y, srcRect, color);
-    else
-        NormalBlitMirror(image, x, y, srcRect, color);
+    image->mDrawn = true;
+    CommitBits();
+    if (Is3DScreen())
+        return; // Direct3D's
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalBlitMirror(image, x, y, srcRect, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveBlitMirror(image, x, y, srcRect, color);
+    if (drew)
+        DeleteNonSurfaceData();
 }
 
-void DDImage::StretchBlitMirrored(Image* image, const Rect&, const Rect&, const Rect&, const Color&, int, bool)
+void DDImage::StretchBlitMirrored(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                  const Color& color, int drawMode, bool)
 {
-    // Arrives with the stretched and mirrored surface blits; nothing yet.
     image->mDrawn = true;
+    CommitBits();
+    if (Is3DScreen())
+        return; // Direct3D's
+    // Nearest pixels whatever the fast setting: there is no filtered form.
+    FRect from;
+    Rect to;
+    if (ClipStretchRectsMirrored(srcRect, clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), destRect, from, to))
+        SurfaceXform::NearestStretch(*this, image, to, from, color, drawMode, true);
+    else
+        SurfaceXform::SurfaceIsMaster(*this);
 }
 
 bool DDImage::LockForRaster(int& pixelFormat)

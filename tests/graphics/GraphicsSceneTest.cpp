@@ -107,5 +107,5 @@ TEST(GraphicsScene, ImagesPlainClippedColourisedStretchedRotatedAndBoxed)
 
     g.DrawImageBox(Rect(2, 36, 22, 11), &frame);
 
-    imagetest::ExpectGolden(image, 0x418fda7fu, "graphics_scene_images");
+    imagetest::ExpectGolden(image, 0x71a606a7u, "graphics_scene_images");
 }

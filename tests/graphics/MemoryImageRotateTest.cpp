@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -198,9 +199,9 @@ TEST(RotatedBlit, Goldens)
         {"rot_subpixel", 10.25f, 7.75f, 0.0, 0, 0, Color::White, 0, false, 0xb894297au},
         {"rot_white", 20.4f, 15.6f, 0.61, 20, 15, Color::White, 0, false, 0x21d5a1efu},
         {"rot_white_palette", 20.4f, 15.6f, 0.61, 20, 15, Color::White, 0, true, 0x33ea33ecu},
-        {"rot_tinted", 12.0f, 20.5f, -1.9, 3.5f, 8, Color(90, 200, 255, 170), 0, false, 0x4818cd20u},
+        {"rot_tinted", 12.0f, 20.5f, -1.9, 3.5f, 8, Color(90, 200, 255, 170), 0, false, 0x6c7a2116u},
         {"rot_additive", 25.7f, 9.1f, 2.8, 20, 15, Color::White, 1, true, 0x136db7f1u},
-        {"rot_additive_tinted", 5.5f, 5.5f, 4.0, 0, 0, Color(255, 60, 10, 200), 1, false, 0x692ec025u},
+        {"rot_additive_tinted", 5.5f, 5.5f, 4.0, 0, 0, Color(255, 60, 10, 200), 1, false, 0x02aabae4u},
     };
     for (const Case& c : cases) {
         MemoryImage src = MakeImage(40, 30, c.palette ? few : pixels);
@@ -228,4 +229,114 @@ TEST(RotatedBlit, PaletteFormDrawsLikeTheBits)
         b.BlitRotated(&pal, 4.5f, 3.25f, Rect(0, 0, 20, 20), kAll, Color(200, 150, 100, 250), mode, 0.4, 10, 10);
         EXPECT_EQ(Checksum(a), Checksum(b)) << mode;
     }
+}
+
+namespace {
+
+// The destination pixels a rotated blit of a W x H source reaches, by the
+// rules of the destination box and the per-row span, for a destination of
+// the given size (the clip is the whole destination).
+std::vector<bool> ReachedPixels(int destW, int destH, float x, float y, int W, int H, double angle, float cx,
+                                float cy)
+{
+    std::vector<bool> reached(size_t(destW) * size_t(destH), false);
+    const float cf = float(std::cos(angle)), sf = float(std::sin(angle));
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (float px : {0.0f, float(W)})
+        for (float py : {0.0f, float(H)}) {
+            const float X = x + cx + (px - cx) * cf + (py - cy) * sf;
+            const float Y = y + cy + (py - cy) * cf - (px - cx) * sf;
+            minX = std::min(minX, X);
+            maxX = std::max(maxX, X);
+            minY = std::min(minY, Y);
+            maxY = std::max(maxY, Y);
+        }
+    const double left = std::max<double>(minX, 0), top = std::max<double>(minY, 0);
+    const double right = std::min<double>(maxX, destW), bottom = std::min<double>(maxY, destH);
+    if (right - left <= 0 || bottom - top <= 0)
+        return reached;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int64_t dU = int64_t(c * 65536), dV = int64_t(s * 65536);
+    const int x0 = int(left), L = int(right - left - 1.0);
+    for (int k = 0; k < bottom - top; ++k) {
+        const int yk = int(top) + k;
+        const double DX = x0 - cx - x, DY = yk - cy - y;
+        const int64_t U = int64_t((c * DX - s * DY + cx) * 65536);
+        const int64_t V = int64_t((c * DY + s * DX + cy) * 65536);
+        int64_t start = 0, end = L;
+        bool skip = false;
+        if (dU <= -1) {
+            skip = skip || U < 0;
+            start = std::max(start, (int64_t(W) * 65536 - U - 0x27FFF) / dU);
+            end = std::min(end, (0x7FFF - U) / dU);
+        } else if (dU >= 1) {
+            skip = skip || (U >> 16) >= W - 1;
+            start = std::max(start, (0x10000 - U) / dU);
+            end = std::min(end, (int64_t(W) * 65536 - U - 0x17FFF) / dU);
+        } else {
+            skip = skip || U < 0 || U >= int64_t(W) * 65536 - 0x10000;
+        }
+        if (dV <= -1) {
+            skip = skip || V < 0;
+            start = std::max(start, (int64_t(H) * 65536 - V - 0x27FFF) / dV);
+            end = std::min(end, -(V / dV));
+        } else if (dV >= 1) {
+            skip = skip || (V >> 16) >= H - 1;
+            start = std::max(start, (0x10000 - V) / dV);
+            end = std::min(end, (int64_t(H) * 65536 - V - 0x17FFF) / dV);
+        } else {
+            skip = skip || V < 0 || V >= int64_t(H) * 65536 - 0x10000;
+        }
+        if (skip)
+            continue;
+        for (int64_t n = start; n <= end; ++n)
+            reached[size_t(yk) * size_t(destW) + size_t(x0 + n)] = true;
+    }
+    return reached;
+}
+
+} // namespace
+
+TEST(RotatedBlit, RowsSteppingUpTheSourceEndAtTheLastSampleInside)
+{
+    // Turned so that moving right walks up the source (dV <= -1), each row
+    // ends at the last step whose position is not below zero, -(V / dV):
+    // the horizontal rule, (0x7FFF - V) / dV, would end some rows one pixel
+    // early (V = 550737, dV = -59591: 8 instead of 9).
+    struct Case {
+        float x, y;
+        double angle;
+        float cx, cy;
+    };
+    const Case cases[] = {
+        {14.3f, 13.7f, -2.0, 6, 4.5f},
+        {10.0f, 12.0f, -2.0, 0, 0},
+        {13.1f, 11.9f, -1.2, 6, 4.5f},
+        {12.6f, 14.2f, 3.9, 6, 4.5f},
+    };
+    MemoryImage src = Solid(12, 9, 0xFFFFFFFFu);
+    for (const Case& c : cases) {
+        MemoryImage dest = Solid(40, 40, 0u);
+        dest.BlitRotated(&src, c.x, c.y, Rect(0, 0, 12, 9), Rect(0, 0, 40, 40), Color::White, 0, c.angle, c.cx, c.cy);
+        const std::vector<bool> reached = ReachedPixels(40, 40, c.x, c.y, 12, 9, c.angle, c.cx, c.cy);
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool want = reached[size_t(y * 40 + x)];
+                count += want ? 1 : 0;
+                ASSERT_EQ(At(dest, x, y) != 0, want) << "angle " << c.angle << " at " << x << "," << y;
+            }
+        EXPECT_GT(count, 40) << c.angle;
+    }
+}
+
+TEST(RotatedBlit, PositionsThatAreNoNumbersDrawNothing)
+{
+    MemoryImage src = Solid(6, 6, 0xFFFFFFFFu);
+    MemoryImage dest = Solid(20, 20, 0xFF000000u);
+    const float nan = std::nanf("");
+    dest.BlitRotated(&src, nan, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, 3, 3);
+    dest.BlitRotated(&src, 3, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, nan, 3);
+    dest.BlitRotated(&src, 3, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, -3e38f, 3e38f);
+    EXPECT_EQ(Checksum(dest), Checksum(Solid(20, 20, 0xFF000000u)));
 }

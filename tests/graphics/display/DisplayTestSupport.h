@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -153,9 +154,10 @@ inline platform::HeadlessFrame FrameOf(const uint32_t* bits, int width, int heig
     return frame;
 }
 
-// The first pixel where the frame differs from the image (RGB), as text;
-// "" when they agree.
-inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::MemoryImage& image)
+// The first pixel where the frame differs from the image (RGB, each channel
+// by more than the tolerance), as text; "" when they agree.
+inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::MemoryImage& image,
+                                   int tolerance = 0)
 {
     if (frame.width != image.mWidth || frame.height != image.mHeight)
         return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height);
@@ -163,7 +165,11 @@ inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) {
             const uint32_t want = Rgb(bits[size_t(y) * size_t(frame.width) + size_t(x)]);
-            if (Rgb(frame.At(x, y)) != want) {
+            const uint32_t got = Rgb(frame.At(x, y));
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8)
+                differs = differs || std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance;
+            if (differs) {
                 char text[96];
                 std::snprintf(text, sizeof(text), "(%d,%d): %06x instead of %06x", x, y, Rgb(frame.At(x, y)), want);
                 return text;

@@ -1,0 +1,167 @@
+// The sampling side of the rotated blits, shared by the loops that draw into
+// memory bits and those that draw onto locked display surfaces: the inverse
+// mapping in 16.16 fixed point, the per-row span that keeps every sample's
+// four texels inside the source rectangle, and the bilinear sample with its
+// coverage.
+#pragma once
+
+#include "graphics/Rect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace Korvo::RotateSampling {
+
+struct Setup {
+    double c = 0, s = 0;      // cosine and sine in double precision
+    int32_t dU = 0, dV = 0;   // per-pixel steps
+    int x0 = 0;               // first destination column
+    int lastOffset = 0;       // last column offset L
+    int y0 = 0;               // first destination row
+    double rows = 0;          // rows are drawn while k < rows
+    double x = 0, y = 0, cx = 0, cy = 0; // position and centre
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    int imageW = 0;           // rows of the source are this many texels apart
+};
+
+// The mapping of a blit whose destination box is box.
+inline Setup MakeSetup(const FRect& box, float x, float y, const Rect& srcRect, int imageWidth, double angle,
+                       float centerX, float centerY)
+{
+    Setup r;
+    r.c = std::cos(angle);
+    r.s = std::sin(angle);
+    r.dU = static_cast<int32_t>(r.c * 65536);
+    r.dV = static_cast<int32_t>(r.s * 65536);
+    r.x0 = static_cast<int>(box.mX);
+    r.lastOffset = static_cast<int>(box.mWidth - 1.0);
+    r.y0 = static_cast<int>(box.mY);
+    r.rows = box.mHeight;
+    r.x = x;
+    r.y = y;
+    r.cx = centerX;
+    r.cy = centerY;
+    r.srcX = srcRect.mX;
+    r.srcY = srcRect.mY;
+    r.srcW = srcRect.mWidth;
+    r.srcH = srcRect.mHeight;
+    r.imageW = imageWidth;
+    return r;
+}
+
+// Samples never leave the source rectangle, so a rectangle inside the source
+// image keeps every read inside it.
+inline bool SourceRectInside(const Rect& srcRect, int imageWidth, int imageHeight)
+{
+    return srcRect.mX >= 0 && srcRect.mY >= 0 && srcRect.mWidth >= 0 && srcRect.mHeight >= 0 &&
+           int64_t(srcRect.mX) + srcRect.mWidth <= imageWidth && int64_t(srcRect.mY) + srcRect.mHeight <= imageHeight;
+}
+
+// Narrows [start, end] so that every sample has its four texels inside a
+// source extent of the given size; false when the row draws nothing there.
+// Stepping backwards the two axes end differently: a horizontal span stops
+// while the position is still at least half a texel in, a vertical one at
+// the last position that is not below zero.
+inline bool ClipAxis(int64_t pos, int64_t step, int64_t size, bool vertical, int64_t& start, int64_t& end)
+{
+    const int64_t whole = size * 65536;
+    if (step <= -1) {
+        if (pos < 0)
+            return false;
+        start = std::max(start, (whole - pos - 0x27FFF) / step);
+        end = std::min(end, vertical ? -(pos / step) : (0x7FFF - pos) / step);
+    } else if (step >= 1) {
+        if ((pos >> 16) >= size - 1)
+            return false;
+        start = std::max(start, (0x10000 - pos) / step);
+        end = std::min(end, (whole - pos - 0x17FFF) / step);
+    } else if (pos < 0 || pos >= whole - 0x10000) {
+        return false;
+    }
+    return true;
+}
+
+// One destination row of the blit.
+struct Row {
+    int y;               // destination row
+    int64_t start, end;  // column offsets from x0, both drawn
+    int64_t u, v;        // source position of the first drawn pixel
+};
+
+// Row k of the blit, limited to destination columns and rows 0 ... width - 1
+// and 0 ... height - 1; false when it draws nothing.
+inline bool RowSpan(const Setup& r, int k, int width, int height, Row& row)
+{
+    row.y = r.y0 + k;
+    if (row.y < 0 || row.y >= height)
+        return false;
+    const double dx = r.x0 - r.cx - r.x;
+    const double dy = row.y - r.cy - r.y;
+    const double uD = (r.c * dx - r.s * dy + r.cx) * 65536;
+    const double vD = (r.c * dy + r.s * dx + r.cy) * 65536;
+    // Positions this far out (or not numbers at all) sample nothing and
+    // would not fit the fixed-point form.
+    constexpr double kFar = 4.0e18;
+    if (!(std::fabs(uD) < kFar && std::fabs(vD) < kFar))
+        return false;
+    int64_t U = static_cast<int64_t>(uD);
+    int64_t V = static_cast<int64_t>(vD);
+    int64_t start = std::max<int64_t>(0, -int64_t(r.x0));
+    int64_t end = std::min<int64_t>(r.lastOffset, int64_t(width) - 1 - r.x0);
+    if (!ClipAxis(U, r.dU, r.srcW, false, start, end) || !ClipAxis(V, r.dV, r.srcH, true, start, end) ||
+        start > end)
+        return false;
+    row.start = start;
+    row.end = end;
+    row.u = U + start * r.dU;
+    row.v = V + start * r.dV;
+    return true;
+}
+
+// Offset of the top-left texel of the sample at (u, v) in the source image.
+inline size_t TexelAt(const Setup& r, int64_t u, int64_t v)
+{
+    return static_cast<size_t>(r.srcY + (v >> 16)) * static_cast<size_t>(r.imageW) +
+           static_cast<size_t>(r.srcX + (u >> 16));
+}
+
+struct Sample {
+    uint32_t t;    // coverage T, 0 ... 255
+    uint32_t s[3]; // the sums S_r, S_g, S_b of channel x alpha-weight
+};
+
+// The bilinear sample of the four texels from at; with Modulated the
+// alpha-weights carry the colour alpha.
+template <bool Modulated, typename Src>
+inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int64_t U, int64_t V, uint32_t colorAlpha)
+{
+    const uint32_t fx = (static_cast<uint32_t>(U) & 0xFFFE) + 1;
+    const uint32_t fy = (static_cast<uint32_t>(V) & 0xFFFE) + 1;
+    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
+    const uint32_t w10 = (fx * (65536 - fy)) >> 16;
+    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
+    const uint32_t w11 = (fx * fy) >> 16;
+    const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + rowStride], p11 = src[at + rowStride + 1];
+    uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
+    uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
+    uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
+    uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
+    if (Modulated) {
+        a00 = (a00 * colorAlpha) >> 8;
+        a10 = (a10 * colorAlpha) >> 8;
+        a01 = (a01 * colorAlpha) >> 8;
+        a11 = (a11 * colorAlpha) >> 8;
+    }
+    Sample out;
+    out.t = a00 + a10 + a01 + a11;
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        out.s[c] = ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 + ((p01 >> shift) & 0xFF) * a01 +
+                   ((p11 >> shift) & 0xFF) * a11;
+    }
+    return out;
+}
+
+} // namespace Korvo::RotateSampling

@@ -1,0 +1,564 @@
+// Rotated, stretched and mirrored blits straight onto a DDImage's locked
+// surface, composited in the surface's own layout: 32-bit X8R8G8B8, the
+// 16-bit 565 and 555 layouts, and any other masks through the general
+// arithmetic. Rows are addressed at the locked pitch, and no pixel outside
+// the locked surface is ever written.
+#include "graphics/display/DDImageSurfaceXform.h"
+
+#include "graphics/MemoryImageSources.h"
+#include "graphics/RotateSampling.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "platform/DDSurface.h"
+#include "platform/DXResults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Korvo {
+
+using namespace platform;
+
+namespace {
+
+using RotateSampling::Sample;
+
+int Shift(int s)
+{
+    return std::clamp(s, 0, 31);
+}
+
+// What the loops need of the locked surface and of the display's format.
+struct Target {
+    uint8_t* base = nullptr;
+    int32_t pitch = 0;
+    int width = 0, height = 0; // of the locked surface
+    uint32_t bitCount = 0;
+    uint32_t mask[3] = {};     // red, green, blue of the locked surface
+    int shift[3] = {};         // of the display
+    int bits[3] = {};          // of the display
+    int drop16[3] = {};        // 16 - bits: from a sum of 16 fraction bits to the channel
+    int drop24[3] = {};        // 24 - bits: the same for a sum times a colour
+    const int* sat[3] = {};    // the display's saturation tables
+
+    uint8_t* Row(int y) const { return base + static_cast<ptrdiff_t>(y) * pitch; }
+
+    // The saturation tables cover every channel value the masks can hold.
+    bool TablesFit() const
+    {
+        for (int c = 0; c < 3; ++c) {
+            if (sat[c] == nullptr || bits[c] < 1 || bits[c] > 16 || (mask[c] >> shift[c]) >= (1u << bits[c]))
+                return false;
+        }
+        return true;
+    }
+};
+
+// The destination must be locked.
+Target TargetOf(const DDImage& dest)
+{
+    const DDSurfaceDesc& desc = dest.mLockedDesc;
+    const DDInterface& display = *dest.mDisplay;
+    Target t;
+    t.base = static_cast<uint8_t*>(desc.surface);
+    t.pitch = desc.pitch;
+    // The image's size bounds the drawing as well: it is what the callers clip to.
+    t.width = static_cast<int>(std::min<int64_t>(desc.width, std::max(dest.mWidth, 0)));
+    t.height = static_cast<int>(std::min<int64_t>(desc.height, std::max(dest.mHeight, 0)));
+    t.bitCount = desc.pixelFormat.bitCount;
+    t.mask[0] = desc.pixelFormat.redMask;
+    t.mask[1] = desc.pixelFormat.greenMask;
+    t.mask[2] = desc.pixelFormat.blueMask;
+    t.shift[0] = Shift(display.mRedShift);
+    t.shift[1] = Shift(display.mGreenShift);
+    t.shift[2] = Shift(display.mBlueShift);
+    t.bits[0] = display.mRedBitCount;
+    t.bits[1] = display.mGreenBitCount;
+    t.bits[2] = display.mBlueBitCount;
+    for (int c = 0; c < 3; ++c) {
+        t.drop16[c] = Shift(16 - t.bits[c]);
+        t.drop24[c] = Shift(24 - t.bits[c]);
+    }
+    t.sat[0] = display.mRedAddTable;
+    t.sat[1] = display.mGreenAddTable;
+    t.sat[2] = display.mBlueAddTable;
+    return t;
+}
+
+template <typename Pixel>
+inline uint32_t Load(const uint8_t* p)
+{
+    Pixel v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename Pixel>
+inline void Store(uint8_t* p, uint32_t value)
+{
+    const Pixel v = static_cast<Pixel>(value);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A source that is a memory image and whose pixels can be read: a DDImage
+// that lives only on a surface it cannot read back has none.
+MemoryImage* ReadableSource(Image* image)
+{
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr || BlitSources::HasPaletteForm(source))
+        return source;
+    return source->GetBits() != nullptr ? source : nullptr;
+}
+
+// --- Rotated blits -------------------------------------------------------------
+
+constexpr uint32_t kSpread565 = 0x07E0F81F;
+constexpr uint32_t kSpread555 = 0x03E07C1F;
+
+// Normal mode, colour white, 16-bit layouts with red above green above blue.
+template <uint32_t Spread, int GreenDrop, int RedShift>
+struct RotatePacked16 {
+    uint32_t operator()(uint32_t d, const Sample& smp) const
+    {
+        const uint32_t i5 = (256 - smp.t) >> 3;
+        uint32_t q = (d | d << 16) & Spread;
+        q = ((q * i5) >> 5) & Spread;
+        const uint32_t z = q + (((smp.s[1] >> 8) >> GreenDrop) << 21) + (((smp.s[0] >> 8) >> 3) << RedShift) +
+                           ((smp.s[2] >> 8) >> 3);
+        return (z | z >> 16) & 0xFFFF;
+    }
+};
+using RotatePacked565 = RotatePacked16<kSpread565, 2, 11>;
+using RotatePacked555 = RotatePacked16<kSpread555, 3, 10>;
+
+// Normal mode, colour white, X8R8G8B8.
+struct RotatePacked888 {
+    uint32_t operator()(uint32_t d, const Sample& smp) const
+    {
+        const uint32_t inv = 256 - smp.t;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            out |= ((smp.s[c] >> 8) + ((((d >> shift) & 0xFF) * inv) >> 8)) << shift;
+        }
+        return out;
+    }
+};
+
+// Normal mode through the masks, plain or modulated by a colour.
+template <bool Modulated>
+struct RotateGeneral {
+    const Target* t;
+    uint32_t k[3]; // colour channels + 1
+
+    uint32_t operator()(uint32_t d, const Sample& smp) const
+    {
+        const uint32_t inv = 256 - smp.t;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t part;
+            if (!Modulated)
+                part = smp.s[c] >> t->drop16[c];
+            else if (c < 2)
+                part = (smp.s[c] * k[c]) >> t->drop24[c];
+            else
+                part = ((smp.s[c] >> 8) * k[c]) >> t->drop16[c];
+            out |= (part << t->shift[c]) + ((((d & t->mask[c]) * inv) >> 8) & t->mask[c]);
+        }
+        return out;
+    }
+};
+
+// Additive mode through the masks and the display's saturation tables.
+struct RotateAdditive {
+    const Target* t;
+    uint32_t f[3]; // colour channel x colour alpha / 255 (255 for white)
+
+    uint32_t operator()(uint32_t d, const Sample& smp) const
+    {
+        const uint32_t added[3] = {
+            ((smp.s[0] >> t->drop16[0]) * f[0]) >> 8,
+            (smp.s[1] * f[1]) >> t->drop24[1],
+            (smp.s[2] * f[2]) >> t->drop24[2],
+        };
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+            out |= uint32_t(t->sat[c][((d & t->mask[c]) >> t->shift[c]) + added[c]]) << t->shift[c];
+        return out;
+    }
+};
+
+// Every pixel of each row's span is written, whatever its coverage: with
+// T = 0 the arithmetic gives the old value back.
+template <typename Pixel, bool Modulated, typename Src, typename Composite>
+void RotateRows(const Target& t, const Src& src, const RotateSampling::Setup& r, uint32_t colorAlpha,
+                const Composite& composite)
+{
+    const size_t stride = static_cast<size_t>(r.imageW);
+    RotateSampling::Row row;
+    for (int k = 0; k < r.rows; ++k) {
+        if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
+            continue;
+        uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
+        int64_t u = row.u, v = row.v;
+        for (int64_t n = row.start; n <= row.end; ++n, out += sizeof(Pixel)) {
+            const Sample smp =
+                RotateSampling::Bilinear<Modulated>(src, RotateSampling::TexelAt(r, u, v), stride, u, v, colorAlpha);
+            Store<Pixel>(out, composite(Load<Pixel>(out), smp));
+            u += r.dU;
+            v += r.dV;
+        }
+    }
+}
+
+template <typename Pixel, typename Src>
+void RotateOnto(const Target& t, const Src& src, const RotateSampling::Setup& r, const Color& color, bool additive)
+{
+    const bool white = color == Color::White;
+    if (additive) {
+        if (!t.TablesFit())
+            return;
+        const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+        RotateAdditive comp{&t, {255, 255, 255}};
+        if (!white) {
+            comp.f[0] = static_cast<uint32_t>(color.mRed) * a / 255;
+            comp.f[1] = static_cast<uint32_t>(color.mGreen) * a / 255;
+            comp.f[2] = static_cast<uint32_t>(color.mBlue) * a / 255;
+        }
+        RotateRows<Pixel, false>(t, src, r, 0, comp);
+        return;
+    }
+    if (!white) {
+        const RotateGeneral<true> comp{&t,
+                                       {static_cast<uint32_t>(color.mRed) + 1, static_cast<uint32_t>(color.mGreen) + 1,
+                                        static_cast<uint32_t>(color.mBlue) + 1}};
+        RotateRows<Pixel, true>(t, src, r, static_cast<uint32_t>(color.mAlpha), comp);
+        return;
+    }
+    if (gDisplayRGBOrder) {
+        if constexpr (sizeof(Pixel) == 4) {
+            RotateRows<Pixel, false>(t, src, r, 0, RotatePacked888{});
+            return;
+        } else {
+            if (t.mask[1] == 0x7E0) {
+                RotateRows<Pixel, false>(t, src, r, 0, RotatePacked565{});
+                return;
+            }
+            if (t.mask[1] == 0x3E0) {
+                RotateRows<Pixel, false>(t, src, r, 0, RotatePacked555{});
+                return;
+            }
+        }
+    }
+    RotateRows<Pixel, false>(t, src, r, 0, RotateGeneral<false>{&t, {}});
+}
+
+// --- Nearest-pixel stretches -----------------------------------------------------
+
+// The source's native values: colour premultiplied in the display's format
+// and alpha in the top byte.
+struct NormalWhite {
+    const Target* t;
+    uint32_t operator()(uint32_t d, uint32_t v) const
+    {
+        const uint32_t a = v >> 24;
+        if (a == 0)
+            return d;
+        uint32_t out = v;
+        for (int c = 0; c < 3; ++c)
+            out += (((d & t->mask[c]) * (256 - a)) >> 8) & t->mask[c];
+        return out;
+    }
+};
+
+struct NormalTinted {
+    const Target* t;
+    uint32_t f[3]; // colour channel x colour alpha / 255
+    uint32_t alpha;
+    uint32_t operator()(uint32_t d, uint32_t v) const
+    {
+        const uint32_t k = (v >> 24) * alpha / 255;
+        if (k == 0)
+            return d;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint64_t m = t->mask[c];
+            out += static_cast<uint32_t>((((d & m) * (256 - k) + (v & m) * f[c]) >> 8) & m);
+        }
+        return out;
+    }
+};
+
+struct AdditiveWhite {
+    const Target* t;
+    uint32_t operator()(uint32_t d, uint32_t v) const
+    {
+        if (v == 0)
+            return d;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+            out |= uint32_t(t->sat[c][((d & t->mask[c]) + (v & t->mask[c])) >> t->shift[c]]) << t->shift[c];
+        return out;
+    }
+};
+
+struct AdditiveTinted {
+    const Target* t;
+    uint32_t f[3];
+    uint32_t operator()(uint32_t d, uint32_t v) const
+    {
+        if (v == 0)
+            return d;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t old = (d & t->mask[c]) >> t->shift[c];
+            const uint32_t add = (((v & t->mask[c]) >> t->shift[c]) * f[c]) / 256;
+            out |= uint32_t(t->sat[c][old + add]) << t->shift[c];
+        }
+        return out;
+    }
+};
+
+// Source positions step in 16.16 fixed point from the source area's corner;
+// destination pixels outside the locked surface are stepped over, not drawn.
+struct NearestSteps {
+    int64_t x0, dx, y0, dy;
+    int srcWidth, srcHeight;
+};
+
+template <typename Pixel, typename Src, typename Composite>
+void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const Rect& d, bool mirror,
+                 const Composite& composite)
+{
+    // The columns n = first ... last - 1 of the destination rectangle that
+    // lie on the surface.
+    int64_t first, last;
+    if (mirror) {
+        first = std::max<int64_t>(0, int64_t(d.mX) + d.mWidth - t.width);
+        last = std::min<int64_t>(d.mWidth, int64_t(d.mX) + d.mWidth);
+    } else {
+        first = std::max<int64_t>(0, -int64_t(d.mX));
+        last = std::min<int64_t>(d.mWidth, int64_t(t.width) - d.mX);
+    }
+    if (first >= last)
+        return;
+    const ptrdiff_t step = mirror ? -ptrdiff_t(sizeof(Pixel)) : ptrdiff_t(sizeof(Pixel));
+    const int64_t firstColumn = mirror ? int64_t(d.mX) + d.mWidth - 1 - first : int64_t(d.mX) + first;
+    const int64_t maxRow = s.srcHeight - 1, maxColumn = s.srcWidth - 1;
+    int64_t y = s.y0;
+    for (int r = 0; r < d.mHeight; ++r, y += s.dy) {
+        const int64_t destY = int64_t(d.mY) + r;
+        if (destY < 0 || destY >= t.height)
+            continue;
+        const size_t srcRow = static_cast<size_t>(std::clamp<int64_t>(y >> 16, 0, maxRow)) * size_t(s.srcWidth);
+        uint8_t* out = t.Row(int(destY)) + firstColumn * ptrdiff_t(sizeof(Pixel));
+        int64_t x = s.x0 + first * s.dx;
+        for (int64_t n = first; n < last; ++n, x += s.dx, out += step) {
+            const uint32_t v = src[srcRow + static_cast<size_t>(std::clamp<int64_t>(x >> 16, 0, maxColumn))];
+            Store<Pixel>(out, composite(Load<Pixel>(out), v));
+        }
+    }
+}
+
+template <typename Pixel, typename Src>
+void StretchOnto(const Target& t, const Src& src, const NearestSteps& s, const Rect& d, bool mirror,
+                 const Color& color, int drawMode)
+{
+    const bool white = color == Color::White;
+    const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+    const uint32_t f[3] = {static_cast<uint32_t>(color.mRed) * a / 255, static_cast<uint32_t>(color.mGreen) * a / 255,
+                           static_cast<uint32_t>(color.mBlue) * a / 255};
+    if (drawMode == DRAWMODE_NORMAL) {
+        if (white)
+            StretchRows<Pixel>(t, src, s, d, mirror, NormalWhite{&t});
+        else
+            StretchRows<Pixel>(t, src, s, d, mirror, NormalTinted{&t, {f[0], f[1], f[2]}, a});
+        return;
+    }
+    if (!t.TablesFit())
+        return;
+    if (white)
+        StretchRows<Pixel>(t, src, s, d, mirror, AdditiveWhite{&t});
+    else
+        StretchRows<Pixel>(t, src, s, d, mirror, AdditiveTinted{&t, {f[0], f[1], f[2]}});
+}
+
+int TruncToInt(double v)
+{
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
+}
+
+// The stretch by the display hardware; false when the destination has no
+// surface to blit into.
+bool HardwareStretch(DDImage& dest, DDImage& source, DDSurface* from, const Rect& d, const FRect& f)
+{
+    DDSurface* target = dest.GetSurface();
+    if (target == nullptr)
+        return false;
+    if (dest.mLockCount > 0)
+        target->Unlock();
+    DDBltFx fx;
+    const DDRect dst{d.mX, d.mY, d.mX + d.mWidth, d.mY + d.mHeight};
+    const DDRect src{TruncToInt(f.mX), TruncToInt(f.mY), TruncToInt(f.mX + f.mWidth), TruncToInt(f.mY + f.mHeight)};
+    target->Blt(&dst, from, &src, ddblt::kWait | (source.mHasTrans ? ddblt::kKeySource : 0), &fx);
+    if (dest.mLockCount > 0 && target->Lock(&dest.mLockedDesc, ddlock::kWait) != DD_OK)
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool DDImage::ClipStretchRectsMirrored(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
+                                       FRect& srcOut, Rect& destOut)
+{
+    // An empty destination shows nothing (and would divide by zero).
+    if (destRect.mWidth <= 0 || destRect.mHeight <= 0)
+        return false;
+    destOut = destRect.Intersection(clipRect);
+    const double kx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
+    const double ky = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
+    // The source's left edge belongs to the destination's right edge.
+    srcOut.mX = srcRect.mX + (double(destRect.mX) + destRect.mWidth - destOut.mWidth - destOut.mX) * kx;
+    srcOut.mY = srcRect.mY + (double(destOut.mY) - destRect.mY) * ky;
+    srcOut.mWidth = srcRect.mWidth + (double(destOut.mWidth) - destRect.mWidth) * kx;
+    srcOut.mHeight = srcRect.mHeight + (double(destOut.mHeight) - destRect.mHeight) * ky;
+    return srcOut.mWidth > 0 && srcOut.mHeight > 0;
+}
+
+bool SurfaceXform::SourceReadable(Image* image)
+{
+    return dynamic_cast<MemoryImage*>(image) == nullptr || ReadableSource(image) != nullptr;
+}
+
+void SurfaceXform::SurfaceIsMaster(DDImage& dest)
+{
+    if (dest.mSurface != nullptr)
+        dest.DeleteNonSurfaceData();
+}
+
+void SurfaceXform::BlitRotated(DDImage& dest, Image* image, float x, float y, const Rect& srcRect,
+                               const Rect& clipRect, const Color& color, int drawMode, double angle, float centerX,
+                               float centerY)
+{
+    FRect box;
+    // Never beyond the image, whatever the clip says.
+    if (!dest.GetRotatedBounds(x, y, srcRect, clipRect.Intersection(Rect(0, 0, dest.mWidth, dest.mHeight)), angle,
+                               box, centerX, centerY))
+        return;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        SurfaceIsMaster(dest);
+        return;
+    }
+    source->CommitBits();
+    if (ReadableSource(source) == nullptr ||
+        !RotateSampling::SourceRectInside(srcRect, source->mWidth, source->mHeight))
+        return;
+    if (!dest.LockSurface())
+        return;
+    const Target t = TargetOf(dest);
+    if (t.base != nullptr && (t.bitCount == 16 || t.bitCount == 32)) {
+        const RotateSampling::Setup r =
+            RotateSampling::MakeSetup(box, x, y, srcRect, source->mWidth, angle, centerX, centerY);
+        const bool additive = drawMode != DRAWMODE_NORMAL;
+        BlitSources::WithSource(source, [&](const auto& src) {
+            if (t.bitCount == 16)
+                RotateOnto<uint16_t>(t, src, r, color, additive);
+            else
+                RotateOnto<uint32_t>(t, src, r, color, additive);
+        });
+    }
+    dest.UnlockSurface();
+    SurfaceIsMaster(dest);
+}
+
+void SurfaceXform::FastStretch(DDImage& dest, Image* image, const Rect& destRect, const FRect& srcRect,
+                               const Color& color, int drawMode)
+{
+    DDImage* source = dynamic_cast<DDImage*>(image);
+    if (source != nullptr && color == Color::White && drawMode == DRAWMODE_NORMAL && !source->mHasAlpha) {
+        if (DDSurface* from = source->GetSurface()) {
+            if (HardwareStretch(dest, *source, from, destRect, srcRect))
+                SurfaceIsMaster(dest);
+            return;
+        }
+    }
+    NearestStretch(dest, image, destRect, srcRect, color, drawMode, false);
+}
+
+void SurfaceXform::NearestStretch(DDImage& dest, Image* image, const Rect& destRect, const FRect& srcRect,
+                                  const Color& color, int drawMode, bool mirror)
+{
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        SurfaceIsMaster(dest);
+        return;
+    }
+    source->CommitBits();
+    if (source->mWidth <= 0 || source->mHeight <= 0 || destRect.mWidth <= 0 || destRect.mHeight <= 0)
+        return;
+    // The native values are all that is read: a source kept only in them
+    // (purged) is not expanded, and only one without them must be readable.
+    if (source->mNativeAlpha == nullptr && ReadableSource(source) == nullptr)
+        return;
+    const uint32_t* native = source->GetNativeAlphaData(dest.mDisplay);
+    if (native == nullptr)
+        return;
+    if (!dest.LockSurface())
+        return;
+    const Target t = TargetOf(dest);
+    if (t.base != nullptr && (t.bitCount == 16 || t.bitCount == 32)) {
+        NearestSteps s;
+        s.x0 = static_cast<int64_t>(srcRect.mX * 65536);
+        s.dx = static_cast<int64_t>(srcRect.mWidth * 65536 / destRect.mWidth);
+        s.y0 = static_cast<int64_t>(srcRect.mY * 65536);
+        s.dy = static_cast<int64_t>(srcRect.mHeight * 65536 / destRect.mHeight);
+        s.srcWidth = source->mWidth;
+        s.srcHeight = source->mHeight;
+        auto draw = [&](const auto& src) {
+            if (t.bitCount == 16)
+                StretchOnto<uint16_t>(t, src, s, destRect, mirror, color, drawMode);
+            else
+                StretchOnto<uint32_t>(t, src, s, destRect, mirror, color, drawMode);
+        };
+        if (BlitSources::HasPaletteForm(source))
+            draw(BlitSources::Palette{source->mPaletteIndices, native});
+        else
+            draw(BlitSources::Bits{native});
+    }
+    dest.UnlockSurface();
+    SurfaceIsMaster(dest);
+}
+
+void SurfaceXform::FilteredStretch(DDImage& dest, Image* image, const Rect& destRect, const FRect& srcRect,
+                                   const Color& color, int drawMode)
+{
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source != nullptr && ReadableSource(source) == nullptr)
+        return;
+    MemoryImage temp(dest.mApp);
+    temp.Create(destRect.mWidth, destRect.mHeight);
+    temp.SlowStretchBlit(image, Rect(0, 0, destRect.mWidth, destRect.mHeight), srcRect, color, drawMode);
+    // The resampler blends into the transparent image, which leaves each
+    // colour multiplied by its alpha; the blit below applies the alpha, so
+    // the colours are brought back to straight form first. Rounding up makes
+    // the blit's own premultiplication give exactly the filtered value.
+    uint32_t* bits = temp.GetBits();
+    const size_t count = static_cast<size_t>(destRect.mWidth) * static_cast<size_t>(destRect.mHeight);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = bits[i];
+        const uint32_t a = p >> 24;
+        uint32_t out = p & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 256 + a) / (a + 1)) << shift;
+        bits[i] = out;
+    }
+    temp.BitsChanged();
+    dest.Blit(&temp, destRect.mX, destRect.mY, Rect(0, 0, destRect.mWidth, destRect.mHeight), color, drawMode);
+    SurfaceIsMaster(dest);
+}
+
+} // namespace Korvo
