@@ -46,6 +46,9 @@ public:
           mCurrentHost(&mHost)
     {
         std::filesystem::create_directories(mRuntime);
+        // A runtime folder others may enter is passed over for a shared one.
+        std::filesystem::permissions(mRuntime, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         platform::ResetRegistryCache();
         mPreviousBoxHandler = platform::SetMessageBoxHandler(
             [this](const platform::MessageBoxRequest& box) { mBoxes.push_back(box); });
