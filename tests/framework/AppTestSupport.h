@@ -107,6 +107,9 @@ public:
         mTitle = u"Korvo Test";
     }
     void StartCursorThread() override {}
+    // The cursor thread's work, one step at a time on the test's thread.
+    using KorvoAppBase::CursorThreadStep;
+    using KorvoAppBase::mHasDrawn;
     void LoadingThreadProc() override
     {
         if (mLoadingBody)
