@@ -18,7 +18,8 @@ namespace wm = platform::wm;
 namespace vk = platform::vk;
 
 struct MessageFixture {
-    MessageFixture()
+    explicit MessageFixture(const platform::HeadlessHostSettings& hostSettings = AppEnvironment::HostSettings())
+        : env(hostSettings)
     {
         app.mChangeDirTo = env.mDir.Path();
         app.Init();
@@ -112,6 +113,24 @@ TEST(AppMessages, AltEnterTogglesUnlessAModeIsForced)
     f.app.ProcessDeferredMessages(false);
     EXPECT_TRUE(f.app.mIsWindowed);
     EXPECT_TRUE(f.app.mWidgetManager->IsKeyDown(vk::kReturn));
+}
+
+TEST(AppMessages, AltEnterWhereTheDesktopKeepsTheWindowAWindowStaysWindowed)
+{
+    platform::HeadlessHostSettings desktop = AppEnvironment::HostSettings();
+    desktop.refuseFullScreen = true;
+    MessageFixture f(desktop);
+    f.Send(wm::kSysKeyDown, vk::kReturn);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_TRUE(f.app.mIsWindowed);
+    EXPECT_TRUE(f.app.mPhysWindowed);
+    EXPECT_TRUE(f.app.mForceWindowed);
+    EXPECT_FALSE(f.env.mHost.IsFullScreen());
+    // Laid out as the window it is: the frame fills the client area.
+    ASSERT_NE(f.app.mDDInterface, nullptr);
+    EXPECT_TRUE(f.app.mDDInterface->mIsWindowed);
+    EXPECT_EQ(f.app.mDDInterface->mPresentationRect, Rect(0, 0, 640, 480));
+    EXPECT_EQ(f.app.mScreenBounds, Rect(0, 0, 640, 480));
 }
 
 // A button-like widget: reports a press to its listener on release inside.

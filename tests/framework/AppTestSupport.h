@@ -39,10 +39,10 @@ struct ExitCalled {
 // The machine around an application: folders, clock, host, boxes, exits.
 class AppEnvironment {
 public:
-    AppEnvironment()
+    explicit AppEnvironment(const platform::HeadlessHostSettings& hostSettings = HostSettings())
         : mData(mDir.Path() + "/data"), mConfig(mDir.Path() + "/config"), mRuntime(mDir.Path() + "/run"),
           mDataEnv("XDG_DATA_HOME", mData), mConfigEnv("XDG_CONFIG_HOME", mConfig),
-          mRuntimeEnv("XDG_RUNTIME_DIR", mRuntime), mChdir(mDir.Path()), mHost(HostSettings()),
+          mRuntimeEnv("XDG_RUNTIME_DIR", mRuntime), mChdir(mDir.Path()), mHost(hostSettings),
           mCurrentHost(&mHost)
     {
         std::filesystem::create_directories(mRuntime);
