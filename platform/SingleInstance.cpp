@@ -308,7 +308,7 @@ std::unique_ptr<NamedInstanceLock> NamedInstanceLock::Acquire(std::u16string_vie
     // third copy lock a fresh file while a second still waits on the old one.
     // A link in its place is not followed, and a file that is not a plain one
     // of ours is not locked: nobody else decides whether we run.
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
     struct stat st;
