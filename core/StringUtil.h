@@ -80,7 +80,8 @@ bool HexStringToInt(const std::string& s, unsigned& out);
 // followed by ")" or "f)". The text may go on after the ')'.
 bool ModValParseDouble(double& out, const char* text);
 
-// 1234567 gives "1,234,567"; 0 gives "0"; a negative number gives "".
+// 1234567 gives "1,234,567"; 0 gives "0"; a negative number keeps its sign
+// in front of the grouped digits (-1234 gives "-1,234").
 std::u16string FormatWithCommas(int n);
 
 // ---------------------------------------------------------------- formatting

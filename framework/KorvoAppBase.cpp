@@ -204,6 +204,7 @@ KorvoAppBase::~KorvoAppBase()
         mSharedImageMap.clear();
     }
 
+    mCursorDisplay = nullptr;
     delete mDDInterface;
     mDDInterface = nullptr;
 
@@ -778,9 +779,12 @@ double KorvoAppBase::GetLoadingThreadProgress()
         return 1.0;
     if (!mLoadingThreadStarted)
         return 0.0;
-    if (mNumLoadingThreadTasks == 0)
+    // Each counter read once: the loading thread may move them meanwhile.
+    const int total = mNumLoadingThreadTasks;
+    const int completed = mCompletedLoadingThreadTasks;
+    if (total == 0)
         return 0.0;
-    return std::min(double(mCompletedLoadingThreadTasks) / double(mNumLoadingThreadTasks), 1.0);
+    return std::min(double(completed) / double(total), 1.0);
 }
 
 void KorvoAppBase::Shutdown()

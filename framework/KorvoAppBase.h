@@ -383,17 +383,21 @@ public:
     bool mCustomCursorDirty = false;
     bool mLastShutdownWasGraceful = true;
     bool mIsWideWindow = true;
-    int mNumLoadingThreadTasks = 0;
-    int mCompletedLoadingThreadTasks = 0;
+    // Counted by the loading thread, read by the main thread's progress.
+    std::atomic<int> mNumLoadingThreadTasks{0};
+    std::atomic<int> mCompletedLoadingThreadTasks{0};
     bool mRecordingDemoBuffer = false;
-    bool mPlayingDemoBuffer = false;
+    std::atomic<bool> mPlayingDemoBuffer{false}; // read by the cursor thread
     bool mManualShutdown = false;
     std::string mDemoPrefix = "korvoapp";
     std::string mDemoFileName;
     Buffer mDemoBuffer;
     int mDemoLength = 0;
-    int mLastDemoMouseX = 0;
-    int mLastDemoMouseY = 0;
+    // The last mouse position of the demo, x and y in one word: the cursor
+    // thread never pairs the x of one position with the y of another.
+    std::atomic<uint64_t> mLastDemoMouse{0};
+    void SetLastDemoMouse(int x, int y);
+    void GetLastDemoMouse(int& x, int& y) const;
     int mLastDemoUpdateCnt = 0;
     bool mDemoNeedsCommand = true;
     bool mDemoIsShortCmd = false;
@@ -451,9 +455,14 @@ protected:
     std::thread mCursorThread;
     uint32_t mLastDisplayRecoveryTick = 0;
     uint32_t mLastMonitorPowerTick = 0;
-    // What the cursor thread reads of the window and the draws.
+    // What the cursor thread reads of the window, the display and the draws.
     std::atomic<platform::AppWindow*> mCursorWindow{nullptr};
+    std::atomic<DDInterface*> mCursorDisplay{nullptr};
     std::atomic<bool> mHasDrawn{false};
+    // One look of the cursor thread at the pointer: when it is not where the
+    // display last drew the cursor, the cursor follows it, on the screen at
+    // once when no frame is due, else in the next frame.
+    void CursorThreadStep();
     uint32_t mLastScreenSaverCheck = 0;
     uint32_t mLastBatchDrawTick = 0;
     uint32_t mRunStartTick = 0;

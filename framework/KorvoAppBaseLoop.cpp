@@ -416,7 +416,7 @@ bool KorvoAppBase::DrawDirtyStuff()
             mDrawTime += drawTime;
 
             if (mWaitForVSync && mPhysWindowed && mSoftVSyncWait && mDDInterface != nullptr) {
-                uint32_t period = uint32_t(std::max(1, mDDInterface->mMillisecondsPerFrame));
+                uint32_t period = uint32_t(std::max(1, mDDInterface->mMillisecondsPerFrame.load()));
                 uint32_t since = platform::TickCountMs() - mLastDrawTick;
                 if (since < period)
                     platform::SleepMs(period - since);

@@ -680,8 +680,11 @@ void KorvoAppBase::RecordMouseEvent(uint32_t message, intptr_t lParam)
 {
     int x = platform::PointParamX(lParam);
     int y = platform::PointParamY(lParam);
-    int dx = x - mLastDemoMouseX;
-    int dy = y - mLastDemoMouseY;
+    int lastX = 0;
+    int lastY = 0;
+    GetLastDemoMouse(lastX, lastY);
+    int dx = x - lastX;
+    int dy = y - lastY;
 
     if (message == wm::kMouseMove) {
         if (std::abs(dx) > 31 || std::abs(dy) > 31) {
@@ -715,8 +718,19 @@ void KorvoAppBase::RecordMouseEvent(uint32_t message, intptr_t lParam)
         mDemoBuffer.WriteNumBits(down ? 1 : 0, 1);
         mDemoBuffer.WriteNumBits(uint32_t(clickCount) & 0x7, 3);
     }
-    mLastDemoMouseX = x;
-    mLastDemoMouseY = y;
+    SetLastDemoMouse(x, y);
+}
+
+void KorvoAppBase::SetLastDemoMouse(int x, int y)
+{
+    mLastDemoMouse = uint64_t(uint32_t(x)) << 32 | uint32_t(y);
+}
+
+void KorvoAppBase::GetLastDemoMouse(int& x, int& y) const
+{
+    const uint64_t packed = mLastDemoMouse;
+    x = int(uint32_t(packed >> 32));
+    y = int(uint32_t(packed));
 }
 
 // --- Window and display --------------------------------------------------------------------------------
@@ -778,6 +792,7 @@ void KorvoAppBase::MakeWindow()
 
     if (mDDInterface == nullptr) {
         mDDInterface = new DDInterface(this);
+        mCursorDisplay = mDDInterface;
         bool is3D = false;
         if (RegistryReadBoolean("Is3D", &is3D)) {
             if (mAutoEnable3D) {
@@ -1020,35 +1035,40 @@ void KorvoAppBase::StartCursorThread()
 void KorvoAppBase::CursorThreadMain()
 {
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
-    int lastX = 0;
-    int lastY = 0;
     while (!mShutdown) {
-        int x = 0;
-        int y = 0;
-        bool known;
-        if (mPlayingDemoBuffer) {
-            x = mLastDemoMouseX;
-            y = mLastDemoMouseY;
-            known = true;
-        } else {
-            platform::AppWindow* window = mCursorWindow;
-            known = window != nullptr && platform::GetPointerInClient(window, x, y);
-        }
-        DDInterface* display = mDDInterface;
-        if (known && display != nullptr && mHasDrawn && (x != lastX || y != lastY)) {
-            uint32_t now = platform::TickCountMs();
-            if (int32_t(now - (mNextDrawTick + uint32_t(display->mMillisecondsPerFrame) + 5)) > 0) {
-                display->SetCursorPos(x, y);
-            } else {
-                display->mCursorX = x;
-                display->mCursorY = y;
-            }
-            lastX = x;
-            lastY = y;
-        }
+        CursorThreadStep();
         platform::SleepMs(10);
     }
     mCursorThreadRunning = false;
+}
+
+void KorvoAppBase::CursorThreadStep()
+{
+    int x = 0;
+    int y = 0;
+    bool known;
+    if (mPlayingDemoBuffer) {
+        GetLastDemoMouse(x, y);
+        known = true;
+    } else {
+        platform::AppWindow* window = mCursorWindow;
+        known = window != nullptr && platform::GetPointerInClient(window, x, y);
+    }
+    DDInterface* display = mCursorDisplay;
+    if (!known || display == nullptr || !mHasDrawn)
+        return;
+    // Against where the cursor was drawn, not where this thread last saw the
+    // pointer: a position handed on for a frame that then never came is
+    // still drawn once the frame is overdue.
+    if (x == display->mCursorDrawnX && y == display->mCursorDrawnY)
+        return;
+    const uint32_t now = platform::TickCountMs();
+    if (int32_t(now - (mNextDrawTick + uint32_t(display->mMillisecondsPerFrame) + 5)) > 0) {
+        display->SetCursorPos(x, y);
+    } else {
+        display->mCursorX = x;
+        display->mCursorY = y;
+    }
 }
 
 } // namespace Korvo

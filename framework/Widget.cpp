@@ -116,9 +116,12 @@ void Widget::SetDisabled(bool disabled)
     if (disabled && mWidgetManager != nullptr)
         mWidgetManager->DisableWidget(this);
     MarkDirty();
+    // Enabled under a resting pointer: re-test the hover at once. This is the
+    // manager's own pointer move, not a move of the player's: a widget that
+    // holds a button gets no drag from it.
     if (!disabled && mWidgetManager != nullptr &&
         Contains(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY))
-        mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+        mWidgetManager->MouseMove(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
 }
 
 void Widget::ShowFinger(bool on)

@@ -65,6 +65,10 @@ public:
     void LeaveWidget(Widget* widget);
     void SendMouseUpForButtons(Widget* widget, int buttons);
     void MouseDrag(int x, int y);
+    // The pointer move: the hover follows a pointer at (x, y) and the widget
+    // under it hears the move. Never a drag, whatever buttons are held; run
+    // again as it is when a widget under a resting pointer is enabled.
+    void MouseMove(int x, int y);
 
     // True when the key is marked held (codes 0 .. 254).
     bool IsKeyDown(int key) const;
@@ -100,7 +104,6 @@ public:
 private:
     void InitWalkFlags(WalkFlags* walkFlags);
     int CurrentFlags();
-    void MouseMove(int x, int y);
     Widget* FindWidgetIn(WidgetContainer* container, int x, int y, int flags, bool* found, int* localX,
                          int* localY);
 };

@@ -282,8 +282,12 @@ int32_t DirectDraw::SetCooperativeLevel(DDWindow window, uint32_t flags)
             mState->modeSet = false; // leaving exclusive mode restores the desktop
     }
     Host* host = CurrentHost();
-    if (host && exclusive != wasExclusive)
-        host->SetFullScreen(exclusive);
+    if (host && exclusive != wasExclusive && !host->SetFullScreen(exclusive) && exclusive) {
+        // The window stayed a window: full screen is not ours to take.
+        std::lock_guard<std::mutex> guard(ddinternal::SurfaceLock());
+        mState->exclusive = false;
+        return DDERR_EXCLUSIVEMODEALREADYSET;
+    }
     return DD_OK;
 }
 

@@ -45,12 +45,15 @@ bool HeadlessHost::Present(const FrameView& frame)
     return true;
 }
 
-void HeadlessHost::SetFullScreen(bool on)
+bool HeadlessHost::SetFullScreen(bool on)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    if (mFullScreen != on)
+    const bool granted = !(on && mSettings.refuseFullScreen);
+    const bool now = on && granted;
+    if (mFullScreen != now)
         ++mFullScreenSwitches;
-    mFullScreen = on;
+    mFullScreen = now;
+    return granted;
 }
 
 bool HeadlessHost::IsFullScreen() const

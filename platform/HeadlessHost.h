@@ -47,6 +47,7 @@ struct HeadlessHostSettings {
     ScreenRect workArea{0, 0, 1280, 984}; // less a 40-pixel panel at the bottom
     int captionHeight = 24;
     FrameSize captionedFrame;             // no frame unless a test sets one
+    bool refuseFullScreen = false;        // windows stay windows, as some window managers keep them
 };
 
 class HeadlessHost : public Host {
@@ -57,7 +58,7 @@ public:
     bool Present(const FrameView& frame) override;
     int RefreshRate() const override { return mSettings.refreshRate; }
     bool PresentWaitsForRefresh() const override { return mSettings.presentWaitsForRefresh; }
-    void SetFullScreen(bool on) override;
+    bool SetFullScreen(bool on) override;
     bool IsFullScreen() const override;
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override { return mSettings.adapter; }

@@ -107,8 +107,10 @@ public:
     virtual bool PresentWaitsForRefresh() const = 0;
 
     // Full screen on the desktop's own mode (the monitor's mode is never
-    // changed), or back to a window.
-    virtual void SetFullScreen(bool on) = 0;
+    // changed), or back to a window. False when the window did not become
+    // full screen (a window manager may keep it a window): it then stays a
+    // window.
+    virtual bool SetFullScreen(bool on) = 0;
     virtual bool IsFullScreen() const = 0;
 
     // Size of the window's client area in pixels: the windowed primary.

@@ -3,6 +3,7 @@
 #include "platform/CursorShape.h"
 #include "platform/Process.h"
 #include "platform/SdlInput.h"
+#include "platform/SdlX11.h"
 
 #include <SDL.h>
 
@@ -184,14 +185,52 @@ int SdlHost::RefreshRate() const
     return mode.refresh_rate;
 }
 
-void SdlHost::SetFullScreen(bool on)
+bool SdlHost::SetFullScreen(bool on)
 {
-    if (!mWindow || on == mFullScreen)
-        return;
+    if (!mWindow)
+        return !on;
+    if (on == mFullScreen)
+        return true;
+    if (on && mFullScreenRefused)
+        return false;
     if (SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         mFullScreen = on;
     if (!mFullScreen)
         SDL_SetWindowSize(mWindow, mLogicalWidth, mLogicalHeight);
+    // A hidden window is confirmed once it shows (ApplyScreenWindow): a
+    // window manager acts on a window only when it is mapped.
+    if (mFullScreen && !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        return ConfirmFullScreen();
+    return mFullScreen == on;
+}
+
+bool SdlHost::ConfirmFullScreen()
+{
+    // Under X11 the window manager carries the switch out, a moment later or
+    // never (none runs, or it keeps the window as it is), and SDL reports the
+    // desktop's size at once either way: the X server's answer counts.
+    constexpr int kWaitMs = 1000;
+    constexpr int kPollMs = 10;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &desktop) != 0)
+        return true;
+    for (int waited = 0;; waited += kPollMs) {
+        int width = 0;
+        int height = 0;
+        // Another video driver: SDL's own word is all there is.
+        if (!X11WindowSize(mWindow, width, height))
+            return true;
+        if (width >= desktop.w && height >= desktop.h)
+            return true;
+        if (waited >= kWaitMs)
+            break;
+        SDL_Delay(kPollMs);
+    }
+    mFullScreenRefused = true;
+    SDL_SetWindowFullscreen(mWindow, 0);
+    mFullScreen = false;
+    SDL_SetWindowSize(mWindow, mLogicalWidth, mLogicalHeight);
+    return false;
 }
 
 void SdlHost::GetClientSize(int& width, int& height) const
@@ -301,6 +340,8 @@ void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
         mLogicalWidth = state.clientWidth;
         mLogicalHeight = state.clientHeight;
     }
+    if (!state.fullScreen)
+        mFullScreenRefused = false;
     SetFullScreen(state.fullScreen);
     if (!mFullScreen) {
         int w = 0;
@@ -315,8 +356,11 @@ void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
             SDL_SetWindowPosition(mWindow, state.clientX, state.clientY);
     }
     uint32_t flags = SDL_GetWindowFlags(mWindow);
-    if (flags & SDL_WINDOW_HIDDEN)
+    if (flags & SDL_WINDOW_HIDDEN) {
         SDL_ShowWindow(mWindow);
+        if (mFullScreen)
+            ConfirmFullScreen();
+    }
     if (state.minimized && !(flags & SDL_WINDOW_MINIMIZED))
         SDL_MinimizeWindow(mWindow);
     else if (!state.minimized && (flags & SDL_WINDOW_MINIMIZED))

@@ -36,7 +36,7 @@ public:
     bool Present(const FrameView& frame) override;
     int RefreshRate() const override;
     bool PresentWaitsForRefresh() const override { return mVsync; }
-    void SetFullScreen(bool on) override;
+    bool SetFullScreen(bool on) override;
     bool IsFullScreen() const override { return mFullScreen; }
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override;
@@ -68,6 +68,10 @@ private:
     bool EnsureTexture(int width, int height);
     SDL_Cursor* SdlCursorFor(const Cursor* cursor);
     void RefreshFrameSize();
+    // The window really covers the desktop after a switch to full screen;
+    // when it does not (the window manager kept it a window), it is made a
+    // window again and false returned.
+    bool ConfirmFullScreen();
     int DisplayIndex() const;
 
     SDL_Window* mWindow = nullptr;
@@ -79,6 +83,9 @@ private:
     int mLogicalHeight = 0;
     bool mVsync = false;
     bool mFullScreen = false;
+    // Full screen was not granted; asked again only for a screen window that
+    // was a window in between.
+    bool mFullScreenRefused = false;
     uint32_t mWakeEvent = 0;
     std::vector<uint32_t> mRow;
 

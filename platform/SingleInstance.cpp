@@ -109,16 +109,23 @@ std::string BaseName(const std::string& utf8)
     return out;
 }
 
+// Ends the file names of a lock and its socket: "-" and our user id, so the
+// files of two users never meet, whatever folder they end up in.
+std::string UserSuffix()
+{
+    return "-" + std::to_string(static_cast<unsigned long>(geteuid()));
+}
+
 // Where the nudge socket of a name lives. A UNIX socket path must fit in
 // sun_path: when the readable name does not, a short hashed one is used. Empty
 // when even that does not fit (a very deep runtime folder): no nudges then.
 std::string SocketPath(const std::string& folder, const std::string& utf8)
 {
     constexpr std::size_t limit = sizeof(sockaddr_un{}.sun_path); // room for the terminating 0 included
-    std::string path = folder + "/" + BaseName(utf8) + ".nudge";
+    std::string path = folder + "/" + BaseName(utf8) + UserSuffix() + ".nudge";
     if (path.size() < limit)
         return path;
-    path = folder + "/~" + Hex16(Fnv1a64(utf8)) + ".nudge";
+    path = folder + "/~" + Hex16(Fnv1a64(utf8)) + UserSuffix() + ".nudge";
     if (path.size() < limit)
         return path;
     return {};
@@ -134,32 +141,80 @@ bool FillAddress(const std::string& path, sockaddr_un& addr)
     return true;
 }
 
-bool IsRuntimeFolderFromEnvironment()
+FoundEntry Found(const struct stat& st)
 {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    return xdg && xdg[0] == '/';
+    FoundEntry entry;
+    entry.folder = S_ISDIR(st.st_mode);
+    entry.regularFile = S_ISREG(st.st_mode);
+    entry.owner = static_cast<uint32_t>(st.st_uid);
+    entry.mode = static_cast<uint32_t>(st.st_mode & 07777);
+    return entry;
 }
 
-// The folder exists, is a real folder (not a link to one) and, unless it is
-// the session's own runtime folder, belongs to us and nobody else may enter it.
-// create: make the private fallback folder when it is missing.
-bool UsableFolder(const std::string& folder, bool create)
+// The session's runtime folder, when the environment names one by an
+// absolute path; "" otherwise.
+std::string RuntimeFolderFromEnvironment()
 {
-    if (IsRuntimeFolderFromEnvironment()) {
-        struct stat st;
-        return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-    if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (!xdg || xdg[0] != '/')
+        return {};
+    std::string folder = xdg;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// The folder is a private folder of ours (IsPrivateFolder), looked at without
+// following a link in its place. tighten: a folder of ours that others may
+// enter is made 0700 first (only for the folder we make ourselves).
+bool CheckFolder(const std::string& folder, bool tighten)
+{
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
+    const uint32_t us = static_cast<uint32_t>(geteuid());
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
-    if (ok && (st.st_mode & 077) != 0)
-        ok = fchmod(fd, 0700) == 0;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && tighten && S_ISDIR(st.st_mode) && st.st_uid == us && (st.st_mode & 07777) != 0700)
+        ok = fchmod(fd, 0700) == 0 && fstat(fd, &st) == 0;
+    ok = ok && IsPrivateFolder(Found(st), us);
     close(fd);
     return ok;
+}
+
+// The folder of the locks: the session's runtime folder when it passes the
+// check (another user who could write there could hold our lock, or put a
+// file of theirs in its place), else the private one we make ourselves.
+struct LockFolder {
+    std::string path;
+    bool ours = false; // the private folder under the temporary folder
+};
+
+LockFolder ChooseLockFolder()
+{
+    std::string runtime = RuntimeFolderFromEnvironment();
+    if (!runtime.empty() && CheckFolder(runtime, false))
+        return {runtime, false};
+    std::error_code ec;
+    std::string temp = std::filesystem::temp_directory_path(ec).string();
+    if (ec || temp.empty() || temp[0] != '/')
+        temp.assign("/tmp");
+    while (temp.size() > 1 && temp.back() == '/')
+        temp.pop_back();
+    if (temp != "/")
+        temp += '/';
+    return {temp + "korvo-" + std::to_string(static_cast<unsigned long>(geteuid())), true};
+}
+
+// The chosen folder can be used now. create: make our own folder when it is
+// missing (a loose mode of it is tightened).
+bool UsableFolder(const LockFolder& folder, bool create)
+{
+    if (!folder.ours)
+        return CheckFolder(folder.path, false);
+    if (create && mkdir(folder.path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return CheckFolder(folder.path, true);
 }
 
 // A nudge socket that a holder listens on; PollInstanceNudges reads all of them.
@@ -226,37 +281,41 @@ struct NamedInstanceLock::State {
 
 std::string InstanceLockFolder()
 {
-    if (IsRuntimeFolderFromEnvironment()) {
-        std::string folder = std::getenv("XDG_RUNTIME_DIR");
-        while (folder.size() > 1 && folder.back() == '/')
-            folder.pop_back();
-        return folder;
-    }
-    std::error_code ec;
-    std::string temp = std::filesystem::temp_directory_path(ec).string();
-    if (ec || temp.empty() || temp[0] != '/')
-        temp.assign("/tmp");
-    while (temp.size() > 1 && temp.back() == '/')
-        temp.pop_back();
-    if (temp != "/")
-        temp += '/';
-    return temp + "korvo-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    return ChooseLockFolder().path;
+}
+
+bool IsPrivateFolder(const FoundEntry& entry, uint32_t user)
+{
+    return entry.folder && entry.owner == user && (entry.mode & 07777) == 0700;
+}
+
+bool IsOwnLockFile(const FoundEntry& entry, uint32_t user)
+{
+    return entry.regularFile && entry.owner == user;
 }
 
 std::unique_ptr<NamedInstanceLock> NamedInstanceLock::Acquire(std::u16string_view name, bool& alreadyHeld)
 {
     alreadyHeld = false;
-    const std::string folder = InstanceLockFolder();
-    if (!UsableFolder(folder, true))
+    const LockFolder chosen = ChooseLockFolder();
+    if (!UsableFolder(chosen, true))
         return nullptr;
+    const std::string& folder = chosen.path;
     const std::string utf8 = ToUtf8(name);
-    const std::string lockPath = folder + "/" + BaseName(utf8) + ".lock";
+    const std::string lockPath = folder + "/" + BaseName(utf8) + UserSuffix() + ".lock";
 
     // The file stays behind when the lock is released: removing it would let a
     // third copy lock a fresh file while a second still waits on the old one.
+    // A link in its place is not followed, and a file that is not a plain one
+    // of ours is not locked: nobody else decides whether we run.
     int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !IsOwnLockFile(Found(st), static_cast<uint32_t>(geteuid()))) {
+        close(fd);
+        return nullptr;
+    }
     std::unique_ptr<NamedInstanceLock> lock(new NamedInstanceLock);
     lock->mState = std::make_unique<State>();
     int rc;
@@ -340,11 +399,11 @@ void NamedInstanceLock::ListenForNudges(uint32_t message)
 
 bool NudgeInstance(std::u16string_view name)
 {
-    const std::string folder = InstanceLockFolder();
-    if (!UsableFolder(folder, false))
+    const LockFolder chosen = ChooseLockFolder();
+    if (!UsableFolder(chosen, false))
         return false;
     sockaddr_un addr;
-    if (!FillAddress(SocketPath(folder, ToUtf8(name)), addr))
+    if (!FillAddress(SocketPath(chosen.path, ToUtf8(name)), addr))
         return false;
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)

@@ -51,9 +51,23 @@ void PollInstanceNudges();
 using NudgeDelivery = void (*)(uint32_t message);
 void SetNudgeDelivery(NudgeDelivery delivery);
 
-// The folder the locks live in: $XDG_RUNTIME_DIR when it is an absolute path,
-// else a private folder under the system's temporary folder named after the
-// user id.
+// The folder the locks live in: $XDG_RUNTIME_DIR when it is an absolute path
+// to a private folder of ours (IsPrivateFolder), else a private folder under
+// the system's temporary folder named after the user id.
 std::string InstanceLockFolder();
+
+// What the lock code found at a path (from the system's record of it, the
+// path itself never followed when it is a link), and how it judges that.
+struct FoundEntry {
+    bool folder = false;
+    bool regularFile = false;
+    uint32_t owner = 0; // user id
+    uint32_t mode = 0;  // permission bits
+};
+// Locks may live there: a folder owned by user that nobody else may enter,
+// list or write (mode 0700).
+bool IsPrivateFolder(const FoundEntry& entry, uint32_t user);
+// May be locked: a plain file owned by user.
+bool IsOwnLockFile(const FoundEntry& entry, uint32_t user);
 
 } // namespace platform

@@ -108,7 +108,7 @@ public:
     Rect mPresentationRect;
     int mBitDepth = 0;
     int mRefreshRate = 60;
-    int mMillisecondsPerFrame = 16;
+    std::atomic<int> mMillisecondsPerFrame{16}; // read by the cursor thread
     int mScanLineFailures = 0;
     int* mRedAddTable = nullptr;
     int* mGreenAddTable = nullptr;

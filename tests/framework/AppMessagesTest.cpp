@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace KorvoTest {
 namespace {
 
@@ -15,7 +18,8 @@ namespace wm = platform::wm;
 namespace vk = platform::vk;
 
 struct MessageFixture {
-    MessageFixture()
+    explicit MessageFixture(const platform::HeadlessHostSettings& hostSettings = AppEnvironment::HostSettings())
+        : env(hostSettings)
     {
         app.mChangeDirTo = env.mDir.Path();
         app.Init();
@@ -111,6 +115,24 @@ TEST(AppMessages, AltEnterTogglesUnlessAModeIsForced)
     EXPECT_TRUE(f.app.mWidgetManager->IsKeyDown(vk::kReturn));
 }
 
+TEST(AppMessages, AltEnterWhereTheDesktopKeepsTheWindowAWindowStaysWindowed)
+{
+    platform::HeadlessHostSettings desktop = AppEnvironment::HostSettings();
+    desktop.refuseFullScreen = true;
+    MessageFixture f(desktop);
+    f.Send(wm::kSysKeyDown, vk::kReturn);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_TRUE(f.app.mIsWindowed);
+    EXPECT_TRUE(f.app.mPhysWindowed);
+    EXPECT_TRUE(f.app.mForceWindowed);
+    EXPECT_FALSE(f.env.mHost.IsFullScreen());
+    // Laid out as the window it is: the frame fills the client area.
+    ASSERT_NE(f.app.mDDInterface, nullptr);
+    EXPECT_TRUE(f.app.mDDInterface->mIsWindowed);
+    EXPECT_EQ(f.app.mDDInterface->mPresentationRect, Rect(0, 0, 640, 480));
+    EXPECT_EQ(f.app.mScreenBounds, Rect(0, 0, 640, 480));
+}
+
 // A button-like widget: reports a press to its listener on release inside.
 class ClickWidget : public Widget {
 public:
@@ -201,8 +223,7 @@ TEST(AppDemoEvents, MouseMovesAreNearUpTo31PixelsAndFarBeyond)
     for (const Case& c : {Case{31, false}, Case{32, true}, Case{-31, false}, Case{-32, true}}) {
         AppEnvironment env;
         TestKorvoApp app;
-        app.mLastDemoMouseX = 100;
-        app.mLastDemoMouseY = 100;
+        app.SetLastDemoMouse(100, 100);
         app.RecordMouseEvent(wm::kMouseMove, platform::MakePointParam(100 + c.dx, 100));
         Buffer& b = app.mDemoBuffer;
         b.SeekFront();
@@ -217,7 +238,11 @@ TEST(AppDemoEvents, MouseMovesAreNearUpTo31PixelsAndFarBeyond)
             EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), c.dx);
             EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), 0);
         }
-        EXPECT_EQ(app.mLastDemoMouseX, 100 + c.dx);
+        int lastX = 0;
+        int lastY = 0;
+        app.GetLastDemoMouse(lastX, lastY);
+        EXPECT_EQ(lastX, 100 + c.dx);
+        EXPECT_EQ(lastY, 100);
     }
 }
 
@@ -348,6 +373,66 @@ TEST(AppCursor, OutsideTheWindowTheArrowShows)
     f.app.mMouseIn = true;
     f.app.EnforceCursor();
     EXPECT_EQ(platform::DescribeCursor(platform::CurrentCursor()).kind, platform::SystemCursor::Wait);
+}
+
+// --- The cursor thread ------------------------------------------------------------------
+
+TEST(AppCursorThread, APositionHandedToAFrameThatNeverCameIsDrawnOnceOverdue)
+{
+    MessageFixture f;
+    DDInterface* display = f.app.mDDInterface;
+    ASSERT_NE(display, nullptr);
+    f.app.mHasDrawn = true;
+    f.app.mNextDrawTick = platform::TickCountMs();
+    f.env.mHost.SetPointer(100, 50, true);
+
+    // A frame is due: the position waits for it.
+    f.app.CursorThreadStep();
+    EXPECT_EQ(display->mCursorX, 100);
+    EXPECT_EQ(display->mCursorY, 50);
+    EXPECT_EQ(display->mCursorDrawnX, 0);
+
+    // The frame never comes and the pointer rests: once the frame is
+    // overdue the cursor is drawn where the pointer is.
+    f.env.mClock.AdvanceMs(uint32_t(display->mMillisecondsPerFrame) + 6);
+    f.app.CursorThreadStep();
+    EXPECT_EQ(display->mCursorDrawnX, 100);
+    EXPECT_EQ(display->mCursorDrawnY, 50);
+}
+
+TEST(AppCursorThread, DuringPlaybackTheDemosPositionIsFollowed)
+{
+    MessageFixture f;
+    DDInterface* display = f.app.mDDInterface;
+    f.app.mHasDrawn = true;
+    f.app.mNextDrawTick = platform::TickCountMs() - 100; // no frame is due
+    f.env.mHost.SetPointer(100, 50, true);
+    f.app.mPlayingDemoBuffer = true;
+    f.app.SetLastDemoMouse(-3, 700);
+    f.app.CursorThreadStep();
+    EXPECT_EQ(display->mCursorDrawnX, -3);
+    EXPECT_EQ(display->mCursorDrawnY, 700);
+    f.app.mPlayingDemoBuffer = false;
+}
+
+TEST(AppCursorThread, TheDemosPositionIsNeverSeenHalfWritten)
+{
+    TestKorvoApp app;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i)
+            app.SetLastDemoMouse(i, -i);
+        done = true;
+    });
+    int torn = 0;
+    while (!done) {
+        int x = 0;
+        int y = 0;
+        app.GetLastDemoMouse(x, y);
+        torn += x != -y;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0);
 }
 
 } // namespace

@@ -39,13 +39,16 @@ struct ExitCalled {
 // The machine around an application: folders, clock, host, boxes, exits.
 class AppEnvironment {
 public:
-    AppEnvironment()
+    explicit AppEnvironment(const platform::HeadlessHostSettings& hostSettings = HostSettings())
         : mData(mDir.Path() + "/data"), mConfig(mDir.Path() + "/config"), mRuntime(mDir.Path() + "/run"),
           mDataEnv("XDG_DATA_HOME", mData), mConfigEnv("XDG_CONFIG_HOME", mConfig),
-          mRuntimeEnv("XDG_RUNTIME_DIR", mRuntime), mChdir(mDir.Path()), mHost(HostSettings()),
+          mRuntimeEnv("XDG_RUNTIME_DIR", mRuntime), mChdir(mDir.Path()), mHost(hostSettings),
           mCurrentHost(&mHost)
     {
         std::filesystem::create_directories(mRuntime);
+        // A runtime folder others may enter is passed over for a shared one.
+        std::filesystem::permissions(mRuntime, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         platform::ResetRegistryCache();
         mPreviousBoxHandler = platform::SetMessageBoxHandler(
             [this](const platform::MessageBoxRequest& box) { mBoxes.push_back(box); });
@@ -104,6 +107,9 @@ public:
         mTitle = u"Korvo Test";
     }
     void StartCursorThread() override {}
+    // The cursor thread's work, one step at a time on the test's thread.
+    using KorvoAppBase::CursorThreadStep;
+    using KorvoAppBase::mHasDrawn;
     void LoadingThreadProc() override
     {
         if (mLoadingBody)

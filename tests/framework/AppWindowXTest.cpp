@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -38,11 +39,15 @@ TEST(AppWindowX, ARealClickReachesTheButtonAndClosingEndsInOrder)
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
 
+    // The program's runtime folder must be private to be used.
+    std::filesystem::create_directory(dir / "run");
+    std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     const std::string out = dir / "out.txt";
     const std::string rc = dir / "rc.txt";
     const std::string env = "DISPLAY=" + server.Display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy" +
                             " XDG_DATA_HOME=" + Quote(dir / "data") + " XDG_CONFIG_HOME=" +
-                            Quote(dir / "config") + " XDG_RUNTIME_DIR=" + Quote(dir.Path()) +
+                            Quote(dir / "config") + " XDG_RUNTIME_DIR=" + Quote(dir / "run") +
                             " ASAN_OPTIONS=detect_leaks=0";
     const std::string start = "( " + env + " " + Quote(KORVO_FRAMEWORK_SAMPLE) + " > " + Quote(out) +
                               " 2>&1; echo $? > " + Quote(rc) + " ) &";

@@ -301,6 +301,26 @@ TEST_F(ManagerTest, RemappingAndRehupFollowTheTree)
     EXPECT_FALSE(a->mIsOver);
 }
 
+TEST_F(ManagerTest, EnablingUnderThePointerHoversWithoutDraggingTheCapture)
+{
+    LogWidget* a = Make("a", 10, 10, 20, 20);
+    LogWidget* b = Make("b", 50, 10, 20, 20);
+    b->SetDisabled(true);
+    manager.MouseDown(15, 15, 1);
+    manager.MousePosition(55, 15); // a keeps the button; b is off
+    Take();
+    const int inputCount = manager.mLastInputUpdateCnt;
+    manager.mUpdateCnt = inputCount + 5;
+
+    // The pointer move runs again: b is entered at once, and the widget that
+    // holds the button hears no drag, since the pointer did not move.
+    b->SetDisabled(false);
+    EXPECT_TRUE(b->mIsOver);
+    EXPECT_EQ(Take(), (Log{"b:enter", "b:move 5,5"}));
+    EXPECT_EQ(manager.mLastDownWidget, a);
+    EXPECT_EQ(manager.mLastInputUpdateCnt, inputCount); // not input of the player
+}
+
 TEST_F(ManagerTest, PopupCommandWidgetGoesOnAPressOutsideIt)
 {
     LogWidget* popup = Make("popup", 10, 10, 20, 20);

@@ -71,6 +71,34 @@ TEST_F(DisplayTest, RefusedExclusiveModeLeavesTheWindowAlone)
     EXPECT_EQ(dd->SetCooperativeLevel(&host, ddscl::kNormal), DD_OK);
 }
 
+class RefusingDesktopTest : public DisplayFixture {
+protected:
+    RefusingDesktopTest() : DisplayFixture(Settings()) {}
+    static HeadlessHostSettings Settings()
+    {
+        HeadlessHostSettings s;
+        s.refuseFullScreen = true;
+        return s;
+    }
+};
+
+TEST_F(RefusingDesktopTest, AWindowTheDesktopKeepsAWindowRefusesExclusiveMode)
+{
+    EXPECT_EQ(dd->SetCooperativeLevel(&host, ddscl::kExclusive | ddscl::kFullScreen),
+              DDERR_EXCLUSIVEMODEALREADYSET);
+    EXPECT_FALSE(dd->IsExclusive());
+    EXPECT_FALSE(host.IsFullScreen());
+    // Still windowed: a flipping chain is refused, the windowed primary is made.
+    platform::DDSurfaceDesc chain;
+    chain.flags = ddsd::kCaps | ddsd::kBackBufferCount;
+    chain.caps = ddcaps::kPrimarySurface | ddcaps::kFlip | ddcaps::kComplex;
+    chain.backBufferCount = 1;
+    platform::DDSurface* refused = nullptr;
+    EXPECT_EQ(dd->CreateSurface(chain, &refused), DDERR_NOEXCLUSIVEMODE);
+    EXPECT_EQ(dd->SetCooperativeLevel(&host, ddscl::kNormal), DD_OK);
+    EXPECT_TRUE(MakePrimary());
+}
+
 TEST_F(DisplayTest, TheDisplayModeGivesTheFullScreenPrimaryItsSizeAndFormat)
 {
     struct Case {

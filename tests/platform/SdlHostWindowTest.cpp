@@ -166,4 +166,40 @@ TEST(SdlHostCursor, ThePointerShapeReachesSdl)
     host.reset();
 }
 
+// Xvfb runs no window manager, so nobody carries a full-screen switch out:
+// SDL reports the desktop's size all the same, the X server does not.
+TEST(SdlHostFullScreen, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
+{
+    TempDir dir;
+    XServer server(dir);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
+    ScopedEnv display("DISPLAY", server.Display());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    LeakCheckPause pause;
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Create("KorvoFullScreenTest", 640, 480, &error);
+    ASSERT_TRUE(host) << error;
+    ScopedCurrentHost current(host.get());
+    ASSERT_TRUE(RegisterAppWindowClass("MainWindow", PlainProc, 0));
+
+    // The screen window of a switch to full screen.
+    AppWindow* window =
+        CreateAppWindow("MainWindow", u"Tiles", ws::kPopup | ws::kVisible, ws::kExTopmost, 0, 0, 640, 480);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(host->IsFullScreen());
+    EXPECT_FALSE(SDL_GetWindowFlags(host->Window()) & SDL_WINDOW_FULLSCREEN);
+    int width = 0;
+    int height = 0;
+    host->GetClientSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    // The display's own request for the same window is refused without a
+    // second wait.
+    EXPECT_FALSE(host->SetFullScreen(true));
+    EXPECT_FALSE(host->IsFullScreen());
+
+    DestroyAppWindow(window);
+    UnregisterAppWindowClass("MainWindow");
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,6 +25,18 @@ void RecordDelivery(uint32_t message)
     gDelivered.push_back(message);
 }
 
+// The file name of a lock or socket: the name, our user id, the kind.
+std::string OwnFile(const std::string& stem, const char* kind)
+{
+    return stem + "-" + std::to_string(geteuid()) + kind;
+}
+
+// Only we may enter it, as a runtime folder must be.
+void MakePrivate(const std::string& folder)
+{
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+}
+
 std::vector<std::string> Entries(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -36,6 +50,7 @@ class SingleInstance : public ::testing::Test {
 protected:
     SingleInstance() : mRuntime("XDG_RUNTIME_DIR", mDir.Path().c_str())
     {
+        MakePrivate(mDir.Path());
         gDelivered.clear();
         platform::SetNudgeDelivery(&RecordDelivery);
     }
@@ -61,7 +76,7 @@ TEST_F(SingleInstance, LockIsExclusiveUntilItsHolderGoes)
 {
     EXPECT_EQ(platform::InstanceLockFolder(), mDir.Path());
     auto first = Take(u"Mahjong Mutex");
-    EXPECT_TRUE(testsupport::FileExists(mDir / "Mahjong Mutex.lock"));
+    EXPECT_TRUE(testsupport::FileExists(mDir / OwnFile("Mahjong Mutex", ".lock")));
 
     // A second open of the same file is refused, as another process would be.
     auto second = Take(u"Mahjong Mutex", false);
@@ -116,7 +131,7 @@ TEST_F(SingleInstance, NudgeWithoutListeningHolderIsNotSent)
 
 TEST_F(SingleInstance, LeftoverSocketFileOfAnEarlierHolderIsReplaced)
 {
-    testsupport::WriteFile(mDir / "Game Mutex.nudge", "left behind");
+    testsupport::WriteFile(mDir / OwnFile("Game Mutex", ".nudge"), "left behind");
     auto lock = Take(u"Game Mutex");
     lock->ListenForNudges(0xC300);
     EXPECT_TRUE(platform::NudgeInstance(u"Game Mutex"));
@@ -124,7 +139,7 @@ TEST_F(SingleInstance, LeftoverSocketFileOfAnEarlierHolderIsReplaced)
     EXPECT_EQ(gDelivered, (std::vector<uint32_t>{0xC300}));
 
     lock.reset();
-    EXPECT_FALSE(testsupport::FileExists(mDir / "Game Mutex.nudge"));
+    EXPECT_FALSE(testsupport::FileExists(mDir / OwnFile("Game Mutex", ".nudge")));
 }
 
 TEST_F(SingleInstance, NudgesOfSeveralHoldersKeepTheirMessages)
@@ -239,14 +254,124 @@ TEST_F(SingleInstanceFallback, FolderThatIsALinkIsRefused)
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
 }
 
-TEST(SingleInstanceRuntime, MissingRuntimeFolderCannotBeUsed)
+TEST_F(SingleInstance, LockFileInPlaceOfTheLockIsNeverFollowed)
 {
-    testsupport::TempDir dir;
-    ScopedEnv xdg("XDG_RUNTIME_DIR", (dir / "missing").c_str());
+    testsupport::TempDir elsewhere;
+    const std::string target = elsewhere / "target";
+    testsupport::WriteFile(target, "keep");
+    const std::string dangling = elsewhere / "made-by-the-link";
+    fs::create_symlink(target, mDir / OwnFile("Linked", ".lock"));
+    fs::create_symlink(dangling, mDir / OwnFile("Dangling", ".lock"));
+    fs::create_directory(mDir / OwnFile("Folder", ".lock"));
+
+    for (const char16_t* name : {u"Linked", u"Dangling", u"Folder"}) {
+        bool alreadyHeld = true;
+        EXPECT_FALSE(platform::NamedInstanceLock::Acquire(name, alreadyHeld));
+        EXPECT_FALSE(alreadyHeld); // refused, not "another copy runs"
+    }
+    EXPECT_EQ(testsupport::ReadFile(target), "keep");
+    EXPECT_FALSE(fs::exists(dangling));
+}
+
+TEST_F(SingleInstance, LockFileOfAnotherUserIsNotLocked)
+{
+    // Only root can give a file away; the judgement itself is tested apart below.
+    const std::string path = mDir / OwnFile("Game Mutex", ".lock");
+    testsupport::WriteFile(path, "");
+    if (chown(path.c_str(), 4321, 4321) != 0)
+        GTEST_SKIP() << "files can be given to another user only by root";
     bool alreadyHeld = true;
     EXPECT_FALSE(platform::NamedInstanceLock::Acquire(u"Game Mutex", alreadyHeld));
     EXPECT_FALSE(alreadyHeld);
-    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST(SingleInstanceJudgement, OnlyOurOwnPrivateFolderAndOurOwnPlainFile)
+{
+    using platform::FoundEntry;
+    struct Case {
+        FoundEntry entry;
+        bool privateFolder;
+        bool ownLockFile;
+    };
+    const uint32_t us = 1000;
+    const Case cases[] = {
+        {{true, false, us, 0700}, true, false},
+        {{true, false, us, 0755}, false, false},  // others may enter and list it
+        {{true, false, us, 0710}, false, false},
+        {{true, false, us, 0701}, false, false},
+        {{true, false, us, 01777}, false, false}, // a shared temporary folder
+        {{true, false, us, 0500}, false, false},  // not even ours to write
+        {{true, false, 0, 0700}, false, false},   // root's
+        {{true, false, 1001, 0700}, false, false},
+        {{false, true, us, 0600}, false, true},
+        {{false, true, us, 0644}, false, true},   // its content is never read
+        {{false, true, 1001, 0600}, false, false},
+        {{false, true, 0, 0600}, false, false},
+        {{false, false, us, 0600}, false, false}, // a socket, a device, a pipe
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "folder " << c.entry.folder << " owner " << c.entry.owner << " mode "
+                                        << std::oct << c.entry.mode);
+        EXPECT_EQ(platform::IsPrivateFolder(c.entry, us), c.privateFolder);
+        EXPECT_EQ(platform::IsOwnLockFile(c.entry, us), c.ownLockFile);
+    }
+}
+
+// A runtime folder that fails the check is passed over for our own private one.
+class SingleInstanceRuntime : public ::testing::Test {
+protected:
+    void ExpectFallback(const std::string& runtime)
+    {
+        ScopedEnv xdg("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(fs::path(platform::InstanceLockFolder()).parent_path().string(), mTemp.Path());
+        bool alreadyHeld = true;
+        auto lock = platform::NamedInstanceLock::Acquire(u"Game Mutex", alreadyHeld);
+        ASSERT_TRUE(lock);
+        EXPECT_TRUE(lock->Held());
+        lock->ListenForNudges(0xC600);
+        EXPECT_TRUE(platform::NudgeInstance(u"Game Mutex"));
+        EXPECT_TRUE(testsupport::FileExists(platform::InstanceLockFolder() + "/" + OwnFile("Game Mutex", ".lock")));
+    }
+
+    testsupport::TempDir mTemp;
+    ScopedEnv mTmpDir{"TMPDIR", mTemp.Path().c_str()};
+    testsupport::TempDir mRun;
+};
+
+TEST_F(SingleInstanceRuntime, FolderThatOthersMayEnterIsNotUsedNorChanged)
+{
+    for (fs::perms others : {fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec,
+                             fs::perms::others_exec, fs::perms::group_all, fs::perms::all | fs::perms::sticky_bit}) {
+        fs::permissions(mRun.Path(), fs::perms::owner_all | others, fs::perm_options::replace);
+        ExpectFallback(mRun.Path());
+        EXPECT_TRUE(fs::is_empty(mRun.Path()));
+        EXPECT_EQ(fs::status(mRun.Path()).permissions(), fs::perms::owner_all | others);
+    }
+}
+
+TEST_F(SingleInstanceRuntime, FolderOfAnotherUserIsNotUsed)
+{
+    MakePrivate(mRun.Path());
+    if (chown(mRun.Path().c_str(), 4321, 4321) != 0)
+        GTEST_SKIP() << "folders can be given to another user only by root";
+    ExpectFallback(mRun.Path());
+    EXPECT_TRUE(fs::is_empty(mRun.Path()));
+}
+
+TEST_F(SingleInstanceRuntime, LinkToAPrivateFolderIsNotUsed)
+{
+    MakePrivate(mRun.Path());
+    const std::string link = mTemp / "run-link";
+    fs::create_directory_symlink(mRun.Path(), link);
+    ExpectFallback(link);
+    EXPECT_TRUE(fs::is_empty(mRun.Path()));
+}
+
+TEST_F(SingleInstanceRuntime, MissingFolderIsNotMade)
+{
+    ExpectFallback(mRun / "missing");
+    EXPECT_FALSE(fs::exists(mRun / "missing"));
 }
 
 } // namespace
