@@ -62,7 +62,7 @@ FileHandle* FileOpenWrite(std::string_view name)
             return Wrap(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     }
     auto* h = new FileHandle;
-    if (!BeginReplace(path, h->replacement)) {
+    if (!BeginReplace(path, h->replacement, false)) {
         delete h;
         return nullptr;
     }

@@ -259,7 +259,7 @@ void SplitPath(const std::string& target, std::string& folder, std::string& base
 
 } // namespace
 
-bool BeginReplace(std::string_view name, Replacement& r)
+bool BeginReplace(std::string_view name, Replacement& r, bool makeFolders)
 {
     r = Replacement();
     std::string target = DiskPath(name, true);
@@ -270,7 +270,7 @@ bool BeginReplace(std::string_view name, Replacement& r)
 
     std::string folder, base;
     SplitPath(target, folder, base);
-    if (!MakeFolders(folder))
+    if (makeFolders && !MakeFolders(folder))
         return false;
 
     // A replaced file keeps its permission bits, as it did when written in place.

@@ -43,6 +43,8 @@ TEST(FileHandle, ReadWriteSeekSize)
     w = FileOpenWrite(dir / "f.bin");
     FileClose(w);
     EXPECT_EQ(ReadFile(dir / "f.bin"), "");
+    EXPECT_EQ(FileOpenWrite(dir / "none/f.bin"), nullptr); // folders are not made here
+    EXPECT_FALSE(fs::exists(dir / "none"));
     EXPECT_EQ(FileOpenRead(dir / "none.bin"), nullptr);
     EXPECT_EQ(FileOpenRead(dir.Path()), nullptr); // a folder is not a file
 }
