@@ -47,17 +47,16 @@ struct Replacement {
 };
 
 // Prepares the replacement of the file a name resolves to (a folder is
-// refused). Missing folders are made with kFolderMode when makeFolders is
-// set (else they fail the call); temporary files that
-// interrupted saves of the same target left behind are removed (never one a
-// running save still holds); then the temporary file
-// ".<name>.tmp-<process>-<n>" is made beside the target with the target's
-// permission bits, or 0644 (less the umask) for a new file. A symbolic link
-// as target is itself replaced: what it points to is never written. False
-// when a step fails; nothing is left behind then.
+// refused). Missing folders are made with kFolderMode when makeFolders is set
+// (else they fail the call); temporary files that interrupted saves of the
+// same target left behind are removed (never one a running save still
+// holds); then the temporary file ".<name>.tmp-<process>-<n>" is made beside
+// the target with the target's permission bits, or 0644 (less the umask) for
+// a new file. A symbolic link as target is itself replaced: what it points to
+// is never written. False when a step fails; nothing is left behind then.
 bool BeginReplace(std::string_view name, Replacement& replacement, bool makeFolders = true);
-// Flushes the temporary file to disk, closes it and renames it over the
-// target. False when a step fails: the temporary file is removed and the
+// Flushes the temporary file to disk, renames it over the target and closes
+// it. False when a step fails: the temporary file is removed and the
 // target stays as it was.
 bool FinishReplace(Replacement& replacement);
 // Closes and removes the temporary file; the target stays as it was.
