@@ -1,5 +1,6 @@
 #include "core/StringUtil.h"
 
+#include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/FindFile.h"
 
@@ -823,13 +824,14 @@ std::string ResolvePath(const std::string& relative, const std::string& base)
 
 void MakeDirectories(const std::string& path)
 {
-    std::error_code ec;
+    // The platform's folder mode, not the standard library's 0777: a folder
+    // made for saves is never writable by others, whatever the umask.
     for (std::size_t i = 0; i < path.size(); ++i) {
         if (IsSeparator(path[i]) && i > 0)
-            std::filesystem::create_directory(platform::DiskPath(path.substr(0, i), true), ec);
+            platform::MakeFolder(path.substr(0, i));
     }
     if (!path.empty())
-        std::filesystem::create_directory(platform::DiskPath(path, true), ec);
+        platform::MakeFolder(path);
 }
 
 bool DeleteDirectoryTree(const std::string& folder)

@@ -133,8 +133,9 @@ std::string AddTrailingSlash(const std::string& path, bool backslash = false);
 // returned unchanged. The result uses '\' when either input holds one, else '/'.
 std::string ResolvePath(const std::string& relative, const std::string& base);
 
-// Creates each folder along the path, then the path itself; failures (such as
-// a folder that exists) are ignored.
+// Creates each folder along the path, then the path itself, with the
+// platform's folder mode (0755 less the umask); failures (such as a folder
+// that exists) are ignored.
 void MakeDirectories(const std::string& path);
 
 // Deletes the folder with everything in it. Symbolic links are removed, never

@@ -249,10 +249,22 @@ void KorvoAppBase::ReadFromRegistry()
         RegistryWriteInteger("InProgress", 1);
 }
 
+namespace {
+
+// A volume as the whole percentage stored for it, truncated. The product is
+// nudged up first: a percentage read back (29 as 0.29) gives 28.999999999999996
+// and would otherwise be stored one lower at every exit.
+int VolumePercent(double volume)
+{
+    return int(volume * 100 + 1e-6);
+}
+
+} // namespace
+
 void KorvoAppBase::WriteToRegistry()
 {
-    RegistryWriteInteger("MusicVolume", int(mMusicVolume * 100));
-    RegistryWriteInteger("SfxVolume", int(mSfxVolume * 100));
+    RegistryWriteInteger("MusicVolume", VolumePercent(mMusicVolume));
+    RegistryWriteInteger("SfxVolume", VolumePercent(mSfxVolume));
     RegistryWriteInteger("Muted", (mMuteCount - mAutoMuteCount) > 0 ? 1 : 0);
     RegistryWriteInteger("ScreenMode", mIsWindowed ? 0 : 1);
     RegistryWriteInteger("PreferredX", mPreferredX);

@@ -11,6 +11,11 @@ namespace platform {
 
 struct FileHandle {
     int fd = -1;
+    // Set for a file opened for writing: the writes go to a temporary file
+    // that FileClose puts in the target's place.
+    bool replacing = false;
+    Replacement replacement;
+    bool writeFailed = false; // a failed write is never published
 };
 
 namespace {
@@ -45,13 +50,25 @@ FileHandle* FileOpenWrite(std::string_view name)
 {
     std::string path = DiskPath(name, true);
     struct stat st;
-    // Read-only is the missing owner write bit, and it holds even for a
-    // privileged user, so the caller's clear-and-retry path behaves the same.
-    if (::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
-        errno = EACCES;
+    if (::lstat(path.c_str(), &st) == 0) {
+        // Read-only is the missing owner write bit, and it holds even for a
+        // privileged user, so the caller's clear-and-retry path behaves the same.
+        if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+            errno = EACCES;
+            return nullptr;
+        }
+        // A device or a pipe cannot be replaced: it is written in place.
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
+            return Wrap(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    }
+    auto* h = new FileHandle;
+    if (!BeginReplace(path, h->replacement, false)) {
+        delete h;
         return nullptr;
     }
-    return Wrap(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    h->fd = h->replacement.fd;
+    h->replacing = true;
+    return h;
 }
 
 bool FileRead(FileHandle* file, void* dst, uint32_t length, uint32_t* done)
@@ -91,6 +108,8 @@ bool FileWrite(FileHandle* file, const void* src, uint32_t length, uint32_t* don
             total += static_cast<uint32_t>(n);
         }
     }
+    if (!ok && file)
+        file->writeFailed = true;
     if (done)
         *done = total;
     return ok;
@@ -119,7 +138,15 @@ bool FileClose(FileHandle* file)
 {
     if (!file)
         return true;
-    bool ok = ::close(file->fd) == 0;
+    bool ok;
+    if (!file->replacing) {
+        ok = ::close(file->fd) == 0;
+    } else if (file->writeFailed) {
+        AbandonReplace(file->replacement);
+        ok = false;
+    } else {
+        ok = FinishReplace(file->replacement);
+    }
     delete file;
     return ok;
 }
@@ -141,7 +168,9 @@ bool SetAttributes(std::string_view name, uint32_t attributes)
 {
     std::string path = DiskPath(name);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    // A link's own mode means nothing, and the file it points to is not ours
+    // to change through it.
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return false;
     mode_t mode = st.st_mode & 07777;
     if (attributes & kFileAttrReadOnly)
@@ -163,7 +192,7 @@ bool RemoveFolder(std::string_view name)
 
 bool MakeFolder(std::string_view name)
 {
-    return ::mkdir(DiskPath(name, true).c_str(), 0755) == 0;
+    return ::mkdir(DiskPath(name, true).c_str(), kFolderMode) == 0;
 }
 
 } // namespace platform

@@ -26,10 +26,46 @@ std::string DiskPath(std::string_view name, bool forWrite = false);
 // folder opened for reading.
 FILE* OpenFile(std::string_view name, const char* mode);
 
+// The mode of every folder this layer makes, less the umask (which can only
+// take bits away): never writable by anyone but its owner.
+constexpr unsigned kFolderMode = 0755;
+
 // Writes the whole content to a temporary file beside the target, flushes it to
 // disk and renames it over the target, creating missing folders first. A reader
 // sees the old file or the new one, never half of it. False when any step fails;
 // the target is then left as it was and the temporary file is removed.
+// The steps are those of BeginReplace and FinishReplace below.
 bool WriteFileAtomic(std::string_view name, const void* data, std::size_t size);
+
+// A file being replaced, for writers that make their content piece by piece:
+// everything goes to a temporary file beside the target, and only
+// FinishReplace puts it in the target's place, in one step.
+struct Replacement {
+    int fd = -1;        // the temporary file, open for writing
+    std::string temp;   // its path
+    std::string target; // the path it replaces
+};
+
+// Prepares the replacement of the file a name resolves to (a folder is
+// refused). Missing folders are made with kFolderMode when makeFolders is set
+// (else they fail the call); temporary files that interrupted saves of the
+// same target left behind are removed (never one a running save still
+// holds); then the temporary file ".<name>.tmp-<process>-<n>" is made beside
+// the target with the target's permission bits, or 0644 (less the umask) for
+// a new file. A symbolic link as target is itself replaced: what it points to
+// is never written. False when a step fails; nothing is left behind then.
+bool BeginReplace(std::string_view name, Replacement& replacement, bool makeFolders = true);
+// Flushes the temporary file to disk, renames it over the target and closes
+// it. False when a step fails: the temporary file is removed and the
+// target stays as it was.
+bool FinishReplace(Replacement& replacement);
+// Closes and removes the temporary file; the target stays as it was.
+void AbandonReplace(Replacement& replacement);
+
+// Moves the file a name resolves to (a regular file or a symbolic link) to a
+// new name beside it, "<name>.<tag>-<n>" with the lowest n from 1 that is
+// free: an earlier copy is never overwritten. The new path, or empty when the
+// file could not be moved (or is missing, or a folder).
+std::string KeepFileAside(std::string_view name, std::string_view tag);
 
 } // namespace platform

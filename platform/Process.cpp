@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +31,11 @@ std::atomic<bool> gInExitHook{false};
 int CurrentProcessId()
 {
     return static_cast<int>(getpid());
+}
+
+uint32_t SetFileCreationMask(uint32_t mask)
+{
+    return static_cast<uint32_t>(::umask(static_cast<mode_t>(mask & 0777)));
 }
 
 std::string CurrentFolder()

@@ -11,6 +11,10 @@ namespace platform {
 // The operating system's id of this process.
 int CurrentProcessId();
 
+// Sets the process's file-creation mask (the umask: permission bits taken
+// away from every file and folder made) and answers the one it replaces.
+uint32_t SetFileCreationMask(uint32_t mask);
+
 // The current folder, without a trailing separator (except for the root);
 // empty when it cannot be read.
 std::string CurrentFolder();

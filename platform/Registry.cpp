@@ -2,6 +2,7 @@
 
 #include "platform/AppData.h"
 #include "platform/AsciiCase.h"
+#include "platform/FileHandle.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@
 // Names, key components and string bytes are written as they are when they
 // are printable ASCII, other bytes and '"' and '%' as %XX. A DWORD of exactly
 // 4 bytes is written as its number, any other type or length as hex(type).
-// A file that does not parse completely reads as empty.
+// Of a file that does not parse completely every line that does is read, and
+// the file is kept as "<file>.damaged-<n>" before the next write replaces it.
 
 namespace platform {
 
@@ -63,6 +65,7 @@ constexpr std::size_t kMaxDepth = 512;
 
 std::mutex gMutex;
 std::map<std::string, Store> gStores; // by file path
+std::set<std::string> gDamaged;        // files to keep aside before their next write
 RegistryFaults gFaults;
 
 
@@ -319,13 +322,75 @@ bool ParseType(std::string_view tag, std::string_view data, Value& v)
     return false;
 }
 
-// Parses a whole file of the application key 'app' (folded). False when any
-// line is damaged or a section belongs elsewhere; the caller then drops it all.
+// Reads a section header's text (between the brackets) into the folded path
+// of a key of the application 'app', adding the parents it implies to the
+// store. False when the header is damaged or names another application's key.
+bool ParseHeader(std::string_view inner, const std::string& app, Store& store, std::string& folded)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t sep = inner.find('\\', start);
+        std::string part;
+        if (!Unescape(inner.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start), part))
+            return false;
+        if (part.empty() || part.find('\\') != std::string::npos)
+            return false;
+        parts.push_back(std::move(part));
+        if (parts.size() > kMaxDepth + 1)
+            return false;
+        if (sep == std::string_view::npos)
+            break;
+        start = sep + 1;
+    }
+    if (parts.size() < 2 || !EqualIgnoringAsciiCase(parts[0], "SOFTWARE") || Fold(parts[1]) != app)
+        return false;
+    folded.clear();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (i > 1)
+            folded += '\\';
+        folded += Fold(parts[i]);
+        // Parents a file leaves out are implied.
+        if (store.find(folded) == store.end())
+            store[folded].spelling = parts[i];
+    }
+    return true;
+}
+
+// Reads a value line into v; false when it is damaged.
+bool ParseValueLine(std::string_view line, Value& v)
+{
+    std::size_t close = line.find('"', 1);
+    if (close == std::string_view::npos)
+        return false;
+    if (!Unescape(line.substr(1, close - 1), v.name))
+        return false;
+    std::string_view rest = line.substr(close + 1);
+    if (rest.empty() || rest.front() != '=')
+        return false;
+    rest.remove_prefix(1);
+    std::size_t colon = rest.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    return ParseType(rest.substr(0, colon), rest.substr(colon + 1), v);
+}
+
+// Parses a file of the application key 'app' (folded) line by line, keeping
+// every line that parses: a damaged line is skipped, and so are the values
+// below a damaged header or another application's section (they have no key
+// to go to); a value named twice in a key keeps its first line, and a key
+// listed twice gathers the values of both sections. A leading UTF-8
+// byte-order mark is accepted. False when anything was skipped or repeated.
 bool Parse(std::string_view text, const std::string& app, Store& store)
 {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    bool clean = true;
     std::set<std::string> declared;
-    std::set<std::string> names; // the folded value names of the current section
+    std::map<std::string, std::set<std::string>> names; // the folded value names of each key
     Key* current = nullptr;
+    std::set<std::string>* currentNames = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
@@ -337,80 +402,51 @@ bool Parse(std::string_view text, const std::string& app, Store& store)
             continue;
 
         if (line.front() == '[') {
-            if (line.size() < 2 || line.back() != ']')
-                return false;
-            std::string_view inner = line.substr(1, line.size() - 2);
-            std::vector<std::string> parts;
-            std::size_t start = 0;
-            for (;;) {
-                std::size_t sep = inner.find('\\', start);
-                std::string part;
-                if (!Unescape(inner.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start),
-                              part))
-                    return false;
-                if (part.empty() || part.find('\\') != std::string::npos)
-                    return false;
-                parts.push_back(std::move(part));
-                if (parts.size() > kMaxDepth + 1)
-                    return false;
-                if (sep == std::string_view::npos)
-                    break;
-                start = sep + 1;
-            }
-            if (parts.size() < 2 || !EqualIgnoringAsciiCase(parts[0], "SOFTWARE") || Fold(parts[1]) != app)
-                return false;
             std::string folded;
-            for (std::size_t i = 1; i < parts.size(); ++i) {
-                if (i > 1)
-                    folded += '\\';
-                folded += Fold(parts[i]);
-                // Parents a file leaves out are implied.
-                if (store.find(folded) == store.end())
-                    store[folded].spelling = parts[i];
+            current = nullptr;
+            currentNames = nullptr;
+            if (line.size() < 2 || line.back() != ']' ||
+                !ParseHeader(line.substr(1, line.size() - 2), app, store, folded)) {
+                clean = false;
+                continue;
             }
             if (!declared.insert(folded).second)
-                return false;
+                clean = false;
             current = &store[folded];
-            names.clear();
+            currentNames = &names[folded];
             continue;
         }
 
-        if (line.front() == '"') {
-            if (!current)
-                return false;
-            std::size_t close = line.find('"', 1);
-            if (close == std::string_view::npos)
-                return false;
-            Value v;
-            if (!Unescape(line.substr(1, close - 1), v.name))
-                return false;
-            std::string_view rest = line.substr(close + 1);
-            if (rest.empty() || rest.front() != '=')
-                return false;
-            rest.remove_prefix(1);
-            std::size_t colon = rest.find(':');
-            if (colon == std::string_view::npos)
-                return false;
-            if (!ParseType(rest.substr(0, colon), rest.substr(colon + 1), v))
-                return false;
-            if (!names.insert(Fold(v.name)).second) // a name twice in one key
-                return false;
-            current->values.push_back(std::move(v));
+        Value v;
+        if (line.front() != '"' || !current || !ParseValueLine(line, v) ||
+            !currentNames->insert(Fold(v.name)).second) {
+            clean = false;
             continue;
         }
-        return false;
+        current->values.push_back(std::move(v));
     }
-    return true;
+    return clean;
 }
 
 // ---- The cache --------------------------------------------------------------
 
-bool ReadWhole(const std::string& file, std::string& text)
+bool IsFile(const std::string& path)
 {
-    FILE* f = OpenFile(file, "rb");
-    if (!f)
-        return false;
+    uint32_t attributes = GetAttributes(path);
+    return attributes != kFileAttrInvalid && !(attributes & kFileAttrDirectory);
+}
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+ReadResult ReadWhole(const std::string& file, std::string& text)
+{
     text.clear();
+    FILE* f = OpenFile(file, "rb");
+    if (!f) {
+        // A file that is there but cannot be read still holds someone's
+        // settings; a folder in its place is no file of ours.
+        return IsFile(file) ? ReadResult::kFailed : ReadResult::kMissing;
+    }
     char buf[65536];
     bool ok = true;
     for (;;) {
@@ -426,11 +462,13 @@ bool ReadWhole(const std::string& file, std::string& text)
         }
     }
     std::fclose(f);
-    return ok;
+    return ok ? ReadResult::kRead : ReadResult::kFailed;
 }
 
-// The store of a file, read at its first use. Missing, unreadable and damaged
-// files read as empty. The caller holds gMutex.
+// The store of a file, read at its first use. A missing file reads as empty;
+// of a damaged one every line that parses is read, and of one that cannot be
+// read (or is too big) nothing. Either of these is kept aside at the next
+// write. The caller holds gMutex.
 Store& Load(const std::string& file, std::string_view app)
 {
     auto it = gStores.find(file);
@@ -438,8 +476,19 @@ Store& Load(const std::string& file, std::string_view app)
         return it->second;
     Store store;
     std::string text;
-    if (ReadWhole(file, text) && !Parse(text, Fold(app), store))
-        store.clear();
+    bool damaged = false;
+    switch (ReadWhole(file, text)) {
+    case ReadResult::kRead:
+        damaged = !Parse(text, Fold(app), store);
+        break;
+    case ReadResult::kMissing:
+        break;
+    case ReadResult::kFailed:
+        damaged = true;
+        break;
+    }
+    if (damaged)
+        gDamaged.insert(file);
     return gStores.emplace(file, std::move(store)).first->second;
 }
 
@@ -455,6 +504,13 @@ bool Save(const std::string& file, const Store& store)
 {
     if (gFaults.failWrite)
         return false;
+    // The file as it was read lost something: it is kept, under a name of its
+    // own, before anything replaces it.
+    if (gDamaged.count(file)) {
+        if (KeepFileAside(file, "damaged").empty() && IsFile(file))
+            return false;
+        gDamaged.erase(file);
+    }
     std::string text = Format(store);
     return WriteFileAtomic(file, text.data(), text.size());
 }
@@ -661,6 +717,7 @@ void ResetRegistryCache()
 {
     std::lock_guard<std::mutex> lock(gMutex);
     gStores.clear();
+    gDamaged.clear();
 }
 
 } // namespace platform

@@ -6,8 +6,9 @@
 // Persistence: each application key (the first two components of a path,
 // "SOFTWARE\<name>") and everything below it is one file under the user's
 // config folder; every successful change rewrites that file atomically before
-// the call returns, so a crash never loses or half-writes it. A missing or
-// unreadable file reads as empty. Thread-safe.
+// the call returns, so a crash never loses or half-writes it. A missing file
+// reads as empty; of a damaged file every line that parses is read, and the
+// file itself is kept beside the new one at the next change. Thread-safe.
 #pragma once
 
 #include <cstdint>

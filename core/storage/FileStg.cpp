@@ -170,7 +170,10 @@ void FileStg_t::CloseFile(FileDescr_t*& handle)
         delete file->mPack;
         file->mPack = nullptr;
     }
-    platform::FileClose(file->mHandle);
+    // Closing a plain file written here is what puts it in place of the old
+    // one; a failure leaves the old file whole and must be seen as well.
+    if (!platform::FileClose(file->mHandle) && file->mWritable)
+        writeFailed = true;
     file->mHandle = nullptr;
     std::string name = file->mName;
     delete file;

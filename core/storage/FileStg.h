@@ -21,8 +21,10 @@ public:
     void Reserved() override;
     Stg_t* OpenSubStorage(const StgPathList* components, int create) override;
     FileDescr_t* OpenFile(const std::string& path, int write) override;
-    // Closes and deletes the file and clears the caller's pointer. A packed
-    // file written out here reports a failed write (code 16).
+    // Closes and deletes the file and clears the caller's pointer. A file
+    // opened for writing is written beside its target and takes its place
+    // only here, so a crash or a failed write leaves the old file whole; a
+    // file that could not be written out reports a failed write (code 16).
     void CloseFile(FileDescr_t*& handle) override;
     void ReadFile(FileDescr_t*& handle, uint8_t* dst, uint32_t length, uint32_t* outLength) override;
     void WriteFile(FileDescr_t*& handle, const uint8_t* src, uint32_t length, uint32_t* outLength) override;

@@ -1,4 +1,5 @@
 #include "core/StringUtil.h"
+#include "platform/Process.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -95,6 +96,18 @@ TEST(MakeDirectories, CreatesEveryFolderAlongThePath)
     EXPECT_TRUE(fs::is_directory(dir / "one/two/four"));
     MakeDirectories(dir.Path() + "/abs/x");
     EXPECT_TRUE(fs::is_directory(dir / "abs/x"));
+}
+
+TEST(MakeDirectories, FoldersAreNeverWritableByOthersWhateverTheUmask)
+{
+    TempDir dir;
+    const uint32_t old = platform::SetFileCreationMask(0);
+    MakeDirectories(dir.Path() + "/screenshots\\deep");
+    platform::SetFileCreationMask(old);
+    const fs::perms expected = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    EXPECT_EQ(fs::status(dir / "screenshots").permissions() & fs::perms::mask, expected);
+    EXPECT_EQ(fs::status(dir / "screenshots/deep").permissions() & fs::perms::mask, expected);
 }
 
 TEST(DeleteDirectoryTree, RemovesNestedFoldersAndFiles)

@@ -382,6 +382,38 @@ TEST(AppSettings, StandingValuesSurviveARun)
     EXPECT_TRUE(app.mLastShutdownWasGraceful);
 }
 
+TEST(AppSettings, StoredVolumesComeBackAsTheSamePercentage)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mRegKey = "Studio\\KorvoTest";
+    // Every whole percentage read at start (as ReadFromRegistry turns it into
+    // a volume) is written back unchanged at exit; each exit checks two.
+    for (int percent = 0; percent <= 50; ++percent) {
+        app.mMusicVolume = percent * 0.01;
+        app.mSfxVolume = (100 - percent) * 0.01;
+        app.WriteToRegistry();
+        int music = -1, sfx = -1;
+        ASSERT_TRUE(app.RegistryReadInteger("MusicVolume", &music));
+        ASSERT_TRUE(app.RegistryReadInteger("SfxVolume", &sfx));
+        EXPECT_EQ(music, percent);
+        EXPECT_EQ(sfx, 100 - percent);
+    }
+    // Fractions between whole percentages are still cut, not rounded.
+    struct Case {
+        double volume;
+        int stored;
+    };
+    const Case cases[] = {{0.855, 85}, {0.999, 99}, {0.2899, 28}, {1.0, 100}, {0.0, 0}};
+    for (const Case& c : cases) {
+        app.mMusicVolume = c.volume;
+        app.WriteToRegistry();
+        int music = -1;
+        ASSERT_TRUE(app.RegistryReadInteger("MusicVolume", &music));
+        EXPECT_EQ(music, c.stored) << c.volume;
+    }
+}
+
 TEST(AppSettings, ACrashedRunIsSeenAtTheNextStart)
 {
     AppEnvironment env;

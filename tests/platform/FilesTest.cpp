@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -163,6 +164,131 @@ TEST_F(ResolverTest, FailedAtomicWriteInAReadOnlyFolderLeavesTheOldFile)
     fs::permissions(mDir / "ro", fs::perms::owner_all);
     EXPECT_EQ(testsupport::ReadFile(mDir / "ro/users.dat"), "old");
     EXPECT_EQ(Listing(mDir / "ro"), std::vector<std::string>{"users.dat"});
+}
+
+// A process id no system hands out (above the largest possible pid_max), so
+// its temporary files are those of a save that was killed.
+constexpr const char* kDeadPid = "4194305";
+
+TEST_F(ResolverTest, TemporaryFilesOfInterruptedSavesGoAtTheNextSaveOfTheirTarget)
+{
+    const std::string self = std::to_string(platform::CurrentProcessId());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {std::string(".t.dat.tmp-") + kDeadPid + "-0", true},
+        {std::string(".t.dat.tmp-") + kDeadPid + "-123", true},
+        {std::string(".t.dat.tmp") + kDeadPid + "-7", true}, // as earlier versions named them
+        {".t.dat.tmp-1-0", false},                           // its process is running
+        {".t.dat.tmp-" + self + "-99", false},               // a save of this process
+        {std::string(".other.dat.tmp-") + kDeadPid + "-0", false}, // another target
+        {std::string(".t.dat.tmp-") + kDeadPid + "-0x", false},    // not a name we make
+        {std::string(".t.dat.tmp-") + kDeadPid, false},
+        {std::string("t.dat.tmp-") + kDeadPid + "-0", false},
+        {".t.dat.tmp--0", false},
+    };
+    for (const Case& c : cases)
+        testsupport::WriteFile(mDir / ("saves/" + c.name), "27 MB of an old save");
+    fs::create_directory(mDir / ("saves/.t.dat.tmp-" + std::string(kDeadPid) + "-1")); // a folder stays
+
+    ASSERT_TRUE(WriteFileAtomic("saves/t.dat", "new", 3));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "saves/t.dat"), "new");
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(mDir / ("saves/" + c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(mDir / ("saves/.t.dat.tmp-" + std::string(kDeadPid) + "-1")));
+}
+
+TEST_F(ResolverTest, ASaveStillRunningKeepsItsTemporaryFile)
+{
+    testsupport::WriteFile(mDir / "t.dat", "old");
+    Replacement running;
+    ASSERT_TRUE(BeginReplace("t.dat", running));
+    ASSERT_TRUE(fs::exists(running.temp));
+    EXPECT_EQ(running.temp.rfind(".t.dat.tmp-", 0), 0u) << running.temp;
+    ASSERT_TRUE(WriteFileAtomic("t.dat", "other", 5)); // cleans up, but not this one
+    EXPECT_TRUE(fs::exists(running.temp));
+    ASSERT_TRUE(FinishReplace(running));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "t.dat"), "");
+    EXPECT_EQ(Listing(mDir.Path()), std::vector<std::string>{"t.dat"});
+
+    // An abandoned replacement leaves the target as it was, and nothing else.
+    Replacement dropped;
+    ASSERT_TRUE(BeginReplace("t.dat", dropped));
+    AbandonReplace(dropped);
+    EXPECT_EQ(Listing(mDir.Path()), std::vector<std::string>{"t.dat"});
+}
+
+// Sets the umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(uint32_t mask) : mOld(platform::SetFileCreationMask(mask)) {}
+    ~ScopedUmask() { platform::SetFileCreationMask(mOld); }
+
+private:
+    uint32_t mOld;
+};
+
+fs::perms Mode(const std::string& path)
+{
+    return fs::symlink_status(path).permissions() & fs::perms::mask;
+}
+
+constexpr fs::perms k0755 = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms k0644 =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+
+TEST_F(ResolverTest, FoldersMadeForSavesAreNeverWritableByOthers)
+{
+    ScopedUmask open(0);
+    ASSERT_TRUE(WriteFileAtomic("made/deeper/save.dat", "x", 1));
+    EXPECT_EQ(Mode(mDir / "made"), k0755);
+    EXPECT_EQ(Mode(mDir / "made/deeper"), k0755);
+    EXPECT_EQ(Mode(mDir / "made/deeper/save.dat"), k0644);
+
+    // A stricter umask still applies.
+    ScopedUmask strict(077);
+    ASSERT_TRUE(WriteFileAtomic("private/save.dat", "x", 1));
+    EXPECT_EQ(Mode(mDir / "private"), fs::perms::owner_all);
+    EXPECT_EQ(Mode(mDir / "private/save.dat"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ResolverTest, AReplacedFileKeepsItsPermissionsAndALinkIsNotWrittenThrough)
+{
+    testsupport::WriteFile(mDir / "private.dat", "old");
+    fs::permissions(mDir / "private.dat", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WriteFileAtomic("private.dat", "new", 3));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "private.dat"), "new");
+    EXPECT_EQ(Mode(mDir / "private.dat"), fs::perms::owner_read | fs::perms::owner_write);
+
+    testsupport::WriteFile(mDir / "elsewhere/precious.txt", "precious");
+    fs::create_symlink(mDir / "elsewhere/precious.txt", mDir / "link.dat");
+    ASSERT_TRUE(WriteFileAtomic("link.dat", "new", 3));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "elsewhere/precious.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(mDir / "link.dat"));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "link.dat"), "new");
+}
+
+TEST_F(ResolverTest, FilesKeptAsideAreNumberedAndNeverOverwritten)
+{
+    testsupport::WriteFile(mDir / "Game.registry", "first");
+    EXPECT_EQ(KeepFileAside("game.REGISTRY", "damaged"), "Game.registry.damaged-1");
+    EXPECT_FALSE(fs::exists(mDir / "Game.registry"));
+    testsupport::WriteFile(mDir / "Game.registry", "second");
+    EXPECT_EQ(KeepFileAside("Game.registry", "damaged"), "Game.registry.damaged-2");
+    testsupport::WriteFile(mDir / "Game.registry.damaged-3", "somebody's");
+    testsupport::WriteFile(mDir / "Game.registry", "third");
+    EXPECT_EQ(KeepFileAside("Game.registry", "damaged"), "Game.registry.damaged-4");
+    EXPECT_EQ(testsupport::ReadFile(mDir / "Game.registry.damaged-1"), "first");
+    EXPECT_EQ(testsupport::ReadFile(mDir / "Game.registry.damaged-2"), "second");
+    EXPECT_EQ(testsupport::ReadFile(mDir / "Game.registry.damaged-3"), "somebody's");
+    EXPECT_EQ(testsupport::ReadFile(mDir / "Game.registry.damaged-4"), "third");
+    EXPECT_EQ(KeepFileAside("missing", "damaged"), "");
+    fs::create_directory(mDir / "folder");
+    EXPECT_EQ(KeepFileAside("folder", "damaged"), "");
+    EXPECT_TRUE(fs::is_directory(mDir / "folder"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/Process.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -416,7 +417,7 @@ TEST_F(Registry, HandWrittenFileWithCommentsAndCrLfReads)
     EXPECT_EQ(Get("SOFTWARE\\Game", "Empty"), (Stored{platform::reg::kBinary, ""}));
 }
 
-TEST_F(Registry, DamagedFilesReadAsEmpty)
+TEST_F(Registry, DamagedLinesAreSkippedAndEveryOtherLineIsRead)
 {
     using namespace std::string_literals;
     const std::string head = "[SOFTWARE\\Game]\n";
@@ -424,58 +425,125 @@ TEST_F(Registry, DamagedFilesReadAsEmpty)
     for (int i = 0; i < 512; ++i)
         tooDeep += "\\k";
     tooDeep += "]\n";
-    const std::vector<std::string> files = {
-        "\"Muted\"=dword:00000001\n" + head, // value before any key
-        head + "\"Muted\"=dword:0000001\n",
-        head + "\"Muted\"=dword:000000001\n",
-        head + "\"Muted\"=dword:0000000g\n",
-        head + "\"Muted\"=dword:\n",
-        head + "\"Muted\"=int:1\n",
-        head + "\"Muted\"dword:00000001\n",
-        head + "\"Muted=dword:00000001\n",
-        head + "\"Muted\"=dword00000001\n",
-        head + "Muted=dword:00000001\n",
-        head + "\"Text\"=string:\"open\n",
-        head + "\"Text\"=string:\"a\"b\"\n",
-        head + "\"Text\"=string:unquoted\n",
-        head + "\"Text\"=string:\"bad %G0\"\n",
-        head + "\"Text\"=string:\"cut %4\"\n",
-        head + "\"Text\"=string:\"%\"\n",
-        head + "\"Na%me\"=string:\"x\"\n",
-        head + "\"Bin\"=binary:abc\n",
-        head + "\"Bin\"=binary:zz\n",
-        head + "\"Odd\"=hex(abc):00\n",
-        head + "\"Odd\"=hex():00\n",
-        head + "\"Odd\"=hex(4294967296):00\n",
-        head + "\"Odd\"=hex(99999999999999999999):00\n",
-        head + "\"Odd\"=hex(7:00\n",
-        head + "\"A\"=dword:00000001\n\"a\"=dword:00000002\n", // the same name twice
-        head + head,                                          // the same key twice
-        "[SOFTWARE\\Game\n",
-        "[]\n",
-        "[SOFTWARE]\n",
-        "[SOFTWARE\\Other]\n", // another application's key
-        "[HARDWARE\\Game]\n",
-        "[SOFTWARE\\Game\\\\Sub]\n",
-        "[SOFTWARE\\Game\\]\n",
-        "[SOFTWARE\\Game\\a%5Cb]\n", // a separator smuggled into a name
-        "[SOFTWARE\\Game]]x\n",
-        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s,
-        "\0"s,
-        std::string(100000, '['),
-        tooDeep,
-        head + " \"Muted\"=dword:00000001\n",
+    // Each damaged text sits between a sound value of its own key before it
+    // and a sound section after it.
+    const std::vector<std::string> damaged = {
+        "\"Muted\"=dword:0000001\n",
+        "\"Muted\"=dword:000000001\n",
+        "\"Muted\"=dword:0000000g\n",
+        "\"Muted\"=dword:\n",
+        "\"Muted\"=int:1\n",
+        "\"Muted\"dword:00000001\n",
+        "\"Muted=dword:00000001\n",
+        "\"Muted\"=dword00000001\n",
+        "Muted=dword:00000001\n",
+        "\"Text\"=string:\"open\n",
+        "\"Text\"=string:\"a\"b\"\n",
+        "\"Text\"=string:unquoted\n",
+        "\"Text\"=string:\"bad %G0\"\n",
+        "\"Text\"=string:\"cut %4\"\n",
+        "\"Text\"=string:\"%\"\n",
+        "\"Na%me\"=string:\"x\"\n",
+        "\"Bin\"=binary:abc\n",
+        "\"Bin\"=binary:zz\n",
+        "\"Odd\"=hex(abc):00\n",
+        "\"Odd\"=hex():00\n",
+        "\"Odd\"=hex(4294967296):00\n",
+        "\"Odd\"=hex(99999999999999999999):00\n",
+        "\"Odd\"=hex(7:00\n",
+        " \"Muted\"=dword:00000001\n",
+        // Damaged headers: the values below them have no key to go to.
+        "[SOFTWARE\\Game\n\"Muted\"=dword:00000001\n",
+        "[]\n\"Muted\"=dword:00000001\n",
+        "[SOFTWARE]\n\"Muted\"=dword:00000001\n",
+        "[SOFTWARE\\Other]\n\"Muted\"=dword:00000001\n", // another application's key
+        "[HARDWARE\\Game]\n\"Muted\"=dword:00000001\n",
+        "[SOFTWARE\\Game\\\\Sub]\n\"Muted\"=dword:00000001\n",
+        "[SOFTWARE\\Game\\]\n\"Muted\"=dword:00000001\n",
+        "[SOFTWARE\\Game\\a%5Cb]\n\"Muted\"=dword:00000001\n", // a separator smuggled into a name
+        "[SOFTWARE\\Game]]x\n\"Muted\"=dword:00000001\n",
+        tooDeep + "\"Muted\"=dword:00000001\n",
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n"s,
+        "\0\n"s,
+        std::string(100000, '[') + "\n",
     };
-    for (const std::string& content : files) {
-        testsupport::WriteFile(StoreFile("game.registry"), content);
+    const std::string tail = "[SOFTWARE\\Game\\Tail]\n\"After\"=dword:00000002\n";
+    for (const std::string& bad : damaged) {
+        testsupport::WriteFile(StoreFile("game.registry"), head + "\"Before\"=dword:00000001\n" + bad + tail);
         platform::ResetRegistryCache();
-        EXPECT_FALSE(KeyExists("SOFTWARE\\Game")) << content.substr(0, 80);
+        const std::string what = bad.substr(0, 60);
+        EXPECT_EQ(Get("SOFTWARE\\Game", "Before"), (Stored{platform::reg::kDword, Dword(1)})) << what;
+        EXPECT_EQ(Get("SOFTWARE\\Game\\Tail", "After"), (Stored{platform::reg::kDword, Dword(2)})) << what;
+        for (const char* name : {"Muted", "Text", "Na%me", "Name", "Bin", "Odd"})
+            EXPECT_FALSE(Get("SOFTWARE\\Game", name)) << what;
+        EXPECT_FALSE(KeyExists("SOFTWARE\\Other")) << what;
+        EXPECT_FALSE(KeyExists("SOFTWARE\\Game\\Sub")) << what;
     }
 
-    // The next change starts afresh with a sound file.
-    ASSERT_TRUE(Set("SOFTWARE\\Game", "Muted", platform::reg::kDword, Dword(1)));
+    // A value before any key has none to go to.
+    testsupport::WriteFile(StoreFile("game.registry"), "\"Muted\"=dword:00000001\n" + tail);
+    platform::ResetRegistryCache();
+    EXPECT_FALSE(Get("SOFTWARE\\Game", "Muted"));
+    EXPECT_TRUE(Get("SOFTWARE\\Game\\Tail", "After"));
+
+    // A name given twice keeps its first line; a key given twice gathers both.
+    testsupport::WriteFile(StoreFile("game.registry"), head + "\"A\"=dword:00000001\n\"a\"=dword:00000002\n" + head +
+                                                           "\"a\"=dword:00000003\n\"B\"=dword:00000004\n");
+    platform::ResetRegistryCache();
+    EXPECT_EQ(Get("SOFTWARE\\Game", "a"), (Stored{platform::reg::kDword, Dword(1)}));
+    EXPECT_EQ(Get("SOFTWARE\\Game", "B"), (Stored{platform::reg::kDword, Dword(4)}));
+
+    // Files with nothing sound in them read as empty.
+    for (const std::string& content : {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, "\0"s, std::string(100000, '['), tooDeep}) {
+        testsupport::WriteFile(StoreFile("game.registry"), content);
+        platform::ResetRegistryCache();
+        EXPECT_FALSE(KeyExists("SOFTWARE\\Game")) << content.substr(0, 60);
+    }
+}
+
+TEST_F(Registry, AByteOrderMarkIsAcceptedAndNotDamage)
+{
+    testsupport::WriteFile(StoreFile("game.registry"), "\xEF\xBB\xBF[SOFTWARE\\Game]\r\n\"Muted\"=dword:00000001\r\n");
+    EXPECT_EQ(Get("SOFTWARE\\Game", "Muted"), (Stored{platform::reg::kDword, Dword(1)}));
+    ASSERT_TRUE(Set("SOFTWARE\\Game", "Jump", platform::reg::kDword, Dword(2)));
+    EXPECT_FALSE(fs::exists(StoreFile("game.registry.damaged-1")));
+}
+
+TEST_F(Registry, ADamagedFileIsKeptBesideTheNewOneAndNeverOverwritten)
+{
+    const std::string first = "[SOFTWARE\\Game]\n\"Muted\"=dword:00000001\n\"Volume\"=int:70\n"
+                              "\"Name\"=string:\"Anna\"\n";
+    testsupport::WriteFile(StoreFile("game.registry"), first);
+    EXPECT_EQ(Get("SOFTWARE\\Game", "Name"), (Stored{platform::reg::kString, "Anna"}));
+    EXPECT_FALSE(fs::exists(StoreFile("game.registry.damaged-1"))); // reading changes nothing
+
+    ASSERT_TRUE(Set("SOFTWARE\\Game", "Jump", platform::reg::kDword, Dword(3)));
+    EXPECT_EQ(testsupport::ReadFile(StoreFile("game.registry.damaged-1")), first);
     platform::ResetRegistryCache();
     EXPECT_EQ(Get("SOFTWARE\\Game", "Muted"), (Stored{platform::reg::kDword, Dword(1)}));
+    EXPECT_EQ(Get("SOFTWARE\\Game", "Name"), (Stored{platform::reg::kString, "Anna"}));
+    EXPECT_EQ(Get("SOFTWARE\\Game", "Jump"), (Stored{platform::reg::kDword, Dword(3)}));
+
+    // The file is sound now: further changes keep nothing more.
+    ASSERT_TRUE(Set("SOFTWARE\\Game", "Jump", platform::reg::kDword, Dword(4)));
+    EXPECT_FALSE(fs::exists(StoreFile("game.registry.damaged-2")));
+
+    // A second damaged file gets a second name; the first copy stays as it was.
+    const std::string second = "[SOFTWARE\\Game]\n\"Muted\"=dword:00000000\ngarbage\n";
+    testsupport::WriteFile(StoreFile("game.registry"), second);
+    platform::ResetRegistryCache();
+    ASSERT_TRUE(Set("SOFTWARE\\Game", "Jump", platform::reg::kDword, Dword(5)));
+    EXPECT_EQ(testsupport::ReadFile(StoreFile("game.registry.damaged-1")), first);
+    EXPECT_EQ(testsupport::ReadFile(StoreFile("game.registry.damaged-2")), second);
+
+    // A file too big to be ours reads as empty, and is kept as well.
+    const std::string huge(17u << 20, 'x');
+    testsupport::WriteFile(StoreFile("game.registry"), huge);
+    platform::ResetRegistryCache();
+    EXPECT_FALSE(KeyExists("SOFTWARE\\Game"));
+    ASSERT_TRUE(Set("SOFTWARE\\Game", "Jump", platform::reg::kDword, Dword(6)));
+    EXPECT_EQ(fs::file_size(StoreFile("game.registry.damaged-3")), huge.size());
+    EXPECT_LT(fs::file_size(StoreFile("game.registry")), 1000u);
 }
 
 TEST_F(Registry, TruncatedAndMutatedFilesNeverCrash)
@@ -580,6 +648,23 @@ TEST_F(Registry, ConcurrentWritersLoseNothing)
         for (int i = 0; i < 20; ++i)
             EXPECT_EQ(Get("SOFTWARE\\Game\\T" + std::to_string(t % 2), "V" + std::to_string(t) + "_" + std::to_string(i)),
                       (Stored{platform::reg::kDword, Dword(static_cast<uint32_t>(t * 100 + i))}));
+}
+
+TEST(RegistryFolder, FoldersMadeForSettingsAreNeverWritableByOthers)
+{
+    testsupport::TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir / "home/config");
+    platform::ResetRegistryCache();
+    const uint32_t old = platform::SetFileCreationMask(0);
+    RegistryKey* key = platform::CreateRegistryKey("SOFTWARE\\Game");
+    platform::SetFileCreationMask(old);
+    ASSERT_NE(key, nullptr);
+    platform::CloseRegistryKey(key);
+    platform::ResetRegistryCache();
+    const fs::perms expected = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    EXPECT_EQ(fs::status(dir / "home").permissions() & fs::perms::mask, expected);
+    EXPECT_EQ(fs::status(dir / "home/config").permissions() & fs::perms::mask, expected);
 }
 
 TEST(RegistryFolder, XdgConfigHomeOrHomeDotConfig)

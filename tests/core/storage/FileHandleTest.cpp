@@ -43,6 +43,8 @@ TEST(FileHandle, ReadWriteSeekSize)
     w = FileOpenWrite(dir / "f.bin");
     FileClose(w);
     EXPECT_EQ(ReadFile(dir / "f.bin"), "");
+    EXPECT_EQ(FileOpenWrite(dir / "none/f.bin"), nullptr); // folders are not made here
+    EXPECT_FALSE(fs::exists(dir / "none"));
     EXPECT_EQ(FileOpenRead(dir / "none.bin"), nullptr);
     EXPECT_EQ(FileOpenRead(dir.Path()), nullptr); // a folder is not a file
 }
@@ -67,6 +69,42 @@ TEST(FileHandle, ReadOnlyAttribute)
     EXPECT_EQ(GetAttributes(dir.Path()) & kFileAttrDirectory, kFileAttrDirectory);
     EXPECT_EQ(GetAttributes(dir / "missing"), kFileAttrInvalid);
     EXPECT_FALSE(SetAttributes(dir / "missing", kFileAttrNormal));
+}
+
+TEST(FileHandle, AFileOpenedForWritingReplacesItsTargetOnlyAtClose)
+{
+    testsupport::TempDir dir;
+    std::string f = dir / "save.dat";
+    WriteFile(f, "old");
+
+    // Abandoned, as by a kill: the target stays whole.
+    FileHandle* w = FileOpenWrite(f);
+    ASSERT_NE(w, nullptr);
+    uint32_t done = 0;
+    EXPECT_TRUE(FileWrite(w, "half of the new", 15, &done));
+    EXPECT_EQ(ReadFile(f), "old");
+    EXPECT_TRUE(FileClose(w));
+    EXPECT_EQ(ReadFile(f), "half of the new");
+
+    // A write that fails (as on a full disk) is never published.
+    w = FileOpenWrite(f);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(FileWrite(w, "torn", 4, &done));
+    EXPECT_FALSE(FileWrite(w, nullptr, 8, &done));
+    EXPECT_FALSE(FileClose(w));
+    EXPECT_EQ(ReadFile(f), "half of the new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 1); // nothing left beside
+
+    // A read-only target is refused and stays read-only and whole.
+    EXPECT_TRUE(SetAttributes(f, kFileAttrReadOnly));
+    EXPECT_EQ(FileOpenWrite(f), nullptr);
+    EXPECT_EQ(GetAttributes(f), kFileAttrReadOnly);
+    EXPECT_EQ(ReadFile(f), "half of the new");
+
+    // Nor does its mode change through a link to it.
+    fs::create_symlink(f, dir / "link.dat");
+    EXPECT_FALSE(SetAttributes(dir / "link.dat", kFileAttrNormal));
+    EXPECT_EQ(GetAttributes(f), kFileAttrReadOnly);
 }
 
 TEST(FileHandle, FoldersAndDeletion)

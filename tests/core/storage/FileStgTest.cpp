@@ -128,6 +128,56 @@ TEST_F(FileStgTest, ReadOnlyFileIsMadeWritableAndTruncated)
     EXPECT_NE(fs::status(Disk("ro.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+TEST_F(FileStgTest, AWrittenFileReplacesTheOldOneOnlyWhenClosed)
+{
+    Put(mStg, "save.dat", "the old save, whole");
+    FileDescr_t* f = mStg->OpenFile("save.dat", 1);
+    uint32_t done = 0;
+    mStg->WriteFile(f, U8("new and longer"), 14, &done);
+    int pos = -1;
+    EXPECT_EQ(mStg->SeekFile(f, 0, 4, &pos), 4);
+    mStg->WriteFile(f, U8("AND"), 3, &done);
+    EXPECT_EQ(mStg->FileSize(f), 14u);
+    // A kill here (or any time before the close) leaves the old file whole.
+    EXPECT_EQ(ReadFile(Disk("save.dat")), "the old save, whole");
+    EXPECT_TRUE(mStg->FilePresent("save.dat"));
+    mStg->CloseFile(f);
+    EXPECT_EQ(ReadFile(Disk("save.dat")), "new AND longer");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Disk("")), fs::directory_iterator{}), 1); // no temporary left
+
+    // A new file appears only when closed.
+    f = mStg->OpenFile("fresh.dat", 1);
+    EXPECT_FALSE(fs::exists(Disk("fresh.dat")));
+    mStg->CloseFile(f);
+    EXPECT_EQ(ReadFile(Disk("fresh.dat")), "");
+}
+
+TEST_F(FileStgTest, AFileKeepsItsPermissionsAndALinkIsNeverWrittenThrough)
+{
+    WriteFile(Disk("private.dat"), "old");
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(Disk("private.dat"), privateMode);
+    Put(mStg, "private.dat", "new");
+    EXPECT_EQ(ReadFile(Disk("private.dat")), "new");
+    EXPECT_EQ(fs::status(Disk("private.dat")).permissions() & fs::perms::mask, privateMode);
+
+    // A link to a read-only file elsewhere: neither that file nor its mode is touched.
+    WriteFile(mDir / "elsewhere/precious.txt", "precious");
+    fs::permissions(mDir / "elsewhere/precious.txt", fs::perms::owner_read);
+    fs::create_symlink(mDir / "elsewhere/precious.txt", Disk("link.dat"));
+    Put(mStg, "link.dat", "new");
+    EXPECT_EQ(ReadFile(mDir / "elsewhere/precious.txt"), "precious");
+    EXPECT_EQ(fs::status(mDir / "elsewhere/precious.txt").permissions() & fs::perms::mask, fs::perms::owner_read);
+    EXPECT_FALSE(fs::is_symlink(Disk("link.dat")));
+    EXPECT_EQ(ReadFile(Disk("link.dat")), "new");
+
+    // A link that points nowhere does not create its target either.
+    fs::create_symlink(mDir / "elsewhere/planted.txt", Disk("dangling.dat"));
+    Put(mStg, "dangling.dat", "new");
+    EXPECT_FALSE(fs::exists(mDir / "elsewhere/planted.txt"));
+    EXPECT_EQ(ReadFile(Disk("dangling.dat")), "new");
+}
+
 TEST_F(FileStgTest, CdaNamesAreRefusedAndLeaveNothingOpenOrChanged)
 {
     WriteFile(Disk("music.cda"), "track");
