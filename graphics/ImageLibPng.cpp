@@ -3,6 +3,10 @@
 // whose own locals never change after setjmp and which hold no objects with
 // destructors; everything that must be released lives in a state record of
 // the caller.
+//
+// Only the chunks the picture is made of are read (header, palette,
+// transparency, image data, end): every other chunk is passed over without
+// being kept, so a text chunk that claims a gigabyte costs nothing.
 #include "graphics/ImageLib.h"
 
 #include "core/PakFile.h"
@@ -37,6 +41,8 @@ bool DecodePng(PngReadState& s)
     if (setjmp(png_jmpbuf(s.png)))
         return false;
     png_set_read_fn(s.png, s.file, ReadFromPak);
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is passed over.
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(s.png, s.info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
