@@ -5,6 +5,7 @@
 
 #include "ImageLibTestUtil.h"
 #include "platform/J2KCodec.h"
+#include "tests/support/J2KFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -376,4 +377,22 @@ TEST(ImageLibMalformed, PngChunksBesideThePictureAreIgnored)
     ASSERT_TRUE(plain);
     ASSERT_TRUE(withChunks);
     EXPECT_EQ(Pixels(*withChunks), Pixels(*plain));
+}
+
+// A hundred-byte JPEG-2000 stream declaring 327,691 x 5 pixels in 29,791
+// tiles gives null at once, as a code stream and in a JP2 file.
+TEST(ImageLibMalformed, J2kDeclaringTensOfThousandsOfTilesGivesNullAtOnce)
+{
+    TempDir dir;
+    LoadJ2KCodecLibrary();
+    const testsupport::J2KHeaderSpec spec{327691, 5, 11, 5, 3};
+    for (const auto& [ext, bytes] : {std::pair{".j2k", testsupport::J2KCodeStream(spec)},
+                                     std::pair{".jp2", testsupport::J2KInJP2(spec)}}) {
+        SCOPED_TRACE(ext);
+        EXPECT_LT(bytes.size(), 200u);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(Decode(dir, ext, bytes));
+        EXPECT_LT(SecondsSince(start), 1.0);
+    }
+    FreeJ2KCodecLibrary();
 }
