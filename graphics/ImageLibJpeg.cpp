@@ -7,10 +7,12 @@
 
 #include "core/PakFile.h"
 #include "graphics/ImageLibInternal.h"
+#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -24,8 +26,17 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-// Prints the library's message through its output routine and returns to
-// the caller's setjmp.
+// The library's messages (its first warning of a file and its error) go to
+// the debug output, never straight to the terminal.
+void OutputMessage(j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    platform::OutputDebugText(std::string("libjpeg: ") + text + "\n");
+}
+
+// Sends the library's message through its output routine and returns to the
+// caller's setjmp.
 void ErrorExit(j_common_ptr cinfo)
 {
     (*cinfo->err->output_message)(cinfo);
@@ -203,6 +214,7 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& fileName)
     auto s = std::make_unique<JpegReadState>();
     s->cinfo.err = jpeg_std_error(&s->error.mgr);
     s->error.mgr.error_exit = ErrorExit;
+    s->error.mgr.output_message = OutputMessage;
     s->source.file = file;
     bool ok = DecodeJpeg(*s);
     jpeg_destroy_decompress(&s->cinfo);
@@ -223,6 +235,7 @@ bool WriteJPEGImage(const std::string& path, const Image& image)
     auto s = std::make_unique<JpegWriteState>();
     s->cinfo.err = jpeg_std_error(&s->error.mgr);
     s->error.mgr.error_exit = ErrorExit;
+    s->error.mgr.output_message = OutputMessage;
     s->file = file;
     s->image = &image;
     bool ok = EncodeJpeg(*s);

@@ -3,6 +3,7 @@
 // stream's length, and a copy lets every decode start from a fresh codec.
 #include "platform/J2KCodec.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 
 #include <openjpeg.h>
@@ -98,6 +99,13 @@ OPJ_BOOL MemSeek(OPJ_OFF_T offset, void* user)
 
 void Quiet(const char*, void*) {}
 
+// OpenJPEG's warnings and errors (each ends with its own line break) go to
+// the debug output, never straight to the terminal.
+void ToDebugOutput(const char* message, void*)
+{
+    OutputDebugText(std::string("OpenJPEG: ") + (message ? message : ""));
+}
+
 // A codec with its stream and the image read from the header. The destructor
 // releases whatever was made.
 struct Decoder {
@@ -129,8 +137,8 @@ struct Decoder {
         opj_stream_set_skip_function(stream, MemSkip);
         opj_stream_set_seek_function(stream, MemSeek);
         opj_set_info_handler(codec, Quiet, nullptr);
-        opj_set_warning_handler(codec, Quiet, nullptr);
-        opj_set_error_handler(codec, Quiet, nullptr);
+        opj_set_warning_handler(codec, ToDebugOutput, nullptr);
+        opj_set_error_handler(codec, ToDebugOutput, nullptr);
         opj_dparameters_t params;
         opj_set_default_decoder_parameters(&params);
         if (!opj_setup_decoder(codec, &params))

@@ -4,6 +4,7 @@
 #include "graphics/ImageLib.h"
 
 #include "ImageLibTestUtil.h"
+#include "platform/DebugOutput.h"
 #include "platform/J2KCodec.h"
 #include "tests/support/J2KFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -394,5 +395,44 @@ TEST(ImageLibMalformed, J2kDeclaringTensOfThousandsOfTilesGivesNullAtOnce)
         EXPECT_FALSE(Decode(dir, ext, bytes));
         EXPECT_LT(SecondsSince(start), 1.0);
     }
+    FreeJ2KCodecLibrary();
+}
+
+// What the decoding libraries have to say about damaged files goes to the
+// debug output: nothing reaches the terminal unless debug output is on.
+TEST(ImageLibMalformed, DamagedFilesPrintNothingUnlessDebugOutputIsOn)
+{
+    TempDir dir;
+    LoadJ2KCodecLibrary();
+    const std::string png = GoodPng(dir);
+    const std::string jpeg = GoodJpeg(dir);
+    const std::string j2k = GoodJ2K();
+    std::string badCrc = png;
+    badCrc[png.size() - 20] ^= 0x5A; // inside the last data chunk
+    const std::pair<const char*, std::string> damaged[] = {
+        {".png", png.substr(0, png.size() / 2)}, {".png", badCrc},
+        {".jpg", jpeg.substr(0, jpeg.size() / 2)}, {".jpg", jpeg.substr(0, 200) + std::string(100, '\x55')},
+        {".jp2", j2k.substr(0, j2k.size() / 2)},  {".gif", GoodGif().substr(0, 40)},
+        {".tga", TgaBytes(7, 5, Pattern(7, 5)).substr(0, 30)},
+    };
+    const bool wasOn = platform::DebugOutputEnabled();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "debug output on" : "debug output off");
+        platform::SetDebugOutputEnabled(on);
+        platform::DebugOutputCapture debug;
+        ::testing::internal::CaptureStderr();
+        for (const auto& [ext, bytes] : damaged)
+            Decode(dir, ext, bytes);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        for (const char* library : {"libpng error", "libjpeg", "OpenJPEG"}) {
+            SCOPED_TRACE(library);
+            EXPECT_NE(debug.Text().find(library), std::string::npos);
+            EXPECT_EQ(printed.find(library) != std::string::npos, on);
+        }
+        if (!on) {
+            EXPECT_EQ(printed, "");
+        }
+    }
+    platform::SetDebugOutputEnabled(wasOn);
     FreeJ2KCodecLibrary();
 }
