@@ -106,6 +106,10 @@ std::unique_ptr<Image> GetTGAImage(const std::string& fileName)
 
 // --- JPEG-2000 through the kit ---------------------------------------------
 
+// The kit refuses pictures beyond the limit of the other decoders itself,
+// before it reads more than the main header.
+static_assert(platform::kJ2KMaxPixels == ImageLib::kMaxImagePixels);
+
 namespace {
 
 struct J2KEntryPoints {

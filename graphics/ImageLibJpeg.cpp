@@ -7,10 +7,12 @@
 
 #include "core/PakFile.h"
 #include "graphics/ImageLibInternal.h"
+#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -24,8 +26,17 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-// Prints the library's message through its output routine and returns to
-// the caller's setjmp.
+// The library's messages (its first warning of a file and its error) go to
+// the debug output, never straight to the terminal.
+void OutputMessage(j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    platform::OutputDebugText(std::string("libjpeg: ") + text + "\n");
+}
+
+// Sends the library's message through its output routine and returns to the
+// caller's setjmp.
 void ErrorExit(j_common_ptr cinfo)
 {
     (*cinfo->err->output_message)(cinfo);
@@ -83,10 +94,24 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 
 void TermSource(j_decompress_ptr) {}
 
+// A progressive file may hold any number of scans, and each one costs a pass
+// over its components' blocks however few bytes it has: a small file of
+// thousands of scans would take minutes. Encoders write about ten.
+constexpr int kMaxScans = 100;
+
+// Called by the library as it reads the data; gives up past kMaxScans.
+void CountScans(j_common_ptr cinfo)
+{
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->is_decompressor && dinfo->input_scan_number > kMaxScans)
+        std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
 struct JpegReadState {
     jpeg_decompress_struct cinfo;
     JpegError error;
     PakSource source;
+    jpeg_progress_mgr progress;
     Image* image;
 };
 
@@ -103,10 +128,17 @@ bool DecodeJpeg(JpegReadState& s)
     s.source.mgr.bytes_in_buffer = 0;
     s.source.mgr.next_input_byte = nullptr;
     s.cinfo.src = &s.source.mgr;
+    s.progress.progress_monitor = CountScans;
+    s.cinfo.progress = &s.progress;
 
     jpeg_read_header(&s.cinfo, TRUE);
-    // Refused before the library sizes its own buffers by the picture.
+    // Refused before the library sizes its own buffers by the picture. Grey,
+    // colour and four-channel files are the ones a pixel is made from; a
+    // file of any other count (up to ten) has no red, green and blue to take.
     if (static_cast<int64_t>(s.cinfo.image_width) * s.cinfo.image_height > kMaxImagePixels)
+        return false;
+    const int declared = s.cinfo.num_components;
+    if (declared != 1 && declared != 3 && declared != 4)
         return false;
     jpeg_start_decompress(&s.cinfo);
     const int components = s.cinfo.output_components;
@@ -182,6 +214,7 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& fileName)
     auto s = std::make_unique<JpegReadState>();
     s->cinfo.err = jpeg_std_error(&s->error.mgr);
     s->error.mgr.error_exit = ErrorExit;
+    s->error.mgr.output_message = OutputMessage;
     s->source.file = file;
     bool ok = DecodeJpeg(*s);
     jpeg_destroy_decompress(&s->cinfo);
@@ -202,6 +235,7 @@ bool WriteJPEGImage(const std::string& path, const Image& image)
     auto s = std::make_unique<JpegWriteState>();
     s->cinfo.err = jpeg_std_error(&s->error.mgr);
     s->error.mgr.error_exit = ErrorExit;
+    s->error.mgr.output_message = OutputMessage;
     s->file = file;
     s->image = &image;
     bool ok = EncodeJpeg(*s);

@@ -3,20 +3,45 @@
 // whose own locals never change after setjmp and which hold no objects with
 // destructors; everything that must be released lives in a state record of
 // the caller.
+//
+// Only the chunks the picture is made of are read (header, palette,
+// transparency, image data, end): every other chunk is passed over without
+// being kept, so a text chunk that claims a gigabyte costs nothing. The
+// library's warnings and errors go to the debug output, never straight to the
+// terminal.
 #include "graphics/ImageLib.h"
 
 #include "core/PakFile.h"
 #include "graphics/ImageLibInternal.h"
+#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
 namespace Korvo::ImageLib {
 
 namespace {
+
+void Report(const char* kind, png_const_charp message)
+{
+    platform::OutputDebugText(std::string("libpng ") + kind + ": " + (message ? message : "") + "\n");
+}
+
+void Warning(png_structp, png_const_charp message)
+{
+    Report("warning", message);
+}
+
+// Must not return: back to the setjmp of the function that called libpng.
+void Error(png_structp png, png_const_charp message)
+{
+    Report("error", message);
+    png_longjmp(png, 1);
+}
 
 struct PngReadState {
     PakFileHandle* file = nullptr;
@@ -37,6 +62,8 @@ bool DecodePng(PngReadState& s)
     if (setjmp(png_jmpbuf(s.png)))
         return false;
     png_set_read_fn(s.png, s.file, ReadFromPak);
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is passed over.
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(s.png, s.info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
@@ -112,7 +139,7 @@ std::unique_ptr<Image> GetPNGImage(const std::string& fileName)
     s.file = PakFOpen(fileName.c_str(), "rb");
     if (!s.file)
         return nullptr;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
     if (s.png)
         s.info = png_create_info_struct(s.png);
     bool ok = s.png && s.info && DecodePng(s);
@@ -133,7 +160,7 @@ bool WritePNGImage(const std::string& path, const Image& image)
     s.file = platform::OpenFile(path, "wb");
     if (!s.file)
         return false;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
     if (s.png)
         s.info = png_create_info_struct(s.png);
     bool ok = s.png && s.info && EncodePng(s);

@@ -3,12 +3,12 @@
 // stream's length, and a copy lets every decode start from a fresh codec.
 #include "platform/J2KCodec.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 
 #include <openjpeg.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -30,6 +30,7 @@ enum J2KError {
     kErrBuffer = 7,
     kErrMemory = 8,
     kErrUnsupported = 9,
+    kErrTooLarge = 10,
 };
 
 thread_local int tLastError = kErrNone;
@@ -98,6 +99,13 @@ OPJ_BOOL MemSeek(OPJ_OFF_T offset, void* user)
 
 void Quiet(const char*, void*) {}
 
+// OpenJPEG's warnings and errors (each ends with its own line break) go to
+// the debug output, never straight to the terminal.
+void ToDebugOutput(const char* message, void*)
+{
+    OutputDebugText(std::string("OpenJPEG: ") + (message ? message : ""));
+}
+
 // A codec with its stream and the image read from the header. The destructor
 // releases whatever was made.
 struct Decoder {
@@ -129,8 +137,8 @@ struct Decoder {
         opj_stream_set_skip_function(stream, MemSkip);
         opj_stream_set_seek_function(stream, MemSeek);
         opj_set_info_handler(codec, Quiet, nullptr);
-        opj_set_warning_handler(codec, Quiet, nullptr);
-        opj_set_error_handler(codec, Quiet, nullptr);
+        opj_set_warning_handler(codec, ToDebugOutput, nullptr);
+        opj_set_error_handler(codec, ToDebugOutput, nullptr);
         opj_dparameters_t params;
         opj_set_default_decoder_parameters(&params);
         if (!opj_setup_decoder(codec, &params))
@@ -147,7 +155,7 @@ bool ImageShape(const opj_image_t* image, int& width, int& height, int& componen
         return false;
     uint32_t w = image->x1 - image->x0;
     uint32_t h = image->y1 - image->y0;
-    if (w > INT_MAX || h > INT_MAX || image->numcomps < 1 || image->numcomps > 4 || !image->comps)
+    if (int64_t(w) * h > kJ2KMaxPixels || image->numcomps < 1 || image->numcomps > 4 || !image->comps)
         return false;
     for (uint32_t c = 0; c < image->numcomps; ++c) {
         const opj_image_comp_t& comp = image->comps[c];
@@ -158,6 +166,69 @@ bool ImageShape(const opj_image_t* image, int& width, int& height, int& componen
     height = static_cast<int>(h);
     components = static_cast<int>(image->numcomps);
     return true;
+}
+
+// --- The main header, read before OpenJPEG sees it ---------------------------
+
+uint32_t Get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Where the code stream of a JP2 file starts: in its first top-level "jp2c"
+// box, the box OpenJPEG decodes. False when there is none.
+bool FindCodeStream(const std::vector<uint8_t>& data, std::size_t& start)
+{
+    std::size_t pos = 0;
+    while (data.size() - pos >= 8) {
+        const uint8_t* box = data.data() + pos;
+        uint64_t length = Get32(box);
+        std::size_t header = 8;
+        if (length == 1) {
+            if (data.size() - pos < 16)
+                return false;
+            length = uint64_t(Get32(box + 8)) << 32 | Get32(box + 12);
+            header = 16;
+        } else if (length == 0) {
+            length = data.size() - pos; // the last box runs to the end
+        }
+        if (std::memcmp(box + 4, "jp2c", 4) == 0) {
+            start = pos + header;
+            return true;
+        }
+        if (length < header || length > data.size() - pos)
+            return false;
+        pos += static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
+// The size, tile count and component count a code stream's SIZ segment
+// declares (it must follow the start-of-codestream marker), checked against
+// the kit's limits: kErrNone, kErrHeader when the segment is missing or
+// inconsistent, kErrTooLarge when it declares too much.
+int CheckDeclaredShape(const std::vector<uint8_t>& data, std::size_t start)
+{
+    // SOC, SIZ, Lsiz, Rsiz, eight 32-bit fields, Csiz.
+    const std::size_t kSizBytes = 2 + 2 + 2 + 2 + 8 * 4 + 2;
+    if (start > data.size() || data.size() - start < kSizBytes)
+        return kErrHeader;
+    const uint8_t* p = data.data() + start;
+    if (p[0] != 0xFF || p[1] != 0x4F || p[2] != 0xFF || p[3] != 0x51)
+        return kErrHeader;
+    const uint64_t x1 = Get32(p + 8), y1 = Get32(p + 12), x0 = Get32(p + 16), y0 = Get32(p + 20);
+    const uint64_t tileW = Get32(p + 24), tileH = Get32(p + 28), tileX0 = Get32(p + 32), tileY0 = Get32(p + 36);
+    const int components = p[40] << 8 | p[41];
+    // The first tile must start at or before the picture and reach into it.
+    if (x0 >= x1 || y0 >= y1 || tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0 ||
+        tileX0 + tileW <= x0 || tileY0 + tileH <= y0 || components == 0)
+        return kErrHeader;
+    const uint64_t across = (x1 - tileX0 + tileW - 1) / tileW;
+    const uint64_t down = (y1 - tileY0 + tileH - 1) / tileH;
+    if ((x1 - x0) * (y1 - y0) > uint64_t(kJ2KMaxPixels) || across * down > uint64_t(kJ2KMaxTiles) ||
+        components > 4)
+        return kErrTooLarge;
+    return kErrNone;
 }
 
 OPJ_CODEC_FORMAT DetectFormat(const std::vector<uint8_t>& data)
@@ -178,6 +249,15 @@ bool Inspect(J2KHandle& h)
     h.format = DetectFormat(h.data);
     if (h.format == OPJ_CODEC_UNKNOWN) {
         Fail(kErrFormat);
+        return false;
+    }
+    std::size_t start = 0;
+    if (h.format == OPJ_CODEC_JP2 && !FindCodeStream(h.data, start)) {
+        Fail(kErrHeader);
+        return false;
+    }
+    if (int error = CheckDeclaredShape(h.data, start)) {
+        Fail(error);
         return false;
     }
     Decoder d;
@@ -419,6 +499,7 @@ const char* GetErrorStr(int code)
     case kErrBuffer: return "Buffer too small";
     case kErrMemory: return "Out of memory";
     case kErrUnsupported: return "Unsupported resolution level";
+    case kErrTooLarge: return "Image too large";
     default: return "Unknown error";
     }
 }

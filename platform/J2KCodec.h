@@ -17,6 +17,12 @@
 //       rows `pitch` bytes apart; size must hold every row.
 //   J2K_getLastError()
 //   J2K_getErrorStr(code)                     never null
+//
+// Opening refuses a stream whose main header declares more than
+// kJ2KMaxPixels pixels, more than kJ2KMaxTiles tiles or more than 4
+// components, before OpenJPEG reads the header: OpenJPEG sets up every tile
+// while reading it, so a hundred-byte stream declaring tens of thousands of
+// tiles would cost seconds and hundreds of megabytes.
 #pragma once
 
 #include "platform/Modules.h"
@@ -47,6 +53,11 @@ using J2KGetErrorStrFn = const char* (*)(int code);
 
 // The kit's version as J2K_getVersion reports it.
 constexpr int kJ2KCodecVersion = 0x120100;
+
+// The most pixels and tiles a stream may declare (the pixel limit is the one
+// every image decoder of the game keeps).
+constexpr int64_t kJ2KMaxPixels = int64_t(1) << 25;
+constexpr int64_t kJ2KMaxTiles = 1024;
 
 // The kit's entry points, for the module table.
 std::vector<ModuleExport> J2KCodecExports();

@@ -474,6 +474,54 @@ TEST(ImageLibJpeg, FourChannelFilesStepByWholePixels)
     EXPECT_TRUE(Near(std::vector<uint32_t>(w * h, 0xFFC86432), Pixels(*image), 3));
 }
 
+// Files of a channel count a pixel is not made from are refused, never read
+// as three channels they do not have.
+TEST(ImageLibJpeg, OnlyGreyColourAndFourChannelFilesAreRead)
+{
+    TempDir dir;
+    const int w = 16, h = 8;
+    for (int components : {2, 5}) {
+        SCOPED_TRACE(components);
+        std::vector<uint8_t> samples(static_cast<std::size_t>(w) * h * components, 90);
+        std::string path = dir / ("c" + std::to_string(components) + ".jpg");
+        ASSERT_TRUE(WriteJpegFile(path, w, h, components, JCS_UNKNOWN, samples));
+        EXPECT_FALSE(ImageLib::GetJPEGImage(path));
+    }
+}
+
+// A progressive file with the library's usual scans decodes like a
+// sequential one; one whose last scan is repeated beyond a hundred scans is
+// refused (each scan costs a pass over the whole picture, so thousands of
+// them in a small file would take minutes).
+TEST(ImageLibJpeg, ProgressiveFilesAreReadUpToAHundredScans)
+{
+    TempDir dir;
+    const int w = 48, h = 32;
+    std::vector<uint8_t> rgb = BlockSamples(w, h, 3);
+    ASSERT_TRUE(WriteJpegFile(dir / "seq.jpg", w, h, 3, JCS_RGB, rgb));
+    ASSERT_TRUE(WriteJpegFile(dir / "prog.jpg", w, h, 3, JCS_RGB, rgb, 95, true));
+    auto sequential = ImageLib::GetJPEGImage(dir / "seq.jpg");
+    auto progressive = ImageLib::GetJPEGImage(dir / "prog.jpg");
+    ASSERT_TRUE(sequential);
+    ASSERT_TRUE(progressive);
+    EXPECT_TRUE(Near(Pixels(*sequential), Pixels(*progressive), 2));
+
+    // The file's scans: 10, then the last one again and again.
+    const std::string file = testsupport::ReadFile(dir / "prog.jpg");
+    const std::size_t lastScan = file.rfind("\xFF\xDA");
+    ASSERT_NE(lastScan, std::string::npos);
+    const std::string scan = file.substr(lastScan, file.size() - 2 - lastScan);
+    for (int scans : {100, 101}) {
+        SCOPED_TRACE(scans);
+        std::string bytes = file.substr(0, file.size() - 2);
+        for (int i = 10; i < scans; ++i)
+            bytes += scan;
+        WriteFile(dir / "many.jpg", bytes + "\xFF\xD9");
+        auto image = ImageLib::GetJPEGImage(dir / "many.jpg");
+        EXPECT_EQ(image != nullptr, scans <= 100);
+    }
+}
+
 TEST(ImageLibJpeg, EmptyFileFailsInTheLibrary)
 {
     TempDir dir;

@@ -4,10 +4,14 @@
 #include "graphics/ImageLib.h"
 
 #include "ImageLibTestUtil.h"
+#include "platform/DebugOutput.h"
 #include "platform/J2KCodec.h"
+#include "tests/support/J2KFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace Korvo;
 using namespace imagelibtest;
@@ -98,6 +102,46 @@ std::string GifWithData(int minCodeSize, const std::string& data)
     out += '\0';
     out += static_cast<char>(minCodeSize);
     return out + data + ";";
+}
+
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian32(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+            static_cast<char>(v & 0xFF)};
+}
+
+// A PNG chunk with its checksum; the length field says `claimed` bytes when
+// that is given, whatever the data holds.
+std::string PngChunk(const std::string& type, const std::string& data, int64_t claimed = -1)
+{
+    return BigEndian32(static_cast<uint32_t>(claimed < 0 ? static_cast<int64_t>(data.size()) : claimed)) + type +
+           data + BigEndian32(Crc32(type + data));
+}
+
+// A good PNG file with `before` put right after its header chunk and `after`
+// right before its end chunk.
+std::string PngWith(const std::string& good, const std::string& before, const std::string& after)
+{
+    const std::size_t headerEnd = 8 + 25;
+    const std::size_t endChunk = good.size() - 12;
+    return good.substr(0, headerEnd) + before + good.substr(headerEnd, endChunk - headerEnd) + after +
+           good.substr(endChunk);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -294,4 +338,101 @@ TEST(ImageLibMalformed, GifExtensionsOfAnyShapeAreSafe)
     // An extension whose sub-block runs past the end of the file.
     EXPECT_FALSE(Decode(dir, ".gif", GifBytes(g).substr(0, 19) + "\x21\xFE\x40" + "abc"));
     EXPECT_FALSE(Decode(dir, ".gif", GifBytes(g).substr(0, 19) + "\x21"));
+}
+
+// A file of a few hundred bytes whose text chunk claims about a gigabyte: the
+// chunk is passed over, so the load gives null at once rather than after
+// making a buffer of that size.
+TEST(ImageLibMalformed, PngChunkClaimingAGigabyteGivesNullAtOnce)
+{
+    TempDir dir;
+    std::unique_ptr<ImageLib::Image> pixel = MakeImage(1, 1, {0x80402010});
+    ASSERT_TRUE(ImageLib::WritePNGImage(dir / "pixel.png", *pixel));
+    const std::string good = testsupport::ReadFile(dir / "pixel.png");
+    for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+        for (bool afterData : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << type << (afterData ? " after" : " before") << " the data");
+            std::string text = std::string("Comment") + '\0' + std::string(120, 'x');
+            std::string chunk = PngChunk(type, text, 0x3FFFFFF0).substr(0, 8 + text.size());
+            std::string bytes = afterData ? PngWith(good, "", chunk) : PngWith(good, chunk, "");
+            EXPECT_LT(bytes.size(), 240u);
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(Decode(dir, ".png", bytes));
+            EXPECT_LT(SecondsSince(start), 1.0);
+        }
+    }
+}
+
+// Text, gamma and private chunks around the data leave the picture as it is.
+TEST(ImageLibMalformed, PngChunksBesideThePictureAreIgnored)
+{
+    TempDir dir;
+    const std::string good = GoodPng(dir);
+    const std::string text = std::string("Title") + '\0' + "mahjong";
+    const std::string before = PngChunk("tEXt", text) + PngChunk("gAMA", BigEndian32(45455)) +
+                               PngChunk("zTXt", std::string("Note") + '\0' + '\0' + "not deflate data");
+    const std::string after = PngChunk("iTXt", std::string("Key") + '\0' + std::string(4, '\0') + "text") +
+                              PngChunk("prVt", std::string(300, '\7'));
+    auto plain = Decode(dir, ".png", good);
+    auto withChunks = Decode(dir, ".png", PngWith(good, before, after));
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(withChunks);
+    EXPECT_EQ(Pixels(*withChunks), Pixels(*plain));
+}
+
+// A hundred-byte JPEG-2000 stream declaring 327,691 x 5 pixels in 29,791
+// tiles gives null at once, as a code stream and in a JP2 file.
+TEST(ImageLibMalformed, J2kDeclaringTensOfThousandsOfTilesGivesNullAtOnce)
+{
+    TempDir dir;
+    LoadJ2KCodecLibrary();
+    const testsupport::J2KHeaderSpec spec{327691, 5, 11, 5, 3};
+    for (const auto& [ext, bytes] : {std::pair{".j2k", testsupport::J2KCodeStream(spec)},
+                                     std::pair{".jp2", testsupport::J2KInJP2(spec)}}) {
+        SCOPED_TRACE(ext);
+        EXPECT_LT(bytes.size(), 200u);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(Decode(dir, ext, bytes));
+        EXPECT_LT(SecondsSince(start), 1.0);
+    }
+    FreeJ2KCodecLibrary();
+}
+
+// What the decoding libraries have to say about damaged files goes to the
+// debug output: nothing reaches the terminal unless debug output is on.
+TEST(ImageLibMalformed, DamagedFilesPrintNothingUnlessDebugOutputIsOn)
+{
+    TempDir dir;
+    LoadJ2KCodecLibrary();
+    const std::string png = GoodPng(dir);
+    const std::string jpeg = GoodJpeg(dir);
+    const std::string j2k = GoodJ2K();
+    std::string badCrc = png;
+    badCrc[png.size() - 20] ^= 0x5A; // inside the last data chunk
+    const std::pair<const char*, std::string> damaged[] = {
+        {".png", png.substr(0, png.size() / 2)}, {".png", badCrc},
+        {".jpg", jpeg.substr(0, jpeg.size() / 2)}, {".jpg", jpeg.substr(0, 200) + std::string(100, '\x55')},
+        {".jp2", j2k.substr(0, j2k.size() / 2)},  {".gif", GoodGif().substr(0, 40)},
+        {".tga", TgaBytes(7, 5, Pattern(7, 5)).substr(0, 30)},
+    };
+    const bool wasOn = platform::DebugOutputEnabled();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "debug output on" : "debug output off");
+        platform::SetDebugOutputEnabled(on);
+        platform::DebugOutputCapture debug;
+        ::testing::internal::CaptureStderr();
+        for (const auto& [ext, bytes] : damaged)
+            Decode(dir, ext, bytes);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        for (const char* library : {"libpng error", "libjpeg", "OpenJPEG"}) {
+            SCOPED_TRACE(library);
+            EXPECT_NE(debug.Text().find(library), std::string::npos);
+            EXPECT_EQ(printed.find(library) != std::string::npos, on);
+        }
+        if (!on) {
+            EXPECT_EQ(printed, "");
+        }
+    }
+    platform::SetDebugOutputEnabled(wasOn);
+    FreeJ2KCodecLibrary();
 }

@@ -350,6 +350,7 @@ struct JpegWriter {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     std::jmp_buf jump;
+    jpeg_scan_info scans[MAX_COMPONENTS];
 };
 
 inline void JpegWriterError(j_common_ptr cinfo)
@@ -360,7 +361,7 @@ inline void JpegWriterError(j_common_ptr cinfo)
 }
 
 inline bool WriteJpegBody(JpegWriter& w, FILE* file, int width, int height, int components, J_COLOR_SPACE space,
-                          const std::vector<uint8_t>& samples, int quality)
+                          const std::vector<uint8_t>& samples, int quality, bool progressive)
 {
     if (setjmp(w.jump))
         return false;
@@ -371,6 +372,19 @@ inline bool WriteJpegBody(JpegWriter& w, FILE* file, int width, int height, int 
     w.cinfo.in_color_space = space;
     jpeg_set_defaults(&w.cinfo);
     jpeg_set_quality(&w.cinfo, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&w.cinfo);
+    // A scan holds at most four components: more go one scan each.
+    if (components > 4) {
+        for (int c = 0; c < components; ++c) {
+            w.scans[c] = jpeg_scan_info{};
+            w.scans[c].comps_in_scan = 1;
+            w.scans[c].component_index[0] = c;
+            w.scans[c].Se = 63;
+        }
+        w.cinfo.scan_info = w.scans;
+        w.cinfo.num_scans = components;
+    }
     jpeg_stdio_dest(&w.cinfo, file);
     jpeg_start_compress(&w.cinfo, TRUE);
     for (int y = 0; y < height; ++y) {
@@ -381,9 +395,10 @@ inline bool WriteJpegBody(JpegWriter& w, FILE* file, int width, int height, int 
     return true;
 }
 
-// samples: width x height x components bytes.
+// samples: width x height x components bytes (up to 10 components). A
+// progressive file has the library's usual scans (6 for grey, 10 for colour).
 inline bool WriteJpegFile(const std::string& path, int width, int height, int components, J_COLOR_SPACE space,
-                          const std::vector<uint8_t>& samples, int quality = 95)
+                          const std::vector<uint8_t>& samples, int quality = 95, bool progressive = false)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -391,7 +406,7 @@ inline bool WriteJpegFile(const std::string& path, int width, int height, int co
     auto w = std::make_unique<JpegWriter>();
     w->cinfo.err = jpeg_std_error(&w->err);
     w->err.error_exit = JpegWriterError;
-    bool ok = WriteJpegBody(*w, file, width, height, components, space, samples, quality);
+    bool ok = WriteJpegBody(*w, file, width, height, components, space, samples, quality, progressive);
     jpeg_destroy_compress(&w->cinfo);
     std::fclose(file);
     return ok;

@@ -2,10 +2,12 @@
 // its callers reach it: by name from the module table.
 #include "platform/J2KCodec.h"
 #include "platform/Modules.h"
+#include "tests/support/J2KFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -198,6 +200,59 @@ TEST_F(J2KCodec, FailuresReportAnErrorAndItsText)
 
     for (int code = -1; code < 20; ++code)
         EXPECT_NE(mKit.getErrorStr(code), nullptr);
+}
+
+// A stream whose main header declares too many pixels, tiles or components
+// is refused as it is opened, before OpenJPEG sets up its tiles; streams at
+// the limits open.
+TEST_F(J2KCodec, HeadersDeclaringTooMuchAreRefusedAtOnce)
+{
+    using testsupport::J2KHeaderSpec;
+    struct Case {
+        const char* what;
+        J2KHeaderSpec spec;
+        bool accepted;
+    } cases[] = {
+        {"327691 x 5 pixels in 29791 tiles", {327691, 5, 11, 5, 3}, false},
+        {"one pixel over the limit", {8193, 4096, 8193, 4096, 1}, false},
+        {"1025 tiles", {4100, 4, 4, 4, 3}, false},
+        {"five components", {8, 8, 8, 8, 5}, false},
+        {"1024 tiles", {4096, 4, 4, 4, 3}, true},
+        {"the most pixels", {8192, 4096, 8192, 4096, 1}, true},
+        {"one small tile", {6, 5, 8, 8, 3}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool jp2 : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (jp2 ? " in JP2" : ""));
+            std::string bytes = jp2 ? testsupport::J2KInJP2(c.spec) : testsupport::J2KCodeStream(c.spec);
+            Stream stream;
+            stream.bytes.assign(bytes.begin(), bytes.end());
+            auto start = std::chrono::steady_clock::now();
+            void* handle = mKit.openCustom(&stream, &kCallbacks);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!c.accepted) {
+                EXPECT_EQ(handle, nullptr);
+                EXPECT_STREQ(mKit.getErrorStr(mKit.getLastError()), "Image too large");
+                EXPECT_LT(seconds, 0.5);
+                if (handle)
+                    mKit.close(handle);
+                continue;
+            }
+            ASSERT_NE(handle, nullptr);
+            int w = 0, h = 0, components = 0;
+            EXPECT_EQ(mKit.getInfo(handle, &w, &h, &components), 0);
+            EXPECT_EQ(w, static_cast<int>(c.spec.width));
+            EXPECT_EQ(h, static_cast<int>(c.spec.height));
+            EXPECT_EQ(components, c.spec.components);
+            if (int64_t(w) * h <= 64) {
+                // The empty tile decodes to mid-grey.
+                std::vector<uint32_t> out(static_cast<std::size_t>(w) * h);
+                ASSERT_EQ(mKit.decode(handle, out.data(), w * h * 4, "bpp=4,rl=0", w * 4), 0);
+                EXPECT_EQ(out, std::vector<uint32_t>(out.size(), 0xFF808080));
+            }
+            mKit.close(handle);
+        }
+    }
 }
 
 TEST(J2KEncoder, RefusesWhatItCannotEncode)
