@@ -15,8 +15,9 @@ if(KORVO_SANITIZE)
 endif()
 if(KORVO_FUZZ)
   # Instrument every library for coverage; the fuzz targets add the driver.
+  # Undefined behaviour stops the run like any other fault.
   target_compile_options(korvo_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -155,6 +155,13 @@ uint8_t Buffer::ReadByte()
     return result;
 }
 
+int32_t Buffer::BytesLeft() const
+{
+    // As ReadByte counts: a partly used byte counts as used.
+    const std::size_t used = static_cast<std::size_t>((mReadBitPos + 7) / 8);
+    return used < mData.size() ? static_cast<int32_t>(mData.size() - used) : 0;
+}
+
 int32_t Buffer::ReadNumBits(int bitCount, bool signExtend)
 {
     uint32_t result = 0;

@@ -51,6 +51,9 @@ public:
 
     // 0 without moving when no whole byte is left.
     uint8_t ReadByte();
+    // How many bytes ReadByte can still give before it answers 0. A reader
+    // that takes a length from the data bounds it by this.
+    int32_t BytesLeft() const;
     // bitCount bits, least significant first; with signExtend a last bit of 1
     // sets bits bitCount..31 as well.
     int32_t ReadNumBits(int bitCount, bool signExtend);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,6 +23,16 @@ std::string TrimSpaces(const char* s)
     while (n > 0 && s[n - 1] == ' ')
         --n;
     return std::string(s, n);
+}
+
+// A name or value as it can be written on one line: cut at its first line
+// break (CR LF), so that text set by a program never reads back as sections
+// or keys nobody wrote. A lone CR or LF is ordinary text to the reader and is
+// kept; it cannot end a line next to the brackets, '=' or line ends written
+// around the text either.
+std::string_view OneLine(const std::string& text)
+{
+    return std::string_view(text).substr(0, text.find("\r\n"));
 }
 
 } // namespace
@@ -222,15 +233,16 @@ bool IniFile_t::SaveToFile(const std::string& fileName) const
     for (const auto& [name, section] : mSections) {
         out += section.mComment;
         out += '[';
-        out += name;
+        out += OneLine(name);
         out += "]\r\n";
         for (const auto& [keyName, key] : section.mKeys) {
-            if (keyName.empty())
+            const std::string_view line = OneLine(keyName);
+            if (line.empty())
                 continue;
             out += key.mComment;
-            out += keyName;
+            out += line;
             out += '=';
-            out += key.mValue;
+            out += OneLine(key.mValue);
             out += "\r\n";
         }
     }

@@ -91,8 +91,10 @@ public:
     // Parses length bytes of text into the object; merges into what it holds
     // unless clearFirst is set. Zero bytes change nothing, not even the clearing.
     void Parse(const char* text, std::size_t length, bool clearFirst);
-    // Writes every section and key in sorted order with CR LF line ends. The
-    // file is replaced whole or not at all; false when it could not be written.
+    // Writes every section and key in sorted order with CR LF line ends. A
+    // section name, key or value holding a line break (CR LF) is written up
+    // to its first one (a key left empty is not written). The file is
+    // replaced whole or not at all; false when it could not be written.
     bool SaveToFile(const std::string& fileName) const;
 
     // The named section, created empty when missing: never null.

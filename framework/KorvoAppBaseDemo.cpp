@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/FindFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -177,9 +178,13 @@ void KorvoAppBase::SyncData(Buffer& buffer)
             return;
         ReadDemoHeader();
         mDemoNeedsCommand = true;
+        // A damaged recording may claim more bytes than it holds (and a few
+        // bits short of a byte are not at the end yet): only the bytes left
+        // are taken.
         int length = mDemoBuffer.ReadLong();
+        length = std::min(length, mDemoBuffer.BytesLeft());
         buffer.Clear();
-        for (int i = 0; i < length && !mDemoBuffer.AtEnd(); ++i)
+        for (int i = 0; i < length; ++i)
             buffer.WriteByte(mDemoBuffer.ReadByte());
         return;
     }

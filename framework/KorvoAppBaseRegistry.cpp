@@ -115,6 +115,10 @@ bool KorvoAppBase::ReadFromRegistryHelper(const std::string& valueName, uint32_t
             return false;
         uint32_t recordedType = uint32_t(mDemoBuffer.ReadLong());
         uint32_t recordedLength = uint32_t(mDemoBuffer.ReadLong());
+        // A damaged recording may claim more bytes than it holds: only the
+        // bytes left are taken, not up to four billion zeros.
+        if (recordedLength > uint32_t(mDemoBuffer.BytesLeft()))
+            recordedLength = uint32_t(mDemoBuffer.BytesLeft());
         if (type != nullptr)
             *type = recordedType;
         // Never more than the caller's buffer holds; the rest is skipped.

@@ -29,21 +29,35 @@ echo "== fuzz targets (${fuzz_seconds} s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
+# Every fuzzer works in its own folder under one temporary folder: the corpus
+# it grows, its log, its artifacts (crash-*, leak-*, timeout-*) and, through
+# TMPDIR, any scratch file a target makes. The whole folder goes however the
+# run ends; an input that failed is first copied to build/fuzz/. In memory when
+# the system offers it: the settings store syncs every save to disk.
+fuzz_work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$fuzz_work"' EXIT
 shopt -s nullglob
 for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
-  corpus=$(mktemp -d)
+  work="$fuzz_work/$name"
+  mkdir -p "$work/corpus" "$work/artifacts" "$work/tmp"
   seeds=()
   [ -d "$root/tests/fuzz/corpus/$name" ] && seeds=("$root/tests/fuzz/corpus/$name")
   echo "-- $name"
-  if ! "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" \
-       >"$corpus.log" 2>&1; then
-    tail -n 60 "$corpus.log"
+  # -timeout: one input that runs this long is a fault (a reader unbounded in time).
+  if ! TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=0 \
+       -artifact_prefix="$work/artifacts/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1; then
+    tail -n 60 "$work/log"
+    for artifact in "$work"/artifacts/*; do
+      kept="$root/build/fuzz/$name-$(basename "$artifact")"
+      cp "$artifact" "$kept"
+      echo "failing input kept as $kept (rerun: $fuzzer $kept)" >&2
+    done
     echo "$name found a fault" >&2
     exit 1
   fi
-  rm -rf "$corpus" "$corpus.log"
+  rm -rf "$work"
 done
 
 echo "All test stages passed."

@@ -177,6 +177,14 @@ bool FontData::LoadLegacy(Image* image, const std::string& widthsFileName)
     while (std::fscanf(file, "%1s%d", ch, &width) == 2) {
         CharData& data = layer.mCharData.Get(static_cast<unsigned char>(ch[0]));
         data.mImageRect = Rect(static_cast<int>(x), 0, width, image->mHeight);
+        if (width > 0) {
+            // The picture holds only the part of a cell inside it. A width
+            // running far past its edge would otherwise make each scaled copy
+            // of the font that much wider: 12 bytes of file, 100 MB of pixels.
+            const int64_t left = std::clamp<int64_t>(x, 0, image->mWidth);
+            const int64_t right = std::clamp<int64_t>(x + width, 0, image->mWidth);
+            data.mImageRect = Rect(static_cast<int>(left), 0, static_cast<int>(right - left), image->mHeight);
+        }
         data.mWidth = width;
         x += width;
     }

@@ -139,9 +139,11 @@ public:
     bool Load(AppServices* app, const std::string& fileName);
     // One layer over the image (not owned), whose characters stand side by
     // side in the order of the widths file: first the width of the space and
-    // the ascent, then pairs of one non-blank byte and its width. The file is
-    // read from disk, not from the pack. False when the data is already
-    // loaded, the image is null or the file does not open.
+    // the ascent, then pairs of one non-blank byte and its width. A character
+    // is drawn from the part of its cell inside the image; it advances by its
+    // width as written. The file is read from disk, not from the pack. False
+    // when the data is already loaded, the image is null or the file does not
+    // open.
     bool LoadLegacy(Image* image, const std::string& widthsFileName);
 
     bool mInitialized = false;

@@ -271,6 +271,23 @@ TEST(BufferPastEnd, ReadByteNeedsAWholeByteLeft)
     EXPECT_FALSE(b.AtEnd());
 }
 
+// BytesLeft counts exactly the bytes ReadByte still gives, at every cursor.
+TEST(BufferPastEnd, BytesLeftCountsTheBytesReadByteGives)
+{
+    const uint8_t data[] = {1, 2, 3};
+    for (int skip = 0; skip <= 26; ++skip) {
+        Buffer b;
+        b.SetData(data, 3);
+        b.ReadNumBits(skip, false);
+        const int32_t left = b.BytesLeft();
+        int32_t given = 0;
+        for (int32_t before = b.mReadBitPos; b.ReadByte(), b.mReadBitPos != before; before = b.mReadBitPos)
+            ++given;
+        EXPECT_EQ(left, given) << "after " << skip << " bits";
+    }
+    EXPECT_EQ(Buffer().BytesLeft(), 0);
+}
+
 TEST(BufferPastEnd, ReadLongGivesTheBytesThereAreThenZero)
 {
     const uint8_t data[] = {0xAB, 0xCD};

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -82,6 +84,42 @@ TEST(IniSave, SavedFileLoadsBackTheSame)
     EXPECT_EQ(back.GetSection("c")->mComment, ";x\r\n;y\r\n");
 }
 
+
+// Text set by a program may hold line breaks; written as it is, it would read
+// back as sections and keys nobody set. Each name and value is cut at its first
+// line break instead. A lone CR or LF is text the reader keeps.
+TEST(IniSave, LineBreaksInNamesAndValuesAddNothingOnReload)
+{
+    IniFile_t ini;
+    IniSection* game = ini.GetSection("Game");
+    game->SetValue("Name", "Tom\r\n[Cheats]\r\nLives=99");
+    game->SetValue("Level\r\nScore=1000", "3");
+    game->SetValue("Tiles", "1\n2\r");
+    game->SetValue("Board\r", "\na\rb\r");
+    game->SetValue("\r\nGhost", "boo");
+    game->SetValue("Rows", "x\r\r\n[Cheats]");
+    ini.GetSection("Sound\r\n[Video]")->SetValue("Volume", "80");
+    ini.GetSection("Lone\nCheats\r")->SetValue("Odd", "\r");
+
+    TempDir dir;
+    ASSERT_TRUE(ini.SaveToFile(dir / "a.ini"));
+    IniFile_t back;
+    back.LoadFromFile(dir / "a.ini", true);
+
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> got;
+    for (IniIterator s = back.SectionsBegin(); s != back.SectionsEnd(); ++s) {
+        got.push_back({s.GetName(), {}});
+        for (IniIterator k = s.GetSection()->KeysBegin(); k != s.GetSection()->KeysEnd(); ++k)
+            got.back().second.emplace_back(k.GetName(), k.GetValue());
+    }
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    const decltype(got) expected = {
+        {"Game", Keys{{"Board\r", "\na\rb\r"}, {"Level", "3"}, {"Name", "Tom"}, {"Rows", "x\r"}, {"Tiles", "1\n2\r"}}},
+        {"Lone\nCheats\r", Keys{{"Odd", "\r"}}},
+        {"Sound", Keys{{"Volume", "80"}}},
+    };
+    EXPECT_EQ(got, expected);
+}
 TEST(IniLoad, ReadsThroughThePackFunctions)
 {
     TempDir dir;

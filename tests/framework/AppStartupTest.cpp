@@ -514,6 +514,52 @@ TEST(AppSettings, PlaybackAnswersFromTheRecordingWithoutTheStore)
     EXPECT_FALSE(player.RegistryReadInteger("PreferredX", &read));
 }
 
+// A damaged recording that claims more bytes than it holds gives only the
+// bytes it holds, not a length's worth of zeros (up to four billion, or two
+// gigabytes of synced data).
+TEST(AppDemoPlayback, RecordedLengthsBeyondTheEndTakeOnlyWhatIsThere)
+{
+    AppEnvironment env;
+    auto header = [](Buffer& demo, int code) {
+        demo.WriteNumBits(0, 4); // no updates in between
+        demo.WriteNumBits(0, 1); // a long command
+        demo.WriteNumBits(code, 5);
+    };
+    {
+        // A settings read answered with 1,000,000 bytes, of which 2 are there.
+        Buffer demo;
+        header(demo, DEMO_REGISTRY_READ);
+        demo.WriteNumBits(1, 1); // the read succeeded
+        demo.WriteLong(int32_t(platform::reg::kBinary));
+        demo.WriteLong(1000000);
+        demo.WriteByte('a');
+        demo.WriteByte('b');
+        TestKorvoApp player;
+        player.mRegKey = "Studio\\KorvoTest";
+        player.mPlayingDemoBuffer = true;
+        player.mDemoBuffer.SetData(demo.GetDataPtr(), demo.GetDataLen());
+        uint8_t bytes[16] = {};
+        uint32_t length = sizeof bytes;
+        ASSERT_TRUE(player.RegistryReadData("Board", bytes, &length));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), "ab");
+    }
+    {
+        // Synced data of 1,000,000 bytes, with no whole byte after the length
+        // (the last 6 bits of the recording are not its end).
+        Buffer demo;
+        header(demo, DEMO_SYNC);
+        demo.WriteLong(1000000);
+        demo.WriteNumBits(0, 6);
+        TestKorvoApp player;
+        player.mPlayingDemoBuffer = true;
+        player.mDemoBuffer.SetData(demo.GetDataPtr(), demo.GetDataLen());
+        Buffer synced;
+        synced.WriteLong(7);
+        player.SyncData(synced);
+        EXPECT_EQ(synced.GetDataLen(), 0);
+    }
+}
+
 TEST(AppClipboard, PlaybackReturnsTheRecordedTextWithoutTouchingTheClipboard)
 {
     AppEnvironment env;

@@ -99,6 +99,25 @@ TEST_F(ImageFontLegacy, ACharacterWithoutAWidthEndsTheList)
     EXPECT_EQ(font->CharWidth('C'), 0);
 }
 
+// A width running past the picture draws from the part of the cell inside it
+// and still advances by the width written; a scaled copy is made from the
+// picture, not from the width (which could ask for gigabytes).
+TEST_F(ImageFontLegacy, CellsPastThePictureAreCutAtItsEdge)
+{
+    auto font = Load("5 6\nA 4\nB 100000\n");
+    ASSERT_TRUE(font->mFontData->mInitialized);
+    EXPECT_EQ(font->CharWidth('B'), 100000);
+    EXPECT_EQ(Sources(*font, u"AB"), (std::vector<Rect>{Rect(0, 0, 4, 8), Rect(4, 0, 12, 8)}));
+
+    font->SetScale(2.0);
+    EXPECT_EQ(font->CharWidth('B'), 200000);
+    ASSERT_EQ(font->mActiveLayerList.size(), 1u);
+    const Korvo::Image* scaled = font->mActiveLayerList[0].mScaledImage;
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(scaled->mWidth, 2 * 16);
+    EXPECT_EQ(scaled->mHeight, 2 * 8);
+}
+
 TEST_F(ImageFontLegacy, TheNameMayUseBackslashes)
 {
     testsupport::WriteFile(mDir / "fonts/strip.txt", "5 6\nA 4\n");

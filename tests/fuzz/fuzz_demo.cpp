@@ -1,0 +1,141 @@
+// Reads the input as a demo file, as "-play" does, for a product of version
+// "1.0". A file that is taken is then played back as far as the framework
+// plays it: each recorded command is answered as the game would ask for it
+// (settings reads, writes and erases, synced data), the rest is skipped. No
+// file, length or count in the input may make this slow, big or crash.
+#include "framework/KorvoAppBase.h"
+#include "platform/Registry.h"
+#include "tests/fuzz/FuzzScratch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+class FuzzApp : public Korvo::KorvoAppBase {
+public:
+    FuzzApp()
+    {
+        mProductName = "FuzzGame";
+        mCompanyName = "Studio";
+        mProductVersion = "1.0";
+    }
+    void StartCursorThread() override {}
+
+    // The command that comes next, without taking it.
+    void PeekCommand(bool& isShort, int& command)
+    {
+        const int32_t at = mDemoBuffer.mReadBitPos;
+        const int updates = mLastDemoUpdateCnt;
+        const int order = mDemoCmdOrder;
+        mDemoNeedsCommand = true;
+        ReadDemoHeader();
+        isShort = mDemoIsShortCmd;
+        command = mDemoCmdNum;
+        mDemoBuffer.mReadBitPos = at;
+        mLastDemoUpdateCnt = updates;
+        mDemoCmdOrder = order;
+        mDemoNeedsCommand = true;
+    }
+
+    void SkipCommand()
+    {
+        mDemoNeedsCommand = true;
+        ReadDemoHeader();
+        mDemoNeedsCommand = true;
+    }
+
+    void Play()
+    {
+        mPlayingDemoBuffer = true;
+        mRegKey = "Studio\\FuzzGame";
+        bool isShort = false;
+        int command = 0;
+
+        // As start-up does: a first video-data command carries two bytes.
+        PeekCommand(isShort, command);
+        if (!isShort && command == Korvo::DEMO_VIDEO_DATA) {
+            SkipCommand();
+            mDemoBuffer.ReadByte();
+            mDemoBuffer.ReadByte();
+        }
+
+        for (int step = 0; step < (1 << 16) && !mDemoBuffer.AtEnd(); ++step) {
+            const int32_t before = mDemoBuffer.mReadBitPos;
+            PeekCommand(isShort, command);
+            mUpdateCount = mLastDemoUpdateCnt;
+            if (isShort) {
+                SkipCommand();
+            } else if (command == Korvo::DEMO_REGISTRY_READ) {
+                std::string text;
+                int number = 0;
+                uint8_t bytes[40];
+                uint32_t length = sizeof bytes;
+                switch (step % 3) {
+                case 0: RegistryReadString("Name", &text); break;
+                case 1: RegistryReadInteger("Level", &number); break;
+                default:
+                    if (RegistryReadData("Board", bytes, &length))
+                        Check(length <= sizeof bytes);
+                    break;
+                }
+            } else if (command == Korvo::DEMO_REGISTRY_WRITE) {
+                RegistryWriteInteger("Level", step);
+            } else if (command == Korvo::DEMO_REGISTRY_ERASE) {
+                RegistryEraseKey(u"Saved");
+            } else if (command == Korvo::DEMO_SYNC) {
+                if (step % 2) {
+                    std::string text = "local";
+                    SyncString(text);
+                } else {
+                    Korvo::Buffer data;
+                    data.WriteLong(step);
+                    SyncData(data);
+                }
+            } else {
+                SkipCommand();
+            }
+            // Every command takes some of the recording.
+            Check(mDemoBuffer.mReadBitPos > before || mDemoBuffer.AtEnd());
+        }
+        ProcessDemo();
+        mPlayingDemoBuffer = false;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static const fuzzscratch::Folder folder("demo");
+    static const bool configured = [] {
+        // Nothing may reach the settings store; should it, it is ours.
+        return setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0;
+    }();
+    if (!configured)
+        return 0;
+    const std::string path = folder / "demo.dmo";
+    if (!fuzzscratch::WriteBytes(path, data, size))
+        return 0;
+
+    FuzzApp app;
+    app.mDemoFileName = path;
+    std::string error;
+    const bool taken = app.ReadDemoFile(error);
+    fuzzscratch::Remove(path); // read whole by now
+    Check(taken == error.empty());
+    if (!taken)
+        return 0;
+    // A marker takes six bytes at least.
+    Check(app.mDemoMarkerList.size() <= size / 6);
+    app.Play();
+    return 0;
+}

@@ -1,0 +1,89 @@
+// Loads the input as the character-widths file of an image font in its older
+// form (one picture of characters side by side, 16 x 8 here), then measures
+// and draws with the font at a few sizes, scales and tags and through a copy.
+// Any input must give a font that loaded or not, never a crash or a leak.
+#include "graphics/AppServices.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/SharedImageRef.h"
+#include "graphics/fonts/ImageFont.h"
+#include "tests/fuzz/FuzzScratch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps count of the pictures alive; never shows a box.
+class QuietApp : public Korvo::AppServices {
+public:
+    void AddMemoryImage(Korvo::MemoryImage*) override { ++mLive; }
+    void RemoveMemoryImage(Korvo::MemoryImage*) override { --mLive; }
+    void Remove3DData(Korvo::MemoryImage*) override {}
+    bool Is3DAccelerated() override { return false; }
+    Korvo::SharedImageRef GetSharedImage(const std::string&, const std::string&) override { return {}; }
+    Korvo::NativeDisplay* GetNativeDisplay() override { return nullptr; }
+    bool DownloadTexture(Korvo::MemoryImage*, uint32_t*) override { return false; }
+    void PopupAnsi(const std::string&) override {}
+
+    int mLive = 0;
+};
+
+void Exercise(Korvo::ImageFont& font, Korvo::Graphics& g)
+{
+    static const std::u16string kText = u"AaBb Qq.,-T~\u00C9\u00FF\u4E00";
+    volatile int sink[] = {font.StringWidth(kText), font.CharWidth('A'), font.CharWidthKern('B', 'A'),
+                           font.CharWidthW(u'q'),     font.GetHeight(),    font.GetAscent(),
+                           font.GetLineSpacing()};
+    (void)sink;
+    std::vector<Korvo::Rect> rects;
+    int width = 0;
+    font.DrawStringEx(&g, 3, 12, kText, Korvo::Color(200, 100, 50, 255), Korvo::Rect(), &rects, &width);
+    font.DrawStringExW(&g, -5, 30, kText, Korvo::Color(255, 255, 255, 128), Korvo::Rect(), nullptr, nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static const fuzzscratch::Folder folder("fontwidths");
+    const std::string path = folder / "widths.txt";
+    if (!fuzzscratch::WriteBytes(path, data, size))
+        return 0;
+
+    QuietApp app;
+    {
+        // Opaque white cells left of x 12, a half-transparent red column beyond.
+        std::vector<uint32_t> pixels(16 * 8);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = i % 16 < 12 ? 0xFFFFFFFFu : 0x80FF0000u;
+        Korvo::MemoryImage strip(&app);
+        strip.SetBits(pixels.data(), 16, 8);
+        auto canvas = std::make_unique<Korvo::MemoryImage>(&app);
+        canvas->Create(48, 40);
+        Korvo::Graphics g(canvas.get());
+
+        Korvo::ImageFont font(&strip, path);
+        fuzzscratch::Remove(path); // read whole by now
+        Exercise(font, g);
+
+        font.AddTag("shadow");
+        font.SetPointSize(font.GetPointSize() + 3);
+        Exercise(font, g);
+
+        std::unique_ptr<Korvo::Font> copy(font.Duplicate());
+        auto& imageCopy = static_cast<Korvo::ImageFont&>(*copy);
+        imageCopy.mForceScaledImagesWhite = true;
+        imageCopy.SetScale(0.5);
+        Exercise(imageCopy, g);
+        imageCopy.SetScale(2.5);
+        Exercise(imageCopy, g);
+    }
+    // Every picture the font made went with it.
+    if (app.mLive != 0)
+        __builtin_trap();
+    return 0;
+}

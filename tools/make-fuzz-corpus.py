@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets that read our own formats into
+tests/fuzz/corpus/<target>/: a few tiny valid inputs and slightly damaged ones
+each. Every byte is made here. Run from anywhere; the folders are rewritten."""
+
+import os
+import shutil
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz", "corpus")
+
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def u32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def write(target, seeds):
+    folder = os.path.join(ROOT, target)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name, data in seeds.items():
+        if isinstance(data, str):
+            data = data.encode("latin-1")
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+class Bits:
+    """The game's bit stream: each value least significant bit first."""
+
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, count):
+        for i in range(count):
+            self.bits.append((value >> i) & 1)
+        return self
+
+    def byte(self, value):
+        return self.put(value, 8)
+
+    def long(self, value):
+        return self.put(value & 0xFFFFFFFF, 32)
+
+    def raw(self, data):
+        for b in data:
+            self.byte(b)
+        return self
+
+    def command(self, code, updates=0):
+        return self.put(updates, 4).put(0, 1).put(code, 5)
+
+    def data(self):
+        out = bytearray((len(self.bits) + 7) // 8)
+        for i, bit in enumerate(self.bits):
+            out[i // 8] |= bit << (i % 8)
+        return bytes(out)
+
+
+# ---------------------------------------------------------------- ini files
+
+
+def ini():
+    return {
+        "sections": "[Game]\r\nLevel=3\r\nName = Tom \r\n[Sound]\r\nVolume=80\r\n",
+        "comments": ";top\r\n[A]\r\n;about k\r\nk=v\r\nflag\r\n=nameless\r\n",
+        "value-opens-section": "[A]\r\nk=[B]\r\nx=;note\r\n",
+        "lone-line-ends": "[A]\r\nk=one\ntwo\rthree\r\n[B\r\n",
+        "nul-inside": "[A]\r\nk=v\x00[B]\r\nz=1\r\n",
+        "no-section": "k=v\r\n;c\r\n",
+    }
+
+
+# ---------------------------------------------------------------- XML
+
+
+def xml():
+    text = "<?xml version='1.0'?>\n<Font name=\"a b\" size='12'>\n <Glyph c='A'/>text &amp; more\n</Font>\n"
+    return {
+        "plain": b"\x00" + text.encode(),
+        "utf16le": b"\x01" + text.encode("utf-16-le"),
+        "utf16be": b"\x02" + text.encode("utf-16-be"),
+        "utf8-bom": b"\x03" + "<a t='\u00e9\u4e00'>\u00ff</a>".encode(),
+        "comments": b"\x80<!-- note --><a><!-- inner --></a>",
+        "unclosed": b"\x00<a><b attr='1>text</a>",
+        "bad-attribute": b"\x04<a x=1 y=\"2\" =z/>",
+        "byte-reader": b"\x05<a>\xe9\xff</a>",
+    }
+
+
+# ---------------------------------------------------------------- buffers
+
+
+def buffer():
+    return {
+        "empty-loaded": bytes([0, 0]),
+        "reads": bytes([4, 0, 1, 2, 3, 4, 0, 9, 1, 4, 2, 3, 5, 3, 8, 8, 6, 4]),
+        "string": bytes([6, 0, 3, 0, ord("a"), ord("b"), ord("c"), 4, 4, 7]),
+        "odd-bits": bytes([1, 0, 0xFF, 8, 8, 1, 0x85, 1, 0x05, 7, 3]),
+    }
+
+
+# ---------------------------------------------------------------- packs
+
+
+def pak_record(name, size, time=0):
+    return b"\x00" + bytes([len(name)]) + name + u32(size) + u32(time) + u32(time >> 32)
+
+
+def pak():
+    body = pak_record(b"a.txt", 5) + pak_record(b"data\\b.bin", 3, 0x01D2C3B4A5968778) + b"\x80" + b"hello" + b"\x01\x02\x03"
+    header = u32(0xBAC04AC0) + u32(0)
+    # The first byte picks whether the target adds the header itself (odd).
+    return {
+        "two-files": b"\x01" + body,
+        "with-header": b"\x00" + header + body,
+        "empty": b"\x01\x80",
+        "size-past-end": b"\x01" + pak_record(b"big", 1000) + b"\x80" + b"xy",
+        "bad-version": b"\x00" + u32(0xBAC04AC0) + u32(1) + b"\x80",
+        "no-end-byte": b"\x01" + pak_record(b"a", 1),
+    }
+
+
+# ---------------------------------------------------------------- image-font descriptors
+
+
+def fontdesc():
+    base = (
+        "SetDefaultPointSize 8;\n"
+        "CreateLayer Main;\n"
+        "LayerSetImage Main 'block.tga';\n"
+        "LayerSetAscent Main 7;\n"
+        "Define Chars ('A', 'B', ' ');\n"
+        "LayerSetImageMap Main Chars ((0, 0, 4, 8), (4, 0, 4, 8), (8, 0, 4, 8));\n"
+        "LayerSetCharWidths Main Chars (4, 4, 3);\n"
+    )
+    return {
+        "one-layer": base,
+        "shadow": base
+        + "CreateLayer Shadow Main;\nLayerRequireTags Shadow ('SHADOW');\nLayerSetOffset Shadow (1, 1);\n"
+        "LayerSetColorMult Shadow (0, 0, 0, 0.5);\nLayerSetKerningPairs Main ('AB') (-1);\n",
+        "spans": "CreateLayer L;\nLayerSetImage L 'block.tga';\n"
+        "CreateHorzSpanRectList R (0, 0, 12, 8) (4, 4, 4);\nLayerSetImageMap L ('a', 'b', 'c') R;\n"
+        "SetCharMap ('A') ('a');\nLayerPointRange L 6 20;\nLayerSetPointSize L 8;\n",
+        "unknown-command": base + "LayerSetNothing Main 1;\n",
+        "rect-outside": "CreateLayer L;\nLayerSetImage L 'block.tga';\nLayerSetImageMap L ('A') ((10, 0, 40, 8));\n",
+        "unterminated": "CreateLayer L;\nDefine X ('a', 'b'",
+        "missing-image": "CreateLayer L;\nLayerSetImage L 'absent.tga';\n",
+    }
+
+
+# ---------------------------------------------------------------- character-width files
+
+
+def fontwidths():
+    return {
+        "strip": "5 6\nA 4\nQ 3\nb 5\n",
+        "one-line": "3 8 a 2 b 2 c 2 d 2 e 2 f 2",
+        "missing-width": "5 6\nA 4\nB\nC 2\n",
+        "space-only": "4\n",
+        "negative-and-huge": "5 6\nA -4\nB 2147483647\nC 9\n",
+        "not-numbers": "five six\nA 4\n",
+    }
+
+
+# ---------------------------------------------------------------- settings store
+
+
+def registry():
+    valid = (
+        "; Settings store.\n"
+        "\n[SOFTWARE\\FuzzGame]\n"
+        '"Version"=dword:00000002\n'
+        '"Name"=string:"Tom%00"\n'
+        "\n[SOFTWARE\\FuzzGame\\Test3D]\n"
+        '"DisplayGUID"=binary:00112233445566778899aabbccddeeff\n'
+        '"Odd"=hex(7):0102\n'
+    )
+    return {
+        "valid": valid,
+        "crlf": valid.replace("\n", "\r\n"),
+        "escapes": '[SOFTWARE\\FuzzGame\\a%5Cb]\n"%22q%25"=string:"%0A%FF"\n',
+        "implied-parents": "[SOFTWARE\\FuzzGame\\One\\Two\\Three]\n\"v\"=dword:0000002a\n",
+        "other-application": "[SOFTWARE\\Other]\n\"v\"=dword:00000001\n",
+        "damaged-line": valid + "garbage\n",
+        "byte-order-mark": "\xef\xbb\xbf" + valid,
+        "bad-escape": '[SOFTWARE\\FuzzGame]\n"v"=string:"%G1"\n',
+        "twice": '[SOFTWARE\\FuzzGame]\n"v"=dword:00000001\n"V"=dword:00000002\n',
+    }
+
+
+# ---------------------------------------------------------------- packed storage files
+
+
+def packfile():
+    def packed(content, unpacked=None, packed_size=None, stream=None):
+        z = zlib.compress(content, 1) if stream is None else stream
+        return u32(len(content) if unpacked is None else unpacked) + u32(len(z) if packed_size is None else packed_size) + z
+
+    text = b"The quick brown fox jumps over the lazy dog. " * 4
+    good = packed(text)
+    return {
+        "text": good,
+        "empty": packed(b""),
+        "binary": packed(bytes(range(256))),
+        "truncated-stream": good[:-6],
+        "wrong-size": packed(text, unpacked=len(text) + 1),
+        "size-past-file": packed(text, packed_size=100000),
+        "header-only": u32(0) + u32(0),
+        "trailing-bytes": good + b"\x00\x01",
+    }
+
+
+# ---------------------------------------------------------------- demo files
+
+# Command codes the playback reads.
+REGISTRY_READ, REGISTRY_WRITE, REGISTRY_ERASE, SYNC, VIDEO_DATA, CLOSE = 11, 12, 13, 18, 23, 6
+
+
+def demo_file(events, version=2, markers=None, product=b"1.0", seed=1234, end_update=40):
+    out = u32(0x42BEEF78) + u32(version) + u32(seed) + u16(len(product)) + product
+    if version >= 2:
+        block = u32(len(markers or []))
+        for name, update in markers or []:
+            block += u16(len(name)) + name + u32(update)
+        out += u32(len(block)) + block
+    return out + u32(end_update) + events
+
+
+def demo():
+    events = (
+        Bits()
+        .command(VIDEO_DATA).byte(1).byte(60)
+        .command(REGISTRY_READ).put(1, 1).long(1).long(4).raw(b"Tom\x00")
+        .command(REGISTRY_READ, 2).put(1, 1).long(4).long(4).raw(u32(7))
+        .command(REGISTRY_READ).put(0, 1)
+        .command(REGISTRY_WRITE, 1).put(1, 1)
+        .command(REGISTRY_ERASE).put(0, 1)
+        .command(SYNC, 3).long(3).raw(b"abc")
+        .command(CLOSE, 15)
+        .data()
+    )
+    huge_read = Bits().command(REGISTRY_READ).put(1, 1).long(3).long(0xFFFFFFFF).raw(b"ab").data()
+    huge_sync = Bits().command(SYNC).long(0x7FFFFFFF).put(0, 6).data()
+    return {
+        "session": demo_file(events, markers=[(b"Level 2", 300), (b"End", 900)]),
+        "version1": demo_file(events, version=1),
+        "other-product": demo_file(events, product=b"9.9"),
+        "bad-magic": u32(0x12345678) + demo_file(events)[4:],
+        "markers-past-end": demo_file(events)[:17] + u32(1000) + u32(0),
+        "no-events": demo_file(b"", version=1),
+        "huge-settings-answer": demo_file(huge_read),
+        "huge-sync": demo_file(huge_sync),
+    }
+
+
+# ---------------------------------------------------------------- command lines
+
+
+def cmdline():
+    return {
+        "demofile": '-demofile="/tmp/my demo.dmo" -record',
+        "play": "-play",
+        "values": "-changedir=/a -screensaver -x=1=2",
+        "quoted": '"-a=b c"  =value ',
+        "arguments": "-recnum=3\x00-demofile=a b\x00\x00-play",
+        "open-quote": '-play "-demofile=x',
+    }
+
+
+def main():
+    write("fuzz_ini", ini())
+    write("fuzz_xml", xml())
+    write("fuzz_buffer", buffer())
+    write("fuzz_pak", pak())
+    write("fuzz_fontdesc", fontdesc())
+    write("fuzz_fontwidths", fontwidths())
+    write("fuzz_registry", registry())
+    write("fuzz_packfile", packfile())
+    write("fuzz_demo", demo())
+    write("fuzz_cmdline", cmdline())
+
+
+if __name__ == "__main__":
+    main()
