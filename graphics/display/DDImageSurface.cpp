@@ -387,21 +387,22 @@ bool WithNative(MemoryImage& source, DDInterface* display, Body&& body)
     return true;
 }
 
-// Walks the rows of a blit by the runs of a run-length table. For every run
-// whose first value passes wanted(s), each(d, s) is called per pixel, with d
-// the surface pixel's address. The destination steps by step bytes.
-template <typename Src, typename RunFn>
+// Walks the rows of a blit by the runs of a run-length table, calling
+// run(d, src, at, n) for each: d the surface address of the run's first
+// pixel, at the source index. A mirrored walk fills each row from its right
+// end leftwards.
+template <bool Mirror, typename P, typename Src, typename RunFn>
 void WalkRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
-              bool mirror, int bytesPerPixel, RunFn&& run)
+              RunFn&& run)
 {
-    const ptrdiff_t step = mirror ? -bytesPerPixel : bytesPerPixel;
+    constexpr ptrdiff_t step = Mirror ? -ptrdiff_t(sizeof(P)) : ptrdiff_t(sizeof(P));
     for (int row = 0; row < r.mHeight; ++row) {
         const size_t at = size_t(r.mY + row) * size_t(srcWidth) + size_t(r.mX);
-        uint8_t* d = t.Row(y + row) + ptrdiff_t(mirror ? x + r.mWidth - 1 : x) * bytesPerPixel;
+        uint8_t* d = t.Row(y + row) + ptrdiff_t(Mirror ? x + r.mWidth - 1 : x) * ptrdiff_t(sizeof(P));
         int i = 0;
         while (i < r.mWidth) {
             const int n = std::clamp<int>(runs[at + size_t(i)], 1, r.mWidth - i);
-            run(d + ptrdiff_t(i) * step, step, src, at + size_t(i), n);
+            run(d + ptrdiff_t(i) * step, src, at + size_t(i), n);
             i += n;
         }
     }
@@ -425,48 +426,58 @@ struct BlitColour {
 };
 
 // The run-length road of the normal blits onto P pixels.
-template <typename P, typename Src>
+template <typename P, bool Mirror, typename Src>
 void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
-                bool mirror, const BlitColour& col)
+                const BlitColour& col)
 {
     constexpr bool is32 = sizeof(P) == 4;
     const bool opaqueColour = col.cc.a == 255;
     const uint32_t sm = t.spread;
     const uint32_t* m = t.mask;
 
-    // Each lambda handles one run of n pixels; d steps by step bytes.
-    auto walk = [&](auto&& opaque, auto&& blend) {
-        WalkRuns(t, x, y, r, srcWidth, src, runs, mirror, int(sizeof(P)),
-                 [&](uint8_t* d, ptrdiff_t step, const Src& s, size_t at, int n) {
-                     const uint32_t first = s[at];
-                     if (first < 0x1000000u)
-                         return;
-                     if (first >= 0xFF000000u && opaqueColour) {
-                         for (int k = 0; k < n; ++k, d += step)
-                             Store<P>(d, opaque(s[at + size_t(k)]));
-                     } else {
-                         for (int k = 0; k < n; ++k, d += step) {
-                             const uint32_t v = s[at + size_t(k)];
-                             Store<P>(d, blend(uint32_t(Load<P>(d)), v, v >> 24));
-                         }
-                     }
-                 });
+    // Opaque runs take opaque(s), the others blend(d, s, alpha) per pixel;
+    // transparent runs are skipped.
+    constexpr ptrdiff_t step = Mirror ? -ptrdiff_t(sizeof(P)) : ptrdiff_t(sizeof(P));
+    // With copyOpaque, opaque(s) is s itself: 32-bit rows read left to right
+    // from per-pixel values then copy opaque runs whole.
+    auto walk = [&](auto copyOpaque, auto&& opaque, auto&& blend) {
+        constexpr bool copy = decltype(copyOpaque)::value && is32 && !Mirror && std::is_same_v<Src, Words>;
+        WalkRuns<Mirror, P>(t, x, y, r, srcWidth, src, runs, [&](uint8_t* d, const Src& s, size_t at, int n) {
+            const uint32_t first = s[at];
+            if (first < 0x1000000u)
+                return;
+            if (first >= 0xFF000000u && opaqueColour) {
+                if constexpr (copy) {
+                    // (A library call: inlined string moves start slowly on
+                    // runs this short.)
+                    std::memmove(d, s.words + at, size_t(n) * 4);
+                } else {
+                    for (int k = 0; k < n; ++k)
+                        Store<P>(d + k * step, opaque(s[at + size_t(k)]));
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    const uint32_t v = s[at + size_t(k)];
+                    Store<P>(d + k * step, blend(uint32_t(Load<P>(d + k * step)), v, v >> 24));
+                }
+            }
+        });
     };
 
     if (col.white) {
         if constexpr (is32) {
-            walk([](uint32_t s) { return s; },
+            walk(std::true_type{}, [](uint32_t s) { return s; },
                  [](uint32_t d, uint32_t s, uint32_t a) {
                      const uint32_t iw = 256 - a;
                      return s + ((((d & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * iw) >> 8) & 0xFF00u);
                  });
         } else if (sm != 0) {
-            walk([](uint32_t s) { return s & 0xFFFFu; },
+            walk(std::false_type{}, [](uint32_t s) { return s & 0xFFFFu; },
                  [sm](uint32_t d, uint32_t s, uint32_t a) {
                      return (s & 0xFFFFu) + Fold(((Spread(d, sm) * ((256 - a) >> 3)) >> 5) & sm);
                  });
         } else {
-            walk([](uint32_t s) { return s & 0xFFFFu; },
+            walk(std::false_type{}, [](uint32_t s) { return s & 0xFFFFu; },
                  [m](uint32_t d, uint32_t s, uint32_t a) {
                      uint32_t v = s & 0xFFFFu;
                      for (int k = 0; k < 3; ++k)
@@ -481,6 +492,7 @@ void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, cons
         const uint32_t grey = col.kk[0];
         if constexpr (is32) {
             walk(
+                std::false_type{},
                 [grey](uint32_t s) {
                     return ((((s & 0xFF00u) * grey) >> 8) & 0xFF00u) | ((((s & 0xFF00FFu) * grey) >> 8) & 0xFF00FFu);
                 },
@@ -491,7 +503,7 @@ void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, cons
                 });
         } else {
             const uint32_t g = grey >> 3;
-            walk([g, sm](uint32_t s) { return Fold(((Spread(s & 0xFFFFu, sm) * g) >> 5) & sm); },
+            walk(std::false_type{}, [g, sm](uint32_t s) { return Fold(((Spread(s & 0xFFFFu, sm) * g) >> 5) & sm); },
                  [g, sm, &col](uint32_t d, uint32_t s, uint32_t a) {
                      return Fold(((Spread(s & 0xFFFFu, sm) * g + Spread(d, sm) * (col.Keep(a) >> 3)) >> 5) & sm);
                  });
@@ -499,50 +511,123 @@ void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, cons
         return;
     }
 
+    // Every sum stays below 2^32: a destination weight of at most
+    // 257 - alpha x A / 255 and a source channel of at most alpha x A / 255
+    // of its maximum add up to at most 65535 times the channel's unit.
+    const uint32_t m0 = m[0], m1 = m[1], m2 = m[2];
     const uint32_t k0 = col.kk[0], k1 = col.kk[1], k2 = col.kk[2];
     walk(
-        [m, k0, k1, k2](uint32_t s) {
-            return ((uint32_t((uint64_t(s & m[0]) * k0) >> 8) & m[0]) +
-                    (uint32_t((uint64_t(s & m[1]) * k1) >> 8) & m[1]) +
-                    (uint32_t((uint64_t(s & m[2]) * k2) >> 8) & m[2]));
+        std::false_type{},
+        [=](uint32_t s) {
+            return (((s & m0) * k0 >> 8) & m0) + (((s & m1) * k1 >> 8) & m1) + (((s & m2) * k2 >> 8) & m2);
         },
-        [m, k0, k1, k2, &col](uint32_t d, uint32_t s, uint32_t a) {
-            const uint64_t w = col.Keep(a);
-            return ((uint32_t((uint64_t(d & m[0]) * w + uint64_t(s & m[0]) * k0) >> 8) & m[0]) +
-                    (uint32_t((uint64_t(d & m[1]) * w + uint64_t(s & m[1]) * k1) >> 8) & m[1]) +
-                    (uint32_t((uint64_t(d & m[2]) * w + uint64_t(s & m[2]) * k2) >> 8) & m[2]));
+        [=, &col](uint32_t d, uint32_t s, uint32_t a) {
+            const uint32_t w = col.Keep(a);
+            return ((((d & m0) * w + (s & m0) * k0) >> 8) & m0) + ((((d & m1) * w + (s & m1) * k1) >> 8) & m1) +
+                   ((((d & m2) * w + (s & m2) * k2) >> 8) & m2);
         });
+}
+
+// The channel layouts of the display's formats, known when compiling so that
+// the additive loops can work without table look-ups: each table entry i is
+// min(i, maximum), so a saturating add gives the same value.
+struct Layout888 {
+    static constexpr uint32_t mask[3] = {0xFF0000u, 0xFF00u, 0xFFu};
+    static constexpr int shift[3] = {16, 8, 0};
+};
+struct Layout565 {
+    static constexpr uint32_t mask[3] = {0xF800u, 0x7E0u, 0x1Fu};
+    static constexpr int shift[3] = {11, 5, 0};
+};
+struct Layout555 {
+    static constexpr uint32_t mask[3] = {0x7C00u, 0x3E0u, 0x1Fu};
+    static constexpr int shift[3] = {10, 5, 0};
+};
+// Any other layout reads the tables.
+struct LayoutTables {};
+
+template <typename L>
+bool LayoutFits(const AddChannel (&ch)[3])
+{
+    if constexpr (std::is_same_v<L, LayoutTables>) {
+        return true;
+    } else {
+        for (int k = 0; k < 3; ++k)
+            if (ch[k].mask != L::mask[k] || ch[k].shift != L::shift[k])
+                return false;
+        return true;
+    }
 }
 
 // The additive blits onto P pixels: runs with colour are added with
 // saturation, runs without are skipped.
-template <typename P, typename Src>
+template <typename P, bool Mirror, typename L, typename Src>
 void AdditiveRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
-                  bool mirror, const AddChannel (&ch)[3], const Color& color)
+                  const AddChannel (&ch)[3], const Color& color)
 {
     const bool white = color == Color::White;
     const ColorChannels cc(color);
     uint32_t kk[3];
     for (int k = 0; k < 3; ++k)
         kk[k] = cc.c[k] * cc.a / 255;
-    WalkRuns(t, x, y, r, srcWidth, src, runs, mirror, int(sizeof(P)),
-             [&](uint8_t* d, ptrdiff_t step, const Src& s, size_t at, int n) {
-                 if ((s[at] & 0xFFFFFFu) == 0)
-                     return;
-                 for (int i = 0; i < n; ++i, d += step) {
-                     const uint32_t sv = s[at + size_t(i)];
-                     const uint32_t dv = Load<P>(d);
-                     uint32_t v = 0;
-                     for (int k = 0; k < 3; ++k) {
-                         const AddChannel& c = ch[k];
-                         const uint32_t index =
-                             white ? ((dv & c.mask) + (sv & c.mask)) >> c.shift
-                                   : ((dv & c.mask) >> c.shift) + (kk[k] * ((sv & c.mask) >> c.shift)) / 256;
-                         v |= uint32_t(c.table[index]) << c.shift;
-                     }
-                     Store<P>(d, v);
-                 }
-             });
+    constexpr ptrdiff_t step = Mirror ? -ptrdiff_t(sizeof(P)) : ptrdiff_t(sizeof(P));
+    auto walk = [&](auto&& add) {
+        WalkRuns<Mirror, P>(t, x, y, r, srcWidth, src, runs, [&](uint8_t* d, const Src& s, size_t at, int n) {
+            if ((s[at] & 0xFFFFFFu) == 0)
+                return;
+            for (int i = 0; i < n; ++i)
+                Store<P>(d + i * step, add(uint32_t(Load<P>(d + i * step)), s[at + size_t(i)]));
+        });
+    };
+    if constexpr (std::is_same_v<L, LayoutTables>) {
+        walk([&](uint32_t dv, uint32_t sv) {
+            uint32_t v = 0;
+            for (int k = 0; k < 3; ++k) {
+                const AddChannel& c = ch[k];
+                const uint32_t index = white ? ((dv & c.mask) + (sv & c.mask)) >> c.shift
+                                             : ((dv & c.mask) >> c.shift) + (kk[k] * ((sv & c.mask) >> c.shift)) / 256;
+                v |= uint32_t(c.table[index]) << c.shift;
+            }
+            return v;
+        });
+    } else if (white) {
+        // Both channel values sit at the same place: saturate in place.
+        walk([](uint32_t dv, uint32_t sv) {
+            uint32_t v = 0;
+            for (int k = 0; k < 3; ++k)
+                v |= std::min((dv & L::mask[k]) + (sv & L::mask[k]), L::mask[k]);
+            return v;
+        });
+    } else {
+        const uint32_t k0 = kk[0], k1 = kk[1], k2 = kk[2];
+        walk([k0, k1, k2](uint32_t dv, uint32_t sv) {
+            const uint32_t f[3] = {k0, k1, k2};
+            uint32_t v = 0;
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t max = L::mask[k] >> L::shift[k];
+                const uint32_t sum = ((dv & L::mask[k]) >> L::shift[k]) + (f[k] * ((sv & L::mask[k]) >> L::shift[k])) / 256;
+                v |= std::min(sum, max) << L::shift[k];
+            }
+            return v;
+        });
+    }
+}
+
+// Runs the additive walk with the layout of the surface.
+template <typename P, bool Mirror, typename Src>
+void AdditiveRunsFor(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
+                     const AddChannel (&ch)[3], const Color& color)
+{
+    if constexpr (sizeof(P) == 4) {
+        if (LayoutFits<Layout888>(ch))
+            return AdditiveRuns<P, Mirror, Layout888>(t, x, y, r, srcWidth, src, runs, ch, color);
+    } else {
+        if (LayoutFits<Layout565>(ch))
+            return AdditiveRuns<P, Mirror, Layout565>(t, x, y, r, srcWidth, src, runs, ch, color);
+        if (LayoutFits<Layout555>(ch))
+            return AdditiveRuns<P, Mirror, Layout555>(t, x, y, r, srcWidth, src, runs, ch, color);
+    }
+    AdditiveRuns<P, Mirror, LayoutTables>(t, x, y, r, srcWidth, src, runs, ch, color);
 }
 
 // The volatile road: the source's ARGB pixels, straight alpha, every pixel
@@ -897,7 +982,10 @@ bool AdditiveBlitOnto(DDImage& dest, Image* image, int x, int y, const Rect& src
         ForPixelType(t, [&](auto pixel) {
             using P = decltype(pixel);
             WithNative(*source, dest.mDisplay, [&](const auto& src) {
-                AdditiveRuns<P>(t, x, y, r, source->mWidth, src, runs, mirror, ch, color);
+                if (mirror)
+                    AdditiveRunsFor<P, true>(t, x, y, r, source->mWidth, src, runs, ch, color);
+                else
+                    AdditiveRunsFor<P, false>(t, x, y, r, source->mWidth, src, runs, ch, color);
             });
         });
     }
@@ -979,7 +1067,7 @@ bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const 
                 if (road == Road::Copy)
                     CopyRows<P>(t, x, y, r, sw, src, source->mHasTrans);
                 else
-                    NormalRuns<P>(t, x, y, r, sw, src, runs, false, col);
+                    NormalRuns<P, false>(t, x, y, r, sw, src, runs, col);
             });
         });
     }
@@ -1007,7 +1095,7 @@ bool DDImage::NormalBlitMirror(Image* image, int x, int y, const Rect& srcRect, 
             using P = decltype(pixel);
             const BlitColour col(color, t);
             WithNative(*source, mDisplay, [&](const auto& src) {
-                NormalRuns<P>(t, x, y, r, source->mWidth, src, runs, true, col);
+                NormalRuns<P, true>(t, x, y, r, source->mWidth, src, runs, col);
             });
         });
     }

@@ -406,6 +406,17 @@ TEST_P(SurfaceDraw, AdditiveFillsSaturateThroughTheTables)
     }
 }
 
+TEST_P(SurfaceDraw, ColourChannelsOutOfRangeCountAsTheirLimits)
+{
+    // The additive tables are indexed with the colour: a channel beyond 255
+    // must not reach past their end.
+    auto image = Target();
+    auto expected = Target();
+    image->FillRect(Rect(0, 0, kW, kH), Color(400, -20, 999, 300), DRAWMODE_ADDITIVE);
+    expected->FillRect(Rect(0, 0, kW, kH), Color(255, 0, 255, 255), DRAWMODE_ADDITIVE);
+    EXPECT_EQ(Compare(*image, Pixels(*expected)), "");
+}
+
 TEST_P(SurfaceDraw, FillValuesWorkedByHand)
 {
     auto black = Target([](int, int) { return 0xFF000000u; });
@@ -488,6 +499,7 @@ TEST_P(SurfaceDraw, AntiAliasedLinesMixByTheirWeights)
         {2, 3, 60, 20, Color(255, 255, 255)},          {50.5, 45.25, 10.75, 2.5, Color(30, 200, 90)},
         {5.5, 1.5, 20.25, 46.75, Color(200, 100, 50, 90)}, {60, 2, 3, 30, Color(250, 20, 90, 255)},
         {5.2, 5.3, 5.7, 5.9, Color(255, 0, 0)}, // one pixel, drawn twice
+        {9, 9, 9.0000001, 9.9, Color(0, 0, 255)}, // so too, with a step that would leave the int range
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1));
