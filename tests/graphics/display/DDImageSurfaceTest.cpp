@@ -372,8 +372,10 @@ protected:
 
 TEST_P(SurfaceDraw, FillsKeepTheirRounding)
 {
-    const Color colours[] = {Color(10, 200, 77), Color(255, 255, 255), Color(255, 255, 255, 128),
-                             Color(200, 40, 10, 77), Color(0, 255, 0, 1), Color(90, 90, 250, 254)};
+    // (15 at alpha 128 sits where the rounding of the colour term shows.)
+    const Color colours[] = {Color(10, 200, 77),     Color(255, 255, 255), Color(255, 255, 255, 128),
+                             Color(200, 40, 10, 77), Color(0, 255, 0, 1),  Color(90, 90, 250, 254),
+                             Color(15, 15, 15, 128)};
     for (const Color& colour : colours) {
         SCOPED_TRACE(std::to_string(colour.mRed) + "," + std::to_string(colour.mAlpha));
         auto image = Target();
