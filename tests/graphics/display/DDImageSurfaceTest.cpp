@@ -441,7 +441,7 @@ TEST_P(SurfaceDraw, FillValuesWorkedByHand)
 
 // --- Lines ----------------------------------------------------------------------------
 
-TEST_P(SurfaceDraw, LinesWalkAndRoundAsSpecified)
+TEST_P(SurfaceDraw, LinesWalkAndRoundTheirOwnWay)
 {
     struct Case {
         int x1, y1, x2, y2;
