@@ -139,10 +139,6 @@ private:
     // Runs a MemoryImage routine on the bits and makes them the master copy.
     template <typename Draw>
     void DrawInMemory(Draw&& draw);
-    // Stand-in for the routines that draw straight onto the surface: draws
-    // through the memory copy and writes the touched rectangle back.
-    template <typename Draw>
-    bool DrawOnSurfaceThroughMemory(const Rect& touched, Draw&& draw);
     // Plain and anti-aliased lines share their dispatch: the memory routine,
     // a fill for axis-aligned lines, else the surface routine of the mode.
     using SurfaceLineFn = bool (DDImage::*)(double, double, double, double, const Color&);

@@ -1,12 +1,8 @@
-// The dispatch of DDImage's drawing operations to the path that draws, and
-// the routines that draw onto the locked surface.
+// The dispatch of DDImage's drawing operations to the path that draws.
 //
-// The software routines that write straight into 16- and 32-bit surfaces
-// are not here yet. Until they are, each surface routine draws through the
-// memory copy: the pixels are read back from the surface, the MemoryImage
-// routine draws into them, and the touched rectangle is written back. The
-// result is the same picture, reached more slowly; the surface stays the
-// master copy afterwards, exactly as the dispatch expects. The 3D screen's
+// The routines that write straight into the locked surface are in
+// DDImageSurface.cpp (fills, lines, coverage, blits) and
+// DDImageSurfaceXform.cpp (rotated, stretched and mirrored blits). The 3D screen's
 // paths (Direct3D drawing) are empty until the 3D layer exists; a display
 // never reaches them, since it does not start in 3D without that layer.
 #include "graphics/display/DDImage.h"
@@ -28,17 +24,6 @@ namespace {
 bool AllFinite(double a, double b, double c, double d)
 {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-}
-
-// The pixels a line may touch (anti-aliased lines reach one pixel further).
-Rect LineBounds(double x1, double y1, double x2, double y2)
-{
-    const double left = std::floor(std::min(x1, x2)) - 1;
-    const double top = std::floor(std::min(y1, y2)) - 1;
-    const double right = std::ceil(std::max(x1, x2)) + 2;
-    const double bottom = std::ceil(std::max(y1, y2)) + 2;
-    auto clamp = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
-    return Rect(clamp(left), clamp(top), clamp(right) - clamp(left), clamp(bottom) - clamp(top));
 }
 
 } // namespace
@@ -75,102 +60,6 @@ void DDImage::DrawInMemory(Draw&& draw)
     if (mChangeCount == before)
         MemoryImage::BitsChanged();
     SurfaceAfterBitsChanged();
-}
-
-template <typename Draw>
-bool DDImage::DrawOnSurfaceThroughMemory(const Rect& touched, Draw&& draw)
-{
-    if (mNoSoftwareDraw)
-        return false;
-    if (!LockSurface())
-        return false;
-    const uint32_t bitCount = mLockedDesc.pixelFormat.bitCount;
-    if (mLockedDesc.surface == nullptr || (bitCount != 16 && bitCount != 32)) {
-        UnlockSurface();
-        return false;
-    }
-    if (mBits == nullptr)
-        GetBits();
-    else
-        WriteOrReadLocked(touched, false); // start from what the surface shows
-    // Drawing on the surface leaves the alpha flags alone.
-    const bool dirty = mBitsDirty;
-    {
-        const bool outer = mInMemoryDraw;
-        mInMemoryDraw = true;
-        draw();
-        mInMemoryDraw = outer;
-    }
-    mBitsDirty = dirty;
-    WriteOrReadLocked(touched, true);
-    UnlockSurface();
-    return true;
-}
-
-// --- Surface routines ---------------------------------------------------------
-
-bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
-{
-    return DrawOnSurfaceThroughMemory(rect, [&] { MemoryImage::FillRect(rect, color, DRAWMODE_NORMAL); });
-}
-
-bool DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
-{
-    return DrawOnSurfaceThroughMemory(rect, [&] { MemoryImage::FillRect(rect, color, DRAWMODE_ADDITIVE); });
-}
-
-bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const Color& color)
-{
-    PrepareSourceBits(image);
-    return DrawOnSurfaceThroughMemory(Rect(x, y, srcRect.mWidth, srcRect.mHeight),
-                                      [&] { MemoryImage::NormalBlit(image, x, y, srcRect, color); });
-}
-
-bool DDImage::AdditiveBlit(Image* image, int x, int y, const Rect& srcRect, const Color& color)
-{
-    PrepareSourceBits(image);
-    return DrawOnSurfaceThroughMemory(Rect(x, y, srcRect.mWidth, srcRect.mHeight),
-                                      [&] { MemoryImage::AdditiveBlit(image, x, y, srcRect, color); });
-}
-
-bool DDImage::NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color)
-{
-    return DrawOnSurfaceThroughMemory(LineBounds(startX, startY, endX, endY), [&] {
-        MemoryImage::NormalDrawLine(startX, startY, endX, endY, color);
-    });
-}
-
-bool DDImage::AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color)
-{
-    return DrawOnSurfaceThroughMemory(LineBounds(startX, startY, endX, endY), [&] {
-        MemoryImage::AdditiveDrawLine(startX, startY, endX, endY, color);
-    });
-}
-
-bool DDImage::NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color)
-{
-    return DrawOnSurfaceThroughMemory(LineBounds(startX, startY, endX, endY), [&] {
-        MemoryImage::DrawLineAAImpl(startX, startY, endX, endY, color);
-    });
-}
-
-bool DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&)
-{
-    return false;
-}
-
-bool DDImage::NormalBlitMirror(Image* image, int, int, const Rect&, const Color&)
-{
-    // Mirrored blits arrive with the stretched and mirrored surface blits;
-    // until then they draw nothing.
-    image->mDrawn = true;
-    return false;
-}
-
-bool DDImage::AdditiveBlitMirror(Image* image, int, int, const Rect&, const Color&)
-{
-    image->mDrawn = true;
-    return false;
 }
 
 // --- Dispatch ---------------------------------------------------------------
@@ -257,26 +146,6 @@ void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
         startX, startY, endX, endY, color, drawMode,
         [&] { MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode); }, &DDImage::NormalDrawLineAA,
         &DDImage::AdditiveDrawLineAA);
-}
-
-void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
-                                        const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                        int coverHeight)
-{
-    if (Is3DScreen() || count <= 0)
-        return;
-    int left = spans[0].mX, top = spans[0].mY, right = left, bottom = top + 1;
-    for (int i = 0; i < count; ++i) {
-        left = std::min(left, spans[i].mX);
-        right = std::max(right, spans[i].mX + spans[i].mWidth);
-        top = std::min(top, spans[i].mY);
-        bottom = std::max(bottom, spans[i].mY + 1);
-    }
-    if (DrawOnSurfaceThroughMemory(Rect(left, top, right - left, bottom - top), [&] {
-            MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY,
-                                                   coverWidth, coverHeight);
-        }))
-        DeleteNonSurfaceData();
 }
 
 void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)

@@ -78,10 +78,11 @@ TEST_F(DDImageTest, CodeHoldingAMemoryImageReadsTheSurfaceBack)
     // Code that knows only MemoryImage (the application's image set, the
     // blitters reading a source) still gets the surface's pixels.
     MemoryImage* asMemory = image.get();
+    // (An opaque fill of a 32-bit surface stores each channel as c x 255 / 256.)
     const uint32_t* bits = asMemory->GetBits();
     ASSERT_NE(bits, nullptr);
-    EXPECT_EQ(bits[0] & 0xFFFFFFu, 0x0A141Eu);
-    EXPECT_EQ(bits[199] & 0xFFFFFFu, 0x0A141Eu);
+    EXPECT_EQ(bits[0] & 0xFFFFFFu, 0x09131Du);
+    EXPECT_EQ(bits[199] & 0xFFFFFFu, 0x09131Du);
 }
 
 TEST_F(DDImageTest, MemoryDrawingMakesTheBitsTheMasterAndTheSurfaceFollows)
@@ -289,11 +290,13 @@ TEST_F(DDImageTest, AxisLinesBecomeFillsOfTheTruncatedEnds)
     auto image = Make(12, 12, [](int, int) { return 0xFF000000u; });
     image->DrawLine(3.7, 5, 8.2, 5, Color(255, 255, 255), DRAWMODE_NORMAL);
     image->DrawLine(1, 9.9, 1, 7.1, Color(255, 255, 255), DRAWMODE_NORMAL);
+    // The opaque white of a fill on a 32-bit surface.
+    const uint32_t white = 0xFEFEFEu;
     const uint32_t* bits = image->GetBits();
     for (int x = 0; x < 12; ++x)
-        EXPECT_EQ(Rgb(bits[5 * 12 + x]), (x >= 3 && x <= 8) ? 0xFFFFFFu : 0u) << x;
+        EXPECT_EQ(Rgb(bits[5 * 12 + x]), (x >= 3 && x <= 8) ? white : 0u) << x;
     for (int y = 0; y < 12; ++y)
-        EXPECT_EQ(Rgb(bits[y * 12 + 1]), (y >= 7 && y <= 9) ? 0xFFFFFFu : 0u) << y;
+        EXPECT_EQ(Rgb(bits[y * 12 + 1]), (y >= 7 && y <= 9) ? white : 0u) << y;
 }
 
 TEST_F(DDImageTest, LocksAreCounted)

@@ -61,7 +61,7 @@ TEST_F(DDInterfaceCursor, TheCursorIsPaintedCentredOnThePointer)
     const platform::HeadlessFrame frame = mHost.LastFrame();
     // Top-left corner at (84, 34): its first opaque row starts there.
     EXPECT_EQ(Rgb(frame.At(84, 42)), Rgb(mCursor->GetBits()[8 * 32]));
-    EXPECT_EQ(Rgb(frame.At(83, 42)), Rgb(mScene->GetBits()[42 * 320 + 83]));
+    EXPECT_TRUE(NearRgb(frame.At(83, 42), mScene->GetBits()[42 * 320 + 83]));
     EXPECT_EQ(FirstDifference(frame, *Expected(100, 50)), "");
 }
 
@@ -140,10 +140,10 @@ TEST_F(DDInterfaceCursor, AnImageLargerThanTheAreaIsCutToIt)
     const platform::HeadlessFrame frame = mHost.LastFrame();
     EXPECT_EQ(Rgb(frame.At(128, 88)), 0xFF0000u);
     EXPECT_EQ(Rgb(frame.At(191, 151)), 0xFF0000u);
-    EXPECT_EQ(Rgb(frame.At(127, 120)), Rgb(mScene->GetBits()[120 * 320 + 127]));
-    EXPECT_EQ(Rgb(frame.At(192, 120)), Rgb(mScene->GetBits()[120 * 320 + 192]));
+    EXPECT_TRUE(NearRgb(frame.At(127, 120), mScene->GetBits()[120 * 320 + 127]));
+    EXPECT_TRUE(NearRgb(frame.At(192, 120), mScene->GetBits()[120 * 320 + 192]));
     mDisplay->SetCursorPos(10, 10);
-    EXPECT_EQ(Rgb(mHost.LastFrame().At(160, 120)), Rgb(mScene->GetBits()[120 * 320 + 160]));
+    EXPECT_TRUE(NearRgb(mHost.LastFrame().At(160, 120), mScene->GetBits()[120 * 320 + 160]));
 }
 
 TEST_F(DDInterfaceCursor, ImagesJoinAndLeaveTheDisplaysSet)

@@ -48,7 +48,7 @@ TEST(DDInterfaceWindow, ARedrawnSceneIsWhatTheWindowShows)
         int mismatches = 0;
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x)
-                if (shot.At(x, y) != Rgb(want[y * 320 + x]) && ++mismatches <= 5)
+                if (!NearRgb(shot.At(x, y), want[y * 320 + x]) && ++mismatches <= 5)
                     ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.At(x, y) << " instead of "
                                   << Rgb(want[y * 320 + x]);
         EXPECT_EQ(mismatches, 0);

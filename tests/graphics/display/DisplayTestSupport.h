@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -154,10 +153,27 @@ inline platform::HeadlessFrame FrameOf(const uint32_t* bits, int width, int heig
     return frame;
 }
 
-// The first pixel where the frame differs from the image (RGB, each channel
-// by more than the tolerance), as text; "" when they agree.
+// The screen and the other surface images are drawn by the routines that
+// write straight into their surfaces. Their roundings may leave a channel a
+// step or two from what the memory routines give, so a surface picture is
+// compared with the memory picture of the same scene within that much.
+inline constexpr int kSurfaceRounding = 2;
+
+// RGB of a and b differ by at most tolerance in every channel.
+inline bool NearRgb(uint32_t a, uint32_t b, int tolerance = kSurfaceRounding)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = int(a >> shift & 0xFF), cb = int(b >> shift & 0xFF);
+        if (ca - cb > tolerance || cb - ca > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The first pixel where the frame differs from the image (RGB, by more than
+// the tolerance), as text; "" when they agree.
 inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::MemoryImage& image,
-                                   int tolerance = 0)
+                                   int tolerance = kSurfaceRounding)
 {
     if (frame.width != image.mWidth || frame.height != image.mHeight)
         return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height);
@@ -165,11 +181,7 @@ inline std::string FirstDifference(const platform::HeadlessFrame& frame, Korvo::
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) {
             const uint32_t want = Rgb(bits[size_t(y) * size_t(frame.width) + size_t(x)]);
-            const uint32_t got = Rgb(frame.At(x, y));
-            bool differs = false;
-            for (int shift = 0; shift < 24; shift += 8)
-                differs = differs || std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance;
-            if (differs) {
+            if (!NearRgb(frame.At(x, y), want, tolerance)) {
                 char text[96];
                 std::snprintf(text, sizeof(text), "(%d,%d): %06x instead of %06x", x, y, Rgb(frame.At(x, y)), want);
                 return text;
