@@ -22,14 +22,17 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# korvo_library(<name> [DEPS <targets>...])
+# korvo_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # A static library made of every .cpp file in the calling folder (not its sub-folders).
+# PRIVATE_DEPS are for third-party libraries: their include paths stay in this
+# library, while the programs above still link them.
 function(korvo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE korvo_options ${ARG_DEPS})
