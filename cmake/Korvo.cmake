@@ -23,22 +23,44 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# korvo_library(<name> [DEPS <targets>...])
+# korvo_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # A static library made of every .cpp file in the calling folder (not its sub-folders).
+# PRIVATE_DEPS are for third-party libraries: their include paths stay in this
+# library, while the programs above still link them.
 function(korvo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE korvo_options ${ARG_DEPS})
   endif()
 endfunction()
 
+# Test code is compiled for a quick build: the libraries under test keep the
+# build type's optimisation and debug information, the tests themselves run
+# unoptimised with line tables only (enough for failure reports and sanitizer
+# stacks). GoogleTest's header is precompiled once, by the test support
+# library, and reused by every test executable.
+set(KORVO_TEST_COMPILE_OPTIONS -O0 -g1)
+
+# korvo_test_code(<target>): the settings above for a target of test code.
+function(korvo_test_code target)
+  target_compile_options(${target} PRIVATE ${KORVO_TEST_COMPILE_OPTIONS})
+  if(target STREQUAL "korvo_testsupport")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM korvo_testsupport)
+  endif()
+endfunction()
+
 # korvo_tests(<name> DIR <folder under tests/> DEPS <targets>...)
-# One GoogleTest executable made of every .cpp file in the folder.
+# One GoogleTest executable made of every .cpp file in the folder. ctest runs
+# it whole, in one process with the tests in a random order (the seed is
+# printed), and, with KORVO_TEST_EACH, also each test in a process of its own.
 function(korvo_tests name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*.cpp)
@@ -46,12 +68,17 @@ function(korvo_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvo_testsupport GTest::gtest GTest::gtest_main)
+  korvo_test_code(${name})
   # Where the shipped data set lives, for the tests that read it.
   target_compile_definitions(${name} PRIVATE KORVO_DATA_DIR="${KORVO_ROOT}/data")
   # Tests are headless by construction: whatever opens a display or a sound
   # device picks the headless host or SDL's dummy drivers itself.
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(KORVO_TEST_EACH)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -21,7 +21,8 @@ void SplitValueName(const std::string& regKey, const std::string& valueName, std
         key.pop_back();
     std::size_t slash = valueName.rfind('\\');
     if (slash != std::string::npos) {
-        key += "\\" + valueName.substr(0, slash);
+        key += '\\';
+        key.append(valueName, 0, slash);
         value = valueName.substr(slash + 1);
     } else {
         value = valueName;
@@ -203,7 +204,8 @@ bool KorvoAppBase::RegistryEraseKey(const std::u16string& keyName)
     std::string key = "SOFTWARE\\" + mRegKey;
     if (!key.empty() && (key.back() == '\\' || key.back() == '/'))
         key.pop_back();
-    key += "\\" + WStringToString(keyName);
+    key += '\\';
+    key += WStringToString(keyName);
     bool erased = platform::DeleteRegistryKey(key);
     if (mRecordingDemoBuffer)
         RecordSuccess(DEMO_REGISTRY_ERASE, erased);

@@ -1,12 +1,12 @@
 #include "core/storage/PackFile.h"
 
 #include "platform/FileHandle.h"
+#include "platform/Zlib.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <zlib.h>
 
 namespace {
 
@@ -45,7 +45,7 @@ bool WriteAll(platform::FileHandle* file, const void* src, uint32_t length)
 } // namespace
 
 PackFile_t::PackFile_t(platform::FileHandle* file, bool writeMode)
-    : mFile(file), mStream(new z_stream_s()), mWriteMode(writeMode)
+    : mFile(file), mStream(new platform::DeflateStream()), mWriteMode(writeMode)
 {
     if (!mFile) {
         mFailed = true;
@@ -83,19 +83,8 @@ void PackFile_t::OpenForRead()
         return;
     }
 
-    z_stream_s& zs = *mStream;
-    if (inflateInit(&zs) != Z_OK) {
+    if (!platform::InflateExact(input.get(), mPackedSize, mBuffer.get(), mUnpackedSize))
         mFailed = true;
-        return;
-    }
-    zs.next_in = input.get();
-    zs.avail_in = mPackedSize;
-    zs.next_out = mBuffer.get();
-    zs.avail_out = mUnpackedSize;
-    int rc = inflate(&zs, Z_FINISH);
-    if (rc != Z_STREAM_END || zs.total_out != mUnpackedSize)
-        mFailed = true;
-    inflateEnd(&zs);
 }
 
 void PackFile_t::OpenForWrite()
@@ -105,38 +94,31 @@ void PackFile_t::OpenForWrite()
         mFailed = true;
         return;
     }
-    z_stream_s& zs = *mStream;
-    if (deflateInit(&zs, 1) != Z_OK) {
+    if (!mStream->Start(1)) {
         mFailed = true;
         return;
     }
-    mStreamActive = true;
-    zs.next_out = mBuffer.get();
-    zs.avail_out = mCapacity;
+    mStream->SetOutput(mBuffer.get(), mCapacity);
 }
 
 bool PackFile_t::Grow()
 {
     if (uint64_t(mCapacity) + kGrowStep > kMaxU32)
         return false; // the packed size could not be recorded
-    uint32_t used = mCapacity - mStream->avail_out;
+    uint32_t used = mCapacity - mStream->OutputLeft();
     std::unique_ptr<uint8_t[]> bigger(new (std::nothrow) uint8_t[mCapacity + kGrowStep]);
     if (!bigger)
         return false;
     std::memcpy(bigger.get(), mBuffer.get(), used);
     mBuffer = std::move(bigger);
     mCapacity += kGrowStep;
-    mStream->next_out = mBuffer.get() + used;
-    mStream->avail_out = kGrowStep;
+    mStream->SetOutput(mBuffer.get() + used, kGrowStep);
     return true;
 }
 
 void PackFile_t::EndStream()
 {
-    if (mStreamActive) {
-        deflateEnd(mStream.get());
-        mStreamActive = false;
-    }
+    mStream->End();
 }
 
 int PackFile_t::Read(uint8_t* dst, uint32_t length, uint32_t* outLength)
@@ -156,19 +138,18 @@ int PackFile_t::Write(const uint8_t* src, uint32_t length, uint32_t* outLength)
 {
     if (mFailed || !mWriteMode)
         return -1;
-    z_stream_s& zs = *mStream;
-    if (uint64_t(zs.total_in) + length > kMaxU32) {
+    platform::DeflateStream& zs = *mStream;
+    if (zs.TotalIn() + length > kMaxU32) {
         mFailed = true; // the unpacked size could not be recorded
         return -1;
     }
-    zs.next_in = const_cast<uint8_t*>(src);
-    zs.avail_in = length;
+    zs.SetInput(src, length);
     for (;;) {
-        if (deflate(&zs, Z_NO_FLUSH) == Z_STREAM_ERROR) {
+        if (zs.Deflate(false) == platform::DeflateStream::Result::kError) {
             mFailed = true;
             return -1;
         }
-        if (zs.avail_out != 0)
+        if (zs.OutputLeft() != 0)
             break;
         if (!Grow()) {
             mFailed = true;
@@ -204,7 +185,7 @@ int PackFile_t::Seek(int origin, int offset, int* outPosition)
 uint32_t PackFile_t::UnpackedSize() const
 {
     if (mWriteMode)
-        return static_cast<uint32_t>(mStream->total_in);
+        return static_cast<uint32_t>(mStream->TotalIn());
     // A damaged file's header is not to be trusted: callers size buffers by it.
     return mFailed ? 0 : mUnpackedSize;
 }
@@ -215,22 +196,22 @@ bool PackFile_t::Close()
         return !mFailed;
     mClosed = true;
     if (mWriteMode && !mFailed) {
-        z_stream_s& zs = *mStream;
-        zs.next_in = nullptr;
-        zs.avail_in = 0;
-        int rc;
-        while ((rc = deflate(&zs, Z_FINISH)) == Z_OK || (rc == Z_BUF_ERROR && zs.avail_out == 0)) {
+        using Result = platform::DeflateStream::Result;
+        platform::DeflateStream& zs = *mStream;
+        zs.SetInput(nullptr, 0);
+        Result rc;
+        while ((rc = zs.Deflate(true)) == Result::kOk || (rc == Result::kBufferError && zs.OutputLeft() == 0)) {
             if (!Grow()) {
                 mFailed = true;
                 break;
             }
         }
-        if (!mFailed && rc != Z_STREAM_END)
+        if (!mFailed && rc != Result::kStreamEnd)
             mFailed = true;
         if (!mFailed) {
             uint8_t header[kHeaderSize];
-            uint32_t packed = static_cast<uint32_t>(zs.total_out);
-            PutU32(header, static_cast<uint32_t>(zs.total_in));
+            uint32_t packed = static_cast<uint32_t>(zs.TotalOut());
+            PutU32(header, static_cast<uint32_t>(zs.TotalIn()));
             PutU32(header + 4, packed);
             if (!WriteAll(mFile, header, kHeaderSize) || !WriteAll(mFile, mBuffer.get(), packed))
                 mFailed = true;

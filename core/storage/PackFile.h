@@ -11,8 +11,8 @@
 
 namespace platform {
 struct FileHandle;
+class DeflateStream;
 }
-struct z_stream_s;
 
 class PackFile_t {
 public:
@@ -54,8 +54,7 @@ private:
 
     uint32_t mCapacity = kGrowStep;
     platform::FileHandle* mFile;
-    std::unique_ptr<z_stream_s> mStream;
-    bool mStreamActive = false;
+    std::unique_ptr<platform::DeflateStream> mStream;
     bool mWriteMode;
     std::unique_ptr<uint8_t[]> mBuffer;
     uint32_t mPosition = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <vector>
 
@@ -42,20 +43,21 @@ protected:
         auto when = std::filesystem::file_time_type::clock::now() + (newer ? std::chrono::hours(1) : -std::chrono::hours(24 * 365 * 20));
         std::filesystem::last_write_time(path, when);
     }
-    // A site of this file, put in use as the program's getters would do; its
-    // literal text lives as long as the fixture.
+    // A site of this file, put in use as the program's getters would do. Its
+    // text lives as long as the process, as a compiled literal does: the
+    // records are keyed by the text's address, and a freed text could pass
+    // its address, with the record of an earlier test, to a new site.
     const char* Site(int counter, int line, bool use = true)
     {
-        sites.push_back(std::make_unique<std::string>("KORVO_KORVOMODVAL" + path + std::to_string(counter) + "," +
-                                                      std::to_string(line)));
+        static std::deque<std::string> texts; // never shrinks
+        texts.push_back("KORVO_KORVOMODVAL" + path + std::to_string(counter) + "," + std::to_string(line));
         if (use)
-            GetModValInt(sites.back()->c_str(), 0);
-        return sites.back()->c_str();
+            GetModValInt(texts.back().c_str(), 0);
+        return texts.back().c_str();
     }
 
     testsupport::TempDir dir;
     std::string path;
-    std::vector<std::unique_ptr<std::string>> sites;
     MessageBoxes boxes;
 };
 

@@ -375,7 +375,10 @@ bool GenerateLegacy(platform::GlyphRaster& raster, const Options& options, std::
     for (const Glyph* g : cells) {
         // Ink outside the cell is cut: the cell is the character's picture.
         picture.Put(g->bitmap, x + g->bitmap.bearingX, ascent - g->bitmap.bearingY, x, x + g->bitmap.advance);
-        text += Latin1(std::u32string(1, g->code)) + " " + std::to_string(g->bitmap.advance) + "\n";
+        text += Latin1(std::u32string(1, g->code));
+        text += ' ';
+        text += std::to_string(g->bitmap.advance);
+        text += '\n';
         x += g->bitmap.advance;
     }
     const std::string imagePath = options.outBase + ".tga";

@@ -3,18 +3,9 @@
 // whose own locals never change after setjmp and which hold no objects with
 // destructors; everything that must be released lives in a state record of
 // the caller.
-//
-// Only the chunks the picture is made of are read (header, palette,
-// transparency, image data, end): every other chunk is passed over without
-// being kept, so a text chunk that claims a gigabyte costs nothing. The
-// library's warnings and errors go to the debug output, never straight to the
-// terminal.
-#include "graphics/ImageLib.h"
+#include "platform/ImageCodecs.h"
 
-#include "core/PakFile.h"
-#include "graphics/ImageLibInternal.h"
 #include "platform/DebugOutput.h"
-#include "platform/Files.h"
 
 #include <png.h>
 
@@ -22,47 +13,52 @@
 #include <cstdio>
 #include <string>
 
-namespace Korvo::ImageLib {
+namespace platform {
 
 namespace {
 
-void Report(const char* kind, png_const_charp message)
+// Called by the library with its message; it long-jumps on by itself.
+void SendMessage(const char* kind, png_const_charp message)
 {
-    platform::OutputDebugText(std::string("libpng ") + kind + ": " + (message ? message : "") + "\n");
+    // A string may throw; nothing may escape into the library.
+    try {
+        OutputDebugText(std::string("libpng ") + kind + ": " + (message ? message : "") + "\n");
+    } catch (...) {
+    }
 }
 
-void Warning(png_structp, png_const_charp message)
+void OnError(png_structp png, png_const_charp message)
 {
-    Report("warning", message);
-}
-
-// Must not return: back to the setjmp of the function that called libpng.
-void Error(png_structp png, png_const_charp message)
-{
-    Report("error", message);
+    SendMessage("error", message);
     png_longjmp(png, 1);
 }
 
+void OnWarning(png_structp, png_const_charp message)
+{
+    SendMessage("warning", message);
+}
+
 struct PngReadState {
-    PakFileHandle* file = nullptr;
+    const ImageSource* source = nullptr;
+    const ImageTarget* target = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    Image* image = nullptr;
 };
 
-void ReadFromPak(png_structp png, png_bytep data, png_size_t length)
+void ReadFromSource(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* file = static_cast<PakFileHandle*>(png_get_io_ptr(png));
-    if (PakFRead(data, 1, length, file) != length)
+    auto* source = static_cast<const ImageSource*>(png_get_io_ptr(png));
+    if (source->read(source->context, data, length) != length)
         png_error(png, "Read Error");
 }
 
-bool DecodePng(PngReadState& s)
+bool Decode(PngReadState& s)
 {
     if (setjmp(png_jmpbuf(s.png)))
         return false;
-    png_set_read_fn(s.png, s.file, ReadFromPak);
-    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is passed over.
+    png_set_read_fn(s.png, const_cast<ImageSource*>(s.source), ReadFromSource);
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is passed over without
+    // being kept, so a text chunk that claims a gigabyte costs nothing.
     png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(s.png, s.info);
     png_uint_32 width = 0, height = 0;
@@ -85,12 +81,12 @@ bool DecodePng(PngReadState& s)
     if (png_get_rowbytes(s.png, s.info) != static_cast<png_size_t>(width) * 4)
         return false;
 
-    s.image = detail::NewImage(width, height);
-    if (!s.image)
+    uint32_t* pixels = s.target->make(s.target->context, width, height);
+    if (!pixels)
         return false;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
-            png_bytep row = reinterpret_cast<png_bytep>(s.image->mBits + static_cast<std::size_t>(y) * width);
+            png_bytep row = reinterpret_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width);
             png_read_rows(s.png, &row, nullptr, 1);
         }
     }
@@ -102,10 +98,12 @@ struct PngWriteState {
     FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    const Image* image = nullptr;
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
 };
 
-bool EncodePng(PngWriteState& s)
+bool Encode(PngWriteState& s)
 {
     if (setjmp(png_jmpbuf(s.png)))
         return false;
@@ -117,14 +115,12 @@ bool EncodePng(PngWriteState& s)
     significant.alpha = 8;
     png_set_sBIT(s.png, s.info, &significant);
     png_set_bgr(s.png);
-    const int width = s.image->mWidth;
-    const int height = s.image->mHeight;
-    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(s.png, s.info);
-    for (int y = 0; y < height; ++y) {
-        png_bytep row = reinterpret_cast<png_bytep>(s.image->mBits + static_cast<std::size_t>(y) * width);
+    for (int y = 0; y < s.height; ++y) {
+        auto row = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(s.pixels + static_cast<std::size_t>(y) * s.width));
         png_write_rows(s.png, &row, 1);
     }
     png_write_end(s.png, s.info);
@@ -133,42 +129,34 @@ bool EncodePng(PngWriteState& s)
 
 } // namespace
 
-std::unique_ptr<Image> GetPNGImage(const std::string& fileName)
+bool DecodePng(const ImageSource& source, const ImageTarget& target)
 {
     PngReadState s;
-    s.file = PakFOpen(fileName.c_str(), "rb");
-    if (!s.file)
-        return nullptr;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
+    s.source = &source;
+    s.target = &target;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (s.png)
         s.info = png_create_info_struct(s.png);
-    bool ok = s.png && s.info && DecodePng(s);
+    bool ok = s.png && s.info && Decode(s);
     png_destroy_read_struct(s.png ? &s.png : nullptr, s.info ? &s.info : nullptr, nullptr);
-    PakFClose(s.file);
-    std::unique_ptr<Image> image(s.image);
-    if (!ok)
-        image.reset();
-    return image;
-}
-
-bool WritePNGImage(const std::string& path, const Image& image)
-{
-    if (!image.mBits || image.mWidth <= 0 || image.mHeight <= 0)
-        return false;
-    PngWriteState s;
-    s.image = &image;
-    s.file = platform::OpenFile(path, "wb");
-    if (!s.file)
-        return false;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
-    if (s.png)
-        s.info = png_create_info_struct(s.png);
-    bool ok = s.png && s.info && EncodePng(s);
-    png_destroy_write_struct(s.png ? &s.png : nullptr, s.info ? &s.info : nullptr);
-    // A file that cannot be completed is not a success.
-    if (std::fclose(s.file) != 0)
-        ok = false;
     return ok;
 }
 
-} // namespace Korvo::ImageLib
+bool EncodePng(std::FILE* file, const uint32_t* pixels, int width, int height)
+{
+    if (!file || !pixels || width <= 0 || height <= 0)
+        return false;
+    PngWriteState s;
+    s.file = file;
+    s.pixels = pixels;
+    s.width = width;
+    s.height = height;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (s.png)
+        s.info = png_create_info_struct(s.png);
+    bool ok = s.png && s.info && Encode(s);
+    png_destroy_write_struct(s.png ? &s.png : nullptr, s.info ? &s.info : nullptr);
+    return ok;
+}
+
+} // namespace platform

@@ -3,21 +3,19 @@
 // whose own locals never change after setjmp and which hold no objects with
 // destructors; everything that must be released lives in a state record of
 // the caller.
-#include "graphics/ImageLib.h"
+#include "platform/ImageCodecs.h"
 
-#include "core/PakFile.h"
-#include "graphics/ImageLibInternal.h"
 #include "platform/DebugOutput.h"
-#include "platform/Files.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <string>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
 
-namespace Korvo::ImageLib {
+namespace platform {
 
 namespace {
 
@@ -26,27 +24,36 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-// The library's messages (its first warning of a file and its error) go to
-// the debug output, never straight to the terminal.
+// The library's messages (fatal errors and warnings about damaged data).
 void OutputMessage(j_common_ptr cinfo)
 {
-    char text[JMSG_LENGTH_MAX];
+    char text[JMSG_LENGTH_MAX] = {};
     (*cinfo->err->format_message)(cinfo, text);
-    platform::OutputDebugText(std::string("libjpeg: ") + text + "\n");
+    // A string may throw; nothing may escape into the library.
+    try {
+        OutputDebugText(std::string("libjpeg: ") + text + "\n");
+    } catch (...) {
+    }
 }
 
-// Sends the library's message through its output routine and returns to the
-// caller's setjmp.
+// Reports the message and returns to the caller's setjmp.
 void ErrorExit(j_common_ptr cinfo)
 {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-// A data source over a pack-aware file.
-struct PakSource {
+void InstallErrorHandler(JpegError& error)
+{
+    jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = ErrorExit;
+    error.mgr.output_message = OutputMessage;
+}
+
+// A data source over the caller's reader.
+struct ReaderSource {
     jpeg_source_mgr mgr;
-    PakFileHandle* file;
+    const ImageSource* source;
     JOCTET buffer[4096];
     bool startOfFile;
     bool atEnd;
@@ -54,15 +61,15 @@ struct PakSource {
 
 void InitSource(j_decompress_ptr cinfo)
 {
-    reinterpret_cast<PakSource*>(cinfo->src)->startOfFile = true;
+    reinterpret_cast<ReaderSource*>(cinfo->src)->startOfFile = true;
 }
 
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
-    auto* src = reinterpret_cast<PakSource*>(cinfo->src);
+    auto* src = reinterpret_cast<ReaderSource*>(cinfo->src);
     // Past the end of the file the library may ask again and again (once per
     // block of a damaged file); the file is not read again.
-    std::size_t got = src->atEnd ? 0 : PakFRead(src->buffer, 1, sizeof src->buffer, src->file);
+    std::size_t got = src->atEnd ? 0 : src->source->read(src->source->context, src->buffer, sizeof src->buffer);
     if (got == 0) {
         src->atEnd = true;
         if (src->startOfFile)
@@ -81,7 +88,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
 
 void SkipInputData(j_decompress_ptr cinfo, long count)
 {
-    auto* src = reinterpret_cast<PakSource*>(cinfo->src);
+    auto* src = reinterpret_cast<ReaderSource*>(cinfo->src);
     if (count <= 0)
         return;
     while (count > static_cast<long>(src->mgr.bytes_in_buffer)) {
@@ -110,12 +117,13 @@ void CountScans(j_common_ptr cinfo)
 struct JpegReadState {
     jpeg_decompress_struct cinfo;
     JpegError error;
-    PakSource source;
+    ReaderSource source;
     jpeg_progress_mgr progress;
-    Image* image;
+    const ImageTarget* target;
+    int64_t maxPixels;
 };
 
-bool DecodeJpeg(JpegReadState& s)
+bool Decode(JpegReadState& s)
 {
     if (setjmp(s.error.jump))
         return false;
@@ -132,11 +140,11 @@ bool DecodeJpeg(JpegReadState& s)
     s.cinfo.progress = &s.progress;
 
     jpeg_read_header(&s.cinfo, TRUE);
-    // Refused before the library sizes its own buffers by the picture. Grey,
-    // colour and four-channel files are the ones a pixel is made from; a
-    // file of any other count (up to ten) has no red, green and blue to take.
-    if (static_cast<int64_t>(s.cinfo.image_width) * s.cinfo.image_height > kMaxImagePixels)
+    // Refused before the library sizes its own buffers by the picture.
+    if (static_cast<int64_t>(s.cinfo.image_width) * s.cinfo.image_height > s.maxPixels)
         return false;
+    // Grey, colour and four-channel files are the ones a pixel is made from;
+    // a file of any other count (up to ten) has no red, green and blue to take.
     const int declared = s.cinfo.num_components;
     if (declared != 1 && declared != 3 && declared != 4)
         return false;
@@ -145,11 +153,11 @@ bool DecodeJpeg(JpegReadState& s)
     const JDIMENSION width = s.cinfo.output_width;
     JSAMPARRAY line = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
                                                    width * static_cast<JDIMENSION>(components), 1);
-    s.image = detail::NewImage(width, s.cinfo.output_height);
-    if (!s.image)
+    uint32_t* pixels = s.target->make(s.target->context, width, s.cinfo.output_height);
+    if (!pixels)
         return false;
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
-        uint32_t* out = s.image->mBits + static_cast<std::size_t>(s.cinfo.output_scanline) * width;
+        uint32_t* out = pixels + static_cast<std::size_t>(s.cinfo.output_scanline) * width;
         if (jpeg_read_scanlines(&s.cinfo, line, 1) != 1)
             return false;
         const JSAMPLE* in = line[0];
@@ -171,27 +179,29 @@ struct JpegWriteState {
     jpeg_compress_struct cinfo;
     JpegError error;
     FILE* file;
-    const Image* image;
+    const uint32_t* pixels;
+    int width;
+    int height;
 };
 
-bool EncodeJpeg(JpegWriteState& s)
+bool Encode(JpegWriteState& s)
 {
     if (setjmp(s.error.jump))
         return false;
     jpeg_create_compress(&s.cinfo);
-    s.cinfo.image_width = static_cast<JDIMENSION>(s.image->mWidth);
-    s.cinfo.image_height = static_cast<JDIMENSION>(s.image->mHeight);
+    s.cinfo.image_width = static_cast<JDIMENSION>(s.width);
+    s.cinfo.image_height = static_cast<JDIMENSION>(s.height);
     s.cinfo.input_components = 3;
     s.cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&s.cinfo);
     jpeg_set_quality(&s.cinfo, 80, TRUE);
     jpeg_stdio_dest(&s.cinfo, s.file);
     jpeg_start_compress(&s.cinfo, TRUE);
-    const int width = s.image->mWidth;
+    const int width = s.width;
     JSAMPARRAY line = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
                                                    static_cast<JDIMENSION>(width) * 3, 1);
     while (s.cinfo.next_scanline < s.cinfo.image_height) {
-        const uint32_t* in = s.image->mBits + static_cast<std::size_t>(s.cinfo.next_scanline) * width;
+        const uint32_t* in = s.pixels + static_cast<std::size_t>(s.cinfo.next_scanline) * width;
         JSAMPLE* out = line[0];
         for (int x = 0; x < width; ++x) {
             out[x * 3] = static_cast<JSAMPLE>(in[x] >> 16 & 0xFF);
@@ -206,44 +216,33 @@ bool EncodeJpeg(JpegWriteState& s)
 
 } // namespace
 
-std::unique_ptr<Image> GetJPEGImage(const std::string& fileName)
+bool DecodeJpeg(const ImageSource& source, const ImageTarget& target, int64_t maxPixels)
 {
-    PakFileHandle* file = PakFOpen(fileName.c_str(), "rb");
-    if (!file)
-        return nullptr;
     auto s = std::make_unique<JpegReadState>();
-    s->cinfo.err = jpeg_std_error(&s->error.mgr);
-    s->error.mgr.error_exit = ErrorExit;
-    s->error.mgr.output_message = OutputMessage;
-    s->source.file = file;
-    bool ok = DecodeJpeg(*s);
+    InstallErrorHandler(s->error);
+    s->cinfo.err = &s->error.mgr;
+    s->source.source = &source;
+    s->target = &target;
+    s->maxPixels = maxPixels;
+    bool ok = Decode(*s);
     jpeg_destroy_decompress(&s->cinfo);
-    PakFClose(file);
-    std::unique_ptr<Image> image(s->image);
-    if (!ok)
-        image.reset();
-    return image;
-}
-
-bool WriteJPEGImage(const std::string& path, const Image& image)
-{
-    if (!image.mBits || image.mWidth <= 0 || image.mHeight <= 0)
-        return false;
-    FILE* file = platform::OpenFile(path, "wb");
-    if (!file)
-        return false;
-    auto s = std::make_unique<JpegWriteState>();
-    s->cinfo.err = jpeg_std_error(&s->error.mgr);
-    s->error.mgr.error_exit = ErrorExit;
-    s->error.mgr.output_message = OutputMessage;
-    s->file = file;
-    s->image = &image;
-    bool ok = EncodeJpeg(*s);
-    jpeg_destroy_compress(&s->cinfo);
-    // A file that cannot be completed is not a success.
-    if (std::fclose(file) != 0)
-        ok = false;
     return ok;
 }
 
-} // namespace Korvo::ImageLib
+bool EncodeJpeg(std::FILE* file, const uint32_t* pixels, int width, int height)
+{
+    if (!file || !pixels || width <= 0 || height <= 0)
+        return false;
+    auto s = std::make_unique<JpegWriteState>();
+    InstallErrorHandler(s->error);
+    s->cinfo.err = &s->error.mgr;
+    s->file = file;
+    s->pixels = pixels;
+    s->width = width;
+    s->height = height;
+    bool ok = Encode(*s);
+    jpeg_destroy_compress(&s->cinfo);
+    return ok;
+}
+
+} // namespace platform
