@@ -367,6 +367,16 @@ struct Indexed {
     uint32_t operator[](size_t i) const { return table[indices[i]]; }
 };
 
+// The source's own words when it has them to copy from, else null.
+inline const uint32_t* WordsOf(const Words& source)
+{
+    return source.words;
+}
+inline const uint32_t* WordsOf(const Indexed&)
+{
+    return nullptr;
+}
+
 bool HasPaletteForm(const MemoryImage& image)
 {
     return image.mPalette != nullptr && image.mPaletteIndices != nullptr;
@@ -450,7 +460,7 @@ void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, cons
                 if constexpr (copy) {
                     // (A library call: inlined string moves start slowly on
                     // runs this short.)
-                    std::memmove(d, s.words + at, size_t(n) * 4);
+                    std::memmove(d, WordsOf(s) + at, size_t(n) * 4);
                 } else {
                     for (int k = 0; k < n; ++k)
                         Store<P>(d + k * step, opaque(s[at + size_t(k)]));

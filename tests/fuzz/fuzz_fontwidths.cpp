@@ -2,11 +2,10 @@
 // form (one picture of characters side by side, 16 x 8 here), then measures
 // and draws with the font at a few sizes, scales and tags and through a copy.
 // Any input must give a font that loaded or not, never a crash or a leak.
-#include "graphics/AppServices.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/SharedImageRef.h"
 #include "graphics/fonts/ImageFont.h"
+#include "tests/fuzz/FuzzQuietApp.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -17,20 +16,8 @@
 
 namespace {
 
-// Keeps count of the pictures alive; never shows a box.
-class QuietApp : public Korvo::AppServices {
-public:
-    void AddMemoryImage(Korvo::MemoryImage*) override { ++mLive; }
-    void RemoveMemoryImage(Korvo::MemoryImage*) override { --mLive; }
-    void Remove3DData(Korvo::MemoryImage*) override {}
-    bool Is3DAccelerated() override { return false; }
-    Korvo::SharedImageRef GetSharedImage(const std::string&, const std::string&) override { return {}; }
-    Korvo::NativeDisplay* GetNativeDisplay() override { return nullptr; }
-    bool DownloadTexture(Korvo::MemoryImage*, uint32_t*) override { return false; }
-    void PopupAnsi(const std::string&) override {}
+using fuzzapp::QuietApp;
 
-    int mLive = 0;
-};
 
 void Exercise(Korvo::ImageFont& font, Korvo::Graphics& g)
 {
