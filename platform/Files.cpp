@@ -200,7 +200,10 @@ bool ParsePid(std::string_view digits, long& pid)
 // versions named them).
 bool IsTempOf(std::string_view entry, std::string_view base, long& pid)
 {
-    const std::string prefix = "." + std::string(base) + ".tmp";
+    // Built by appending in place: GCC 12 misreads "literal" + temporary as an
+    // overlapping copy in Release builds.
+    std::string prefix = ".";
+    prefix.append(base).append(".tmp");
     if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix)
         return false;
     std::string_view rest = entry.substr(prefix.size());

@@ -113,7 +113,9 @@ std::string BaseName(const std::string& utf8)
 // files of two users never meet, whatever folder they end up in.
 std::string UserSuffix()
 {
-    return "-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    std::string suffix = "-";
+    suffix.append(std::to_string(static_cast<unsigned long>(geteuid())));
+    return suffix;
 }
 
 // Where the nudge socket of a name lives. A UNIX socket path must fit in
