@@ -800,6 +800,25 @@ bool DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
 
 // --- Lines ------------------------------------------------------------------------
 
+namespace {
+
+// Replaces every pixel of the line inside the surface by pixel(old value).
+template <typename PixelFn>
+void StoreAlongLine(const Target& t, double startX, double startY, double endX, double endY, const PixelFn& pixel)
+{
+    ForPixelType(t, [&](auto type) {
+        using P = decltype(type);
+        WalkLine(startX, startY, endX, endY, [&](int x, int y) {
+            if (!t.Inside(x, y))
+                return;
+            uint8_t* d = t.Row(y) + ptrdiff_t(x) * ptrdiff_t(sizeof(P));
+            Store<P>(d, pixel(Load<P>(d)));
+        });
+    });
+}
+
+} // namespace
+
 bool DDImage::NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color)
 {
     if (mNoSoftwareDraw || !LineInRange(startX, startY, endX, endY))
@@ -807,16 +826,7 @@ bool DDImage::NormalDrawLine(double startX, double startY, double endX, double e
     Target t;
     if (!LockTarget(*this, t))
         return false;
-    const LinePixel value(t, ColorChannels(color));
-    ForPixelType(t, [&](auto pixel) {
-        using P = decltype(pixel);
-        WalkLine(startX, startY, endX, endY, [&](int x, int y) {
-            if (!t.Inside(x, y))
-                return;
-            uint8_t* d = t.Row(y) + ptrdiff_t(x) * ptrdiff_t(sizeof(P));
-            Store<P>(d, value(Load<P>(d)));
-        });
-    });
+    StoreAlongLine(t, startX, startY, endX, endY, LinePixel(t, ColorChannels(color)));
     return UnlockSurface();
 }
 
@@ -832,16 +842,7 @@ bool DDImage::AdditiveDrawLine(double startX, double startY, double endX, double
         UnlockSurface();
         return false;
     }
-    const AddPixel add(ch, ColorChannels(color));
-    ForPixelType(t, [&](auto pixel) {
-        using P = decltype(pixel);
-        WalkLine(startX, startY, endX, endY, [&](int x, int y) {
-            if (!t.Inside(x, y))
-                return;
-            uint8_t* d = t.Row(y) + ptrdiff_t(x) * ptrdiff_t(sizeof(P));
-            Store<P>(d, add(Load<P>(d)));
-        });
-    });
+    StoreAlongLine(t, startX, startY, endX, endY, AddPixel(ch, ColorChannels(color)));
     return UnlockSurface();
 }
 
