@@ -27,13 +27,9 @@ bool Near(uint32_t a, uint32_t b)
 
 TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
 {
-    TempDir dir;
-    XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
-    ScopedEnv display("DISPLAY", server.Display());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-
-    LeakCheckPause pause;
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer;
+    const TempDir& dir = x.Dir();
 
     const std::string title = "KorvoSdlHostTest";
     std::string error;

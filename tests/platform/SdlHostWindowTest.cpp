@@ -128,12 +128,8 @@ TEST_F(SdlHostWindowTest, SdlEventsArePumpedIntoMessages)
 // private X server.
 TEST(SdlHostCursor, ThePointerShapeReachesSdl)
 {
-    TempDir dir;
-    XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
-    ScopedEnv display("DISPLAY", server.Display());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    LeakCheckPause pause;
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer;
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Create("KorvoCursorTest", 320, 240, &error);
     ASSERT_TRUE(host) << error;
@@ -170,12 +166,8 @@ TEST(SdlHostCursor, ThePointerShapeReachesSdl)
 // SDL reports the desktop's size all the same, the X server does not.
 TEST(SdlHostFullScreen, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
 {
-    TempDir dir;
-    XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
-    ScopedEnv display("DISPLAY", server.Display());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    LeakCheckPause pause;
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer;
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Create("KorvoFullScreenTest", 640, 480, &error);
     ASSERT_TRUE(host) << error;

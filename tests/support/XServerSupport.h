@@ -39,6 +39,28 @@ public:
     LeakCheckPause& operator=(const LeakCheckPause&) = delete;
 };
 
+// What a test of SDL in a real window stands on: a scratch folder, a private
+// X server, SDL pointed at it, and the leak checker paused. Started() is false
+// when Xvfb could not start; the test then fails with kNoXServer.
+class SdlXSession {
+public:
+    SdlXSession()
+        : mServer(mDir), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11")
+    {
+    }
+    bool Started() const { return !mServer.Display().empty(); }
+    const TempDir& Dir() const { return mDir; }
+
+private:
+    TempDir mDir;
+    XServer mServer;
+    ScopedEnv mDisplay;
+    ScopedEnv mDriver;
+    LeakCheckPause mPause;
+};
+
+inline constexpr const char* kNoXServer = "Xvfb could not be started (is the xvfb package installed?)";
+
 // A window's pixels, 8-bit RGB.
 struct Shot {
     int width = 0;

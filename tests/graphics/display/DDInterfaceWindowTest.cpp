@@ -13,12 +13,9 @@ namespace {
 
 TEST(DDInterfaceWindow, ARedrawnSceneIsWhatTheWindowShows)
 {
-    testsupport::TempDir dir;
-    testsupport::XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb could not be started (is the xvfb package installed?)";
-    testsupport::ScopedEnv display("DISPLAY", server.Display());
-    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    testsupport::LeakCheckPause pause;
+    testsupport::SdlXSession x;
+    ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;
+    const testsupport::TempDir& dir = x.Dir();
 
     const std::string title = "KorvoDisplayWindowTest";
     std::string error;
