@@ -6,7 +6,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/ImageFont.h"
 #include "platform/Process.h"
-#include "tests/fuzz/FuzzQuietApp.h"
+#include "tests/fuzz/FuzzFont.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 namespace {
 
+using fuzzapp::ExerciseFont;
 using fuzzapp::QuietApp;
 
 
@@ -71,20 +72,6 @@ const std::string& Folder()
     return folder.path;
 }
 
-void Exercise(Korvo::ImageFont& font, Korvo::Graphics& g)
-{
-    static const std::u16string kPlain = u"AaBb Qq.,-T\u00C9\u00FF";
-    static const std::u16string kWide = u"A\u0141\u4E00\uFFFFz";
-    volatile int sink = font.StringWidth(kPlain) + font.StringWidthW(kWide) + font.CharWidth('A') +
-                        font.CharWidthKern('B', 'A') + font.CharWidthW(u'\u4E00') + font.GetHeight() +
-                        font.GetAscent() + font.GetLineSpacing();
-    (void)sink;
-    std::vector<Korvo::Rect> rects;
-    int width = 0;
-    font.DrawStringEx(&g, 3, 12, kPlain, Korvo::Color(200, 100, 50, 255), Korvo::Rect(), &rects, &width);
-    font.DrawStringExW(&g, -5, 30, kWide, Korvo::Color(255, 255, 255, 128), Korvo::Rect(), nullptr, nullptr);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -100,18 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Korvo::Graphics g(canvas.get());
 
         Korvo::ImageFont font(&app, path);
-        Exercise(font, g);
+        ExerciseFont(font, g);
 
         font.AddTag("shadow");
         font.SetPointSize(font.GetPointSize() + 3);
-        Exercise(font, g);
+        ExerciseFont(font, g);
 
         std::unique_ptr<Korvo::Font> copy(font.Duplicate());
         auto& imageCopy = static_cast<Korvo::ImageFont&>(*copy);
         imageCopy.mForceScaledImagesWhite = true;
         imageCopy.SetScale(0.5);
         imageCopy.RemoveTag("SHADOW");
-        Exercise(imageCopy, g);
+        ExerciseFont(imageCopy, g);
         (void)font.GetDefine("chars");
     }
     // Every picture the font made or loaded went with it.

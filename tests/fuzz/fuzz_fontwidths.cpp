@@ -5,7 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/ImageFont.h"
-#include "tests/fuzz/FuzzQuietApp.h"
+#include "tests/fuzz/FuzzFont.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -14,25 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
-
+using fuzzapp::ExerciseFont;
 using fuzzapp::QuietApp;
-
-
-void Exercise(Korvo::ImageFont& font, Korvo::Graphics& g)
-{
-    static const std::u16string kText = u"AaBb Qq.,-T~\u00C9\u00FF\u4E00";
-    volatile int sink[] = {font.StringWidth(kText), font.CharWidth('A'), font.CharWidthKern('B', 'A'),
-                           font.CharWidthW(u'q'),     font.GetHeight(),    font.GetAscent(),
-                           font.GetLineSpacing()};
-    (void)sink;
-    std::vector<Korvo::Rect> rects;
-    int width = 0;
-    font.DrawStringEx(&g, 3, 12, kText, Korvo::Color(200, 100, 50, 255), Korvo::Rect(), &rects, &width);
-    font.DrawStringExW(&g, -5, 30, kText, Korvo::Color(255, 255, 255, 128), Korvo::Rect(), nullptr, nullptr);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -55,19 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
         Korvo::ImageFont font(&strip, path);
         fuzzscratch::Remove(path); // read whole by now
-        Exercise(font, g);
+        ExerciseFont(font, g);
 
         font.AddTag("shadow");
         font.SetPointSize(font.GetPointSize() + 3);
-        Exercise(font, g);
+        ExerciseFont(font, g);
 
         std::unique_ptr<Korvo::Font> copy(font.Duplicate());
         auto& imageCopy = static_cast<Korvo::ImageFont&>(*copy);
         imageCopy.mForceScaledImagesWhite = true;
         imageCopy.SetScale(0.5);
-        Exercise(imageCopy, g);
+        ExerciseFont(imageCopy, g);
         imageCopy.SetScale(2.5);
-        Exercise(imageCopy, g);
+        ExerciseFont(imageCopy, g);
     }
     // Every picture the font made went with it.
     if (app.mLive != 0)
