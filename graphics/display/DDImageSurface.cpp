@@ -368,13 +368,13 @@ struct Indexed {
 };
 
 // The source's own words when it has them to copy from, else null.
-inline const uint32_t* WordsOf(const Words& source)
+template <typename Src>
+const uint32_t* WordsOf(const Src& source)
 {
-    return source.words;
-}
-inline const uint32_t* WordsOf(const Indexed&)
-{
-    return nullptr;
+    if constexpr (std::is_same_v<Src, Words>)
+        return source.words;
+    else
+        return nullptr;
 }
 
 bool HasPaletteForm(const MemoryImage& image)
