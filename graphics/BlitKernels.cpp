@@ -175,6 +175,16 @@ KORVO_KERNEL void OverOpaqueWhite(uint32_t* __restrict d, const uint32_t* __rest
     }
 }
 
+KORVO_KERNEL void OverWhite16(uint16_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t spreadMask)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t S = s[i], D = d[i];
+        const uint32_t spread = (D | (D << 16)) & spreadMask;
+        const uint32_t kept = ((spread * ((256 - (S >> 24)) >> 3)) >> 5) & spreadMask;
+        d[i] = uint16_t((S & 0xFFFFu) + ((kept | (kept >> 16)) & 0xFFFFu));
+    }
+}
+
 KORVO_KERNEL void OverOpaqueGrey(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t k,
                                  uint32_t colorAlpha)
 {

@@ -23,6 +23,14 @@ void OverOpaqueGrey(uint32_t* d, const uint32_t* s, int n, uint32_t k, uint32_t 
 void OverOpaqueTinted(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t cg, uint32_t cb,
                       uint32_t colorAlpha);
 
+// The normal white blit onto 16-bit pixels of a 565 or 555 surface from
+// native source values (colour premultiplied, alpha in the top byte):
+// d = (s & 0xFFFF) + fold(spread(d) x ((256 - a) >> 3) >> 5), with spread
+// and fold through spreadMask (0x07E0F81F or 0x03E07C1F). It holds for every
+// alpha: an opaque value replaces d, and a transparent one, whose colour
+// bits are 0, leaves it as it is.
+void OverWhite16(uint16_t* d, const uint32_t* s, int n, uint32_t spreadMask);
+
 // The nearest-pixel stretch blend onto an opaque row: texel n is s[n], or
 // srcRow[cols[n]] for the picking form.
 void StretchOverOpaque(uint32_t* d, const uint32_t* s, int n);

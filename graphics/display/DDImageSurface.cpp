@@ -16,6 +16,7 @@
 //
 // Every routine clips to the locked surface, and a lock that fails (or a
 // surface of another depth) draws nothing and reports nothing as drawn.
+#include "graphics/BlitKernels.h"
 #include "graphics/display/DDImage.h"
 
 #include "graphics/display/DDInterface.h"
@@ -435,6 +436,35 @@ struct BlitColour {
     uint32_t kk[3]; // k' per channel
 };
 
+// The normal white blit of word sources onto an aligned 565 or 555
+// surface: one branch-free pass over each stretch of visible runs, which
+// gives the opaque and the soft pixels alike. False, drawing nothing, for
+// rows the 16-bit kernel cannot address.
+bool WhiteRows16(const Target& t, int x, int y, const Rect& r, int srcWidth, const uint32_t* words,
+                 const uint8_t* runs)
+{
+    if ((reinterpret_cast<uintptr_t>(t.base) | uintptr_t(t.pitch)) % alignof(uint16_t) != 0)
+        return false;
+    for (int row = 0; row < r.mHeight; ++row) {
+        const size_t at = size_t(r.mY + row) * size_t(srcWidth) + size_t(r.mX);
+        uint16_t* d = reinterpret_cast<uint16_t*>(t.Row(y + row)) + x;
+        auto runAt = [&](int i) { return std::clamp<int>(runs[at + size_t(i)], 1, r.mWidth - i); };
+        int i = 0;
+        while (i < r.mWidth) {
+            if (words[at + size_t(i)] < 0x1000000u) {
+                i += runAt(i);
+                continue;
+            }
+            const int start = i;
+            do
+                i += runAt(i);
+            while (i < r.mWidth && words[at + size_t(i)] >= 0x1000000u);
+            BlitKernels::OverWhite16(d + start, words + at + size_t(start), i - start, t.spread);
+        }
+    }
+    return true;
+}
+
 // The run-length road of the normal blits onto P pixels.
 template <typename P, bool Mirror, typename Src>
 void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
@@ -482,6 +512,10 @@ void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, cons
                      return s + ((((d & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * iw) >> 8) & 0xFF00u);
                  });
         } else if (sm != 0) {
+            if constexpr (!Mirror && std::is_same_v<Src, Words>) {
+                if (WhiteRows16(t, x, y, r, srcWidth, WordsOf(src), runs))
+                    return;
+            }
             walk(std::false_type{}, [](uint32_t s) { return s & 0xFFFFu; },
                  [sm](uint32_t d, uint32_t s, uint32_t a) {
                      return (s & 0xFFFFu) + Fold(((Spread(d, sm) * ((256 - a) >> 3)) >> 5) & sm);
