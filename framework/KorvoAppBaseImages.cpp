@@ -27,7 +27,8 @@ namespace {
 // record waits here for it rather than going off with an empty record.
 // The records of every application object meet in one set: a record is
 // known by its address, and a wake-up of another record's waiter only makes
-// it look again.
+// it look again. Nobody asks for a shared image while holding the display
+// lock: the maker needs that lock to make its display image.
 std::mutex gMakingLock;
 std::condition_variable gMade;
 std::set<const SharedImage*> gMaking;
