@@ -157,6 +157,18 @@ public:
     virtual void DeleteNativeImageData();
     virtual void DeleteExtraImageData();
     virtual DDImage* GetImage(const std::string& fileName, bool commitBits = true);
+    // New images the caller owns: a rectangle of an image, or all of it.
+    DDImage* CopyImageRect(MemoryImage* image, const Rect& rect);
+    DDImage* CopyImage(MemoryImage* image);
+    // Whether the display's 3D capability test ran and found 3D usable, and
+    // usable without reservations.
+    bool Is3DAccelerationSupported();
+    bool Is3DAccelerationRecommended();
+    // Colours and the byte-scaled HSL of the colour-cycling animations: hue,
+    // saturation and lightness 0 to 255, packed hue in the low byte, then
+    // saturation, then lightness, 0xFF on top.
+    static uint32_t HSLToRGB(int hue, int saturation, int lightness);
+    static uint32_t RGBToHSL(int red, int green, int blue);
 
     // --- Loading thread and shut-down -------------------------------------------------
     virtual void LoadingThreadCompleted() {}

@@ -350,6 +350,8 @@ bool DDInterface::Test3D(DDWindow /*window*/)
     // takes the 2D road.
     mD3DTested = true;
     mNoStoredResult = true;
+    mD3DFailureReason = "No Direct3D device";
+    mD3DWarning.clear();
     mIs3D = false;
     return true;
 }

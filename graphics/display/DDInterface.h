@@ -86,6 +86,10 @@ public:
     bool mD3DTested = false;
     // The test found no result stored from an earlier run.
     bool mNoStoredResult = false;
+    // The test's outcome: why 3D may not be used, and why it is not advised
+    // (each empty when there is no such reason).
+    std::string mD3DFailureReason;
+    std::string mD3DWarning;
     bool mIs3D = false;
     CritSect mCritSect;
     // Read without the lock by SetCursorPos on the cursor thread.
