@@ -557,9 +557,12 @@ bool ResourceManager::ReadFontAttributes(FontRes* res)
 bool ResourceManager::ParseSetDefaults(XMLElement* element)
 {
     auto path = element->mAttributes.find(u"path");
+    auto prefix = element->mAttributes.find(u"idprefix");
+    if ((path != element->mAttributes.end() && path->second.size() > kMaxDefaultLength) ||
+        (prefix != element->mAttributes.end() && prefix->second.size() > kMaxDefaultLength))
+        return Fail("SetDefaults value too long.");
     if (path != element->mAttributes.end())
         mDefaultPath = RemoveTrailingSlash(WStringToString(path->second)) + "/";
-    auto prefix = element->mAttributes.find(u"idprefix");
     if (prefix != element->mAttributes.end())
         mDefaultIdPrefix = RemoveTrailingSlash(WStringToString(prefix->second));
     return true;

@@ -18,6 +18,7 @@
 #include "graphics/AnimInfo.h"
 #include "graphics/SharedImageRef.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <list>
@@ -57,6 +58,10 @@ public:
     // cell is at least one pixel wide, and the animation of a grid has one
     // frame per cell along its longer side.
     static constexpr int kMaxCellsPerSide = 65536;
+    // Every record after a SetDefaults carries a copy of its path and id
+    // prefix; longer values are refused, so that a manifest's records never
+    // take more than a bounded multiple of the manifest's own size.
+    static constexpr std::size_t kMaxDefaultLength = 1024;
 
     // The part every record shares. A record lives in exactly one type map,
     // which owns it, and in the list of its group.

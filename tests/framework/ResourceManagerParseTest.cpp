@@ -291,6 +291,13 @@ std::vector<ManifestCase> Cases()
          nullptr},
         {"a grid too fine for any image", Wrap("<Image path=\"a.png\" rows=\"99999999999\" anim=\"pingpong\"/>"),
          "Invalid rows or cols." + Suffix(3), nullptr},
+        {"a default path longer than any file name",
+         Wrap("<SetDefaults path=\"" + std::string(1024, 'd') + "\"/>\n<SetDefaults idprefix=\"" +
+              std::string(1025, 'p') + "\"/><Image path=\"a.png\"/>"),
+         "SetDefaults value too long." + Suffix(4), [](ManifestReader& t) {
+             EXPECT_EQ(t.mManager.mDefaultPath, std::string(1024, 'd') + "/");
+             EXPECT_EQ(t.mManager.mDefaultIdPrefix, "");
+         }},
         {"an animation longer than its time can count",
          Wrap("<Image path=\"a.png\" cols=\"3\" anim=\"loop\" framedelay=\"1000000000\"/>"),
          "Animation too long." + Suffix(3), nullptr},
