@@ -3,6 +3,7 @@
 #include "core/MTRandom.h"
 #include "core/PakInterface.h"
 #include "core/StringUtil.h"
+#include "framework/ResourceManager.h"
 #include "graphics/ImageLib.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
@@ -170,6 +171,7 @@ KorvoAppBase::KorvoAppBase()
     mDemoFileName = mDemoPrefix + ".dmo";
     LoadJ2KCodecLibrary();
     mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
     // A tablet PC would copy instead of flipping; this platform has none.
     mTabletPC = false;
 }
@@ -194,6 +196,8 @@ KorvoAppBase::~KorvoAppBase()
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
 
     {
         CritSectLock lock(DisplayLock());

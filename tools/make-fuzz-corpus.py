@@ -93,6 +93,45 @@ def xml():
     }
 
 
+# ---------------------------------------------------------------- resource manifests
+
+
+def resources():
+    def manifest(body):
+        return '<?xml version="1.0"?>\n<ResourceManifest>\n<Resources id="Game">\n' + body + \
+            "\n</Resources>\n</ResourceManifest>\n"
+
+    every = manifest(
+        '<SetDefaults path="images\\" idprefix="IMAGE_"/>\n'
+        '<Image path="tiles.png" nopal a4r4g4b4 a8r8g8b8 ddsurface nobits nobits3d nobits2d minsubdivide\n'
+        ' alphaimage="tiles_a.png" alphacolor="ff8000" variant="night" alphagrid="cell.png" rows="2" cols="3"\n'
+        ' anim="pingpong" framedelay="4" begindelay="7" enddelay="9"/>\n'
+        '<Image id="strip" path="strip.png" cols="4" anim="loop" perframedelay="3,,5," framemap="0,2,1,3"/>\n'
+        '<Image id="canvas" path="!program"/>\n'
+        '<Sound path="sounds/click.wav" volume="0.5" pan="-300"/>\n'
+        '<Font id="sys" path="!sys:Arial" size="12" bold italic shadow underline />\n'
+        '<Font id="text" path="fonts/text.txt" image="fonts/text.png" tags="big, bold"/>\n'
+        '<Font id="copy" path="!ref:sys"/>')
+    utf16 = manifest('<Image id="\u00e9" path="a.png"/><Sound path="\u4e00.wav"/>')
+    return {
+        "every-attribute": every,
+        "utf8-bom": b"\xef\xbb\xbf" + utf16.encode("utf-8"),
+        "utf16le": b"\xff\xfe" + utf16.encode("utf-16-le"),
+        "utf16be": b"\xfe\xff" + utf16.encode("utf-16-be"),
+        "two-groups": "<ResourceManifest><Resources id='A'><Image path='a.png'/></Resources>"
+                      "<!-- c --><Resources id='a'><Image path='b.png'/></Resources></ResourceManifest>",
+        "comment-inside": manifest('<Image path="a.png"><!-- x --></Image>'),
+        # An odd last byte lets a redefinition replace the record.
+        "defined-twice": manifest('<Image path="a.png"/><Image id="a" path="b.png" anim="once"/>') + "\r",
+        "bad-anim": manifest('<Image path="a.png" anim="bounce"/>'),
+        "no-cells": manifest('<Image path="a.png" rows="0" cols="-1"/>'),
+        "long-animation": manifest('<Image path="a.png" cols="65536" anim="pingpong" enddelay="99999"/>'),
+        "sum-overflow": manifest('<Image path="a.png" anim="once" perframedelay="2147483647,9" framemap="0,0"/>'),
+        "long-default": manifest('<SetDefaults path="' + "d" * 1100 + '"/>'),
+        "text-and-open": "<ResourceManifest>stray<Resources id='G'><Image path='a.png'/>",
+    }
+
+
 # ---------------------------------------------------------------- buffers
 
 
@@ -276,6 +315,7 @@ def cmdline():
 def main():
     write("fuzz_ini", ini())
     write("fuzz_xml", xml())
+    write("fuzz_resources", resources())
     write("fuzz_buffer", buffer())
     write("fuzz_pak", pak())
     write("fuzz_fontdesc", fontdesc())
