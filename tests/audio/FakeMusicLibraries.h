@@ -3,6 +3,7 @@
 // the files and samples they answer for are set up by the test.
 #pragma once
 
+#include "audio/DSoundManager.h"
 #include "audio/MusicLibraryLoaders.h"
 #include "platform/Modules.h"
 
@@ -263,6 +264,8 @@ inline BassState& Bass()
 namespace bassfn {
 inline int InitNewer(int device, uint32_t rate, uint32_t flags, const void*, const void*)
 {
+    if (Bass().volumeOnInit != 0)
+        SetWaveOutVolume(Bass().volumeOnInit);
     Bass().Log("BASS_Init " + std::to_string(device) + " " + std::to_string(rate) + " " + std::to_string(flags) +
                " 5");
     return 1;
