@@ -140,15 +140,19 @@ bool WriteAll(FILE* f, const void* data, std::size_t size)
 bool GetFileLastWriteTime(const std::string& path, FileTime& time)
 {
     time = FileTime{};
-    // Opening for reading is what decides: a folder or an unreadable file has
-    // no time.
+    // Only a regular file that opens for reading has a time: a folder does
+    // not, and a pipe or device named by a file is never opened (it could
+    // keep the reader waiting).
+    const std::string diskPath = platform::DiskPath(path);
+    std::error_code ec;
+    if (diskPath.empty() || !std::filesystem::is_regular_file(diskPath, ec) || ec)
+        return false;
     FILE* f = platform::OpenFile(path, "rb");
     if (f == nullptr)
         return false;
     std::fclose(f);
 
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(platform::DiskPath(path), ec);
+    const auto written = std::filesystem::last_write_time(diskPath, ec);
     if (ec)
         return false;
     const auto sinceUnix = std::chrono::file_clock::to_sys(written).time_since_epoch();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -272,6 +274,24 @@ TEST_F(SoundLoaderTest, CacheChunksWithoutSourceAndWithALongNameStillLoad)
     const std::string stale = Chunk("dep ", U16(6) + "src.au" + U32(1) + U32(2));
     mMachine.Write("stale.wav", Riff(FmtChunk(1, 8000, 8) + stale + Chunk("data", data)));
     EXPECT_FALSE(mManager->LoadSoundAt(1, "stale"));
+}
+
+TEST_F(SoundLoaderTest, OnlyARegularFileHasASourceTime)
+{
+    ASSERT_EQ(mkfifo((mMachine.mDir / "pipe").c_str(), 0600), 0);
+    mMachine.Write("folder/x", "x");
+    FileTime t{1, 1};
+    EXPECT_FALSE(GetFileLastWriteTime("pipe", t)); // never opened, so never waited on
+    EXPECT_EQ(t, FileTime{});
+    EXPECT_FALSE(GetFileLastWriteTime("folder", t));
+    EXPECT_FALSE(GetFileLastWriteTime("nothing", t));
+    EXPECT_TRUE(GetFileLastWriteTime("folder/x", t));
+    EXPECT_NE(t, FileTime{});
+
+    // A cache file naming the pipe as its source reads it as absent.
+    const std::string dep = Chunk("dep ", U16(4) + "pipe" + U32(0) + U32(0));
+    mMachine.Write("piped.wav", Riff(FmtChunk(1, 8000, 8) + dep + Chunk("data", Ramp(8))));
+    EXPECT_TRUE(mManager->LoadSoundAt(0, "piped"));
 }
 
 TEST_F(SoundLoaderTest, ReadersFillAnyTarget)
