@@ -1,5 +1,9 @@
 #include "framework/KorvoAppBase.h"
 
+#include "audio/BassMusicInterface.h"
+#include "audio/DSoundManager.h"
+#include "audio/FModMusicInterface.h"
+#include "audio/MusicInterface.h"
 #include "core/MTRandom.h"
 #include "core/PakInterface.h"
 #include "core/StringUtil.h"
@@ -211,6 +215,10 @@ KorvoAppBase::~KorvoAppBase()
     mCursorDisplay = nullptr;
     delete mDDInterface;
     mDDInterface = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
 
     if (mHWnd != nullptr) {
         platform::SetAppWindowUserData(mHWnd, nullptr);
@@ -356,12 +364,47 @@ double KorvoAppBase::GetSfxVolume()
 
 void KorvoAppBase::SetMusicVolume(double volume)
 {
-    // The music interface applies 0 while muted; it comes with the audio code.
     mMusicVolume = volume;
+    if (mMusicInterface != nullptr)
+        mMusicInterface->SetVolume(mMuteCount > 0 ? 0.0 : mMusicVolume);
 }
 
 void KorvoAppBase::SetSfxVolume(double volume)
 {
+    mSfxVolume = volume;
+    if (mSoundManager != nullptr)
+        mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : mSfxVolume);
+}
+
+void KorvoAppBase::PlaySample(int soundId)
+{
+    if (mSoundManager == nullptr)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(unsigned(soundId)))
+        instance->Play(false, true);
+}
+
+void KorvoAppBase::PlaySampleWithPan(int soundId, int pan)
+{
+    if (mSoundManager == nullptr)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(unsigned(soundId))) {
+        instance->SetPan(pan);
+        instance->Play(false, true);
+    }
+}
+
+double KorvoAppBase::GetMasterVolume()
+{
+    return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0;
+}
+
+void KorvoAppBase::SetMasterVolume(double volume)
+{
+    if (mSoundManager != nullptr)
+        mSoundManager->SetMasterVolume(volume);
+    // The effects volume follows the system volume, so the stored setting
+    // matches what is heard.
     mSfxVolume = volume;
 }
 
@@ -390,9 +433,19 @@ void KorvoAppBase::Unmute(bool autoMute)
     SetSfxVolume(mSfxVolume);
 }
 
-MusicInterface* KorvoAppBase::CreateMusicInterface(platform::AppWindow* /*window*/)
+void KorvoAppBase::CreateSoundManager()
 {
-    return nullptr;
+    if (mSoundManager == nullptr)
+        mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd, mWantFMod);
+}
+
+MusicInterface* KorvoAppBase::CreateMusicInterface(platform::AppWindow* window)
+{
+    if (mNoSoundNeeded)
+        return new MusicInterface();
+    if (mWantFMod)
+        return new FModMusicInterface(window);
+    return new BassMusicInterface(window);
 }
 
 // --- Start-up ------------------------------------------------------------------------------------------
@@ -709,6 +762,9 @@ void KorvoAppBase::Shutdown()
 
     while (mCursorThreadRunning)
         platform::SleepMs(10);
+
+    if (mMusicInterface != nullptr)
+        mMusicInterface->StopAllMusic();
 
     if (!mIsWindowed && mDDInterface != nullptr && mDDInterface->mDD != nullptr)
         mDDInterface->mDD->RestoreDisplayMode();

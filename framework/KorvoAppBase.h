@@ -193,9 +193,10 @@ public:
     virtual bool HandleAlreadyRunning();
     virtual void HandleNotifyMessage(uintptr_t wParam, intptr_t lParam);
     virtual bool ChangeDirHook(const std::string& folder);
-    // Where the sound manager and the music interface are made; the audio
-    // code fills these in. The base makes none.
-    virtual void CreateSoundManager() {}
+    // Makes the sound manager when there is none yet: with the main window,
+    // or with none (a silent manager) when no sound is needed.
+    virtual void CreateSoundManager();
+    // The silent player when no sound is needed, else the library-backed one.
     virtual MusicInterface* CreateMusicInterface(platform::AppWindow* window);
 
     // --- Messages -------------------------------------------------------------------------
@@ -257,6 +258,14 @@ public:
     virtual void ReadFromRegistry();
 
     // --- Sound front ------------------------------------------------------------------------
+    // Volumes are 0 to 1. While any mute is open the music and the effects
+    // get 0; the stored volumes stay as they are.
+    virtual void PlaySample(int soundId);
+    // pan: -10000 (left) to 10000 (right).
+    virtual void PlaySampleWithPan(int soundId, int pan);
+    // The system's wave-out volume; the sound manager must exist.
+    virtual double GetMasterVolume();
+    virtual void SetMasterVolume(double volume);
     virtual double GetMusicVolume();
     virtual double GetSfxVolume();
     virtual void SetMusicVolume(double volume);

@@ -1,5 +1,7 @@
 // The main loop: window messages, the fixed-step clock, draws and sleeps.
 
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
 #include "core/StringUtil.h"
 #include "framework/KorvoAppBase.h"
 #include "graphics/display/DDImage.h"
@@ -192,6 +194,8 @@ bool KorvoAppBase::Process(bool allowSleep)
         }
         if (mDemoMute) {
             mDemoMute = false;
+            if (mSoundManager != nullptr)
+                mSoundManager->StopAllSounds();
             Unmute(true);
         }
     }
@@ -333,6 +337,8 @@ void KorvoAppBase::UpdateFrames()
     ++mUpdateCount;
     if (!mMinimized && mWidgetManager->UpdateFrame())
         ++mUpdatesWithChanges;
+    if (mMusicInterface != nullptr)
+        mMusicInterface->Update();
 
     CritSectLock lock(DisplayLock());
     if (mPurgeSharedImages) {

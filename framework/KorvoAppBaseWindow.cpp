@@ -1,6 +1,7 @@
 // The window procedure and the deferred message queue; the window, its
 // display modes and the cursors.
 
+#include "audio/SoundManager.h"
 #include "core/StringUtil.h"
 #include "framework/KorvoAppBase.h"
 #include "graphics/display/DDImage.h"
@@ -897,6 +898,8 @@ void KorvoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
             platform::SetForegroundAppWindow(mHWnd);
         }
     }
+    if (mSoundManager != nullptr)
+        mSoundManager->SetCooperativeWindow(mHWnd, mIsWindowed);
     RestartFrameTiming();
 }
 

@@ -312,6 +312,60 @@ def cmdline():
     }
 
 
+# ---------------------------------------------------------------- framework sound files
+
+
+def riff_chunk(tag, body):
+    return tag + u32(len(body)) + body
+
+
+def fmt_chunk(channels, rate, bits, tag=1):
+    align = channels * bits // 8
+    return riff_chunk(b"fmt ", u16(tag) + u16(channels) + u32(rate) + u32(align * rate) + u16(align) + u16(bits))
+
+
+def riff(chunks):
+    return b"RIFF" + u32(len(chunks) + 4) + b"WAVE" + chunks
+
+
+def wavsound():
+    samples = bytes(range(64))
+    scrambled = bytes(b ^ 0x5A for b in samples)
+    dep = riff_chunk(b"dep ", u16(9) + b"tick.ogg\x00"[:9] + u32(0) + u32(0))
+    long_dep = riff_chunk(b"dep ", u16(300) + b"n" * 10 + b"\x00" * 290 + u32(0) + u32(0))
+    return {
+        "plain": riff(fmt_chunk(1, 22050, 16) + riff_chunk(b"data", samples)),
+        "stereo-8bit": riff(fmt_chunk(2, 8000, 8) + riff_chunk(b"data", samples)),
+        "cache": riff(fmt_chunk(1, 44100, 16) + dep + riff_chunk(b"xor ", b"\x5a") + riff_chunk(b"data", scrambled)),
+        "long-dep": riff(fmt_chunk(1, 8000, 8) + long_dep + riff_chunk(b"data", samples)),
+        "odd-chunk-first": riff(riff_chunk(b"note", b"abc") + fmt_chunk(1, 8000, 8) + riff_chunk(b"data", samples)),
+        "data-first": riff(riff_chunk(b"data", samples) + fmt_chunk(2, 8000, 8)),
+        "not-pcm": riff(fmt_chunk(1, 8000, 16, 85) + riff_chunk(b"data", samples)),
+        "data-too-long": riff(fmt_chunk(1, 8000, 8) + b"data" + u32(0xFFFFFFF0) + samples),
+        "cut": riff(fmt_chunk(1, 8000, 8))[:30],
+    }
+
+
+def au(encoding, rate, channels, samples, offset=24, size=None):
+    def be32(v):
+        return struct.pack(">I", v & 0xFFFFFFFF)
+
+    size = len(samples) if size is None else size
+    return b".snd" + be32(offset) + be32(size) + be32(encoding) + be32(rate) + be32(channels) + samples
+
+
+def ausound():
+    samples = bytes(range(0, 256, 4))
+    return {
+        "mulaw": au(1, 8000, 1, samples),
+        "linear": au(2, 11025, 2, samples),
+        "encoding-3": au(3, 8000, 1, samples),
+        "size-too-long": au(1, 8000, 1, samples, size=0x7FFFFFFF),
+        "offset-past-end": au(2, 8000, 1, samples, offset=0xFFFFFF00),
+        "header-only": au(1, 8000, 1, b"")[:20],
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_xml", xml())
@@ -324,6 +378,8 @@ def main():
     write("fuzz_packfile", packfile())
     write("fuzz_demo", demo())
     write("fuzz_cmdline", cmdline())
+    write("fuzz_wavsound", wavsound())
+    write("fuzz_ausound", ausound())
 
 
 if __name__ == "__main__":

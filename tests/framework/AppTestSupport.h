@@ -105,6 +105,9 @@ public:
         mProductName = "KorvoTest";
         mCompanyName = "Studio";
         mTitle = u"Korvo Test";
+        // The music libraries are absent here: the silent player and a
+        // sound manager without a device, as the game has.
+        mNoSoundNeeded = true;
     }
     void StartCursorThread() override {}
     // The cursor thread's work, one step at a time on the test's thread.

@@ -58,6 +58,7 @@ public:
         mTitle = u"Korvo Framework Sample";
         mProductName = "KorvoFrameworkSample";
         mCompanyName = "Korvo";
+        mNoSoundNeeded = true; // no music library on this platform
         mAutoStartLoadingThread = true;
     }
     ~SampleApp() override
