@@ -261,6 +261,7 @@ uint32_t SoundMgr_t::ThreadProc()
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     mFadeTimer->Start(kFadeTickMs, kFadeTickMs);
     gTimer->Start();
+    mStarted = true;
 
     for (;;) {
         // Only this thread changes the table, and only between waits.
@@ -333,6 +334,7 @@ uint32_t SoundMgr_t::ThreadProc()
     }
 
     mFadeTimer->Cancel();
+    mStarted = false;
     mStoppedEvent->Set();
     mStopEvent->Reset();
     return 0;
@@ -345,6 +347,7 @@ SoundMgr_t::WorkerCounts SoundMgr_t::GetWorkerCounts() const
     counts.notifications = mNotifications.load();
     counts.rebuilds = mRebuilds.load();
     counts.faults = mFaults.load();
+    counts.started = mStarted.load();
     return counts;
 }
 
