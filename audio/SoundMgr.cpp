@@ -246,12 +246,14 @@ void SoundMgr_t::RebuildWaitHandles()
 
 void SoundMgr_t::OnWorkerFault(Sound_t* sound)
 {
+    {
+        Korvo::CritSectLock lock(mLock);
+        if (sound)
+            sound->Abandon();
+        else
+            mRebuildEvent->Set();
+    }
     ++mFaults;
-    Korvo::CritSectLock lock(mLock);
-    if (sound)
-        sound->Abandon();
-    else
-        mRebuildEvent->Set();
 }
 
 uint32_t SoundMgr_t::ThreadProc()
@@ -298,7 +300,6 @@ uint32_t SoundMgr_t::ThreadProc()
                 OnWorkerFault(current);
                 ended = true;
             }
-            ++mTicks;
             if (ended) {
                 try {
                     RebuildWaitHandles();
@@ -306,6 +307,7 @@ uint32_t SoundMgr_t::ThreadProc()
                     OnWorkerFault(nullptr);
                 }
             }
+            ++mTicks;
             continue;
         }
 
@@ -323,7 +325,6 @@ uint32_t SoundMgr_t::ThreadProc()
             OnWorkerFault(sound);
             rebuild = true;
         }
-        ++mNotifications;
         if (rebuild) {
             try {
                 RebuildWaitHandles();
@@ -331,6 +332,7 @@ uint32_t SoundMgr_t::ThreadProc()
                 OnWorkerFault(nullptr);
             }
         }
+        ++mNotifications;
     }
 
     mFadeTimer->Cancel();
