@@ -6,6 +6,7 @@
 // operations and the worker take it, and end functions run with it held.
 #pragma once
 
+#include "audio/Sound.h"
 #include "core/CritSect.h"
 #include "platform/DirectSound.h"
 #include "platform/Sync.h"
@@ -17,11 +18,11 @@
 #include <thread>
 #include <vector>
 
+class FileDescr_t;
+
 namespace Sound {
 
-class NotifyEvent;
-class Sound_t;
-class StreamingSound_t;
+class SoundDescr_t;
 
 class SoundMgr_t {
 public:
@@ -74,6 +75,24 @@ public:
     void AddSound(Sound_t* sound);
     // Every sound in creation order. Callers hold the lock.
     const std::list<Sound_t*>& GetSounds() const { return mSounds; }
+
+    // Making sounds from descriptions and acting on them by handle. These
+    // belong to the sound-creation code built on this class; they are
+    // declared here so that the class stays one, and defined there.
+    Sound_t* PlayStatic(SoundDescr_t* descr, EndFunction end, uint32_t endArgument);
+    Sound_t* PlayStreamed(SoundDescr_t* descr, FileDescr_t* file);
+    void CreateStaticSound(int32_t group, Sound_t** out, const uint8_t* data, uint32_t size, int32_t waveKind,
+                           uint32_t flags, bool loop, bool releaseWhenFinished, bool decoded);
+    void CreateStreamingSound(int32_t group, Sound_t** out, FileDescr_t* file, int32_t waveKind, uint32_t flags,
+                              uint32_t segmentCount, uint32_t segmentSize, bool loop, bool releaseWhenFinished);
+    void PlayHandle(uint32_t handle, uint32_t fadeInMs);
+    void StopSound(uint32_t handle, uint32_t fadeOutMs, bool release);
+    void StopGroup(int32_t group, uint32_t fadeOutMs);
+    void SetGroupVolume(int32_t group, int32_t volume);
+    bool IsPlaying(uint32_t handle);
+    void SetEndCallback(uint32_t handle, EndFunction end, uint32_t endArgument);
+    void Set3DParams(uint32_t handle, const platform::DS3DBufferParams* params);
+    void Apply3D(Sound_t* sound, const platform::DS3DBufferParams* params);
 
     // What the worker has done so far, for whoever waits on it (tests).
     struct WorkerCounts {
