@@ -5,6 +5,8 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <x86intrin.h>
@@ -30,6 +32,26 @@ VirtualState& Virtual()
 {
     static VirtualState state;
     return state;
+}
+
+struct TimeListeners {
+    std::mutex lock; // held while listeners run, so a removal waits for them
+    int nextId = 1;
+    std::vector<std::pair<int, std::function<void()>>> entries;
+};
+
+TimeListeners& Listeners()
+{
+    static TimeListeners listeners;
+    return listeners;
+}
+
+void NotifyVirtualTimeMoved()
+{
+    TimeListeners& l = Listeners();
+    std::lock_guard<std::mutex> guard(l.lock);
+    for (auto& entry : l.entries)
+        entry.second();
 }
 
 std::atomic<int> gPeriodBegins{0};
@@ -76,6 +98,7 @@ void SleepMs(uint32_t ms)
     }
     if (v.installed.load(std::memory_order_acquire)) {
         v.elapsedNs.fetch_add(int64_t(ms) * kNsPerMs);
+        NotifyVirtualTimeMoved();
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -154,8 +177,30 @@ VirtualClock::~VirtualClock()
 
 void VirtualClock::AdvanceNs(int64_t nanoseconds)
 {
-    if (nanoseconds > 0)
+    if (nanoseconds > 0) {
         Virtual().elapsedNs.fetch_add(nanoseconds);
+        NotifyVirtualTimeMoved();
+    }
+}
+
+int AddVirtualTimeListener(std::function<void()> listener)
+{
+    TimeListeners& l = Listeners();
+    std::lock_guard<std::mutex> guard(l.lock);
+    int id = l.nextId++;
+    l.entries.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void RemoveVirtualTimeListener(int id)
+{
+    TimeListeners& l = Listeners();
+    std::lock_guard<std::mutex> guard(l.lock);
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        if (l.entries[i].first == id) {
+            l.entries.erase(l.entries.begin() + std::ptrdiff_t(i));
+            return;
+        }
 }
 
 void VirtualClock::SetLocalTime(const std::tm& time)

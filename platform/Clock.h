@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 namespace platform {
 
@@ -42,6 +43,15 @@ TimerPeriodCalls GetTimerPeriodCalls();
 
 // The local wall time (localtime of the current time).
 std::tm LocalTime();
+
+// Runs `listener` on the advancing thread after every move of a virtual
+// clock (VirtualClock::AdvanceNs and SleepMs under it), so that waits and the
+// headless mixer see virtual time pass. Listeners run one at a time; a
+// listener must not add or remove listeners, nor move the clock. Returns the
+// id RemoveVirtualTimeListener takes; a listener being run finishes before
+// its removal returns.
+int AddVirtualTimeListener(std::function<void()> listener);
+void RemoveVirtualTimeListener(int id);
 
 // Replaces the machine's clock for its lifetime; one at a time.
 // Thread-safe: other threads may read the clock and sleep while a test

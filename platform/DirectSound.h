@@ -157,6 +157,7 @@ public:
 
 private:
     friend class DirectSoundBuffer;
+    friend struct SoundAccess;
     struct State;
     State* mState = nullptr;
 };
@@ -178,6 +179,7 @@ public:
 
 private:
     friend class DirectSoundBuffer;
+    friend struct SoundAccess;
     struct State;
     State* mState = nullptr;
 };
@@ -194,6 +196,7 @@ public:
 
 private:
     friend class DirectSoundBuffer;
+    friend struct SoundAccess;
     struct State;
     State* mState = nullptr;
 };
@@ -239,6 +242,7 @@ public:
 
 private:
     friend class DirectSound;
+    friend struct SoundAccess;
     struct State;
     State* mState = nullptr;
 };
@@ -257,6 +261,7 @@ public:
     int32_t DuplicateSoundBuffer(DirectSoundBuffer* source, DirectSoundBuffer** out);
 
 private:
+    friend struct SoundAccess;
     struct State;
     State* mState = nullptr;
 };
@@ -275,6 +280,10 @@ constexpr int kMixerOutputRate = 44100;
 // only the mixer's own short lock. The host's audio callback calls it; so may
 // a test (with no host audio open).
 void MixSoundFrames(int16_t* out, size_t frames);
+
+// True while some buffer plays; a puller with nothing to play may skip the
+// mixing (the frames would be silence and no cursor moves).
+bool SoundMixerBusy();
 
 // --- Test injection -----------------------------------------------------------------------------
 

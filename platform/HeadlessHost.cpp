@@ -1,6 +1,7 @@
 #include "platform/HeadlessHost.h"
 
 #include "platform/Clock.h"
+#include "platform/DirectSoundOutput.h"
 #include "platform/SdlInput.h"
 
 namespace platform {
@@ -14,9 +15,48 @@ HeadlessHost::HeadlessHost(const HeadlessHostSettings& settings)
     : mSettings(settings), mPointerShape(LoadSystemCursor(SystemCursor::Arrow)),
       mInput(std::make_unique<QueuedInput>())
 {
+    if (mSettings.audio == HeadlessAudio::Pulled) {
+        mAudioPump = std::make_unique<AudioPump>(mSettings.keptAudioFrames);
+        mAudioPump->Pull(); // the count of due frames starts now
+        AudioPump* pump = mAudioPump.get();
+        mClockListener = AddVirtualTimeListener([pump] { pump->Pull(); });
+    } else if (mSettings.audio == HeadlessAudio::Sdl) {
+        mSdlAudio = SdlAudioOutput::Open();
+    }
 }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost()
+{
+    if (mClockListener)
+        RemoveVirtualTimeListener(mClockListener);
+}
+
+bool HeadlessHost::HasAudioOutput() const
+{
+    return mAudioPump || mSdlAudio;
+}
+
+void HeadlessHost::PumpAudio()
+{
+    if (mAudioPump)
+        mAudioPump->Pull();
+}
+
+uint64_t HeadlessHost::AudioFramesMixed() const
+{
+    return mAudioPump ? mAudioPump->FramesMixed() : 0;
+}
+
+std::vector<int16_t> HeadlessHost::AudioOutput() const
+{
+    return mAudioPump ? mAudioPump->KeptOutput() : std::vector<int16_t>{};
+}
+
+void HeadlessHost::ClearAudioOutput()
+{
+    if (mAudioPump)
+        mAudioPump->ClearKept();
+}
 
 bool HeadlessHost::Present(const FrameView& frame)
 {
@@ -106,6 +146,8 @@ void HeadlessHost::FailNextPresents(int count)
 
 void HeadlessHost::PumpNativeEvents()
 {
+    // On the machine's clock nothing else pulls the mixer.
+    PumpAudio();
     std::deque<SDL_Event> events;
     {
         std::lock_guard<std::mutex> guard(mLock);

@@ -9,6 +9,14 @@
 // the capture), lets a test place the pointer, and turns SDL events a test
 // queues into the screen window's messages through the same translation as
 // the SDL host (1:1, the client area showing the frame unscaled).
+//
+// Sound: by default the host has an audio output that it pulls itself. The
+// frames due on the platform clock are mixed whenever a virtual clock moves
+// (and when the queue is pumped), so under a VirtualClock the play cursors,
+// notifications and stream refills follow the test's time exactly; the
+// newest output is kept for inspection. A host may instead have no audio
+// output (the game's sound runs silent) or open an SDL audio device, which
+// tests point at SDL's "disk" or "dummy" driver.
 #pragma once
 
 #include "platform/Host.h"
@@ -23,6 +31,9 @@ union SDL_Event;
 
 namespace platform {
 
+class AudioPump;      // platform/DirectSoundOutput.h
+class SdlAudioOutput; // platform/DirectSoundOutput.h
+
 struct HeadlessFrame {
     int width = 0;
     int height = 0;
@@ -31,6 +42,12 @@ struct HeadlessFrame {
     std::vector<uint32_t> pixels;  // width * height, rows top-down
 
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+enum class HeadlessAudio {
+    None,   // no audio output: DirectSoundCreate fails
+    Pulled, // the host pulls the mixer on the platform clock
+    Sdl,    // an SDL audio device pulls it (none when SDL cannot open one)
 };
 
 struct HeadlessHostSettings {
@@ -48,6 +65,9 @@ struct HeadlessHostSettings {
     int captionHeight = 24;
     FrameSize captionedFrame;             // no frame unless a test sets one
     bool refuseFullScreen = false;        // windows stay windows, as some window managers keep them
+
+    HeadlessAudio audio = HeadlessAudio::Pulled;
+    size_t keptAudioFrames = 5 * 44100;   // the newest mixed frames kept (Pulled)
 };
 
 class HeadlessHost : public Host {
@@ -62,6 +82,15 @@ public:
     bool IsFullScreen() const override;
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override { return mSettings.adapter; }
+    bool HasAudioOutput() const override;
+
+    // Sound (Pulled): mixes the frames due on the platform clock now; the
+    // frames mixed since the host was made; the kept output, oldest first,
+    // interleaved left and right; forgetting it.
+    void PumpAudio();
+    uint64_t AudioFramesMixed() const;
+    std::vector<int16_t> AudioOutput() const;
+    void ClearAudioOutput();
 
     // Inspection.
     size_t PresentCount() const;       // every successful present since creation
@@ -130,6 +159,9 @@ private:
     int mClipboardReads = 0;
     struct QueuedInput;
     std::unique_ptr<QueuedInput> mInput;
+    std::unique_ptr<AudioPump> mAudioPump;
+    std::unique_ptr<SdlAudioOutput> mSdlAudio;
+    int mClockListener = 0;
 };
 
 } // namespace platform

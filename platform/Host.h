@@ -118,6 +118,11 @@ public:
 
     virtual AdapterNames Adapter() const = 0;
 
+    // True when the host plays sound: an audio output pulls the sound
+    // stand-in's mixer. Without one, DirectSoundCreate fails and the game's
+    // sound runs silent.
+    virtual bool HasAudioOutput() const { return false; }
+
     // Any thread: asks the main thread to run request->PresentPending() soon.
     // A request that has expired by then is skipped; one request waiting
     // twice runs once.

@@ -2,6 +2,7 @@
 
 #include "platform/AppData.h"
 #include "platform/DirectDraw.h"
+#include "platform/DirectSound.h"
 #include "platform/J2KCodec.h"
 
 #include <memory>
@@ -25,9 +26,7 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> BuiltInModules()
         {"ddraw.dll",
          {MakeModuleExport("DirectDrawCreateEx", &CreateDirectDrawEx),
           MakeModuleExport("DirectDrawCreate", &CreateDirectDraw)}},
-        // Present so that programs checking for the sound system start; its
-        // entry points come with the sound stand-in.
-        {"dsound.dll", {}},
+        {"dsound.dll", {MakeModuleExport("DirectSoundCreate", &DirectSoundCreate)}},
         {"shell32.dll", {MakeModuleExport("SHGetFolderPathA", &GetSharedFolderPath)}},
     };
 }

@@ -1,6 +1,8 @@
 #include "platform/SdlHost.h"
 
 #include "platform/CursorShape.h"
+#include "platform/DebugOutput.h"
+#include "platform/DirectSoundOutput.h"
 #include "platform/Process.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlX11.h"
@@ -99,6 +101,15 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     host->mWakeEvent = SDL_RegisterEvents(1);
     // Characters always arrive as text events.
     SDL_StartTextInput();
+    // Sound is optional: without an audio device the game runs silent.
+    std::string audioError;
+    host->mAudio = SdlAudioOutput::Open(&audioError);
+    if (!host->mAudio) {
+        std::string line = "no audio output (";
+        line += audioError;
+        line += ")\n";
+        OutputDebugText(line);
+    }
     // A program that ends through the process exit (a fatal message, a second
     // copy stepping aside) never destroys its host: the window goes first.
     SdlHost* raw = host.get();
@@ -113,6 +124,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
 SdlHost::~SdlHost()
 {
     SetExitHook(nullptr);
+    mAudio.reset();
     if (!mCursors.empty()) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         for (const auto& entry : mCursors)

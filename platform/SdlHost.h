@@ -25,6 +25,8 @@ struct SDL_Cursor;
 
 namespace platform {
 
+class SdlAudioOutput; // platform/DirectSoundOutput.h
+
 class SdlHost : public Host {
 public:
     // Opens SDL's video and a window of the logical size (shown, centred).
@@ -40,6 +42,9 @@ public:
     bool IsFullScreen() const override { return mFullScreen; }
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override;
+    // The audio device is opened with the window; a machine without one
+    // runs silent.
+    bool HasAudioOutput() const override { return mAudio != nullptr; }
 
     // Same as PumpNativeEvents.
     void PumpEvents() { PumpNativeEvents(); }
@@ -96,6 +101,7 @@ private:
     std::map<uint64_t, SDL_Cursor*> mCursors; // by cursor serial
     struct InputState;
     std::unique_ptr<InputState> mInput;
+    std::unique_ptr<SdlAudioOutput> mAudio;
 };
 
 // The absolute path of the loaded SDL library, "" when it cannot be found.

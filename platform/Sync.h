@@ -20,12 +20,16 @@ public:
     Waitable(const Waitable&) = delete;
     Waitable& operator=(const Waitable&) = delete;
 
+    // The object's kind and signal state, behind the one process-wide lock of
+    // the wait objects; opaque outside the implementation.
+    struct State;
+
 protected:
     Waitable();
+    State& GetState() const { return *mState; }
 
 private:
     friend int WaitForAny(Waitable* const* objects, size_t count, uint32_t timeoutMs);
-    struct State;
     std::unique_ptr<State> mState;
 };
 
@@ -50,7 +54,7 @@ public:
 };
 
 // The index of a signalled object (the lowest when several are), or
-// kWaitTimedOut. Any number of objects.
+// kWaitTimedOut. Any number of objects; an empty set times out at once.
 int WaitForAny(Waitable* const* objects, size_t count, uint32_t timeoutMs);
 // True when the object was signalled within the time-out.
 bool WaitFor(Waitable& object, uint32_t timeoutMs);
