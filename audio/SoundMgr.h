@@ -17,9 +17,14 @@
 #include <thread>
 #include <vector>
 
+class FileDescr_t;
+
 namespace Sound {
 
 class NotifyEvent;
+class SoundDescr_t;
+using EndFunction = void (*)(uint32_t handle, uint32_t argument);
+using SharedWave = std::shared_ptr<const std::vector<uint8_t>>;
 class Sound_t;
 class StreamingSound_t;
 
@@ -74,6 +79,26 @@ public:
     void AddSound(Sound_t* sound);
     // Every sound in creation order. Callers hold the lock.
     const std::list<Sound_t*>& GetSounds() const { return mSounds; }
+
+    // Making sounds from descriptions and acting on them by handle (their
+    // own file, SoundMgrPlay.cpp). A description's cached wave stays alive
+    // for as long as a static sound made from it exists.
+    Sound_t* PlayStatic(const SoundDescr_t* descr, EndFunction endFunction, uint32_t endArgument);
+    // Takes over the open file, also when it fails.
+    Sound_t* PlayStreamed(const SoundDescr_t* descr, FileDescr_t* file);
+    void CreateStaticSound(int32_t group, Sound_t** out, const SharedWave& wave, int32_t waveKind,
+                           uint32_t flags, bool loop, bool releaseWhenFinished, bool decoded);
+    // Takes over the open file, also when it fails.
+    void CreateStreamingSound(int32_t group, Sound_t** out, FileDescr_t* file, int32_t waveKind, uint32_t flags,
+                              uint32_t segmentCount, uint32_t segmentSize, bool loop, bool releaseWhenFinished);
+    void PlayHandle(uint32_t handle, uint32_t fadeInMs);
+    void StopSound(uint32_t handle, uint32_t fadeOutMs, bool release);
+    void StopGroup(int32_t group, uint32_t fadeOutMs);
+    void SetGroupVolume(int32_t group, int32_t volume);
+    bool IsPlaying(uint32_t handle);
+    void SetEndCallback(uint32_t handle, EndFunction endFunction, uint32_t endArgument);
+    void Set3DParams(uint32_t handle, const platform::DS3DBufferParams* params);
+    void Apply3D(Sound_t* sound, const platform::DS3DBufferParams* params);
 
     // What the worker has done so far, for whoever waits on it (tests).
     struct WorkerCounts {
