@@ -384,7 +384,12 @@ bool Sound_t::UpdateFade(uint32_t /*elapsedMs*/)
     ++mFadeStepsDone;
     if (mBuffer) {
         mFadeVolume += mFadeStep;
-        mBuffer->SetVolume(mFadeVolume);
+        // The last step of a fade-in can overshoot its target by up to a
+        // whole step (a 10 ms fade-in to -5000 would end at -1000): the
+        // buffer never plays louder than the sound's volume, nor outside
+        // the device's range.
+        int32_t volume = mFadeEndsInStop ? mFadeVolume : std::min(mFadeVolume, TargetVolume());
+        mBuffer->SetVolume(std::clamp(volume, platform::DSBVOLUME_MIN, platform::DSBVOLUME_MAX));
     }
     if (mFadeStepsDone <= mFadeSteps)
         return false;

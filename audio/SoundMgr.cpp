@@ -246,12 +246,14 @@ void SoundMgr_t::RebuildWaitHandles()
 
 void SoundMgr_t::OnWorkerFault(Sound_t* sound)
 {
+    {
+        Korvo::CritSectLock lock(mLock);
+        if (sound)
+            sound->Abandon();
+        else
+            mRebuildEvent->Set();
+    }
     ++mFaults;
-    Korvo::CritSectLock lock(mLock);
-    if (sound)
-        sound->Abandon();
-    else
-        mRebuildEvent->Set();
 }
 
 uint32_t SoundMgr_t::ThreadProc()
@@ -261,6 +263,7 @@ uint32_t SoundMgr_t::ThreadProc()
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     mFadeTimer->Start(kFadeTickMs, kFadeTickMs);
     gTimer->Start();
+    mStarted = true;
 
     for (;;) {
         // Only this thread changes the table, and only between waits.
@@ -297,7 +300,6 @@ uint32_t SoundMgr_t::ThreadProc()
                 OnWorkerFault(current);
                 ended = true;
             }
-            ++mTicks;
             if (ended) {
                 try {
                     RebuildWaitHandles();
@@ -305,6 +307,7 @@ uint32_t SoundMgr_t::ThreadProc()
                     OnWorkerFault(nullptr);
                 }
             }
+            ++mTicks;
             continue;
         }
 
@@ -322,7 +325,6 @@ uint32_t SoundMgr_t::ThreadProc()
             OnWorkerFault(sound);
             rebuild = true;
         }
-        ++mNotifications;
         if (rebuild) {
             try {
                 RebuildWaitHandles();
@@ -330,9 +332,11 @@ uint32_t SoundMgr_t::ThreadProc()
                 OnWorkerFault(nullptr);
             }
         }
+        ++mNotifications;
     }
 
     mFadeTimer->Cancel();
+    mStarted = false;
     mStoppedEvent->Set();
     mStopEvent->Reset();
     return 0;
@@ -345,6 +349,7 @@ SoundMgr_t::WorkerCounts SoundMgr_t::GetWorkerCounts() const
     counts.notifications = mNotifications.load();
     counts.rebuilds = mRebuilds.load();
     counts.faults = mFaults.load();
+    counts.started = mStarted.load();
     return counts;
 }
 

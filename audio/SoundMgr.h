@@ -106,6 +106,7 @@ public:
         uint64_t notifications = 0; // sound events handled
         uint64_t rebuilds = 0;      // wait tables rebuilt
         uint64_t faults = 0;        // errors caught while driving a sound
+        bool started = false;       // the worker runs and its timer is armed
     };
     WorkerCounts GetWorkerCounts() const;
     // Entries in the wait table (the three own ones and one per watched sound).
@@ -142,6 +143,7 @@ private:
     std::atomic<uint64_t> mNotifications{0};
     std::atomic<uint64_t> mRebuilds{0};
     std::atomic<uint64_t> mFaults{0};
+    std::atomic<bool> mStarted{false};
 };
 
 } // namespace Sound

@@ -273,6 +273,49 @@ def cmdline():
     }
 
 
+# ---------------------------------------------------------------- WAV files
+
+
+def wav_chunk(cid, body, pad=True):
+    out = cid + u32(len(body)) + body
+    if pad and len(body) % 2:
+        out += b"\0"
+    return out
+
+
+def wav_fmt(channels, rate, bits, size=16):
+    align = channels * (bits // 8)
+    body = u16(1) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits)
+    if size >= 18:
+        body += u16(0)
+    body += bytes(range(0xC0, 0xC0 + max(0, size - len(body))))
+    return body[:size]
+
+
+def riff(chunks):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + u32(len(body)) + body
+
+
+def wav():
+    samples = b"".join(u16(i * 37) for i in range(40))
+    fmt = wav_chunk(b"fmt ", wav_fmt(2, 22050, 16))
+    claims_more = bytearray(riff([fmt, wav_chunk(b"data", samples)]))
+    claims_more[-len(samples) - 1] = 0x7F
+    huge_skip = bytearray(riff([wav_chunk(b"junk", bytes(4)), fmt, wav_chunk(b"data", samples)]))
+    huge_skip[16:20] = b"\xf0\xff\xff\xff"
+    return {
+        "plain": riff([fmt, wav_chunk(b"data", samples)]),
+        "data-first": riff([wav_chunk(b"data", samples), fmt]),
+        "odd-junk": riff([wav_chunk(b"LIST", b"abc"), fmt, wav_chunk(b"data", samples[:7])]),
+        "fmt-14": riff([wav_chunk(b"fmt ", wav_fmt(1, 8000, 8, 14)), wav_chunk(b"data", samples)]),
+        "fmt-40": riff([wav_chunk(b"fmt ", wav_fmt(1, 11025, 16, 40)), wav_chunk(b"data", samples)]),
+        "data-claims-more": bytes(claims_more),
+        "junk-claims-4gb": bytes(huge_skip),
+        "no-data": riff([fmt]),
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_xml", xml())
@@ -284,6 +327,8 @@ def main():
     write("fuzz_packfile", packfile())
     write("fuzz_demo", demo())
     write("fuzz_cmdline", cmdline())
+    write("fuzz_wav", wav())
+    # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 
 if __name__ == "__main__":
