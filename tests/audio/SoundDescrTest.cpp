@@ -412,3 +412,27 @@ TEST_F(SoundDescrWaveTest, TheGroupVolumeFollowsTheStoredPercentOfItsGroup)
         EXPECT_EQ(d->GetGroupVolume(), volume) << text;
     }
 }
+
+// ---------------------------------------------------------------- shipped descriptions
+
+TEST(ShippedSoundDescriptions, EveryFileInTheFolderIsAValidDescription)
+{
+    std::string folder = KORVO_DATA_DIR;
+    folder += "/sounddescr";
+    Stg_t* storage = OpenStorage(folder.c_str(), false);
+    ASSERT_NE(storage, nullptr);
+    StgNameList names;
+    storage->ListFiles("*.*", true, false, names);
+    SoundDescrList_t list;
+    list.LoadAllFrom(storage);
+    EXPECT_EQ(list.GetMap().size(), names.size());
+
+    SoundDescr_t* base = list.Find("base");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetGroup(), kGroupInterf);
+    SoundDescr_t* music = list.Find("Background");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetGroup(), kGroupMusic);
+    EXPECT_FALSE(music->HasFlag(kFlagIsLoop)); // a chained track must end to chain
+    storage->Release();
+}
