@@ -725,3 +725,62 @@ TEST_F(SoundFront, FrontEndCallsWaitWhileAMusicEndFunctionRunsOnTheWorker)
     EXPECT_EQ(seenName, "music/two");
     EXPECT_EQ(seenHandle, GetCurrentMusicHandle());
 }
+
+// ---------------------------------------------------------------- sounds on a model
+
+namespace {
+
+class MovedModel : public SoundModel_t {
+public:
+    MovedModel()
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                mTransform.m[r][c] = r == c ? 1.0f : 0.0f;
+    }
+    const Math::Matrix4& GetTransform() override
+    {
+        ++uses;
+        return mTransform;
+    }
+    void ReleaseTransform() override { ++releases; }
+    int uses = 0;
+    int releases = 0;
+
+private:
+    Math::Matrix4 mTransform;
+};
+
+} // namespace
+
+TEST_F(SoundFront, ASoundOnAModelIsPlacedThroughItsTransform)
+{
+    mDescrs.PutText("engine", "WaveName=w\nGroup=World\nIs3D=1\nIsLoop=1\nPosition=1,2,3\nMaxDistance=50\n");
+    mDescrs.PutText("flat", "WaveName=w\nGroup=Effect\nIsLoop=1\n");
+    mWaves.Put("w.wav", ConstantWav(500, 0.5));
+    Start();
+    MovedModel model;
+    uint32_t h = PlaySoundDescr("engine", 0, &model);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(IsSoundPlaying(h));
+    EXPECT_EQ(model.uses, 1);
+    EXPECT_EQ(model.releases, 1);
+    platform::DS3DBufferParams got;
+    WithSound(h, [&](Sound_t* s) {
+        EXPECT_EQ(s->GetModel(), &model);
+        platform::DirectSound3DBuffer* b = nullptr;
+        s->GetBuffer3D(&b);
+        b->GetAllParameters(&got);
+        b->Release();
+        return 0;
+    });
+    EXPECT_FLOAT_EQ(got.position.x, 1);
+    EXPECT_FLOAT_EQ(got.position.z, 3);
+    EXPECT_FLOAT_EQ(got.maxDistance, 50);
+
+    // A sound without 3D cannot follow a model: no handle, and the sound
+    // that was made for it does not stay behind.
+    size_t before = SoundCount();
+    EXPECT_EQ(PlaySoundDescr("flat", 0, &model), 0u);
+    ASSERT_TRUE(RunUntil([&] { return SoundCount() == before; }, 200));
+}
