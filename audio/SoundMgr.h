@@ -6,6 +6,7 @@
 // operations and the worker take it, and end functions run with it held.
 #pragma once
 
+#include "audio/Sound.h"
 #include "core/CritSect.h"
 #include "platform/DirectSound.h"
 #include "platform/Sync.h"
@@ -21,12 +22,10 @@ class FileDescr_t;
 
 namespace Sound {
 
-class NotifyEvent;
 class SoundDescr_t;
-using EndFunction = void (*)(uint32_t handle, uint32_t argument);
+// The cached bytes of a description's wave, shared with the sounds made
+// from it (see audio/SoundDescr.h).
 using SharedWave = std::shared_ptr<const std::vector<uint8_t>>;
-class Sound_t;
-class StreamingSound_t;
 
 class SoundMgr_t {
 public:
@@ -80,10 +79,11 @@ public:
     // Every sound in creation order. Callers hold the lock.
     const std::list<Sound_t*>& GetSounds() const { return mSounds; }
 
-    // Making sounds from descriptions and acting on them by handle (their
-    // own file, SoundMgrPlay.cpp). A description's cached wave stays alive
-    // for as long as a static sound made from it exists.
-    Sound_t* PlayStatic(const SoundDescr_t* descr, EndFunction endFunction, uint32_t endArgument);
+    // Making sounds from descriptions and acting on them by handle. These
+    // belong to the sound-creation code built on this class (SoundMgrPlay.cpp);
+    // they are declared here so that the class stays one. A static sound
+    // holds the description's cached wave for as long as it exists.
+    Sound_t* PlayStatic(const SoundDescr_t* descr, EndFunction end, uint32_t endArgument);
     // Takes over the open file, also when it fails.
     Sound_t* PlayStreamed(const SoundDescr_t* descr, FileDescr_t* file);
     void CreateStaticSound(int32_t group, Sound_t** out, const SharedWave& wave, int32_t waveKind,
@@ -96,7 +96,7 @@ public:
     void StopGroup(int32_t group, uint32_t fadeOutMs);
     void SetGroupVolume(int32_t group, int32_t volume);
     bool IsPlaying(uint32_t handle);
-    void SetEndCallback(uint32_t handle, EndFunction endFunction, uint32_t endArgument);
+    void SetEndCallback(uint32_t handle, EndFunction end, uint32_t endArgument);
     void Set3DParams(uint32_t handle, const platform::DS3DBufferParams* params);
     void Apply3D(Sound_t* sound, const platform::DS3DBufferParams* params);
 

@@ -477,3 +477,62 @@ TEST_F(SoundObjects, StreamRefillFaultsGiveTheirCodes)
 }
 
 } // namespace
+
+namespace {
+
+struct Mover : Sound::SoundModel_t {
+    Math::Matrix4 transform{};
+    int released = 0;
+    const Math::Matrix4& GetTransform() override { return transform; }
+    void ReleaseTransform() override { ++released; }
+};
+
+TEST_F(SoundObjects, PauseAndResumeKeepThePlaceOfALoopingSound)
+{
+    Sound_t* s = Static(Tone(), true);
+    s->Play(0);
+    mRig.clock.AdvanceMs(30);
+    s->Pause();
+    EXPECT_TRUE(s->IsPaused());
+    EXPECT_FALSE(s->IsPlaying());
+    uint32_t paused = 0, write = 0;
+    s->GetBuffer()->GetCurrentPosition(&paused, &write);
+    mRig.clock.AdvanceMs(30);
+    s->Resume();
+    EXPECT_FALSE(s->IsPaused());
+    EXPECT_TRUE(s->IsPlaying());
+    uint32_t resumed = 0;
+    s->GetBuffer()->GetCurrentPosition(&resumed, &write);
+    EXPECT_EQ(resumed, paused);
+}
+
+TEST_F(SoundObjects, AnAttachedSoundTakesItsPlaceFromTheModel)
+{
+    mKept.push_back(Wav16(1, 22050, CountingSamples(2205, 1)));
+    auto* source = new Sound::WaveWavFile_t;
+    source->Open(mKept.back().data(), uint32_t(mKept.back().size()));
+    platform::DirectSoundBuffer* buffer =
+        MakeBuffer(mDevice, source->GetFormat(), source->GetDataSize(), 0x101B8);
+    mSounds.emplace_back(new Sound_t(2, nullptr, buffer, source->GetDataSize(), source, nullptr, true, false));
+    Sound_t* s = mSounds.back().get();
+
+    Mover model;
+    for (int i = 0; i < 4; ++i)
+        model.transform.m[i][i] = 1;
+    model.transform.m[3][0] = 10; // moved 10 along x
+    s->AttachToModel(&model, {1, 2, 3}, {0, 0, 1});
+    EXPECT_EQ(model.released, 1);
+    EXPECT_EQ(s->GetModel(), &model);
+    platform::DirectSound3DBuffer* b3d = nullptr;
+    s->GetBuffer3D(&b3d);
+    platform::DS3DBufferParams p;
+    ASSERT_EQ(b3d->GetAllParameters(&p), platform::DS_OK);
+    b3d->Release();
+    EXPECT_FLOAT_EQ(p.position.x, 11);
+    EXPECT_FLOAT_EQ(p.position.y, 2);
+    EXPECT_FLOAT_EQ(p.position.z, 3);
+    EXPECT_FLOAT_EQ(p.coneOrientation.x, 10);
+    EXPECT_FLOAT_EQ(p.coneOrientation.z, 1);
+}
+
+} // namespace
