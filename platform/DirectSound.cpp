@@ -1035,15 +1035,16 @@ uint32_t DirectSound::Release()
     DeviceCore& d = SoundAccess::Core(this);
     uint32_t left = d.refs.fetch_sub(1) - 1;
     if (left == 0) {
-        // Buffers still held stay valid but fall silent for good.
+        // Buffers still held stay valid but fall silent for good. As with
+        // their own last release, their events are left alone: the device
+        // goes away with the program's sound, events and all.
         Mixer& m = TheMixer();
         {
             std::lock_guard<std::mutex> guard(m.lock);
             d.shared->released = true;
             for (BufferCore* c : m.all)
                 if (c->device == d.shared)
-                    StopBuffer(m, *c, true);
-            FireQueued(m);
+                    StopBuffer(m, *c, false);
         }
         delete &d;
     }

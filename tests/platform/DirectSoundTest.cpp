@@ -816,6 +816,21 @@ TEST_F(SoundTest, ReleasingAPlayingBufferStopsItWithoutTouchingItsEvents)
     EXPECT_EQ(Mix(1)[0], 0);
 }
 
+TEST_F(SoundTest, BuffersOutliveTheirDeviceButFallSilentWithIt)
+{
+    DirectSoundBuffer* b = Constant(3000, 1000);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    EXPECT_EQ(Mix(1)[0], 3000);
+    EXPECT_EQ(mDevice->Release(), 0u);
+    mDevice = nullptr;
+    EXPECT_EQ(Status(b), 0u);
+    EXPECT_EQ(Mix(1)[0], 0);
+    EXPECT_EQ(b->Play(0, 0, 0), DSERR_UNINITIALIZED);
+    uint32_t play = 0;
+    EXPECT_EQ(b->GetCurrentPosition(&play, nullptr), DS_OK);
+    EXPECT_EQ(play, 2u);
+}
+
 // --- Headless host ------------------------------------------------------------------------------
 
 TEST(HeadlessSound, TheMixerFollowsTheVirtualClockAndWakesAWaitingWorker)
