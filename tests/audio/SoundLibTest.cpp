@@ -581,6 +581,29 @@ TEST_F(SoundFront, PlayMusicWithCallbackChainsTheNextTrackWhenOneEnds)
     EXPECT_EQ(gEndedHandle.load(), two);
 }
 
+TEST_F(SoundFront, StreamedMusicChainsTooOnceItsStreamHasPlayedOut)
+{
+    gChained = 0;
+    gEndedHandle = 0;
+    mDescrs.PutText("background", "WaveName=none\nGroup=Music\nIsStreamed=1\nDelAfterPlay=1\n");
+    PutTracks(mWaves, {{"one", 3000}, {"two", 6000}}, 0.3);
+    Start(false);
+    SetGroupVolume(kGroupMusic, 100);
+
+    PlayMusicWithCallback("background", "music/one", ChainNextTrack, 1);
+    uint32_t one = GetCurrentMusicHandle();
+    ASSERT_NE(one, 0u);
+    EXPECT_TRUE(WithSound(one, [](Sound_t* s) { return s->IsStreaming(); }));
+    ASSERT_TRUE(RunUntil([&] { return gChained.load() == 1; }, 3000));
+    EXPECT_EQ(gEndedHandle.load(), one);
+    uint32_t two = GetCurrentMusicHandle();
+    EXPECT_NE(two, one);
+    EXPECT_TRUE(IsSoundPlaying(two));
+    EXPECT_TRUE(WithSound(two, [](Sound_t* s) { return s->IsStreaming(); }));
+    // The finished track was let go.
+    ASSERT_TRUE(RunUntil([&] { return WithSound(one, [](Sound_t* s) { return s == nullptr; }); }, 200));
+}
+
 TEST_F(SoundFront, StopMusicFadesBothWithoutEndCallsAndKeepsTheName)
 {
     gChained = 0;
