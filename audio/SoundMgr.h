@@ -23,6 +23,9 @@ class FileDescr_t;
 namespace Sound {
 
 class SoundDescr_t;
+// The cached bytes of a description's wave, shared with the sounds made
+// from it (see audio/SoundDescr.h).
+using SharedWave = std::shared_ptr<const std::vector<uint8_t>>;
 
 class SoundMgr_t {
 public:
@@ -77,12 +80,15 @@ public:
     const std::list<Sound_t*>& GetSounds() const { return mSounds; }
 
     // Making sounds from descriptions and acting on them by handle. These
-    // belong to the sound-creation code built on this class; they are
-    // declared here so that the class stays one, and defined there.
-    Sound_t* PlayStatic(SoundDescr_t* descr, EndFunction end, uint32_t endArgument);
-    Sound_t* PlayStreamed(SoundDescr_t* descr, FileDescr_t* file);
-    void CreateStaticSound(int32_t group, Sound_t** out, const uint8_t* data, uint32_t size, int32_t waveKind,
+    // belong to the sound-creation code built on this class (SoundMgrPlay.cpp);
+    // they are declared here so that the class stays one. A static sound
+    // holds the description's cached wave for as long as it exists.
+    Sound_t* PlayStatic(const SoundDescr_t* descr, EndFunction end, uint32_t endArgument);
+    // Takes over the open file, also when it fails.
+    Sound_t* PlayStreamed(const SoundDescr_t* descr, FileDescr_t* file);
+    void CreateStaticSound(int32_t group, Sound_t** out, const SharedWave& wave, int32_t waveKind,
                            uint32_t flags, bool loop, bool releaseWhenFinished, bool decoded);
+    // Takes over the open file, also when it fails.
     void CreateStreamingSound(int32_t group, Sound_t** out, FileDescr_t* file, int32_t waveKind, uint32_t flags,
                               uint32_t segmentCount, uint32_t segmentSize, bool loop, bool releaseWhenFinished);
     void PlayHandle(uint32_t handle, uint32_t fadeInMs);

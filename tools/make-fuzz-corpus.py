@@ -409,6 +409,23 @@ def wav():
     }
 
 
+def sounddescr():
+    """Sound descriptions: key=value lines of the sound library."""
+    return {
+        "effect": "WaveName=fx/click\nGroup=Effect\nVolume=-300\n",
+        "music": "; the menu music\r\nWaveName = music/menu\r\nGroup = Music\r\nIsLoop = 1\r\n"
+                 "IsStreamed = 1\r\n",
+        "world-3d": "WaveName=world/bird\nGroup=World\nIs3D=1\nMuteAfterMaxDistance=1\n"
+                    "Position=1.5,-2,3e1\nConeOrientation=0,0\nInsideConeAngle=30\nOutsideConeAngle=90\n"
+                    "ConeOutsideVolume=-500\nMinDistance=0.5\nMaxDistance=40\nMode=1\n",
+        "last-group-bad": "Group=Music\nWaveName=x\nGroup=Drums\n",
+        "flags-zero": "IsLoop=1\nISLOOP=0\nPlayIfPlay=7\nDelAfterPlay=0\nGroup=interf\n",
+        "odd-numbers": "Volume=99999999999999999999\nMinTime=-\nMaxDistance=1e999\nPosition=nan,inf,0x1p3\n"
+                       "\tGroup\t=\tDialog \n   ;Volume=5\n=\n==\nGroup\n",
+        "no-newline": "Group=World",
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_xml", xml())
@@ -424,6 +441,7 @@ def main():
     write("fuzz_wavsound", wavsound())
     write("fuzz_ausound", ausound())
     write("fuzz_wav", wav())
+    write("fuzz_sounddescr", sounddescr())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 

@@ -1,0 +1,425 @@
+#include "audio/SoundLib.h"
+
+#include "audio/Sound.h"
+#include "audio/SoundDescr.h"
+#include "audio/SoundMgr.h"
+#include "core/storage/Stg.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace Sound {
+
+namespace {
+
+constexpr std::size_t kMusicNameMax = 255;
+
+// The library's process-wide state. Touched only under LibLock.
+struct LibState {
+    SoundDescrList_t* descrList = nullptr;
+    bool initialized = false;
+    bool noStreaming = false;
+    Stg_t* waveStorage = nullptr;
+    Stg_t* dialogWaveStorage = nullptr;
+    Stg_t* descrStorage = nullptr;
+    int32_t dialogPercent = 0;
+    int32_t effectPercent = 0;
+    int32_t musicPercent = 0;
+    uint32_t previousMusic = 0;
+    uint32_t currentMusic = 0;
+    std::string currentMusicName;
+};
+
+LibState gState;
+// The manager while the library runs; its lock is the library's lock.
+std::atomic<SoundMgr_t*> gManager{nullptr};
+// Stands in for the manager's lock while there is no manager (and so no
+// worker): before SoundInit and after SoundShutdown.
+std::recursive_mutex gIdleLock;
+
+// The library's lock: the manager's own lock while a manager exists, so
+// that the front end and the worker (which holds it when it runs an end
+// function) always take the one lock and never wait on each other in
+// opposite orders.
+class LibLock {
+public:
+    LibLock()
+    {
+        for (;;) {
+            SoundMgr_t* manager = gManager.load();
+            if (manager) {
+                manager->GetLock().Lock();
+                if (gManager.load() == manager) {
+                    mManager = manager;
+                    return;
+                }
+                manager->GetLock().Unlock();
+            } else {
+                gIdleLock.lock();
+                if (!gManager.load())
+                    return;
+                gIdleLock.unlock();
+            }
+        }
+    }
+    ~LibLock()
+    {
+        if (mManager)
+            mManager->GetLock().Unlock();
+        else
+            gIdleLock.unlock();
+    }
+    LibLock(const LibLock&) = delete;
+    LibLock& operator=(const LibLock&) = delete;
+
+    // The manager, or null while the library is not running.
+    SoundMgr_t* Manager() const { return mManager; }
+
+private:
+    SoundMgr_t* mManager = nullptr;
+};
+
+int32_t* StoredPercent(int32_t group)
+{
+    switch (group) {
+    case kGroupDialog:
+        return &gState.dialogPercent;
+    case kGroupEffect:
+        return &gState.effectPercent;
+    case kGroupMusic:
+        return &gState.musicPercent;
+    default:
+        return nullptr;
+    }
+}
+
+// Music that is being replaced or stopped chains to nothing: its end
+// function belongs to the track list that is giving way.
+void DropMusic(SoundMgr_t* manager, uint32_t handle, uint32_t fadeOutMs)
+{
+    manager->SetEndCallback(handle, nullptr, 0);
+    manager->StopSound(handle, fadeOutMs, true);
+}
+
+// Steps shared by both music switches: the music already fading out stops
+// at once, the current one becomes the previous and fades out.
+void RetireMusic(SoundMgr_t* manager, uint32_t fadeOutMs)
+{
+    if (gState.previousMusic && manager)
+        DropMusic(manager, gState.previousMusic, 0);
+    gState.previousMusic = gState.currentMusic;
+    if (gState.previousMusic && manager)
+        DropMusic(manager, gState.previousMusic, fadeOutMs);
+}
+
+void SetMusicName(uint32_t handle, const std::string& waveName)
+{
+    if (handle)
+        gState.currentMusicName = waveName.substr(0, kMusicNameMax);
+    else
+        gState.currentMusicName.clear();
+}
+
+} // namespace
+
+void SetWaveStorage(Stg_t* storage)
+{
+    LibLock lock;
+    gState.waveStorage = storage;
+}
+
+Stg_t* GetWaveStorage()
+{
+    LibLock lock;
+    return gState.waveStorage;
+}
+
+void SetDialogWaveStorage(Stg_t* storage)
+{
+    LibLock lock;
+    gState.dialogWaveStorage = storage;
+}
+
+Stg_t* GetDialogWaveStorage()
+{
+    LibLock lock;
+    return gState.dialogWaveStorage;
+}
+
+void SetDescrStorage(Stg_t* storage)
+{
+    LibLock lock;
+    gState.descrStorage = storage;
+}
+
+Stg_t* GetDescrStorage()
+{
+    LibLock lock;
+    return gState.descrStorage;
+}
+
+bool SoundInit(const void* window, bool noStreaming)
+{
+    if (IsSoundInitialized())
+        SoundShutdown();
+
+    LibLock lock;
+    auto list = std::make_unique<SoundDescrList_t>();
+    list->LoadAll();
+    auto manager = std::make_unique<SoundMgr_t>();
+    manager->Init(window, platform::dsscl::kPriority, 2, 22050, 16);
+
+    gState.descrList = list.release();
+    gState.initialized = true;
+    gState.noStreaming = noStreaming;
+    gManager.store(manager.release());
+    return true;
+}
+
+void SoundShutdown()
+{
+    SoundMgr_t* manager = nullptr;
+    SoundDescrList_t* list = nullptr;
+    {
+        LibLock lock;
+        manager = lock.Manager();
+        for (uint32_t handle : {gState.previousMusic, gState.currentMusic}) {
+            if (!handle || !manager)
+                continue;
+            try {
+                DropMusic(manager, handle, 0);
+            } catch (...) {
+                // Going away regardless: every sound is deleted below.
+            }
+        }
+        gState.previousMusic = 0;
+        gState.currentMusic = 0;
+        list = gState.descrList;
+        gState.descrList = nullptr;
+        gState.initialized = false;
+        // From here an end function running on the worker finds the library
+        // stopped and does nothing.
+        gManager.store(nullptr);
+    }
+    // The worker takes the manager's lock to finish, so it is stopped
+    // without holding it.
+    if (manager) {
+        manager->Shutdown();
+        delete manager;
+    }
+    delete list;
+}
+
+bool IsSoundInitialized()
+{
+    LibLock lock;
+    return gState.initialized;
+}
+
+void SetGroupVolume(int32_t group, int32_t percent)
+{
+    if (group == kGroupNone)
+        return;
+    LibLock lock;
+    if (int32_t* stored = StoredPercent(group))
+        *stored = percent;
+    if (SoundMgr_t* manager = lock.Manager())
+        manager->SetGroupVolume(group, PercentToVolume(percent));
+}
+
+int32_t GetGroupVolume(int32_t group)
+{
+    LibLock lock;
+    int32_t* stored = StoredPercent(group);
+    return stored ? *stored : 0;
+}
+
+uint32_t StartSoundFromDescr(SoundDescr_t* descr, uint32_t fadeInMs, SoundModel_t* model)
+{
+    LibLock lock;
+    SoundMgr_t* manager = lock.Manager();
+    if (!manager || !descr)
+        return 0;
+    uint32_t handle = 0;
+    try {
+        if (descr->HasFlag(kFlagIsStreamed)) {
+            descr->UpdateGroupVolume();
+            Stg_t* storage = gState.waveStorage;
+            if (!storage)
+                return 0;
+            std::string name = descr->GetWaveName();
+            name += ".ogg";
+            FileDescr_t* file = nullptr;
+            if (storage->FilePresent(name)) {
+                file = storage->OpenFile(name, 0);
+                descr->SetWaveKind(kWaveOgg);
+            } else {
+                name.resize(name.size() - 3);
+                name += "wav";
+                file = storage->OpenFile(name, 0); // a missing file fails here
+                descr->SetWaveKind(kWaveWav);
+            }
+            Sound_t* sound = manager->PlayStreamed(descr, file);
+            handle = sound ? sound->GetHandle() : 0;
+        } else {
+            if (descr->GetCachedWaveSize() == 0)
+                descr->LoadWave();
+            descr->UpdateGroupVolume();
+            Sound_t* sound = manager->PlayStatic(descr, nullptr, 0);
+            handle = sound ? sound->GetHandle() : 0;
+            if (descr->HasFlag(kFlagPlayIfPlay) && sound)
+                descr->FreeCachedWave(); // the sound keeps its own hold on the samples
+            if (model) {
+                if (!handle)
+                    return 0;
+                const platform::DS3DBufferParams& params = descr->Get3DParams();
+                manager->Set3DParams(handle, &params);
+                if (Sound_t* found = manager->FindSound(handle))
+                    found->AttachToModel(model, {params.position.x, params.position.y, params.position.z},
+                                         {params.coneOrientation.x, params.coneOrientation.y,
+                                          params.coneOrientation.z});
+                manager->PlayHandle(handle, fadeInMs);
+                return handle;
+            }
+        }
+        if (!handle)
+            return 0;
+        if (descr->HasFlag(kFlagIs3D))
+            manager->Set3DParams(handle, &descr->Get3DParams());
+        manager->PlayHandle(handle, fadeInMs);
+        return handle;
+    } catch (...) {
+        // A sound made but not started would stay in the list for ever.
+        if (handle) {
+            try {
+                manager->StopSound(handle, 0, true);
+            } catch (...) {
+            }
+        }
+        return 0;
+    }
+}
+
+uint32_t PlaySoundDescr(const std::string& descrName, uint32_t fadeInMs, SoundModel_t* model)
+{
+    LibLock lock;
+    if (!gState.initialized || !gState.descrList)
+        return 0;
+    SoundDescr_t* descr = gState.descrList->Find(descrName);
+    return descr ? StartSoundFromDescr(descr, fadeInMs, model) : 0;
+}
+
+uint32_t PlaySoundDescrWithWave(const std::string& descrName, const std::string& waveName, uint32_t fadeInMs,
+                                SoundModel_t* model)
+{
+    LibLock lock;
+    if (!gState.initialized || !gState.descrList)
+        return 0;
+    SoundDescr_t* descr = gState.descrList->Find(descrName);
+    if (!descr)
+        return 0;
+    if (!waveName.empty())
+        descr->SetWaveName(waveName.c_str());
+    return StartSoundFromDescr(descr, fadeInMs, model);
+}
+
+void PlayMusic(const std::string& waveName, uint32_t fadeInMs, uint32_t fadeOutMs)
+{
+    LibLock lock;
+    if (!gState.initialized || !gState.descrList)
+        return;
+    RetireMusic(lock.Manager(), fadeOutMs);
+    SoundDescr_t* descr = gState.descrList->Find("Background");
+    if (!descr)
+        return;
+    if (gState.noStreaming)
+        descr->ClearFlag(kFlagIsStreamed);
+    descr->SetWaveName(waveName.c_str());
+    gState.currentMusic = StartSoundFromDescr(descr, fadeInMs, nullptr);
+    SetMusicName(gState.currentMusic, waveName);
+}
+
+void PlayMusicWithCallback(const std::string& descrName, const std::string& waveName, EndFunction endFunction,
+                           uint32_t endArgument)
+{
+    LibLock lock;
+    if (!gState.initialized || !gState.descrList)
+        return;
+    SoundMgr_t* manager = lock.Manager();
+    RetireMusic(manager, 0);
+    SoundDescr_t* descr = gState.descrList->Find(descrName);
+    if (!descr)
+        return;
+    if (gState.noStreaming)
+        descr->ClearFlag(kFlagIsStreamed);
+    descr->SetWaveName(waveName.c_str());
+    gState.currentMusic = StartSoundFromDescr(descr, 0, nullptr);
+    // The lock keeps the worker from ending the track before it has its
+    // end function, however short the track is.
+    if (endFunction && gState.currentMusic && manager)
+        manager->SetEndCallback(gState.currentMusic, endFunction, endArgument);
+    SetMusicName(gState.currentMusic, waveName);
+}
+
+void StopMusic(uint32_t fadeOutMs)
+{
+    LibLock lock;
+    SoundMgr_t* manager = lock.Manager();
+    for (uint32_t handle : {gState.currentMusic, gState.previousMusic})
+        if (handle && manager)
+            DropMusic(manager, handle, fadeOutMs);
+    gState.currentMusic = 0;
+    gState.previousMusic = 0;
+}
+
+std::string GetCurrentMusicName()
+{
+    LibLock lock;
+    return gState.currentMusicName;
+}
+
+uint32_t GetCurrentMusicHandle()
+{
+    LibLock lock;
+    return gState.currentMusic;
+}
+
+uint32_t GetPreviousMusicHandle()
+{
+    LibLock lock;
+    return gState.previousMusic;
+}
+
+void StopSoundGroup(int32_t group, uint32_t fadeOutMs)
+{
+    LibLock lock;
+    if (SoundMgr_t* manager = lock.Manager())
+        manager->StopGroup(group, fadeOutMs);
+}
+
+void StopSound(uint32_t handle, uint32_t fadeOutMs, bool release)
+{
+    LibLock lock;
+    if (SoundMgr_t* manager = lock.Manager())
+        manager->StopSound(handle, fadeOutMs, release);
+}
+
+bool IsSoundPlaying(uint32_t handle)
+{
+    LibLock lock;
+    SoundMgr_t* manager = lock.Manager();
+    return manager && manager->IsPlaying(handle);
+}
+
+SoundDescrList_t* GetSoundDescrList()
+{
+    LibLock lock;
+    return gState.descrList;
+}
+
+SoundMgr_t* GetSoundMgr()
+{
+    return gManager.load();
+}
+
+} // namespace Sound
