@@ -370,12 +370,12 @@ TEST_F(ButtonScene, FontIsCopiedAndOwned)
 }
 
 // The face name, point height and character set of a default font.
-struct FontSpec {
+struct FontFacts {
     std::string face;
     int height;
     int charSet;
 };
-FontSpec SpecOf(Font* font)
+FontFacts FactsOf(Font* font)
 {
     auto* sys = dynamic_cast<SysFont*>(font);
     if (sys == nullptr)
@@ -400,19 +400,19 @@ TEST(ButtonFonts, DefaultSystemFontsAreMadeAtTheFirstDraw)
     button.mLabel = u"Go";
     EXPECT_EQ(button.mFont, nullptr);
     button.Draw(&g);
-    FontSpec spec = SpecOf(button.mFont);
-    EXPECT_EQ(spec.face, "Arial Unicode MS");
-    EXPECT_EQ(spec.charSet, ANSI_CHARSET);
+    FontFacts facts = FactsOf(button.mFont);
+    EXPECT_EQ(facts.face, "Arial Unicode MS");
+    EXPECT_EQ(facts.charSet, ANSI_CHARSET);
 
     std::unique_ptr<MemoryImage> face(SolidImage(9, 9, kRed));
     DialogButton dialogButton(face.get(), 1, &listener);
     dialogButton.mLabel = u"Go";
     dialogButton.Draw(&g);
-    FontSpec dialogSpec = SpecOf(dialogButton.mFont);
-    EXPECT_EQ(dialogSpec.face, "Arial Unicode MS");
-    EXPECT_EQ(dialogSpec.charSet, DEFAULT_CHARSET);
+    FontFacts dialogFacts = FactsOf(dialogButton.mFont);
+    EXPECT_EQ(dialogFacts.face, "Arial Unicode MS");
+    EXPECT_EQ(dialogFacts.charSet, DEFAULT_CHARSET);
     // 12 points against 10: a taller character height (negative heights).
-    EXPECT_LT(dialogSpec.height, spec.height);
+    EXPECT_LT(dialogFacts.height, facts.height);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "graphics/display/SysFont.h"
+#include "platform/SystemFont.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,23 @@ TEST_F(DialogScene, WithoutDragEnabledTheDialogStays)
     EXPECT_EQ(dialog->GetRect(), Rect(100, 100, 200, 100));
     EXPECT_EQ(dialog->mLastClickX, 10);
     manager->RemoveWidget(dialog.get());
+}
+
+TEST_F(DialogScene, DefaultFontsAreMadeWhenFirstMeasured)
+{
+    Dialog dialog(nullptr, nullptr, 1, false, u"H", u"L", u"", Dialog::BUTTONS_NONE);
+    EXPECT_EQ(dialog.mHeaderFont, nullptr);
+    dialog.GetPreferredHeight(300);
+    auto* header = dynamic_cast<SysFont*>(dialog.mHeaderFont);
+    auto* lines = dynamic_cast<SysFont*>(dialog.mLinesFont);
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(lines, nullptr);
+    const platform::LogFont& h = header->mHFont->GetLogFont();
+    const platform::LogFont& l = lines->mHFont->GetLogFont();
+    EXPECT_EQ(std::string(h.faceName), "Arial Unicode MS");
+    EXPECT_EQ(std::string(l.faceName), "Arial Unicode MS");
+    EXPECT_EQ(h.charSet, ANSI_CHARSET);
+    EXPECT_LT(h.height, l.height); // 14 points against 12: a taller character height
 }
 
 } // namespace
