@@ -364,6 +364,23 @@ TEST(AppMessageBoxes, AfterABoxHeldKeysAndButtonsAreLetGo)
     manager->RemoveWidget(&widget);
 }
 
+TEST(AppMessageBoxes, InFullScreenTheBoxIsShownWithThePopupStateSet)
+{
+    AppFixture f;
+    ASSERT_NE(f.app.mDDInterface, nullptr);
+    ASSERT_NE(f.app.mDDInterface->mDD, nullptr);
+    std::vector<bool> during;
+    platform::MessageBoxHandler old =
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) { during.push_back(f.app.mInPopup); });
+    f.app.MsgBoxAnsi("windowed", "c", 0);
+    f.app.mPhysWindowed = false;
+    f.app.MsgBoxAnsi("full screen", "c", 0);
+    platform::SetMessageBoxHandler(old);
+    f.app.mPhysWindowed = true;
+    EXPECT_EQ(during, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(f.app.mInPopup);
+}
+
 TEST(AppMessageBoxes, FatalBoxIsCaptionedAndNotShownAfterShutDown)
 {
     AppFixture f;
