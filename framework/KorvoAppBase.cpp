@@ -7,6 +7,7 @@
 #include "core/MTRandom.h"
 #include "core/PakInterface.h"
 #include "core/StringUtil.h"
+#include "framework/Dialog.h"
 #include "framework/ResourceManager.h"
 #include "graphics/ImageLib.h"
 #include "graphics/display/DDImage.h"
@@ -192,6 +193,15 @@ KorvoAppBase::~KorvoAppBase()
             RegistryWriteBoolean("Is3D", mDDInterface->mIs3D);
     }
 
+    for (auto& [id, dialog] : mDialogMap) {
+        mWidgetManager->RemoveWidget(dialog);
+        delete dialog;
+    }
+    mDialogMap.clear();
+    mDialogList.clear();
+    // Widgets still waiting for deletion (no step ran since) go now.
+    ProcessSafeDeleteList();
+
     if (mInvisHWnd != nullptr) {
         platform::SetAppWindowUserData(mInvisHWnd, nullptr);
         platform::DestroyAppWindow(mInvisHWnd);
@@ -306,48 +316,6 @@ std::string KorvoAppBase::GetClipboard()
         text.resize(0xFFFF);
     SyncString(text);
     return text;
-}
-
-// --- Message boxes ----------------------------------------------------------------------------
-
-void KorvoAppBase::BeginPopup()
-{
-    if (!mPhysWindowed && mDDInterface != nullptr && mDDInterface->mDD != nullptr)
-        mInPopup = true;
-}
-
-void KorvoAppBase::EndPopup()
-{
-    if (!mPhysWindowed)
-        mInPopup = false;
-    RestartFrameTiming();
-    ClearKeysDown();
-    if (mWidgetManager != nullptr && mWidgetManager->mDownButtons != 0) {
-        mWidgetManager->ReleaseHeldMouseButtons();
-        platform::ReleaseMouseCapture();
-    }
-}
-
-void KorvoAppBase::Popup(const std::u16string& text)
-{
-    if (mIsScreenSaver)
-        return;
-    BeginPopup();
-    if (!mShutdown)
-        platform::ShowMessageBox(NarrowString(text), NarrowString(GetString("FATAL_ERROR", u"FATAL ERROR")),
-                                 platform::MessageBoxIcon::Error);
-    EndPopup();
-}
-
-void KorvoAppBase::PopupAnsi(const std::string& text)
-{
-    if (mIsScreenSaver)
-        return;
-    BeginPopup();
-    if (!mShutdown)
-        platform::ShowMessageBox(text, NarrowString(GetString("FATAL_ERROR", u"FATAL ERROR")),
-                                 platform::MessageBoxIcon::Error);
-    EndPopup();
 }
 
 // --- Sound front ---------------------------------------------------------------------------------

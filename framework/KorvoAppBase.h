@@ -38,6 +38,7 @@ class NamedInstanceLock;
 namespace Korvo {
 
 class DDImage;
+class Dialog;
 class MemoryImage;
 class MusicInterface;
 class ResourceManager;
@@ -282,11 +283,38 @@ public:
     // text is returned instead).
     std::string GetClipboard();
 
-    // --- Message boxes --------------------------------------------------------------------------
+    // --- Dialogs and message boxes ---------------------------------------------------------------
+    // A framework dialog with these values, not registered.
+    virtual Dialog* NewDialog(int id, bool isModal, const std::u16string& header, const std::u16string& lines,
+                              const std::u16string& footer, int buttonMode);
+    // Replaces any dialog of the id with a new one and registers it.
+    virtual Dialog* DoDialog(int id, bool isModal, const std::u16string& header, const std::u16string& lines,
+                             const std::u16string& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialogWidget(Dialog* dialog);
+    // Registers the dialog under the id (killing a dialog the id had), places
+    // one of width 0 on the screen, adds it to the widget manager and, when
+    // it is modal, makes it the modal layer.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool KillDialogWidget(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    // Unregisters the dialog of the id; false when there is none. With
+    // deleteWidget it is deleted after the current update, never at once.
+    virtual bool KillDialogEx(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void ModalOpen() {}
+    virtual void ModalClose() {}
+    // The system's message box (flags and answers as the system's); in
+    // screensaver mode the text goes to the error log and the answer is OK.
+    virtual int MsgBox(const std::u16string& text, const std::u16string& caption, uint32_t flags = 0);
+    virtual int MsgBoxAnsi(const std::string& text, const std::string& caption, uint32_t flags = 0);
     virtual void BeginPopup();
     virtual void EndPopup();
     virtual void Popup(const std::u16string& text);
     void PopupAnsi(const std::string& text) override;
+    // One line in "ScrError.txt" beside the program: emptied by the first
+    // line of the run, appended to after.
+    virtual void LogScreenSaverError(const std::string& text);
 
     // --- Identity, folders and screen ---------------------------------------------------------
     uint32_t mRandSeed = 0;
@@ -441,6 +469,9 @@ public:
     bool mUserChanged3DSetting = false;
     bool mIs3DChosen = false;
     StringWStringMap mStringProperties;
+    // The registered dialogs by id, and in the order of registration.
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
 
     // Set by the loop: the last present failed, and the system screen saver
     // should be allowed to start.
