@@ -5,6 +5,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 
+#include <cmath>
+
 namespace Korvo {
 
 Slider::Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* listener)
@@ -14,7 +16,8 @@ Slider::Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* lis
 
 void Slider::SetValue(double value)
 {
-    mVal = value;
+    // Kept within 0 .. 1 whatever the caller computed; a NaN counts as 0.
+    mVal = std::isnan(value) ? 0.0 : value;
     if (mVal < 0.0)
         mVal = 0.0;
     else if (mVal > 1.0)

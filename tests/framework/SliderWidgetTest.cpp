@@ -112,7 +112,7 @@ TEST_F(SliderTest, CursorShowsTheDragCursorOnlyOverTheThumb)
 TEST_F(SliderTest, SetValueClampsAndDoesNotReport)
 {
     Slider* slider = MakeSlider(0.0);
-    const std::pair<double, double> cases[] = {{-3, 0}, {7, 1}, {0.375, 0.375}, {1, 1}, {0, 0}};
+    const std::pair<double, double> cases[] = {{-3, 0}, {7, 1}, {0.375, 0.375}, {1, 1}, {0, 0}, {NAN, 0}};
     for (const auto& [in, out] : cases) {
         slider->SetValue(in);
         EXPECT_DOUBLE_EQ(slider->mVal, out) << in;
