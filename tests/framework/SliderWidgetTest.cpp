@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace KorvoTest;
+using namespace KorvoTest::valuetest;
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-namespace KorvoTest {
+// Apart from the other toolkit tests' helpers, which share the test program.
+namespace KorvoTest::valuetest {
 
 // An image of one colour, not registered with any application.
 inline std::unique_ptr<MemoryImage> SolidImage(int width, int height, uint32_t argb)
@@ -86,4 +87,4 @@ protected:
     std::vector<std::unique_ptr<Widget>> owned;
 };
 
-} // namespace KorvoTest
+} // namespace KorvoTest::valuetest
