@@ -312,6 +312,12 @@ public:
     virtual void EndPopup();
     virtual void Popup(const std::u16string& text);
     void PopupAnsi(const std::string& text) override;
+    // Shows the resource manager's error text; with exit set the program
+    // then ends with a failure code. Returns exit.
+    virtual bool ShowResourceError(bool exit = false);
+    // Reads "properties\resources.xml" into the resource manager; a manifest
+    // that cannot be read shows its error and ends the program.
+    void LoadResourceManifest();
     // One line in "ScrError.txt" beside the program: emptied by the first
     // line of the run, appended to after.
     virtual void LogScreenSaverError(const std::string& text);

@@ -4,6 +4,7 @@
 #include "core/StringUtil.h"
 #include "framework/Dialog.h"
 #include "framework/KorvoAppBase.h"
+#include "framework/ResourceManager.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/BesideProgram.h"
 #include "platform/Clock.h"
@@ -211,6 +212,22 @@ void KorvoAppBase::PopupAnsi(const std::string& text)
         platform::ShowMessageBox(text, ToCodePage(GetString("FATAL_ERROR", u"FATAL ERROR")),
                                  platform::MessageBoxIcon::Error);
     EndPopup();
+}
+
+bool KorvoAppBase::ShowResourceError(bool exit)
+{
+    PopupAnsi(mResourceManager != nullptr ? mResourceManager->GetErrorText() : std::string());
+    // A program that cannot have its resources has failed; its exit code
+    // says so.
+    if (exit)
+        DoExit(1);
+    return exit;
+}
+
+void KorvoAppBase::LoadResourceManifest()
+{
+    if (!mResourceManager->ParseResourcesFile("properties\\resources.xml"))
+        ShowResourceError(true);
 }
 
 void KorvoAppBase::LogScreenSaverError(const std::string& text)

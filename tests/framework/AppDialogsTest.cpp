@@ -8,6 +8,7 @@
 #include "core/StringUtil.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "framework/ResourceManager.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +363,37 @@ TEST(AppMessageBoxes, AfterABoxHeldKeysAndButtonsAreLetGo)
     EXPECT_EQ(f.app.mUpdateFTimeAcc, 0.0); // the time in the box is not caught up
     EXPECT_FALSE(f.app.mInPopup);           // windowed: nothing to prepare
     manager->RemoveWidget(&widget);
+}
+
+TEST(AppMessageBoxes, AManifestThatCannotBeReadShowsItsErrorAndEndsWithAFailureCode)
+{
+    AppFixture f;
+    std::filesystem::create_directories("properties");
+    auto write = [](const std::string& text) { std::ofstream("properties/resources.xml", std::ios::binary) << text; };
+
+    write("<ResourceManifest><Resources id=\"Init\"><Image id=\"A\" path=\"a\"/></Resources></ResourceManifest>");
+    f.app.LoadResourceManifest();
+    EXPECT_TRUE(f.env.mBoxes.empty());
+
+    // Without exit the error is shown and the program goes on.
+    write("<ResourceManifest><Resources id=\"Init\"><Image id=\"B\"/></Resources></ResourceManifest>");
+    f.app.mResourceManager->ParseResourcesFile("properties/resources.xml");
+    ASSERT_FALSE(f.app.mResourceManager->GetErrorText().empty());
+    EXPECT_FALSE(f.app.ShowResourceError(false));
+    ASSERT_EQ(f.env.mBoxes.size(), 1u);
+    EXPECT_EQ(f.env.mBoxes[0].text, f.app.mResourceManager->GetErrorText());
+
+    write("<ResourceManifest><Resources id=\"Init\">");
+    int code = -1;
+    try {
+        f.app.LoadResourceManifest();
+    } catch (const ExitCalled& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(f.env.mBoxes.size(), 2u);
+    EXPECT_EQ(f.env.mBoxes[1].text, f.app.mResourceManager->GetErrorText());
+    EXPECT_NE(f.env.mBoxes[1].text.find(" on Line "), std::string::npos);
 }
 
 TEST(AppMessageBoxes, InFullScreenTheBoxIsShownWithThePopupStateSet)
