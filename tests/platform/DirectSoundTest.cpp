@@ -893,4 +893,20 @@ TEST(HeadlessSound, TheMixerFollowsTheVirtualClockAndWakesAWaitingWorker)
     device->Release();
 }
 
+TEST(HeadlessSound, APulledHostCountsFromTheVirtualClocksStartAndSkipsJumpsOfOverAMinute)
+{
+    HeadlessHost host; // made on the machine's clock
+    VirtualClock clock(0, 5000000000);
+    uint64_t before = host.AudioFramesMixed();
+    clock.AdvanceMs(100);
+    EXPECT_EQ(host.AudioFramesMixed() - before, 4410u);
+    clock.AdvanceMs(61000);
+    EXPECT_EQ(host.AudioFramesMixed() - before, 4410u);
+    clock.AdvanceMs(10);
+    EXPECT_EQ(host.AudioFramesMixed() - before, 4410u + 441u);
+    EXPECT_EQ(host.AudioOutput().size(), size_t(2 * (4410 + 441)));
+    host.ClearAudioOutput();
+    EXPECT_TRUE(host.AudioOutput().empty());
+}
+
 } // namespace
