@@ -831,6 +831,50 @@ TEST_F(SoundTest, BuffersOutliveTheirDeviceButFallSilentWithIt)
     EXPECT_EQ(play, 2u);
 }
 
+TEST_F(SoundTest, BuffersAndTheirEventsMayGoWhileTheAudioThreadMixes)
+{
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<int16_t> out(512 * 2);
+        while (!done)
+            MixSoundFrames(out.data(), 512);
+    });
+    for (int i = 0; i < 200; ++i) {
+        WaveFormat f = Pcm(8000 + 1000 * uint32_t(i % 40), i % 2 ? 8 : 16, uint16_t(1 + i % 2));
+        DSBufferDesc desc;
+        desc.flags = kStatic2D;
+        desc.bufferBytes = 64 * f.blockAlign;
+        desc.format = &f;
+        DirectSoundBuffer* b = nullptr;
+        ASSERT_EQ(mDevice->CreateSoundBuffer(desc, &b, nullptr), DS_OK);
+        void* iface = nullptr;
+        ASSERT_EQ(b->QueryInterface(DSInterfaceId::Notify, &iface), DS_OK);
+        auto* notify = static_cast<DirectSoundNotify*>(iface);
+        auto event = std::make_unique<Event>(true, false);
+        DSPositionNotify positions[] = {{DSBPN_OFFSETSTOP, event.get()}, {desc.bufferBytes / 2, event.get()}};
+        ASSERT_EQ(notify->SetNotificationPositions(2, positions), DS_OK);
+        notify->Release();
+        ASSERT_EQ(b->Play(0, 0, i % 3 ? DSBPLAY_LOOPING : 0), DS_OK);
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        uint32_t n1 = 0, n2 = 0;
+        if (b->Lock(0, 0, &p1, &n1, &p2, &n2, dsblock::kFromWriteCursor | dsblock::kEntireBuffer) == DS_OK) {
+            std::memset(p1, 0x40, n1);
+            if (p2)
+                std::memset(p2, 0x40, n2);
+            b->Unlock(p1, n1, p2, n2);
+        }
+        b->SetVolume(-(i % 7) * 300);
+        b->SetFrequency(0);
+        if (i % 4 == 0)
+            b->Stop();
+        EXPECT_EQ(b->Release(), 0u);
+        event.reset(); // at once, as a sound's owner frees its event after the buffer
+    }
+    done = true;
+    audio.join();
+}
+
 // --- Headless host ------------------------------------------------------------------------------
 
 TEST(HeadlessSound, TheMixerFollowsTheVirtualClockAndWakesAWaitingWorker)
