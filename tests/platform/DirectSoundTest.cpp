@@ -695,6 +695,9 @@ TEST_F(Sound3DTest, PanFollowsTheDirectionInTheListenersPlaneAndConesAttenuate)
     EXPECT_EQ(got.insideConeAngle, 90u);
     EXPECT_EQ(got.coneOutsideVolume, -1000);
     EXPECT_EQ(mBuffer3D->SetMode(3, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
+    // A position that is not a number is silent.
+    ASSERT_EQ(mBuffer3D->SetPosition(std::nanf(""), 0, 1, DS3D_IMMEDIATE), DS_OK);
+    EXPECT_EQ(Level(b), std::make_pair(0, 0));
     EXPECT_EQ(mBuffer3D->SetMinDistance(0, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
 }
 
