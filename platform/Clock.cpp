@@ -168,6 +168,8 @@ VirtualClock::VirtualClock(uint32_t startTick, int64_t startNanoseconds)
         v.haveLocalTime = false;
     }
     v.installed.store(true, std::memory_order_release);
+    // Time jumped to the virtual clock's start.
+    NotifyVirtualTimeMoved();
 }
 
 VirtualClock::~VirtualClock()

@@ -45,7 +45,8 @@ TimerPeriodCalls GetTimerPeriodCalls();
 std::tm LocalTime();
 
 // Runs `listener` on the advancing thread after every move of a virtual
-// clock (VirtualClock::AdvanceNs and SleepMs under it), so that waits and the
+// clock (its installation, VirtualClock::AdvanceNs and SleepMs under it), so
+// that waits and the
 // headless mixer see virtual time pass. Listeners run one at a time; a
 // listener must not add or remove listeners, nor move the clock. Returns the
 // id RemoveVirtualTimeListener takes; a listener being run finishes before

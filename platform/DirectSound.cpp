@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -165,7 +166,9 @@ void StopBuffer(Mixer& m, BufferCore& c, bool notifyStop)
 
 float GainOf(double hundredthsDb)
 {
-    if (hundredthsDb <= DSBVOLUME_MIN)
+    // A position that is not a number (a degenerate transform upstream)
+    // gives silence, not noise.
+    if (!(hundredthsDb > DSBVOLUME_MIN))
         return 0.0f;
     return float(std::pow(10.0, hundredthsDb / 2000.0));
 }
@@ -793,9 +796,9 @@ int32_t DirectSoundBuffer::Unlock(void* region1, uint32_t bytes1, void* region2,
     auto inside = [&c](void* p, uint32_t n) {
         if (!p)
             return n == 0;
-        const uint8_t* begin = c.samples->data();
-        const uint8_t* q = static_cast<const uint8_t*>(p);
-        return q >= begin && size_t(q - begin) <= c.bytes && n <= c.bytes - size_t(q - begin);
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(c.samples->data());
+        const uintptr_t q = reinterpret_cast<uintptr_t>(p);
+        return q >= begin && q - begin <= c.bytes && n <= c.bytes - (q - begin);
     };
     if (!region1 || !inside(region1, bytes1) || !inside(region2, bytes2))
         return DSERR_INVALIDPARAM;

@@ -91,8 +91,15 @@ void AudioPump::Pull()
     if (due <= mDueSinceBase)
         return;
     uint64_t owed = due - mDueSinceBase;
+    if (owed > kLongestCatchUp) {
+        // The clock was changed (a virtual clock went away), or nothing
+        // pulled for a very long time: start the count afresh.
+        mBaseNs = now;
+        mDueSinceBase = 0;
+        return;
+    }
     mDueSinceBase = due;
-    Produce(size_t(std::min(owed, kLongestCatchUp)));
+    Produce(size_t(owed));
 }
 
 void AudioPump::MixFrames(size_t frames)

@@ -38,9 +38,9 @@ private:
 // Pulls the mixer on the platform clock: each Pull mixes the frames that
 // became due since the previous one (44,100 a second of the clock), and the
 // newest of them are kept. A clock that went back (a virtual clock was put
-// in) starts the count afresh; more than a minute due at once is cut to the
-// last minute, as a stalled device would drop it. While nothing plays the
-// frames are silence and the mixer is not asked.
+// in), or more than a minute due at once (one was taken away), starts the
+// count afresh without mixing. While nothing plays the frames are silence
+// and the mixer is not asked.
 class AudioPump {
 public:
     explicit AudioPump(size_t keptFrames);

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -21,6 +22,7 @@ struct Waitable::State {
     bool armed = false;      // a timer that will signal
     int64_t dueNs = 0;       // a timer's next signal, on the platform clock
     int64_t periodNs = 0;    // 0: signals once
+    bool valid = true;
 };
 
 namespace {
@@ -52,6 +54,8 @@ void ListenToTheClockOnce()
     (void)id;
 }
 
+std::atomic<int> gFailedCreations{0};
+
 bool Signalled(const Waitable::State& s, int64_t now)
 {
     if (s.kind == Waitable::State::Kind::Event)
@@ -78,7 +82,24 @@ void Consume(Waitable::State& s, int64_t now)
 
 } // namespace
 
-Waitable::Waitable() : mState(std::make_unique<State>()) {}
+Waitable::Waitable() : mState(std::make_unique<State>())
+{
+    int left = gFailedCreations.load();
+    while (left > 0 && !gFailedCreations.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left > 0)
+        mState->valid = false;
+}
+
+bool Waitable::Valid() const
+{
+    return mState->valid;
+}
+
+void InjectWaitableCreateFailure(int count)
+{
+    gFailedCreations.store(count > 0 ? count : 0);
+}
 Waitable::~Waitable() = default;
 
 Event::Event(bool manualReset, bool initiallySet)

@@ -20,6 +20,11 @@ public:
     Waitable(const Waitable&) = delete;
     Waitable& operator=(const Waitable&) = delete;
 
+    // False for an object whose making failed (only ever injected, see
+    // InjectWaitableCreateFailure); the caller treats it as the system's
+    // failed CreateEvent or CreateWaitableTimer. It still works as an object.
+    bool Valid() const;
+
     // The object's kind and signal state, behind the one process-wide lock of
     // the wait objects; opaque outside the implementation.
     struct State;
@@ -58,5 +63,8 @@ public:
 int WaitForAny(Waitable* const* objects, size_t count, uint32_t timeoutMs);
 // True when the object was signalled within the time-out.
 bool WaitFor(Waitable& object, uint32_t timeoutMs);
+
+// For tests: the next `count` events or timers made report !Valid().
+void InjectWaitableCreateFailure(int count);
 
 } // namespace platform

@@ -695,6 +695,9 @@ TEST_F(Sound3DTest, PanFollowsTheDirectionInTheListenersPlaneAndConesAttenuate)
     EXPECT_EQ(got.insideConeAngle, 90u);
     EXPECT_EQ(got.coneOutsideVolume, -1000);
     EXPECT_EQ(mBuffer3D->SetMode(3, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
+    // A position that is not a number is silent.
+    ASSERT_EQ(mBuffer3D->SetPosition(std::nanf(""), 0, 1, DS3D_IMMEDIATE), DS_OK);
+    EXPECT_EQ(Level(b), std::make_pair(0, 0));
     EXPECT_EQ(mBuffer3D->SetMinDistance(0, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
 }
 
@@ -831,6 +834,50 @@ TEST_F(SoundTest, BuffersOutliveTheirDeviceButFallSilentWithIt)
     EXPECT_EQ(play, 2u);
 }
 
+TEST_F(SoundTest, BuffersAndTheirEventsMayGoWhileTheAudioThreadMixes)
+{
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<int16_t> out(512 * 2);
+        while (!done)
+            MixSoundFrames(out.data(), 512);
+    });
+    for (int i = 0; i < 200; ++i) {
+        WaveFormat f = Pcm(8000 + 1000 * uint32_t(i % 40), i % 2 ? 8 : 16, uint16_t(1 + i % 2));
+        DSBufferDesc desc;
+        desc.flags = kStatic2D;
+        desc.bufferBytes = 64 * f.blockAlign;
+        desc.format = &f;
+        DirectSoundBuffer* b = nullptr;
+        ASSERT_EQ(mDevice->CreateSoundBuffer(desc, &b, nullptr), DS_OK);
+        void* iface = nullptr;
+        ASSERT_EQ(b->QueryInterface(DSInterfaceId::Notify, &iface), DS_OK);
+        auto* notify = static_cast<DirectSoundNotify*>(iface);
+        auto event = std::make_unique<Event>(true, false);
+        DSPositionNotify positions[] = {{DSBPN_OFFSETSTOP, event.get()}, {desc.bufferBytes / 2, event.get()}};
+        ASSERT_EQ(notify->SetNotificationPositions(2, positions), DS_OK);
+        notify->Release();
+        ASSERT_EQ(b->Play(0, 0, i % 3 ? DSBPLAY_LOOPING : 0), DS_OK);
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        uint32_t n1 = 0, n2 = 0;
+        if (b->Lock(0, 0, &p1, &n1, &p2, &n2, dsblock::kFromWriteCursor | dsblock::kEntireBuffer) == DS_OK) {
+            std::memset(p1, 0x40, n1);
+            if (p2)
+                std::memset(p2, 0x40, n2);
+            b->Unlock(p1, n1, p2, n2);
+        }
+        b->SetVolume(-(i % 7) * 300);
+        b->SetFrequency(0);
+        if (i % 4 == 0)
+            b->Stop();
+        EXPECT_EQ(b->Release(), 0u);
+        event.reset(); // at once, as a sound's owner frees its event after the buffer
+    }
+    done = true;
+    audio.join();
+}
+
 // --- Headless host ------------------------------------------------------------------------------
 
 TEST(HeadlessSound, TheMixerFollowsTheVirtualClockAndWakesAWaitingWorker)
@@ -891,6 +938,22 @@ TEST(HeadlessSound, TheMixerFollowsTheVirtualClockAndWakesAWaitingWorker)
     static_cast<DirectSoundNotify*>(iface)->Release();
     b->Release();
     device->Release();
+}
+
+TEST(HeadlessSound, APulledHostCountsFromTheVirtualClocksStartAndSkipsJumpsOfOverAMinute)
+{
+    HeadlessHost host; // made on the machine's clock
+    VirtualClock clock(0, 5000000000);
+    uint64_t before = host.AudioFramesMixed();
+    clock.AdvanceMs(100);
+    EXPECT_EQ(host.AudioFramesMixed() - before, 4410u);
+    clock.AdvanceMs(61000);
+    EXPECT_EQ(host.AudioFramesMixed() - before, 4410u);
+    clock.AdvanceMs(10);
+    EXPECT_EQ(host.AudioFramesMixed() - before, 4410u + 441u);
+    EXPECT_EQ(host.AudioOutput().size(), size_t(2 * (4410 + 441)));
+    host.ClearAudioOutput();
+    EXPECT_TRUE(host.AudioOutput().empty());
 }
 
 } // namespace

@@ -176,4 +176,16 @@ TEST(WaitFor, ATimeOutOnTheMachinesClockEnds)
     EXPECT_GE(PerformanceCounter() - start, 15 * 1000000);
 }
 
+TEST(Waitable, AnInjectedFailureMarksTheNextObjectsMadeAsFailed)
+{
+    InjectWaitableCreateFailure(2);
+    Event first(true, false);
+    WaitableTimer second;
+    Event third(true, false);
+    EXPECT_FALSE(first.Valid());
+    EXPECT_FALSE(second.Valid());
+    EXPECT_TRUE(third.Valid());
+    InjectWaitableCreateFailure(0);
+}
+
 } // namespace
