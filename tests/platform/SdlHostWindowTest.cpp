@@ -65,6 +65,7 @@ protected:
 
     // Set before SDL starts; the test runner passes no environment.
     ScopedEnv mDriver{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv mAudio{"SDL_AUDIODRIVER", "dummy"};
     LeakCheckPause mPause;
     std::unique_ptr<SdlHost> mHost;
     std::unique_ptr<ScopedCurrentHost> mCurrent;

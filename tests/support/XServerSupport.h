@@ -40,12 +40,14 @@ public:
 };
 
 // What a test of SDL in a real window stands on: a scratch folder, a private
-// X server, SDL pointed at it, and the leak checker paused. Started() is false
+// X server, SDL pointed at it (and at a sound driver that plays nothing, so
+// no test reaches a sound card), and the leak checker paused. Started() is false
 // when Xvfb could not start; the test then fails with kNoXServer.
 class SdlXSession {
 public:
     SdlXSession()
-        : mServer(mDir), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11")
+        : mServer(mDir), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
+          mAudio("SDL_AUDIODRIVER", "dummy")
     {
     }
     bool Started() const { return !mServer.Display().empty(); }
@@ -56,6 +58,7 @@ private:
     XServer mServer;
     ScopedEnv mDisplay;
     ScopedEnv mDriver;
+    ScopedEnv mAudio;
     LeakCheckPause mPause;
 };
 
