@@ -339,7 +339,7 @@ void Sound_t::FillBuffer(bool loop)
         std::memset(lock.region2, silence, lock.n2);
 }
 
-void Sound_t::Play(uint32_t fadeInMs)
+void Sound_t::PrepareToPlay(uint32_t fadeInMs)
 {
     if (!mBuffer)
         throw errSnd_e(errSnd_e::kBadInit);
@@ -360,6 +360,11 @@ void Sound_t::Play(uint32_t fadeInMs)
         mFadeVolume = TargetVolume();
     }
     mBuffer->SetVolume(mFadeVolume);
+}
+
+void Sound_t::Play(uint32_t fadeInMs)
+{
+    PrepareToPlay(fadeInMs);
     if (Failed(mBuffer->Play(0, 0, mLoop ? platform::DSBPLAY_LOOPING : 0)))
         throw errSnd_e(errSnd_e::kPlay);
 }
@@ -442,25 +447,7 @@ StreamingSound_t::~StreamingSound_t() = default;
 
 void StreamingSound_t::Play(uint32_t fadeInMs)
 {
-    if (!mBuffer)
-        throw errSnd_e(errSnd_e::kBadInit);
-    bool lost = false;
-    RestoreIfLost(&lost);
-    if (lost) {
-        FillBuffer(false);
-        Rewind();
-    }
-    if (fadeInMs > 0) {
-        mFadeSteps = std::max<int32_t>(1, static_cast<int32_t>(fadeInMs / kFadeTickMs));
-        mFadeStepsDone = 0;
-        mFadeVolume = kMinSoundVolume;
-        mFadeStep = (TargetVolume() - kMinSoundVolume) / mFadeSteps;
-        mFading = true;
-        mFadeEndsInStop = false;
-    } else {
-        mFadeVolume = TargetVolume();
-    }
-    mBuffer->SetVolume(mFadeVolume);
+    PrepareToPlay(fadeInMs);
     if (Failed(mBuffer->SetCurrentPosition(0)))
         throw errSnd_e(errSnd_e::kSetCurrentPosition);
     // The ring always wraps.

@@ -136,6 +136,9 @@ public:
 protected:
     // The byte of silence of the source's sample size.
     uint8_t SilenceByte() const;
+    // What every start shares: a lost buffer restored and refilled, the
+    // fade-in (or the target volume) set. The caller then starts the buffer.
+    void PrepareToPlay(uint32_t fadeInMs);
 
     platform::DirectSoundBuffer* mBuffer;
     uint32_t mBufferSize;
