@@ -13,18 +13,6 @@ namespace Korvo {
 
 namespace {
 
-// A volume on the library's integer scale, truncated toward zero.
-int Scaled(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
 // The position of a module's order: the order in the low 16 bits, flagged
 // as an order, and all ones above.
 uint64_t OrderPosition(int offset)
@@ -72,7 +60,7 @@ const BassMusicInfo* BassMusicInterface::FindSong(int songId) const
 
 void BassMusicInterface::SetLevel(const BassMusicInfo& info)
 {
-    gBassInstance->BASS_ChannelSetAttributes(info.GetHandle(), -1, Scaled(info.mVolume * 100), -101);
+    gBassInstance->BASS_ChannelSetAttributes(info.GetHandle(), -1, ScaledMusicValue(info.mVolume * 100), -101);
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
@@ -282,14 +270,14 @@ void BassMusicInterface::SetVolume(double volume)
 {
     BASS_INSTANCE& bass = *gBassInstance;
     if (bass.mVersion2) {
-        bass.BASS_SetConfig(6, uint32_t(Scaled(volume * 100)));
-        bass.BASS_SetConfig(5, uint32_t(Scaled(volume * 100)));
+        bass.BASS_SetConfig(6, uint32_t(ScaledMusicValue(volume * 100)));
+        bass.BASS_SetConfig(5, uint32_t(ScaledMusicValue(volume * 100)));
     } else if (bass.BASS_SetGlobalVolumes != nullptr) {
-        const int g = Scaled(mMaxMusicVolume * volume);
+        const int g = ScaledMusicValue(mMaxMusicVolume * volume);
         bass.BASS_SetGlobalVolumes(g, g, g);
     } else {
         // A library with only the output volume: the nearest thing there is.
-        bass.BASS_SetVolume(uint32_t(Scaled(volume * 100)));
+        bass.BASS_SetVolume(uint32_t(ScaledMusicValue(volume * 100)));
     }
 }
 
@@ -297,7 +285,7 @@ void BassMusicInterface::SetMusicAmplify(int songId, double amplify)
 {
     auto it = mMusicMap.find(songId);
     if (it != mMusicMap.end())
-        gBassInstance->BASS_MusicSetAttribute(it->second.GetHandle(), 0, uint32_t(Scaled(amplify * 100)));
+        gBassInstance->BASS_MusicSetAttribute(it->second.GetHandle(), 0, uint32_t(ScaledMusicValue(amplify * 100)));
 }
 
 void BassMusicInterface::Update()

@@ -12,17 +12,6 @@ namespace Korvo {
 
 namespace {
 
-int Scaled(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
 // Bytes per frame of a sample of this mode.
 unsigned FrameSize(unsigned mode)
 {
@@ -57,9 +46,9 @@ const FModMusicInfo* FModMusicInterface::FindSong(int songId) const
 void FModMusicInterface::SetLevel(int songId, const FModMusicInfo& info)
 {
     if (info.mHMusic != nullptr)
-        gFModInstance->FMUSIC_SetMasterVolume(info.mHMusic, Scaled(mMaxMusicVolume * mMasterVolume * info.mVolume));
+        gFModInstance->FMUSIC_SetMasterVolume(info.mHMusic, ScaledMusicValue(mMaxMusicVolume * mMasterVolume * info.mVolume));
     else
-        gFModInstance->FSOUND_SetVolume(songId, Scaled(mMaxSampleVolume * mMasterVolume * info.mVolume));
+        gFModInstance->FSOUND_SetVolume(songId, ScaledMusicValue(mMaxSampleVolume * mMasterVolume * info.mVolume));
 }
 
 bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName)

@@ -4,6 +4,7 @@
 #include "platform/Modules.h"
 #include "platform/Process.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -226,6 +227,17 @@ void FreeFModDll()
         delete gFModInstance;
         gFModInstance = nullptr;
     }
+}
+
+int ScaledMusicValue(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    return int(value);
 }
 
 } // namespace Korvo

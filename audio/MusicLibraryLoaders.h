@@ -209,4 +209,8 @@ void CheckFModFunction(LibraryProc proc, const char* name);
 // The exit code of a program ended for a missing library or entry point.
 constexpr int kMissingLibraryExitCode = 1;
 
+// A value on a music library's integer scale, truncated toward zero; NaN
+// gives 0 and the ends of the int range hold what lies beyond them.
+int ScaledMusicValue(double value);
+
 } // namespace Korvo
