@@ -105,9 +105,12 @@ protected:
     {
         mApp.mChangeDirTo = mEnv.mDir.Path();
         mApp.Init();
+        // The fake stands in for the application's own manager, which the
+        // application deletes again at its end.
+        mAppSounds = mApp.mSoundManager;
         mApp.mSoundManager = &mSounds;
     }
-    ~ResourceLoadTest() override { mApp.mSoundManager = nullptr; }
+    ~ResourceLoadTest() override { mApp.mSoundManager = mAppSounds; }
 
     ResourceManager& Manager() { return *mApp.mResourceManager; }
 
@@ -143,6 +146,7 @@ protected:
     AppEnvironment mEnv;
     TestKorvoApp mApp;
     FakeSoundManager mSounds;
+    SoundManager* mAppSounds = nullptr;
 };
 
 TEST_F(ResourceLoadTest, AGroupLoadsStepByStepThenWholeAndNoRecordTwice)
