@@ -217,6 +217,12 @@ public:
     virtual void GotFocus() {}
     virtual void LostFocus() {}
     void UpdateFocusState();
+    // Asks the system's browser to open the address; false when it refused
+    // at once. Whether the browser came up is judged later from the focus
+    // (URLOpenSucceeded or URLOpenFailed); the program then shuts down when
+    // shutdownAfter was set. A second call for the address being opened only
+    // answers true.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter);
     virtual void URLOpenFailed(const std::string& url);
     virtual void URLOpenSucceeded(const std::string& url);
     void ClearKeysDown();
@@ -391,6 +397,7 @@ public:
     MemoryImage* mCursorImages[NUM_CURSORS] = {};
     platform::Cursor* mOverrideCursor = nullptr;
     bool mIsOpeningURL = false;
+    bool mShutdownOnURLOpen = false;
     std::string mOpeningURL;
     uint32_t mOpeningURLTime = 0;
     uint32_t mLastTimerTime = 0;
