@@ -12,6 +12,13 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+std::string Join(const char* head, const std::string& tail)
+{
+    std::string s(head);
+    s += tail;
+    return s;
+}
+
 // A draw object that writes every call it gets into a shared log, finishes
 // after a set number of updates and may run an action from its Update.
 class Probe : public DrawObject {
@@ -24,7 +31,7 @@ public:
     ~Probe() override
     {
         mAlive.erase(this);
-        mLog.push_back("~" + mName);
+        mLog.push_back(Join("~", mName));
     }
 
     void Draw(Korvo::Graphics*) override { mLog.push_back(mName + ".Draw"); }
@@ -95,7 +102,7 @@ struct Harness {
     }
     void Tick(int n)
     {
-        log.push_back("tick " + std::to_string(n));
+        log.push_back(Join("tick ", std::to_string(n)));
         manager.Update();
         manager.UpdateF(1.0f);
         manager.Draw(nullptr);
@@ -148,7 +155,7 @@ TEST(ObjectsManager, EdgeCasesOfTheUpdateWalkAndDrawing)
              h.manager.Add(h.Make("A", 1), 0);
              h.Tick(1);
              h.Tick(2);
-             h.log.push_back("count " + std::to_string(h.manager.GetCount()));
+             h.log.push_back(Join("count ", std::to_string(h.manager.GetCount())));
          },
          {"added", "tick 1", "A.Update", "A.UpdateF", "A.Draw", "tick 2", "A.Update", "A.UpdateF",
           "A.Draw", "count 1"}},
@@ -158,7 +165,7 @@ TEST(ObjectsManager, EdgeCasesOfTheUpdateWalkAndDrawing)
              h.manager.Add(h.Make("A"), 0);
              h.manager.Add(h.Make("B"), 5);
              h.manager.Clear();
-             h.log.push_back("count " + std::to_string(h.manager.GetCount()));
+             h.log.push_back(Join("count ", std::to_string(h.manager.GetCount())));
              h.Tick(1);
          },
          {"added", "added", "~A", "~B", "count 0", "tick 1"}},
