@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,45 @@ float IniSection::GetFloat(const std::string& key, float def) const
     return static_cast<float>(v);
 }
 
+int IniSection::GetHex(const std::string& key, int def) const
+{
+    auto it = mKeys.find(key);
+    if (it == mKeys.end())
+        return def;
+    const char* p = it->second.mValue.c_str();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    // "0x" counts as a prefix only when a hex digit follows; else the '0' is the number.
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit(p[2]) >= 0)
+        p += 2;
+    if (digit(*p) < 0)
+        return def;
+    uint32_t v = 0;
+    bool overflow = false;
+    for (; digit(*p) >= 0; ++p) {
+        if (v > 0x0FFFFFFFu)
+            overflow = true;
+        v = (v << 4) | static_cast<uint32_t>(digit(*p));
+    }
+    if (overflow)
+        return -1; // all 32 bits set, whatever the sign
+    if (negative)
+        v = 0u - v;
+    return static_cast<int>(v);
+}
+
 bool IniSection::HasKey(const std::string& key) const
 {
     return mKeys.find(key) != mKeys.end();
@@ -123,11 +163,11 @@ void IniSection::SetValue(const std::string& key, const std::string& value)
 IniFile_t::IniFile_t() = default;
 IniFile_t::~IniFile_t() = default;
 
-void IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
+bool IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
 {
     PakFileHandle* f = PakFOpen(fileName.c_str(), "rb");
     if (!f)
-        return;
+        return false;
     PakFSeek(f, 0, SEEK_END);
     long size = PakFTell(f);
     PakFSeek(f, 0, SEEK_SET);
@@ -136,6 +176,7 @@ void IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
     std::size_t got = data.empty() ? 0 : PakFRead(data.data(), 1, data.size(), f);
     PakFClose(f);
     Parse(data.data(), got, clearFirst);
+    return true;
 }
 
 void IniFile_t::Parse(const char* text, std::size_t length, bool clearFirst)
@@ -252,6 +293,11 @@ bool IniFile_t::SaveToFile(const std::string& fileName) const
 IniSection* IniFile_t::GetSection(const std::string& name)
 {
     return &mSections[name];
+}
+
+bool IniFile_t::HasSection(const std::string& name) const
+{
+    return mSections.find(name) != mSections.end();
 }
 
 int IniFile_t::GetSectionCount() const

@@ -41,6 +41,11 @@ public:
     int GetInt(const std::string& key, int def) const;
     // atof of the value, or def when the key is missing.
     float GetFloat(const std::string& key, float def) const;
+    // The value read as hexadecimal the way scanf's "%x" reads it: leading
+    // blanks, an optional sign, an optional "0x", then hex digits up to the
+    // first other character; a value beyond 32 bits gives 0xFFFFFFFF. def when
+    // the key is missing or its value starts with no hex number at all.
+    int GetHex(const std::string& key, int def) const;
     bool HasKey(const std::string& key) const;
     int GetKeyCount() const;
     // Creates the key or replaces its value; its comment is kept.
@@ -86,8 +91,8 @@ public:
     virtual ~IniFile_t();
 
     // Reads the whole file through the pack-aware file functions and parses it.
-    // A file that cannot be opened leaves the object unchanged.
-    void LoadFromFile(const std::string& fileName, bool clearFirst);
+    // A file that cannot be opened leaves the object unchanged and gives false.
+    bool LoadFromFile(const std::string& fileName, bool clearFirst);
     // Parses length bytes of text into the object; merges into what it holds
     // unless clearFirst is set. Zero bytes change nothing, not even the clearing.
     void Parse(const char* text, std::size_t length, bool clearFirst);
@@ -99,6 +104,8 @@ public:
 
     // The named section, created empty when missing: never null.
     IniSection* GetSection(const std::string& name);
+    // Whether a section of that name (any case) exists; creates nothing.
+    bool HasSection(const std::string& name) const;
     int GetSectionCount() const;
 
     IniIterator SectionsBegin() { return IniIterator(mSections.begin()); }

@@ -79,6 +79,9 @@ enum {
     DEMO_REGISTRY_READ = 11,
     DEMO_REGISTRY_WRITE = 12,
     DEMO_REGISTRY_ERASE = 13,
+    DEMO_FILE_EXISTS = 14,
+    DEMO_FILE_READ = 15,
+    DEMO_FILE_WRITE = 16,
     DEMO_SYNC = 18,
     DEMO_MOUSE_WHEEL = 21,
     DEMO_VIDEO_DATA = 23,
@@ -214,6 +217,12 @@ public:
     virtual void GotFocus() {}
     virtual void LostFocus() {}
     void UpdateFocusState();
+    // Asks the system's browser to open the address; false when it refused
+    // at once. Whether the browser came up is judged later from the focus
+    // (URLOpenSucceeded or URLOpenFailed); the program then shuts down when
+    // shutdownAfter was set. A second call for the address being opened only
+    // answers true.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter);
     virtual void URLOpenFailed(const std::string& url);
     virtual void URLOpenSucceeded(const std::string& url);
     void ClearKeysDown();
@@ -235,6 +244,19 @@ public:
     // replaces it.
     void SyncData(Buffer& buffer);
     void SyncString(std::string& text);
+    // Whole-file reads and writes that a recording stores and a playback
+    // replays, so saved games and scores come out the same in a replay.
+    // Reads through the pack layer into buffer; false when the file cannot be
+    // read. With doNotSync the disk is read and nothing recorded, also in
+    // playback.
+    bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer, bool doNotSync = false);
+    // Whether the file can be opened (pack layer first).
+    bool FileExists(const std::string& fileName);
+    // Creates the folders of the path and replaces the file whole (never half
+    // written); false when it could not be written. Nothing is written in
+    // playback. The file keeps the access rights the system gives it.
+    bool WriteBytesToFile(const std::string& fileName, const uint8_t* data, int length);
+    bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer);
     // Feeds the recorded events due at this update to the program.
     virtual void ProcessDemo();
     // The highest number among the files prefix<N>.dmo of the current folder
@@ -375,6 +397,7 @@ public:
     MemoryImage* mCursorImages[NUM_CURSORS] = {};
     platform::Cursor* mOverrideCursor = nullptr;
     bool mIsOpeningURL = false;
+    bool mShutdownOnURLOpen = false;
     std::string mOpeningURL;
     uint32_t mOpeningURLTime = 0;
     uint32_t mLastTimerTime = 0;

@@ -6,6 +6,7 @@
 #include "framework/KorvoAppBase.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
+#include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Host.h"
@@ -631,6 +632,20 @@ void KorvoAppBase::HandleTimerMessage()
     EnforceCursor();
 }
 
+bool KorvoAppBase::OpenURL(const std::string& url, bool shutdownAfter)
+{
+    if (mIsOpeningURL && url == mOpeningURL)
+        return true; // the running attempt goes on
+    mShutdownOnURLOpen = shutdownAfter;
+    mIsOpeningURL = true;
+    mOpeningURL = url;
+    mOpeningURLTime = platform::TickCountMs();
+    if (platform::OpenURL(url))
+        return true;
+    URLOpenFailed(url);
+    return false;
+}
+
 void KorvoAppBase::URLOpenFailed(const std::string& /*url*/)
 {
     mIsOpeningURL = false;
@@ -639,6 +654,8 @@ void KorvoAppBase::URLOpenFailed(const std::string& /*url*/)
 void KorvoAppBase::URLOpenSucceeded(const std::string& /*url*/)
 {
     mIsOpeningURL = false;
+    if (mShutdownOnURLOpen)
+        Shutdown();
 }
 
 // --- Demo events --------------------------------------------------------------------------------------

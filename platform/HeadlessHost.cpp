@@ -291,4 +291,23 @@ int HeadlessHost::ClipboardReads() const
     return mClipboardReads;
 }
 
+bool HeadlessHost::OpenUrl(const std::string& url)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mOpenedUrls.push_back(url);
+    return mUrlsAccepted;
+}
+
+void HeadlessHost::SetUrlsAccepted(bool accepted)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mUrlsAccepted = accepted;
+}
+
+std::vector<std::string> HeadlessHost::OpenedUrls() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mOpenedUrls;
+}
+
 } // namespace platform

@@ -115,6 +115,7 @@ public:
     FrameSize CaptionedFrame() const override { return mSettings.captionedFrame; }
     void PlayConfirmationSound() override;
     std::string ClipboardTextUtf8() override;
+    bool OpenUrl(const std::string& url) override;
 
     // Test input: the pointer in client pixels and whether it is over the
     // screen window; SDL events translated at the next pump.
@@ -123,6 +124,10 @@ public:
     // What another program put on the clipboard (UTF-8).
     void SetClipboardTextUtf8(const std::string& text);
     int ClipboardReads() const;
+    // Whether the pretend browser takes the addresses handed to it (it does
+    // at first), and the addresses handed to it, in order.
+    void SetUrlsAccepted(bool accepted);
+    std::vector<std::string> OpenedUrls() const;
 
     // Records.
     ScreenWindowState ScreenWindow() const; // the newest state applied
@@ -157,6 +162,8 @@ private:
     int mConfirmationSounds = 0;
     std::string mClipboard;
     int mClipboardReads = 0;
+    bool mUrlsAccepted = true;
+    std::vector<std::string> mOpenedUrls;
     struct QueuedInput;
     std::unique_ptr<QueuedInput> mInput;
     std::unique_ptr<AudioPump> mAudioPump;

@@ -162,6 +162,13 @@ public:
     // The clipboard's text as UTF-8 ("" when it holds none); the default has
     // no clipboard.
     virtual std::string ClipboardTextUtf8() { return {}; }
+    // Hands an address to the system's browser; false when the system refused
+    // it at once. The default has no browser.
+    virtual bool OpenUrl(const std::string& url)
+    {
+        (void)url;
+        return false;
+    }
 
 protected:
     // Called on the requesting thread after a request was queued, so that a

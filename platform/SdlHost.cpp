@@ -473,6 +473,11 @@ std::string SdlLibraryPath()
     return info.dli_fname;
 }
 
+bool SdlHost::OpenUrl(const std::string& url)
+{
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
 std::string SdlHost::ClipboardTextUtf8()
 {
     char* text = SDL_GetClipboardText();

@@ -49,6 +49,7 @@ public:
     // Same as PumpNativeEvents.
     void PumpEvents() { PumpNativeEvents(); }
     std::string ClipboardTextUtf8() override;
+    bool OpenUrl(const std::string& url) override;
 
     // The window system's side.
     void PumpNativeEvents() override;

@@ -141,12 +141,12 @@ TEST(IniLoad, MissingOrEmptyFileLeavesTheObjectUnchanged)
     WriteFile(dir / "more.ini", "[b]\r\nk=v\r\n");
     IniFile_t ini = Parsed("[a]\r\n");
 
-    ini.LoadFromFile(dir / "missing.ini", true);
+    EXPECT_FALSE(ini.LoadFromFile(dir / "missing.ini", true));
     EXPECT_EQ(ini.GetSectionCount(), 1);
-    ini.LoadFromFile(dir / "empty.ini", true);
+    EXPECT_TRUE(ini.LoadFromFile(dir / "empty.ini", true)); // read, but nothing in it
     EXPECT_EQ(ini.GetSectionCount(), 1);
 
-    ini.LoadFromFile(dir / "more.ini", false); // merges
+    EXPECT_TRUE(ini.LoadFromFile(dir / "more.ini", false)); // merges
     EXPECT_EQ(ini.GetSectionCount(), 2);
     ini.LoadFromFile(dir / "more.ini", true);  // replaces
     EXPECT_EQ(ini.GetSectionCount(), 1);
