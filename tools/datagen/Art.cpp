@@ -1,5 +1,7 @@
 #include "tools/datagen/Art.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -422,7 +424,7 @@ void Garment(Canvas& c, int kind)
         cloth(top_, colours[i]);
         if (kind == 10)
             for (int k = 0; k < 3; ++k)
-                c.Fill(Circle(cx, chest + u * (0.7f + 0.8f * k), u * 0.1f), pal::kGold);
+                c.Fill(Circle(cx, chest + u * (0.5f + 0.6f * k), u * 0.1f), pal::kGold);
         break;
     }
     case 4: // gloves
@@ -563,7 +565,7 @@ void MapBack(Canvas& c, bool overlay)
     if (!overlay) {
         c.Flood(Linear(0, 0, Lighter(pal::kIvory, 0.1f), 0, h, pal::kIvoryShade));
         Mountains(c, h * 0.35f, h * 0.18f, 11, Mix(pal::kSkyDeep, pal::kIvory, 0.5f));
-        Hills(c, h * 0.5f, h * 0.05f, 2.0f, pal::kJadeLight, Mix(pal::kJadeLight, pal::kJade, 0.5f));
+        Hills(c, h * 0.4f, h * 0.05f, 2.0f, pal::kJadeLight, Mix(pal::kJadeLight, pal::kJade, 0.5f));
         // A river winding down.
         std::vector<float> left, right;
         for (int i = 0; i <= 20; ++i) {
@@ -576,9 +578,14 @@ void MapBack(Canvas& c, bool overlay)
         }
         left.insert(left.end(), right.begin(), right.end());
         c.Fill(Polygon(left), Linear(0, h * 0.4f, pal::kSky, 0, h, pal::kSkyDeep), 1.5f);
+        // Trees further down stand in front, so they are drawn last.
         Dice dice(5);
+        std::vector<std::array<float, 3>> pines;
         for (int i = 0; i < 14; ++i)
-            Pine(c, dice.Range(0, w * 0.6f), dice.Range(h * 0.55f, h * 0.95f), dice.Range(40, 80), pal::kJade);
+            pines.push_back({dice.Range(0, w * 0.6f), dice.Range(h * 0.55f, h * 0.95f), dice.Range(40, 80)});
+        std::sort(pines.begin(), pines.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
+        for (const auto& p : pines)
+            Pine(c, p[0], p[1], p[2], pal::kJade);
     } else {
         // Foreground: drifting cloud banks at the edges, clear in the middle.
         Dice dice(9);
