@@ -6,12 +6,16 @@
 #include "framework/ResourceManager.h"
 #include "graphics/Font.h"
 #include "graphics/ImageLib.h"
+#include "platform/OggVorbis.h"
 #include "tests/framework/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -94,6 +98,35 @@ void ExpectPcmWav(const fs::path& path, double minSeconds)
     ASSERT_GT(rate * blockAlign, 0u);
     EXPECT_GE(static_cast<double>(size) / (rate * blockAlign), minSeconds);
 }
+
+// Bytes in memory as an Ogg source.
+struct MemorySource {
+    std::string bytes;
+    std::size_t pos = 0;
+
+    static platform::OggCallbacks Callbacks()
+    {
+        platform::OggCallbacks cb;
+        cb.read = [](void* buffer, std::size_t size, std::size_t count, void* source) -> std::size_t {
+            auto* self = static_cast<MemorySource*>(source);
+            const std::size_t n = std::min(size * count, self->bytes.size() - self->pos) / std::max<std::size_t>(size, 1);
+            std::memcpy(buffer, self->bytes.data() + self->pos, n * size);
+            self->pos += n * size;
+            return n;
+        };
+        cb.seek = [](void* source, int64_t offset, int origin) -> int {
+            auto* self = static_cast<MemorySource*>(source);
+            const int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(self->pos) : int64_t(self->bytes.size());
+            if (base + offset < 0 || base + offset > int64_t(self->bytes.size()))
+                return -1;
+            self->pos = std::size_t(base + offset);
+            return 0;
+        };
+        cb.close = [](void*) { return 0; };
+        cb.tell = [](void* source) -> long { return long(static_cast<MemorySource*>(source)->pos); };
+        return cb;
+    }
+};
 
 TEST(ProgramFolder, ManifestNamesEveryResourceIdInTheGroupThatExtractsIt)
 {
@@ -182,10 +215,26 @@ TEST(ProgramFolder, SoundsPlayedByNameAreThere)
     // The interface waves of the description "base" and the menu music.
     for (const char* wave : {"MouseDown", "MouseEnter", "PrevNext", "flywindow"})
         ExpectPcmWav(kProgram / "sounds" / (std::string(wave) + ".wav"), 0.05);
-    const std::string music = Bytes(kProgram / "sounds" / "music" / "mainmenu.ogg");
-    ASSERT_GT(music.size(), 4096u);
-    EXPECT_EQ(music.substr(0, 4), "OggS");
-    EXPECT_NE(music.find("vorbis"), std::string::npos);
+
+    // The menu tune decodes to the end: a stereo loop of some twenty seconds
+    // or more, and not silence.
+    MemorySource music{Bytes(kProgram / "sounds" / "music" / "mainmenu.ogg")};
+    platform::OggVorbisStream stream;
+    ASSERT_EQ(stream.Open(&music, MemorySource::Callbacks()), 0);
+    platform::OggStreamInfo info;
+    ASSERT_TRUE(stream.Info(&info));
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_GE(stream.TimeTotal(), 20.0);
+    EXPECT_LE(stream.TimeTotal(), 40.0);
+    std::vector<char> block(16384);
+    int section = 0;
+    long got = 0;
+    int loudest = 0;
+    while ((got = stream.Read(block.data(), int(block.size()), &section)) > 0)
+        for (long i = 0; i + 1 < got; i += 2)
+            loudest = std::max(loudest, std::abs(int(int16_t(uint16_t(uint8_t(block[i])) | uint16_t(uint8_t(block[i + 1])) << 8))));
+    EXPECT_EQ(got, 0);
+    EXPECT_GT(loudest, 4000);
 }
 
 TEST(ProgramFolder, TextTableHoldsTheStartUpTexts)
