@@ -390,7 +390,8 @@ void Banner(Canvas& c, int kind)
 void Garment(Canvas& c, int kind)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    const float cx = w / 2, u = h / 10.0f, top = h * 0.02f;
+    // The same measures as the doll drawn on a canvas of this size.
+    const float cx = w / 2, u = h * 0.98f / 10.0f, top = h * 0.02f;
     const float headY = top + u * 1.2f;
     auto cloth = [&](const Sdf& shape, const Rgba& colour) {
         c.Shadow(shape, 0, 2, 4, 0.2f);
