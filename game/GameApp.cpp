@@ -67,8 +67,11 @@ GameApp::GameApp(const std::string& programFolder)
         mProgramFolder = GetFileDir(platform::ProgramPath(), false);
     while (mProgramFolder.size() > 1 && (mProgramFolder.back() == '/' || mProgramFolder.back() == '\\'))
         mProgramFolder.pop_back();
-    if (!mProgramFolder.empty())
+    if (!mProgramFolder.empty()) {
         platform::SetCurrentFolder(mProgramFolder);
+        // The framework's start-up makes this the current folder again.
+        mChangeDirTo = mProgramFolder;
+    }
 
     // Handed to the sound library after the logos.
     mDescrStorage = OpenFolderStorage(mProgramFolder.empty() ? std::string() : mProgramFolder + "/sounddescr");
