@@ -11,6 +11,7 @@
 #include "game/LoadingScreen.h"
 #include "game/ResourceIds.h"
 #include "game/TextTable.h"
+#include "platform/DebugOutput.h"
 #include "platform/OsVersion.h"
 #include "platform/Process.h"
 #include "platform/ProgramImage.h"
@@ -134,8 +135,14 @@ GameApp::~GameApp()
 
 void GameApp::Record(const std::string& step)
 {
-    std::lock_guard<std::mutex> lock(mRecordLock);
-    mRecord.push_back(step);
+    {
+        std::lock_guard<std::mutex> lock(mRecordLock);
+        mRecord.push_back(step);
+    }
+    std::string line = "Start-up: ";
+    line += step;
+    line += "\n";
+    platform::OutputDebugText(line);
 }
 
 std::vector<std::string> GameApp::GetStartupRecord()
