@@ -7,6 +7,7 @@
 #include "game/Bonuses.h"
 #include "game/LoadingScreen.h"
 #include "game/TextTable.h"
+#include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,16 @@ TEST(GameAppSettings, TheConstructorSetsTheGamesDefaults)
     EXPECT_TRUE(app.IsAdventureMode());
     app.mMode = 0;
     EXPECT_FALSE(app.IsAdventureMode());
+}
+
+TEST(GameAppSettings, TheConstructorInstallsTheTriangleFillers)
+{
+    AppEnvironment env(WideHost());
+    for (Korvo::TriangleFiller& filler : Korvo::gTriangleFillers)
+        filler = nullptr;
+    TestGameApp app(env.mDir.Path());
+    for (Korvo::TriangleFiller filler : Korvo::gTriangleFillers)
+        ASSERT_NE(filler, nullptr);
 }
 
 TEST(GameAppSettings, TheTitleTakesTheGameNameOnlyFromANonEmptyEntry)
@@ -170,6 +181,22 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     app.Shutdown();
     EXPECT_FALSE(Sound::IsSoundInitialized());
     EXPECT_TRUE(Has(app.GetStartupRecord(), "shut down"));
+}
+
+TEST(GameAppStartup, AStoredWindowedModeStartsWindowedWithoutVerticalSyncPacing)
+{
+    AppEnvironment env(WideHost());
+    {
+        TestGameApp first(env.mDir.Path());
+        first.Init();
+        EXPECT_FALSE(first.mIsWindowed);
+    }
+    TestGameApp app(env.mDir.Path());
+    ASSERT_TRUE(app.RegistryWriteInteger("ScreenMode", 0));
+    app.Init();
+    EXPECT_TRUE(app.mIsWindowed);
+    EXPECT_FALSE(app.mVSyncUpdates);
+    EXPECT_FALSE(app.mWaitForVSync);
 }
 
 TEST(GameAppStartup, AMissingIdOfAnEarlyGroupEndsTheRunWithTheResourceError)
