@@ -120,6 +120,13 @@ GameApp::~GameApp()
     TextTable::Free();
     ClearResourceSlots();
 
+    // A run that ends without the orderly shut-down (a failed load, or an
+    // application simply deleted) still stops the sound library's worker,
+    // which would otherwise outlive everything it uses.
+    if (mSoundRunning) {
+        Sound::SoundShutdown();
+        mSoundRunning = false;
+    }
     if (Sound::GetWaveStorage() == mWaveStorage)
         Sound::SetWaveStorage(nullptr);
     if (Sound::GetDescrStorage() == mDescrStorage)

@@ -222,17 +222,23 @@ TEST(GameAppStartup, AMissingIdOfTheGameGroupShowsTheErrorAndAsksForShutDown)
 {
     AppEnvironment env(WideHost());
     WriteProgramFolder(env.mDir.Path(), {"IMAGE_POLLEN"});
-    TestGameApp app(env.mDir.Path());
-    app.Init();
-    app.UpdateFrames();
-    app.WaitForLoadingThread();
-    ASSERT_FALSE(env.mBoxes.empty());
-    EXPECT_NE(env.mBoxes.back().text.find("IMAGE_POLLEN"), std::string::npos);
-    EXPECT_TRUE(app.mYieldMainThread);
-    EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
-    // The title is never told.
-    app.DoUpdateFrames();
-    EXPECT_FALSE(Has(app.GetStartupRecord(), "title told"));
+    {
+        TestGameApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        ASSERT_FALSE(env.mBoxes.empty());
+        EXPECT_NE(env.mBoxes.back().text.find("IMAGE_POLLEN"), std::string::npos);
+        EXPECT_TRUE(app.mYieldMainThread);
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
+        // The title is never told.
+        app.DoUpdateFrames();
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "title told"));
+    }
+    // Ended without the orderly shut-down, the application still stops the
+    // sound library, whose worker would otherwise outlive the process's
+    // static objects.
+    EXPECT_FALSE(Sound::IsSoundInitialized());
 }
 
 TEST(GameAppStartup, AClosedApplicationStopsLoadingAfterTheCurrentResource)
