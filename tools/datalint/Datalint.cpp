@@ -408,9 +408,22 @@ void CheckFont(const std::string& programDir, const LintManager& manager,
     Korvo::FontData data;
     if (!data.Load(nullptr, Join(programDir, font.mPath))) {
         std::string message = "font '" + font.mId + "' file '" + font.mPath + "' does not load";
-        const std::string why = Korvo::GetLastFatalError();
-        if (!why.empty())
-            message += ": " + Trim(why);
+        // The descriptor reader's text: a header naming the file, then what
+        // failed on which line and the command; kept on one line.
+        std::string why = Korvo::GetLastFatalError();
+        const auto header = why.find('\n');
+        why = header == std::string::npos ? std::string() : why.substr(header + 1);
+        std::string flat;
+        for (char c : why) {
+            if (c == '\r' || c == '\n') {
+                if (!flat.empty() && flat.back() != ' ')
+                    flat += ' ';
+            } else {
+                flat += c;
+            }
+        }
+        if (!Trim(flat).empty())
+            message += ": " + Trim(flat);
         report.Error(kManifest, line, message);
     }
     Korvo::ClearLastFatalError();
