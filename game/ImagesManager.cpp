@@ -1,0 +1,5 @@
+#include "game/ImagesManager.h"
+
+ImagesManager* gImagesManager = nullptr;
+
+ImagesManager::~ImagesManager() = default;
