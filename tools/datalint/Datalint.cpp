@@ -2,10 +2,10 @@
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
-#include "core/IniFile.h"
 #include "core/StringUtil.h"
 #include "core/XMLParser.h"
 #include "framework/ResourceManager.h"
+#include "game/TextTable.h"
 #include "graphics/AppServices.h"
 #include "graphics/ImageLib.h"
 #include "graphics/fonts/FontData.h"
@@ -478,14 +478,17 @@ constexpr DataKeyRule kDataKeyRules[] = {
     {"stages", "Name"},
 };
 
-// Lookups in code: the text table's accessor with a literal key.
+// Lookups in code: the text table's GetText (the method or the free
+// function) with a literal key on the same line. HasText only asks whether
+// an optional text is there, so it needs no entry. Keys built at run time
+// ("User%d") are not seen.
 const std::regex& CodeKeyPattern()
 {
     static const std::regex pattern(R"re(\bGetText\s*\(\s*"((?:[^"\\]|\\.)*)")re");
     return pattern;
 }
 
-void ScanCode(const std::string& dir, const std::set<std::string>& keys, Report& report)
+void ScanCode(const std::string& dir, const TextTable& keys, Report& report)
 {
     std::error_code error;
     std::vector<fs::path> files;
@@ -508,7 +511,7 @@ void ScanCode(const std::string& dir, const std::set<std::string>& keys, Report&
             const std::string& line = lines[i];
             for (std::sregex_iterator m(line.begin(), line.end(), CodeKeyPattern()), end; m != end; ++m) {
                 const std::string key = (*m)[1].str();
-                if (!keys.count(key))
+                if (!keys.HasText(key))
                     report.Error(file.string(), static_cast<int>(i + 1),
                                  "text key '" + key + "' is not in " + kTextTable);
             }
@@ -543,7 +546,12 @@ void Report::Error(const std::string& file, int line, const std::string& message
 
 void Report::Print(std::ostream& out, const std::string& prefix) const
 {
-    for (const Finding& f : mFindings) {
+    // By file and line, so that a long report reads like the files do.
+    std::vector<Finding> sorted = mFindings;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    for (const Finding& f : sorted) {
         const bool relative = !f.file.empty() && f.file.front() != '/';
         out << (relative ? Join(prefix, f.file) : f.file) << ':' << f.line << ": " << f.message << '\n';
     }
@@ -694,12 +702,14 @@ void CheckTextKeys(const std::string& programDir, const std::vector<std::string>
         report.Error(kTextTable, 0, "not found");
         return;
     }
-    IniFile_t ini;
-    ini.LoadFromFile(table, true);
-    std::set<std::string> keys;
-    for (IniIterator s = ini.SectionsBegin(); s != ini.SectionsEnd(); ++s)
-        for (IniIterator k = s.GetSection()->KeysBegin(); k != s.GetSection()->KeysEnd(); ++k)
-            keys.insert(k.GetName());
+    // The game's own table, read afresh so that no earlier run's keys stay.
+    TextTable::Free();
+    const TextTable& keys = TextTable::Instance();
+    if (!TextTable::Instance().Load(table)) {
+        report.Error(kTextTable, 1, "does not read as a text table");
+        TextTable::Free();
+        return;
+    }
 
     for (const std::string& dir : codeDirs)
         ScanCode(dir, keys, report);
@@ -717,11 +727,12 @@ void CheckTextKeys(const std::string& programDir, const std::vector<std::string>
                 if (eq == std::string::npos || Lower(Trim(lines[i].substr(0, eq))) != Lower(rule.key))
                     continue;
                 const std::string key = Trim(lines[i].substr(eq + 1));
-                if (!key.empty() && !keys.count(key))
+                if (!key.empty() && !keys.HasText(key))
                     report.Error(rel, static_cast<int>(i + 1), "text key '" + key + "' is not in " + kTextTable);
             }
         }
     }
+    TextTable::Free();
 }
 
 void Run(const Options& options, Report& report)

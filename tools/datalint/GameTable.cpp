@@ -1,11 +1,15 @@
 #include "tools/datalint/GameTable.h"
 
+#include "game/ResourceIds.h"
+
 namespace datalint {
 
-// Filled from the game's resource-id table once it is in the game library.
 ResourceTable GameResourceTable()
 {
-    return ResourceTable{};
+    ResourceTable table;
+    for (int id = 0; id < RESOURCE_ID_MAX; ++id)
+        table.names.push_back(GetResourceName(id));
+    return table;
 }
 
 } // namespace datalint
