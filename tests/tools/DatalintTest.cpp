@@ -132,11 +132,14 @@ TEST(DatalintReport, PrintsFileLineAndMessage)
 {
     datalint::Report report;
     report.Error("sounddescr/base", 3, "wave 'x' not found in sounds");
+    report.Error("sounddescr/base", 1, "no Group line");
     report.Error("/src/game/Screen.cpp", 7, "text key 'A' is not in termins.txt");
     std::ostringstream out;
     report.Print(out, "build/program");
-    EXPECT_EQ(out.str(), "build/program/sounddescr/base:3: wave 'x' not found in sounds\n"
-                         "/src/game/Screen.cpp:7: text key 'A' is not in termins.txt\n");
+    // Sorted by file, then line; the prefix goes before relative names only.
+    EXPECT_EQ(out.str(), "/src/game/Screen.cpp:7: text key 'A' is not in termins.txt\n"
+                         "build/program/sounddescr/base:1: no Group line\n"
+                         "build/program/sounddescr/base:3: wave 'x' not found in sounds\n");
 }
 
 // A small program folder with every kind of file the checks read, written in
