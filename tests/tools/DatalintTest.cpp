@@ -184,6 +184,8 @@ public:
         testsupport::WriteFile(mDir / "termins.txt", "[Texts]\r\nPlay=Play\r\nLoading=Loading...\r\n");
         testsupport::WriteFile(mDir / "ui/main.txt", "[Play]\r\nType=Button\r\nCaption=Play\r\n");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
+        // The program itself: no extension, and no text.
+        testsupport::WriteFile(mDir / "korvo-mahjong", std::string("\x7f" "ELF\0\0\n\r", 8));
     }
 
     std::string Path() const { return mDir.Path(); }

@@ -575,6 +575,10 @@ void CheckTextFile(const std::string& programDir, const std::string& rel, Report
         report.Error(rel, 0, "cannot be read");
         return;
     }
+    // A file with NUL bytes is no text the game reads (the program itself
+    // has no extension either).
+    if (text.find('\0') != std::string::npos)
+        return;
     int line = 1;
     bool lineEndReported = false;
     for (std::size_t i = 0; i < text.size() && !lineEndReported; ++i) {
