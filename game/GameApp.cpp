@@ -11,6 +11,7 @@
 #include "game/LoadingScreen.h"
 #include "game/ResourceIds.h"
 #include "game/TextTable.h"
+#include "platform/DebugOutput.h"
 #include "platform/OsVersion.h"
 #include "platform/Process.h"
 #include "platform/ProgramImage.h"
@@ -67,8 +68,11 @@ GameApp::GameApp(const std::string& programFolder)
         mProgramFolder = GetFileDir(platform::ProgramPath(), false);
     while (mProgramFolder.size() > 1 && (mProgramFolder.back() == '/' || mProgramFolder.back() == '\\'))
         mProgramFolder.pop_back();
-    if (!mProgramFolder.empty())
+    if (!mProgramFolder.empty()) {
         platform::SetCurrentFolder(mProgramFolder);
+        // The framework's start-up makes this the current folder again.
+        mChangeDirTo = mProgramFolder;
+    }
 
     // Handed to the sound library after the logos.
     mDescrStorage = OpenFolderStorage(mProgramFolder.empty() ? std::string() : mProgramFolder + "/sounddescr");
@@ -131,8 +135,14 @@ GameApp::~GameApp()
 
 void GameApp::Record(const std::string& step)
 {
-    std::lock_guard<std::mutex> lock(mRecordLock);
-    mRecord.push_back(step);
+    {
+        std::lock_guard<std::mutex> lock(mRecordLock);
+        mRecord.push_back(step);
+    }
+    std::string line = "Start-up: ";
+    line += step;
+    line += "\n";
+    platform::OutputDebugText(line);
 }
 
 std::vector<std::string> GameApp::GetStartupRecord()

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it on its default data.
-# Until the game itself is part of the build, it starts the framework's small
-# sample program instead: one window with one button, closed with the window's
-# close box or Alt+F4.
+# Installs what is missing, builds the game with its program folder (the
+# executable beside its data and generated pictures, fonts and sounds) and
+# starts it there. Arguments are passed on to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/install-deps.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=ON >/dev/null
-cmake --build build/release -j "$(nproc)" --target framework_sample $( [ -f game/CMakeLists.txt ] && echo korvo-mahjong )
-
-game=build/release/game/korvo-mahjong
-if [ -x "$game" ]; then
-  cd data
-  exec "$OLDPWD/$game" "$@"
+targets=(korvo-mahjong)
+# The data tool's target assembles the program folder.
+if ninja -C build/release -t targets all 2>/dev/null | grep -q '^program_folder:'; then
+  targets+=(program_folder)
 fi
-echo "The game itself is not part of the build yet; starting the framework sample."
-exec build/release/tests/framework_sample "$@"
+cmake --build build/release -j "$(nproc)" --target "${targets[@]}"
+
+program=build/release/game/program/korvo-mahjong
+if [ ! -x "$program" ]; then
+  echo "No program folder at build/release/game/program: the data tool that assembles it" >&2
+  echo "(tools/datagen) is not part of this build." >&2
+  exit 1
+fi
+# The game finds its data beside its own file, wherever it is started from.
+exec "$program" "$@"
