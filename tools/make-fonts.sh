@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds tools/fontgen and renders the game's default image fonts from the
 # installed DejaVu Sans (Debian package fonts-dejavu-core) into data/fonts/.
-# The output is committed: run this again only to change the fonts.
+# The output is committed: run this again only to change the fonts. The
+# other image fonts of the resource manifest are made at build time by
+# tools/datagen into the program folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,0 +1,211 @@
+#include "tools/datagen/Sound.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+using Signal = std::vector<double>;
+
+Signal Silence(double seconds)
+{
+    return Signal(static_cast<size_t>(seconds * kSampleRate), 0.0);
+}
+
+// A struck note: a few harmonics with their own decays, like a small bell
+// or a plucked string.
+void AddNote(Signal& out, double start, double freq, double length, double gain,
+             std::initializer_list<double> harmonics = {1.0, 0.45, 0.2}, double decay = 6.0)
+{
+    const size_t first = static_cast<size_t>(start * kSampleRate);
+    const size_t count = static_cast<size_t>(length * kSampleRate);
+    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double attack = std::min(1.0, t / 0.004);
+        double v = 0;
+        int k = 1;
+        for (double h : harmonics) {
+            v += h * std::sin(kTwoPi * freq * k * t) * std::exp(-decay * k * 0.7 * t);
+            ++k;
+        }
+        // A short fade at the very end so no note stops with a click.
+        const double tail = std::min(1.0, (length - t) / 0.01);
+        out[first + i] += gain * attack * tail * v;
+    }
+}
+
+// Noise through a one-pole low-pass, shaped by an envelope function.
+template <class Envelope>
+void AddNoise(Signal& out, double start, double length, double gain, double smoothing, Envelope env)
+{
+    uint32_t state = 0x12345678u;
+    double low = 0;
+    const size_t first = static_cast<size_t>(start * kSampleRate);
+    const size_t count = static_cast<size_t>(length * kSampleRate);
+    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double white = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double a = smoothing * (0.6 + 0.4 * env(t / length));
+        low += (white - low) * a;
+        out[first + i] += gain * env(t / length) * low;
+    }
+}
+
+std::vector<int16_t> ToPcm(const Signal& signal, double peak = 0.8)
+{
+    double most = 1e-9;
+    for (double v : signal)
+        most = std::max(most, std::abs(v));
+    const double scale = peak * 32767.0 / most;
+    std::vector<int16_t> out(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(signal[i] * scale, -32767.0, 32767.0)));
+    return out;
+}
+
+// Pentatonic scale degrees (D major pentatonic) to frequencies.
+double Pentatonic(int degree)
+{
+    static const int kSteps[5] = {0, 2, 4, 7, 9};
+    const int octave = degree >= 0 ? degree / 5 : (degree - 4) / 5;
+    const int step = kSteps[degree - octave * 5];
+    return 293.66 * std::pow(2.0, octave + step / 12.0);
+}
+
+// The menu tune: a slow melody over a soft drone and a low pulse, in stereo,
+// arranged so that its end leads back to its start.
+std::vector<int16_t> MenuTune(double& seconds)
+{
+    const double beat = 0.5; // 120 beats a minute, notes on beats and halves
+    // Degrees, -99 for a rest; two phrases of 16 beats, then the answer.
+    const int melody[] = {4, -99, 5, 7, 6, 5, 4, -99, 2, 4, 5, -99, 4, 2, 1, -99,
+                          2, -99, 4, 5, 7, -99, 6, 5, 4, 5, 4, 2, 1, -99, 0, -99,
+                          4, -99, 5, 7, 9, 7, 6, 5, 4, -99, 2, 4, 5, 4, 2, -99,
+                          1, 2, 4, -99, 2, 1, 0, -99, -1, 0, 1, 2, 0, -99, -99, -99};
+    const int count = static_cast<int>(sizeof(melody) / sizeof(melody[0]));
+    seconds = count * beat * 0.75; // notes on dotted-eighth steps: a lilting pace
+    const double step = seconds / count;
+    Signal left = Silence(seconds), right = Silence(seconds);
+    for (int i = 0; i < count; ++i) {
+        if (melody[i] == -99)
+            continue;
+        const double f = Pentatonic(melody[i] + 5);
+        const double pan = 0.5 + 0.25 * std::sin(i * 0.7);
+        Signal note = Silence(1.6);
+        AddNote(note, 0, f, 1.5, 0.30, {1.0, 0.35, 0.12, 0.05}, 3.2);
+        const size_t at = static_cast<size_t>(i * step * kSampleRate);
+        for (size_t k = 0; k < note.size(); ++k) {
+            const size_t j = (at + k) % left.size(); // the tail wraps round to the start
+            left[j] += note[k] * (1 - pan);
+            right[j] += note[k] * pan;
+        }
+    }
+    // Bass pulse every bar on the root or fifth, and a drone that breathes.
+    const double bar = step * 8;
+    for (int b = 0; b * bar < seconds - 0.01; ++b) {
+        const double f = Pentatonic(b % 4 == 3 ? -2 : -5) / 2;
+        Signal note = Silence(bar);
+        AddNote(note, 0, f, bar, 0.35, {1.0, 0.25}, 1.2);
+        const size_t at = static_cast<size_t>(b * bar * kSampleRate);
+        for (size_t k = 0; k < note.size() && at + k < left.size(); ++k) {
+            left[at + k] += note[k];
+            right[at + k] += note[k];
+        }
+    }
+    for (size_t i = 0; i < left.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double breathe = 0.5 + 0.5 * std::sin(kTwoPi * t / seconds * 2);
+        const double drone = 0.06 * (0.6 + 0.4 * breathe) *
+                             (std::sin(kTwoPi * 146.83 * t) + 0.5 * std::sin(kTwoPi * 220.0 * t + 0.3));
+        left[i] += drone;
+        right[i] += drone * 0.95;
+    }
+    Signal both(left.size() * 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        both[2 * i] = left[i];
+        both[2 * i + 1] = right[i];
+    }
+    return ToPcm(both, 0.7);
+}
+
+void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+} // namespace
+
+std::vector<uint8_t> WavFile(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples)
+{
+    const uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> out;
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutLe(out, 36 + dataSize, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2); // PCM
+    PutLe(out, channels, 2);
+    PutLe(out, rate, 4);
+    PutLe(out, rate * channels * 2, 4);
+    PutLe(out, channels * 2u, 2);
+    PutLe(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutLe(out, dataSize, 4);
+    for (int16_t s : samples)
+        PutLe(out, static_cast<uint16_t>(s), 2);
+    return out;
+}
+
+std::vector<SoundSpec> AllSounds()
+{
+    std::vector<SoundSpec> sounds;
+    auto mono = [&](const char* path, const Signal& signal, double peak) {
+        sounds.push_back(SoundSpec{path, 1, ToPcm(signal, peak), false});
+    };
+    {   // A tile set down: a dry wooden knock.
+        Signal s = Silence(0.09);
+        AddNote(s, 0, 1250, 0.09, 0.6, {1.0, 0.3}, 60);
+        AddNoise(s, 0, 0.03, 0.5, 0.5, [](double t) { return std::exp(-8 * t); });
+        mono("sounds/MouseDown.wav", s, 0.7);
+    }
+    {   // Pointer over a button: a soft, high tick of a small bell.
+        Signal s = Silence(0.12);
+        AddNote(s, 0, 2349, 0.12, 0.3, {1.0, 0.2}, 35);
+        mono("sounds/MouseEnter.wav", s, 0.35);
+    }
+    {   // Page turn: two rising plucks.
+        Signal s = Silence(0.3);
+        AddNote(s, 0, Pentatonic(7), 0.2, 0.5, {1.0, 0.4, 0.15}, 18);
+        AddNote(s, 0.08, Pentatonic(9), 0.22, 0.5, {1.0, 0.4, 0.15}, 16);
+        mono("sounds/PrevNext.wav", s, 0.6);
+    }
+    {   // A window flying in: a breath of air that rises and falls.
+        Signal s = Silence(0.45);
+        AddNoise(s, 0, 0.45, 1.0, 0.08, [](double t) { return std::sin(3.14159 * t) * std::sin(3.14159 * t); });
+        mono("sounds/flywindow.wav", s, 0.45);
+    }
+    {   // Tiles changing: a quick shimmering arpeggio.
+        Signal s = Silence(0.7);
+        for (int i = 0; i < 5; ++i)
+            AddNote(s, i * 0.06, Pentatonic(10 + i), 0.6 - i * 0.06, 0.35, {1.0, 0.3, 0.1}, 7);
+        mono("sounds/mutator.wav", s, 0.6);
+    }
+    {   // The clock running low: a wooden tick.
+        Signal s = Silence(0.14);
+        AddNote(s, 0, 1800, 0.06, 0.5, {1.0, 0.5}, 70);
+        AddNote(s, 0.004, 900, 0.1, 0.4, {1.0}, 40);
+        mono("sounds/timer.wav", s, 0.6);
+    }
+    double seconds = 0;
+    std::vector<int16_t> tune = MenuTune(seconds);
+    sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});
+    return sounds;
+}
+
+} // namespace datagen
