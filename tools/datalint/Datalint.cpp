@@ -88,6 +88,14 @@ bool ReadWhole(const std::string& path, std::string& out)
     return true;
 }
 
+bool HasNulInHead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[4096];
+    in.read(head, sizeof head);
+    return std::find(head, head + in.gcount(), '\0') != head + in.gcount();
+}
+
 // The lines of a text as a reader of it counts them: split at LF, with the
 // CR of a CR LF taken off.
 std::vector<std::string> Lines(const std::string& text)
@@ -570,13 +578,16 @@ std::string ExpectedGroupOfId(int id)
 
 void CheckTextFile(const std::string& programDir, const std::string& rel, Report& report)
 {
+    // A file with NUL bytes is no text the game reads (the program itself
+    // has no extension either); its head is enough to tell, whatever its size.
+    const std::string path = Join(programDir, rel);
+    if (HasNulInHead(path))
+        return;
     std::string text;
-    if (!ReadWhole(Join(programDir, rel), text)) {
-        report.Error(rel, 0, "cannot be read");
+    if (!ReadWhole(path, text)) {
+        report.Error(rel, 0, "cannot be read as a text file");
         return;
     }
-    // A file with NUL bytes is no text the game reads (the program itself
-    // has no extension either).
     if (text.find('\0') != std::string::npos)
         return;
     int line = 1;
