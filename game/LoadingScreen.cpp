@@ -36,14 +36,16 @@ void LoadingScreen::Draw(Graphics* g)
     const int barWidth = bar != nullptr ? bar->GetWidth() : 0;
     const int barHeight = bar != nullptr ? bar->GetHeight() : 0;
     const int barX = (mWidth - barWidth) / 2;
-    const int barY = mHeight - 120;
+    // The title picture keeps a place for the bar, 34 pixels high, whose
+    // top lies 92 pixels above its bottom; the bar sits in its middle.
+    const int barY = mHeight - 92 + (34 - barHeight) / 2;
 
     Font* font = GetFontById(FONT_DEFAULT);
     if (font != nullptr) {
         const std::u16string text = GetText("Loading");
         g->SetFont(font);
         g->SetColor(Color(255, 255, 255));
-        g->DrawString(text, (mWidth - font->StringWidth(text)) / 2, barY - 16);
+        g->DrawString(text, (mWidth - font->StringWidth(text)) / 2, barY - 20);
     }
 
     double progress = mLoadingDone ? 1.0 : 0.0;

@@ -77,12 +77,22 @@ void RunAndClose(const CloseBy& how)
                         Quote(pid) + "; wait $!; echo $? > " + Quote(rc) + " ) &";
     ASSERT_EQ(std::system(start.c_str()), 0);
 
+    // The window exists once the game has made it; asked again until then
+    // (a search can fail while the server is still taking its first client).
     const std::string window = dir / "window.txt";
     std::string find = "DISPLAY=" + server.Display();
-    find += " timeout 30 xdotool search --sync --name 'Tessaline Mahjong - 1.0' > " + Quote(window) + " 2>/dev/null";
-    ASSERT_EQ(std::system(find.c_str()), 0) << ReadFile(out);
-    std::string id = ReadFile(window);
-    id = id.substr(0, id.find('\n'));
+    find += " xdotool search --name 'Tessaline Mahjong - 1.0' > " + Quote(window) + " 2>/dev/null";
+    std::string id;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (std::system(find.c_str()) != 0)
+                return false;
+            id = ReadFile(window);
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        },
+        30000))
+        << ReadFile(out);
     ASSERT_FALSE(id.empty());
 
     EXPECT_TRUE(WaitFor([&] { return FileHolds(out, "Start-up: title told"); }, 60000)) << ReadFile(out);
