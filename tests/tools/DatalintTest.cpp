@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"font-broken", Manifest, "properties/resources.xml", 4, "'fonts/plain' does not load"},
         BrokenCase{"descr-group", Descriptions, "sounddescr/click", 3, "Group is not one of"},
         BrokenCase{"descr-wave", Descriptions, "sounddescr/click", 2, "wave 'pong' not found"},
+        BrokenCase{"descr-dialog", Descriptions, "sounddescr/hello", 3, "plays nothing"},
         BrokenCase{"text-key", Keys, "ui/main.txt", 6, "text key 'Quit' is not in termins.txt"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string name = info.param.fixture;

@@ -696,6 +696,11 @@ void CheckSoundDescriptions(const std::string& programDir, Report& report)
             report.Error(rel, 1, "no WaveName line");
             continue;
         }
+        // Non-streamed Dialog sounds read the dialog wave storage, which the
+        // game never sets: such a description plays nothing.
+        if (groupOk && descr.GetGroup() == Sound::kGroupDialog && !descr.HasFlag(Sound::kFlagIsStreamed))
+            report.Error(rel, LineOfKey(lines, "Group"),
+                         "a Dialog sound that is not streamed plays nothing (no dialog wave storage)");
         // Descriptions load "<wave>.ogg" first, then "<wave>.wav".
         const std::string wave = Join(kWaveFolder, descr.GetWaveName());
         const SoundFile file = FindSound(programDir, wave, {".ogg", ".wav"});

@@ -14,7 +14,7 @@
 // - Every file the manifest names resolves (any letter case, either
 //   separator) and decodes: images, fonts with their layer images, sounds.
 // - Every sound description names a valid group and a wave that resolves in
-//   "sounds" and decodes.
+//   "sounds" and decodes; a Dialog sound is streamed (nothing else plays it).
 // - Every text key the code or the data use is in "termins.txt" (see
 //   CheckTextKeys for what counts as a use).
 #pragma once
