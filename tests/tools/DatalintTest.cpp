@@ -1,0 +1,242 @@
+// datalint over tiny broken program folders (each shows one fault, named by
+// file and line) and over a small clean one made here, which must pass.
+#include "audio/SoundLoader.h"
+#include "graphics/ImageLib.h"
+#include "tests/support/TestSupport.h"
+#include "tools/datalint/Datalint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFixtures = DATALINT_FIXTURES;
+
+std::string Fixture(const std::string& name) { return kFixtures + "/" + name; }
+
+std::string Dump(const datalint::Report& report)
+{
+    std::ostringstream out;
+    report.Print(out, "");
+    return out.str();
+}
+
+datalint::ResourceTable Table(std::vector<std::string> names) { return datalint::ResourceTable{std::move(names)}; }
+
+struct BrokenCase {
+    const char* fixture;
+    std::function<void(const std::string&, datalint::Report&)> check;
+    const char* file; // relative to the fixture, or "" for the fixture's code folder file
+    int line;
+    const char* message; // a part of the message
+};
+
+void TextFiles(const std::string& dir, datalint::Report& report) { datalint::CheckTextFiles(dir, report); }
+
+void Manifest(const std::string& dir, datalint::Report& report)
+{
+    datalint::CheckManifest(dir, Table({"FONT_DEFAULT"}), report);
+}
+
+void Descriptions(const std::string& dir, datalint::Report& report) { datalint::CheckSoundDescriptions(dir, report); }
+
+void Keys(const std::string& dir, datalint::Report& report) { datalint::CheckTextKeys(dir, {}, report); }
+
+class BrokenFixtureTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFixtureTest, ReportsOneFaultWithFileAndLine)
+{
+    const BrokenCase& c = GetParam();
+    datalint::Report report;
+    c.check(Fixture(c.fixture), report);
+    ASSERT_EQ(report.Findings().size(), 1u) << Dump(report);
+    const datalint::Finding& f = report.Findings()[0];
+    EXPECT_EQ(f.file, c.file) << Dump(report);
+    EXPECT_EQ(f.line, c.line) << Dump(report);
+    EXPECT_NE(f.message.find(c.message), std::string::npos) << Dump(report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BrokenFixtureTest,
+    ::testing::Values(
+        BrokenCase{"lone-lf", TextFiles, "termins.txt", 2, "lone LF"},
+        BrokenCase{"lone-cr", TextFiles, "ui/main.txt", 2, "lone CR"},
+        BrokenCase{"blank-after-equals", TextFiles, "data/settings.txt", 3, "blank after '=' of key 'BonusGold'"},
+        // The reader's own error, at the line it stopped on.
+        BrokenCase{"manifest-xml", Manifest, "properties/resources.xml", 4, "Unexpected element found."},
+        BrokenCase{"manifest-group", Manifest, "properties/resources.xml", 4,
+                   "'FONT_DEFAULT' is in group 'Game', not 'Init'"},
+        BrokenCase{"manifest-kind", Manifest, "properties/resources.xml", 4, "is an image, not a font"},
+        BrokenCase{"manifest-vostrel", Manifest, "properties/resources.xml", 1, "'Vostrel' is missing"},
+        BrokenCase{"image-missing", Manifest, "properties/resources.xml", 11, "'Images/back' not found"},
+        BrokenCase{"image-broken", Manifest, "properties/resources.xml", 10, "'images\\back.tga' does not decode"},
+        BrokenCase{"font-broken", Manifest, "properties/resources.xml", 4, "'fonts/plain' does not load"},
+        BrokenCase{"descr-group", Descriptions, "sounddescr/click", 3, "Group is not one of"},
+        BrokenCase{"descr-wave", Descriptions, "sounddescr/click", 2, "wave 'pong' not found"},
+        BrokenCase{"descr-dialog", Descriptions, "sounddescr/hello", 3, "plays nothing"},
+        BrokenCase{"text-key", Keys, "ui/main.txt", 6, "text key 'Quit' is not in termins.txt"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+        std::string name = info.param.fixture;
+        for (char& ch : name)
+            if (ch == '-')
+                ch = '_';
+        return name;
+    });
+
+TEST(DatalintManifest, MissingIdIsReportedAtItsGroup)
+{
+    datalint::Report report;
+    datalint::CheckManifest(Fixture("manifest-missing"), Table({"FONT_DEFAULT", "IMAGE_CUSTOM_POINTER"}), report);
+    ASSERT_EQ(report.Findings().size(), 1u) << Dump(report);
+    EXPECT_EQ(report.Findings()[0].line, 3); // <Resources id="Init">
+    EXPECT_NE(report.Findings()[0].message.find("resource id 1 'IMAGE_CUSTOM_POINTER' is missing from group 'Init'"),
+              std::string::npos);
+}
+
+TEST(DatalintManifest, ManifestNotFoundIsAFault)
+{
+    testsupport::TempDir dir;
+    datalint::Report report;
+    datalint::CheckManifest(dir.Path(), Table({"FONT_DEFAULT"}), report);
+    ASSERT_EQ(report.Findings().size(), 1u);
+    EXPECT_EQ(report.Findings()[0].file, "properties/resources.xml");
+}
+
+TEST(DatalintTextKeys, CodeLookupsWithoutEntryAreReportedAtTheirLine)
+{
+    datalint::Report report;
+    const std::string code = Fixture("text-key-code/code");
+    datalint::CheckTextKeys(Fixture("text-key-code"), {code}, report);
+    ASSERT_EQ(report.Findings().size(), 1u) << Dump(report);
+    EXPECT_EQ(report.Findings()[0].file, code + "/Screen.cpp");
+    EXPECT_EQ(report.Findings()[0].line, 5);
+    EXPECT_NE(report.Findings()[0].message.find("'Welcome'"), std::string::npos);
+}
+
+TEST(DatalintRun, MissingProgramFolderFailsClearly)
+{
+    datalint::Options options;
+    options.programDir = Fixture("no-such-folder");
+    datalint::Report report;
+    datalint::Run(options, report);
+    ASSERT_FALSE(report.Clean());
+    EXPECT_NE(report.Findings()[0].message.find("program folder not found"), std::string::npos);
+}
+
+TEST(DatalintReport, PrintsFileLineAndMessage)
+{
+    datalint::Report report;
+    report.Error("sounddescr/base", 3, "wave 'x' not found in sounds");
+    report.Error("sounddescr/base", 1, "no Group line");
+    report.Error("/src/game/Screen.cpp", 7, "text key 'A' is not in termins.txt");
+    std::ostringstream out;
+    report.Print(out, "build/program");
+    // Sorted by file, then line; the prefix goes before relative names only.
+    EXPECT_EQ(out.str(), "/src/game/Screen.cpp:7: text key 'A' is not in termins.txt\n"
+                         "build/program/sounddescr/base:1: no Group line\n"
+                         "build/program/sounddescr/base:3: wave 'x' not found in sounds\n");
+}
+
+// A small program folder with every kind of file the checks read, written in
+// the game's forms (CR LF, no blank after '='), with names in the manifest
+// that differ from the disk in case and separator.
+class CleanFolder {
+public:
+    CleanFolder()
+    {
+        for (const char* folder : {"images", "fonts", "sounds"})
+            std::filesystem::create_directories(mDir / folder);
+        Korvo::ImageLib::Image picture;
+        picture.mWidth = 4;
+        picture.mHeight = 2;
+        picture.mBits = static_cast<uint32_t*>(std::calloc(8, sizeof(uint32_t)));
+        for (int i = 0; i < 8; ++i)
+            picture.mBits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x1F1F1F);
+        EXPECT_TRUE(Korvo::ImageLib::WritePNGImage(mDir / "images/pic.png", picture));
+        EXPECT_TRUE(Korvo::ImageLib::WritePNGImage(mDir / "fonts/plain.png", picture));
+        const uint8_t samples[8] = {0, 0, 16, 0, 32, 0, 240, 255};
+        Korvo::PcmFormat format;
+        EXPECT_TRUE(Korvo::WritePlainWavFile(mDir / "sounds/Ping.wav", format, samples, sizeof samples));
+
+        testsupport::WriteFile(mDir / "fonts/plain",
+                               "# One layer.\r\nCreateLayer Main;\r\nLayerSetImage Main 'plain.png';\r\n"
+                               "LayerSetAscent Main 2;\r\n");
+        std::string manifest = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ResourceManifest>\r\n"
+                               "  <Resources id=\"Init\">\r\n"
+                               "    <Font path=\"Fonts\\Plain\" id=\"FONT_DEFAULT\"/>\r\n";
+        for (int id = 1; id < 12; ++id)
+            manifest += "    <Image path=\"IMAGES\\pic\" id=\"IMAGE_I" + std::to_string(id) + "\"/>\r\n";
+        manifest += "  </Resources>\r\n  <Resources id=\"TitleScreen\">\r\n"
+                    "    <Image path=\"images/PIC.png\" id=\"IMAGE_T12\"/>\r\n"
+                    "    <Image path=\"images/pic\" id=\"IMAGE_T13\"/>\r\n"
+                    "  </Resources>\r\n  <Resources id=\"Game\">\r\n"
+                    "    <Sound path=\"sounds\\ping\" id=\"SOUND_PING\"/>\r\n"
+                    "  </Resources>\r\n  <Resources id=\"Vostrel\">\r\n"
+                    "    <Image path=\"images/pic\" id=\"VOSTREL_PAGE\"/>\r\n"
+                    "  </Resources>\r\n</ResourceManifest>\r\n";
+        testsupport::WriteFile(mDir / "properties/resources.xml", manifest);
+        testsupport::WriteFile(mDir / "sounddescr/base", "; Interface.\r\nWaveName=ping\r\nGroup=Interf\r\n");
+        testsupport::WriteFile(mDir / "termins.txt", "[Texts]\r\nPlay=Play\r\nLoading=Loading...\r\n");
+        testsupport::WriteFile(mDir / "ui/main.txt", "[Play]\r\nType=Button\r\nCaption=Play\r\n");
+        testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
+        // The program itself: no extension, and no text; bigger than any
+        // text file (a sanitized build's program is).
+        testsupport::WriteFile(mDir / "korvo-mahjong", std::string("\x7f" "ELF\0\0\n\r", 8));
+        std::filesystem::resize_file(mDir / "korvo-mahjong", (std::uintmax_t(64) << 20) + 1);
+    }
+
+    std::string Path() const { return mDir.Path(); }
+    std::string operator/(std::string_view rel) const { return mDir / rel; }
+
+    datalint::Options Options() const
+    {
+        datalint::Options options;
+        options.programDir = mDir.Path();
+        options.codeDirs = {mDir / "code"};
+        std::vector<std::string> names = {"FONT_DEFAULT"};
+        for (int id = 1; id < 12; ++id)
+            names.push_back("IMAGE_I" + std::to_string(id));
+        names.push_back("IMAGE_T12");
+        names.push_back("IMAGE_T13");
+        names.push_back("SOUND_PING");
+        options.resources.names = names;
+        return options;
+    }
+
+private:
+    testsupport::TempDir mDir;
+};
+
+TEST(DatalintRun, CleanFolderPasses)
+{
+    CleanFolder folder;
+    datalint::Report report;
+    datalint::Run(folder.Options(), report);
+    EXPECT_TRUE(report.Clean()) << Dump(report);
+}
+
+// The clean folder with one thing spoiled: the same fault is found by the
+// whole run, at the place the broken fixtures show.
+TEST(DatalintRun, ACorruptSoundInTheManifestIsFound)
+{
+    CleanFolder folder;
+    testsupport::WriteFile(folder / "sounds/Ping.wav", "RIFF....WAVEjunk");
+    datalint::Report report;
+    datalint::Run(folder.Options(), report);
+    ASSERT_FALSE(report.Clean());
+    // The manifest's sound and the description's wave are the same file.
+    bool manifest = false, descr = false;
+    for (const datalint::Finding& f : report.Findings()) {
+        manifest = manifest || (f.file == "properties/resources.xml" && f.line == 22);
+        descr = descr || (f.file == "sounddescr/base" && f.line == 2);
+    }
+    EXPECT_TRUE(manifest && descr) << Dump(report);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// datalint: checks a program folder (the data the game reads at run time)
+// with the game's own readers, so that a data fault shows up at build time
+// as "<file>:<line>: <message>" instead of as a missing picture or a silent
+// sound in play.
+//
+// What is checked:
+// - Text files end their lines in CR LF only (the ini reader splits at CR LF
+//   and keeps a lone CR or LF as text).
+// - Key lines of ini-style files have no blank right after the '=' (the ini
+//   reader keeps the value exactly as written, blanks included).
+// - The manifest "properties/resources.xml" reads, holds every resource id of
+//   the game in its group ("Init" 0-11, "TitleScreen" 12-13, "Game" the rest)
+//   as the kind its name prefix says, and has the group "Vostrel".
+// - Every file the manifest names resolves (any letter case, either
+//   separator) and decodes: images, fonts with their layer images, sounds.
+// - Every sound description names a valid group and a wave that resolves in
+//   "sounds" and decodes; a Dialog sound is streamed (nothing else plays it).
+// - Every text key the code or the data use is in "termins.txt" (see
+//   CheckTextKeys for what counts as a use).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace datalint {
+
+struct Finding {
+    std::string file; // relative to the program folder, or a source path as given
+    int line = 0;     // 1-based; 0 when the fault belongs to the file as a whole
+    std::string message;
+};
+
+class Report {
+public:
+    void Error(const std::string& file, int line, const std::string& message);
+    const std::vector<Finding>& Findings() const { return mFindings; }
+    bool Clean() const { return mFindings.empty(); }
+    // One "<prefix><file>:<line>: <message>" line per finding; the prefix is
+    // put before relative names only.
+    void Print(std::ostream& out, const std::string& prefix) const;
+
+private:
+    std::vector<Finding> mFindings;
+};
+
+// What the manifest must hold: the name of every resource id, by id.
+struct ResourceTable {
+    std::vector<std::string> names;
+};
+
+// The manifest group the resource of an id belongs to.
+std::string ExpectedGroupOfId(int id);
+
+struct Options {
+    std::string programDir;
+    // Source folders scanned for text keys the code looks up.
+    std::vector<std::string> codeDirs;
+    ResourceTable resources;
+};
+
+// Runs every check; the report holds what is wrong.
+void Run(const Options& options, Report& report);
+
+// The checks one by one, each over a program folder. File names in the
+// report are relative to it, with '/' between components.
+void CheckTextFiles(const std::string& programDir, Report& report);
+// One file's line ends and key lines; rel is its name inside the folder.
+void CheckTextFile(const std::string& programDir, const std::string& rel, Report& report);
+void CheckManifest(const std::string& programDir, const ResourceTable& resources, Report& report);
+void CheckSoundDescriptions(const std::string& programDir, Report& report);
+void CheckTextKeys(const std::string& programDir, const std::vector<std::string>& codeDirs, Report& report);
+
+} // namespace datalint
