@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "core/PakFile.h"
+#include "core/StringUtil.h"
 #include "platform/Files.h"
 
 #include <cfloat>
@@ -115,15 +116,7 @@ int IniSection::GetHex(const std::string& key, int def) const
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    auto digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    auto digit = [](char c) { return Korvo::HexDigitValue(c); };
     // "0x" counts as a prefix only when a hex digit follows; else the '0' is the number.
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit(p[2]) >= 0)
         p += 2;

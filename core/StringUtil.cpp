@@ -309,6 +309,11 @@ bool WStringToInt(const std::u16string& s, int& out) { return ParseInt(s, out); 
 bool StringToDouble(const std::string& s, double& out) { return ParseDouble(s, out); }
 bool WStringToDouble(const std::u16string& s, double& out) { return ParseDouble(s, out); }
 
+int HexDigitValue(char c)
+{
+    return DigitValue(static_cast<unsigned char>(c), 16);
+}
+
 bool HexStringToInt(const std::string& s, unsigned& out)
 {
     out = 0;

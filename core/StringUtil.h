@@ -70,6 +70,10 @@ bool WStringToInt(const std::u16string& s, int& out);
 bool StringToDouble(const std::string& s, double& out);
 bool WStringToDouble(const std::u16string& s, double& out);
 
+// The value of one hexadecimal digit of either case; -1 for any other
+// character.
+int HexDigitValue(char c);
+
 // Hexadecimal digits of either case, at most 8 meaningful: with more, the
 // leading digits drop out (the value is taken modulo 2^32). On a character that
 // is not a digit the result is false and out keeps the digits read so far,

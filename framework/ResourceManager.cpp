@@ -2,6 +2,7 @@
 #include "framework/ResourceManager.h"
 
 #include "audio/SoundManager.h"
+#include "core/StringUtil.h"
 #include "core/XMLParser.h"
 #include "framework/KorvoAppBase.h"
 #include "graphics/Font.h"
@@ -75,17 +76,6 @@ std::vector<int> ReadDecimalList(const std::string& text)
     return values;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A hexadecimal number as "%x" reads it: white space, a sign, "0x", digits.
 // False without a digit (the caller's value stays). Longer numbers keep
 // their last eight digits.
@@ -100,13 +90,13 @@ bool ReadHex(const std::string& text, uint32_t& out)
         ++i;
     }
     if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        HexDigit(text[i + 2]) >= 0)
+        HexDigitValue(text[i + 2]) >= 0)
         i += 2;
-    if (i >= text.size() || HexDigit(text[i]) < 0)
+    if (i >= text.size() || HexDigitValue(text[i]) < 0)
         return false;
     uint32_t value = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i)
-        value = (value << 4) | uint32_t(HexDigit(text[i]));
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i)
+        value = (value << 4) | uint32_t(HexDigitValue(text[i]));
     out = negative ? uint32_t(0) - value : value;
     return true;
 }
