@@ -21,7 +21,8 @@ struct PcmFormat {
     uint32_t samplesPerSec = 22050;
     uint16_t bitsPerSample = 16;
 
-    uint16_t BlockAlign() const { return uint16_t(channels * bitsPerSample / 8); }
+    // In unsigned arithmetic: a damaged header's fields may be anything.
+    uint16_t BlockAlign() const { return uint16_t(uint32_t(channels) * bitsPerSample / 8); }
     uint32_t BytesPerSec() const { return uint32_t(BlockAlign()) * samplesPerSec; }
 };
 

@@ -133,6 +133,7 @@ TEST_F(SoundLoaderTest, DamagedWavFilesAreRefusedWithoutABuffer)
         {"data larger than the file", Riff(FmtChunk(1, 8000, 8) + "data" + U32(0xFFFFFFF0u) + data)},
         {"chunk reaching far past the end", Riff(Chunk("LIST", "") + U32(0) + "junk" + U32(0x7FFFFFF0u))},
         {"empty file", ""},
+        {"channels and sample size beyond any device", Riff(FmtChunk(61537, 8000, 63799) + Chunk("data", data))},
     };
     for (const auto& c : cases) {
         mMachine.Write("bad.wav", c.file);

@@ -37,8 +37,9 @@ inline std::string Chunk(const char* tag, const std::string& body)
 
 inline std::string FmtChunk(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t formatTag = 1)
 {
-    const uint16_t align = uint16_t(channels * bits / 8);
-    return Chunk("fmt ", U16(formatTag) + U16(channels) + U32(rate) + U32(align * rate) + U16(align) + U16(bits));
+    const uint16_t align = uint16_t(uint32_t(channels) * bits / 8);
+    return Chunk("fmt ",
+                 U16(formatTag) + U16(channels) + U32(rate) + U32(uint32_t(align) * rate) + U16(align) + U16(bits));
 }
 
 // "RIFF", a size, "WAVE", then the chunks as given.
