@@ -151,6 +151,19 @@ bool AdditiveChannels(const DDInterface& display, const Target& t, AddChannel ou
     return true;
 }
 
+// Locks the image's surface for additive drawing; false, with nothing left
+// locked, when the lock fails or the display's tables do not fit the surface.
+bool LockAdditiveTarget(DDImage& image, Target& t, AddChannel (&ch)[3])
+{
+    if (!LockTarget(image, t))
+        return false;
+    if (!AdditiveChannels(*image.mDisplay, t, ch)) {
+        image.UnlockSurface();
+        return false;
+    }
+    return true;
+}
+
 // Runs body.template operator()<P>() with P the surface's pixel type.
 template <typename Body>
 void ForPixelType(const Target& t, Body&& body)
@@ -812,13 +825,9 @@ bool DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
     if (mNoSoftwareDraw)
         return false;
     Target t;
-    if (!LockTarget(*this, t))
-        return false;
     AddChannel ch[3];
-    if (!AdditiveChannels(*mDisplay, t, ch)) {
-        UnlockSurface();
+    if (!LockAdditiveTarget(*this, t, ch))
         return false;
-    }
     const Rect r = t.Clip(rect);
     const AddPixel add(ch, ColorChannels(color));
     ForPixelType(t, [&](auto pixel) {
@@ -869,13 +878,9 @@ bool DDImage::AdditiveDrawLine(double startX, double startY, double endX, double
     if (mNoSoftwareDraw || !LineInRange(startX, startY, endX, endY))
         return false;
     Target t;
-    if (!LockTarget(*this, t))
-        return false;
     AddChannel ch[3];
-    if (!AdditiveChannels(*mDisplay, t, ch)) {
-        UnlockSurface();
+    if (!LockAdditiveTarget(*this, t, ch))
         return false;
-    }
     StoreAlongLine(t, startX, startY, endX, endY, AddPixel(ch, ColorChannels(color)));
     return UnlockSurface();
 }
