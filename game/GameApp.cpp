@@ -7,7 +7,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/WidgetManager.h"
 #include "game/Bonuses.h"
-#include "game/ImagesManager.h"
+#include "game/effects/ImagesManager.h"
 #include "game/LoadingScreen.h"
 #include "game/ResourceIds.h"
 #include "game/TextTable.h"

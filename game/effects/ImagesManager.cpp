@@ -1,4 +1,4 @@
-#include "game/ImagesManager.h"
+#include "game/effects/ImagesManager.h"
 
 ImagesManager* gImagesManager = nullptr;
 
