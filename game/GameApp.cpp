@@ -239,7 +239,12 @@ void GameApp::OnLogosFinished()
 }
 
 void GameApp::LoadTilesets() { Record("tilesets"); }
-void GameApp::InitLayoutGraphics() { Record("layout graphics"); }
+void GameApp::InitLayoutGraphics()
+{
+    Record("layout graphics");
+    if (mLayoutGraphicsInit)
+        mLayoutGraphicsInit();
+}
 void GameApp::LoadPlayers() { Record("players"); }
 void GameApp::LoadScores() { Record("scores"); }
 void GameApp::SelectPlayerTileset() { Record("tileset"); }
