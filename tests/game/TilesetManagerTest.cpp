@@ -232,6 +232,16 @@ TEST_F(TilesetSelect, FaceRecordsComeFromTheCurrentTileset)
     mManager.Select(5);
     EXPECT_EQ(mManager.GetFace(7).mImage, nullptr);
     EXPECT_EQ(mManager.GetFace(7).mGroup, 0);
+
+    // The previews refer to the faces' images: released with them, never
+    // owned.
+    Tileset& a = *mManager.GetTileset(0);
+    ASSERT_NE(a.mPreviews[1].image, nullptr);
+    EXPECT_EQ(a.mPreviews[1].image, a.GetFace(15).mImage);
+    EXPECT_TRUE(a.mPreviews[1].name.empty());
+    a.ReleaseImages();
+    for (const Picture& preview : a.mPreviews)
+        EXPECT_EQ(preview.image, nullptr);
 }
 
 TEST_F(TilesetSelect, FacesWhoseFilesAreMissingHaveNoImage)
