@@ -9,8 +9,12 @@
 #include "game/Bonuses.h"
 #include "game/effects/ImagesManager.h"
 #include "game/LoadingScreen.h"
+#include "game/MusicList.h"
+#include "game/PersCatalog.h"
 #include "game/ResourceIds.h"
+#include "game/StageList.h"
 #include "game/TextTable.h"
+#include "game/TilesetManager.h"
 #include "platform/DebugOutput.h"
 #include "platform/OsVersion.h"
 #include "platform/Process.h"
@@ -98,6 +102,7 @@ GameApp::GameApp(const std::string& programFolder)
     mHeight = kScreenHeight;
     mDebugKeysEnabled = false;
 
+    gTilesetManager = new TilesetManager(this);
     gImagesManager = new ImagesManager(this);
     Record("tileset manager, images manager, sprite cache");
 }
@@ -114,8 +119,17 @@ GameApp::~GameApp()
     delete mTitleScreen;
     mTitleScreen = nullptr;
 
+    // The face images belong to the display, which goes with the framework.
+    delete gTilesetManager;
+    gTilesetManager = nullptr;
     delete gImagesManager;
     gImagesManager = nullptr;
+    delete gStagesAdventure;
+    gStagesAdventure = nullptr;
+    delete gStagesSimple;
+    gStagesSimple = nullptr;
+    gPersCatalog.Clear();
+    std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
     TextTable::Free();
     ClearResourceSlots();
@@ -175,7 +189,17 @@ void GameApp::InitHook()
     ShowLogos();
 }
 
-void GameApp::LoadCatalogs() { Record("catalogs"); }
+void GameApp::LoadCatalogs()
+{
+    delete gStagesAdventure;
+    gStagesAdventure = new StageList();
+    gStagesAdventure->Load("stages/stages.txt");
+    delete gStagesSimple;
+    gStagesSimple = new StageList();
+    gStagesSimple->Load("stages/stagessimple.txt");
+    gPersCatalog.Load("data/Pers.txt");
+    Record("catalogs");
+}
 
 void GameApp::ShowLogos()
 {
@@ -238,7 +262,12 @@ void GameApp::OnLogosFinished()
     LoadMusicLists();
 }
 
-void GameApp::LoadTilesets() { Record("tilesets"); }
+void GameApp::LoadTilesets()
+{
+    if (gTilesetManager != nullptr)
+        gTilesetManager->Load("tilesets/tilesets.set");
+    Record("tilesets");
+}
 void GameApp::InitLayoutGraphics()
 {
     Record("layout graphics");
@@ -247,8 +276,20 @@ void GameApp::InitLayoutGraphics()
 }
 void GameApp::LoadPlayers() { Record("players"); }
 void GameApp::LoadScores() { Record("scores"); }
-void GameApp::SelectPlayerTileset() { Record("tileset"); }
-void GameApp::LoadMusicLists() { Record("music lists"); }
+void GameApp::SelectPlayerTileset()
+{
+    // The current player's record names the tileset once there are players;
+    // without a player it is the first.
+    if (gTilesetManager != nullptr)
+        gTilesetManager->Select(0);
+    Record("tileset");
+}
+
+void GameApp::LoadMusicLists()
+{
+    LoadMusicPlaylists("sounds/music/music.txt");
+    Record("music lists");
+}
 void GameApp::ResolveSpriteImages() { Record("sprite images"); }
 void GameApp::ResolveJewelImages() { Record("jewel images"); }
 void GameApp::LoadRooms() { Record("rooms"); }
@@ -409,6 +450,8 @@ uint32_t GameApp::PlaySoundByName(const std::string& name, bool asBaseWave)
         return Sound::PlaySoundDescrWithWave("base", name, 0);
     return Sound::PlaySoundDescr(name, 0);
 }
+
+StageList* GameApp::CurrentStageList() const { return IsAdventureMode() ? gStagesAdventure : gStagesSimple; }
 
 void GameApp::FadeOutMusic() { Sound::StopMusic(500); }
 

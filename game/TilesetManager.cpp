@@ -59,13 +59,20 @@ Korvo::MemoryImage* Tileset::GetPreviewImage(int preview) const
 {
     if (preview < 0 || preview >= 3)
         return nullptr;
-    return GetFace(kPreviewFaces[preview]).mImage;
+    return mPreviews[preview].image;
+}
+
+void Tileset::UpdatePreviews()
+{
+    for (int p = 0; p < 3; ++p)
+        mPreviews[p].SetImage(GetFace(kPreviewFaces[p]).mImage);
 }
 
 void Tileset::ReleaseImages()
 {
     for (TileFace* face : mFaces)
         face->ReleaseImages();
+    UpdatePreviews();
 }
 
 void Tileset::Read(IniFile_t& file)
@@ -171,4 +178,6 @@ void TilesetManager::Select(int index)
             if (record < tileset.GetFaceCount())
                 LoadFace(*tileset.mFaces[size_t(record)], false);
     }
+    for (Tileset* tileset : mTilesets)
+        tileset->UpdatePreviews();
 }

@@ -8,6 +8,8 @@
 // tileset does not hold reads as a plain face without images.
 #pragma once
 
+#include "game/effects/Picture.h"
+
 #include <string>
 #include <vector>
 
@@ -58,12 +60,18 @@ public:
     const TileFace& GetFace(int record) const;
     // The image of a preview (0 to 2), null when its face has none.
     Korvo::MemoryImage* GetPreviewImage(int preview) const;
+    // The previews show what their faces hold now.
+    void UpdatePreviews();
 
+    // Releases every face's images; the previews then show nothing.
     void ReleaseImages();
     // One face per section, in name order; no image is loaded yet.
     void Read(IniFile_t& file);
 
     std::vector<TileFace*> mFaces; // owned
+    // Faces 5, 15 and 20 for the screens that offer a choice of tilesets;
+    // they refer to the faces' images and own none.
+    Picture mPreviews[3];
 };
 
 class TilesetManager {
