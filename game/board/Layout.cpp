@@ -8,6 +8,7 @@
 #include "game/effects/AnimObject2.h"
 #include "game/effects/DrawObject.h"
 #include "game/effects/Picture.h"
+#include "game/effects/SpriteDescr.h"
 #include "platform/CRand.h"
 
 #include <algorithm>
@@ -20,15 +21,15 @@ namespace {
 // The tile's picture, centred on (x, y).
 void PlacePicture(Picture& picture, float x, float y)
 {
-    picture.mCentered = true;
-    picture.mX = x;
-    picture.mY = y;
+    picture.centred = true;
+    picture.x = x;
+    picture.y = y;
 }
 
 void UseWholeImage(Picture& picture)
 {
-    picture.mSrcRect.mWidth = 0;
-    picture.mSrcRect.mHeight = 0;
+    picture.srcRect.mWidth = 0;
+    picture.srcRect.mHeight = 0;
 }
 
 // The picture shows the whole of an image (or nothing).

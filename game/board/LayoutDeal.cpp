@@ -6,6 +6,7 @@
 #include "game/ResourceIds.h"
 #include "game/effects/AnimObject2.h"
 #include "game/effects/Picture.h"
+#include "game/effects/SpriteDescr.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,8 +101,8 @@ bool Layout_t::StartShuffleAnims(int count, const std::vector<int>& tiles)
     mShuffleAnims.push_back(std::make_unique<AnimObject2>());
     AnimObject2& model = *mShuffleAnims.front();
     model.LoadFromFile("data/Shuffle.anim");
-    if (model.mSprite != nullptr && GetImageById(IMAGE_SNOW) != nullptr)
-        model.mSprite->mImage = GetImageById(IMAGE_SNOW);
+    if (model.sprite != nullptr && GetImageById(IMAGE_SNOW) != nullptr)
+        model.sprite->image = GetImageById(IMAGE_SNOW);
     for (int k = 1; k < count; ++k) {
         mShuffleAnims.push_back(std::make_unique<AnimObject2>());
         mShuffleAnims.back()->Assign(model);
@@ -211,7 +212,7 @@ void Layout_t::ReassignFaces()
 void Layout_t::UpdateShuffle()
 {
     // An animation without frames never ends by itself; it counts as ended.
-    auto ended = [](AnimObject2& anim) { return anim.IsFinished() || anim.mFrameCount <= 0; };
+    auto ended = [](AnimObject2& anim) { return anim.IsFinished() || anim.frameCount <= 0; };
     auto step = [&](bool midpoint) {
         for (int i = 0; i < mItemCount; ++i) {
             LayoutCell& first = mItems[i].q[0];
@@ -220,7 +221,7 @@ void Layout_t::UpdateShuffle()
             AnimObject2* anim = dynamic_cast<AnimObject2*>(first.effect);
             if (anim == nullptr)
                 continue;
-            if (midpoint && !mShuffleMidpointDone && anim->mFrameIndex == anim->mFrameCount / 2) {
+            if (midpoint && !mShuffleMidpointDone && anim->frameIndex == anim->frameCount / 2) {
                 mShuffleMidpointDone = true;
                 if (mShuffleState == 1)
                     Deal(true);

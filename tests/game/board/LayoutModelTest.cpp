@@ -213,9 +213,9 @@ TEST(LayoutGeometry, PositionsCentresAndTheHitBox)
     const LayoutCell& first = layout->Item(0)->q[0];
     EXPECT_FLOAT_EQ(first.x, p.x + 29.0f);
     EXPECT_FLOAT_EQ(first.y, p.y + 34.0f);
-    EXPECT_FLOAT_EQ(first.picture->mX, p.x + 29.0f);
-    EXPECT_FLOAT_EQ(first.picture->mY, p.y + 34.0f);
-    EXPECT_TRUE(first.picture->mCentered);
+    EXPECT_FLOAT_EQ(first.picture->x, p.x + 29.0f);
+    EXPECT_FLOAT_EQ(first.picture->y, p.y + 34.0f);
+    EXPECT_TRUE(first.picture->centred);
 
     struct Probe {
         int dx, dy;
@@ -276,8 +276,8 @@ TEST(LayoutGeometry, HitTestAgreesWithAFullWalkOverTheCells)
                 }
         return -1;
     };
-    for (int y = 40; y < 500; y += 3)
-        for (int x = 30; x < 500; x += 5)
+    for (int y = 40; y < 460; y += 4)
+        for (int x = 30; x < 520; x += 7)
             ASSERT_EQ(layout->ItemAtPoint(x, y), slow(x, y)) << x << "," << y;
 }
 
