@@ -4,6 +4,7 @@
 #include "game/board/Layout.h"
 
 #include "core/IniFile.h"
+#include "game/ResourceIds.h"
 #include "game/TilesetManager.h"
 #include "game/effects/AnimObject2.h"
 #include "game/effects/DrawObject.h"
@@ -168,6 +169,8 @@ void Layout_t::InitGraphics()
     BuildFaceTable();
     mSelectAnim->LoadFromFile("data/over.anim");
     mHoverAnim->LoadFromFile("data/over.anim");
+    if (mHoverAnim->sprite != nullptr && GetImageById(IMAGE_OVER) != nullptr)
+        mHoverAnim->sprite->image = GetImageById(IMAGE_OVER);
     // The image is resolved when the resources are there; the sprite file
     // only registers it now.
     GetSprite("data/shadow.spr", false, true);
@@ -518,7 +521,6 @@ bool Layout_t::LoadLayout(const std::string& name)
     }
 
     mUndoSteps.clear();
-    mPendingStep.clear();
     mHintIndex = mHovered = mSelected = -1;
     RebuildGrid();
     BuildDrawLists();

@@ -2,6 +2,7 @@
 // re-deal and the re-pair of the faces left without a partner.
 #include "tests/game/board/LayoutTestSupport.h"
 
+#include "game/effects/AnimObject2.h"
 #include "game/effects/DrawObject.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,26 @@ TEST(LayoutShuffle, AFullShuffleReDealsOnceAtItsMidpoint)
     EXPECT_EQ(FaceOf(*layout, 6), 45);
     layout->Update();
     EXPECT_TRUE(layout->mShuffleAnims.empty());
+}
+
+TEST(LayoutShuffle, AShuffleStartedAgainLeavesNoTileOnAnOldAnimation)
+{
+    LayoutFolder folder;
+    folder.WriteData("data/Shuffle.anim", kFourFrames);
+    auto layout = LoadCounting(folder, 1, {{0, 0, 0, 1, 0}, {0, 0, 3, 1, 0}, {0, 0, 6, 1, 0}, {0, 0, 9, 1, 0}});
+    layout->Deal(true);
+    layout->StartShuffle();
+    layout->Update();
+    layout->StartShuffle();
+    ASSERT_EQ(layout->mShuffleAnims.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const DrawObject* effect = layout->Item(i)->q[0].effect;
+        bool current = false;
+        for (const auto& anim : layout->mShuffleAnims)
+            current = current || effect == static_cast<const DrawObject*>(anim.get());
+        EXPECT_TRUE(current) << i;
+    }
+    EXPECT_EQ(UpdateUntilDone(*layout), 4);
 }
 
 TEST(LayoutShuffle, AShuffleWithoutItsAnimationStillEnds)

@@ -394,5 +394,48 @@ TEST(LayoutModel, MergingALayoutBelowLiftsTheTilesAndLetsThemSettle)
     EXPECT_FLOAT_EQ(layout->Item(0)->q[0].x, 51 + 6 + 29.0f);
 }
 
+TEST(LayoutModel, MergingMoreTilesThanTheSlotsHoldKeepsWithinThem)
+{
+    LayoutFolder folder;
+    std::vector<Tile> tiles;
+    for (int l = 0; l < 10; ++l)
+        for (int r = 0; r + 1 < 24; r += 2)
+            for (int c = 0; c + 1 < 38; c += 2)
+                tiles.push_back({l, r, c, 1, 0});
+    auto layout = folder.Load(10, 24, 38, tiles);
+    auto other = folder.Load(10, 24, 38, tiles);
+    layout->MergeLayoutBelow(other.get());
+    EXPECT_EQ(layout->GetItemCount(), Layout_t::kMaxItems);
+    EXPECT_LE(layout->mLayerCount, 20);
+    layout->RebuildPairs();
+    // Only the tiles that came over stand within the grid: the one at the
+    // first corner of layer 1 is hit.
+    EXPECT_EQ(layout->ItemAtPoint(60, 100), 2280 + 228);
+}
+
+// Indices and cells outside the tables answer without reading them.
+TEST(LayoutModel, QuestionsAboutNoTileAnswerSafely)
+{
+    LayoutFolder folder;
+    auto layout = folder.Load(1, 4, 8, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}});
+    for (int index : {-1, 2, 2999, 3000, 100000}) {
+        EXPECT_TRUE(layout->IsItemUncovered(index)) << index;
+        EXPECT_FALSE(layout->IsItemBuried(index)) << index;
+        EXPECT_FALSE(layout->FacesMatch(index, 0, false)) << index;
+    }
+    layout->SetItemFace(-1, 3);
+    layout->SetItemFace(3000, 3);
+    EXPECT_FALSE(layout->IsItemSideFree(-1));
+    EXPECT_FALSE(layout->IsItemSideFree(3000));
+    EXPECT_FALSE(layout->IsBlocked(nullptr, 3000));
+    EXPECT_EQ(layout->HintPairItem(0), nullptr);
+    EXPECT_EQ(layout->IndexOf(nullptr), -1);
+    EXPECT_EQ(layout->IndexOf(layout->Item(1)), 1);
+    EXPECT_EQ(layout->IndexOf(layout->Item(2)), -1);
+    EXPECT_EQ(layout->PositionOf(10, 0, 0).x, 0);
+    EXPECT_EQ(layout->PositionOf(0, 25, 0).x, 0);
+    EXPECT_EQ(layout->PositionOf(0, 0, -1).y, 0);
+}
+
 } // namespace
 } // namespace layouttest
