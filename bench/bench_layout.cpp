@@ -36,7 +36,7 @@ std::string LayoutText()
 struct Setup {
     Setup()
     {
-        folder = std::filesystem::temp_directory_path() / ("korvo-bench-layout-" + std::to_string(std::rand()));
+        folder = std::filesystem::temp_directory_path() / (std::string("korvo-bench-layout-") + std::to_string(std::rand()));
         std::filesystem::create_directories(folder / "Layouts");
         std::ofstream(folder / "Layouts" / "bench.lay", std::ios::binary) << LayoutText();
         std::filesystem::current_path(folder);

@@ -56,10 +56,14 @@ inline std::string LayoutText(int layers, int rows, int cols, const std::vector<
 {
     std::string s = "[info]\r\nLAYOUTNAME=";
     s += name;
-    s += "\r\nITEMSCOUNT=" + std::to_string(tiles.size());
-    s += "\r\nLAYERCOUNT=" + std::to_string(layers);
-    s += "\r\nROWCOUNT=" + std::to_string(rows);
-    s += "\r\nCOLCOUNT=" + std::to_string(cols);
+    s += "\r\nITEMSCOUNT=";
+    s += std::to_string(tiles.size());
+    s += "\r\nLAYERCOUNT=";
+    s += std::to_string(layers);
+    s += "\r\nROWCOUNT=";
+    s += std::to_string(rows);
+    s += "\r\nCOLCOUNT=";
+    s += std::to_string(cols);
     s += "\r\n";
     for (size_t i = 0; i < tiles.size(); ++i) {
         const Tile& t = tiles[i];
@@ -74,7 +78,7 @@ class LayoutFolder {
 public:
     LayoutFolder() : mChdir(mDir.Path()) {}
 
-    void Write(const std::string& name, const std::string& text) { testsupport::WriteFile(mDir / ("Layouts/" + name), text); }
+    void Write(const std::string& name, const std::string& text) { testsupport::WriteFile(mDir / (std::string("Layouts/") + name), text); }
     void WriteData(const std::string& relative, const std::string& text) { testsupport::WriteFile(mDir / relative, text); }
 
     // A layout with its graphics set up, loaded from the given tiles.
@@ -98,16 +102,68 @@ public:
     std::vector<std::string> mLog;
 
     static std::string Index(LayoutItem* item) { return item != nullptr ? std::to_string(item->q[0].index) : "-1"; }
-    void Add(const std::string& s) { mLog.push_back(s); }
+    static std::string List(ItemList* list)
+    {
+        std::string s = "[";
+        if (list != nullptr)
+            for (LayoutItem* item : *list) {
+                if (s.size() > 1)
+                    s += ",";
+                s += Index(item);
+            }
+        s += "]";
+        return s;
+    }
+    void Add(const char* name, const std::string& args = std::string())
+    {
+        std::string s = name;
+        if (!args.empty()) {
+            s += " ";
+            s += args;
+        }
+        mLog.push_back(s);
+    }
+    static std::string Join(const std::string& a, const std::string& b) { return a + " " + b; }
 
-    void OnPairRemoved(LayoutItem* t) override { Add("PairRemoved " + Index(t)); }
+    void OnPairRemoved(LayoutItem* t) override { Add("PairRemoved", Index(t)); }
     void OnNothingDone() override { Add("NothingDone"); }
-    void OnSelectionChanged(LayoutItem* t) override { Add("SelectionChanged " + Index(t)); }
-    void OnHoverChanged(LayoutItem* t) override { Add("HoverChanged " + Index(t)); }
-    void OnFacesReassigned(LayoutItem* a, LayoutItem* b) override { Add("FacesReassigned " + Index(a) + " " + Index(b)); }
-    void OnShuffleMidpoint() override { Add("ShuffleMidpoint"); }
-    void OnShuffleFinished() override { Add("ShuffleFinished"); }
+    void OnSelectionChanged(LayoutItem* t) override { Add("SelectionChanged", Index(t)); }
+    void OnHoverChanged(LayoutItem* t) override { Add("HoverChanged", Index(t)); }
+    void OnFacesReassigned(LayoutItem* a, LayoutItem* b) override { Add("FacesReassigned", Join(Index(a), Index(b))); }
+    void OnNoMoreMoves() override { Add("NoMoreMoves"); }
+    void OnBlockedTileClicked() override { Add("BlockedTileClicked"); }
+    void OnChainTilesRemoved() override { Add("ChainTilesRemoved"); }
     void OnBoardChanged() override { Add("BoardChanged"); }
+    void OnLevelComplete() override { Add("LevelComplete"); }
+    void OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus) override
+    {
+        Add("SwapBonus", Join(Join(Index(a), Index(b)), Index(bonus)));
+    }
+    void OnRemoverBonus(ItemList* list, LayoutItem* bonus) override { Add("RemoverBonus", Join(List(list), Index(bonus))); }
+    void OnChangeBonus(ItemList* list, LayoutItem* bonus) override { Add("ChangeBonus", Join(List(list), Index(bonus))); }
+    void OnSwapTilePicked() override { Add("SwapTilePicked"); }
+    void OnChangeTilePicked() override { Add("ChangeTilePicked"); }
+    void OnShuffleMidpoint() override { Add("ShuffleMidpoint"); }
+    void OnSwapApplied() override { Add("SwapApplied"); }
+    void OnChangeApplied() override { Add("ChangeApplied"); }
+    void OnRemoverFinished() override { Add("RemoverFinished"); }
+    void OnShuffleFinished() override { Add("ShuffleFinished"); }
+    void OnBonusActivated(int action, LayoutItem* t) override { Add("BonusActivated", Join(std::to_string(action), Index(t))); }
+    void OnBonusModeEnded(int mode, LayoutItem* t) override { Add("BonusModeEnded", Join(std::to_string(mode), Index(t))); }
+    void OnDrawLayer(int layer, Korvo::Graphics*) override { Add("DrawLayer", std::to_string(layer)); }
+    void OnDrawItemOverlay(Korvo::Graphics*, LayoutItem* t) override { Add("DrawItemOverlay", Index(t)); }
+    void OnCombo(int count, LayoutItem* t) override { Add("Combo", Join(std::to_string(count), Index(t))); }
+    void OnComboMode(LayoutItem* t) override { Add("ComboMode", Index(t)); }
+    void OnCollectionsRemoved(ItemList* list, LayoutItem* bonus) override
+    {
+        Add("CollectionsRemoved", Join(List(list), Index(bonus)));
+    }
+    void OnCollectionsChanged(ItemList* list) override { Add("CollectionsChanged", List(list)); }
+    void OnLayerCleared(ItemList* a, ItemList* b) override { Add("LayerCleared", Join(List(a), List(b))); }
+    void OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves) override
+    {
+        Add("SwapMoveStarted", std::to_string(moves != nullptr ? moves->size() : 0));
+    }
 
     int Count(const std::string& s) const
     {
