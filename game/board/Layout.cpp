@@ -352,6 +352,13 @@ bool Layout_t::HitsItemAtCell(int layer, int row, int col, int x, int y) const
 
 namespace {
 
+// Screen points far beyond the board give the same answers as the board's
+// own edge; clamping keeps the arithmetic below in range.
+int ClampCoord(long long v)
+{
+    return static_cast<int>(std::clamp(v, -1000000LL, 1000000LL));
+}
+
 int FloorDiv(int a, int b)
 {
     int q = a / b;
@@ -362,8 +369,10 @@ int FloorDiv(int a, int b)
 
 } // namespace
 
-int Layout_t::ItemAtPoint(int x, int y)
+int Layout_t::ItemAtPoint(int px, int py)
 {
+    const int x = ClampCoord(px);
+    const int y = ClampCoord(py);
     const int layers = std::clamp(mLayerCount, 0, kLayers);
     const int rows = std::clamp(mRowCount, 0, kRows);
     const int cols = std::clamp(mColCount, 0, kCols);
@@ -390,12 +399,13 @@ int Layout_t::ItemAtPoint(int x, int y)
 
 bool Layout_t::IsBoxClearOfTiles(int x, int y, int w, int h, bool centred)
 {
-    int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+    const long long lx = x, ly = y, lw = w, lh = h;
+    int x0 = ClampCoord(lx), y0 = ClampCoord(ly), x1 = ClampCoord(lx + lw), y1 = ClampCoord(ly + lh);
     if (centred) {
-        x0 = x - w / 2;
-        y0 = y - h / 2;
-        x1 = x + w / 2;
-        y1 = y + h / 2;
+        x0 = ClampCoord(lx - lw / 2);
+        y0 = ClampCoord(ly - lh / 2);
+        x1 = ClampCoord(lx + lw / 2);
+        y1 = ClampCoord(ly + lh / 2);
     }
     return ItemAtPoint(x0, y0) < 0 && ItemAtPoint(x1, y1) < 0;
 }

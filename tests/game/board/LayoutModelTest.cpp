@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -435,6 +436,10 @@ TEST(LayoutModel, QuestionsAboutNoTileAnswerSafely)
     EXPECT_EQ(layout->PositionOf(10, 0, 0).x, 0);
     EXPECT_EQ(layout->PositionOf(0, 25, 0).x, 0);
     EXPECT_EQ(layout->PositionOf(0, 0, -1).y, 0);
+    EXPECT_EQ(layout->ItemAtPoint(INT_MIN, INT_MAX), -1);
+    EXPECT_EQ(layout->ItemAtPoint(INT_MAX, INT_MIN), -1);
+    EXPECT_TRUE(layout->IsBoxClearOfTiles(INT_MAX, INT_MAX, INT_MAX, INT_MAX, false));
+    EXPECT_TRUE(layout->IsBoxClearOfTiles(INT_MIN, INT_MIN, INT_MAX, INT_MAX, true));
 }
 
 } // namespace
