@@ -1,4 +1,5 @@
 #include "tools/datalint/Datalint.h"
+#include "tools/datalint/LayoutLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -766,6 +767,7 @@ void Run(const Options& options, Report& report)
     CheckManifest(options.programDir, options.resources, report);
     CheckSoundDescriptions(options.programDir, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
+    CheckLayouts(options.programDir, report);
 }
 
 } // namespace datalint
