@@ -521,12 +521,13 @@ void Bust(Canvas& c, float cx, float top, float u)
     // Hair behind, down to the shoulders.
     c.Fill(Union(Ellipse(cx, headY + u * 0.6f, u * 1.35f, u * 1.9f), RoundRect(cx - u * 1.35f, headY, u * 2.7f, u * 3.1f, u * 0.9f)),
            Linear(0, top, Lighter(hair, 0.15f), 0, headY + u * 3, hair), 1.2f);
-    // Shoulders and jacket.
-    c.Fill(RoundRect(cx - u * 2.6f, headY + u * 2.3f, u * 5.2f, u * 3.6f, u * 1.2f),
-           Linear(0, headY + u * 2.3f, Lighter(jacket, 0.2f), 0, headY + u * 5.9f, Darker(jacket, 0.2f)), 1.2f);
-    c.Fill(Capsule(cx, headY + u * 0.9f, cx, headY + u * 2.2f, u * 0.38f), skin);
-    c.Fill(Polygon({cx - u * 0.9f, headY + u * 2.25f, cx, headY + u * 3.3f, cx + u * 0.9f, headY + u * 2.25f, cx + u * 0.6f, headY + u * 2.05f,
-                    cx, headY + u * 2.8f, cx - u * 0.6f, headY + u * 2.05f}),
+    // Neck, rounded shoulders and the jacket with its golden collar.
+    c.Fill(Capsule(cx, headY + u * 0.9f, cx, headY + u * 2.1f, u * 0.36f), Darker(skin, 0.05f));
+    const float shoulder = headY + u * 1.85f;
+    c.Fill(Ellipse(cx, shoulder + u * 3.0f, u * 2.45f, u * 3.0f),
+           Linear(0, shoulder, Lighter(jacket, 0.2f), 0, shoulder + u * 4.0f, Darker(jacket, 0.2f)), 1.2f);
+    c.Fill(Polygon({cx - u * 0.85f, shoulder + u * 0.1f, cx, shoulder + u * 1.2f, cx + u * 0.85f, shoulder + u * 0.1f,
+                    cx + u * 0.55f, shoulder - u * 0.05f, cx, shoulder + u * 0.7f, cx - u * 0.55f, shoulder - u * 0.05f}),
            pal::kGold, 1.0f);
     // Face.
     c.Fill(Ellipse(cx, headY, u * 1.0f, u * 1.2f), Radial(cx - u * 0.25f, headY - u * 0.3f, u * 1.4f, Lighter(skin, 0.3f), skin), 1.2f);

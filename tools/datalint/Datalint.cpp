@@ -1,4 +1,5 @@
 #include "tools/datalint/Datalint.h"
+#include "tools/datalint/LintFiles.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace datalint {
 
+using namespace files;
+
 namespace {
 
 constexpr const char* kManifest = "properties/resources.xml";
@@ -35,6 +38,9 @@ constexpr const char* kTextTable = "termins.txt";
 // Files bigger than this are not data the game reads whole; nothing is
 // read past it, so a stray huge file cannot stall the check.
 constexpr std::uintmax_t kMaxTextFileBytes = 64u << 20;
+} // namespace
+
+namespace files {
 
 std::string Lower(std::string text)
 {
@@ -163,6 +169,9 @@ bool IsKeyValueFile(const std::string& rel)
     return ext == ".txt" || ext == ".ini" || ext == ".set";
 }
 
+} // namespace files
+
+namespace {
 // --- Decoding -------------------------------------------------------------------------------------------
 
 // Takes the samples a sound reader hands over and keeps nothing.
@@ -247,13 +256,9 @@ std::string DecodeOgg(const std::string& path)
     return std::string();
 }
 
-// The sound file a name without extension resolves to, tried in the order
-// the sound loaders try them, and whether it decodes.
-struct SoundFile {
-    std::string rel;
-    std::string path;
-};
+} // namespace
 
+namespace files {
 SoundFile FindSound(const std::string& programDir, const std::string& name,
                     std::initializer_list<const char*> extensions)
 {
@@ -307,6 +312,9 @@ std::string ImageProblem(const std::string& programDir, const std::string& rel)
     return std::string();
 }
 
+} // namespace files
+
+namespace {
 // --- Manifest -------------------------------------------------------------------------------------------
 
 // The game's resource manager, noting on which line each record and group
@@ -527,6 +535,9 @@ void ScanCode(const std::string& dir, const TextTable& keys, Report& report)
     }
 }
 
+} // namespace
+
+namespace files {
 std::vector<std::string> FilesUnder(const std::string& programDir, const std::string& folder)
 {
     std::vector<std::string> rels;
@@ -543,7 +554,7 @@ std::vector<std::string> FilesUnder(const std::string& programDir, const std::st
     return rels;
 }
 
-} // namespace
+} // namespace files
 
 // --- Report ---------------------------------------------------------------------------------------------
 
@@ -766,6 +777,11 @@ void Run(const Options& options, Report& report)
     CheckManifest(options.programDir, options.resources, report);
     CheckSoundDescriptions(options.programDir, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
+    CheckTilesets(options.programDir, report);
+    CheckSprites(options.programDir, report);
+    CheckMusicList(options.programDir, report);
+    CheckStageLists(options.programDir, report);
+    CheckCharacters(options.programDir, report);
 }
 
 } // namespace datalint
