@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"lone-lf", TextFiles, "termins.txt", 2, "lone LF"},
         BrokenCase{"lone-cr", TextFiles, "ui/main.txt", 2, "lone CR"},
+        // Animation files are ini files too.
+        BrokenCase{"anim-lone-lf", TextFiles, "data/over.anim", 2, "lone LF"},
         BrokenCase{"blank-after-equals", TextFiles, "data/settings.txt", 3, "blank after '=' of key 'BonusGold'"},
         // The reader's own error, at the line it stopped on.
         BrokenCase{"manifest-xml", Manifest, "properties/resources.xml", 4, "Unexpected element found."},

@@ -1,6 +1,7 @@
 // datagen: makes the generated part of the game's default data set.
 //
 //   datagen --out FOLDER --dejavu FOLDER
+//   datagen --sheet FILE.png --dejavu FOLDER
 //
 // Writes below FOLDER every picture of the resource manifest (PNG, drawn from
 // shapes), the pictures the data files name (the tile faces with their
@@ -8,7 +9,8 @@
 // the menu tune and the board's music (Ogg Vorbis) and the
 // image fonts the hand-written files do not carry (rendered from the DejaVu
 // outline fonts found in the --dejavu folder). The same build writes the same
-// files.
+// files. With --sheet it writes only a proof sheet of the tile faces as the
+// board lays them out, for judging the tiles by eye.
 #include "tools/datagen/Art.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/Sound.h"

@@ -153,7 +153,7 @@ std::string FirstFolder(const std::string& rel)
 // (sound descriptions, font descriptors).
 bool IsTextFile(const std::string& rel)
 {
-    static const std::set<std::string> kText = {"", ".txt", ".xml", ".ini", ".set"};
+    static const std::set<std::string> kText = {"", ".txt", ".xml", ".ini", ".set", ".anim", ".spr"};
     return kText.count(Extension(rel)) != 0;
 }
 
@@ -166,7 +166,7 @@ bool IsKeyValueFile(const std::string& rel)
     if (FirstFolder(rel) == "fonts")
         return false;
     const std::string ext = Extension(rel);
-    return ext == ".txt" || ext == ".ini" || ext == ".set";
+    return ext == ".txt" || ext == ".ini" || ext == ".set" || ext == ".anim" || ext == ".spr";
 }
 
 } // namespace files
