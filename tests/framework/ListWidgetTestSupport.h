@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,18 @@ namespace KorvoTest::listtest {
 // Logs "clicked id line count", "closed id" and "hilite id old new".
 class ListLog : public ListListener {
 public:
-    void ListClicked(int id, int line, int clickCount) override
+    void ListClicked(int id, int line, int clickCount) override { Add("clicked", {id, line, clickCount}); }
+    void ListClosed(int id) override { Add("closed", {id}); }
+    void ListHiliteChanged(int id, int oldLine, int newLine) override { Add("hilite", {id, oldLine, newLine}); }
+    void Add(const char* name, std::initializer_list<int> args)
     {
-        Add("clicked " + std::to_string(id) + " " + std::to_string(line) + " " + std::to_string(clickCount));
+        std::string entry = name;
+        for (int arg : args) {
+            entry += ' ';
+            entry += std::to_string(arg);
+        }
+        mCalls.push_back(entry);
     }
-    void ListClosed(int id) override { Add("closed " + std::to_string(id)); }
-    void ListHiliteChanged(int id, int oldLine, int newLine) override
-    {
-        Add("hilite " + std::to_string(id) + " " + std::to_string(oldLine) + " " + std::to_string(newLine));
-    }
-    void Add(const std::string& entry) { mCalls.push_back(entry); }
     std::vector<std::string> Take()
     {
         std::vector<std::string> out;
