@@ -211,9 +211,9 @@ bool EditWidget::TypeChar(char16_t c, bool* undoWorthy)
 {
     // The range test looks at the character's low 8 bits only, so some
     // characters beyond Latin-1 pass and others do not (U+0430 passes as
-    // 0x30, U+0410 is refused as 0x10). Kept so: fields of the game and their
-    // listeners were tuned with this filter, and the font and the listener
-    // still have their say on every character that passes.
+    // 0x30, U+0410 is refused as 0x10). Kept as it is: recorded demos replay
+    // their typing through this filter and must give the same texts, and the
+    // font and the listener still judge every character that passes.
     int low = c & 0xFF;
     KorvoAppBase* app = App();
     bool allowHigh = app == nullptr || app->mAllowExtendedChars;

@@ -133,6 +133,12 @@ TEST_F(EditDrawTest, ScrolledTextStartsAtTheLeftPosition)
     EXPECT_EQ(At(12), kBlue);  // the cursor after it
     EXPECT_EQ(At(30), kGreen); // 'f' last
     EXPECT_EQ(At(38), kWhite);
+
+    // A left position its owner set past the text shows no text.
+    field->mLeftPos = 50;
+    Draw();
+    EXPECT_EQ(At(6), kWhite);
+    EXPECT_EQ(field->GetCharAt(30, 0), 0);
 }
 
 TEST_F(EditDrawTest, PasswordFieldDrawsItsCharacters)

@@ -65,6 +65,8 @@ TEST_F(EditTest, KeySequencesGiveTextCursorAndAnchor)
         {"Backspace at the start removes nothing", u"abc{Home}{BS}", u"abc", 0, -1},
         {"Delete removes at the cursor", u"abc{Home}{Del}", u"bc", 0, -1},
         {"Delete at the end removes nothing", u"abc{Del}", u"abc", 3, -1},
+        {"... and leaves the undo alone", u"abc{Del}{^Z}", u"", 0, -1},
+        {"a Backspace at the start leaves the undo alone", u"abc{Home}{BS}{^Z}", u"", 0, -1},
         {"Home and End", u"abc{Home}{Right}{End}{Left}", u"abc", 2, -1},
         {"arrows stop at both ends", u"ab{Right}{Right}{Home}{Left}{Left}", u"ab", 0, -1},
         {"Ctrl+Left counts '_' as part of a word", u"abc def_ghi{^Left}", u"abc def_ghi", 4, -1},
@@ -105,6 +107,8 @@ TEST_F(EditTest, KeySequencesGiveTextCursorAndAnchor)
         {"cursor moves are no undo step", u"abc{Home}{End}{Left}{^Z}", u"", 0, -1},
         {"the character limit drops the text's end", u"abcde{Left}{Left}X", u"abcXd", 4, -1, "", "",
          [](EditWidget& f, EditLog&, ClipApp&) { f.mMaxChars = 5; }},
+        {"a negative character limit is no limit", u"abc", u"abc", 3, -1, "", "",
+         [](EditWidget& f, EditLog&, ClipApp&) { f.mMaxChars = -5; }},
         {"the pixel limit cuts the text in the field's font", u"abcd", u"ab", 2, -1, "", "",
          [](EditWidget& f, EditLog&, ClipApp&) { f.mMaxPixels = 20; }},
         {"a width-check font with its own limit replaces the field's font", u"abcdefgh", u"abcdef", 6, -1, "",
@@ -216,6 +220,25 @@ TEST_F(EditTest, FontsAreOwnedCopies)
     CellFont other;
     field->SetFont(&other);
     EXPECT_TRUE(field->mWidthCheckList.empty());
+}
+
+TEST_F(EditTest, PixelLimitsStopAtAnEmptyText)
+{
+    // A font that measures even an empty text wider than the limits.
+    class PaddedFont : public CellFont {
+    public:
+        int StringWidth(const std::u16string& text) override { return CellFont::StringWidth(text) + 10; }
+        Font* Duplicate() override { return new PaddedFont(*this); }
+    };
+    PaddedFont padded;
+    field->SetFont(&padded);
+    field->mMaxPixels = 5;
+    Press(u"ab");
+    EXPECT_EQ(Utf8(field->mString), "");
+
+    field->AddWidthCheckFont(&padded, 5);
+    Press(u"ab");
+    EXPECT_EQ(Utf8(field->mString), "");
 }
 
 TEST_F(EditTest, ASelectionEndPastAShortenedTextIsPulledIn)
