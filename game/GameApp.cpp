@@ -8,6 +8,7 @@
 #include "framework/WidgetManager.h"
 #include "game/Bonuses.h"
 #include "game/effects/ImagesManager.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/LoadingScreen.h"
 #include "game/ResourceIds.h"
 #include "game/TextTable.h"
@@ -116,6 +117,9 @@ GameApp::~GameApp()
 
     delete gImagesManager;
     gImagesManager = nullptr;
+    // The descriptions only refer to images, so they may outlive the images
+    // manager until here; nothing draws any more.
+    SpriteCache::DeleteAll();
     SaveOnExit();
     TextTable::Free();
     ClearResourceSlots();
@@ -220,10 +224,13 @@ void GameApp::OnLogosFinished()
     mWidgetManager->AddWidget(mTitleScreen);
     Record("title screen");
 
-    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
-                             mResourceManager->GetNumResources("Game");
     StopUpdatesBelowModal(mWidgetManager);
     InitLayoutGraphics();
+    // Counted once the layouts have registered their sprite images: the
+    // loading thread loads those as the images manager's unnamed group, one
+    // counted step each, so the bar ends full.
+    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
+                             mResourceManager->GetNumResources("Game");
 
     MakeDirectories(GetAppDataFolder());
     Record("data folder");
@@ -244,7 +251,11 @@ void GameApp::LoadPlayers() { Record("players"); }
 void GameApp::LoadScores() { Record("scores"); }
 void GameApp::SelectPlayerTileset() { Record("tileset"); }
 void GameApp::LoadMusicLists() { Record("music lists"); }
-void GameApp::ResolveSpriteImages() { Record("sprite images"); }
+void GameApp::ResolveSpriteImages()
+{
+    Record("sprite images");
+    SpriteCache::ResolveImages();
+}
 void GameApp::ResolveJewelImages() { Record("jewel images"); }
 void GameApp::LoadRooms() { Record("rooms"); }
 void GameApp::CreateScreens() { Record("screens"); }
