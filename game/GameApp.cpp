@@ -119,7 +119,7 @@ GameApp::~GameApp()
     delete mTitleScreen;
     mTitleScreen = nullptr;
 
-    // The face images belong to the display, which goes with the framework.
+    // The face images are display images: they go before the display does.
     delete gTilesetManager;
     gTilesetManager = nullptr;
     delete gImagesManager;
