@@ -318,6 +318,15 @@ std::string KorvoAppBase::GetClipboard()
     return text;
 }
 
+void KorvoAppBase::CopyToClipboard(const std::string& text)
+{
+    if (mPlayingDemoBuffer)
+        return;
+    // The hosts offer no way to write the clipboard yet, so a copy places
+    // nothing; the text stays unused until they do.
+    (void)text;
+}
+
 // --- Sound front ---------------------------------------------------------------------------------
 
 double KorvoAppBase::GetMusicVolume()

@@ -304,6 +304,8 @@ public:
     // The clipboard's text (empty while a demo plays back: the recorded
     // text is returned instead).
     std::string GetClipboard();
+    // Puts the 8-bit text on the clipboard; nothing while a demo plays back.
+    virtual void CopyToClipboard(const std::string& text);
 
     // --- Dialogs and message boxes ---------------------------------------------------------------
     // A framework dialog with these values, not registered.

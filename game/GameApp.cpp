@@ -8,6 +8,7 @@
 #include "framework/WidgetManager.h"
 #include "game/Bonuses.h"
 #include "game/effects/ImagesManager.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/LoadingScreen.h"
 #include "game/MusicList.h"
 #include "game/PersCatalog.h"
@@ -119,11 +120,14 @@ GameApp::~GameApp()
     delete mTitleScreen;
     mTitleScreen = nullptr;
 
-    // The face images belong to the display, which goes with the framework.
+    // The face images are display images: they go before the display does.
     delete gTilesetManager;
     gTilesetManager = nullptr;
     delete gImagesManager;
     gImagesManager = nullptr;
+    // The descriptions only refer to images, so they may outlive the images
+    // manager until here; nothing draws any more.
+    SpriteCache::DeleteAll();
     delete gStagesAdventure;
     gStagesAdventure = nullptr;
     delete gStagesSimple;
@@ -244,10 +248,13 @@ void GameApp::OnLogosFinished()
     mWidgetManager->AddWidget(mTitleScreen);
     Record("title screen");
 
-    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
-                             mResourceManager->GetNumResources("Game");
     StopUpdatesBelowModal(mWidgetManager);
     InitLayoutGraphics();
+    // Counted once the layouts have registered their sprite images: the
+    // loading thread loads those as the images manager's unnamed group, one
+    // counted step each, so the bar ends full.
+    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
+                             mResourceManager->GetNumResources("Game");
 
     MakeDirectories(GetAppDataFolder());
     Record("data folder");
@@ -290,7 +297,11 @@ void GameApp::LoadMusicLists()
     LoadMusicPlaylists("sounds/music/music.txt");
     Record("music lists");
 }
-void GameApp::ResolveSpriteImages() { Record("sprite images"); }
+void GameApp::ResolveSpriteImages()
+{
+    Record("sprite images");
+    SpriteCache::ResolveImages();
+}
 void GameApp::ResolveJewelImages() { Record("jewel images"); }
 void GameApp::LoadRooms() { Record("rooms"); }
 void GameApp::CreateScreens() { Record("screens"); }

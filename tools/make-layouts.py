@@ -2,9 +2,12 @@
 """Writes the tile layouts of the default data set into data/Layouts/.
 
 Each layout is built here from a few shapes (rows of tiles, blocks, stacks) so
-that it stays symmetric about the middle of the 1024 x 768 board: a tile at
-half-cell column c has its twin at 36 - c, one at half-cell row r its twin at
-18 - r. Run from anywhere; the files are rewritten.
+that it stays symmetric left to right about the middle of the 1024 x 768
+board (a tile at half-cell column c has its twin at 36 - c); a whole shape may
+move down a row or two to sit centred between the board's top and bottom
+frames. The tile lists are in file order, which matters for chains: a
+horizontal chain's bridge is listed between its two ends. Run from anywhere;
+the files are rewritten.
 
   make-layouts.py              writes the .lay files
   make-layouts.py --preview D  also draws every layout as D/<name>.png (the
@@ -41,9 +44,9 @@ class Layout:
         for i in range(count):
             self.add(layer, row, first + 2 * i, kind)
 
-    def block(self, layer, rows, cols, kind=PLAIN, top=None, centre=MID_COL):
+    def block(self, layer, rows, cols, kind=PLAIN, centre=MID_COL):
         """rows x cols tiles side by side, centred on the middle."""
-        top = MID_ROW - (rows - 1) if top is None else top
+        top = MID_ROW - (rows - 1)
         for i in range(rows):
             self.row(layer, top + 2 * i, cols, kind, centre)
 
@@ -112,7 +115,7 @@ def bridge():
 def pagoda():
     """A pagoda: four storeys, each a wide eave over a narrower hall, built
     up three layers deep and narrowing with every layer, under a spire."""
-    lay = Layout("Pagoda")
+    lay = Layout("Pagoda", shift=1)
     # The spire, two tiles high.
     for layer in range(2):
         lay.add(layer, 0, MID_COL)
@@ -133,14 +136,16 @@ def fortress():
     # The wall ring on layers 0 and 1: the top wall, the two side walls and
     # the bottom wall. The gates in the middle of layer 0 hold the goal tiles,
     # so the walls must be taken down from the corners to reach them.
+    def wall(layer, row):
+        for i in range(14):
+            gate = layer == 0 and i in (6, 7)
+            lay.add(layer, row, 5 + 2 * i, GOAL if gate else PLAIN)
+
     for layer in range(2):
-        for row in (1, 17):
-            for i in range(14):
-                gate = layer == 0 and i in (6, 7)
-                lay.add(layer, row, 5 + 2 * i, GOAL if gate else PLAIN)
-            if row == 1:
-                for side in range(3, 17, 2):
-                    lay.mirrored(layer, side, 5)
+        wall(layer, 1)
+        for row in range(3, 17, 2):
+            lay.mirrored(layer, row, 5)
+        wall(layer, 17)
     # Corner towers and the gatehouses over the gates.
     for layer in (2, 3):
         for row in (1, 17):

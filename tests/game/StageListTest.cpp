@@ -32,10 +32,30 @@ std::vector<std::string> LevelNames(const Stage& stage)
     return names;
 }
 
+// The lines, each ended with CR LF.
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string Key(const std::string& key, const std::string& value)
+{
+    std::string line = key;
+    line += "=";
+    line += value;
+    return line;
+}
+
 // A stage file with levels named after their sections.
 std::string StageText(const std::string& main, const std::vector<std::string>& sections)
 {
-    std::string text = "[Main]\r\n" + main;
+    std::string text = "[Main]\r\n";
+    text += main;
     for (const std::string& section : sections) {
         text += "[";
         text += section;
@@ -218,8 +238,8 @@ protected:
         WriteFile(mDir / "s1.txt", StageText("Name=one\r\n", {"Level1", "Level2"}));
         WriteFile(mDir / "s2.txt", StageText("Name=two\r\n", {}));
         WriteFile(mDir / "s3.txt", StageText("Name=three\r\n", {"Level1", "Level2", "Level3"}));
-        WriteFile(mDir / "stages.txt", "[Stages]\r\nc=" + (mDir / "s3.txt") + "\r\na=" + (mDir / "s1.txt") +
-                                           "\r\nB=" + (mDir / "s2.txt") + "\r\n");
+        WriteFile(mDir / "stages.txt",
+                  Lines({"[Stages]", Key("c", mDir / "s3.txt"), Key("a", mDir / "s1.txt"), Key("B", mDir / "s2.txt")}));
         mList.Load(mDir / "stages.txt");
     }
 
@@ -294,7 +314,7 @@ TEST(StageListFile, AMissingListOrSectionGivesNoStagesAndAMissingStageFileAnEmpt
     list.Load(dir / "other.txt");
     EXPECT_EQ(list.GetStageCount(), 0);
 
-    WriteFile(dir / "list.txt", "[Stages]\r\n1=" + (dir / "gone.txt") + "\r\n");
+    WriteFile(dir / "list.txt", Lines({"[Stages]", Key("1", dir / "gone.txt")}));
     list.Load(dir / "list.txt");
     ASSERT_EQ(list.GetStageCount(), 1);
     EXPECT_EQ(list.GetStage(0)->GetLevelCount(0), 0);

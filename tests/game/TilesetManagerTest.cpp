@@ -124,8 +124,14 @@ TEST(TilesetList, LoadReadsTheNamedFilesInNumberOrder)
     testsupport::TempDir dir;
     testsupport::WriteFile(dir / "one.ts", TilesetText("one", 2));
     testsupport::WriteFile(dir / "three.ts", TilesetText("three", 3));
-    testsupport::WriteFile(dir / "tilesets.set", "[Tilesets]\r\n1=" + (dir / "three.ts") + "\r\n0=" +
-                                                     (dir / "one.ts") + "\r\n2=" + (dir / "gone.ts") + "\r\n");
+    std::string list = "[Tilesets]\r\n1=";
+    list += dir / "three.ts";
+    list += "\r\n0=";
+    list += dir / "one.ts";
+    list += "\r\n2=";
+    list += dir / "gone.ts";
+    list += "\r\n";
+    testsupport::WriteFile(dir / "tilesets.set", list);
     TilesetManager manager;
     manager.Load(dir / "tilesets.set");
     ASSERT_EQ(manager.GetCount(), 3);

@@ -72,6 +72,8 @@ TEST(LayoutLint, SoundLayoutsPass)
         // A tile over the edge of the layer below (three quarters resting),
         // and a goal pair.
         With(With(BaseLines(), "6=1;1;5;7;0"), "7=1;1;3;7;0"),
+        // Kinds far above the chain kinds are tiles of no role.
+        With(BaseLines(), "8=0;0;6;2147483647;0"),
     };
     for (const auto& lines : good) {
         const datalint::Report report = CheckOne(Text(lines));
@@ -139,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"negative_layer", Base({"8=-1;0;6;4;0"}), 15, "layer -1"},
         BrokenCase{"row_off_board", Base({"ROWCOUNT=24", "8=0;22;6;4;0"}), 15, "off the board"},
         BrokenCase{"col_off_board", Base({"COLCOUNT=38", "8=0;0;36;4;0"}), 15, "off the board"},
+        // A chain end far off the board is reported once, as off the board.
+        BrokenCase{"huge_row",
+                   Base({"ITEMSCOUNT=11", "COLCOUNT=10", "8=0;2147483647;6;8;0", "9=0;0;8;8;0", "10=0;2;8;9;0"}), 15,
+                   "off the board"},
         BrokenCase{"negative_col", Base({"8=0;0;-2;4;0"}), 15, "off the board"},
         BrokenCase{"outside_counts", Base({"8=0;2;8;4;0"}), 15, "outside ROWCOUNT x COLCOUNT"},
         BrokenCase{"never_drawn", Base({"ROWCOUNT=22", "8=0;18;0;4;0"}), 15, "never drawn"},

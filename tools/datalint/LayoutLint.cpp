@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,7 +281,7 @@ private:
                               std::to_string(mLayerCount));
             inGrid = false;
         }
-        if (t.row < 0 || t.row + 2 > kLastRowEdge || t.col < 0 || t.col + 2 > kLastColEdge) {
+        if (t.row < 0 || t.row > kLastRowEdge - 2 || t.col < 0 || t.col > kLastColEdge - 2) {
             Error(t.line, what + "at row " + std::to_string(t.row) + ", column " + std::to_string(t.col) +
                               " is off the board (row + 2 <= 23 and col + 2 <= 37)");
             inGrid = false;
@@ -365,22 +366,20 @@ private:
                                     "never ends");
     }
 
+    // Chains are taken from the lowest kind up: a kind with tiles of the next
+    // kind beside it is a chain's ends, and that next kind its bridge.
     void CheckChains()
     {
         std::map<int, std::vector<const Tile*>> byKind;
         for (const Tile& t : mTiles)
             if (t.kind >= kFirstChainKind)
                 byKind[t.kind].push_back(&t);
-        if (byKind.empty())
-            return;
-        const int highest = byKind.rbegin()->first;
-        for (int c = kFirstChainKind; c < highest;) {
-            if (byKind.count(c) == 0 || byKind.count(c + 1) == 0) {
-                ++c;
+        int bridge = 0;
+        for (const auto& [c, ends] : byKind) {
+            if (c == bridge || c == INT_MAX || byKind.count(c + 1) == 0)
                 continue;
-            }
-            CheckChain(c, byKind[c]);
-            c += 2;
+            CheckChain(c, ends);
+            bridge = c + 1;
         }
     }
 
@@ -401,6 +400,8 @@ private:
         }
         const Tile* a = ends[0];
         const Tile* b = ends[1];
+        if (!a->placed || !b->placed)
+            return; // already reported
         const auto screenY = [](const Tile* t) { return 85 + 31 * t->row - 5 * t->layer; };
         if (screenY(a) == screenY(b)) {
             // The bridge is whatever the file lists between the two ends.
@@ -414,8 +415,6 @@ private:
             }
             return;
         }
-        if (!a->placed || !b->placed)
-            return;
         if (b->row < a->row)
             std::swap(a, b);
         for (int r = a->row + 2; r <= b->row - 2; ++r) {

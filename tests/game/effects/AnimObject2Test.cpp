@@ -326,7 +326,7 @@ TEST_F(AnimTest, ColourTracks)
     // The current colour follows the track while the frame lies inside it.
     AnimObject2 anim;
     LoadMain(anim, {"Frames=0,1", "FrameDelay=1", "Colors=0xFF0000"});
-    anim.Update(); // frame 1: past the one-entry track? No: padded to 2 with black
+    anim.Update(); // frame 1: the one item was padded with opaque black
     EXPECT_EQ(anim.color, Color(0, 0, 0, 255));
     anim.Update(); // frame 0
     EXPECT_EQ(anim.color, Color(255, 0, 0));
