@@ -213,6 +213,8 @@ public:
     std::string mLayoutName;
     int mGrid[kLayers][kRows][kCols];
     LayoutItem mItems[kMaxItems];
+    // Top-left screen point of a tile at (layer, row, col), as FillPositions
+    // makes it; once filled, the hit test looks only near the point.
     Position mPositions[kLayers][kRows + 1][kCols + 1];
     int mItemCount = 0;
     int mLayerCount = 0;
