@@ -275,7 +275,12 @@ void GameApp::LoadTilesets()
         gTilesetManager->Load("tilesets/tilesets.set");
     Record("tilesets");
 }
-void GameApp::InitLayoutGraphics() { Record("layout graphics"); }
+void GameApp::InitLayoutGraphics()
+{
+    Record("layout graphics");
+    if (mLayoutGraphicsInit)
+        mLayoutGraphicsInit();
+}
 void GameApp::LoadPlayers() { Record("players"); }
 void GameApp::LoadScores() { Record("scores"); }
 void GameApp::SelectPlayerTileset()

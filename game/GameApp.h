@@ -15,8 +15,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Stg_t;
@@ -68,6 +70,9 @@ public:
     void OnLogosFinished();
     // Releases the group "TitleScreen" once the title has handed over.
     void FreeTitleScreenResources();
+    // What the layout-graphics step runs; the board library, which stands
+    // above the application, plugs its layouts in here before Init.
+    void SetLayoutGraphicsInit(std::function<void()> init) { mLayoutGraphicsInit = std::move(init); }
 
     // --- Services the screens call ----------------------------------------------------
     // Plays a sound description by name, or with asBaseWave the wave of that
@@ -128,6 +133,7 @@ private:
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
     void RunMusicNudge();
 
+    std::function<void()> mLayoutGraphicsInit;
     std::mutex mRecordLock;
     std::vector<std::string> mRecord;
     bool mSoundRunning = false;

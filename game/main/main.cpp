@@ -1,6 +1,7 @@
 // The program's entry: the game runs from its own folder, in one SDL window
 // (or full screen), until it is closed.
 #include "game/GameApp.h"
+#include "game/board/Layouts.h"
 #include "platform/Process.h"
 #include "platform/SdlHost.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     }
     platform::ScopedCurrentHost current(host.get());
     GameApp* app = new GameApp();
+    InstallLayouts(*app);
     app->Init();
     app->Start();
     delete app;

@@ -1,0 +1,91 @@
+// Tile layout files on arbitrary text: loading never reads or writes outside
+// the engine's fixed tables, a rejected file leaves the previous tiles, and
+// the deal, the pair list and the hit test stay bounded on whatever loaded.
+#include "tests/fuzz/FuzzScratch.h"
+
+#include "game/TilesetManager.h"
+#include "game/board/Layout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct World {
+    World() : folder("layout")
+    {
+        std::filesystem::create_directories(folder / "Layouts");
+        std::filesystem::current_path(folder.Path());
+        // A tileset of 49 faces with the two matching families.
+        Tileset* tileset = new Tileset();
+        for (int k = 0; k < 49; ++k) {
+            TileFace* face = new TileFace();
+            face->mGroup = (k >= 27 && k <= 30) ? 1 : (k >= 35 && k <= 38) ? 2 : 0;
+            tileset->mFaces.push_back(face);
+        }
+        tilesets.mTilesets.push_back(tileset);
+        tilesets.mCurrent = 0;
+        gTilesetManager = &tilesets;
+        layout = std::make_unique<Layout_t>();
+        layout->FillPositions();
+        BuildFaceTable();
+    }
+
+    fuzzscratch::Folder folder;
+    TilesetManager tilesets;
+    std::unique_ptr<Layout_t> layout;
+    uint32_t seed = 1;
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    World& w = TheWorld();
+    Layout_t& layout = *w.layout;
+    w.seed = 1;
+    for (std::size_t i = 0; i < size && i < 8; ++i)
+        w.seed = w.seed * 31u + data[i];
+    layout.SetRandSource([&w] {
+        w.seed = w.seed * 214013u + 2531011u;
+        return static_cast<int>((w.seed >> 16) & 0x7FFF);
+    });
+
+    const std::string path = w.folder / "Layouts/f.lay";
+    if (!fuzzscratch::WriteBytes(path, data, size))
+        std::abort();
+    const int before = layout.GetItemCount();
+    const bool loaded = layout.LoadLayout("f.lay");
+    fuzzscratch::Remove(path);
+    if (!loaded && layout.GetItemCount() != before)
+        std::abort();
+    if (layout.GetItemCount() < 0 || layout.GetItemCount() > Layout_t::kMaxItems)
+        std::abort();
+
+    layout.Deal(true);
+    layout.RebuildPairs();
+    for (const LayoutPair& p : layout.mPairs)
+        if (p.first < 0 || p.second <= p.first || p.second >= layout.GetItemCount())
+            std::abort();
+    layout.NextHintPair();
+    layout.BuildAppearOrder();
+    for (int y = 0; y < 900; y += 37)
+        for (int x = 0; x < 1100; x += 41) {
+            const int hit = layout.ItemAtPoint(x, y);
+            if (hit < -1 || hit >= layout.GetItemCount())
+                std::abort();
+        }
+    if (layout.StartReshuffle())
+        layout.ReassignFaces();
+    layout.UpdateVisibleFlags();
+    return 0;
+}
