@@ -104,46 +104,13 @@ void AlphaStaticImage::Draw(Korvo::Graphics& g, float factor)
         g.SetColorizeImages(true);
         g.SetColor(Korvo::Color(255, 255, 255, static_cast<int>(factor * alpha * (1.0f / 255.0f))));
     }
-    float px = x;
-    float py = y;
-    const bool hasSrc = srcRect.mWidth != 0;
-    if (centred) {
-        if (hasSrc) {
-            px -= static_cast<float>(srcRect.mWidth / 2);
-            py -= static_cast<float>(srcRect.mHeight / 2);
-        } else {
-            px -= static_cast<float>(image->GetWidth() / 2);
-            py -= static_cast<float>(image->GetHeight() / 2);
-        }
-    }
-    const bool useFloat = smooth && effects::Is3D();
-    if (hasSrc) {
-        if (useFloat)
-            g.DrawImageF(image, px, py, srcRect);
-        else
-            g.DrawImage(image, static_cast<int>(px), static_cast<int>(py), srcRect);
-    } else {
-        if (useFloat)
-            g.DrawImageF(image, px, py);
-        else
-            g.DrawImage(image, static_cast<int>(px), static_cast<int>(py));
-    }
+    effects::DrawPlacedImage(g, image, x, y, centred, smooth, srcRect);
     g.SetColorizeImages(oldColorize);
 }
 
-float AlphaStaticImage::GetX() const
-{
-    if (centred && srcRect.mWidth != 0)
-        return x + static_cast<float>(srcRect.mWidth / 2);
-    return x;
-}
+float AlphaStaticImage::GetX() const { return effects::PlacedCoord(x, centred, srcRect.mWidth); }
 
-float AlphaStaticImage::GetY() const
-{
-    if (centred && srcRect.mHeight != 0)
-        return y + static_cast<float>(srcRect.mHeight / 2);
-    return y;
-}
+float AlphaStaticImage::GetY() const { return effects::PlacedCoord(y, centred, srcRect.mHeight); }
 
 void AlphaFadeIn::Update()
 {

@@ -1,6 +1,8 @@
 #include "game/effects/EffectsApp.h"
 
 #include "framework/KorvoAppBase.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/display/DDImage.h"
 
 namespace effects {
@@ -15,6 +17,28 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName)
     if (Korvo::gKorvoAppBase == nullptr)
         return nullptr;
     return Korvo::gKorvoAppBase->GetImage(fileName, true);
+}
+
+void DrawPlacedImage(Korvo::Graphics& g, Korvo::MemoryImage* image, float x, float y, bool centred, bool smooth,
+                     const Korvo::Rect& srcRect)
+{
+    const bool hasSrc = srcRect.mWidth != 0;
+    if (centred) {
+        x -= static_cast<float>((hasSrc ? srcRect.mWidth : image->GetWidth()) / 2);
+        y -= static_cast<float>((hasSrc ? srcRect.mHeight : image->GetHeight()) / 2);
+    }
+    const bool useFloat = smooth && Is3D();
+    if (hasSrc) {
+        if (useFloat)
+            g.DrawImageF(image, x, y, srcRect);
+        else
+            g.DrawImage(image, static_cast<int>(x), static_cast<int>(y), srcRect);
+    } else {
+        if (useFloat)
+            g.DrawImageF(image, x, y);
+        else
+            g.DrawImage(image, static_cast<int>(x), static_cast<int>(y));
+    }
 }
 
 } // namespace effects

@@ -6,8 +6,10 @@
 #include <string>
 
 namespace Korvo {
+class Graphics;
 class MemoryImage;
-}
+class Rect;
+} // namespace Korvo
 
 namespace effects {
 
@@ -18,5 +20,19 @@ bool Is3D();
 // A new image read from the file (name without extension), owned by the
 // caller; null when it cannot be read or there is no application.
 Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
+
+// Draws a positioned image the way pictures do: its source rectangle (a
+// width of 0 means the whole image), moved up and left by half its size
+// (integer halves) when centred, at float positions only with 3D
+// acceleration and smooth set.
+void DrawPlacedImage(Korvo::Graphics& g, Korvo::MemoryImage* image, float x, float y, bool centred, bool smooth,
+                     const Korvo::Rect& srcRect);
+
+// A picture's position as its callers read it: moved by half the source
+// rectangle's size when centred and that size is not 0.
+inline float PlacedCoord(float at, bool centred, int srcSize)
+{
+    return centred && srcSize != 0 ? at + static_cast<float>(srcSize / 2) : at;
+}
 
 } // namespace effects

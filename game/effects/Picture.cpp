@@ -89,43 +89,10 @@ void Picture::Draw(Korvo::Graphics& g, float factor)
         c.mAlpha = static_cast<int>(static_cast<float>(color.mAlpha) * factor * (1.0f / 255.0f));
         g.SetColor(c);
     }
-    float px = x;
-    float py = y;
-    const bool hasSrc = srcRect.mWidth != 0;
-    if (centred) {
-        if (hasSrc) {
-            px -= static_cast<float>(srcRect.mWidth / 2);
-            py -= static_cast<float>(srcRect.mHeight / 2);
-        } else {
-            px -= static_cast<float>(image->GetWidth() / 2);
-            py -= static_cast<float>(image->GetHeight() / 2);
-        }
-    }
-    const bool useFloat = smooth && effects::Is3D();
-    if (hasSrc) {
-        if (useFloat)
-            g.DrawImageF(image, px, py, srcRect);
-        else
-            g.DrawImage(image, static_cast<int>(px), static_cast<int>(py), srcRect);
-    } else {
-        if (useFloat)
-            g.DrawImageF(image, px, py);
-        else
-            g.DrawImage(image, static_cast<int>(px), static_cast<int>(py));
-    }
+    effects::DrawPlacedImage(g, image, x, y, centred, smooth, srcRect);
     g.SetColorizeImages(oldColorize);
 }
 
-float Picture::GetX() const
-{
-    if (centred && srcRect.mWidth != 0)
-        return x + static_cast<float>(srcRect.mWidth / 2);
-    return x;
-}
+float Picture::GetX() const { return effects::PlacedCoord(x, centred, srcRect.mWidth); }
 
-float Picture::GetY() const
-{
-    if (centred && srcRect.mHeight != 0)
-        return y + static_cast<float>(srcRect.mHeight / 2);
-    return y;
-}
+float Picture::GetY() const { return effects::PlacedCoord(y, centred, srcRect.mHeight); }
