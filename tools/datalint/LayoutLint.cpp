@@ -1,4 +1,5 @@
 #include "tools/datalint/LayoutLint.h"
+#include "tools/datalint/LintFiles.h"
 
 #include "core/IniFile.h"
 #include "platform/Files.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr const char* kLayoutFolder = "Layouts";
 constexpr const char* kStageLists[] = {"stages/stages.txt", "stages/stagessimple.txt"};
-// Layout and stage files are a few kilobytes; nothing bigger is read whole.
-constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
 // The board's grid and the limits its tests need (see the header).
 constexpr int kLayers = 10;
@@ -40,50 +39,10 @@ constexpr int kPlain = 1;
 constexpr int kGoal = 7;
 constexpr int kFirstChainKind = 8;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Join(const std::string& dir, const std::string& rel)
-{
-    if (dir.empty())
-        return rel;
-    return dir.back() == '/' ? dir + rel : dir + "/" + rel;
-}
-
-// The file a name resolves to the way the game opens it (either separator,
-// any letter case), or empty when no regular file is there.
-std::string Resolve(const std::string& programDir, const std::string& rel)
-{
-    const std::string path = platform::DiskPath(Join(programDir, rel));
-    std::error_code error;
-    return fs::is_regular_file(path, error) ? path : std::string();
-}
-
-bool ReadWhole(const std::string& path, std::string& out)
-{
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size > kMaxFileBytes)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+using files::Join;
+using files::Lower;
+using files::ReadWhole;
+using files::Resolve;
 
 // Where the sections and keys of an ini text stand, by lower-case name; a
 // key written twice counts where it was written last (its value wins).
@@ -137,7 +96,7 @@ IniLines FindLines(const std::string& text)
         if (!inSection)
             continue;
         const auto eq = line.find('=');
-        lines.keys[section][Lower(TrimBlanks(line.substr(0, eq)))] = number;
+        lines.keys[section][Lower(files::Trim(line.substr(0, eq)))] = number;
     }
     return lines;
 }
