@@ -151,6 +151,7 @@ KorvoAppBase::KorvoAppBase()
     }
 
     std::string programPath = platform::ProgramPath();
+    mProductVersion = GetProductVersion(programPath);
     if (programPath.size() > 256)
         programPath.resize(256);
     mChangeDirTo = GetFileDir(programPath);
