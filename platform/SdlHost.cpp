@@ -481,6 +481,10 @@ bool SdlHost::OpenUrl(const std::string& url)
 
 bool SdlHost::SetClipboardTextUtf8(const std::string& text)
 {
+    // SDL's clipboard belongs to the thread that pumps its events; from any
+    // other the clipboard counts as one that cannot be taken.
+    if (!IsMainThread())
+        return false;
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
