@@ -55,9 +55,19 @@ TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
     EXPECT_EQ(ReadFile(out), "Caf\xC3\xA9 \xC2\xBD \xC3\xBFnd");
 
     // Another program's copy; xclip stays behind to serve it until the X
-    // server ends.
+    // server ends. It takes the clipboard a moment after its command has
+    // returned; until then the application still has its own text (or,
+    // while the hand-over is under way, none).
     ASSERT_EQ(std::system("printf 'na\\303\\257ve \\342\\202\\254 5' | xclip -selection clipboard -i > /dev/null 2>&1"), 0);
-    EXPECT_EQ(app.GetClipboard(), "na\xEFve ? 5");
+    std::string pasted;
+    for (int i = 0; i < 400; ++i) {
+        pasted = app.GetClipboard();
+        if (!pasted.empty() && pasted != "Caf\xE9 \xBD \xFFnd")
+            break;
+        host->PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(pasted, "na\xEFve ? 5");
 }
 
 } // namespace
