@@ -8,9 +8,14 @@
 #include "framework/WidgetManager.h"
 #include "game/Bonuses.h"
 #include "game/effects/ImagesManager.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/LoadingScreen.h"
+#include "game/MusicList.h"
+#include "game/PersCatalog.h"
 #include "game/ResourceIds.h"
+#include "game/StageList.h"
 #include "game/TextTable.h"
+#include "game/TilesetManager.h"
 #include "platform/DebugOutput.h"
 #include "platform/OsVersion.h"
 #include "platform/Process.h"
@@ -98,6 +103,7 @@ GameApp::GameApp(const std::string& programFolder)
     mHeight = kScreenHeight;
     mDebugKeysEnabled = false;
 
+    gTilesetManager = new TilesetManager(this);
     gImagesManager = new ImagesManager(this);
     Record("tileset manager, images manager, sprite cache");
 }
@@ -114,8 +120,20 @@ GameApp::~GameApp()
     delete mTitleScreen;
     mTitleScreen = nullptr;
 
+    // The face images are display images: they go before the display does.
+    delete gTilesetManager;
+    gTilesetManager = nullptr;
     delete gImagesManager;
     gImagesManager = nullptr;
+    // The descriptions only refer to images, so they may outlive the images
+    // manager until here; nothing draws any more.
+    SpriteCache::DeleteAll();
+    delete gStagesAdventure;
+    gStagesAdventure = nullptr;
+    delete gStagesSimple;
+    gStagesSimple = nullptr;
+    gPersCatalog.Clear();
+    std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
     TextTable::Free();
     ClearResourceSlots();
@@ -175,7 +193,17 @@ void GameApp::InitHook()
     ShowLogos();
 }
 
-void GameApp::LoadCatalogs() { Record("catalogs"); }
+void GameApp::LoadCatalogs()
+{
+    delete gStagesAdventure;
+    gStagesAdventure = new StageList();
+    gStagesAdventure->Load("stages/stages.txt");
+    delete gStagesSimple;
+    gStagesSimple = new StageList();
+    gStagesSimple->Load("stages/stagessimple.txt");
+    gPersCatalog.Load("data/Pers.txt");
+    Record("catalogs");
+}
 
 void GameApp::ShowLogos()
 {
@@ -220,10 +248,13 @@ void GameApp::OnLogosFinished()
     mWidgetManager->AddWidget(mTitleScreen);
     Record("title screen");
 
-    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
-                             mResourceManager->GetNumResources("Game");
     StopUpdatesBelowModal(mWidgetManager);
     InitLayoutGraphics();
+    // Counted once the layouts have registered their sprite images: the
+    // loading thread loads those as the images manager's unnamed group, one
+    // counted step each, so the bar ends full.
+    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
+                             mResourceManager->GetNumResources("Game");
 
     MakeDirectories(GetAppDataFolder());
     Record("data folder");
@@ -238,13 +269,34 @@ void GameApp::OnLogosFinished()
     LoadMusicLists();
 }
 
-void GameApp::LoadTilesets() { Record("tilesets"); }
+void GameApp::LoadTilesets()
+{
+    if (gTilesetManager != nullptr)
+        gTilesetManager->Load("tilesets/tilesets.set");
+    Record("tilesets");
+}
 void GameApp::InitLayoutGraphics() { Record("layout graphics"); }
 void GameApp::LoadPlayers() { Record("players"); }
 void GameApp::LoadScores() { Record("scores"); }
-void GameApp::SelectPlayerTileset() { Record("tileset"); }
-void GameApp::LoadMusicLists() { Record("music lists"); }
-void GameApp::ResolveSpriteImages() { Record("sprite images"); }
+void GameApp::SelectPlayerTileset()
+{
+    // The current player's record names the tileset once there are players;
+    // without a player it is the first.
+    if (gTilesetManager != nullptr)
+        gTilesetManager->Select(0);
+    Record("tileset");
+}
+
+void GameApp::LoadMusicLists()
+{
+    LoadMusicPlaylists("sounds/music/music.txt");
+    Record("music lists");
+}
+void GameApp::ResolveSpriteImages()
+{
+    Record("sprite images");
+    SpriteCache::ResolveImages();
+}
 void GameApp::ResolveJewelImages() { Record("jewel images"); }
 void GameApp::LoadRooms() { Record("rooms"); }
 void GameApp::CreateScreens() { Record("screens"); }
@@ -404,6 +456,8 @@ uint32_t GameApp::PlaySoundByName(const std::string& name, bool asBaseWave)
         return Sound::PlaySoundDescrWithWave("base", name, 0);
     return Sound::PlaySoundDescr(name, 0);
 }
+
+StageList* GameApp::CurrentStageList() const { return IsAdventureMode() ? gStagesAdventure : gStagesSimple; }
 
 void GameApp::FadeOutMusic() { Sound::StopMusic(500); }
 

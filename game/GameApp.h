@@ -21,6 +21,7 @@
 
 class Stg_t;
 class LoadingScreen;
+class StageList;
 
 // What a tip window tells the application: the dialog registered under
 // kTipDialogId implements it.
@@ -73,6 +74,8 @@ public:
     // name through the description "base". The sound's handle, 0 when none.
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
     bool IsAdventureMode() const { return mMode == 1; }
+    // The adventure's stages in adventure mode, else the simple mode's.
+    StageList* CurrentStageList() const;
     void FadeOutMusic();        // the music fades out over 500 ms
     void FadeOutEffectSounds(); // the effect sounds fade out over 300 ms
     // The tip id of the open tip window, kNoTip when none is open.

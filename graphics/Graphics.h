@@ -156,6 +156,10 @@ public:
     // justified, measured without drawing.
     int GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing = -1,
                              int* widestLine = nullptr);
+    // The same for only the characters before length (negative: all), as a
+    // text shown a few characters at a time is measured.
+    int GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing, int length,
+                             int* widestLine = nullptr);
 
     // Images. A source rectangle must lie inside the image; one that does
     // not draws nothing.

@@ -284,11 +284,17 @@ int Graphics::DrawStringWordWrapped(const std::u16string& text, int x, int y, in
 
 int Graphics::GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing, int* widestLine)
 {
+    return GetWordWrappedHeight(width, text, lineSpacing, -1, widestLine);
+}
+
+int Graphics::GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing, int length,
+                                   int* widestLine)
+{
     // A context without destination draws nothing; only the font is taken
     // over, so this context's colour, clip and tag switch play no part.
     Graphics measure;
     measure.mFont = mFont;
-    return measure.WriteWordWrapped(Rect(0, 0, width, 0), text, lineSpacing, -1, widestLine, -1, nullptr);
+    return measure.WriteWordWrapped(Rect(0, 0, width, 0), text, lineSpacing, -1, widestLine, length, nullptr);
 }
 
 } // namespace Korvo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 #   1. the unit tests, warnings as errors: each test executable whole, in one
-#      process in a random order, and each test in a process of its own;
+#      process in a random order (KORVO_TEST_EACH=ON also runs each test in a
+#      process of its own: a developer's check, too slow for every run);
 #   2. the same executables under AddressSanitizer and UndefinedBehaviorSanitizer,
 #      whole and in a random order only (a process start costs much there);
 #   3. each libFuzzer target for a few seconds.
@@ -17,7 +18,7 @@ fuzz_seconds=${KORVO_FUZZ_SECONDS:-5}
 
 echo "== unit tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON \
-  -DKORVO_TEST_EACH=ON >/dev/null
+  -DKORVO_TEST_EACH="${KORVO_TEST_EACH:-OFF}" >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 

@@ -7,6 +7,7 @@
 #include "game/Bonuses.h"
 #include "game/LoadingScreen.h"
 #include "game/TextTable.h"
+#include "game/effects/SpriteDescr.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,44 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     app.Shutdown();
     EXPECT_FALSE(Sound::IsSoundInitialized());
     EXPECT_TRUE(Has(app.GetStartupRecord(), "shut down"));
+}
+
+// A layout registers its sprite's image while the layouts' graphics are
+// prepared, before the resources exist.
+class SpriteRegisteringApp : public TestGameApp {
+public:
+    using TestGameApp::TestGameApp;
+    void InitLayoutGraphics() override
+    {
+        TestGameApp::InitLayoutGraphics();
+        mShadow = GetSprite("data/shadow.spr", false, true);
+    }
+    SpriteDescr* mShadow = nullptr;
+};
+
+TEST(GameAppStartup, SpriteImagesRegisteredAtStartAreCountedLoadedAndResolvedOnTheLoadingThread)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "images/shadow.png", 16, 8);
+    testsupport::WriteFile(env.mDir / "data/shadow.spr", "[Main]\r\nImageFile=images/shadow\r\nRects=0,0,8,8\r\n"
+                                                         "ColCount=2\r\nRowCount=1\r\n");
+    {
+        SpriteRegisteringApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        ASSERT_NE(app.mShadow, nullptr);
+        // One counted step more than the manifest's groups, and the bar ends full.
+        EXPECT_EQ(app.mNumLoadingThreadTasks, 99 + 1 + 1);
+        EXPECT_EQ(app.mCompletedLoadingThreadTasks, app.mNumLoadingThreadTasks);
+        ASSERT_NE(app.mShadow->image, nullptr);
+        EXPECT_EQ(app.mShadow->image->GetWidth(), 16);
+        EXPECT_EQ(app.mShadow->cells.size(), 2u);
+        app.Shutdown();
+    }
+    // The application's end deletes the cached descriptions.
+    EXPECT_EQ(SpriteCache::Find("data/shadow.spr"), nullptr);
 }
 
 TEST(GameAppStartup, AStoredWindowedModeStartsWindowedWithoutVerticalSyncPacing)

@@ -3,6 +3,7 @@
 #include "audio/SoundLoader.h"
 #include "graphics/ImageLib.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/CatalogFixture.h"
 #include "tools/datalint/Datalint.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"lone-lf", TextFiles, "termins.txt", 2, "lone LF"},
         BrokenCase{"lone-cr", TextFiles, "ui/main.txt", 2, "lone CR"},
+        // Animation files are ini files too.
+        BrokenCase{"anim-lone-lf", TextFiles, "data/over.anim", 2, "lone LF"},
         BrokenCase{"blank-after-equals", TextFiles, "data/settings.txt", 3, "blank after '=' of key 'BonusGold'"},
         // The reader's own error, at the line it stopped on.
         BrokenCase{"manifest-xml", Manifest, "properties/resources.xml", 4, "Unexpected element found."},
@@ -182,7 +185,10 @@ public:
                     "  </Resources>\r\n</ResourceManifest>\r\n";
         testsupport::WriteFile(mDir / "properties/resources.xml", manifest);
         testsupport::WriteFile(mDir / "sounddescr/base", "; Interface.\r\nWaveName=ping\r\nGroup=Interf\r\n");
-        testsupport::WriteFile(mDir / "termins.txt", "[Texts]\r\nPlay=Play\r\nLoading=Loading...\r\n");
+        testsupport::WriteFile(mDir / "termins.txt",
+                               "[Texts]\r\nPlay=Play\r\nLoading=Loading...\r\nStage=Stage\r\nLevel=Level\r\n");
+        // The board's catalogs, whose stage and level names are the two texts above.
+        catalogfixture::WriteCatalogs(mDir.Path());
         testsupport::WriteFile(mDir / "ui/main.txt", "[Play]\r\nType=Button\r\nCaption=Play\r\n");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any

@@ -1,5 +1,7 @@
 #include "tools/datagen/Art.h"
 
+#include "tools/datagen/BoardArt.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -703,13 +705,6 @@ void Numbers(Canvas& c)
         Digit(c, d, static_cast<float>(d * cell) + cell * 0.12f, c.Height() * 0.05f, cell * 0.76f, c.Height() * 0.9f, pal::kGold);
 }
 
-void Hover(Canvas& c)
-{
-    const float w = static_cast<float>(c.Width());
-    Glow(c, w / 2, w / 2, w / 2, pal::kGoldLight, 0.55f);
-    c.Fill(Ring(Circle(w / 2, w / 2, w * 0.36f), 2.0f), WithAlpha(pal::kGoldLight, 0.9f), 2.0f);
-}
-
 void CollGray(Canvas& c, bool blink)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
@@ -947,18 +942,12 @@ std::vector<ImageSpec> AllImages()
     add("", "MAIN_BOTTOM", 1024, 120, 1, [](Canvas& c) { MainBar(c, false); });
     add("", "NUMBERS", 320, 40, 10, Numbers);
     add("", "BUTTON_PAGESCROLL", 192, 48, 4, Buttons(pal::kJade, 6));
-    add("", "OVER", 128, 128, 1, Hover);
+    add("", "OVER", kHoverCellWidth * kHoverFrames, kHoverCellHeight, 1, HoverFrames);
     add("", "LEVELCOMPLETE", 560, 420, 1, [](Canvas& c) { DialogArt(c, true); });
     add("", "SIMPLE_BUT", 480, 64, 4, Buttons(pal::kJade, 1));
     add("", "PARTICLES", 32, 32, 1, [](Canvas& c) { Glow(c, 16, 16, 16, pal::kGoldLight, 1.0f); });
     add("", "PARTICLES2", 32, 32, 1, [](Canvas& c) { Sparkle(c, 16, 16, 15, pal::kJadeLight); });
-    add("", "SNOW", 32, 32, 1, [](Canvas& c) {
-        Glow(c, 16, 16, 15, Hex(0xFFFFFF), 0.6f);
-        for (int i = 0; i < 3; ++i) {
-            const float a = i * kPi / 3;
-            c.Fill(Capsule(16 - std::cos(a) * 11, 16 - std::sin(a) * 11, 16 + std::cos(a) * 11, 16 + std::sin(a) * 11, 1.1f), Hex(0xFFFFFF));
-        }
-    });
+    add("", "SNOW", kShuffleCell * kShuffleFrames, kShuffleCell, 1, ShuffleFrames);
     add("", "COLLGRAY", 64, 80, 1, [](Canvas& c) { CollGray(c, false); });
     add("", "GOLDCHAIN", 512, 32, 1, GoldChain);
     add("", "WINGS", 256, 160, 1, Wings);

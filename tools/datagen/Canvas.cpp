@@ -206,6 +206,24 @@ void Canvas::Fill(const Sdf& shape, const Paint& paint, float soft, float opacit
     }
 }
 
+void Canvas::FillMask(const std::vector<uint8_t>& coverage, int maskWidth, int maskHeight, int x, int y,
+                      const Paint& paint, float opacity)
+{
+    for (int my = 0; my < maskHeight; ++my) {
+        const int ty = y + my;
+        if (ty < mClipY0 || ty >= mClipY1)
+            continue;
+        for (int mx = 0; mx < maskWidth; ++mx) {
+            const int tx = x + mx;
+            if (tx < mClipX0 || tx >= mClipX1)
+                continue;
+            const uint8_t a = coverage[static_cast<size_t>(my) * maskWidth + mx];
+            if (a != 0)
+                Blend(tx, ty, paint(tx + 0.5f, ty + 0.5f), a / 255.0f * opacity);
+        }
+    }
+}
+
 void Canvas::Flood(const Paint& paint)
 {
     for (int y = mClipY0; y < mClipY1; ++y)
@@ -240,6 +258,13 @@ void Canvas::Mirror()
     for (int y = 0; y < mHeight; ++y)
         std::reverse(mPixels.begin() + static_cast<std::ptrdiff_t>(y) * mWidth,
                      mPixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * mWidth);
+}
+
+void Canvas::MultiplyAlpha(const std::function<float(float x, float y)>& factor)
+{
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < mWidth; ++x)
+            mPixels[static_cast<size_t>(y) * mWidth + x].a *= Clamp01(factor(x + 0.5f, y + 0.5f));
 }
 
 std::vector<uint32_t> Canvas::ToArgb() const

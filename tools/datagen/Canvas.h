@@ -87,11 +87,17 @@ public:
     }
     // The whole canvas.
     void Flood(const Paint& paint);
+    // Paints through an 8-bit coverage mask (a rendered glyph) whose top-left
+    // corner lands at (x, y); the paint is looked up in canvas coordinates.
+    void FillMask(const std::vector<uint8_t>& coverage, int maskWidth, int maskHeight, int x, int y, const Paint& paint,
+                  float opacity = 1.0f);
     // A soft shadow of the shape, offset and blurred by `soft` pixels.
     void Shadow(const Sdf& shape, float dx, float dy, float soft, float opacity);
     // Copies another canvas over this one at (x, y), optionally mirrored.
     void Draw(const Canvas& other, int x, int y, bool mirror = false, float opacity = 1.0f);
     void Mirror();
+    // Scales every pixel's alpha by the factor (0..1) at its centre.
+    void MultiplyAlpha(const std::function<float(float x, float y)>& factor);
 
     // Restricts later drawing to a rectangle (for drawing into one cell).
     void SetClip(int x, int y, int w, int h);

@@ -19,7 +19,7 @@ Signal Silence(double seconds)
 // A struck note: a few harmonics with their own decays, like a small bell
 // or a plucked string.
 void AddNote(Signal& out, double start, double freq, double length, double gain,
-             std::initializer_list<double> harmonics = {1.0, 0.45, 0.2}, double decay = 6.0)
+             const std::vector<double>& harmonics = {1.0, 0.45, 0.2}, double decay = 6.0)
 {
     const size_t first = static_cast<size_t>(start * kSampleRate);
     const size_t count = static_cast<size_t>(length * kSampleRate);
@@ -68,13 +68,83 @@ std::vector<int16_t> ToPcm(const Signal& signal, double peak = 0.8)
     return out;
 }
 
-// Pentatonic scale degrees (D major pentatonic) to frequencies.
-double Pentatonic(int degree)
+// Major pentatonic scale degrees above a root to frequencies.
+double ScaleNote(double root, int degree)
 {
     static const int kSteps[5] = {0, 2, 4, 7, 9};
     const int octave = degree >= 0 ? degree / 5 : (degree - 4) / 5;
     const int step = kSteps[degree - octave * 5];
-    return 293.66 * std::pow(2.0, octave + step / 12.0);
+    return root * std::pow(2.0, octave + step / 12.0);
+}
+
+// D major pentatonic.
+double Pentatonic(int degree)
+{
+    return ScaleNote(293.66, degree);
+}
+
+constexpr int kRest = -99;
+
+// A calm board track: a melody of struck notes on a pentatonic scale, a
+// soft arpeggio under it, a bass note a bar and a breathing drone, in
+// stereo. Note tails wrap round to the start, so the track loops cleanly.
+struct TrackSpec {
+    std::vector<int> melody; // scale degrees, kRest for silence
+    double step;             // seconds a melody step
+    double root;             // the scale's root in Hz
+    std::vector<int> bass;   // a degree a bar (8 steps), taken in turn
+    std::vector<double> harmonics;
+    double decay;
+};
+
+std::vector<int16_t> Track(const TrackSpec& spec)
+{
+    const int count = static_cast<int>(spec.melody.size());
+    const double seconds = count * spec.step;
+    Signal left = Silence(seconds), right = Silence(seconds);
+    auto mix = [&](const Signal& note, double at, double pan, double gain) {
+        const size_t first = static_cast<size_t>(at * kSampleRate);
+        for (size_t k = 0; k < note.size(); ++k) {
+            const size_t j = (first + k) % left.size();
+            left[j] += note[k] * (1 - pan) * gain;
+            right[j] += note[k] * pan * gain;
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        if (spec.melody[i] == kRest)
+            continue;
+        Signal note = Silence(1.8);
+        AddNote(note, 0, ScaleNote(spec.root, spec.melody[i] + 5), 1.7, 0.3, spec.harmonics, spec.decay);
+        mix(note, i * spec.step, 0.5 + 0.2 * std::sin(i * 0.9), 1.0);
+    }
+    // The arpeggio: root, third and fifth of each bar's chord, quietly, on
+    // every other step.
+    const int bars = count / 8;
+    for (int b = 0; b < bars; ++b) {
+        const int chord = spec.bass[b % spec.bass.size()];
+        for (int k = 0; k < 4; ++k) {
+            static const int kShape[4] = {0, 2, 4, 2};
+            Signal note = Silence(1.2);
+            AddNote(note, 0, ScaleNote(spec.root, chord + kShape[k]), 1.1, 0.18, {1.0, 0.2}, 4.0);
+            mix(note, (b * 8 + k * 2 + 1) * spec.step, k % 2 ? 0.3 : 0.7, 1.0);
+        }
+        Signal bass = Silence(spec.step * 8);
+        AddNote(bass, 0, ScaleNote(spec.root, chord) / 2, spec.step * 8, 0.33, {1.0, 0.3}, 1.0);
+        mix(bass, b * 8 * spec.step, 0.5, 1.0);
+    }
+    for (size_t i = 0; i < left.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double breathe = 0.5 + 0.5 * std::sin(kTwoPi * t / seconds * 3);
+        const double drone = 0.045 * (0.6 + 0.4 * breathe) * (std::sin(kTwoPi * spec.root / 2 * t) + 0.4 * std::sin(kTwoPi * spec.root * 0.75 * t));
+        left[i] += drone;
+        right[i] += drone;
+    }
+    Signal both(left.size() * 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        both[2 * i] = left[i];
+        both[2 * i + 1] = right[i];
+    }
+    return ToPcm(both, 0.7);
 }
 
 // The menu tune: a slow melody over a soft drone and a low pulse, in stereo,
@@ -205,6 +275,20 @@ std::vector<SoundSpec> AllSounds()
     double seconds = 0;
     std::vector<int16_t> tune = MenuTune(seconds);
     sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});
+    // The board's tracks (the music list names them).
+    const int R = kRest;
+    const TrackSpec pond{{2, R, 4, 5, 4, R, 2, R, 1, R, 2, 4, 2, R, R, R,
+                          4, R, 5, 7, 5, R, 4, 2, 4, R, R, 5, 4, R, R, R,
+                          2, R, 4, 5, 7, R, 9, 7, 5, R, 4, R, 2, 4, R, R,
+                          1, R, 2, R, 4, R, 2, 1, 0, R, R, R, R, R, R, R},
+                         0.4, 196.0, {0, 3, 4, 0}, {1.0, 0.3, 0.1}, 2.6};
+    sounds.push_back(SoundSpec{"sounds/music/pond.ogg", 2, Track(pond), true});
+    const TrackSpec lanterns{{0, 2, 4, R, 5, 4, 2, R, 4, 5, 7, R, 5, R, R, R,
+                              7, R, 5, 4, 5, R, 2, R, 4, 2, 1, R, 2, R, R, R,
+                              0, 2, 4, R, 5, 7, 9, R, 7, 5, 4, R, 5, R, R, R,
+                              4, R, 2, 1, 2, R, 4, R, 2, 1, 0, R, -1, R, 0, R},
+                             0.375, 220.0, {0, 4, 3, 0}, {1.0, 0.5, 0.25, 0.1}, 4.0};
+    sounds.push_back(SoundSpec{"sounds/music/lanterns.ogg", 2, Track(lanterns), true});
     return sounds;
 }
 

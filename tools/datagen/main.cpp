@@ -1,13 +1,18 @@
 // datagen: makes the generated part of the game's default data set.
 //
 //   datagen --out FOLDER --dejavu FOLDER
+//   datagen --sheet FILE.png --dejavu FOLDER
 //
 // Writes below FOLDER every picture of the resource manifest (PNG, drawn from
-// shapes), the interface sounds (WAV), the menu tune (Ogg Vorbis) and the
+// shapes), the pictures the data files name (the tile faces with their
+// DejaVu numerals and symbols, the character), the interface sounds (WAV),
+// the menu tune and the board's music (Ogg Vorbis) and the
 // image fonts the hand-written files do not carry (rendered from the DejaVu
 // outline fonts found in the --dejavu folder). The same build writes the same
-// files.
+// files. With --sheet it writes only a proof sheet of the tile faces as the
+// board lays them out, for judging the tiles by eye.
 #include "tools/datagen/Art.h"
+#include "tools/datagen/BoardArt.h"
 #include "tools/datagen/Sound.h"
 #include "tools/fontgen/FontGen.h"
 
@@ -34,9 +39,9 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
-bool MakeImages(const fs::path& root)
+bool MakeImages(const fs::path& root, const std::vector<datagen::ImageSpec>& specs)
 {
-    for (const datagen::ImageSpec& spec : datagen::AllImages()) {
+    for (const datagen::ImageSpec& spec : specs) {
         datagen::Canvas canvas(spec.width, spec.height);
         spec.draw(canvas);
         const std::vector<uint32_t> pixels = canvas.ToArgb();
@@ -103,9 +108,60 @@ bool MakeFonts(const fs::path& root, const fs::path& dejavu)
     return true;
 }
 
+// A proof sheet of the tile faces as the board shows them: a layer of
+// tiles on the jade ground, a few on a second layer, one hovered, one
+// in the shuffle's flare.
+bool MakeSheet(const fs::path& path, const fs::path& dejavu)
+{
+    const std::vector<datagen::ImageSpec> board = datagen::BoardImages(dejavu.string());
+    std::vector<datagen::Canvas> faces;
+    for (int i = 0; i < datagen::kFaceCount; ++i) {
+        faces.emplace_back(board[i].width, board[i].height);
+        board[i].draw(faces.back());
+    }
+    const int cols = 10, rows = 5, stepX = 48, stepY = 62;
+    datagen::Canvas sheet(cols * stepX + 60, rows * stepY + 60);
+    sheet.Flood(datagen::Linear(0, 0, datagen::Hex(0x4F9C84), 0, static_cast<float>(sheet.Height()), datagen::pal::kJade));
+    auto place = [&](int index, int col, int row, int layer) {
+        sheet.Draw(faces[index], 20 + col * stepX + 6 * layer, 30 + row * stepY - 5 * layer);
+    };
+    // Within a layer the board draws from the top right toward the lower left.
+    for (int row = 0; row < rows; ++row)
+        for (int col = cols - 1; col >= 0; --col)
+            if (row * cols + col < datagen::kFaceCount)
+                place(row * cols + col, col, row, 0);
+    place(42, 8, 4, 0);
+    place(4, 9, 4, 0);
+    place(40, 8, 4, 1);
+    for (const datagen::ImageSpec& spec : datagen::AllImages()) {
+        if (spec.id != "IMAGE_OVER" && spec.id != "IMAGE_SNOW")
+            continue;
+        datagen::Canvas strip(spec.width, spec.height);
+        spec.draw(strip);
+        const bool over = spec.id == "IMAGE_OVER";
+        const int cell = over ? datagen::kHoverCellWidth : datagen::kShuffleCell;
+        datagen::Canvas one(cell, spec.height);
+        one.Draw(strip, over ? 0 : -4 * cell, 0);
+        // Centred on the tile's centre (hover) or 5 right and 5 up of it (shuffle).
+        const int col = over ? 2 : 5, row = 1;
+        const int tx = 20 + col * stepX + datagen::kTileWidth / 2, ty = 30 + row * stepY + datagen::kTileHeight / 2;
+        sheet.Draw(one, tx - cell / 2 + (over ? 0 : 5), ty - spec.height / 2 - (over ? 0 : 5));
+    }
+    Korvo::ImageLib::Image image;
+    const std::vector<uint32_t> pixels = sheet.ToArgb();
+    image.mWidth = sheet.Width();
+    image.mHeight = sheet.Height();
+    image.mBits = static_cast<uint32_t*>(std::malloc(pixels.size() * sizeof(uint32_t)));
+    if (image.mBits == nullptr)
+        return false;
+    std::memcpy(image.mBits, pixels.data(), pixels.size() * sizeof(uint32_t));
+    return Korvo::ImageLib::WritePNGImage(path.string(), image);
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: datagen --out FOLDER --dejavu FOLDER\n");
+    std::fprintf(stderr, "usage: datagen --out FOLDER --dejavu FOLDER\n"
+                         "       datagen --sheet FILE.png --dejavu FOLDER\n");
     return 2;
 }
 
@@ -115,19 +171,25 @@ int main(int argc, char** argv)
 {
     fs::path out;
     fs::path dejavu;
+    fs::path sheet;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (arg == "--sheet" && i + 1 < argc)
+            sheet = argv[++i];
         else if (arg == "--dejavu" && i + 1 < argc)
             dejavu = argv[++i];
         else
             return Usage();
     }
-    if (out.empty() || dejavu.empty())
+    if ((out.empty() == sheet.empty()) || dejavu.empty())
         return Usage();
     try {
-        if (!MakeImages(out) || !MakeSounds(out) || !MakeFonts(out, dejavu))
+        if (!sheet.empty())
+            return MakeSheet(sheet, dejavu) ? 0 : 1;
+        if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
+            !MakeSounds(out) || !MakeFonts(out, dejavu))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

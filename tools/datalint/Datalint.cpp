@@ -1,4 +1,6 @@
 #include "tools/datalint/Datalint.h"
+#include "tools/datalint/LayoutLint.h"
+#include "tools/datalint/LintFiles.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -26,6 +28,8 @@ namespace fs = std::filesystem;
 
 namespace datalint {
 
+using namespace files;
+
 namespace {
 
 constexpr const char* kManifest = "properties/resources.xml";
@@ -35,6 +39,9 @@ constexpr const char* kTextTable = "termins.txt";
 // Files bigger than this are not data the game reads whole; nothing is
 // read past it, so a stray huge file cannot stall the check.
 constexpr std::uintmax_t kMaxTextFileBytes = 64u << 20;
+} // namespace
+
+namespace files {
 
 std::string Lower(std::string text)
 {
@@ -147,7 +154,7 @@ std::string FirstFolder(const std::string& rel)
 // (sound descriptions, font descriptors).
 bool IsTextFile(const std::string& rel)
 {
-    static const std::set<std::string> kText = {"", ".txt", ".xml", ".ini", ".set"};
+    static const std::set<std::string> kText = {"", ".txt", ".xml", ".ini", ".set", ".anim", ".spr"};
     return kText.count(Extension(rel)) != 0;
 }
 
@@ -160,9 +167,12 @@ bool IsKeyValueFile(const std::string& rel)
     if (FirstFolder(rel) == "fonts")
         return false;
     const std::string ext = Extension(rel);
-    return ext == ".txt" || ext == ".ini" || ext == ".set";
+    return ext == ".txt" || ext == ".ini" || ext == ".set" || ext == ".anim" || ext == ".spr";
 }
 
+} // namespace files
+
+namespace {
 // --- Decoding -------------------------------------------------------------------------------------------
 
 // Takes the samples a sound reader hands over and keeps nothing.
@@ -247,13 +257,9 @@ std::string DecodeOgg(const std::string& path)
     return std::string();
 }
 
-// The sound file a name without extension resolves to, tried in the order
-// the sound loaders try them, and whether it decodes.
-struct SoundFile {
-    std::string rel;
-    std::string path;
-};
+} // namespace
 
+namespace files {
 SoundFile FindSound(const std::string& programDir, const std::string& name,
                     std::initializer_list<const char*> extensions)
 {
@@ -307,6 +313,9 @@ std::string ImageProblem(const std::string& programDir, const std::string& rel)
     return std::string();
 }
 
+} // namespace files
+
+namespace {
 // --- Manifest -------------------------------------------------------------------------------------------
 
 // The game's resource manager, noting on which line each record and group
@@ -527,6 +536,9 @@ void ScanCode(const std::string& dir, const TextTable& keys, Report& report)
     }
 }
 
+} // namespace
+
+namespace files {
 std::vector<std::string> FilesUnder(const std::string& programDir, const std::string& folder)
 {
     std::vector<std::string> rels;
@@ -543,7 +555,7 @@ std::vector<std::string> FilesUnder(const std::string& programDir, const std::st
     return rels;
 }
 
-} // namespace
+} // namespace files
 
 // --- Report ---------------------------------------------------------------------------------------------
 
@@ -766,6 +778,12 @@ void Run(const Options& options, Report& report)
     CheckManifest(options.programDir, options.resources, report);
     CheckSoundDescriptions(options.programDir, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
+    CheckLayouts(options.programDir, report);
+    CheckTilesets(options.programDir, report);
+    CheckSprites(options.programDir, report);
+    CheckMusicList(options.programDir, report);
+    CheckStageLists(options.programDir, report);
+    CheckCharacters(options.programDir, report);
 }
 
 } // namespace datalint

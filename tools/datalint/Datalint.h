@@ -17,6 +17,16 @@
 //   "sounds" and decodes; a Dialog sound is streamed (nothing else plays it).
 // - Every text key the code or the data use is in "termins.txt" (see
 //   CheckTextKeys for what counts as a use).
+// - The tileset list numbers its tilesets from 0; every tileset has the 49
+//   faces the board uses, each with a tile picture (58 x 69) that decodes,
+//   grouped as the face table wants (28-31 group 1, 36-39 group 2, others 0).
+// - Every animation (".anim") and sprite file (".spr") has cells in its
+//   picture, and its frames and active cell name existing cells; the board's
+//   own three are there, and the shuffle animation ends.
+// - The music list has playlists, none empty, of tracks that decode.
+// - Both stage lists name stage files that exist, each with levels (layout,
+//   type 0-2, time) and a character the character catalog holds.
+// - Every character has its portrait and map picture.
 #pragma once
 
 #include <ostream>
@@ -70,5 +80,10 @@ void CheckTextFile(const std::string& programDir, const std::string& rel, Report
 void CheckManifest(const std::string& programDir, const ResourceTable& resources, Report& report);
 void CheckSoundDescriptions(const std::string& programDir, Report& report);
 void CheckTextKeys(const std::string& programDir, const std::vector<std::string>& codeDirs, Report& report);
+void CheckTilesets(const std::string& programDir, Report& report);
+void CheckSprites(const std::string& programDir, Report& report);
+void CheckMusicList(const std::string& programDir, Report& report);
+void CheckStageLists(const std::string& programDir, Report& report);
+void CheckCharacters(const std::string& programDir, Report& report);
 
 } // namespace datalint

@@ -1,0 +1,91 @@
+// Pictures and sprite images loaded through a running (headless)
+// application: a picture owns what it loads by name, and a registered sprite
+// image is loaded from its path on first lookup.
+#include "game/effects/AnimObject2.h"
+#include "game/effects/ImagesManager.h"
+#include "game/effects/Picture.h"
+#include "game/effects/SpriteDescr.h"
+#include "graphics/ImageLib.h"
+#include "tests/framework/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace KorvoTest;
+
+void WriteSheet(const std::string& path, int width, int height)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ImageLib::Image picture;
+    picture.mWidth = width;
+    picture.mHeight = height;
+    picture.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(width) * size_t(height)));
+    for (int i = 0; i < width * height; ++i)
+        picture.mBits[i] = 0xFF2040A0u;
+    ASSERT_TRUE(ImageLib::WritePNGImage(path, picture));
+}
+
+struct AppFixture : ::testing::Test {
+    AppFixture()
+    {
+        app.mChangeDirTo = env.mDir.Path();
+        app.Init();
+    }
+    ~AppFixture() override
+    {
+        SpriteCache::DeleteAll();
+        gImagesManager = nullptr;
+    }
+
+    AppEnvironment env;
+    TestKorvoApp app;
+};
+
+using AppImages = AppFixture;
+
+} // namespace
+
+TEST_F(AppImages, PictureLoadsAndOwnsItsImage)
+{
+    WriteSheet(env.mDir / "images/pic.png", 6, 5);
+    Picture p;
+    p.Load("images/pic");
+    ASSERT_NE(p.image, nullptr);
+    EXPECT_EQ(p.image->GetWidth(), 6);
+    EXPECT_EQ(p.name, "images/pic");
+    // Loading again releases the first image (the leak checker would see it).
+    p.Load("images/pic");
+    ASSERT_NE(p.image, nullptr);
+    p.Load("images/none");
+    EXPECT_EQ(p.image, nullptr);
+    EXPECT_EQ(p.name, "images/none");
+}
+
+TEST_F(AppImages, RegisteredSpriteImageLoadsOnLookup)
+{
+    WriteSheet(env.mDir / "images/sheet.png", 32, 8);
+    testsupport::WriteFile(env.mDir / "data/over.anim",
+                           "[Main]\r\nSprite=S\r\nFrames=0,1\r\n[S]\r\nImageFile=images/sheet\r\n"
+                           "Rects=0,0,8,8\r\nColCount=4\r\nRowCount=1\r\n");
+    ImagesManager manager(&app);
+    gImagesManager = &manager;
+
+    AnimObject2 anim;
+    anim.LoadFromFile("data/over.anim");
+    ASSERT_NE(anim.sprite, nullptr);
+    ASSERT_NE(anim.sprite->image, nullptr); // registered, then loaded by the lookup
+    EXPECT_EQ(anim.sprite->image->GetWidth(), 32);
+    EXPECT_EQ(ImagesManager::FindImage("images/sheet"), anim.sprite->image);
+    EXPECT_EQ(SpriteCache::Find("data/over.anim"), anim.sprite);
+
+    // A missing image stays null and is looked up again later.
+    EXPECT_TRUE(ImagesManager::AddSpriteImage("images/missing", "", ""));
+    EXPECT_EQ(ImagesManager::FindImage("images/missing"), nullptr);
+    SpriteCache::DeleteAll();
+    manager.DeleteResources("");
+}

@@ -1,0 +1,599 @@
+#include "tools/datagen/BoardArt.h"
+
+#include "tools/datagen/Glyphs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace datagen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Tile geometry inside its picture: the face at the top right, the body
+// swept from it toward the lower left.
+constexpr float kFaceX = 10, kFaceY = 0, kFaceW = 48, kFaceH = 62, kFaceRadius = 6;
+constexpr float kDepthX = -10, kDepthY = 7;
+// The middle of the face, where the symbols are centred.
+constexpr float kCx = kFaceX + kFaceW / 2, kCy = kFaceY + kFaceH / 2;
+
+const char* const kSans = "DejaVuSans.ttf";
+const char* const kSansBold = "DejaVuSans-Bold.ttf";
+const char* const kSerifBold = "DejaVuSerif-Bold.ttf";
+
+// Colours of the tiles beside the common palette.
+const Rgba kFaceLight = Hex(0xFFFCF2);
+const Rgba kFaceShade = Hex(0xEFE3C8);
+const Rgba kNavy = Hex(0x244A86);
+const Rgba kRose = Hex(0xC4487A);
+const Rgba kSeasonBlue = Hex(0x2F78B7);
+const Rgba kRust = Hex(0xC0612A);
+const Rgba kLeaf = Hex(0x3E9A4B);
+const Rgba kPink = Hex(0xF08DB0);
+
+Sdf Face(float ox, float oy)
+{
+    return RoundRect(ox + kFaceX, oy + kFaceY, kFaceW, kFaceH, kFaceRadius);
+}
+
+// The face swept along the depth from t0 to t1 (0 = the face, 1 = the back).
+Sdf Sweep(float ox, float oy, float t0, float t1)
+{
+    Sdf shape = Face(ox + kDepthX * t0, oy + kDepthY * t0);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = t0 + (t1 - t0) * i / steps;
+        shape = Union(shape, Face(ox + kDepthX * t, oy + kDepthY * t));
+    }
+    return shape;
+}
+
+// The whole tile without symbol: back, ivory slab, face. (ox, oy) is the
+// picture's top-left corner on the canvas.
+void TileBody(Canvas& c, float ox, float oy, bool darkFace = false)
+{
+    const Sdf whole = Sweep(ox, oy, 0, 1);
+    // The back: jade, darker toward the lower left.
+    c.Fill(Sweep(ox, oy, 0.45f, 1), Linear(ox + kFaceX + kFaceW, oy, pal::kJade, ox, oy + kTileHeight, pal::kJadeDark));
+    // The ivory slab between back and face.
+    c.Fill(Sweep(ox, oy, 0, 0.5f), Linear(ox + kFaceX + kFaceW, oy, kFaceShade, ox, oy + kTileHeight, Hex(0xC9B48E)));
+    // A thin line where slab and back meet.
+    c.Fill(Intersect(Ring(Face(ox + kDepthX * 0.47f, oy + kDepthY * 0.47f), 0.45f),
+                     Subtract(whole, Face(ox + kDepthX * 0.3f, oy + kDepthY * 0.3f))),
+           WithAlpha(pal::kJadeDark, 0.5f));
+    // The face, lit from the upper right.
+    const Sdf face = Face(ox, oy);
+    if (darkFace)
+        c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, Lighter(pal::kJade, 0.15f), ox + kFaceX, oy + kFaceH, pal::kJadeDark));
+    else
+        c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, kFaceLight, ox + kFaceX, oy + kFaceH, kFaceShade));
+    // Edge light on the face's rim and a dark contour round the tile, so
+    // neighbouring tiles stay apart on any ground.
+    c.Fill(Intersect(Ring(Face(ox - 0.6f, oy + 0.6f), 0.7f), face), WithAlpha(Hex(0xFFFFFF), darkFace ? 0.25f : 0.8f));
+    c.Fill(Ring(face, 0.45f), WithAlpha(Hex(0x8C7550), 0.7f));
+    c.Fill(Ring(whole, 0.5f), WithAlpha(pal::kInk, 0.55f));
+}
+
+// An inner frame line in a family's colour.
+void FaceFrame(Canvas& c, const Rgba& colour, float inset = 3.0f, float width = 0.8f)
+{
+    c.Fill(Ring(RoundRect(kFaceX + inset, kFaceY + inset, kFaceW - 2 * inset, kFaceH - 2 * inset, kFaceRadius - 2), width),
+           colour);
+}
+
+// ---------------------------------------------------------------- suits
+
+// A coin-like dot: a coloured disc with an ivory ring and a bright centre.
+void Dot(Canvas& c, float x, float y, float r, const Rgba& colour)
+{
+    c.Fill(Circle(x, y, r), Radial(x - r * 0.35f, y - r * 0.35f, r * 1.4f, Lighter(colour, 0.25f), Darker(colour, 0.2f)));
+    c.Fill(Ring(Circle(x, y, r * 0.62f), std::max(0.5f, r * 0.09f)), kFaceLight);
+    c.Fill(Circle(x, y, r * 0.28f), Lighter(colour, 0.55f));
+}
+
+void Dots(Canvas& c, int n)
+{
+    const Rgba blue = kNavy, red = pal::kRed, jade = pal::kJade;
+    struct P {
+        float x, y, r;
+        Rgba colour;
+    };
+    std::vector<P> dots;
+    switch (n) {
+    case 1:
+        c.Fill(Circle(kCx, kCy, 19), Radial(kCx, kCy, 19, Lighter(pal::kJadeLight, 0.3f), pal::kJade));
+        for (int i = 0; i < 12; ++i) {
+            const float a = i * kPi / 6;
+            c.Fill(Circle(kCx + 15.5f * std::cos(a), kCy + 15.5f * std::sin(a), 2.2f), kFaceLight);
+        }
+        dots.push_back({kCx, kCy, 11, red});
+        break;
+    case 2:
+        dots = {{kCx, kCy - 13, 9.5f, jade}, {kCx, kCy + 13, 9.5f, blue}};
+        break;
+    case 3:
+        dots = {{kCx - 11, kCy - 16, 7.5f, blue}, {kCx, kCy, 7.5f, red}, {kCx + 11, kCy + 16, 7.5f, jade}};
+        break;
+    case 4:
+    case 5:
+        dots = {{kCx - 10, kCy - 13, 8, blue}, {kCx + 10, kCy - 13, 8, jade}, {kCx - 10, kCy + 13, 8, jade}, {kCx + 10, kCy + 13, 8, blue}};
+        if (n == 5) {
+            for (P& p : dots) {
+                p.x = kCx + (p.x - kCx) * 1.1f;
+                p.y = kCy + (p.y - kCy) * 1.25f;
+                p.r = 6.8f;
+            }
+            dots.push_back({kCx, kCy, 6.8f, red});
+        }
+        break;
+    case 6:
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col)
+                dots.push_back({kCx + (col ? 9.5f : -9.5f), kCy + (row - 1) * 17.0f, 7.2f, row == 0 ? jade : red});
+        break;
+    case 7:
+        for (int i = 0; i < 3; ++i)
+            dots.push_back({kCx - 12 + i * 12.0f, kCy - 20 + i * 4.5f, 5.4f, jade});
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col)
+                dots.push_back({kCx + (col ? 9 : -9), kCy + 4 + row * 14.0f, 6.2f, red});
+        break;
+    case 8:
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 2; ++col)
+                dots.push_back({kCx + (col ? 9.5f : -9.5f), kCy - 19.5f + row * 13.0f, 6.0f, blue});
+        break;
+    default:
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                dots.push_back({kCx + (col - 1) * 13.0f, kCy + (row - 1) * 17.5f, 6.0f, row == 0 ? blue : row == 1 ? red : jade});
+        break;
+    }
+    for (const P& p : dots)
+        Dot(c, p.x, p.y, p.r, p.colour);
+}
+
+// A vertical bar with rounded ends and a knot in the middle.
+void Bar(Canvas& c, float x, float y, float length, float width, const Rgba& colour)
+{
+    const float h = length / 2;
+    c.Fill(Capsule(x, y - h + width / 2, x, y + h - width / 2, width / 2),
+           Linear(x - width / 2, 0, Lighter(colour, 0.35f), x + width / 2, 0, Darker(colour, 0.15f)));
+    c.Fill(Capsule(x - width * 0.55f, y, x + width * 0.55f, y, std::max(0.7f, width * 0.16f)), Darker(colour, 0.35f));
+    c.Fill(Capsule(x - width * 0.15f, y - h + width * 0.8f, x - width * 0.15f, y - width * 0.5f, std::max(0.45f, width * 0.1f)),
+           WithAlpha(Hex(0xFFFFFF), 0.45f));
+}
+
+void Bars(Canvas& c, int n)
+{
+    const Rgba jade = pal::kJade, red = pal::kRed, blue = kNavy;
+    switch (n) {
+    case 1:
+        Bar(c, kCx, kCy + 3, 44, 9, jade);
+        c.Fill(Star(kCx, kCy - 22, 5.5f, 2.4f, 4), pal::kRed);
+        break;
+    case 2:
+        Bar(c, kCx, kCy - 13, 23, 6.5f, jade);
+        Bar(c, kCx, kCy + 13, 23, 6.5f, blue);
+        break;
+    case 3:
+        Bar(c, kCx, kCy - 13, 23, 6.5f, red);
+        Bar(c, kCx - 9, kCy + 13, 23, 6.5f, jade);
+        Bar(c, kCx + 9, kCy + 13, 23, 6.5f, jade);
+        break;
+    case 4:
+    case 5:
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col)
+                Bar(c, kCx + (col ? 11.5f : -11.5f), kCy + (row ? 13.0f : -13.0f), 23, 6.5f, row == col ? jade : blue);
+        if (n == 5)
+            Bar(c, kCx, kCy, 23, 6.5f, red);
+        break;
+    case 6:
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col)
+                Bar(c, kCx + (col - 1) * 12.5f, kCy + (row ? 13.0f : -13.0f), 23, 6.0f, row ? jade : blue);
+        break;
+    case 7:
+        Bar(c, kCx, kCy - 18, 16, 6.0f, red);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col)
+                Bar(c, kCx + (col - 1) * 12.5f, kCy + 1 + row * 17.0f, 15, 5.8f, jade);
+        break;
+    case 8:
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 4; ++col)
+                Bar(c, kCx - 14.4f + col * 9.6f, kCy + (row ? 13.0f : -13.0f), 23, 5.0f, col == 1 || col == 2 ? jade : blue);
+        break;
+    default:
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                Bar(c, kCx + (col - 1) * 12.5f, kCy + (row - 1) * 17.5f, 15, 5.8f, col == 0 ? jade : col == 1 ? red : blue);
+        break;
+    }
+}
+
+void Numeral(Canvas& c, Glyphs& glyphs, int n)
+{
+    glyphs.Draw(c, kSerifBold, static_cast<char32_t>('0' + n), kCx, kCy - 4, 30, 38,
+                Linear(0, kCy - 22, Lighter(kNavy, 0.15f), 0, kCy + 14, Darker(kNavy, 0.25f)));
+    // The suit's mark: a small red lozenge between two dots.
+    const float y = kCy + 22;
+    c.Fill(Polygon({kCx, y - 4.5f, kCx + 4, y, kCx, y + 4.5f, kCx - 4, y}), pal::kRed);
+    c.Fill(Circle(kCx, y, 1.2f), kFaceLight);
+    c.Fill(Circle(kCx - 8, y, 1.4f), pal::kRed);
+    c.Fill(Circle(kCx + 8, y, 1.4f), pal::kRed);
+}
+
+// ---------------------------------------------------------------- flowers and seasons
+
+// A pointed petal from (x, y) outwards at `angle`.
+Sdf Petal(float x, float y, float angle, float length, float width)
+{
+    std::vector<float> xy;
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    const int n = 10;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i <= n; ++i) {
+            const float t = side == 0 ? static_cast<float>(i) / n : 1.0f - static_cast<float>(i) / n;
+            const float along = t * length;
+            const float across = (side == 0 ? 1 : -1) * width / 2 * std::sin(t * kPi) * (1.0f - 0.25f * t);
+            xy.push_back(x + along * ca - across * sa);
+            xy.push_back(y + along * sa + across * ca);
+        }
+    return Polygon(std::move(xy));
+}
+
+void Corner(Canvas& c, Glyphs& glyphs, int n, const Rgba& colour)
+{
+    glyphs.Draw(c, kSansBold, static_cast<char32_t>('0' + n), kFaceX + 8, kFaceY + 9, 6, 8, Solid(colour));
+}
+
+void Flower(Canvas& c, Glyphs& glyphs, int which)
+{
+    FaceFrame(c, kRose);
+    Corner(c, glyphs, which + 1, kRose);
+    const float x = kCx, y = kCy + 2;
+    switch (which) {
+    case 0: // plum blossom: five round petals
+        c.Fill(Capsule(x - 16, y + 20, x + 2, y + 6, 1.3f), Hex(0x6B4A2E));
+        for (int i = 0; i < 5; ++i) {
+            const float a = -kPi / 2 + i * 2 * kPi / 5;
+            c.Fill(Circle(x + 8.5f * std::cos(a), y - 2 + 8.5f * std::sin(a), 7), Radial(x, y - 2, 16, Hex(0xFFFFFF), kPink));
+        }
+        c.Fill(Circle(x, y - 2, 4.2f), pal::kGold);
+        for (int i = 0; i < 5; ++i) {
+            const float a = -kPi / 2 + kPi / 5 + i * 2 * kPi / 5;
+            c.Fill(Circle(x + 5.5f * std::cos(a), y - 2 + 5.5f * std::sin(a), 0.9f), pal::kRedDark);
+        }
+        break;
+    case 1: // tulip: a cup of three petals on a stem
+        c.Fill(Capsule(x, y + 22, x, y - 2, 1.2f), kLeaf);
+        c.Fill(Petal(x, y + 21, -kPi / 2 - 0.55f, 18, 7), kLeaf);
+        c.Fill(Petal(x, y + 21, -kPi / 2 + 0.5f, 14, 6), kLeaf);
+        c.Fill(Petal(x - 2, y + 2, -kPi / 2 - 0.35f, 19, 11), Linear(0, y - 16, Hex(0xF26B6B), 0, y + 2, pal::kRed));
+        c.Fill(Petal(x + 2, y + 2, -kPi / 2 + 0.35f, 19, 11), Linear(0, y - 16, Hex(0xF26B6B), 0, y + 2, pal::kRed));
+        c.Fill(Petal(x, y + 3, -kPi / 2, 20, 11), Linear(0, y - 17, Hex(0xFF8C8C), 0, y + 3, Hex(0xD33A3A)));
+        break;
+    case 2: // daisy: many thin golden petals
+        for (int i = 0; i < 14; ++i) {
+            const float a = i * 2 * kPi / 14;
+            c.Fill(Petal(x, y - 2, a, 17, 5.5f), Linear(x, y - 2, Hex(0xFFE38A), x + 17 * std::cos(a), y - 2 + 17 * std::sin(a), pal::kGold));
+        }
+        c.Fill(Circle(x, y - 2, 5.5f), Radial(x - 1.5f, y - 3.5f, 6, Hex(0xA0653A), Hex(0x5E3A1E)));
+        break;
+    default: // lotus over water
+        c.Fill(Capsule(x - 18, y + 20, x + 18, y + 20, 1.1f), WithAlpha(kSeasonBlue, 0.6f));
+        c.Fill(Capsule(x - 12, y + 24, x + 12, y + 24, 0.9f), WithAlpha(kSeasonBlue, 0.45f));
+        for (int i = -2; i <= 2; ++i) {
+            if (i == 0)
+                continue;
+            c.Fill(Petal(x, y + 16, -kPi / 2 + i * 0.45f, 27 - std::abs(i) * 4.0f, 12), Linear(0, y - 10, Hex(0xFFFFFF), 0, y + 16, kPink));
+        }
+        c.Fill(Petal(x, y + 16, -kPi / 2, 33, 14), Linear(0, y - 17, Hex(0xFFF4F8), 0, y + 16, Hex(0xE86F9C)));
+        break;
+    }
+}
+
+void Season(Canvas& c, Glyphs& glyphs, int which)
+{
+    FaceFrame(c, kSeasonBlue);
+    Corner(c, glyphs, which + 1, kSeasonBlue);
+    switch (which) {
+    case 0: // spring: a clover
+        glyphs.Draw(c, kSans, U'\u2618', kCx, kCy + 2, 36, 42, Linear(0, kCy - 18, Lighter(kLeaf, 0.2f), 0, kCy + 20, Darker(kLeaf, 0.2f)));
+        break;
+    case 1: // summer: the sun
+        glyphs.Draw(c, kSans, U'\u2600', kCx, kCy + 2, 38, 38, Radial(kCx, kCy + 2, 19, Hex(0xFFC23A), Hex(0xE07B1F)));
+        break;
+    case 2: { // autumn: a falling leaf with its veins
+        const float a = -kPi / 2 + 0.6f, bx = kCx - 11, by = kCy + 17;
+        c.Fill(Capsule(bx - 4, by + 4, bx + 2, by - 2, 1.2f), Hex(0x7A4320));
+        c.Fill(Petal(bx, by, a, 38, 24), Linear(bx, by, kRust, bx + 30, by - 30, Hex(0xF0A23E)));
+        const float ca = std::cos(a), sa = std::sin(a);
+        c.Fill(Capsule(bx, by, bx + 33 * ca, by + 33 * sa, 0.7f), WithAlpha(Hex(0x7A4320), 0.8f));
+        for (int i = 1; i <= 3; ++i) {
+            const float t = i * 8.0f;
+            for (int side = -1; side <= 1; side += 2) {
+                const float ex = t + 5, ey = side * 6.5f;
+                c.Fill(Capsule(bx + t * ca, by + t * sa, bx + ex * ca - ey * sa, by + ex * sa + ey * ca, 0.5f),
+                       WithAlpha(Hex(0x7A4320), 0.6f));
+            }
+        }
+        break;
+    }
+    default: // winter: a snowflake
+        glyphs.Draw(c, kSans, U'\u2744', kCx, kCy + 2, 38, 40, Linear(0, kCy - 18, Hex(0x7FB8E6), 0, kCy + 20, kSeasonBlue));
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- single faces and specials
+
+void Single(Canvas& c, Glyphs& glyphs, int face)
+{
+    switch (face) {
+    case 32:
+    case 33:
+    case 34:
+    case 35: {
+        // The four directions: an arrow in a thin ring.
+        static const char32_t kArrows[4] = {U'\u2B06', U'\u27A1', U'\u2B07', U'\u2B05'};
+        c.Fill(Ring(Circle(kCx, kCy, 19), 0.8f), WithAlpha(pal::kJade, 0.8f));
+        glyphs.Draw(c, kSans, kArrows[face - 32], kCx, kCy, 26, 26, Linear(0, kCy - 14, Lighter(pal::kJadeDark, 0.2f), 0, kCy + 14, pal::kJadeDark));
+        break;
+    }
+    case 40:
+        glyphs.Draw(c, kSans, U'\u2605', kCx, kCy, 40, 40, Linear(0, kCy - 20, Hex(0xE0464E), 0, kCy + 20, pal::kRedDark));
+        break;
+    case 41: // a crescent moon with a small star
+        c.Fill(Subtract(Circle(kCx - 2, kCy, 17), Circle(kCx + 6, kCy - 4, 14.5f)),
+               Linear(0, kCy - 17, Lighter(kNavy, 0.3f), 0, kCy + 17, Darker(kNavy, 0.2f)));
+        c.Fill(Star(kCx + 9, kCy + 6, 5, 2.2f, 5), pal::kGold);
+        break;
+    default:
+        glyphs.Draw(c, kSans, U'\u2756', kCx, kCy, 38, 38, Linear(0, kCy - 20, Lighter(pal::kJade, 0.2f), 0, kCy + 20, pal::kJadeDark));
+        break;
+    }
+}
+
+// The back: a jade face with a golden lattice and an emblem.
+void Back(Canvas& c, Glyphs& glyphs)
+{
+    const Sdf inner = RoundRect(kFaceX + 4, kFaceY + 4, kFaceW - 8, kFaceH - 8, 3);
+    c.Fill(Ring(inner, 0.9f), pal::kGoldLight);
+    for (int i = -4; i <= 4; ++i) {
+        const float o = i * 12.0f;
+        c.Fill(Intersect(Capsule(kCx + o - 30, kCy - 30 * 1.3f, kCx + o + 30, kCy + 30 * 1.3f, 0.45f), inner), WithAlpha(pal::kGoldLight, 0.35f));
+        c.Fill(Intersect(Capsule(kCx + o + 30, kCy - 30 * 1.3f, kCx + o - 30, kCy + 30 * 1.3f, 0.45f), inner), WithAlpha(pal::kGoldLight, 0.35f));
+    }
+    c.Fill(Circle(kCx, kCy, 11), Radial(kCx, kCy, 11, Lighter(pal::kJade, 0.1f), pal::kJadeDark));
+    glyphs.Draw(c, kSans, U'\u2726', kCx, kCy, 17, 17, Linear(0, kCy - 8, Hex(0xFFF0B8), 0, kCy + 8, pal::kGold));
+}
+
+void SpecialFrame(Canvas& c)
+{
+    c.Fill(RoundRect(kFaceX + 2.5f, kFaceY + 2.5f, kFaceW - 5, kFaceH - 5, kFaceRadius - 1.5f), WithAlpha(pal::kGoldLight, 0.28f));
+    FaceFrame(c, pal::kGold, 2.8f, 1.3f);
+}
+
+void Eye(Canvas& c)
+{
+    const Sdf almond = Intersect(Circle(kCx, kCy + 13, 22), Circle(kCx, kCy - 13, 22));
+    c.Fill(almond, kFaceLight);
+    c.Fill(Ring(almond, 1.3f), pal::kInk);
+    c.Fill(Intersect(Circle(kCx, kCy, 7.5f), almond), Radial(kCx - 2, kCy - 2, 8, Hex(0x6FB2E8), kNavy));
+    c.Fill(Circle(kCx, kCy, 3.2f), pal::kInk);
+    c.Fill(Circle(kCx + 2.2f, kCy - 2.4f, 1.4f), Hex(0xFFFFFF));
+    for (int i = -2; i <= 2; ++i) {
+        const float a = -kPi / 2 + i * 0.38f;
+        c.Fill(Capsule(kCx + 14 * std::cos(a), kCy + 4 + 14 * std::sin(a), kCx + 18.5f * std::cos(a), kCy + 4 + 18.5f * std::sin(a), 0.8f), pal::kInk);
+    }
+}
+
+void Special(Canvas& c, Glyphs& glyphs, int face)
+{
+    SpecialFrame(c);
+    switch (face) {
+    case 44: // change: a turning arrow
+        glyphs.Draw(c, kSansBold, U'\u21BB', kCx, kCy, 34, 34, Linear(0, kCy - 17, Lighter(pal::kPurple, 0.2f), 0, kCy + 17, Darker(pal::kPurple, 0.25f)));
+        break;
+    case 45: // swap: two opposite arrows
+        glyphs.Draw(c, kSansBold, U'\u21C4', kCx, kCy, 34, 30, Linear(0, kCy - 15, Lighter(pal::kBlue, 0.1f), 0, kCy + 15, kNavy));
+        break;
+    case 46: // remover: a bolt
+        glyphs.Draw(c, kSans, U'\u26A1', kCx, kCy, 30, 42, Linear(0, kCy - 20, Hex(0xFFB13B), 0, kCy + 20, Hex(0xD9541E)), 1.0f,
+                    WithAlpha(Hex(0x7A2E10), 0.8f));
+        break;
+    case 47: // plain-acting: a four-pointed star
+        glyphs.Draw(c, kSans, U'\u2726', kCx, kCy, 34, 38, Linear(0, kCy - 18, Lighter(pal::kJade, 0.2f), 0, kCy + 18, pal::kJadeDark));
+        break;
+    case 48: // goal: a crown
+        glyphs.Draw(c, kSans, U'\u265B', kCx, kCy + 1, 34, 36, Linear(0, kCy - 17, Hex(0xFFD75E), 0, kCy + 17, Hex(0xB7791F)), 1.0f,
+                    WithAlpha(Hex(0x6B4310), 0.85f));
+        break;
+    default: // show matches: an open eye
+        Eye(c);
+        break;
+    }
+}
+
+void DrawFace(Canvas& c, Glyphs& glyphs, int face)
+{
+    TileBody(c, 0, 0, face == 43);
+    if (face <= 9)
+        Dots(c, face);
+    else if (face <= 18)
+        Bars(c, face - 9);
+    else if (face <= 27)
+        Numeral(c, glyphs, face - 18);
+    else if (face <= 31)
+        Flower(c, glyphs, face - 28);
+    else if (face >= 36 && face <= 39)
+        Season(c, glyphs, face - 36);
+    else if (face == 43)
+        Back(c, glyphs);
+    else if (face >= 44)
+        Special(c, glyphs, face);
+    else
+        Single(c, glyphs, face);
+}
+
+// ---------------------------------------------------------------- shadow and highlights
+
+void TileShadow(Canvas& c)
+{
+    // The tile's outline, darkened and softened, one step down and left.
+    const Sdf whole = Sweep(3, 3, 0, 1);
+    c.Fill(Sdf{[whole](float x, float y) { return whole(x, y) + 2.0f; }, whole.x0, whole.y0, whole.x1, whole.y1}, Hex(0x1A1410),
+           6.0f, 0.45f);
+}
+
+void Sparkle4(Canvas& c, float x, float y, float r, const Rgba& colour, float strength)
+{
+    c.Fill(Circle(x, y, r), Radial(x, y, r, WithAlpha(colour, 0.5f * strength), WithAlpha(colour, 0)), 1.0f);
+    c.Fill(Star(x, y, r, r * 0.2f, 4), Radial(x, y, r, WithAlpha(Hex(0xFFFFFF), strength), WithAlpha(colour, 0.1f * strength)), 1.0f);
+}
+
+} // namespace
+
+void HoverFrames(Canvas& c)
+{
+    for (int k = 0; k < kHoverFrames; ++k) {
+        const float pulse = 0.5f + 0.5f * std::cos(2 * kPi * k / kHoverFrames);
+        const float ox = static_cast<float>(k * kHoverCellWidth + kHoverMargin), oy = kHoverMargin;
+        c.SetClip(k * kHoverCellWidth, 0, kHoverCellWidth, kHoverCellHeight);
+        const Sdf whole = Sweep(ox, oy, 0, 1);
+        // A soft golden glow round the tile, brightest at the edge and
+        // none inside, so the face stays readable.
+        const float reach = 6.0f + 3.0f * pulse;
+        const Sdf band{[whole, reach](float x, float y) {
+                           const float d = whole(x, y);
+                           return std::max(d - reach, -d);
+                       },
+                       whole.x0 - reach, whole.y0 - reach, whole.x1 + reach, whole.y1 + reach};
+        const Rgba glow = pal::kGoldLight;
+        c.Fill(band,
+               [whole, reach, glow](float x, float y) {
+                   const float t = std::clamp(whole(x, y) / reach, 0.0f, 1.0f);
+                   return WithAlpha(glow, (1 - t) * (1 - t));
+               },
+               1.0f, 0.6f + 0.4f * pulse);
+        c.Fill(Ring(whole, 1.4f), Hex(0xF2C14E), 1.2f, 0.75f + 0.25f * pulse);
+        // A warm veil on the face.
+        c.Fill(Face(ox, oy), WithAlpha(pal::kGoldLight, 0.10f + 0.10f * pulse));
+    }
+    c.ResetClip();
+}
+
+void ShuffleFrames(Canvas& c)
+{
+    // Sparkles swirl in, flare at the middle frame (where the faces change)
+    // and scatter again.
+    static const float kStrength[kShuffleFrames] = {0.3f, 0.55f, 0.8f, 0.95f, 1.0f, 0.8f, 0.5f, 0.25f};
+    for (int k = 0; k < kShuffleFrames; ++k) {
+        const float cx = k * kShuffleCell + kShuffleCell / 2.0f, cy = kShuffleCell / 2.0f;
+        c.SetClip(k * kShuffleCell, 0, kShuffleCell, kShuffleCell);
+        const float s = kStrength[k];
+        const float flare = 1.0f - std::abs(k - 4) / 4.0f;
+        c.Fill(Circle(cx, cy, 16 + 14 * flare), Radial(cx, cy, 16 + 14 * flare, WithAlpha(Hex(0xFFF6D8), 0.7f * s), WithAlpha(pal::kGoldLight, 0)), 1.0f);
+        const float radius = 26 - 12 * flare;
+        for (int i = 0; i < 6; ++i) {
+            const float a = i * kPi / 3 + k * 0.45f;
+            Sparkle4(c, cx + radius * std::cos(a), cy + radius * std::sin(a), 5.5f + 3 * flare, i % 2 ? pal::kGoldLight : Hex(0xBFE7FF), s);
+        }
+        if (flare > 0.7f)
+            Sparkle4(c, cx, cy, 14 * flare, Hex(0xFFFFFF), s);
+    }
+    c.ResetClip();
+}
+
+namespace {
+
+// The character of the story, as a bust: long dark hair with a flower pin,
+// a plum-coloured jacket with a golden collar.
+void Bust(Canvas& c, float cx, float top, float u)
+{
+    const Rgba hair = Hex(0x3B2320), jacket = Hex(0x7A4AA8), skin = pal::kSkin;
+    const float headY = top + u * 2.2f;
+    // Hair behind, down to the shoulders.
+    c.Fill(Union(Ellipse(cx, headY + u * 0.6f, u * 1.35f, u * 1.9f), RoundRect(cx - u * 1.35f, headY, u * 2.7f, u * 3.1f, u * 0.9f)),
+           Linear(0, top, Lighter(hair, 0.15f), 0, headY + u * 3, hair), 1.2f);
+    // Neck, rounded shoulders and the jacket with its golden collar.
+    c.Fill(Capsule(cx, headY + u * 0.9f, cx, headY + u * 2.1f, u * 0.36f), Darker(skin, 0.05f));
+    const float shoulder = headY + u * 1.85f;
+    c.Fill(Ellipse(cx, shoulder + u * 3.0f, u * 2.45f, u * 3.0f),
+           Linear(0, shoulder, Lighter(jacket, 0.2f), 0, shoulder + u * 4.0f, Darker(jacket, 0.2f)), 1.2f);
+    c.Fill(Polygon({cx - u * 0.85f, shoulder + u * 0.1f, cx, shoulder + u * 1.2f, cx + u * 0.85f, shoulder + u * 0.1f,
+                    cx + u * 0.55f, shoulder - u * 0.05f, cx, shoulder + u * 0.7f, cx - u * 0.55f, shoulder - u * 0.05f}),
+           pal::kGold, 1.0f);
+    // Face.
+    c.Fill(Ellipse(cx, headY, u * 1.0f, u * 1.2f), Radial(cx - u * 0.25f, headY - u * 0.3f, u * 1.4f, Lighter(skin, 0.3f), skin), 1.2f);
+    // Fringe, parted to one side.
+    c.Fill(Intersect(Ellipse(cx + u * 0.1f, headY - u * 0.55f, u * 1.12f, u * 0.95f),
+                     Union(RoundRect(cx - u * 1.3f, headY - u * 1.7f, u * 2.6f, u * 1.15f, 0),
+                           Polygon({cx - u * 1.2f, headY - u * 0.6f, cx - u * 0.2f, headY - u * 0.6f, cx - u * 1.2f, headY + u * 0.2f}))),
+           hair, 1.2f);
+    // A pink flower pinned above the ear.
+    const float fx = cx + u * 0.95f, fy = headY - u * 0.75f;
+    for (int i = 0; i < 5; ++i) {
+        const float a = -kPi / 2 + i * 2 * kPi / 5;
+        c.Fill(Circle(fx + u * 0.28f * std::cos(a), fy + u * 0.28f * std::sin(a), u * 0.24f), kPink);
+    }
+    c.Fill(Circle(fx, fy, u * 0.13f), pal::kGold);
+    // Eyes, brows, a smile and rosy cheeks.
+    for (int side = -1; side <= 1; side += 2) {
+        c.Fill(Ellipse(cx + side * u * 0.38f, headY + u * 0.08f, u * 0.12f, u * 0.17f), pal::kInk);
+        c.Fill(Circle(cx + side * u * 0.38f + u * 0.04f, headY + u * 0.02f, u * 0.04f), Hex(0xFFFFFF));
+        c.Fill(Capsule(cx + side * u * 0.25f, headY - u * 0.28f, cx + side * u * 0.52f, headY - u * 0.25f, u * 0.035f), hair);
+        c.Fill(Circle(cx + side * u * 0.58f, headY + u * 0.45f, u * 0.17f), WithAlpha(pal::kRed, 0.22f), 2.0f);
+    }
+    c.Fill(Intersect(Ring(Circle(cx, headY + u * 0.3f, u * 0.3f), u * 0.045f), RoundRect(cx - u, headY + u * 0.42f, u * 2, u, 0)), pal::kRed);
+}
+
+void Portrait(Canvas& c)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(Ellipse(w / 2, h * 0.45f, w * 0.48f, h * 0.44f), Radial(w / 2, h * 0.4f, w * 0.5f, WithAlpha(pal::kGoldLight, 0.55f), WithAlpha(pal::kGoldLight, 0)), 3.0f);
+    Bust(c, w / 2, h * 0.04f, w / 6.0f);
+    // The jacket fades out at the bottom edge instead of being cut.
+    c.MultiplyAlpha([h](float, float y) { return std::clamp((h - y) / 28.0f, 0.0f, 1.0f); });
+}
+
+void MapBadge(Canvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float r = w / 2 - 4, cx = w / 2, cy = w / 2;
+    c.Shadow(Circle(cx, cy, r), 0, 2, 4, 0.35f);
+    c.Fill(Polygon({cx - 10, cy + r - 6, cx + 10, cy + r - 6, cx, cy + r + 12}), pal::kGold);
+    c.Fill(Circle(cx, cy, r), Linear(0, cy - r, pal::kGoldLight, 0, cy + r, pal::kGold));
+    const Sdf inner = Circle(cx, cy, r - 4);
+    c.Fill(inner, Linear(0, cy - r, Lighter(pal::kSky, 0.3f), 0, cy + r, pal::kSky));
+    Canvas bust(c.Width(), c.Height());
+    Bust(bust, cx, cy - r * 0.82f, r * 0.3f);
+    // Only what lies inside the medallion.
+    bust.MultiplyAlpha([inner](float x, float y) { return std::clamp(0.5f - inner(x, y), 0.0f, 1.0f); });
+    c.Draw(bust, 0, 0);
+    c.Fill(Ring(inner, 0.8f), Darker(pal::kGold, 0.2f));
+}
+
+} // namespace
+
+std::vector<ImageSpec> BoardImages(const std::string& fontDir)
+{
+    auto glyphs = std::make_shared<Glyphs>(fontDir);
+    std::vector<ImageSpec> images;
+    for (int face = 1; face <= kFaceCount; ++face) {
+        char path[64];
+        std::snprintf(path, sizeof path, "images/tiles/face%02d.png", face);
+        images.push_back(ImageSpec{"", path, kTileWidth, kTileHeight, 1, [glyphs, face](Canvas& c) { DrawFace(c, *glyphs, face); }});
+    }
+    images.push_back(ImageSpec{"", "images/tiles/shadow.png", kTileWidth + 6, kTileHeight + 7, 1, TileShadow});
+    images.push_back(ImageSpec{"", "images/pers/Mei.png", 200, 300, 1, Portrait});
+    images.push_back(ImageSpec{"", "images/map/Mei.png", 96, 112, 1, MapBadge});
+    return images;
+}
+
+} // namespace datagen

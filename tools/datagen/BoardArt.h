@@ -1,0 +1,34 @@
+// The pictures of the board that the data files name by file: the tile
+// faces of the classic tileset, the tile shadow, the character's portrait
+// and map picture, and the frame strips of the hover and shuffle highlights.
+#pragma once
+
+#include "tools/datagen/Art.h"
+
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+// A tile picture: the face, and the tile's thickness toward the lower left.
+constexpr int kTileWidth = 58;
+constexpr int kTileHeight = 69;
+constexpr int kFaceCount = 49;
+
+// The highlight strips: cells side by side in one row. The hover cell is the
+// tile with a margin all round, so both centre on the same point.
+constexpr int kHoverMargin = 11;
+constexpr int kHoverCellWidth = kTileWidth + 2 * kHoverMargin;
+constexpr int kHoverCellHeight = kTileHeight + 2 * kHoverMargin;
+constexpr int kHoverFrames = 8;
+constexpr int kShuffleCell = 72;
+constexpr int kShuffleFrames = 8;
+
+void HoverFrames(Canvas& c);
+void ShuffleFrames(Canvas& c);
+
+// Every picture the tileset, the sprite files and the character catalog
+// name; the glyphs come from the DejaVu fonts in fontDir.
+std::vector<ImageSpec> BoardImages(const std::string& fontDir);
+
+} // namespace datagen

@@ -1,0 +1,535 @@
+// The checks of the board's catalogs: tilesets, sprite and animation files,
+// the music list, the stage lists and the characters. Each file is read with
+// the game's ini reader (so sections and keys come in the game's order), and
+// a finding points at the line of the section or key concerned.
+#include "tools/datalint/Datalint.h"
+#include "tools/datalint/LintFiles.h"
+
+#include "core/IniFile.h"
+#include "core/StringUtil.h"
+#include "graphics/ImageLib.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace datalint {
+
+using namespace files;
+
+namespace {
+
+constexpr const char* kTilesetList = "tilesets/tilesets.set";
+constexpr const char* kMusicList = "sounds/music/music.txt";
+constexpr const char* kCharacters = "data/Pers.txt";
+constexpr const char* kShuffleAnim = "data/shuffle.anim"; // compared in lower case
+// The files the board loads by fixed name.
+constexpr const char* kBoardSpriteFiles[] = {"data/over.anim", "data/Shuffle.anim", "data/shadow.spr"};
+
+// The board's geometry and the classic face table: 49 faces, the two
+// families of four that match among themselves, every tile picture 58 x 69.
+constexpr int kFaceCount = 49;
+constexpr int kTileWidth = 58;
+constexpr int kTileHeight = 69;
+
+int ExpectedGroup(int face)
+{
+    if (face >= 28 && face <= 31)
+        return 1;
+    if (face >= 36 && face <= 39)
+        return 2;
+    return 0;
+}
+
+// An ini file as the game reads it, with the lines of its sections and keys.
+class IniText {
+public:
+    // False when the file does not resolve or cannot be read.
+    bool Load(const std::string& programDir, const std::string& rel)
+    {
+        const std::string path = Resolve(programDir, rel);
+        std::string text;
+        if (path.empty() || !ReadWhole(path, text))
+            return false;
+        ini.Parse(text.data(), text.size(), true);
+        const std::vector<std::string> lines = Lines(text);
+        std::string section;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string line = Trim(lines[i]);
+            const int number = static_cast<int>(i + 1);
+            if (!line.empty() && line[0] == '[') {
+                const auto close = line.find(']');
+                section = Lower(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+                mSectionLines.emplace(section, number);
+                continue;
+            }
+            const auto eq = line.find('=');
+            if (line.empty() || line[0] == ';' || eq == std::string::npos)
+                continue;
+            mKeyLines[section + '\n' + Lower(Trim(line.substr(0, eq)))] = number;
+        }
+        return true;
+    }
+
+    int SectionLine(const std::string& section) const
+    {
+        auto it = mSectionLines.find(Lower(section));
+        return it == mSectionLines.end() ? 1 : it->second;
+    }
+
+    // The key's line, or its section's when the key is not written.
+    int KeyLine(const std::string& section, const std::string& key) const
+    {
+        auto it = mKeyLines.find(Lower(section) + '\n' + Lower(key));
+        return it == mKeyLines.end() ? SectionLine(section) : it->second;
+    }
+
+    // The section with at least one key, or null (the game's readers treat an
+    // empty section as none).
+    IniSection* Section(const std::string& name)
+    {
+        if (!ini.HasSection(name))
+            return nullptr;
+        IniSection* section = ini.GetSection(name);
+        return section->GetKeyCount() > 0 ? section : nullptr;
+    }
+
+    std::vector<std::string> SectionNames()
+    {
+        std::vector<std::string> names;
+        for (auto it = ini.SectionsBegin(); it != ini.SectionsEnd(); ++it)
+            names.emplace_back(it.GetName());
+        return names;
+    }
+
+    IniFile_t ini;
+
+private:
+    std::map<std::string, int> mSectionLines;
+    std::map<std::string, int> mKeyLines;
+};
+
+std::string Value(const IniSection& section, const std::string& key)
+{
+    std::string value;
+    section.GetString(key, "", value);
+    return value;
+}
+
+// Whether the text is a whole decimal number, as written in a data file.
+bool ReadInt(const std::string& text, int& value)
+{
+    const std::string t = Trim(text);
+    char tail = 0;
+    return !t.empty() && std::sscanf(t.c_str(), "%d%c", &value, &tail) == 1;
+}
+
+// The size of a picture that decodes; false otherwise.
+bool ImageSize(const std::string& programDir, const std::string& rel, int& width, int& height)
+{
+    std::unique_ptr<Korvo::ImageLib::Image> image = Korvo::ImageLib::GetImage(Join(programDir, rel), true);
+    if (image == nullptr || image->GetBits() == nullptr)
+        return false;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    return true;
+}
+
+// --- Tilesets -------------------------------------------------------------------------------------------
+
+void CheckTileset(const std::string& programDir, const std::string& rel, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, rel)) {
+        report.Error(rel, 0, "cannot be read");
+        return;
+    }
+    const std::vector<std::string> faces = file.SectionNames();
+    if (faces.size() < static_cast<std::size_t>(kFaceCount))
+        report.Error(rel, 1,
+                     "has " + std::to_string(faces.size()) + " faces; the board uses faces 1 to " +
+                         std::to_string(kFaceCount) + " (one section each, in name order)");
+    std::map<std::string, std::string> checkedImages; // a picture shared by faces is decoded once
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        const int face = static_cast<int>(k + 1);
+        const std::string& name = faces[k];
+        IniSection& section = *file.ini.GetSection(name);
+        const std::string what = "face " + std::to_string(face) + " ([" + name + "])";
+
+        const std::string sprite = Value(section, "sprite");
+        if (sprite.empty()) {
+            report.Error(rel, file.SectionLine(name), what + " has no sprite");
+        } else {
+            auto it = checkedImages.find(sprite);
+            if (it == checkedImages.end()) {
+                std::string problem = ImageProblem(programDir, sprite);
+                int w = 0, h = 0;
+                if (problem.empty() && ImageSize(programDir, sprite, w, h) && (w != kTileWidth || h != kTileHeight))
+                    problem = "is " + std::to_string(w) + " x " + std::to_string(h) + "; tile pictures are " +
+                              std::to_string(kTileWidth) + " x " + std::to_string(kTileHeight);
+                it = checkedImages.emplace(sprite, problem).first;
+            }
+            if (!it->second.empty())
+                report.Error(rel, file.KeyLine(name, "sprite"), what + " sprite '" + sprite + "' " + it->second);
+        }
+
+        const std::string effect = Value(section, "effect");
+        if (!effect.empty()) {
+            const std::string problem = ImageProblem(programDir, effect);
+            if (!problem.empty())
+                report.Error(rel, file.KeyLine(name, "effect"), what + " effect '" + effect + "' " + problem);
+        }
+
+        int group = 0;
+        const bool hasGroup = section.HasKey("group");
+        if (hasGroup && !ReadInt(Value(section, "group"), group)) {
+            report.Error(rel, file.KeyLine(name, "group"), what + " group '" + Value(section, "group") + "' is not a number");
+            continue;
+        }
+        if (face <= kFaceCount && group != ExpectedGroup(face)) {
+            std::string rule = "plain faces are group 0";
+            if (ExpectedGroup(face) == 1)
+                rule = "faces 28 to 31 (flowers) are group 1";
+            else if (ExpectedGroup(face) == 2)
+                rule = "faces 36 to 39 (seasons) are group 2";
+            report.Error(rel, file.KeyLine(name, "group"), what + " has group " + std::to_string(group) + "; " + rule);
+        }
+    }
+}
+
+// --- Sprites and animations -----------------------------------------------------------------------------
+
+struct Cell {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Checks one sprite description; gives its number of cells, or -1 when it
+// has none (nothing can be drawn from it).
+int CheckSpriteSection(const std::string& programDir, const std::string& rel, IniText& file,
+                       const std::string& name, Report& report)
+{
+    IniSection& section = *file.ini.GetSection(name);
+    const std::string where = "sprite [" + name + "]";
+
+    std::vector<std::string> items;
+    Korvo::SplitString(Value(section, "Rects").c_str(), ';', items);
+    std::vector<Cell> cells;
+    const int rectsLine = file.KeyLine(name, "Rects");
+    for (const std::string& item : items) {
+        Cell c;
+        char tail = 0;
+        if (std::sscanf(item.c_str(), "%d,%d,%d,%d%c", &c.x, &c.y, &c.w, &c.h, &tail) != 4 || c.w <= 0 || c.h <= 0) {
+            report.Error(rel, rectsLine, where + " rectangle '" + item + "' is not x,y,width,height with a positive size");
+            return -1;
+        }
+        cells.push_back(c);
+    }
+    if (cells.empty()) {
+        report.Error(rel, rectsLine, where + " has no rectangle in Rects");
+        return -1;
+    }
+    // The grid: the first cell repeated row after row, column after column.
+    const int cols = section.GetInt("ColCount", 0), rows = section.GetInt("RowCount", 0);
+    const Cell first = cells[0];
+    if (cols > 0 && rows > 0) {
+        if (static_cast<long long>(cols) * rows > 100000) {
+            report.Error(rel, file.KeyLine(name, "ColCount"), where + " grid of " + std::to_string(cols) + " x " +
+                                                                  std::to_string(rows) + " cells is not a picture's");
+            return -1;
+        }
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                if (i != 0 || j != 0)
+                    cells.push_back({first.x + j * first.w, first.y + i * first.h, first.w, first.h});
+    }
+    const int count = static_cast<int>(cells.size());
+
+    const int active = section.GetInt("ActiveRect", 0);
+    if (active < 0 || active >= count)
+        report.Error(rel, file.KeyLine(name, "ActiveRect"),
+                     where + " ActiveRect " + std::to_string(active) + " names no cell (it has " + std::to_string(count) +
+                         ")");
+
+    const std::string image = Value(section, "ImageFile");
+    if (image.empty()) {
+        report.Error(rel, file.SectionLine(name), where + " has no ImageFile");
+        return count;
+    }
+    const std::string problem = ImageProblem(programDir, image);
+    int width = 0, height = 0;
+    if (!problem.empty()) {
+        report.Error(rel, file.KeyLine(name, "ImageFile"), where + " image '" + image + "' " + problem);
+    } else if (ImageSize(programDir, image, width, height)) {
+        for (int i = 0; i < count; ++i) {
+            const Cell& c = cells[i];
+            if (c.x < 0 || c.y < 0 || c.x + c.w > width || c.y + c.h > height) {
+                report.Error(rel, rectsLine,
+                             where + " cell " + std::to_string(i) + " (" + std::to_string(c.x) + "," + std::to_string(c.y) +
+                                 "," + std::to_string(c.w) + "," + std::to_string(c.h) + ") lies outside the image '" +
+                                 image + "' of " + std::to_string(width) + " x " + std::to_string(height));
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void CheckSpriteFile(const std::string& programDir, const std::string& rel, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, rel)) {
+        report.Error(rel, 0, "cannot be read");
+        return;
+    }
+    if (file.Section("Main") == nullptr) {
+        report.Error(rel, 1, "has no [Main] section: the sprite loads nothing");
+        return;
+    }
+    CheckSpriteSection(programDir, rel, file, "Main", report);
+}
+
+void CheckAnimation(const std::string& programDir, const std::string& rel, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, rel)) {
+        report.Error(rel, 0, "cannot be read");
+        return;
+    }
+    IniSection* main = file.Section("Main");
+    if (main == nullptr) {
+        report.Error(rel, 1, "has no [Main] section: the animation loads nothing");
+        return;
+    }
+
+    // The sprite: a section of this file with at least one key, else a sprite file.
+    const std::string sprite = Value(*main, "Sprite");
+    const int spriteLine = file.KeyLine("Main", "Sprite");
+    int cells = -1;
+    if (sprite.empty()) {
+        report.Error(rel, spriteLine, "names no Sprite: the animation draws nothing");
+    } else if (file.Section(sprite) != nullptr) {
+        cells = CheckSpriteSection(programDir, rel, file, sprite, report);
+    } else {
+        IniText spriteFile;
+        if (!spriteFile.Load(programDir, sprite)) {
+            report.Error(rel, spriteLine, "sprite '" + sprite + "' is neither a section of this file nor a sprite file");
+        } else if (spriteFile.Section("Main") == nullptr) {
+            report.Error(rel, spriteLine, "sprite file '" + sprite + "' has no [Main] section");
+        } else {
+            // Faults inside the sprite file are reported when that file is checked.
+            Report quiet;
+            cells = CheckSpriteSection(programDir, sprite, spriteFile, "Main", quiet);
+        }
+    }
+
+    std::vector<std::string> items;
+    Korvo::SplitString(Value(*main, "Frames").c_str(), ',', items);
+    const int framesLine = file.KeyLine("Main", "Frames");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        int cell = 0;
+        if (std::sscanf(items[i].c_str(), "%d", &cell) != 1) {
+            report.Error(rel, framesLine, "frame " + std::to_string(i) + " '" + items[i] + "' is not a cell number");
+            return;
+        }
+        if (cells >= 0 && (cell < 0 || cell >= cells)) {
+            report.Error(rel, framesLine, "frame " + std::to_string(i) + " names cell " + std::to_string(cell) +
+                                              "; the sprite has " + std::to_string(cells) + " cells");
+            return;
+        }
+    }
+    const int frameCount = static_cast<int>(items.size());
+    const int start = main->GetInt("StartFrame", 0);
+    if (frameCount > 0 && (start < 0 || start >= frameCount))
+        report.Error(rel, file.KeyLine("Main", "StartFrame"),
+                     "StartFrame " + std::to_string(start) + " is not one of the " + std::to_string(frameCount) + " frames");
+
+    // The shuffle waits for its animations to end, and changes the faces at
+    // the middle frame.
+    if (Lower(rel) == kShuffleAnim) {
+        const bool loops = main->GetInt("NeverEnding", 1) == 1, holds = main->GetInt("StayOnLast", 0) == 1;
+        if (loops || holds)
+            report.Error(rel, file.KeyLine("Main", loops ? "NeverEnding" : "StayOnLast"),
+                         "the shuffle animation must end (NeverEnding=0 and StayOnLast=0), or the shuffle never finishes");
+        if (frameCount < 2)
+            report.Error(rel, framesLine, "the shuffle animation needs at least 2 frames (the faces change at the middle one)");
+    }
+}
+
+// --- Stages and characters ------------------------------------------------------------------------------
+
+// The character names of the catalog (exact bytes, as the game looks them up).
+bool CharacterNames(const std::string& programDir, std::set<std::string>& names)
+{
+    IniText file;
+    if (!file.Load(programDir, kCharacters))
+        return false;
+    for (const std::string& name : file.SectionNames())
+        names.insert(name);
+    return true;
+}
+
+void CheckStageFile(const std::string& programDir, const std::string& rel, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, rel)) {
+        report.Error(rel, 0, "cannot be read");
+        return;
+    }
+    int levels = 0;
+    for (const std::string& name : file.SectionNames()) {
+        if (name.find("Level") == std::string::npos) // as the game picks them: case matters
+            continue;
+        ++levels;
+        IniSection& level = *file.ini.GetSection(name);
+        const std::string what = "level [" + name + "]";
+        if (Trim(Value(level, "Layout")).empty())
+            report.Error(rel, file.SectionLine(name), what + " names no Layout");
+        const int type = level.GetInt("Type", 0);
+        if (type < 0 || type > 2)
+            report.Error(rel, file.KeyLine(name, "Type"), what + " Type " + std::to_string(type) + " is not 0, 1 or 2");
+        if (level.GetInt("Time", 20) < 1)
+            report.Error(rel, file.KeyLine(name, "Time"), what + " Time is below one minute");
+    }
+    if (levels == 0)
+        report.Error(rel, 1, "has no level (a section whose name contains \"Level\")");
+
+    IniSection* main = file.Section("Main");
+    const std::string pers = main != nullptr ? Value(*main, "Pers") : std::string();
+    if (!pers.empty()) {
+        std::set<std::string> names;
+        if (!CharacterNames(programDir, names))
+            report.Error(rel, file.KeyLine("Main", "Pers"), "Pers '" + pers + "' but " + kCharacters + " cannot be read");
+        else if (names.count(pers) == 0)
+            report.Error(rel, file.KeyLine("Main", "Pers"), "Pers '" + pers + "' is not a character of " + kCharacters);
+    }
+}
+
+void CheckStageList(const std::string& programDir, const std::string& list, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, list)) {
+        report.Error(list, 0, "not found");
+        return;
+    }
+    IniSection* stages = file.Section("Stages");
+    if (stages == nullptr) {
+        report.Error(list, 1, "has no stage in [Stages]");
+        return;
+    }
+    for (auto it = stages->KeysBegin(); it != stages->KeysEnd(); ++it) {
+        const std::string stage = it.GetValue();
+        const int line = file.KeyLine("Stages", it.GetName());
+        if (stage.empty() || Resolve(programDir, stage).empty())
+            report.Error(list, line, "stage " + std::string(it.GetName()) + " file '" + stage + "' not found");
+        else
+            CheckStageFile(programDir, stage, report);
+    }
+}
+
+} // namespace
+
+void CheckTilesets(const std::string& programDir, Report& report)
+{
+    IniText list;
+    if (!list.Load(programDir, kTilesetList)) {
+        report.Error(kTilesetList, 0, "not found");
+        return;
+    }
+    IniSection* tilesets = list.Section("Tilesets");
+    if (tilesets == nullptr) {
+        report.Error(kTilesetList, 1, "has no tileset in [Tilesets]");
+        return;
+    }
+    // Tileset i is the key named i, for i below the number of keys.
+    const int count = tilesets->GetKeyCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string key = std::to_string(i);
+        if (!tilesets->HasKey(key)) {
+            report.Error(kTilesetList, list.SectionLine("Tilesets"),
+                         "key '" + key + "' is missing: the keys number the tilesets 0 to " + std::to_string(count - 1));
+            continue;
+        }
+        const std::string rel = Value(*tilesets, key);
+        if (rel.empty() || Resolve(programDir, rel).empty())
+            report.Error(kTilesetList, list.KeyLine("Tilesets", key), "tileset " + key + " file '" + rel + "' not found");
+        else
+            CheckTileset(programDir, rel, report);
+    }
+}
+
+void CheckSprites(const std::string& programDir, Report& report)
+{
+    for (const char* rel : kBoardSpriteFiles)
+        if (Resolve(programDir, rel).empty())
+            report.Error(rel, 0, "not found");
+    for (const std::string& rel : FilesUnder(programDir, "")) {
+        const std::string ext = Extension(rel);
+        if (ext == ".anim")
+            CheckAnimation(programDir, rel, report);
+        else if (ext == ".spr")
+            CheckSpriteFile(programDir, rel, report);
+    }
+}
+
+void CheckMusicList(const std::string& programDir, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, kMusicList)) {
+        report.Error(kMusicList, 0, "not found");
+        return;
+    }
+    std::map<std::string, std::string> decoded; // track -> problem, each track decoded once
+    int playlists = 0;
+    for (const std::string& name : file.SectionNames()) {
+        IniSection& section = *file.ini.GetSection(name);
+        for (auto it = section.KeysBegin(); it != section.KeysEnd(); ++it) {
+            const std::string key = it.GetName();
+            ++playlists;
+            const int line = file.KeyLine(name, key);
+            std::vector<std::string> tracks;
+            Korvo::SplitString(it.GetValue(), ',', tracks);
+            if (tracks.empty()) {
+                report.Error(kMusicList, line, "playlist '" + key + "' is empty");
+                continue;
+            }
+            for (const std::string& track : tracks) {
+                auto found = decoded.find(track);
+                if (found == decoded.end()) {
+                    // A track plays as the wave "music/<name>" of the sounds folder.
+                    const SoundFile sound = FindSound(programDir, "sounds/music/" + track, {".ogg", ".wav"});
+                    const std::string problem =
+                        sound.path.empty() ? "not found (sounds/music/" + track + ".ogg or .wav)" : DecodeSound(sound);
+                    found = decoded.emplace(track, problem).first;
+                }
+                if (!found->second.empty())
+                    report.Error(kMusicList, line, "track '" + track + "' " + found->second);
+            }
+        }
+    }
+    if (playlists == 0)
+        report.Error(kMusicList, 1, "has no playlist");
+}
+
+void CheckStageLists(const std::string& programDir, Report& report)
+{
+    CheckStageList(programDir, "stages/stages.txt", report);
+    CheckStageList(programDir, "stages/stagessimple.txt", report);
+}
+
+void CheckCharacters(const std::string& programDir, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, kCharacters)) {
+        report.Error(kCharacters, 0, "not found");
+        return;
+    }
+    for (const std::string& name : file.SectionNames()) {
+        for (const std::string& folder : {std::string("images/pers/"), std::string("images/map/")}) {
+            const std::string problem = ImageProblem(programDir, folder + name);
+            if (!problem.empty())
+                report.Error(kCharacters, file.SectionLine(name), "character '" + name + "' picture '" + folder + name + "' " + problem);
+        }
+    }
+}
+
+} // namespace datalint

@@ -1,0 +1,539 @@
+#include "tools/datalint/LayoutLint.h"
+
+#include "core/IniFile.h"
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace datalint {
+
+namespace {
+
+constexpr const char* kLayoutFolder = "Layouts";
+constexpr const char* kStageLists[] = {"stages/stages.txt", "stages/stagessimple.txt"};
+// Layout and stage files are a few kilobytes; nothing bigger is read whole.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
+// The board's grid and the limits its tests need (see the header).
+constexpr int kLayers = 10;
+constexpr int kGridRows = 24;
+constexpr int kGridCols = 38;
+constexpr int kMaxTiles = 256;
+constexpr int kMaxPlainTiles = 144;
+constexpr int kLastRowEdge = 23; // row + 2 at most
+constexpr int kLastColEdge = 37; // col + 2 at most
+
+// Kinds as the files write them.
+constexpr int kPlain = 1;
+constexpr int kGoal = 7;
+constexpr int kFirstChainKind = 8;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Join(const std::string& dir, const std::string& rel)
+{
+    if (dir.empty())
+        return rel;
+    return dir.back() == '/' ? dir + rel : dir + "/" + rel;
+}
+
+// The file a name resolves to the way the game opens it (either separator,
+// any letter case), or empty when no regular file is there.
+std::string Resolve(const std::string& programDir, const std::string& rel)
+{
+    const std::string path = platform::DiskPath(Join(programDir, rel));
+    std::error_code error;
+    return fs::is_regular_file(path, error) ? path : std::string();
+}
+
+bool ReadWhole(const std::string& path, std::string& out)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error || size > kMaxFileBytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Where the sections and keys of an ini text stand, by lower-case name; a
+// key written twice counts where it was written last (its value wins).
+struct IniLines {
+    std::map<std::string, int> sections;
+    std::map<std::string, std::map<std::string, int>> keys;
+
+    int Section(const std::string& section) const
+    {
+        auto it = sections.find(Lower(section));
+        return it == sections.end() ? 0 : it->second;
+    }
+
+    // The key's line, or its section's line when the key is missing.
+    int Key(const std::string& section, const std::string& key) const
+    {
+        auto s = keys.find(Lower(section));
+        if (s != keys.end()) {
+            auto k = s->second.find(Lower(key));
+            if (k != s->second.end())
+                return k->second;
+        }
+        return Section(section);
+    }
+};
+
+IniLines FindLines(const std::string& text)
+{
+    IniLines lines;
+    std::string section;
+    bool inSection = false;
+    int number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        ++number;
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            const auto open = line.find_first_not_of('[');
+            const std::string name = open == std::string::npos ? std::string() : line.substr(open);
+            section = Lower(name.substr(0, name.find(']')));
+            inSection = true;
+            lines.sections.emplace(section, number);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const auto eq = line.find('=');
+        lines.keys[section][Lower(TrimBlanks(line.substr(0, eq)))] = number;
+    }
+    return lines;
+}
+
+// "%d;%d;%d;%d;%d" and nothing else (blanks before a number are allowed, as
+// the loader's scan skips them).
+bool ParseTile(const std::string& value, std::array<int, 5>& out)
+{
+    const char* p = value.c_str();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i > 0) {
+            if (*p != ';')
+                return false;
+            ++p;
+        }
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(p, &end, 10);
+        if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
+            return false;
+        out[i] = static_cast<int>(v);
+        p = end;
+    }
+    return *p == '\0';
+}
+
+struct Tile {
+    int index = 0;
+    int line = 0;
+    int layer = 0, row = 0, col = 0, kind = 0, group = 0;
+    bool placed = false; // inside the grid, so its cells are known
+};
+
+std::string Key(int index) { return "'" + std::to_string(index) + "'"; }
+
+class LayoutChecker {
+public:
+    LayoutChecker(const std::string& rel, Report& report) : mRel(rel), mReport(report)
+    {
+        for (auto& layer : mOwner)
+            for (auto& row : layer)
+                row.fill(-1);
+    }
+
+    void Run(const std::string& text)
+    {
+        IniFile_t ini;
+        ini.Parse(text.data(), text.size(), true);
+        mLines = FindLines(text);
+        if (!ini.HasSection("info")) {
+            Error(1, "no section [info]: the layout does not load");
+            return;
+        }
+        IniSection& info = *ini.GetSection("info");
+        if (!ReadCounts(info))
+            return;
+        ReadTiles(info);
+        PlaceTiles();
+        CheckSupport();
+        CheckCounts();
+        CheckChains();
+    }
+
+private:
+    void Error(int line, const std::string& message) { mReport.Error(mRel, line, message); }
+
+    int CountLine(const char* key) const { return mLines.Key("info", key); }
+
+    bool ReadCounts(IniSection& info)
+    {
+        struct Count {
+            const char* key;
+            int min, max;
+            const char* why;
+            int* out;
+        };
+        const Count counts[] = {
+            {"ITEMSCOUNT", 1, kMaxTiles, "a saved board keeps tile numbers in one byte", &mItems},
+            {"LAYERCOUNT", 1, kLayers, "the board has 10 layers", &mLayerCount},
+            {"ROWCOUNT", 1, kGridRows, "the board's grid has 24 rows", &mRowCount},
+            {"COLCOUNT", 1, kGridCols, "the board's grid has 38 columns", &mColCount},
+        };
+        bool ok = true;
+        for (const Count& c : counts) {
+            if (!info.HasKey(c.key)) {
+                Error(mLines.Section("info"), std::string(c.key) + " is missing");
+                ok = false;
+                continue;
+            }
+            *c.out = info.GetInt(c.key, 0);
+            if (*c.out < c.min || *c.out > c.max) {
+                Error(CountLine(c.key), std::string(c.key) + " is " + std::to_string(*c.out) + "; it must be " +
+                                            std::to_string(c.min) + " to " + std::to_string(c.max) + " (" + c.why +
+                                            ")");
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
+    void ReadTiles(IniSection& info)
+    {
+        for (int i = 0; i < mItems; ++i) {
+            const std::string key = std::to_string(i);
+            if (!info.HasKey(key)) {
+                Error(CountLine("ITEMSCOUNT"), "tile key " + Key(i) + " is missing (ITEMSCOUNT is " +
+                                                   std::to_string(mItems) + ")");
+                continue;
+            }
+            std::string value;
+            info.GetString(key, "", value);
+            const int line = mLines.Key("info", key);
+            std::array<int, 5> v{};
+            if (!ParseTile(value, v)) {
+                Error(line, "tile " + Key(i) + " is not five integers layer;row;col;kind;group");
+                continue;
+            }
+            Tile t;
+            t.index = i;
+            t.line = line;
+            t.layer = v[0];
+            t.row = v[1];
+            t.col = v[2];
+            t.kind = v[3];
+            t.group = v[4];
+            CheckTile(t);
+            mTiles.push_back(t);
+        }
+    }
+
+    void CheckTile(Tile& t)
+    {
+        const std::string what = "tile " + Key(t.index) + " ";
+        bool inGrid = true;
+        if (t.layer < 0 || t.layer >= mLayerCount) {
+            Error(t.line, what + "is on layer " + std::to_string(t.layer) + "; LAYERCOUNT is " +
+                              std::to_string(mLayerCount));
+            inGrid = false;
+        }
+        if (t.row < 0 || t.row > kLastRowEdge - 2 || t.col < 0 || t.col > kLastColEdge - 2) {
+            Error(t.line, what + "at row " + std::to_string(t.row) + ", column " + std::to_string(t.col) +
+                              " is off the board (row + 2 <= 23 and col + 2 <= 37)");
+            inGrid = false;
+        } else {
+            if (t.row >= mRowCount || t.col >= mColCount)
+                Error(t.line, what + "lies outside ROWCOUNT x COLCOUNT; the pointer never finds it");
+            const int diagonal = t.col - t.row + 1;
+            if (diagonal < -mColCount || diagonal > mColCount - 1)
+                Error(t.line, what + "has col - row + 1 = " + std::to_string(diagonal) +
+                                  " outside -COLCOUNT .. COLCOUNT - 1; it is never drawn");
+        }
+        if (t.kind < 1)
+            Error(t.line, what + "has kind " + std::to_string(t.kind) + "; kinds start at 1 (plain)");
+        if (t.group < 0 || t.group >= mLayerCount)
+            Error(t.line, what + "is in deal group " + std::to_string(t.group) +
+                              "; groups must be below LAYERCOUNT or the deal skips the tile");
+        t.placed = inGrid;
+    }
+
+    void PlaceTiles()
+    {
+        for (const Tile& t : mTiles) {
+            if (!t.placed)
+                continue;
+            int clash = -1;
+            for (int dr = 0; dr < 2; ++dr)
+                for (int dc = 0; dc < 2; ++dc) {
+                    int& owner = mOwner[t.layer][t.row + dr][t.col + dc];
+                    if (owner >= 0 && clash < 0)
+                        clash = owner;
+                    else if (owner < 0)
+                        owner = t.index;
+                }
+            if (clash >= 0)
+                Error(t.line, "tile " + Key(t.index) + " shares a cell of layer " + std::to_string(t.layer) +
+                                  " with tile " + Key(clash));
+        }
+    }
+
+    void CheckSupport()
+    {
+        for (const Tile& t : mTiles) {
+            if (!t.placed || t.layer == 0)
+                continue;
+            bool resting = false;
+            for (int dr = 0; dr < 2; ++dr)
+                for (int dc = 0; dc < 2; ++dc)
+                    resting = resting || mOwner[t.layer - 1][t.row + dr][t.col + dc] >= 0;
+            if (!resting)
+                Error(t.line, "tile " + Key(t.index) + " on layer " + std::to_string(t.layer) +
+                                  " stands on nothing in the layer below");
+        }
+    }
+
+    void CheckCounts()
+    {
+        std::map<int, std::pair<int, int>> plainByGroup; // group -> count, line of its last tile
+        int plain = 0;
+        int goals = 0, lastGoalLine = 0;
+        for (const Tile& t : mTiles) {
+            if (t.kind == kPlain) {
+                ++plain;
+                auto& g = plainByGroup[t.group];
+                ++g.first;
+                g.second = t.line;
+            } else if (t.kind == kGoal) {
+                ++goals;
+                lastGoalLine = t.line;
+            }
+        }
+        for (const auto& [group, count] : plainByGroup)
+            if (count.first % 2 != 0)
+                Error(count.second, "deal group " + std::to_string(group) + " holds " +
+                                        std::to_string(count.first) +
+                                        " plain tiles; the deal gives pairs and leaves one without a face");
+        if (plain > kMaxPlainTiles)
+            Error(CountLine("ITEMSCOUNT"), std::to_string(plain) + " plain tiles; the deal's face table has " +
+                                               std::to_string(kMaxPlainTiles));
+        if (goals % 2 != 0)
+            Error(lastGoalLine, std::to_string(goals) +
+                                    " goal tiles; they pair only with each other, so one stays and the level "
+                                    "never ends");
+    }
+
+    // Chains are taken from the lowest kind up: a kind with tiles of the next
+    // kind beside it is a chain's ends, and that next kind its bridge.
+    void CheckChains()
+    {
+        std::map<int, std::vector<const Tile*>> byKind;
+        for (const Tile& t : mTiles)
+            if (t.kind >= kFirstChainKind)
+                byKind[t.kind].push_back(&t);
+        int bridge = 0;
+        for (const auto& [c, ends] : byKind) {
+            if (c == bridge || c == INT_MAX || byKind.count(c + 1) == 0)
+                continue;
+            CheckChain(c, ends);
+            bridge = c + 1;
+        }
+    }
+
+    const Tile* TileAt(int index) const
+    {
+        for (const Tile& t : mTiles)
+            if (t.index == index)
+                return &t;
+        return nullptr;
+    }
+
+    void CheckChain(int c, const std::vector<const Tile*>& ends)
+    {
+        const std::string chain = "chain of kind " + std::to_string(c) + " (bridge kind " + std::to_string(c + 1) + ")";
+        if (ends.size() != 2) {
+            Error(ends.back()->line, chain + " has " + std::to_string(ends.size()) + " end tiles; it needs two");
+            return;
+        }
+        const Tile* a = ends[0];
+        const Tile* b = ends[1];
+        if (!a->placed || !b->placed)
+            return; // already reported
+        const auto screenY = [](const Tile* t) { return 85 + 31 * t->row - 5 * t->layer; };
+        if (screenY(a) == screenY(b)) {
+            // The bridge is whatever the file lists between the two ends.
+            for (int k = std::min(a->index, b->index) + 1; k < std::max(a->index, b->index); ++k) {
+                const Tile* t = TileAt(k);
+                if (t == nullptr || t->kind != c + 1) {
+                    Error(b->line, chain + " never opens: tile " + Key(k) +
+                                       " lies between its ends in the file but is not a bridge tile");
+                    return;
+                }
+            }
+            return;
+        }
+        if (b->row < a->row)
+            std::swap(a, b);
+        for (int r = a->row + 2; r <= b->row - 2; ++r) {
+            const int owner = mOwner[a->layer][r][a->col];
+            const Tile* t = owner >= 0 ? TileAt(owner) : nullptr;
+            if (t == nullptr || t->kind != c + 1) {
+                Error(ends[1]->line, chain + " never opens: no bridge tile at layer " + std::to_string(a->layer) +
+                                         ", row " + std::to_string(r) + ", column " + std::to_string(a->col));
+                return;
+            }
+        }
+    }
+
+    std::string mRel;
+    Report& mReport;
+    IniLines mLines;
+    int mItems = 0, mLayerCount = 0, mRowCount = 0, mColCount = 0;
+    std::vector<Tile> mTiles;
+    std::array<std::array<std::array<int, kGridCols>, kGridRows>, kLayers> mOwner{};
+};
+
+// The program folder's layout folder as it is written on disk, or empty.
+std::string LayoutFolder(const std::string& programDir)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(programDir, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (Lower(name) == Lower(kLayoutFolder) && it->is_directory(error))
+            return name;
+    }
+    return std::string();
+}
+
+// One stage file; rel is its name as the list writes it, path where it is.
+void CheckStageFile(const std::string& programDir, const std::string& rel, const std::string& path,
+                    Report& report)
+{
+    std::string text;
+    if (!ReadWhole(path, text)) {
+        report.Error(rel, 0, "cannot be read");
+        return;
+    }
+    IniFile_t ini;
+    ini.Parse(text.data(), text.size(), true);
+    const IniLines lines = FindLines(text);
+    for (IniIterator it = ini.SectionsBegin(); it != ini.SectionsEnd(); ++it) {
+        const std::string section = it.GetName();
+        if (section.find("Level") == std::string::npos)
+            continue;
+        std::string layout;
+        it.GetSection()->GetString("Layout", "", layout);
+        const int line = lines.Key(section, "Layout");
+        if (layout.empty())
+            report.Error(rel, line, "level [" + section + "] names no Layout");
+        else if (Resolve(programDir, std::string(kLayoutFolder) + "/" + layout).empty())
+            report.Error(rel, line, "level [" + section + "] names layout '" + layout + "', not found in " +
+                                        kLayoutFolder);
+    }
+}
+
+} // namespace
+
+void CheckLayoutFile(const std::string& programDir, const std::string& rel, Report& report)
+{
+    CheckTextFile(programDir, rel, report);
+    std::string text;
+    if (!ReadWhole(Join(programDir, rel), text)) {
+        report.Error(rel, 0, "cannot be read");
+        return;
+    }
+    LayoutChecker(rel, report).Run(text);
+}
+
+void CheckStageLayouts(const std::string& programDir, Report& report)
+{
+    for (const char* list : kStageLists) {
+        const std::string listPath = Resolve(programDir, list);
+        if (listPath.empty())
+            continue;
+        std::string text;
+        if (!ReadWhole(listPath, text)) {
+            report.Error(list, 0, "cannot be read");
+            continue;
+        }
+        IniFile_t ini;
+        ini.Parse(text.data(), text.size(), true);
+        if (!ini.HasSection("Stages"))
+            continue;
+        const IniLines lines = FindLines(text);
+        IniSection* stages = ini.GetSection("Stages");
+        for (IniIterator it = stages->KeysBegin(); it != stages->KeysEnd(); ++it) {
+            const std::string stage = it.GetValue();
+            const std::string path = Resolve(programDir, stage);
+            if (path.empty()) {
+                report.Error(list, lines.Key("Stages", it.GetName()), "stage file '" + stage + "' not found");
+                continue;
+            }
+            std::string rel = stage;
+            std::replace(rel.begin(), rel.end(), '\\', '/');
+            CheckStageFile(programDir, rel, path, report);
+        }
+    }
+}
+
+void CheckLayouts(const std::string& programDir, Report& report)
+{
+    const std::string folder = LayoutFolder(programDir);
+    if (!folder.empty()) {
+        std::vector<std::string> rels;
+        std::error_code error;
+        for (fs::directory_iterator it(Join(programDir, folder), error), end; !error && it != end;
+             it.increment(error))
+            if (it->is_regular_file(error))
+                rels.push_back(folder + "/" + it->path().filename().string());
+        std::sort(rels.begin(), rels.end());
+        for (const std::string& rel : rels)
+            CheckLayoutFile(programDir, rel, report);
+    }
+    CheckStageLayouts(programDir, report);
+}
+
+} // namespace datalint

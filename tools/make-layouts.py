@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Writes the tile layouts of the default data set into data/Layouts/.
+
+Each layout is built here from a few shapes (rows of tiles, blocks, stacks) so
+that it stays symmetric left to right about the middle of the 1024 x 768
+board (a tile at half-cell column c has its twin at 36 - c); a whole shape may
+move down a row or two to sit centred between the board's top and bottom
+frames. The tile lists are in file order, which matters for chains: a
+horizontal chain's bridge is listed between its two ends. Run from anywhere;
+the files are rewritten.
+
+  make-layouts.py              writes the .lay files
+  make-layouts.py --preview D  also draws every layout as D/<name>.png (the
+                               tiles as the board places them, back to front)
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Layouts")
+
+# Kinds as the files write them (1-based).
+PLAIN, SWAP, CHANGE, SPECIAL, REMOVER, SHOWMATCH, GOAL = 1, 2, 3, 4, 5, 6, 7
+CHAIN_END, CHAIN_BRIDGE = 8, 9
+
+MID_COL = 18  # the column whose tile is centred across the screen
+MID_ROW = 9   # the row whose tile is centred between the board's frames
+
+
+class Layout:
+    def __init__(self, name, shift=0):
+        self.name = name
+        self.shift = shift  # rows the whole shape moves down, to sit centred
+        self.tiles = []  # (layer, row, col, kind, group), in file order
+
+    def add(self, layer, row, col, kind=PLAIN, group=0):
+        self.tiles.append((layer, row + self.shift, col, kind, group))
+
+    def row(self, layer, row, count, kind=PLAIN, centre=MID_COL):
+        """count tiles side by side, centred on the middle column."""
+        first = centre - (count - 1)
+        for i in range(count):
+            self.add(layer, row, first + 2 * i, kind)
+
+    def block(self, layer, rows, cols, kind=PLAIN, centre=MID_COL):
+        """rows x cols tiles side by side, centred on the middle."""
+        top = MID_ROW - (rows - 1)
+        for i in range(rows):
+            self.row(layer, top + 2 * i, cols, kind, centre)
+
+    def mirrored(self, layer, row, col, kind=PLAIN):
+        """A tile and its twin across the middle column (once when they meet)."""
+        self.add(layer, row, col, kind)
+        if 36 - col != col:
+            self.add(layer, row, 36 - col, kind)
+
+    def text(self):
+        layers = max(t[0] for t in self.tiles) + 1
+        rows = max(t[1] for t in self.tiles) + 2
+        cols = max(t[2] for t in self.tiles) + 2
+        lines = [
+            "[info]",
+            "LAYOUTNAME=" + self.name,
+            "ITEMSCOUNT=%d" % len(self.tiles),
+            "LAYERCOUNT=%d" % layers,
+            "ROWCOUNT=%d" % rows,
+            "COLCOUNT=%d" % cols,
+        ]
+        for i, t in enumerate(self.tiles):
+            lines.append("%d=%d;%d;%d;%d;%d" % ((i,) + t))
+        return "".join(line + "\r\n" for line in lines)
+
+
+def lotus():
+    """A lotus flower: a tall middle petal and two petals leaning out on
+    each side over a rounded bowl, the flower's heart raised in the middle."""
+    lay = Layout("Lotus", shift=2)
+    # Layer 0: the petals from the middle outwards, then the bowl.
+    lay.add(0, 1, 18)
+    lay.row(0, 3, 2)
+    lay.row(0, 5, 2)
+    for row, col in ((5, 14), (3, 13), (7, 11), (5, 9)):
+        lay.mirrored(0, row, col)
+    for row, count in ((7, 6), (9, 8), (11, 6), (13, 4)):
+        lay.row(0, row, count)
+    # Layer 1: the heart, half a row down.
+    for row, count in ((6, 2), (8, 4), (10, 4)):
+        lay.row(1, row, count)
+    # Layer 2: the seed pod.
+    lay.add(2, 8, 18)
+    return lay
+
+
+def bridge():
+    """Two towers joined by a chained bridge: when the two tiles at the ends
+    of the bridge are matched, the whole span goes with them."""
+    lay = Layout("Bridge")
+    for side in (-1, 1):
+        # Each tower: a 5 x 4 base narrowing to a 2 x 1 top.
+        centre = MID_COL + side * 12
+        lay.block(0, 5, 4, centre=centre)
+        lay.block(1, 4, 3, centre=centre)
+        lay.block(2, 3, 2, centre=centre)
+        lay.block(3, 2, 1, centre=centre)
+    # The span on layer 0, listed from its left end to its right end.
+    lay.add(0, MID_ROW, 11, CHAIN_END)
+    for col in range(13, 25, 2):
+        lay.add(0, MID_ROW, col, CHAIN_BRIDGE)
+    lay.add(0, MID_ROW, 25, CHAIN_END)
+    return lay
+
+
+def pagoda():
+    """A pagoda: four storeys, each a wide eave over a narrower hall, built
+    up three layers deep and narrowing with every layer, under a spire."""
+    lay = Layout("Pagoda", shift=1)
+    # The spire, two tiles high.
+    for layer in range(2):
+        lay.add(layer, 0, MID_COL)
+    # (row, tiles on layer 0, layers) from the top eave down to the base.
+    storeys = [(2, 6, 2), (4, 4, 3), (6, 8, 3), (8, 6, 3), (10, 10, 3), (12, 8, 3), (14, 12, 3), (16, 10, 3)]
+    for layer in range(3):
+        for row, count, layers in storeys:
+            if layer < layers:
+                lay.row(layer, row, count - 2 * layer)
+    return lay
+
+
+def fortress():
+    """A walled fortress: a double wall with corner towers and the four goal
+    tiles in its gates, guard posts in the courtyard hiding the bonus tiles,
+    and a keep in the middle."""
+    lay = Layout("Fortress")
+    # The wall ring on layers 0 and 1: the top wall, the two side walls and
+    # the bottom wall. The gates in the middle of layer 0 hold the goal tiles,
+    # so the walls must be taken down from the corners to reach them.
+    def wall(layer, row):
+        for i in range(14):
+            gate = layer == 0 and i in (6, 7)
+            lay.add(layer, row, 5 + 2 * i, GOAL if gate else PLAIN)
+
+    for layer in range(2):
+        wall(layer, 1)
+        for row in range(3, 17, 2):
+            lay.mirrored(layer, row, 5)
+        wall(layer, 17)
+    # Corner towers and the gatehouses over the gates.
+    for layer in (2, 3):
+        for row in (1, 17):
+            lay.mirrored(layer, row, 5)
+    for row in (1, 17):
+        lay.row(2, row, 2)
+    # Guard posts: a bonus tile under a plain one.
+    for kind, row, col in ((SWAP, 5, 10), (CHANGE, 5, 26), (REMOVER, 13, 10), (SHOWMATCH, 13, 26)):
+        lay.add(0, row, col, kind)
+    for row in (5, 13):
+        lay.mirrored(1, row, 10)
+    # The keep.
+    lay.block(0, 3, 4)
+    lay.block(1, 2, 3)
+    lay.block(2, 1, 2)
+    return lay
+
+
+def write_png(path, width, height, pixels):
+    raw = b"".join(b"\0" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def preview(lay, path):
+    width, height = 1024, 768
+    pixels = bytearray([40, 60, 40] * width * height)
+    colours = {PLAIN: (235, 225, 200), SWAP: (120, 170, 255), CHANGE: (255, 170, 80), SPECIAL: (200, 120, 255),
+               REMOVER: (255, 90, 90), SHOWMATCH: (120, 230, 120), GOAL: (255, 215, 0),
+               CHAIN_END: (150, 150, 150), CHAIN_BRIDGE: (110, 110, 110)}
+    layers = max(t[0] for t in lay.tiles) + 1
+    cols = max(t[2] for t in lay.tiles) + 2
+    # Back to front as the board draws: layer by layer, diagonals from the
+    # top right towards the bottom left.
+    order = []
+    for layer in range(layers):
+        for d in range(cols - 1, -cols - 1, -1):
+            order += [t for t in lay.tiles if t[0] == layer and t[2] - t[1] + 1 == d]
+    for layer, row, col, kind, _ in order:
+        x0 = 51 + 24 * col + 6 * layer
+        y0 = 85 + 31 * row - 5 * layer
+        base = colours.get(kind, (255, 0, 255))
+        shade = 1.0 - 0.08 * (layers - 1 - layer)
+        for y in range(max(0, y0), min(height, y0 + 69)):
+            for x in range(max(0, x0), min(width, x0 + 58)):
+                edge = x < x0 + 3 or y >= y0 + 66 or x >= x0 + 55 or y < y0 + 2
+                c = (60, 50, 40) if edge else tuple(int(v * shade) for v in base)
+                pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] = bytes(c)
+    write_png(path, width, height, pixels)
+
+
+def main():
+    os.makedirs(ROOT, exist_ok=True)
+    preview_dir = None
+    if len(sys.argv) == 3 and sys.argv[1] == "--preview":
+        preview_dir = sys.argv[2]
+        os.makedirs(preview_dir, exist_ok=True)
+    for lay in (lotus(), bridge(), pagoda(), fortress()):
+        with open(os.path.join(ROOT, lay.name + ".lay"), "wb") as f:
+            f.write(lay.text().encode("ascii"))
+        kinds = {}
+        for t in lay.tiles:
+            kinds[t[3]] = kinds.get(t[3], 0) + 1
+        print("%s: %d tiles, %d layers, kinds %s" % (lay.name, len(lay.tiles), max(t[0] for t in lay.tiles) + 1,
+                                                      dict(sorted(kinds.items()))))
+        if preview_dir:
+            preview(lay, os.path.join(preview_dir, lay.name + ".png"))
+
+
+if __name__ == "__main__":
+    main()
