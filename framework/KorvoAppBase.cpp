@@ -151,6 +151,7 @@ KorvoAppBase::KorvoAppBase()
     }
 
     std::string programPath = platform::ProgramPath();
+    mProductVersion = GetProductVersion(programPath);
     if (programPath.size() > 256)
         programPath.resize(256);
     mChangeDirTo = GetFileDir(programPath);
@@ -316,15 +317,6 @@ std::string KorvoAppBase::GetClipboard()
         text.resize(0xFFFF);
     SyncString(text);
     return text;
-}
-
-void KorvoAppBase::CopyToClipboard(const std::string& text)
-{
-    if (mPlayingDemoBuffer)
-        return;
-    // The hosts offer no way to write the clipboard yet, so a copy places
-    // nothing; the text stays unused until they do.
-    (void)text;
 }
 
 // --- Sound front ---------------------------------------------------------------------------------

@@ -304,8 +304,25 @@ public:
     // The clipboard's text (empty while a demo plays back: the recorded
     // text is returned instead).
     std::string GetClipboard();
-    // Puts the 8-bit text on the clipboard; nothing while a demo plays back.
+    // Puts the 8-bit text on the clipboard; nothing while a demo plays back
+    // or when the clipboard cannot be taken.
     virtual void CopyToClipboard(const std::string& text);
+
+    // --- Product version and crash information -----------------------------------------------
+    // The product version of a program file, "" when it has none or the
+    // version library is missing. The constructor stores the program's own.
+    virtual std::string GetProductVersion(const std::string& path);
+    // The application's lines of a crash report: product, version, run time,
+    // screen mode and main thread.
+    virtual std::string GetCrashInfoText();
+    // Form fields a crash upload adds (name to value); the base adds none.
+    virtual void GetCrashReportFields(std::map<std::string, std::string>& fields);
+    // One step of the passes over the desktop's top-level windows around a
+    // change of the desktop's mode: remembers where a shown, not minimised
+    // window is, or moves a remembered one back there (always, with
+    // restoreOnly; otherwise only windows remembered before). Always true,
+    // so that the pass goes on. The remembered places last for the process.
+    static bool RememberWindowRect(platform::AppWindow* window, bool restoreOnly);
 
     // --- Dialogs and message boxes ---------------------------------------------------------------
     // A framework dialog with these values, not registered.
@@ -560,6 +577,11 @@ private:
     platform::Module* mDSoundModule = nullptr;
     platform::Module* mUser32Module = nullptr;
     void (*mGetLastInputInfo)() = nullptr;
+    // The version library's entry points, looked up on first use.
+    bool mVersionProcsLooked = false;
+    void (*mGetFileVersionInfoSize)() = nullptr;
+    void (*mGetFileVersionInfo)() = nullptr;
+    void (*mVerQueryValue)() = nullptr;
 };
 
 // The one application object, or null.

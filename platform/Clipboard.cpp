@@ -49,6 +49,33 @@ std::string Utf8ToLatin1(std::string_view utf8)
     return out;
 }
 
+std::string Latin1ToUtf8(std::string_view latin1)
+{
+    std::string out;
+    out.reserve(latin1.size() * 2);
+    for (char c : latin1) {
+        const uint8_t b = uint8_t(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += char(0xC0 | (b >> 6));
+            out += char(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool SetClipboardText(std::string_view latin1)
+{
+    Host* host = CurrentHost();
+    if (host == nullptr)
+        return false;
+    const std::size_t zero = latin1.find('\0');
+    if (zero != std::string_view::npos)
+        latin1 = latin1.substr(0, zero);
+    return host->SetClipboardTextUtf8(Latin1ToUtf8(latin1));
+}
+
 std::string ClipboardText()
 {
     Host* host = CurrentHost();

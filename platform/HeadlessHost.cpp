@@ -279,10 +279,26 @@ std::string HeadlessHost::ClipboardTextUtf8()
     return mClipboard;
 }
 
-void HeadlessHost::SetClipboardTextUtf8(const std::string& text)
+bool HeadlessHost::SetClipboardTextUtf8(const std::string& text)
 {
     std::lock_guard<std::mutex> guard(mLock);
+    if (mClipboardRefused)
+        return false;
     mClipboard = text;
+    ++mClipboardWrites;
+    return true;
+}
+
+void HeadlessHost::SetClipboardRefused(bool refused)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mClipboardRefused = refused;
+}
+
+int HeadlessHost::ClipboardWrites() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mClipboardWrites;
 }
 
 int HeadlessHost::ClipboardReads() const

@@ -121,9 +121,12 @@ public:
     // screen window; SDL events translated at the next pump.
     void SetPointer(int clientX, int clientY, bool overWindow);
     void QueueSdlEvent(const SDL_Event& event);
-    // What another program put on the clipboard (UTF-8).
-    void SetClipboardTextUtf8(const std::string& text);
+    // The in-memory clipboard: what the program or another program put on
+    // it (UTF-8). While refused (a test's injection) nothing can be put on it.
+    bool SetClipboardTextUtf8(const std::string& text) override;
+    void SetClipboardRefused(bool refused);
     int ClipboardReads() const;
+    int ClipboardWrites() const; // successful puts
     // Whether the pretend browser takes the addresses handed to it (it does
     // at first), and the addresses handed to it, in order.
     void SetUrlsAccepted(bool accepted);
@@ -162,6 +165,8 @@ private:
     int mConfirmationSounds = 0;
     std::string mClipboard;
     int mClipboardReads = 0;
+    int mClipboardWrites = 0;
+    bool mClipboardRefused = false;
     bool mUrlsAccepted = true;
     std::vector<std::string> mOpenedUrls;
     struct QueuedInput;

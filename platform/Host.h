@@ -162,6 +162,14 @@ public:
     // The clipboard's text as UTF-8 ("" when it holds none); the default has
     // no clipboard.
     virtual std::string ClipboardTextUtf8() { return {}; }
+    // Puts UTF-8 text (no zero inside) on the clipboard; false when the
+    // clipboard could not be taken, which leaves it as it was. The default
+    // has no clipboard.
+    virtual bool SetClipboardTextUtf8(const std::string& text)
+    {
+        (void)text;
+        return false;
+    }
     // Hands an address to the system's browser; false when the system refused
     // it at once. The default has no browser.
     virtual bool OpenUrl(const std::string& url)

@@ -4,6 +4,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/DirectSound.h"
 #include "platform/J2KCodec.h"
+#include "platform/VersionInfo.h"
 
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> BuiltInModules()
           MakeModuleExport("DirectDrawCreate", &CreateDirectDraw)}},
         {"dsound.dll", {MakeModuleExport("DirectSoundCreate", &DirectSoundCreate)}},
         {"shell32.dll", {MakeModuleExport("SHGetFolderPathA", &GetSharedFolderPath)}},
+        {"version.dll", VersionLibraryExports()},
     };
 }
 

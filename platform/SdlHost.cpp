@@ -1,5 +1,6 @@
 #include "platform/SdlHost.h"
 
+#include "platform/Browser.h"
 #include "platform/CursorShape.h"
 #include "platform/DebugOutput.h"
 #include "platform/DirectSoundOutput.h"
@@ -475,7 +476,16 @@ std::string SdlLibraryPath()
 
 bool SdlHost::OpenUrl(const std::string& url)
 {
-    return SDL_OpenURL(url.c_str()) == 0;
+    return StartDesktopOpener(url);
+}
+
+bool SdlHost::SetClipboardTextUtf8(const std::string& text)
+{
+    // SDL's clipboard belongs to the thread that pumps its events; from any
+    // other the clipboard counts as one that cannot be taken.
+    if (!IsMainThread())
+        return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 std::string SdlHost::ClipboardTextUtf8()

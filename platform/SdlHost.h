@@ -49,6 +49,7 @@ public:
     // Same as PumpNativeEvents.
     void PumpEvents() { PumpNativeEvents(); }
     std::string ClipboardTextUtf8() override;
+    bool SetClipboardTextUtf8(const std::string& text) override;
     bool OpenUrl(const std::string& url) override;
 
     // The window system's side.

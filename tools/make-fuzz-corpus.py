@@ -426,6 +426,44 @@ def sounddescr():
     }
 
 
+def u64(v):
+    return struct.pack("<Q", v & 0xFFFFFFFFFFFFFFFF)
+
+
+def elf_with_notes(notes, align=4, elf_class=2):
+    """A 64-bit little-endian ELF header, a PT_LOAD and a PT_NOTE program
+    header, then the note segment."""
+    notes_at = 64 + 2 * 56
+    head = (b"\x7fELF" + bytes([elf_class, 1, 1]) + bytes(9) + u16(2) + u16(0x3E) + u32(1) + u64(0)
+            + u64(64) + u64(0) + u32(0) + u16(64) + u16(56) + u16(2) + u16(64) + u16(0) + u16(0))
+    load = u32(1) + u32(4) + bytes(48)
+    note = u32(4) + u32(4) + u64(notes_at) + u64(notes_at) + u64(notes_at) + u64(len(notes)) \
+        + u64(len(notes)) + u64(align)
+    return head + load + note + notes
+
+
+def elf_note(owner, kind, desc, align=4):
+    def pad(b, start):
+        return b + bytes((-(start + len(b))) % align)
+    name = owner + b"\0"
+    out = u32(len(name)) + u32(len(desc)) + u32(kind)
+    out += pad(name, len(out))
+    return out + pad(desc, len(out))
+
+
+def versionstamp():
+    stamp = elf_note(b"Korvo", 1, b"1.0.0\0")
+    other = elf_note(b"GNU", 3, bytes(20))
+    return {
+        "stamped": elf_with_notes(stamp),
+        "after-another-note": elf_with_notes(other + stamp),
+        "wide-notes": elf_with_notes(elf_note(b"GNU", 5, bytes(12), 8) + elf_note(b"Korvo", 1, b"2.0\0", 8), 8),
+        "no-terminator": elf_with_notes(elf_note(b"Korvo", 1, b"1.0.0")),
+        "32-bit": elf_with_notes(stamp, elf_class=1),
+        "text": "not a program\r\n",
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_xml", xml())
@@ -442,6 +480,7 @@ def main():
     write("fuzz_ausound", ausound())
     write("fuzz_wav", wav())
     write("fuzz_sounddescr", sounddescr())
+    write("fuzz_versionstamp", versionstamp())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 

@@ -275,6 +275,7 @@ TEST(AppStartup, DemoFilesWithBadHeadersAreRefused)
     for (const Case& c : cases) {
         WriteFile(env.mDir / "d.dmo", c.bytes);
         TestKorvoApp app;
+        app.mProductVersion.clear(); // as the files say
         app.mDemoFileName = env.mDir / "d.dmo";
         std::string error;
         EXPECT_FALSE(app.ReadDemoFile(error));
@@ -283,6 +284,7 @@ TEST(AppStartup, DemoFilesWithBadHeadersAreRefused)
 
     WriteFile(env.mDir / "ok.dmo", cat({u32(0x42BEEF78), u32(1), u32(99), {0, 0}, u32(40), {0xAB, 0xCD}}));
     TestKorvoApp app;
+    app.mProductVersion.clear();
     app.mDemoFileName = env.mDir / "ok.dmo";
     std::string error;
     ASSERT_TRUE(app.ReadDemoFile(error)) << error;

@@ -36,3 +36,35 @@ TEST(Clipboard, ReadsTheHostsClipboard)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Clipboard, EveryEightBitTextIsWrittenAsItsLatin1Characters)
+{
+    EXPECT_EQ(platform::Latin1ToUtf8("caf\xE9 \xA0\xFF!"), "caf\xC3\xA9 \xC2\xA0\xC3\xBF!");
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
+    EXPECT_EQ(platform::Utf8ToLatin1(platform::Latin1ToUtf8(all)), all);
+}
+
+TEST(Clipboard, WritingGoesToTheHostsClipboardUnlessItIsRefused)
+{
+    EXPECT_FALSE(platform::SetClipboardText("no host"));
+    platform::HeadlessHost host;
+    platform::ScopedCurrentHost current(&host);
+    ASSERT_TRUE(platform::SetClipboardText("\xC0 la carte"));
+    EXPECT_EQ(host.ClipboardTextUtf8(), "\xC3\x80 la carte");
+    EXPECT_EQ(platform::ClipboardText(), "\xC0 la carte");
+
+    // The text ends at its first zero, as a C string does.
+    ASSERT_TRUE(platform::SetClipboardText(std::string("first\0second", 12)));
+    EXPECT_EQ(platform::ClipboardText(), "first");
+
+    host.SetClipboardRefused(true);
+    EXPECT_FALSE(platform::SetClipboardText("lost"));
+    EXPECT_EQ(platform::ClipboardText(), "first");
+    EXPECT_EQ(host.ClipboardWrites(), 2);
+}
+
+} // namespace
