@@ -10,6 +10,9 @@
 #pragma once
 
 #include "core/Matrix.h"
+#include "graphics/Color.h"
+#include "graphics/Rect.h"
+#include "platform/Direct3D.h"
 #include "platform/DirectDrawTypes.h"
 
 #include <cstdint>
@@ -106,6 +109,33 @@ private:
     bool FillPiece(Piece& piece, MemoryImage* image, int x, int y, D3DInterface* layer);
 };
 
+// A growable list of transformed vertices with room for 100 inside.
+class D3DVertexList {
+public:
+    D3DVertexList();
+    ~D3DVertexList();
+    D3DVertexList(const D3DVertexList&) = delete;
+    D3DVertexList& operator=(const D3DVertexList&) = delete;
+    void Reserve(int n);
+    void Add(const platform::D3DTLVertex& vertex);
+    void Clear() { mCount = 0; }
+    int Count() const { return mCount; }
+    platform::D3DTLVertex* Data() { return mVertices; }
+    platform::D3DTLVertex& operator[](int i) { return mVertices[i]; }
+
+private:
+    platform::D3DTLVertex mInline[100];
+    platform::D3DTLVertex* mVertices;
+    int mCount = 0;
+    int mCapacity = 100;
+};
+
+// Sutherland-Hodgman passes: to a rectangle (x >= left, y >= top, x < right,
+// y < bottom) and to the unit square of the texture coordinates. The result
+// is left in `list`.
+void ClipVerticesToRect(D3DVertexList& list, const Rect& clip);
+void ClipVerticesToUnitSquare(D3DVertexList& list);
+
 class D3DInterface {
 public:
     D3DInterface();
@@ -120,6 +150,30 @@ public:
     bool DownloadTexture(MemoryImage* image, uint32_t* bits);
     void SetLinearFilter(bool on);
     void Cleanup();
+
+    // Drawing on the draw surface. The first draw of a frame opens the scene;
+    // the display's Redraw closes it (EndScene).
+    bool BeginDraw();
+    void EndScene();
+    void SetBlendMode(int drawMode);
+    void Blit(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
+              bool linear);
+    void BlitF(MemoryImage* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+               const Color& color, int drawMode);
+    void BlitMirrored(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color,
+                      int drawMode, bool linear);
+    void StretchBlit(MemoryImage* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                     const Color& color, int drawMode, bool fast, bool mirror);
+    void BlitRotated(MemoryImage* image, float x, float y, const Rect& clipRect, const Color& color, int drawMode,
+                     double angle, float centerX, float centerY, const Rect& srcRect);
+    void BlitMatrix(MemoryImage* image, const Rect* clipRect, const Color& color, int drawMode,
+                    const Rect& srcRect, const Matrix3& matrix, bool linear, float x, float y, bool centered);
+    void BlitTexturedTriangles(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
+                               MemoryImage* image, float x, float y, bool linear);
+    void DrawLine(double x0, double y0, double x1, double y1, const Color& color, int drawMode);
+    void FillRect(const Rect& rect, const Color& color, int drawMode);
+    void FillPoly(const Point* points, int count, const Rect* clipRect, const Color& color, int drawMode, int tx,
+                  int ty);
 
     // False for a success; otherwise keeps "call: NAME" as the 3D error text,
     // records it in the settings, and answers true.
@@ -141,6 +195,12 @@ public:
     std::set<MemoryImage*> mTexturedImages;
     std::list<Matrix3> mTransforms;
 
+private:
+    bool StartTextured(MemoryImage* image, int drawMode, bool linear);
+    bool StartUntextured(int drawMode);
+    bool SetPieceTexture(platform::D3DTexture* texture);
+    bool DrawVertices(uint32_t type, platform::D3DTLVertex* vertices, int count, const char* callName);
+    void ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName);
 };
 
 } // namespace Korvo
