@@ -1,5 +1,7 @@
 #include "graphics/display/DDInterface.h"
 
+#include "graphics/display/D3DInterface.h"
+
 #include "core/DXErrors.h"
 #include "core/StringUtil.h"
 #include "graphics/Graphics.h"
@@ -71,6 +73,7 @@ DDInterface::DDInterface(DisplayApp* app) : mApp(app)
         gDirectDrawCreate = reinterpret_cast<CreateFunc>(GetModuleProc(mApp->mDDrawModule, "DirectDrawCreate"));
     }
     SetGraphics3DTargetTest(&IsDisplay3DTarget);
+    mD3DInterface = new D3DInterface();
 }
 
 DDInterface::~DDInterface()
@@ -80,6 +83,8 @@ DDInterface::~DDInterface()
     delete[] mBlueAddTable;
     mRedAddTable = mGreenAddTable = mBlueAddTable = nullptr;
     Cleanup();
+    delete mD3DInterface;
+    mD3DInterface = nullptr;
     CritSectLock lock(mCritSect);
     mImageSet.clear();
 }
@@ -329,13 +334,10 @@ int DDInterface::MakeClipper(DDWindow window, const char* callName)
 
 int DDInterface::InitDirect3D()
 {
-    // The Direct3D layer sits on the display's version-7 object; without a
-    // 3D side of DirectDraw it cannot start.
-    void* d3d = nullptr;
-    int32_t result = mDD7 != nullptr ? mDD7->QueryInterface(DDInterfaceId::Direct3D7, &d3d) : E_NOINTERFACE;
-    if (!Failed(result))
-        result = D3DERR_INITFAILED; // no 3D device is offered yet
-    mErrorText = "3D init error: " + StrFormat("QueryInterface IID_IDirect3D7: %s", DXErrorToString(result).c_str());
+    if (mD3DInterface->Init(this))
+        return RESULT_OK;
+    mErrorText = "3D init error: ";
+    mErrorText += gD3DErrorText;
     return RESULT_3D_FAIL;
 }
 
@@ -371,6 +373,7 @@ void DDInterface::Cleanup()
 {
     CritSectLock lock(mCritSect);
     mInitialized = false;
+    mD3DInterface->Cleanup();
 
     delete mOldCursorAreaImage;
     mOldCursorAreaImage = nullptr;
@@ -570,8 +573,17 @@ bool DDInterface::Redraw(const Rect* r)
     mInRedraw = true;
 
     if (mIs3D) {
-        // The Direct3D layer would end its scene here; a recorded runtime
-        // failure of it turns 3D off. There is no 3D layer yet.
+        // A failure recorded by the Direct3D layer turns 3D off: the
+        // application then starts the display again in 2D.
+        if (!gD3DErrorText.empty()) {
+            mInRedraw = false;
+            mIs3D = false;
+            return false;
+        }
+        if (mD3DInterface->mSceneBegun) {
+            mD3DInterface->EndScene();
+            gD3DErrorText.clear();
+        }
     }
 
     DDRect dst;

@@ -28,6 +28,7 @@ class DDSurface;
 
 namespace Korvo {
 
+class D3DInterface;
 class DDImage;
 class DisplayApp;
 class MemoryImage;
@@ -82,6 +83,8 @@ public:
     void Remove3DData(MemoryImage* image);
 
     DisplayApp* mApp;
+    // The Direct3D layer: made with the display, started by Init in 3D.
+    D3DInterface* mD3DInterface = nullptr;
     // Stands for the capability-test object: the test runs once per display.
     bool mD3DTested = false;
     // The test found no result stored from an earlier run.

@@ -60,7 +60,7 @@ TEST_F(DDInterfaceInit, EachInjectedFailureGivesItsResultCodeAndCallText)
          "SetDisplayMode FullScreen: DDERR_UNSUPPORTEDMODE"},
         {"24-bit desktop", [](auto& c) { c.desktopBits = 24; }, true, false, 6,
          "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT"},
-        {"3D", [](auto&) {}, true, true, 7, nullptr},
+        {"3D", [](auto&) {}, true, true, 0, ""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
