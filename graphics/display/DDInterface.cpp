@@ -1,6 +1,7 @@
 #include "graphics/display/DDInterface.h"
 
 #include "graphics/display/D3DInterface.h"
+#include "graphics/display/D3DTester.h"
 
 #include "core/DXErrors.h"
 #include "core/StringUtil.h"
@@ -85,6 +86,8 @@ DDInterface::~DDInterface()
     Cleanup();
     delete mD3DInterface;
     mD3DInterface = nullptr;
+    delete mD3DTester;
+    mD3DTester = nullptr;
     CritSectLock lock(mCritSect);
     mImageSet.clear();
 }
@@ -341,20 +344,27 @@ int DDInterface::InitDirect3D()
     return RESULT_3D_FAIL;
 }
 
-bool DDInterface::Test3D(DDWindow /*window*/)
+bool DDInterface::Test3D(DDWindow window)
 {
-    if (mD3DTested)
+    if (mD3DTester != nullptr)
         return false;
     if (mApp == nullptr || (!mApp->mAutoEnable3D && !mApp->mTest3D))
         return false;
-    // The capability test runs now. Until the Direct3D side of the display
-    // exists it finds no 3D device: that is a failure reason, so the display
-    // takes the 2D road.
+    mD3DTester = new D3DTester(mApp);
+    mD3DTester->mMinVidMemory = mApp->mMinVidMemory3D;
+    mD3DTester->mRecVidMemory = mApp->mRecommendedVidMemory3D;
+    GetDesktopSize(mD3DTester->mScreenWidth, mD3DTester->mScreenHeight);
+    mD3DTester->Run(window, mDD7);
     mD3DTested = true;
-    mNoStoredResult = true;
-    mD3DFailureReason = "No Direct3D device";
-    mD3DWarning.clear();
-    mIs3D = false;
+    mNoStoredResult = mD3DTester->mNoStoredResult;
+    mD3DFailureReason = mD3DTester->mFailureReason;
+    mD3DWarning = mD3DTester->mWarning;
+    if (mApp->mAutoEnable3D && mD3DFailureReason.empty() && mD3DWarning.empty())
+        mIs3D = true;
+    if (!mD3DFailureReason.empty())
+        mIs3D = false;
+    if (mNoStoredResult && (!mD3DFailureReason.empty() || !mD3DWarning.empty()))
+        mIs3D = false;
     return true;
 }
 

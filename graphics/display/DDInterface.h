@@ -29,6 +29,7 @@ class DDSurface;
 namespace Korvo {
 
 class D3DInterface;
+class D3DTester;
 class DDImage;
 class DisplayApp;
 class MemoryImage;
@@ -85,7 +86,9 @@ public:
     DisplayApp* mApp;
     // The Direct3D layer: made with the display, started by Init in 3D.
     D3DInterface* mD3DInterface = nullptr;
-    // Stands for the capability-test object: the test runs once per display.
+    // The capability test of this display: made by Test3D, which runs it once
+    // per display object.
+    D3DTester* mD3DTester = nullptr;
     bool mD3DTested = false;
     // The test found no result stored from an earlier run.
     bool mNoStoredResult = false;

@@ -25,6 +25,9 @@ public:
 
     // Called by the display when the 3D test ran and found no stored result.
     virtual void Display3DInitHook() {}
+    // The application's settings key ("Company\\Game"); empty: none, and the
+    // 3D test keeps no results.
+    virtual std::string GetRegistryKey() const { return std::string(); }
     // Writes a string value into the application's settings; a name with a
     // separator ("Test3D\RuntimeError") goes to that sub-key. The base has
     // no settings.
