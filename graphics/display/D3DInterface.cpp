@@ -224,13 +224,19 @@ bool TextureData::FillPiece(Piece& piece, MemoryImage* image, int x, int y, D3DI
     const int w = std::min(piece.width, image->mWidth - x);
     const int h = std::min(piece.height, image->mHeight - y);
     auto* base = static_cast<uint8_t*>(desc.surface);
-    if (w > 0 && h > 0) {
-        const uint32_t* bits = image->mBits;
+    // A palette image uploads the palette entry of each index.
+    const uint32_t* bits = image->mBits;
+    const uint8_t* indices = bits == nullptr && image->mPalette != nullptr ? image->mPaletteIndices : nullptr;
+    if (bits == nullptr && indices == nullptr)
+        bits = image->GetBits();
+    if (w > 0 && h > 0 && (bits != nullptr || indices != nullptr)) {
         for (int row = 0; row < h; ++row) {
             uint8_t* out = base + size_t(row) * size_t(desc.pitch);
-            const uint32_t* in = bits + size_t(y + row) * size_t(image->mWidth) + size_t(x);
-            for (int col = 0; col < w; ++col)
-                WriteTexel(out + size_t(col) * bytes, bytes, UploadTexel(mFormat, in[col]));
+            const size_t first = size_t(y + row) * size_t(image->mWidth) + size_t(x);
+            for (int col = 0; col < w; ++col) {
+                const uint32_t p = indices ? image->mPalette[indices[first + size_t(col)]] : bits[first + size_t(col)];
+                WriteTexel(out + size_t(col) * bytes, bytes, UploadTexel(mFormat, p));
+            }
             // The texel past the image's edge repeats the last one, so that
             // filtering at the edge does not blend in garbage.
             if (w < piece.width)

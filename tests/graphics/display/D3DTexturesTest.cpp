@@ -289,6 +289,16 @@ TEST_F(D3DTexturesTest, AChangedImageIsUploadedAgainAndAStaleOneIsNotDownloaded)
     EXPECT_EQ(first->ArgbAt(0, 0), 0xFF405060u);
 }
 
+TEST_F(D3DTexturesTest, APaletteImageUploadsThePaletteEntryOfEachIndex)
+{
+    auto image = MakeImage(10, 6, [](int x, int y) { return (x + y) % 3 == 0 ? 0x80FF0000u : 0xFF00FF00u; });
+    std::vector<uint32_t> original(image->GetBits(), image->GetBits() + 60);
+    ASSERT_TRUE(image->Palletize());
+    ASSERT_EQ(image->mBits, nullptr);
+    ASSERT_TRUE(mLayer->GetTextureData(image.get()));
+    EXPECT_EQ(Download(*image), original);
+}
+
 TEST_F(D3DTexturesTest, AFailedTextureSkipsTheDrawAndTheNextDrawTriesAgain)
 {
     auto image = MakeImage(8, 8, [](int, int) { return 0xFF102030u; });
