@@ -151,8 +151,12 @@ bool D3DTester::DoTest(DDWindow window, DirectDraw* dd)
     mDriverYear = 0;
     if (mUseRegistry && mApp) {
         const std::string key = RemoveTrailingSlash(mApp->GetRegistryKey());
-        if (!key.empty())
-            mRegKey = CreateRegistryKey("SOFTWARE\\" + key + "\\Test3D");
+        if (!key.empty()) {
+            std::string path = "SOFTWARE\\";
+            path += key;
+            path += "\\Test3D";
+            mRegKey = CreateRegistryKey(path);
+        }
     }
     try {
         if (dd) {
