@@ -48,11 +48,13 @@ public:
         mDisplay->mWidth = kW;
         mDisplay->mHeight = kH;
         mLayer = std::make_unique<D3DInterface>();
+        mApp.mLayer = mLayer.get();
         EXPECT_TRUE(mLayer->Init(mDisplay.get()));
         mReference = MakeReference(kW, kH);
     }
     ~D3DDrawFixture() override
     {
+        mApp.mLayer = nullptr;
         mLayer.reset();
         mDisplay.reset();
         mApp.mDDInterface = nullptr;
@@ -127,8 +129,8 @@ std::unique_ptr<MemoryImage> Photo(int w, int h)
 
 TEST_F(D3DDrawTest, BlitsMatchTheMemoryRoutinesInBothModesAndWithTint)
 {
-    auto sprite = MakeSprite();
-    auto photo = Photo(40, 30);
+    auto sprite = Owned(MakeSprite(), mApp);
+    auto photo = Owned(Photo(40, 30), mApp);
     struct Case {
         MemoryImage* image;
         int x, y;
@@ -152,7 +154,7 @@ TEST_F(D3DDrawTest, BlitsMatchTheMemoryRoutinesInBothModesAndWithTint)
 
 TEST_F(D3DDrawTest, OpaqueImagesIn16BitTexturesKeepTheirTopBits)
 {
-    auto photo = Photo(40, 30);
+    auto photo = Owned(Photo(40, 30), mApp);
     photo->mTextureFlags = 0; // opaque: R5G6B5
     mLayer->Blit(photo.get(), 3.0f, 4.0f, Rect(0, 0, 40, 30), Color(255, 255, 255), DRAWMODE_NORMAL, false);
     ASSERT_EQ(static_cast<TextureData*>(photo->mTexture)->mFormat, kTextureR5G6B5);
@@ -162,7 +164,7 @@ TEST_F(D3DDrawTest, OpaqueImagesIn16BitTexturesKeepTheirTopBits)
 
 TEST_F(SmallDeviceDrawTest, ImagesOfManyPiecesShowNoSeams)
 {
-    auto photo = Photo(45, 21); // 16 x 8 pieces with a right column and a bottom row
+    auto photo = Owned(Photo(45, 21), mApp); // 16 x 8 pieces with a right column and a bottom row
     auto* data = static_cast<TextureData*>(nullptr);
     mLayer->Blit(photo.get(), 7.0f, 9.0f, Rect(0, 0, 45, 21), Color(255, 255, 255), DRAWMODE_NORMAL, false);
     mLayer->Blit(photo.get(), 70.0f, 50.0f, Rect(10, 3, 30, 15), Color(255, 255, 255), DRAWMODE_NORMAL, false);
@@ -227,7 +229,7 @@ TEST_F(D3DDrawTest, SlopedLinesLightAboutTheSamePixels)
 
 TEST_F(D3DDrawTest, NearestStretchesAndMirrorsMatch)
 {
-    auto photo = Photo(20, 15);
+    auto photo = Owned(Photo(20, 15), mApp);
     const Rect clip(0, 0, kW, kH);
     mLayer->StretchBlit(photo.get(), Rect(5, 5, 40, 30), Rect(0, 0, 20, 15), clip, Color(255, 255, 255),
                         DRAWMODE_NORMAL, true, false);
@@ -250,7 +252,7 @@ TEST_F(D3DDrawTest, NearestStretchesAndMirrorsMatch)
 
 TEST_F(D3DDrawTest, ClippedAndTranslatedBlitsStayInsideTheClip)
 {
-    auto photo = Photo(40, 30);
+    auto photo = Owned(Photo(40, 30), mApp);
     const Rect clip(20, 20, 30, 25);
     mLayer->BlitF(photo.get(), 10.0f, 10.0f, Rect(0, 0, 40, 30), clip, Color(255, 255, 255), DRAWMODE_NORMAL);
     mReference->BlitF(photo.get(), 10.0f, 10.0f, Rect(0, 0, 40, 30), clip, Color(255, 255, 255), DRAWMODE_NORMAL);
@@ -267,7 +269,7 @@ TEST_F(D3DDrawTest, ClippedAndTranslatedBlitsStayInsideTheClip)
 
 TEST_F(D3DDrawTest, TexturedTrianglesMatchABlitOfTheSameArea)
 {
-    auto photo = Photo(32, 32);
+    auto photo = Owned(Photo(32, 32), mApp);
     // Two triangles covering the image at (30, 20).
     TriVertex tris[2][3] = {
         {{0, 0, 0, 0, 0}, {32, 0, 1, 0, 0}, {0, 32, 0, 1, 0}},
@@ -284,7 +286,7 @@ TEST_F(D3DDrawTest, TexturedTrianglesMatchABlitOfTheSameArea)
 
 TEST_F(SmallDeviceDrawTest, TrianglesAcrossPiecesAreCutAtThePieceBorders)
 {
-    auto photo = Photo(30, 12); // pieces 16 x 8: two columns, two rows
+    auto photo = Owned(Photo(30, 12), mApp); // pieces 16 x 8: two columns, two rows
     TriVertex tris[2][3] = {
         {{0, 0, 0, 0, 0}, {30, 0, 1, 0, 0}, {0, 12, 0, 1, 0}},
         {{30, 0, 1, 0, 0}, {30, 12, 1, 1, 0}, {0, 12, 0, 1, 0}},
@@ -374,7 +376,7 @@ TEST(D3DVertexListTest, GrowsPastItsInlineRoomKeepingTheVertices)
 
 TEST_F(D3DDrawTest, AFailedDrawIsRecordedInTheSettingsAndTheNextPieceGoesOn)
 {
-    auto photo = Photo(8, 8);
+    auto photo = Owned(Photo(8, 8), mApp);
     gD3DErrorText.clear();
     {
         platform::Direct3DConfig config;

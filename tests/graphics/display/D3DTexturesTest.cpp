@@ -15,6 +15,7 @@ namespace {
 // started on it (the display's own 3D start is not used here).
 class D3DFixture : public DisplayFixture {
 public:
+    using DisplayFixture::mApp;
     explicit D3DFixture(platform::Direct3DConfig config = {}) : mD3DConfig(config)
     {
         platform::DirectDraw* dd = nullptr;
@@ -32,9 +33,14 @@ public:
         mDisplay->mWidth = 320;
         mDisplay->mHeight = 240;
         mLayer = std::make_unique<D3DInterface>();
+        mApp.mLayer = mLayer.get();
         EXPECT_TRUE(mLayer->Init(mDisplay.get()));
     }
-    ~D3DFixture() override { mLayer.reset(); }
+    ~D3DFixture() override
+    {
+        mApp.mLayer = nullptr;
+        mLayer.reset();
+    }
     void TestBody() override {}
 
     TextureData* Data(MemoryImage& image) { return static_cast<TextureData*>(image.mTexture); }
@@ -182,6 +188,7 @@ TEST_F(SmallDeviceTest, EveryKindOfPieceRoundTripsExactlyInA8R8G8B8)
     // 70 x 37 on a device of at most 32 x 16: regular pieces, a right column,
     // a bottom row and a corner, each with edge texels to repeat.
     auto image = MakeImage(70, 37, Pattern);
+    image->mApp = &mApp;
     ASSERT_TRUE(mLayer->GetTextureData(image.get()));
     TextureData* data = Data(*image);
     ASSERT_NE(data, nullptr);
@@ -215,6 +222,7 @@ TEST_F(SmallDeviceTest, EveryKindOfPieceRoundTripsExactlyInA8R8G8B8)
 TEST_F(SmallDeviceTest, GetPieceGivesOnlyThePartInsideThePiece)
 {
     auto image = MakeImage(70, 37, Pattern);
+    image->mApp = &mApp;
     ASSERT_TRUE(mLayer->GetTextureData(image.get()));
     TextureData* data = Data(*image);
     int w = 20, h = 10;
@@ -231,6 +239,7 @@ TEST_F(SmallDeviceTest, GetPieceGivesOnlyThePartInsideThePiece)
 TEST_F(D3DTexturesTest, TheFormatFollowsTheImageTheFlagsAndTheDevice)
 {
     auto opaque = MakeImage(16, 16, [](int x, int) { return 0xFF000000u | uint32_t(x * 16); });
+    opaque->mApp = &mApp;
     ASSERT_TRUE(mLayer->GetTextureData(opaque.get()));
     EXPECT_EQ(Data(*opaque)->mFormat, kTextureR5G6B5);
     EXPECT_EQ(Data(*opaque)->mTextureBytes, 16 * 16 * 2);
@@ -241,6 +250,7 @@ TEST_F(D3DTexturesTest, TheFormatFollowsTheImageTheFlagsAndTheDevice)
     EXPECT_EQ(Data(*opaque)->mTextureBytes, 16 * 16 * 4);
 
     auto translucent = MakeImage(16, 16, [](int, int) { return 0x80FF0000u; });
+    translucent->mApp = &mApp;
     translucent->mTextureFlags = 4;
     ASSERT_TRUE(mLayer->GetTextureData(translucent.get()));
     EXPECT_EQ(Data(*translucent)->mFormat, kTextureA4R4G4B4);
@@ -252,6 +262,7 @@ TEST(TextureChoice, WithoutA8R8G8B8ImagesWithAlphaUseA4R4G4B4)
     config.noA8R8G8B8 = true;
     D3DFixture f(config);
     auto image = MakeImage(8, 8, [](int, int) { return 0x80FF0000u; });
+    image->mApp = &f.mApp;
     ASSERT_TRUE(f.mLayer->GetTextureData(image.get()));
     EXPECT_EQ(static_cast<TextureData*>(image->mTexture)->mFormat, kTextureA4R4G4B4);
 }
@@ -261,6 +272,7 @@ TEST(TextureChoice, WithoutA8R8G8B8ImagesWithAlphaUseA4R4G4B4)
 TEST_F(D3DTexturesTest, DownloadsKeepTheTopBitsAndTheAlphaOfFourBitTextures)
 {
     auto translucent = MakeImage(4, 2, [](int x, int) { return x < 2 ? 0x8FF01234u : 0x00000000u; });
+    translucent->mApp = &mApp;
     translucent->mTextureFlags = 4;
     ASSERT_TRUE(mLayer->GetTextureData(translucent.get()));
     ASSERT_EQ(Data(*translucent)->mFormat, kTextureA4R4G4B4);
@@ -269,6 +281,7 @@ TEST_F(D3DTexturesTest, DownloadsKeepTheTopBitsAndTheAlphaOfFourBitTextures)
     EXPECT_EQ(back[2], 0x00000000u);
 
     auto opaque = MakeImage(4, 2, [](int, int) { return 0xFFFF8844u; });
+    opaque->mApp = &mApp;
     ASSERT_TRUE(mLayer->GetTextureData(opaque.get()));
     ASSERT_EQ(Data(*opaque)->mFormat, kTextureR5G6B5);
     EXPECT_EQ(Download(*opaque)[0], 0xFFF88840u);
@@ -277,6 +290,7 @@ TEST_F(D3DTexturesTest, DownloadsKeepTheTopBitsAndTheAlphaOfFourBitTextures)
 TEST_F(D3DTexturesTest, AChangedImageIsUploadedAgainAndAStaleOneIsNotDownloaded)
 {
     auto image = MakeImage(8, 8, [](int, int) { return 0xFF102030u; });
+    image->mApp = &mApp;
     image->mTextureFlags = 8;
     ASSERT_TRUE(mLayer->GetTextureData(image.get()));
     platform::D3DTexture* first = Data(*image)->mPieces[0].texture;
@@ -292,6 +306,7 @@ TEST_F(D3DTexturesTest, AChangedImageIsUploadedAgainAndAStaleOneIsNotDownloaded)
 TEST_F(D3DTexturesTest, APaletteImageUploadsThePaletteEntryOfEachIndex)
 {
     auto image = MakeImage(10, 6, [](int x, int y) { return (x + y) % 3 == 0 ? 0x80FF0000u : 0xFF00FF00u; });
+    image->mApp = &mApp;
     std::vector<uint32_t> original(image->GetBits(), image->GetBits() + 60);
     ASSERT_TRUE(image->Palletize());
     ASSERT_EQ(image->mBits, nullptr);
@@ -302,6 +317,7 @@ TEST_F(D3DTexturesTest, APaletteImageUploadsThePaletteEntryOfEachIndex)
 TEST_F(D3DTexturesTest, AFailedTextureSkipsTheDrawAndTheNextDrawTriesAgain)
 {
     auto image = MakeImage(8, 8, [](int, int) { return 0xFF102030u; });
+    image->mApp = &mApp;
     {
         platform::Direct3DConfig config;
         config.textureCreationFailures = 1;
@@ -315,7 +331,9 @@ TEST_F(D3DTexturesTest, AFailedTextureSkipsTheDrawAndTheNextDrawTriesAgain)
 TEST_F(D3DTexturesTest, RemovingAndCleaningUpDropTheTextureData)
 {
     auto a = MakeImage(8, 8, [](int, int) { return 0xFF102030u; });
+    a->mApp = &mApp;
     auto b = MakeImage(8, 8, [](int, int) { return 0xFF102030u; });
+    b->mApp = &mApp;
     ASSERT_TRUE(mLayer->GetTextureData(a.get()));
     ASSERT_TRUE(mLayer->GetTextureData(b.get()));
     EXPECT_EQ(mLayer->mTexturedImages.size(), 2u);

@@ -19,7 +19,7 @@ protected:
     DDInterface3D() { mDisplay->mIs3D = true; }
     ~DDInterface3D() override { gD3DErrorText.clear(); }
 
-    std::unique_ptr<MemoryImage> mSprite = MakeSprite();
+    std::unique_ptr<MemoryImage> mSprite = Owned(MakeSprite(), mApp);
     std::unique_ptr<MemoryImage> mReference = MakeReference(320, 240);
 };
 
