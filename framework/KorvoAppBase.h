@@ -266,7 +266,8 @@ public:
 
     // --- Settings store -------------------------------------------------------------------
     bool RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* value, uint32_t length);
-    bool RegistryWriteString(const std::string& valueName, const std::string& value);
+    bool RegistryWriteString(const std::string& valueName, const std::string& value) override;
+    std::string GetRegistryKey() const override { return mRegKey; }
     bool RegistryWriteInteger(const std::string& valueName, int value);
     bool RegistryWriteBoolean(const std::string& valueName, bool value);
     bool RegistryWriteData(const std::string& valueName, const uint8_t* value, uint32_t length);

@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 
@@ -96,10 +97,11 @@ NativeDisplay* KorvoAppBase::GetNativeDisplay()
     return mDDInterface;
 }
 
-bool KorvoAppBase::DownloadTexture(MemoryImage* /*image*/, uint32_t* /*bits*/)
+bool KorvoAppBase::DownloadTexture(MemoryImage* image, uint32_t* bits)
 {
-    // Textures exist only on the 3D road, which this display does not take.
-    return false;
+    // Textures exist only on the 3D road.
+    return mDDInterface != nullptr && mDDInterface->mD3DInterface != nullptr &&
+           mDDInterface->mD3DInterface->DownloadTexture(image, bits);
 }
 
 void KorvoAppBase::ReInitImages()

@@ -139,8 +139,9 @@ int32_t DDSurface::Lock(DDSurfaceDesc* desc, uint32_t /*flags*/)
         return DDERR_SURFACEBUSY;
     if (ddinternal::TakeLockFailure())
         return DDERR_CANTLOCKSURFACE;
-    // Read-only and write-only locks differ only on device surfaces, whose
-    // pixels the 3D stand-in will read back and write back here.
+    // A device surface's pixels are its memory once the pending draws are
+    // carried out, so read-only and write-only locks need nothing more.
+    FlushDeviceDraws();
     *desc = DDSurfaceDesc{};
     desc->flags = ddsd::kCaps | ddsd::kWidth | ddsd::kHeight | ddsd::kPitch | ddsd::kPixelFormat |
                   ddsd::kSurfacePointer;
@@ -189,6 +190,9 @@ int32_t DDSurface::Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcR
         return DDERR_SURFACEBUSY;
     if (src && src->mFormat != mFormat)
         return DDERR_INVALIDPIXELFORMAT;
+    FlushDeviceDraws();
+    if (src && src != this)
+        src->FlushDeviceDraws();
 
     DDRect d = dstRect ? *dstRect : DDRect{0, 0, mWidth, mHeight};
     if (Empty(d))
@@ -333,7 +337,20 @@ uint32_t DDSurface::PixelAt(int x, int y) const
     std::lock_guard<std::mutex> guard(ddinternal::SurfaceLock());
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return 0;
+    FlushDeviceDraws();
     return ReadPixel(Row(y) + size_t(x) * mBytesPerPixel, mBytesPerPixel);
+}
+
+void DDSurface::SetDeviceLink(std::shared_ptr<DDDeviceLink> link)
+{
+    std::lock_guard<std::mutex> guard(ddinternal::SurfaceLock());
+    mDeviceLink = std::move(link);
+}
+
+void DDSurface::FlushDeviceDraws() const
+{
+    if (mDeviceLink)
+        mDeviceLink->FlushDraws();
 }
 
 void DDSurface::MarkChainLost()

@@ -8,9 +8,9 @@
 // surface presents on the main thread; from another thread it only marks the
 // primary dirty and asks the main thread (the host) to present.
 //
-// Surfaces with the 3D-device capability are accepted and behave as memory
-// surfaces for now; the Direct3D stand-in takes them over (pixels in the
-// renderer, read back on lock) when it arrives.
+// A surface with the 3D-device capability that a Direct3D device renders into
+// carries a device link: before the CPU reads or writes its pixels (Lock, a
+// copy from or onto it) the device's pending draws are carried out.
 #pragma once
 
 #include "platform/DirectDrawTypes.h"
@@ -26,6 +26,12 @@ class DDClipper;
 class DirectDraw;
 struct DDDisplayState;
 class DDPrimaryPresenter;
+
+class DDDeviceLink {
+public:
+    virtual ~DDDeviceLink() = default;
+    virtual void FlushDraws() = 0;
+};
 
 enum class DDSurfaceInterface { First, Version7 };
 
@@ -58,6 +64,9 @@ public:
     int32_t GetAttachedSurface(uint32_t caps, DDSurface** out);
     int32_t SetClipper(DDClipper* clipper);
 
+    // The Direct3D stand-in's link (null to remove it).
+    void SetDeviceLink(std::shared_ptr<DDDeviceLink> link);
+
     // Inspection.
     bool IsLost() const;
     bool IsLocked() const;
@@ -73,6 +82,7 @@ public:
 private:
     friend class DirectDraw;
     friend class DDPrimaryPresenter;
+    friend class Direct3DDevice;
     DDSurface(std::shared_ptr<DDDisplayState> display, FrameFormat format, int width, int height,
               int pitch, uint32_t caps, uint32_t caps2);
     ~DDSurface();
@@ -82,6 +92,7 @@ private:
     bool IsFront() const { return (mCaps & ddcaps::kPrimarySurface) != 0; }
     DDSurface* FrontOfChain();
     void MarkChainLost();
+    void FlushDeviceDraws() const;
     int32_t PresentLocked();
     int32_t AfterPrimaryWrite();
     uint8_t* Row(int y) { return mPixels.data() + size_t(y) * size_t(mPitch); }
@@ -107,6 +118,7 @@ private:
     DDSurface* mFront = nullptr;      // the back buffer's front (not held)
     bool mDirty = false;
     std::shared_ptr<DDPrimaryPresenter> mPresenter; // the front of the screen only
+    std::shared_ptr<DDDeviceLink> mDeviceLink;      // under SurfaceLock
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/DirectDraw.h"
+#include "platform/Direct3D.h"
 
 #include "platform/DXResults.h"
 #include "platform/DirectDrawInternal.h"
@@ -256,9 +257,7 @@ int32_t DirectDraw::QueryInterface(DDInterfaceId id, void** out)
         *out = this;
         return DD_OK;
     case DDInterfaceId::Direct3D7:
-        // The Direct3D stand-in (a 3D device over SDL's renderer) plugs in
-        // here; until it exists the display has no 3D side.
-        return E_NOINTERFACE;
+        return CreateDirect3D(this, out);
     }
     return E_NOINTERFACE;
 }

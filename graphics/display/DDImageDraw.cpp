@@ -2,10 +2,11 @@
 //
 // The routines that write straight into the locked surface are in
 // DDImageSurface.cpp (fills, lines, coverage, blits) and
-// DDImageSurfaceXform.cpp (rotated, stretched and mirrored blits). The 3D screen's
-// paths (Direct3D drawing) are empty until the 3D layer exists; a display
-// never reaches them, since it does not start in 3D without that layer.
+// DDImageSurfaceXform.cpp (rotated, stretched and mirrored blits). On the 3D
+// screen every draw goes to the display's Direct3D layer.
 #include "graphics/display/DDImage.h"
+
+#include "graphics/display/D3DInterface.h"
 
 #include "graphics/TriangleRaster.h"
 #include "graphics/display/DDImageSurfaceXform.h"
@@ -64,17 +65,23 @@ void DDImage::DrawInMemory(Draw&& draw)
 
 // --- Dispatch ---------------------------------------------------------------
 
-bool DDImage::PolyFill3D(const Point*, int, const Rect*, const Color&, int, int, int, bool)
+bool DDImage::PolyFill3D(const Point* vertices, int numVertices, const Rect* clip, const Color& color,
+                         int drawMode, int tx, int ty, bool)
 {
     // Only the 3D screen fills polygons itself (through Direct3D); everyone
     // else leaves the polygon to the software fill of Graphics.
-    return false;
+    if (!Is3DScreen())
+        return false;
+    mDisplay->mD3DInterface->FillPoly(vertices, numVertices, clip, color, drawMode, tx, ty);
+    return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        mDisplay->mD3DInterface->FillRect(rect, color, drawMode);
         return;
+    }
     CommitBits();
     if (MemoryTestA()) {
         DrawInMemory([&] { MemoryImage::FillRect(rect, color, drawMode); });
@@ -114,8 +121,12 @@ template <typename MemoryDraw>
 void DDImage::DispatchLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode,
                            MemoryDraw&& memoryDraw, SurfaceLineFn normal, SurfaceLineFn additive)
 {
-    if (Is3DScreen() || !AllFinite(startX, startY, endX, endY))
+    if (!AllFinite(startX, startY, endX, endY))
         return;
+    if (Is3DScreen()) {
+        mDisplay->mD3DInterface->DrawLine(startX, startY, endX, endY, color, drawMode);
+        return;
+    }
     if (MemoryTestB()) {
         DrawInMemory(memoryDraw);
         return;
@@ -157,7 +168,8 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color&
         if (source != nullptr && source->mSurface != nullptr && drawMode == DRAWMODE_NORMAL &&
             color == Color(255, 255, 255, 255) && !source->mHasAlpha)
             HardwareBlit(source, x, y, srcRect);
-        // Otherwise the Direct3D blit, with point filtering.
+        else if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->Blit(texture, float(x), float(y), srcRect, color, drawMode, false);
         return;
     }
     const bool cursorArea = this == mDisplay->mOldCursorAreaImage || this == mDisplay->mNewCursorAreaImage;
@@ -201,8 +213,9 @@ void DDImage::BlitF(Image* image, float x, float y, const Rect& srcRect, const R
 {
     image->mDrawn = true;
     if (Is3DScreen()) {
-        // Direct3D: linear filtering, cut to the clip, nothing when the clip
-        // leaves nothing.
+        // Direct3D: linear filtering, cut to the clip.
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->BlitF(texture, x, y, srcRect, clipRect, color, drawMode);
         return;
     }
     BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
@@ -215,8 +228,12 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect, c
     if (mNoSoftwareDraw)
         return;
     CommitBits();
-    if (Is3DScreen())
-        return; // Direct3D's
+    if (Is3DScreen()) {
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->BlitRotated(texture, x, y, clipRect, color, drawMode, angle, centerX, centerY,
+                                                 srcRect);
+        return;
+    }
     if (MemoryTestA()) {
         if (!SurfaceXform::SourceReadable(image))
             return;
@@ -234,8 +251,12 @@ void DDImage::StretchBlit(Image* image, const Rect& destRect, const Rect& srcRec
 {
     image->mDrawn = true;
     CommitBits();
-    if (Is3DScreen())
-        return; // Direct3D's
+    if (Is3DScreen()) {
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->StretchBlit(texture, destRect, srcRect, clipRect, color, drawMode, fastStretch,
+                                                 false);
+        return;
+    }
     FRect from;
     Rect to;
     if (!ClipStretchRects(srcRect, clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), destRect, from, to))
@@ -259,8 +280,11 @@ void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, cons
 {
     image->mDrawn = true;
     CommitBits();
-    if (Is3DScreen())
-        return; // Direct3D's
+    if (Is3DScreen()) {
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->BlitMirrored(texture, float(x), float(y), srcRect, color, drawMode, false);
+        return;
+    }
     bool drew = false;
     if (drawMode == DRAWMODE_NORMAL)
         drew = NormalBlitMirror(image, x, y, srcRect, color);
@@ -271,12 +295,16 @@ void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, cons
 }
 
 void DDImage::StretchBlitMirrored(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                                  const Color& color, int drawMode, bool)
+                                  const Color& color, int drawMode, bool fastStretch)
 {
     image->mDrawn = true;
     CommitBits();
-    if (Is3DScreen())
-        return; // Direct3D's
+    if (Is3DScreen()) {
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->StretchBlit(texture, destRect, srcRect, clipRect, color, drawMode, fastStretch,
+                                                 true);
+        return;
+    }
     // Nearest pixels whatever the fast setting: there is no filtered form.
     FRect from;
     Rect to;
@@ -310,8 +338,12 @@ void DDImage::BlitMatrix(Image* image, float x, float y, const Matrix3& matrix, 
                          const Color& color, int drawMode, const Rect& srcRect, bool blend)
 {
     image->mDrawn = true;
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->BlitMatrix(texture, &clipRect, color, drawMode, srcRect, matrix, blend, x, y,
+                                                true);
         return;
+    }
     PrepareSourceBits(image);
     int format = 0;
     if (!LockForRaster(format))
@@ -348,8 +380,12 @@ void DDImage::BlitTexturedTriangles(Image* image, const TriVertex (*triangles)[3
                                     bool blend)
 {
     image->mDrawn = true;
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        if (MemoryImage* texture = dynamic_cast<MemoryImage*>(image))
+            mDisplay->mD3DInterface->BlitTexturedTriangles(triangles, numTriangles, color, drawMode, texture, tx, ty,
+                                                           blend);
         return;
+    }
     PrepareSourceBits(image);
     int format = 0;
     if (!LockForRaster(format))

@@ -1,5 +1,8 @@
 #include "graphics/display/DDInterface.h"
 
+#include "graphics/display/D3DInterface.h"
+#include "graphics/display/D3DTester.h"
+
 #include "core/DXErrors.h"
 #include "core/StringUtil.h"
 #include "graphics/Graphics.h"
@@ -71,6 +74,7 @@ DDInterface::DDInterface(DisplayApp* app) : mApp(app)
         gDirectDrawCreate = reinterpret_cast<CreateFunc>(GetModuleProc(mApp->mDDrawModule, "DirectDrawCreate"));
     }
     SetGraphics3DTargetTest(&IsDisplay3DTarget);
+    mD3DInterface = new D3DInterface();
 }
 
 DDInterface::~DDInterface()
@@ -80,6 +84,10 @@ DDInterface::~DDInterface()
     delete[] mBlueAddTable;
     mRedAddTable = mGreenAddTable = mBlueAddTable = nullptr;
     Cleanup();
+    delete mD3DInterface;
+    mD3DInterface = nullptr;
+    delete mD3DTester;
+    mD3DTester = nullptr;
     CritSectLock lock(mCritSect);
     mImageSet.clear();
 }
@@ -329,30 +337,34 @@ int DDInterface::MakeClipper(DDWindow window, const char* callName)
 
 int DDInterface::InitDirect3D()
 {
-    // The Direct3D layer sits on the display's version-7 object; without a
-    // 3D side of DirectDraw it cannot start.
-    void* d3d = nullptr;
-    int32_t result = mDD7 != nullptr ? mDD7->QueryInterface(DDInterfaceId::Direct3D7, &d3d) : E_NOINTERFACE;
-    if (!Failed(result))
-        result = D3DERR_INITFAILED; // no 3D device is offered yet
-    mErrorText = "3D init error: " + StrFormat("QueryInterface IID_IDirect3D7: %s", DXErrorToString(result).c_str());
+    if (mD3DInterface->Init(this))
+        return RESULT_OK;
+    mErrorText = "3D init error: ";
+    mErrorText += gD3DErrorText;
     return RESULT_3D_FAIL;
 }
 
-bool DDInterface::Test3D(DDWindow /*window*/)
+bool DDInterface::Test3D(DDWindow window)
 {
-    if (mD3DTested)
+    if (mD3DTester != nullptr)
         return false;
     if (mApp == nullptr || (!mApp->mAutoEnable3D && !mApp->mTest3D))
         return false;
-    // The capability test runs now. Until the Direct3D side of the display
-    // exists it finds no 3D device: that is a failure reason, so the display
-    // takes the 2D road.
+    mD3DTester = new D3DTester(mApp);
+    mD3DTester->mMinVidMemory = mApp->mMinVidMemory3D;
+    mD3DTester->mRecVidMemory = mApp->mRecommendedVidMemory3D;
+    GetDesktopSize(mD3DTester->mScreenWidth, mD3DTester->mScreenHeight);
+    mD3DTester->Run(window, mDD7);
     mD3DTested = true;
-    mNoStoredResult = true;
-    mD3DFailureReason = "No Direct3D device";
-    mD3DWarning.clear();
-    mIs3D = false;
+    mNoStoredResult = mD3DTester->mNoStoredResult;
+    mD3DFailureReason = mD3DTester->mFailureReason;
+    mD3DWarning = mD3DTester->mWarning;
+    if (mApp->mAutoEnable3D && mD3DFailureReason.empty() && mD3DWarning.empty())
+        mIs3D = true;
+    if (!mD3DFailureReason.empty())
+        mIs3D = false;
+    if (mNoStoredResult && (!mD3DFailureReason.empty() || !mD3DWarning.empty()))
+        mIs3D = false;
     return true;
 }
 
@@ -371,6 +383,7 @@ void DDInterface::Cleanup()
 {
     CritSectLock lock(mCritSect);
     mInitialized = false;
+    mD3DInterface->Cleanup();
 
     delete mOldCursorAreaImage;
     mOldCursorAreaImage = nullptr;
@@ -570,8 +583,17 @@ bool DDInterface::Redraw(const Rect* r)
     mInRedraw = true;
 
     if (mIs3D) {
-        // The Direct3D layer would end its scene here; a recorded runtime
-        // failure of it turns 3D off. There is no 3D layer yet.
+        // A failure recorded by the Direct3D layer turns 3D off: the
+        // application then starts the display again in 2D.
+        if (!gD3DErrorText.empty()) {
+            mInRedraw = false;
+            mIs3D = false;
+            return false;
+        }
+        if (mD3DInterface->mSceneBegun) {
+            mD3DInterface->EndScene();
+            gD3DErrorText.clear();
+        }
     }
 
     DDRect dst;

@@ -28,6 +28,8 @@ class DDSurface;
 
 namespace Korvo {
 
+class D3DInterface;
+class D3DTester;
 class DDImage;
 class DisplayApp;
 class MemoryImage;
@@ -82,7 +84,11 @@ public:
     void Remove3DData(MemoryImage* image);
 
     DisplayApp* mApp;
-    // Stands for the capability-test object: the test runs once per display.
+    // The Direct3D layer: made with the display, started by Init in 3D.
+    D3DInterface* mD3DInterface = nullptr;
+    // The capability test of this display: made by Test3D, which runs it once
+    // per display object.
+    D3DTester* mD3DTester = nullptr;
     bool mD3DTested = false;
     // The test found no result stored from an earlier run.
     bool mNoStoredResult = false;

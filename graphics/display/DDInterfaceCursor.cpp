@@ -4,6 +4,8 @@
 // set of live DDImages.
 #include "graphics/display/DDInterface.h"
 
+#include "graphics/display/D3DInterface.h"
+
 #include "graphics/Graphics.h"
 #include "graphics/display/DDImage.h"
 #include "platform/DDSurface.h"
@@ -192,10 +194,11 @@ void DDInterface::RemoveImage(DDImage* image)
     mImageSet.erase(image);
 }
 
-void DDInterface::Remove3DData(MemoryImage* /*image*/)
+void DDInterface::Remove3DData(MemoryImage* image)
 {
-    // The texture data of an image belongs to the Direct3D layer, which
-    // drops it here; without a 3D layer no image has any.
+    // The texture data of an image belongs to the Direct3D layer.
+    if (mD3DInterface != nullptr)
+        mD3DInterface->RemoveImage(image);
 }
 
 } // namespace Korvo

@@ -7,6 +7,8 @@
 #include "graphics/AppServices.h"
 #include "graphics/Rect.h"
 
+#include <string>
+
 namespace platform {
 struct Module;
 }
@@ -23,6 +25,18 @@ public:
 
     // Called by the display when the 3D test ran and found no stored result.
     virtual void Display3DInitHook() {}
+    // The application's settings key ("Company\\Game"); empty: none, and the
+    // 3D test keeps no results.
+    virtual std::string GetRegistryKey() const { return std::string(); }
+    // Writes a string value into the application's settings; a name with a
+    // separator ("Test3D\RuntimeError") goes to that sub-key. The base has
+    // no settings.
+    virtual bool RegistryWriteString(const std::string& valueName, const std::string& value)
+    {
+        (void)valueName;
+        (void)value;
+        return false;
+    }
 
     DDInterface* mDDInterface = nullptr; // null until the window is made
     platform::Module* mDDrawModule = nullptr;

@@ -31,15 +31,12 @@ TEST(DirectDrawCreation, BothEntryPointsMakeAnObjectUnlessRefused)
     EXPECT_EQ(CreateDirectDraw(&dd), DDERR_NODIRECTDRAWHW);
 }
 
-TEST_F(DisplayTest, BothGenerationsAreOneObjectAndThereIsNo3DYet)
+TEST_F(DisplayTest, BothGenerationsAreOneObject)
 {
     void* first = nullptr;
     ASSERT_EQ(dd->QueryInterface(DDInterfaceId::DirectDraw, &first), DD_OK);
     EXPECT_EQ(first, dd.get());
     EXPECT_EQ(static_cast<DirectDraw*>(first)->Release(), 1u);
-    void* d3d = reinterpret_cast<void*>(1);
-    EXPECT_EQ(dd->QueryInterface(DDInterfaceId::Direct3D7, &d3d), E_NOINTERFACE);
-    EXPECT_EQ(d3d, nullptr);
 }
 
 // ---- cooperative level and display modes ----

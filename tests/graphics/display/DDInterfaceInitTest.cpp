@@ -60,7 +60,7 @@ TEST_F(DDInterfaceInit, EachInjectedFailureGivesItsResultCodeAndCallText)
          "SetDisplayMode FullScreen: DDERR_UNSUPPORTEDMODE"},
         {"24-bit desktop", [](auto& c) { c.desktopBits = 24; }, true, false, 6,
          "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT"},
-        {"3D", [](auto&) {}, true, true, 7, nullptr},
+        {"3D", [](auto&) {}, true, true, 0, ""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +333,7 @@ TEST_F(DDInterfaceInit, PixelFormatAndSaturationTablesFollowTheScreen)
     }
 }
 
-TEST_F(DDInterfaceInit, TheCapabilityTestRunsOncePerDisplayAndTakesThe2DRoad)
+TEST_F(DDInterfaceInit, TheCapabilityTestRunsOncePerDisplayAndAutomatic3DTakesThe3DRoad)
 {
     ASSERT_EQ(Init(), 0);
     EXPECT_EQ(mApp.mHookCalls, 0); // neither flag: no test
@@ -351,7 +351,8 @@ TEST_F(DDInterfaceInit, TheCapabilityTestRunsOncePerDisplayAndTakesThe2DRoad)
     MakeDisplay();
     ASSERT_EQ(Init(), 0);
     EXPECT_EQ(mApp.mHookCalls, 2);
-    EXPECT_FALSE(mDisplay->mIs3D);
+    EXPECT_TRUE(mDisplay->mD3DFailureReason.empty()) << mDisplay->mD3DFailureReason;
+    EXPECT_TRUE(mDisplay->mIs3D) << mDisplay->mD3DWarning;
 }
 
 TEST_F(DDInterfaceInit, AVideoMemoryScreenImageLivesOnASurfaceOfItsOwn)

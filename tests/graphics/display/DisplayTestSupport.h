@@ -5,6 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageRef.h"
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
@@ -22,8 +23,15 @@ namespace displaytest {
 class TestApp : public Korvo::DisplayApp {
 public:
     void AddMemoryImage(Korvo::MemoryImage*) override {}
-    void RemoveMemoryImage(Korvo::MemoryImage*) override {}
-    void Remove3DData(Korvo::MemoryImage*) override {}
+    // An image leaving drops its textures, as the application's images do.
+    void RemoveMemoryImage(Korvo::MemoryImage* image) override { Remove3DData(image); }
+    void Remove3DData(Korvo::MemoryImage* image) override
+    {
+        if (mLayer != nullptr)
+            mLayer->RemoveImage(image);
+        if (mDDInterface != nullptr)
+            mDDInterface->Remove3DData(image);
+    }
     bool Is3DAccelerated() override { return mDDInterface != nullptr && mDDInterface->mIs3D; }
     Korvo::SharedImageRef GetSharedImage(const std::string&, const std::string&) override { return {}; }
     Korvo::NativeDisplay* GetNativeDisplay() override { return mDDInterface; }
@@ -31,7 +39,16 @@ public:
     void Display3DInitHook() override { ++mHookCalls; }
 
     int mHookCalls = 0;
+    Korvo::D3DInterface* mLayer = nullptr; // a 3D layer of a test's own
 };
+
+// Gives an image to the application, so that it drops its textures when it
+// goes.
+inline std::unique_ptr<Korvo::MemoryImage> Owned(std::unique_ptr<Korvo::MemoryImage> image, TestApp& app)
+{
+    image->mApp = &app;
+    return image;
+}
 
 inline platform::HeadlessHostSettings HostOf(int width, int height)
 {

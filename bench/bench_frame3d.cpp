@@ -1,0 +1,219 @@
+// The typical game frame of bench_frame (a full-screen background, 150 soft
+// sprites, 20 additive glows and 10 lines of image-font text, 1024 x 768)
+// composed and presented on the 3D road, beside the same frame on the 2D
+// road, on a headless display of each depth. The 3D road here is the 3D
+// device over SDL's software renderer drawing into the draw surface's memory.
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/SharedImageRef.h"
+#include "graphics/display/D3DInterface.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/display/DisplayApp.h"
+#include "graphics/fonts/ImageFont.h"
+#include "platform/DirectDraw.h"
+#include "platform/HeadlessHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Korvo;
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+
+class BenchApp : public DisplayApp {
+public:
+    void AddMemoryImage(MemoryImage*) override {}
+    void RemoveMemoryImage(MemoryImage*) override {}
+    void Remove3DData(MemoryImage*) override {}
+    bool Is3DAccelerated() override { return mDDInterface != nullptr && mDDInterface->mIs3D; }
+    SharedImageRef GetSharedImage(const std::string&, const std::string&) override { return {}; }
+    NativeDisplay* GetNativeDisplay() override { return mDDInterface; }
+    bool DownloadTexture(MemoryImage* image, uint32_t* bits) override
+    {
+        return mDDInterface != nullptr && mDDInterface->mD3DInterface->DownloadTexture(image, bits);
+    }
+};
+
+std::unique_ptr<DDImage> MakeImage(DDInterface* display, int w, int h, uint32_t (*pixel)(int, int, int), int seed)
+{
+    std::vector<uint32_t> bits(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bits[size_t(y) * size_t(w) + size_t(x)] = pixel(x, y, seed);
+    auto image = std::make_unique<DDImage>(display);
+    image->SetBits(bits.data(), w, h);
+    return image;
+}
+
+uint32_t Background(int x, int y, int)
+{
+    return 0xFF000000u | uint32_t((x / 4 + y / 8) & 0xFF) << 16 | uint32_t((y / 3) & 0xFF) << 8 |
+           uint32_t((x * y / 64) & 0xFF);
+}
+
+// An opaque ellipse with a 4-pixel soft rim on transparency.
+uint32_t Sprite(int x, int y, int seed)
+{
+    const double dx = (x - 29.5) / 30.0, dy = (y - 34.5) / 35.0;
+    const double r = std::sqrt(dx * dx + dy * dy) * 30.0;
+    const uint32_t a = r < 26 ? 255 : r < 30 ? uint32_t((30 - r) / 4 * 255) : 0;
+    const uint32_t rgb = uint32_t((x * 3 + seed * 40) & 0xFF) << 16 | uint32_t((y * 3 + seed * 70) & 0xFF) << 8 |
+                         uint32_t((x + y + seed * 20) & 0xFF);
+    return a << 24 | rgb;
+}
+
+// A soft round glow for additive drawing.
+uint32_t Glow(int x, int y, int seed)
+{
+    const double dx = (x - 29.5) / 30.0, dy = (y - 34.5) / 35.0;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    const uint32_t a = r < 1 ? uint32_t((1 - r) * 255) : 0;
+    return a << 24 | uint32_t(120 + seed * 30) << 16 | 0xA000u | uint32_t(200 - seed * 20);
+}
+
+// A display of one depth with the scene's images.
+struct Scene {
+    Scene(int bits, bool threeD) : host(Settings()), current(&host), config(Config(bits))
+    {
+        app.mWidth = kW;
+        app.mHeight = kH;
+        display = std::make_unique<DDInterface>(&app);
+        app.mDDInterface = display.get();
+        display->mIs3D = threeD;
+        if (display->Init(&host, true) != 0)
+            return;
+        background = MakeImage(display.get(), kW, kH, &Background, 0);
+        // Opaque pictures live on surfaces and are copied by the hardware.
+        background->GetSurface();
+        for (int i = 0; i < 8; ++i)
+            sprites.push_back(MakeImage(display.get(), 60, 70, &Sprite, i));
+        for (int i = 0; i < 4; ++i)
+            glows.push_back(MakeImage(display.get(), 60, 70, &Glow, i));
+        font = std::make_unique<ImageFont>(&app, std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans16");
+        memory = std::make_unique<MemoryImage>(&app);
+        std::vector<uint32_t> black(size_t(kW) * kH, 0xFF000000u);
+        memory->SetBits(black.data(), kW, kH);
+        ok = true;
+    }
+    ~Scene()
+    {
+        sprites.clear();
+        glows.clear();
+        background.reset();
+        font.reset();
+        memory.reset();
+        display.reset();
+        app.mDDInterface = nullptr;
+    }
+
+    static platform::HeadlessHostSettings Settings()
+    {
+        platform::HeadlessHostSettings s;
+        s.clientWidth = kW;
+        s.clientHeight = kH;
+        return s;
+    }
+    static platform::DirectDrawConfig Config(int bits)
+    {
+        platform::DirectDrawConfig c;
+        c.desktopBits = bits;
+        return c;
+    }
+
+    void Frame(Image* target)
+    {
+        Graphics g(target);
+        g.DrawImage(background.get(), 0, 0);
+        uint32_t r = 12345;
+        auto next = [&r](int range) {
+            r = r * 1103515245u + 12345u;
+            return int((r >> 8) % uint32_t(range));
+        };
+        for (int i = 0; i < 150; ++i)
+            g.DrawImage(sprites[size_t(i) % sprites.size()].get(), next(kW - 60), next(kH - 70));
+        g.SetDrawMode(DRAWMODE_ADDITIVE);
+        for (int i = 0; i < 20; ++i)
+            g.DrawImage(glows[size_t(i) % glows.size()].get(), next(kW - 60), next(kH - 70));
+        g.SetDrawMode(DRAWMODE_NORMAL);
+        g.SetFont(font.get());
+        g.SetColor(Color(255, 230, 120));
+        for (int i = 0; i < 10; ++i)
+            g.DrawString(u"Tiles left 144   Score 1,234,567   Moves 89   Time 12:34", 24, 60 + i * 70);
+    }
+
+    platform::HeadlessHost host;
+    platform::ScopedCurrentHost current;
+    platform::ScopedDirectDrawConfig config;
+    BenchApp app;
+    std::unique_ptr<DDInterface> display;
+    std::unique_ptr<DDImage> background;
+    std::vector<std::unique_ptr<DDImage>> sprites;
+    std::vector<std::unique_ptr<DDImage>> glows;
+    std::unique_ptr<ImageFont> font;
+    std::unique_ptr<MemoryImage> memory;
+    bool ok = false;
+};
+
+// Composes the frame on the screen image and presents it, as a game frame
+// does; on the 3D road the present also closes the scene.
+void Run(benchmark::State& state, int bits, bool threeD)
+{
+    Scene scene(bits, threeD);
+    if (!scene.ok) {
+        state.SkipWithError("the headless display did not start");
+        return;
+    }
+    Image* target = scene.display->GetScreenImage();
+    scene.Frame(target); // builds the caches and textures
+    scene.display->Redraw();
+    for (auto _ : state) {
+        scene.Frame(target);
+        scene.display->Redraw();
+        benchmark::ClobberMemory();
+    }
+}
+
+void Frame2D_X8R8G8B8(benchmark::State& state)
+{
+    Run(state, 32, false);
+}
+
+void Frame3D_Software_X8R8G8B8(benchmark::State& state)
+{
+    Run(state, 32, true);
+}
+
+void Frame2D_R5G6B5(benchmark::State& state)
+{
+    Run(state, 16, false);
+}
+
+void Frame3D_Software_R5G6B5(benchmark::State& state)
+{
+    Run(state, 16, true);
+}
+
+} // namespace
+
+// On a shared machine the fastest repetition is the steadiest figure; run
+// with --benchmark_repetitions=N to see it.
+double Fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(Frame2D_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Frame3D_Software_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Frame2D_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Frame3D_Software_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+BENCHMARK_MAIN();
