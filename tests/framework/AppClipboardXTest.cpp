@@ -2,12 +2,16 @@
 // program pastes, and what another program copied it pastes.
 
 #include "tests/framework/AppTestSupport.h"
+#include "tests/framework/EditWidgetTestSupport.h"
 
+#include "framework/EditWidget.h"
+#include "framework/WidgetManager.h"
 #include "platform/SdlHost.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,6 +28,27 @@ std::string Quote(const std::string& text)
     return quoted;
 }
 
+// What another program pastes from the clipboard, read while the host
+// pumps its events: X hands the text over only while the owner answers.
+std::string PasteInXclip(SdlXSession& session, platform::SdlHost& host)
+{
+    const std::string out = session.Dir() / "pasted.txt";
+    const std::string rc = session.Dir() / "rc.txt";
+    std::remove(rc.c_str());
+    std::string read = "( xclip -o -selection clipboard > ";
+    read += Quote(out);
+    read += " 2>&1; echo $? > ";
+    read += Quote(rc);
+    read += " ) &";
+    EXPECT_EQ(std::system(read.c_str()), 0);
+    for (int i = 0; i < 1000 && ReadFile(rc).find('\n') == std::string::npos; ++i) {
+        host.PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ReadFile(rc), "0\n") << ReadFile(out);
+    return ReadFile(out);
+}
+
 TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
 {
     SdlXSession session;
@@ -37,22 +62,7 @@ TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
     TestKorvoApp app;
 
     app.CopyToClipboard("Caf\xE9 \xBD \xFFnd");
-    // X hands the text over only while the owner answers the request, so the
-    // events are pumped until xclip has it.
-    const std::string out = session.Dir() / "pasted.txt";
-    const std::string rc = session.Dir() / "rc.txt";
-    std::string read = "( xclip -o -selection clipboard > ";
-    read += Quote(out);
-    read += " 2>&1; echo $? > ";
-    read += Quote(rc);
-    read += " ) &";
-    ASSERT_EQ(std::system(read.c_str()), 0);
-    for (int i = 0; i < 1000 && ReadFile(rc).find('\n') == std::string::npos; ++i) {
-        host->PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(ReadFile(rc), "0\n") << ReadFile(out);
-    EXPECT_EQ(ReadFile(out), "Caf\xC3\xA9 \xC2\xBD \xC3\xBFnd");
+    EXPECT_EQ(PasteInXclip(session, *host), "Caf\xC3\xA9 \xC2\xBD \xC3\xBFnd");
 
     // Another program's copy; xclip stays behind to serve it until the X
     // server ends. It takes the clipboard a moment after its command has
@@ -68,6 +78,61 @@ TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     EXPECT_EQ(pasted, "na\xEFve ? 5");
+}
+
+TEST(AppClipboardX, AnEditFieldCopiesToOtherProgramsAndPastesTheirText)
+{
+    SdlXSession session;
+    ASSERT_TRUE(session.Started()) << kNoXServer;
+    ASSERT_EQ(std::system("command -v xclip > /dev/null"), 0) << "xclip is missing (tools/install-deps.sh)";
+    AppEnvironment env;
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("Korvo Edit Clipboard", 320, 240, &error);
+    ASSERT_TRUE(host) << error;
+    platform::ScopedCurrentHost current(host.get());
+    TestKorvoApp app;
+    WidgetManager manager(&app);
+    manager.Resize(Rect(0, 0, 320, 240), Rect(0, 0, 320, 240));
+    edittest::CellFont font;
+    EditWidget field(7, nullptr);
+    field.SetFont(&font);
+    field.Resize(10, 10, 280, 24);
+    manager.AddWidget(&field);
+    manager.SetFocus(&field);
+    auto control = [&manager](int letter) {
+        manager.KeyDown(17);
+        manager.KeyDown(letter);
+        manager.KeyChar(char16_t(letter - 'A' + 1));
+        manager.KeyUp(letter);
+        manager.KeyUp(17);
+    };
+
+    // All of the field's text, selected from its start, copied with Ctrl+C.
+    field.SetText(u"Gr\u00FC\u00DFe");
+    manager.KeyDown(36); // Home
+    manager.KeyUp(36);
+    manager.KeyDown(16); // Shift+End
+    manager.KeyDown(35);
+    manager.KeyUp(35);
+    manager.KeyUp(16);
+    control('C');
+    EXPECT_EQ(PasteInXclip(session, *host), "Gr\xC3\xBC\xC3\x9F" "e");
+
+    // Another program's copy pasted with Ctrl+V over the selection.
+    ASSERT_EQ(std::system("printf 'na\\303\\257ve \\342\\202\\254 5' | xclip -selection clipboard -i > /dev/null 2>&1"), 0);
+    for (int i = 0; i < 400 && app.GetClipboard() != "na\xEFve ? 5"; ++i) {
+        host->PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    manager.KeyDown(36);
+    manager.KeyUp(36);
+    manager.KeyDown(16);
+    manager.KeyDown(35);
+    manager.KeyUp(35);
+    manager.KeyUp(16);
+    control('V');
+    EXPECT_EQ(field.mString, u"na\u00EFve ? 5");
+    manager.RemoveAllWidgets();
 }
 
 } // namespace
