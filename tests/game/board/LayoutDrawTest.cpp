@@ -30,8 +30,11 @@ std::string FaceBlit(int tile, int layer, int row, int col, int alpha = 255)
 Calls CallsOf(const Calls& calls, const std::string& image)
 {
     Calls out;
+    std::string key = "(";
+    key += image;
+    key += " ";
     for (const std::string& c : calls)
-        if (c.find("(" + image + " ") != std::string::npos)
+        if (c.find(key) != std::string::npos)
             out.push_back(c);
     return out;
 }

@@ -41,7 +41,8 @@ inline void GiveFaceImages(FakeTileset& tileset, uint32_t (*colour)(int) = nullp
         auto* image = new Korvo::MemoryImage(nullptr);
         std::vector<uint32_t> bits(static_cast<size_t>(kFaceWidth * kFaceHeight), colour != nullptr ? colour(k) : 0u);
         image->SetBits(bits.data(), kFaceWidth, kFaceHeight, true);
-        image->mFileName = "r" + std::to_string(k);
+        image->mFileName = "r";
+        image->mFileName += std::to_string(k);
         TileFace* face = current.mFaces[static_cast<size_t>(k)];
         delete face->mImage;
         face->mImage = image;
@@ -89,9 +90,16 @@ public:
 
     void OnDrawLayer(int layer, Korvo::Graphics*) override
     {
-        mDest.mCalls.push_back("DrawLayer " + std::to_string(layer));
+        std::string s = "DrawLayer ";
+        s += std::to_string(layer);
+        mDest.mCalls.push_back(s);
     }
-    void OnDrawItemOverlay(Korvo::Graphics*, LayoutItem* t) override { mDest.mCalls.push_back("Overlay " + Index(t)); }
+    void OnDrawItemOverlay(Korvo::Graphics*, LayoutItem* t) override
+    {
+        std::string s = "Overlay ";
+        s += Index(t);
+        mDest.mCalls.push_back(s);
+    }
 
     gfxtest::RecordingImage& mDest;
 };
@@ -112,9 +120,17 @@ public:
 
     void Draw(Korvo::Graphics*) override
     {
-        mLog.push_back(mName + " draw fade=" + std::to_string(static_cast<int>(mFade)));
+        std::string s = mName;
+        s += " draw fade=";
+        s += std::to_string(static_cast<int>(mFade));
+        mLog.push_back(s);
     }
-    void DrawTransformed(Korvo::Graphics*) override { mLog.push_back(mName + " drawTransformed"); }
+    void DrawTransformed(Korvo::Graphics*) override
+    {
+        std::string s = mName;
+        s += " drawTransformed";
+        mLog.push_back(s);
+    }
     void Update() override
     {
         ++mUpdates;
