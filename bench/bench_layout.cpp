@@ -1,16 +1,22 @@
 // The tile layout's work on a level of 144 tiles (two layers): loading the
 // layout file, a deal that must leave a move, rebuilding the available
-// pairs, and the hit test under the pointer.
+// pairs, and the hit test under the pointer. Then the shipped 144-tile
+// layout "Pagoda.lay" drawn into a 1024 x 768 screen, steady and fading,
+// and the pointer moving over it.
 #include "game/TilesetManager.h"
 #include "game/board/Layout.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,11 +45,19 @@ struct Setup {
         folder = std::filesystem::temp_directory_path() / (std::string("korvo-bench-layout-") + std::to_string(std::rand()));
         std::filesystem::create_directories(folder / "Layouts");
         std::ofstream(folder / "Layouts" / "bench.lay", std::ios::binary) << LayoutText();
+        std::error_code ignored;
+        std::filesystem::copy_file(std::filesystem::path(KORVO_DATA_DIR) / "Layouts" / "Pagoda.lay",
+                                   folder / "Layouts" / "Pagoda.lay", ignored);
         std::filesystem::current_path(folder);
         Tileset* tileset = new Tileset();
         for (int k = 0; k < 49; ++k) {
             TileFace* face = new TileFace();
             face->mGroup = (k >= 27 && k <= 30) ? 1 : (k >= 35 && k <= 38) ? 2 : 0;
+            // An opaque face of the tile's size, one grey per record.
+            face->mImage = new Korvo::MemoryImage(nullptr);
+            const uint32_t grey = 0xFF000000u | 0x010101u * static_cast<uint32_t>(40 + 4 * k);
+            std::vector<uint32_t> bits(static_cast<size_t>(Layout_t::kTileWidth * Layout_t::kTileHeight), grey);
+            face->mImage->SetBits(bits.data(), Layout_t::kTileWidth, Layout_t::kTileHeight, true);
             tileset->mFaces.push_back(face);
         }
         tilesets.mTilesets.push_back(tileset);
@@ -117,6 +131,88 @@ void BM_ItemAtPoint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ItemAtPoint);
+
+// Pagoda with its faces dealt, as a level shows it.
+std::unique_ptr<Layout_t> DealtPagoda()
+{
+    TheSetup();
+    auto layout = std::make_unique<Layout_t>();
+    layout->InitGraphics();
+    if (!layout->LoadLayout("Pagoda.lay"))
+        return nullptr;
+    layout->Deal(true);
+    return layout;
+}
+
+void DrawPagoda(benchmark::State& state, float fadeAlpha)
+{
+    auto layout = DealtPagoda();
+    if (layout == nullptr) {
+        state.SkipWithError("data/Layouts/Pagoda.lay could not be loaded");
+        return;
+    }
+    layout->mFadeAlpha = fadeAlpha;
+    Korvo::MemoryImage screen(nullptr);
+    screen.Create(1024, 768);
+    Korvo::Graphics g(&screen);
+    for (auto _ : state) {
+        layout->Draw(&g);
+        benchmark::DoNotOptimize(screen.GetBits());
+    }
+    state.counters["tiles"] = static_cast<double>(layout->CountActive());
+}
+
+void BM_DrawPagoda(benchmark::State& state) { DrawPagoda(state, 255.0f); }
+BENCHMARK(BM_DrawPagoda)->Unit(benchmark::kMicrosecond);
+
+// Half way through the level's fade: every face is blended.
+void BM_DrawPagodaFading(benchmark::State& state) { DrawPagoda(state, 128.0f); }
+BENCHMARK(BM_DrawPagodaFading)->Unit(benchmark::kMicrosecond);
+
+// 1,000 pointer positions sweeping the board, one iteration each pass.
+std::vector<std::pair<int, int>> PointerPath()
+{
+    std::vector<std::pair<int, int>> path;
+    for (int k = 0; k < 1000; ++k)
+        path.push_back({40 + (k * 37) % 900, 60 + (k * 23) % 640});
+    return path;
+}
+
+// The layout's own pointer handling.
+void BM_PointerMoves1000(benchmark::State& state)
+{
+    auto layout = DealtPagoda();
+    if (layout == nullptr) {
+        state.SkipWithError("data/Layouts/Pagoda.lay could not be loaded");
+        return;
+    }
+    const auto path = PointerPath();
+    for (auto _ : state)
+        for (const auto& p : path)
+            layout->MouseMove(p.first, p.second);
+    benchmark::DoNotOptimize(layout->mHovered);
+}
+BENCHMARK(BM_PointerMoves1000)->Unit(benchmark::kMicrosecond);
+
+// What every pointer move must find out: the tile under the pointer and
+// whether it may be picked.
+void BM_HoverByHitTest1000(benchmark::State& state)
+{
+    auto layout = DealtPagoda();
+    if (layout == nullptr) {
+        state.SkipWithError("data/Layouts/Pagoda.lay could not be loaded");
+        return;
+    }
+    const auto path = PointerPath();
+    int hovered = -1;
+    for (auto _ : state)
+        for (const auto& p : path) {
+            const int t = layout->ItemAtPoint(p.first, p.second);
+            hovered = t >= 0 && layout->IsItemUncovered(t) && layout->IsItemSideFree(t) ? t : -1;
+            benchmark::DoNotOptimize(hovered);
+        }
+}
+BENCHMARK(BM_HoverByHitTest1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

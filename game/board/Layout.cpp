@@ -627,6 +627,10 @@ void Layout_t::MergeLayoutBelow(Layout_t* other)
     }
     RebuildGrid();
     RebuildPairs();
+    // The tiles changed layers and new ones came in: without new lists the
+    // copied tiles would be clickable but never drawn.
+    BuildDrawLists();
+    UpdateVisibleFlags();
 }
 
 void Layout_t::BuildAppearOrder()
@@ -660,35 +664,4 @@ void Layout_t::BuildAppearOrder()
                 clear(l, r + 1, c - 1);
                 clear(l, r, c - 1);
             }
-}
-
-void Layout_t::BuildDrawLists()
-{
-    const int layers = std::clamp(mLayerCount, 0, kLayers);
-    mDrawLists.assign(static_cast<size_t>(layers), {});
-    for (int i = 0; i < mItemCount; ++i)
-        mItems[i].q[0].listed = false;
-    // Within a layer, diagonal after diagonal from the top-right corner
-    // towards the bottom-left; tiles of one diagonal in index order.
-    for (int l = 0; l < layers; ++l) {
-        std::vector<std::pair<int, int>> onLayer; // (diagonal, index)
-        for (int i = 0; i < mItemCount; ++i) {
-            const LayoutCell& first = mItems[i].q[0];
-            const int d = first.col - first.row + 1;
-            if (first.layer == l && d <= mColCount - 1 && d >= -mColCount)
-                onLayer.push_back({d, i});
-        }
-        std::stable_sort(onLayer.begin(), onLayer.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& entry : onLayer) {
-            mItems[entry.second].q[0].listed = true;
-            mDrawLists[static_cast<size_t>(l)].push_back(&mItems[entry.second]);
-        }
-    }
-}
-
-void Layout_t::SetFadeMode(int mode)
-{
-    mFadeMode = mode;
-    mFadeAlpha = mode == 0 ? 0.0f : 255.0f;
 }

@@ -201,6 +201,14 @@ public:
     void BuildDrawLists();
     void SetFadeMode(int mode);
 
+    // --- Effects on tiles -------------------------------------------------------
+    // Ticks of one rise (or fall) of a tile's blink.
+    static constexpr int kBlinkHalfTicks = 50;
+    // An active tile blinks the "IMAGE_BLINK_COLL" picture, centred on its
+    // own picture, the given number of times (0: until it leaves); any effect
+    // the tile owned goes. Nothing for a tile that is not on the board.
+    void StartBlinkOnTile(int index, int blinks);
+
     LayoutItem* Item(int index) { return &mItems[index]; }
     const LayoutItem* Item(int index) const { return &mItems[index]; }
     // The index of a tile pointer among the first itemCount tiles, -1 otherwise.

@@ -1,13 +1,6 @@
-// The layout's part in play that the board drives every tick and on every
-// click: the update tick, drawing, the pointer, pair removal and undo.
+// The layout's part in play that the board drives on every click: the
+// pointer, pair removal and undo.
 #include "game/board/Layout.h"
-
-void Layout_t::Update()
-{
-    UpdateShuffle();
-}
-
-void Layout_t::Draw(Korvo::Graphics*) {}
 
 bool Layout_t::MouseDown(int, int)
 {

@@ -49,6 +49,9 @@ public:
     // (0..255) scales the alpha of the colour; a colour whose alpha is 255 is
     // never applied.
     void Draw(Korvo::Graphics& g, float factor);
+    // The colour becomes white at the given alpha, so the picture is drawn
+    // faded by it (an alpha of 255 draws it as it is).
+    void SetWhiteAlpha(int alpha) { color = Korvo::Color(255, 255, 255, alpha); }
 
     // The position, moved by half the source rectangle when centred and a
     // source rectangle is set.

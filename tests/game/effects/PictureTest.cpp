@@ -58,6 +58,27 @@ TEST(Picture, ColourIsAppliedOnlyWhenItsAlphaIsNot255)
     delete image;
 }
 
+TEST(Picture, WhiteAlphaFadesThePictureAndFullAlphaDrawsItAsItIs)
+{
+    Korvo::MemoryImage* image = NamedImage(8, 6, "pic");
+    RecordingImage dest(100, 100);
+    Korvo::Graphics g(&dest);
+    Picture p;
+    p.SetImage(image);
+    p.color = Korvo::Color(10, 20, 30, 40);
+    p.SetWhiteAlpha(128);
+    EXPECT_EQ(p.color, Korvo::Color(255, 255, 255, 128));
+    p.Draw(g, 255.0f);
+    p.SetWhiteAlpha(0);
+    p.Draw(g, 255.0f);
+    p.SetWhiteAlpha(255);
+    p.Draw(g, 255.0f);
+    p.Draw(g, 100.0f);
+    EXPECT_EQ(dest.Take(), (Calls{"Blit(pic 0,0 src=0,0,8,6 #80ffffff m0)", "Blit(pic 0,0 src=0,0,8,6 #00ffffff m0)",
+                                  "Blit(pic 0,0 src=0,0,8,6 #ffffffff m0)", "Blit(pic 0,0 src=0,0,8,6 #ffffffff m0)"}));
+    delete image;
+}
+
 TEST(Picture, CentringUsesIntegerHalvesOfTheSourceOrTheImage)
 {
     Korvo::MemoryImage* image = NamedImage(9, 7, "pic");
