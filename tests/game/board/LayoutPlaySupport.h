@@ -17,6 +17,11 @@ inline bool PointOn(Layout_t& layout, int tile, int& x, int& y)
 {
     const LayoutCell& c = layout.Item(tile)->q[0];
     const Layout_t::Position p = layout.PositionOf(c.layer, c.row, c.col);
+    if (layout.ItemAtPoint(p.x + Layout_t::kCentreX, p.y + Layout_t::kCentreY) == tile) {
+        x = p.x + Layout_t::kCentreX;
+        y = p.y + Layout_t::kCentreY;
+        return true;
+    }
     for (int dy = 0; dy < Layout_t::kTileHeight; ++dy)
         for (int dx = 0; dx < Layout_t::kTileWidth; ++dx)
             if (layout.ItemAtPoint(p.x + dx, p.y + dy) == tile) {
