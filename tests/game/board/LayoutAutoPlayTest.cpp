@@ -22,15 +22,29 @@ class Rules {
 public:
     explicit Rules(const Layout_t& layout) : l(layout) {}
 
-    // Whether an active tile covers the half cell.
-    bool Occupied(int layer, int row, int col) const
+    // Marks the half cells the active tiles cover, from their places alone.
+    void Survey() const
     {
+        cells.assign(static_cast<size_t>(Layout_t::kLayers * Layout_t::kRows * Layout_t::kCols), 0);
         for (int i = 0; i < l.GetItemCount(); ++i) {
             const LayoutCell& c = l.Item(i)->q[0];
-            if (c.active && c.layer == layer && row >= c.row && row <= c.row + 1 && col >= c.col && col <= c.col + 1)
-                return true;
+            if (c.active)
+                for (int dr = 0; dr < 2; ++dr)
+                    for (int dc = 0; dc < 2; ++dc)
+                        cells[Cell(c.layer, c.row + dr, c.col + dc)] = 1;
         }
-        return false;
+    }
+    static size_t Cell(int layer, int row, int col)
+    {
+        return static_cast<size_t>((layer * Layout_t::kRows + row) * Layout_t::kCols + col);
+    }
+    // Whether an active tile covers the half cell; outside the grid, none.
+    bool Occupied(int layer, int row, int col) const
+    {
+        if (layer < 0 || layer >= Layout_t::kLayers || row < 0 || row >= Layout_t::kRows || col < 0 ||
+            col >= Layout_t::kCols)
+            return false;
+        return cells[Cell(layer, row, col)] != 0;
     }
     bool Free(int i) const
     {
@@ -63,6 +77,7 @@ public:
     }
     std::set<std::pair<int, int>> Pairs() const
     {
+        Survey();
         std::set<std::pair<int, int>> out;
         std::vector<bool> free;
         for (int i = 0; i < l.GetItemCount(); ++i)
@@ -78,6 +93,7 @@ public:
     }
     bool GridHolds() const
     {
+        Survey();
         for (int layer = 0; layer < Layout_t::kLayers; ++layer)
             for (int row = 0; row < Layout_t::kRows; ++row)
                 for (int col = 0; col < Layout_t::kCols; ++col)
@@ -88,6 +104,7 @@ public:
 
 private:
     const Layout_t& l;
+    mutable std::vector<unsigned char> cells;
 };
 
 std::set<std::pair<int, int>> Listed(const Layout_t& layout)
