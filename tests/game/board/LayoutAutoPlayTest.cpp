@@ -135,15 +135,15 @@ public:
 // combo signals, in their order.
 bool PairLogInOrder(const Log& log, int selected, int completing)
 {
-    if (log.size() < 2 || log.front() != "PairRemoved " + std::to_string(selected) || log.back() != "BoardChanged")
+    if (log.size() < 2 || log.front() != Entry("PairRemoved", selected) || log.back() != "BoardChanged")
         return false;
     size_t k = 1;
     if (k < log.size() - 1 && log[k] == "ChainTilesRemoved")
         ++k;
-    if (k < log.size() - 1 && log[k].rfind("Combo ", 0) == 0 &&
-        log[k].substr(log[k].size() - std::to_string(completing).size() - 1) == " " + std::to_string(completing))
-        ++k;
-    if (k < log.size() - 1 && log[k] == "ComboMode " + std::to_string(completing))
+    for (int count = 2; count <= 3; ++count)
+        if (k < log.size() - 1 && log[k] == Entry("Combo", count, completing))
+            ++k;
+    if (k < log.size() - 1 && log[k] == Entry("ComboMode", completing))
         ++k;
     return k == log.size() - 1;
 }
@@ -177,7 +177,10 @@ TEST(LayoutAutoPlay, EveryShippedLayoutIsClearedThroughThePointer)
 
     for (const std::string& name : names)
         for (uint32_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE(name + " seed " + std::to_string(seed));
+            std::string trace = name;
+            trace += " seed ";
+            trace += std::to_string(seed);
+            SCOPED_TRACE(trace);
             ASSERT_TRUE(layout->LoadLayout(name));
             UseSource(*layout, std::make_shared<ScriptedRand>(std::vector<int>{}, seed));
             layout->Deal(true);
@@ -207,10 +210,10 @@ TEST(LayoutAutoPlay, EveryShippedLayoutIsClearedThroughThePointer)
                 ASSERT_EQ(layout->mHovered, pair.first);
                 listener.mLog.clear();
                 ASSERT_TRUE(layout->MouseDown(0, 0));
-                ASSERT_EQ(listener.mLog, (Log{"SelectionChanged " + std::to_string(pair.first)}));
+                ASSERT_EQ(listener.mLog, (Log{Entry("SelectionChanged", pair.first)}));
 
                 MoveTo(*layout, pair.second);
-                ASSERT_EQ(listener.mLog.back(), "HoverChanged " + std::to_string(pair.second));
+                ASSERT_EQ(listener.mLog.back(), Entry("HoverChanged", pair.second));
                 listener.mLog.clear();
                 ASSERT_TRUE(layout->MouseDown(0, 0));
                 ASSERT_TRUE(PairLogInOrder(listener.mLog, pair.first, pair.second))

@@ -268,7 +268,7 @@ TEST(LayoutBonus, ClickingTheBonusTileInItsModeCancelsIt)
         l.mHovered = kSwap;
         l.mUnderPointer = kSwap;
         EXPECT_TRUE(l.MouseDown(0, 0));
-        EXPECT_EQ(b.listener.mLog, (Log{"BonusModeEnded " + std::to_string(mode) + " 8"}));
+        EXPECT_EQ(b.listener.mLog, (Log{Entry("BonusModeEnded", mode, 8)}));
         EXPECT_EQ(l.mBonusMode, 0);
         EXPECT_EQ(l.mBonusTile, -1);
         EXPECT_TRUE(b.Active(kSwap));

@@ -71,4 +71,17 @@ struct BoardSnapshot {
 
 using Log = std::vector<std::string>;
 
+// A log entry naming numbers, built in place: "Name 1 2".
+inline std::string Entry(const char* name, int a, int b = -1000000)
+{
+    std::string s = name;
+    s += ' ';
+    s += std::to_string(a);
+    if (b != -1000000) {
+        s += ' ';
+        s += std::to_string(b);
+    }
+    return s;
+}
+
 } // namespace layouttest

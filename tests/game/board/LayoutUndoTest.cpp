@@ -128,7 +128,7 @@ TEST(LayoutCombos, ComboModeEndsAfterItsTicksOrThreeMorePairs)
                 layout->mTick = 1000 * k;
                 TakePair(*layout, listener, 2 * k, 2 * k + 1);
                 EXPECT_EQ(layout->mComboCount, 5 - k);
-                EXPECT_EQ(listener.Count("Combo 2 " + std::to_string(2 * k + 1)), 0);
+                EXPECT_EQ(listener.Count(Entry("Combo", 2, 2 * k + 1)), 0);
             }
             EXPECT_TRUE(layout->mComboModeOn);
             layout->StepComboMode();
