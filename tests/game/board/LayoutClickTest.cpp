@@ -110,6 +110,24 @@ TEST(LayoutClicks, TheClickedPairAndTheSelectionAfterIt)
     EXPECT_EQ(b.listener.mLog, (Log{"NothingDone"}));
 }
 
+TEST(LayoutClicks, ASelectionThatLeftTheBoardCountsAsNone)
+{
+    Board b;
+    Layout_t& l = *b.layout;
+    ClickOn(l, b.listener, 5);
+    l.RemoveItem(5, 0, false); // taken by the owner meanwhile
+    EXPECT_TRUE(ClickOn(l, b.listener, 6));
+    EXPECT_EQ(b.listener.mLog, (Log{"SelectionChanged 6"}));
+    EXPECT_TRUE(b.Active(6));
+    // Indices beyond the tiles in use are none as well.
+    l.mSelected = Layout_t::kMaxItems + 3;
+    l.mHovered = -7;
+    l.mUnderPointer = 4000;
+    b.listener.mLog.clear();
+    EXPECT_FALSE(l.MouseDown(0, 0));
+    EXPECT_EQ(b.listener.mLog, (Log{"NothingDone"}));
+}
+
 TEST(LayoutClicks, HoverFollowsThePointer)
 {
     Board b;
