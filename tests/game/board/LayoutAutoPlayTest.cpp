@@ -223,6 +223,27 @@ TEST(LayoutAutoPlay, EveryShippedLayoutIsClearedThroughThePointer)
                 ASSERT_TRUE(rules.GridHolds()) << "seed " << seed;
                 ++pairsTaken;
             }
+            // Chain ends left on a cleared board go as a pair by clicks, and
+            // their whole bridge goes with them.
+            for (int i = 0; i < layout->GetItemCount(); ++i) {
+                const int kind = layout->Item(i)->q[0].kind;
+                if (kind < 7 || !layout->Item(i)->q[0].active || !layout->IsSelectable(i))
+                    continue;
+                for (int j = i + 1; j < layout->GetItemCount(); ++j) {
+                    if (layout->Item(j)->q[0].kind != kind || !layout->Item(j)->q[0].active ||
+                        !layout->IsSelectable(j))
+                        continue;
+                    layout->mTick += 1000; // too slow for a combo
+                    ClickOn(*layout, listener, i);
+                    ASSERT_TRUE(ClickOn(*layout, listener, j));
+                    ASSERT_EQ(listener.mLog, (Log{Entry("PairRemoved", i), "ChainTilesRemoved", "BoardChanged"}));
+                    for (int t = 0; t < layout->GetItemCount(); ++t)
+                        ASSERT_FALSE(layout->Item(t)->q[0].active && layout->Item(t)->q[0].kind == kind + 1) << t;
+                    ASSERT_TRUE(rules.GridHolds());
+                    ++pairsTaken;
+                    break;
+                }
+            }
             EXPECT_GT(pairsTaken, 0);
             EXPECT_EQ(listener.boardChanges, pairsTaken);
             EXPECT_EQ(listener.stalePairs, 0);
