@@ -1,4 +1,4 @@
-// Pieces shared by the play tests: pointing at a tile, scripted moves and
+// Helpers shared by the play tests: pointing at a tile, scripted moves and
 // clicks, and a snapshot of everything undo must bring back.
 #pragma once
 
