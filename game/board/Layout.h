@@ -209,6 +209,41 @@ public:
     // the tile owned goes. Nothing for a tile that is not on the board.
     void StartBlinkOnTile(int index, int blinks);
 
+    // --- Play: selection, bonus modes, chains, removal, undo, combos ------------
+    // Combo timing in update ticks.
+    static constexpr int kComboWindow = 250;
+    static constexpr int kComboModeCount = 3;
+    static constexpr int kComboModeTicks = 3000;
+
+    // Makes `selected` the selection (the caller has set it) and starts the
+    // mode of a bonus tile. Nothing without a listener.
+    void SelectItem();
+    // Completes the remover after the owner has taken its targets away.
+    void FinishRemover();
+    // Play interrupted: selection, hover, combo state and tile effects reset
+    // (the bonus mode stays).
+    void ResetSelection();
+    // After a pair went: the bridge of a chain whose ends are gone goes too.
+    // Returns how many tiles it took.
+    int RemoveChainTiles(int a, int b);
+    bool IsChainClosed(int start, int kind, bool startGiven, bool requireActive);
+    // RemoveItem with an undo entry; nothing for a pointer that is not one of
+    // the tiles in use.
+    void RemoveItemByPtr(LayoutItem* item, int action);
+    // Takes a tile off the board, recording it in the pending step on request.
+    void RemoveItem(int index, int action, bool record);
+    void PushUndoEntry(int index, int action, bool append);
+    void PushMoveEntry(const LayoutSwapMove& move);
+    // The tile of entry k of the newest undo step; null when there is none.
+    LayoutItem* UndoStepItem(int k);
+    // A blinking hint on pairs[0] while combo mode lasts.
+    void RunComboMode();
+    // One tick of the combo mode's countdown; the update tick calls it.
+    void StepComboMode();
+    // Gives the two tiles of pairs[0] their blinking effect (owned objects,
+    // already cleared by RunComboMode).
+    virtual void StartComboBlink();
+
     LayoutItem* Item(int index) { return &mItems[index]; }
     const LayoutItem* Item(int index) const { return &mItems[index]; }
     // The index of a tile pointer among the first itemCount tiles, -1 otherwise.
@@ -266,6 +301,18 @@ protected:
     void ClearShuffleAnims();
     // The shuffle's part of an update tick.
     void UpdateShuffle();
+    // Whether the index names one of the first itemCount tiles.
+    bool InUse(int index) const { return index >= 0 && index < mItemCount; }
+    // Whether the index names an active tile in use.
+    bool ActiveInUse(int index) const { return InUse(index) && mItems[index].q[0].active; }
+    LayoutItem* ItemOrNull(int index) { return InUse(index) ? &mItems[index] : nullptr; }
+    // The bonus tile's click in a swap, change or remover mode: cancels the
+    // mode on the bonus tile itself, otherwise picks or takes the hovered tile.
+    bool ClickInBonusMode();
+    // The remover's click on a tile: the face family it takes.
+    void StartRemover(int tile);
+    // The swap's second click: the two tiles fly, ApplySwap completes it.
+    void StartSwap();
     // Deletes the owned effect of each of the first itemCount tiles.
     void DeleteOwnedObjects();
     // Sets the grid cell, or nothing for a cell outside the grid.

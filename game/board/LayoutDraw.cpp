@@ -116,15 +116,7 @@ void Layout_t::Update()
 {
     ++mTick;
 
-    // Combo mode lasts its ticks or until the pairs have counted it down.
-    if (mComboModeTicks > 0 || (mComboModeOn && mComboCount != 0)) {
-        --mComboModeTicks;
-        if (mComboModeTicks <= 0 || mComboCount == 0) {
-            mComboModeTicks = std::max(mComboModeTicks, 0);
-            mComboModeOn = false;
-            mComboCount = 0;
-        }
-    }
+    StepComboMode();
 
     if (mFadeMode == kFadeIn) {
         mFadeAlpha += mFadeSpeed;
@@ -157,6 +149,17 @@ void Layout_t::Update()
             owned = nullptr;
         }
     }
+}
+
+void Layout_t::StartComboBlink()
+{
+    if (mPairs.empty())
+        return;
+    // At least one blink: with under 100 ticks of the mode left the count
+    // would be 0, which makes a blink last until its tile leaves.
+    const int blinks = std::max(1, mComboModeTicks / 100);
+    StartBlinkOnTile(mPairs[0].first, blinks);
+    StartBlinkOnTile(mPairs[0].second, blinks);
 }
 
 void Layout_t::StartBlinkOnTile(int index, int blinks)

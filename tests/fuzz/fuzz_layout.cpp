@@ -1,10 +1,12 @@
 // Tile layout files on arbitrary text: loading never reads or writes outside
 // the engine's fixed tables, a rejected file leaves the previous tiles, and
-// the deal, the pair list and the hit test stay bounded on whatever loaded.
+// the deal, the pair list, the hit test and a few clicks and undos stay
+// bounded on whatever loaded.
 #include "tests/fuzz/FuzzScratch.h"
 
 #include "game/TilesetManager.h"
 #include "game/board/Layout.h"
+#include "game/board/LayoutListener.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,7 @@ struct World {
     fuzzscratch::Folder folder;
     TilesetManager tilesets;
     std::unique_ptr<Layout_t> layout;
+    LayoutListener listener;
     uint32_t seed = 1;
 };
 
@@ -87,5 +90,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (layout.StartReshuffle())
         layout.ReassignFaces();
     layout.UpdateVisibleFlags();
+
+    // A few clicks, bonus steps and undos driven by the input's last bytes:
+    // whatever the file held, play stays within the tiles in use.
+    layout.mListener = &w.listener;
+    const std::size_t clicks = size < 48 ? size : 48;
+    for (std::size_t k = 0; k < clicks; ++k) {
+        const uint8_t b = data[size - 1 - k];
+        const int x = 40 + (b & 0x0F) * 64 + static_cast<int>(k % 7) * 5;
+        const int y = 60 + ((b >> 4) & 0x0F) * 44 + static_cast<int>(k % 5) * 7;
+        switch (k % 6) {
+        case 5:
+            layout.Undo();
+            break;
+        case 4:
+            if (b & 1)
+                layout.ApplySwap();
+            else
+                layout.FinishRemover();
+            break;
+        default:
+            layout.MouseMove(x, y);
+            layout.MouseDown(x, y);
+            break;
+        }
+        if (layout.mSelected >= layout.GetItemCount() || layout.mHovered >= layout.GetItemCount())
+            std::abort();
+    }
+    for (const LayoutPair& p : layout.mPairs)
+        if (p.first < 0 || p.second <= p.first || p.second >= layout.GetItemCount())
+            std::abort();
+    layout.mListener = nullptr;
     return 0;
 }

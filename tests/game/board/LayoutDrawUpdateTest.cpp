@@ -195,5 +195,26 @@ TEST(LayoutBlink, TheLayoutDeletesABlinkOnceItHasBlinkedItsCount)
     EXPECT_NE(layout->Item(1)->q[0].ownedObject, nullptr);
 }
 
+TEST(LayoutBlink, TheComboBlinkMarksTheFirstPairForTheTicksLeftAndAtLeastOnce)
+{
+    LayoutFolder folder;
+    auto layout = folder.Load(1, 4, 30, {{0, 0, 4, 1, 0}, {0, 0, 8, 1, 0}});
+    layout->Deal(false);
+    ASSERT_FALSE(layout->mPairs.empty());
+    const struct {
+        int ticksLeft;
+        int blinks;
+    } cases[] = {{3000, 30}, {250, 2}, {99, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        layout->mComboModeTicks = c.ticksLeft;
+        layout->StartComboBlink();
+        for (int tile : {layout->mPairs[0].first, layout->mPairs[0].second}) {
+            auto* blink = dynamic_cast<EffectBlinkCell*>(layout->Item(tile)->q[0].ownedObject);
+            ASSERT_NE(blink, nullptr) << c.ticksLeft;
+            EXPECT_EQ(blink->GetBlinks(), c.blinks) << c.ticksLeft;
+        }
+    }
+}
+
 } // namespace
 } // namespace layouttest
