@@ -7,9 +7,14 @@
 //
 // The goal: a surface frame costs no more than the memory frame plus one
 // frame copy.
+//
+// The same frame is also composed and presented on each depth's 3D road,
+// beside the 2D road: the 3D device over SDL's software renderer drawing
+// into the draw surface's memory.
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageRef.h"
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
@@ -37,10 +42,13 @@ public:
     void AddMemoryImage(MemoryImage*) override {}
     void RemoveMemoryImage(MemoryImage*) override {}
     void Remove3DData(MemoryImage*) override {}
-    bool Is3DAccelerated() override { return false; }
+    bool Is3DAccelerated() override { return mDDInterface != nullptr && mDDInterface->mIs3D; }
     SharedImageRef GetSharedImage(const std::string&, const std::string&) override { return {}; }
     NativeDisplay* GetNativeDisplay() override { return mDDInterface; }
-    bool DownloadTexture(MemoryImage*, uint32_t*) override { return false; }
+    bool DownloadTexture(MemoryImage* image, uint32_t* bits) override
+    {
+        return mDDInterface != nullptr && mDDInterface->mD3DInterface->DownloadTexture(image, bits);
+    }
 };
 
 std::unique_ptr<DDImage> MakeImage(DDInterface* display, int w, int h, uint32_t (*pixel)(int, int, int), int seed)
@@ -82,12 +90,13 @@ uint32_t Glow(int x, int y, int seed)
 
 // A display of one depth with the scene's images.
 struct Scene {
-    explicit Scene(int bits) : host(Settings()), current(&host), config(Config(bits))
+    explicit Scene(int bits, bool threeD = false) : host(Settings()), current(&host), config(Config(bits))
     {
         app.mWidth = kW;
         app.mHeight = kH;
         display = std::make_unique<DDInterface>(&app);
         app.mDDInterface = display.get();
+        display->mIs3D = threeD;
         if (display->Init(&host, true) != 0)
             return;
         background = MakeImage(display.get(), kW, kH, &Background, 0);
@@ -177,6 +186,27 @@ void Run(benchmark::State& state, int bits, bool onSurface)
     }
 }
 
+// Composes the frame on the screen image and presents it, as a game frame
+// does; on the 3D road the present also closes the scene. The headless host
+// keeps a converted copy of every presented frame for the tests, which
+// weighs on both roads alike.
+void RunPresented(benchmark::State& state, int bits, bool threeD)
+{
+    Scene scene(bits, threeD);
+    if (!scene.ok) {
+        state.SkipWithError("the headless display did not start");
+        return;
+    }
+    Image* target = scene.display->GetScreenImage();
+    scene.Frame(target); // builds the caches and textures
+    scene.display->Redraw();
+    for (auto _ : state) {
+        scene.Frame(target);
+        scene.display->Redraw();
+        benchmark::ClobberMemory();
+    }
+}
+
 void Frame_Memory(benchmark::State& state)
 {
     Run(state, 32, false);
@@ -190,6 +220,26 @@ void Frame_SurfaceX8R8G8B8(benchmark::State& state)
 void Frame_SurfaceR5G6B5(benchmark::State& state)
 {
     Run(state, 16, true);
+}
+
+void Presented2D_X8R8G8B8(benchmark::State& state)
+{
+    RunPresented(state, 32, false);
+}
+
+void Presented3D_Software_X8R8G8B8(benchmark::State& state)
+{
+    RunPresented(state, 32, true);
+}
+
+void Presented2D_R5G6B5(benchmark::State& state)
+{
+    RunPresented(state, 16, false);
+}
+
+void Presented3D_Software_R5G6B5(benchmark::State& state)
+{
+    RunPresented(state, 16, true);
 }
 
 void FrameCopy(benchmark::State& state)
@@ -214,6 +264,10 @@ double Fastest(const std::vector<double>& v)
 BENCHMARK(Frame_Memory)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Frame_SurfaceX8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Frame_SurfaceR5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Presented2D_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Presented3D_Software_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Presented2D_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Presented3D_Software_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(FrameCopy)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 BENCHMARK_MAIN();
