@@ -59,10 +59,16 @@ TEST(AppWindowX, ARealClickReachesTheButtonAndClosingEndsInOrder)
                              " timeout 20 xdotool search --sync --name 'Korvo Framework Sample' > " +
                              Quote(window) + " 2>/dev/null";
     ASSERT_EQ(std::system(find.c_str()), 0) << ReadFile(out);
-    std::string id = ReadFile(window);
-    id = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(id.empty());
     ASSERT_TRUE(WaitForText(out, "loaded", 20000)) << ReadFile(out);
+    // Asked again once loaded: the display may have made its window anew
+    // while it started (a busy machine can see the first one), and the
+    // newest window is the one that stays.
+    ASSERT_EQ(std::system(find.c_str()), 0) << ReadFile(out);
+    std::string id = ReadFile(window);
+    while (!id.empty() && id.back() == '\n')
+        id.pop_back();
+    id = id.substr(id.rfind('\n') + 1);
+    ASSERT_FALSE(id.empty());
 
     const std::string xdo = "DISPLAY=" + server.Display() + " xdotool ";
     std::string click = xdo + "mousemove --window " + id + " 320 240 click 1";

@@ -96,6 +96,16 @@ void RunAndClose(const CloseBy& how)
     ASSERT_FALSE(id.empty());
 
     EXPECT_TRUE(WaitFor([&] { return FileHolds(out, "Start-up: title told"); }, 60000)) << ReadFile(out);
+    // Asked again once started: the display may have made its window anew
+    // while it started, and the newest window is the one that stays.
+    if (std::system(find.c_str()) == 0) {
+        std::string now = ReadFile(window);
+        while (!now.empty() && now.back() == '\n')
+            now.pop_back();
+        now = now.substr(now.rfind('\n') + 1);
+        if (!now.empty())
+            id = now;
+    }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data/Orvane/Tessaline Mahjong")) << ReadFile(out);
 
     std::string close;
