@@ -139,10 +139,25 @@ void SpriteDescr::DrawTransformed(Korvo::Graphics& g, const Korvo::Transform2D& 
 
 // --- The cache -------------------------------------------------------------------------------------
 
+namespace {
+
+// The cache owns its descriptions: whatever DeleteAll has not taken goes
+// with the cache itself at the end of the process.
+struct CacheStore {
+    SpriteCache::Map map;
+    ~CacheStore()
+    {
+        for (auto& [key, descr] : map)
+            delete descr;
+    }
+};
+
+} // namespace
+
 SpriteCache::Map& SpriteCache::Entries()
 {
-    static Map entries;
-    return entries;
+    static CacheStore store;
+    return store.map;
 }
 
 SpriteDescr* SpriteCache::Find(const std::string& key)
