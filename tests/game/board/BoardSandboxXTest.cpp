@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +40,7 @@ constexpr int kHeight = GameApp::kScreenHeight;
 constexpr int kSettleTicks = 40;
 // The window's renderer blends and rounds a little differently from the
 // headless one: a channel may differ by this much...
-constexpr int kChannelTolerance = 12;
+constexpr int kChannelTolerance = 8;
 // ...and this share of a region's pixels (in thousandths) may differ more.
 constexpr int kOutlierPerMille = 5;
 // How long the window may take to show what is asked for.
@@ -116,20 +117,31 @@ Region Cut(const Shot& shot, const Box& box)
     return Cut([&shot](int x, int y) { return shot.At(x, y); }, box);
 }
 
+// How far a region of the window is from a picture: the pixels whose
+// channels differ by more than the tolerance, and the largest difference.
+struct Difference {
+    size_t outliers = 0;
+    int largest = 0;
+};
+
+Difference Compare(const Region& a, const Region& b)
+{
+    Difference d;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(int((a.rgb[i] >> shift) & 0xFF) - int((b.rgb[i] >> shift) & 0xFF)));
+        d.largest = std::max(d.largest, worst);
+        if (worst > kChannelTolerance)
+            ++d.outliers;
+    }
+    return d;
+}
+
 bool Near(const Region& a, const Region& b)
 {
-    if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
-        return false;
-    size_t outliers = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i)
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d = int((a.rgb[i] >> shift) & 0xFF) - int((b.rgb[i] >> shift) & 0xFF);
-            if (d > kChannelTolerance || d < -kChannelTolerance) {
-                ++outliers;
-                break;
-            }
-        }
-    return outliers * 1000 <= a.rgb.size() * kOutlierPerMille;
+    return a.rgb.size() == b.rgb.size() && !a.rgb.empty() &&
+           Compare(a, b).outliers * 1000 <= a.rgb.size() * kOutlierPerMille;
 }
 
 bool NearAny(const Region& grab, const std::vector<Region>& candidates)
@@ -277,33 +289,55 @@ private:
 // there leaves the board alone and draws no cursor into the window.
 const std::string kAway = "mousemove 1279 1023";
 
-// Grabs the window until the region matches one of the pictures, or the
-// time-out passes; on failure writes the last grab and the pictures into
-// the folder and says where.
-::testing::AssertionResult Shows(const SandboxProcess& sandbox, const Box& box, const std::vector<Region>& expected,
-                                 const std::filesystem::path& keep, const std::string& what)
+// What one region of the window must show: one of the pictures.
+struct Expected {
+    std::string what;
+    Box box;
+    std::vector<Region> pictures;
+};
+
+// Grabs the window until every region matches one of its pictures, or the
+// time-out passes; on failure writes the last grab's regions and the
+// pictures into the folder and says where.
+::testing::AssertionResult Shows(const SandboxProcess& sandbox, const std::vector<Expected>& expected,
+                                 const std::filesystem::path& keep)
 {
-    Region last{box, {}};
+    std::vector<Region> last;
     if (WaitFor(
             [&] {
                 const Shot shot = sandbox.Grab();
                 if (shot.width == 0)
                     return false;
-                last = Cut(shot, box);
-                return NearAny(last, expected);
+                last.clear();
+                bool all = true;
+                for (const Expected& e : expected) {
+                    last.push_back(Cut(shot, e.box));
+                    all = all && NearAny(last.back(), e.pictures);
+                }
+                return all;
             },
             kShowTimeoutMs))
         return ::testing::AssertionSuccess();
     std::filesystem::create_directories(keep);
-    if (!last.rgb.empty())
-        WritePng(keep / (what + "-window.png"), last);
-    for (size_t i = 0; i < expected.size(); ++i)
-        WritePng(keep / (what + "-expected-" + std::to_string(i) + ".png"), expected[i]);
-    return ::testing::AssertionFailure() << "the window does not show " << what << " at (" << box.x << ", " << box.y
-                                         << ", " << box.width << " x " << box.height << ")"
-                                         << (last.rgb.empty() ? " (no grab of the window)" : "")
-                                         << "; pictures kept in " << keep.string() << "\n"
-                                         << sandbox.Output();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    if (last.empty())
+        failure << "no grab of the window; ";
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const Expected& e = expected[k];
+        for (size_t i = 0; i < e.pictures.size(); ++i)
+            WritePng(keep / (e.what + "-expected-" + std::to_string(i) + ".png"), e.pictures[i]);
+        if (k >= last.size())
+            continue;
+        WritePng(keep / (e.what + "-window.png"), last[k]);
+        failure << e.what << " at (" << e.box.x << ", " << e.box.y << ", " << e.box.width << " x " << e.box.height
+                << "):";
+        for (const Region& picture : e.pictures) {
+            const Difference d = Compare(last[k], picture);
+            failure << " " << d.outliers << " pixels off (largest " << d.largest << ")";
+        }
+        failure << "; ";
+    }
+    return failure << "pictures kept in " << keep.string() << "\n" << sandbox.Output();
 }
 
 std::string ClickAt(const std::string& window, int x, int y)
@@ -396,12 +430,11 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     // hovers nothing and draws no cursor there.
     ASSERT_TRUE(sandbox.Xdotool(kAway));
 
-    ASSERT_TRUE(Shows(sandbox, faceBox, {face}, keep, "face"));
+    ASSERT_TRUE(Shows(sandbox, {{"face", faceBox, {face}}}, keep));
     ASSERT_TRUE(sandbox.Xdotool(ClickAt(window, ax, ay)));
-    ASSERT_TRUE(Shows(sandbox, glowBox, glow, keep, "highlight"));
+    ASSERT_TRUE(Shows(sandbox, {{"highlight", glowBox, glow}}, keep));
     ASSERT_TRUE(sandbox.Xdotool(ClickAt(window, bx, by)));
-    EXPECT_TRUE(Shows(sandbox, goneA, {goneAt}, keep, "background-first"));
-    EXPECT_TRUE(Shows(sandbox, goneB, {goneBt}, keep, "background-second"));
+    EXPECT_TRUE(Shows(sandbox, {{"first-place", goneA, {goneAt}}, {"second-place", goneB, {goneBt}}}, keep));
 
     // Closing the window ends the program in order.
     ASSERT_TRUE(sandbox.Xdotool("key --window " + window + " alt+F4"));
