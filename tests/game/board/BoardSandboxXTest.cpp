@@ -38,7 +38,7 @@ constexpr int kWidth = GameApp::kScreenWidth;
 constexpr int kHeight = GameApp::kScreenHeight;
 // Ticks enough for the board's fade in (22) with room to spare.
 constexpr int kSettleTicks = 40;
-// The window's renderer blends and rounds a little differently from the
+// The window's renderer may blend and round a little differently from the
 // headless one: a channel may differ by this much...
 constexpr int kChannelTolerance = 8;
 // ...and this share of a region's pixels (in thousandths) may differ more.
