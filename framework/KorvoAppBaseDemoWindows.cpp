@@ -250,10 +250,11 @@ bool DemoWindow::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
     case wm::kKeyDown:
     case wm::kSysKeyDown: {
         const int key = int(wParam);
-        // Alt+F4 closes the window, not the program.
+        // Alt+F4 closes the window, not the program; other keys with Alt
+        // are no Enter or Escape of the window.
         if (message == wm::kSysKeyDown && key == vk::kF4)
             Close(RESULT_CLOSED);
-        else if (!WindowKeyDown(key) && key >= 0 && key < 255)
+        else if ((message == wm::kSysKeyDown || !WindowKeyDown(key)) && key >= 0 && key < 255)
             manager->KeyDown(key);
         return true;
     }
