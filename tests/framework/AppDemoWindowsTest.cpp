@@ -368,6 +368,27 @@ TEST(DemoWindows, TheGameHearsNothingWhileOneIsOpen)
     f.app.mWidgetManager->RemoveWidget(&game);
 }
 
+TEST(DemoWindows, WhileOneIsOpenTheCursorFollowsTheLivePointer)
+{
+    DemoWindowFixture f;
+    DDInterface* display = f.app.mDDInterface;
+    ASSERT_NE(display, nullptr);
+    f.app.mHasDrawn = true;
+    f.app.mNextDrawTick = platform::TickCountMs() - 100; // no frame is due
+    f.env.mHost.SetPointer(100, 50, true);
+    f.app.mPlayingDemoBuffer = true;
+    f.app.SetLastDemoMouse(300, 200);
+    f.app.mDemoWindowShown = true;
+    f.app.CursorThreadStep();
+    EXPECT_EQ(display->mCursorDrawnX, 100);
+    EXPECT_EQ(display->mCursorDrawnY, 50);
+    f.app.mDemoWindowShown = false;
+    f.app.CursorThreadStep();
+    EXPECT_EQ(display->mCursorDrawnX, 300);
+    EXPECT_EQ(display->mCursorDrawnY, 200);
+    f.app.mPlayingDemoBuffer = false;
+}
+
 TEST(DemoWindows, ClosingTheProgramClosesTheWindowAndReachesTheMainLoop)
 {
     DemoWindowFixture f;
