@@ -616,10 +616,10 @@ void KorvoAppBase::HandleCommandLineParam(const std::string& name, const std::st
         StringToInt(value, keep);
         if (keep <= 0)
             keep = 5;
-        int number = RotateDemoFiles(mDemoPrefix, keep, true) + 1;
-        mDemoFileName = mDemoPrefix + std::to_string(number) + ".dmo";
-        if (!IsAbsoluteDemoName(mDemoFileName))
-            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        // The rotation, the new recording and -playnum all use one folder.
+        const std::string stem = GetNumberedDemoStem();
+        long long number = static_cast<long long>(RotateDemoFiles(stem, keep, true)) + 1;
+        mDemoFileName = stem + std::to_string(number) + ".dmo";
         mRecordingDemoBuffer = true;
         mPlayingDemoBuffer = false;
     } else if (name == "-playnum") {
@@ -627,8 +627,9 @@ void KorvoAppBase::HandleCommandLineParam(const std::string& name, const std::st
         StringToInt(value, back);
         if (back < 1)
             back = 1;
-        int number = RotateDemoFiles(mDemoPrefix, 0, false) - (back - 1);
-        mDemoFileName = mDemoPrefix + std::to_string(number) + ".dmo";
+        const std::string stem = GetNumberedDemoStem();
+        long long number = static_cast<long long>(RotateDemoFiles(stem, 0, false)) - (back - 1);
+        mDemoFileName = stem + std::to_string(number) + ".dmo";
         mPlayingDemoBuffer = true;
         mRecordingDemoBuffer = false;
     } else if (name == "-record") {
@@ -650,6 +651,13 @@ void KorvoAppBase::HandleCommandLineParam(const std::string& name, const std::st
         Popup(GetString("INVALID_COMMANDLINE_PARAM", u"Invalid command line parameter: ") + WidenString(name));
         DoExit(1);
     }
+}
+
+std::string KorvoAppBase::GetNumberedDemoStem()
+{
+    if (IsAbsoluteDemoName(mDemoPrefix))
+        return mDemoPrefix;
+    return GetAppDataFolder() + mDemoPrefix;
 }
 
 bool KorvoAppBase::HandleAlreadyRunning()

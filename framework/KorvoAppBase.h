@@ -263,6 +263,19 @@ public:
     // (0 when none); with deleteOldest and keep or more of them, deletes the
     // lowest-numbered one.
     int RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest);
+    // Where the numbered demo files are, as a prefix for RotateDemoFiles:
+    // the demo file prefix in the application-data folder (the prefix alone
+    // when it names its own folder). Recording and playback of numbered
+    // files both look there.
+    std::string GetNumberedDemoStem();
+    // The playback windows, run modally over the game until they close: the
+    // demo's markers ahead of playback, and a time before the end of the
+    // demo. 1 when the demo jump target was set, 0 when the window closed
+    // without a change, -1 when it could not be shown (no screen, one of
+    // them already open, or shut down). Frame timing restarts afterwards.
+    virtual int ShowDemoMarkerList();
+    virtual int ShowDemoJumpToTime();
+    bool CanShowDemoWindow();
 
     // --- Settings store -------------------------------------------------------------------
     bool RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* value, uint32_t length);
@@ -504,6 +517,9 @@ public:
     int mDemoCmdBitPos = 0;
     bool mDemoLoadingComplete = false;
     std::list<DemoMarker> mDemoMarkerList;
+    // Set while a playback window is open: the live pointer and keys are
+    // its own (read by the cursor thread).
+    std::atomic<bool> mDemoWindowShown{false};
     bool mDebugKeysEnabled = false;
     bool mEnableMaximizeButton = false;
     bool mCtrlDown = false;

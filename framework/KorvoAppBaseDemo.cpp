@@ -4,12 +4,13 @@
 #include "core/PakFile.h"
 #include "core/StringUtil.h"
 #include "framework/KorvoAppBase.h"
+#include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/FindFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -45,6 +46,33 @@ struct DemoFile {
         return true;
     }
 };
+
+// The number of a numbered demo file from the rest of its name after the
+// prefix: a decimal number (blanks and a sign before it allowed) and ".dmo".
+// A number beyond an int does not count: the next file's number must not
+// overflow.
+bool ReadDemoFileNumber(const std::string& tail, int& number)
+{
+    std::size_t i = 0;
+    while (i < tail.size() && (tail[i] == ' ' || (tail[i] >= '\t' && tail[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < tail.size() && (tail[i] == '+' || tail[i] == '-')) {
+        negative = tail[i] == '-';
+        ++i;
+    }
+    const std::size_t digits = i;
+    long long value = 0;
+    for (; i < tail.size() && tail[i] >= '0' && tail[i] <= '9'; ++i) {
+        value = value * 10 + (tail[i] - '0');
+        if (value >= INT_MAX)
+            return false;
+    }
+    if (i == digits || StringToLower(tail.substr(i)) != ".dmo")
+        return false;
+    number = int(negative ? -value : value);
+    return true;
+}
 
 } // namespace
 
@@ -217,6 +245,9 @@ void KorvoAppBase::ProcessDemo()
 
 int KorvoAppBase::RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest)
 {
+    // The prefix may lead with a folder; the listing gives bare names.
+    const std::size_t separator = prefix.find_last_of("\\/");
+    const std::string stem = separator == std::string::npos ? prefix : prefix.substr(separator + 1);
     std::set<int> numbers;
     platform::FindData data;
     platform::FindHandle* find = platform::FindFirst(prefix + "*.dmo", data);
@@ -224,21 +255,18 @@ int KorvoAppBase::RotateDemoFiles(const std::string& prefix, int keep, bool dele
         return 0;
     do {
         int number = 0;
-        char tail[8] = {};
         // The name must be the prefix, a number and ".dmo", nothing else.
-        if (data.name.size() > prefix.size() &&
-            std::sscanf(data.name.c_str() + prefix.size(), "%d%7s", &number, tail) == 2 &&
-            StringToLower(tail) == ".dmo" && StringToLower(data.name.substr(0, prefix.size())) == StringToLower(prefix))
+        if (data.name.size() > stem.size() &&
+            StringToLower(data.name.substr(0, stem.size())) == StringToLower(stem) &&
+            ReadDemoFileNumber(data.name.substr(stem.size()), number))
             numbers.insert(number);
     } while (platform::FindNext(find, data));
     platform::FindClose(find);
 
     if (numbers.empty())
         return 0;
-    if (deleteOldest && keep - 1 < int(numbers.size())) {
-        std::error_code ignored;
-        std::filesystem::remove(prefix + std::to_string(*numbers.begin()) + ".dmo", ignored);
-    }
+    if (deleteOldest && keep - 1 < int(numbers.size()))
+        platform::RemoveFile(prefix + std::to_string(*numbers.begin()) + ".dmo");
     return *numbers.rbegin();
 }
 

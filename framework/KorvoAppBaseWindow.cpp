@@ -316,9 +316,15 @@ void KorvoAppBase::HandlePlaybackKey(char16_t key)
     case u's':
         ToggleSilence();
         break;
+    case u'J':
+    case u'j':
+        ShowDemoJumpToTime();
+        break;
+    case u'L':
+    case u'l':
+        ShowDemoMarkerList();
+        break;
     default:
-        // "J" and "L" open the playback windows, which come with the demo
-        // tools.
         break;
     }
 }
@@ -1067,7 +1073,7 @@ void KorvoAppBase::CursorThreadStep()
     int x = 0;
     int y = 0;
     bool known;
-    if (mPlayingDemoBuffer) {
+    if (mPlayingDemoBuffer && !mDemoWindowShown) {
         GetLastDemoMouse(x, y);
         known = true;
     } else {
