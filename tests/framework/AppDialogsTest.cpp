@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace KorvoTest {
@@ -33,14 +34,22 @@ public:
 };
 
 // A dialog that tells when it is deleted.
+// Whether a dialog has been deleted. The dialog shares it, so it stays valid
+// when the dialog goes after the test's own variables (with the application).
+class DeletionFlag {
+public:
+    operator bool() const { return *mValue; }
+    std::shared_ptr<bool> mValue = std::make_shared<bool>(false);
+};
+
 class WatchedDialog : public Dialog {
 public:
-    WatchedDialog(int id, bool modal, bool* deleted, int mode = BUTTONS_YES_NO)
-        : Dialog(nullptr, nullptr, id, modal, u"Header", u"Some lines", u"", mode), mDeleted(deleted)
+    WatchedDialog(int id, bool modal, const DeletionFlag& deleted, int mode = BUTTONS_YES_NO)
+        : Dialog(nullptr, nullptr, id, modal, u"Header", u"Some lines", u"", mode), mDeleted(deleted.mValue)
     {
     }
     ~WatchedDialog() override { *mDeleted = true; }
-    bool* mDeleted;
+    std::shared_ptr<bool> mDeleted;
 };
 
 // An initialised application on the headless host, loading seen complete.
@@ -94,8 +103,8 @@ TEST(AppDialogs, ZeroWidthDialogIsPlacedOnTheScreen)
     AppFixture f;
     f.app.mWidth = 1024; // the logical screen the placement reads
     f.app.mHeight = 768;
-    bool deleted = false;
-    auto* dialog = new WatchedDialog(4, false, &deleted);
+    DeletionFlag deleted;
+    auto* dialog = new WatchedDialog(4, false, deleted);
     int preferred = dialog->GetPreferredHeight(512);
     f.app.AddDialog(4, dialog);
     EXPECT_EQ(dialog->GetRect(), Rect(256, 153, 512, preferred));
@@ -103,8 +112,8 @@ TEST(AppDialogs, ZeroWidthDialogIsPlacedOnTheScreen)
     EXPECT_TRUE(f.app.mWidgetManager->HasWidget(dialog));
     EXPECT_TRUE(f.app.mWidgetManager->HasWidget(dialog->mYesButton));
 
-    bool placedDeleted = false;
-    auto* placed = new WatchedDialog(5, false, &placedDeleted);
+    DeletionFlag placedDeleted;
+    auto* placed = new WatchedDialog(5, false, placedDeleted);
     placed->Resize(10, 20, 300, 100);
     f.app.AddDialogWidget(placed);
     EXPECT_EQ(placed->GetRect(), Rect(10, 20, 300, 100));
@@ -115,10 +124,10 @@ TEST(AppDialogs, ZeroWidthDialogIsPlacedOnTheScreen)
 TEST(AppDialogs, RegisteringATakenIdKillsTheOldDialogAfterTheUpdate)
 {
     AppFixture f;
-    bool firstDeleted = false;
-    bool secondDeleted = false;
-    auto* first = new WatchedDialog(7, true, &firstDeleted);
-    auto* second = new WatchedDialog(7, true, &secondDeleted);
+    DeletionFlag firstDeleted;
+    DeletionFlag secondDeleted;
+    auto* first = new WatchedDialog(7, true, firstDeleted);
+    auto* second = new WatchedDialog(7, true, secondDeleted);
     f.app.AddDialog(7, first);
     EXPECT_EQ(f.app.mWidgetManager->mBaseModalWidget, first);
     EXPECT_EQ(f.app.mModalOpens, 1);
@@ -142,8 +151,8 @@ TEST(AppDialogs, RegisteringATakenIdKillsTheOldDialogAfterTheUpdate)
 TEST(AppDialogs, RegisteringTheSameDialogAgainKeepsIt)
 {
     AppFixture f;
-    bool deleted = false;
-    auto* dialog = new WatchedDialog(3, true, &deleted);
+    DeletionFlag deleted;
+    auto* dialog = new WatchedDialog(3, true, deleted);
     f.RunInUpdate([&] {
         f.app.AddDialog(3, dialog);
         f.app.AddDialogWidget(dialog);
@@ -169,8 +178,8 @@ TEST(AppDialogs, KillingUnregistersAndSettlesTheResult)
         int after;
     };
     for (const Case& c : {Case{-1, 0}, Case{INT_MAX, INT_MAX}, Case{1001, 1001}}) {
-        bool deleted = false;
-        auto* dialog = new WatchedDialog(6, true, &deleted);
+        DeletionFlag deleted;
+        auto* dialog = new WatchedDialog(6, true, deleted);
         f.app.AddDialog(6, dialog);
         dialog->mResult = c.result;
         int after = 0;
@@ -184,8 +193,8 @@ TEST(AppDialogs, KillingUnregistersAndSettlesTheResult)
         EXPECT_TRUE(deleted);
     }
 
-    bool kept = false;
-    auto* dialog = new WatchedDialog(2, false, &kept);
+    DeletionFlag kept;
+    auto* dialog = new WatchedDialog(2, false, kept);
     f.app.AddDialog(2, dialog);
     EXPECT_TRUE(f.app.KillDialogEx(2, false, false));
     EXPECT_EQ(f.app.GetDialogCount(), 0);
@@ -275,8 +284,8 @@ TEST(AppDialogs, WaitForResultGivesNoResultWhenTheApplicationStops)
 TEST(AppDialogs, WaitForResultSurvivesTheDialogBeingDeletedByAStep)
 {
     AppFixture f;
-    bool deleted = false;
-    auto* dialog = new WatchedDialog(1, true, &deleted);
+    DeletionFlag deleted;
+    auto* dialog = new WatchedDialog(1, true, deleted);
     f.app.AddDialog(1, dialog);
     std::vector<std::string> log;
     LogWidget killer(&log, "killer");
@@ -292,14 +301,14 @@ TEST(AppDialogs, WaitForResultSurvivesTheDialogBeingDeletedByAStep)
 TEST(AppDialogs, DialogsStillRegisteredAreDeletedWithTheApplication)
 {
     AppEnvironment env;
-    bool deleted = false;
+    DeletionFlag deleted;
+    DeletionFlag killedDeleted;
     {
         DialogApp app;
         app.mChangeDirTo = env.mDir.Path();
         app.Init();
-        app.AddDialog(1, new WatchedDialog(1, true, &deleted));
-        bool killedDeleted = false;
-        app.AddDialog(2, new WatchedDialog(2, false, &killedDeleted));
+        app.AddDialog(1, new WatchedDialog(1, true, deleted));
+        app.AddDialog(2, new WatchedDialog(2, false, killedDeleted));
         app.KillDialog(2);
         EXPECT_FALSE(killedDeleted);
     }

@@ -181,7 +181,8 @@ TEST(AppSoundCreation, WithTheNoSoundFlagThePlayerIsSilentWhateverTheFModFlag)
     app.mWantFMod = true;
     std::unique_ptr<MusicInterface> music(app.CreateMusicInterface(nullptr));
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(typeid(*music), typeid(MusicInterface));
+    MusicInterface& player = *music;
+    EXPECT_EQ(typeid(player), typeid(MusicInterface));
     EXPECT_FALSE(music->LoadMusic(1, "song.mod"));
 }
 
