@@ -263,6 +263,9 @@ void KorvoAppBase::PlayDemoEvent()
             const bool down = mDemoBuffer.ReadNumBits(1, false) != 0;
             const int clickCount = mDemoBuffer.ReadNumBits(3, true);
             logical(x, y);
+            // Live, every mouse message, a button too, first moves the
+            // widgets' mouse to where it happened.
+            mWidgetManager->MousePosition(x, y);
             if (down)
                 mWidgetManager->MouseDown(x, y, clickCount);
             else

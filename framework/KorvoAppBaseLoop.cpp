@@ -182,6 +182,9 @@ bool KorvoAppBase::Process(bool allowSleep)
             int oldUpdateCount = mUpdateCount;
             mUpdateFTimeAcc = 0;
             mLastTimeCheck = platform::TickCountMs();
+            // The events due are played here: the loop's message step does
+            // not come round until the jump ends.
+            ProcessDemo();
             if (DoUpdateFrames())
                 CompleteUpdate(updateFraction, false);
             if (mUpdateCount == oldUpdateCount)
@@ -237,6 +240,8 @@ bool KorvoAppBase::Process(bool allowSleep)
                     }
                     if (DoUpdateFrames())
                         mUpdateAppState = 2;
+                    else if (mPlayingDemoBuffer)
+                        drawOrSleep = true; // the events due are played in the message step
                     mHasPendingDraw = true;
                 } else {
                     drawOrSleep = true;

@@ -689,6 +689,11 @@ void KorvoAppBase::PrepareDemoEvent(int code)
 bool KorvoAppBase::ReadDemoHeader()
 {
     if (mDemoNeedsCommand) {
+        // Fewer bits than the shortest event (a header of 10 bits) are the
+        // padding of the last byte: the stream has ended, nothing follows,
+        // and the playback holds where its last event was.
+        if (mDemoBuffer.mDataBitSize - mDemoBuffer.mReadBitPos < 10)
+            return true;
         mDemoCmdBitPos = mDemoBuffer.mReadBitPos;
         mLastDemoUpdateCnt += int(mDemoBuffer.ReadNumBits(4, false));
         mDemoIsShortCmd = mDemoBuffer.ReadNumBits(1, false) == 1;
