@@ -394,6 +394,49 @@ TEST(AppDemoPlayback, AfterTheWindowClosedTheOperationsAnswerWithoutTheStream)
     EXPECT_FALSE(std::filesystem::exists(f.env.mDir / "nothing.dat"));
 }
 
+// --- Layouts of the answers to the program's questions ------------------------------------
+
+TEST(AppDemoEvents, FileAndSyncAnswersAreRecordedWithTheirPayloads)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mRecordingDemoBuffer = true;
+    const std::string name = env.mDir / "f.dat";
+    const uint8_t bytes[] = {9, 8, 7};
+    EXPECT_FALSE(app.FileExists(name));
+    EXPECT_TRUE(app.WriteBytesToFile(name, bytes, 3));
+    Buffer read;
+    EXPECT_TRUE(app.ReadBufferFromFile(name, read));
+    EXPECT_FALSE(app.ReadBufferFromFile(env.mDir / "none.dat", read));
+    EXPECT_TRUE(app.ReadBufferFromFile(name, read, true)); // not recorded
+    Buffer synced;
+    synced.WriteByte(0x5A);
+    app.SyncData(synced);
+
+    Buffer& b = app.mDemoBuffer;
+    b.SeekFront();
+    auto header = [&](int code) {
+        EXPECT_EQ(b.ReadNumBits(4, false), 0);
+        EXPECT_EQ(b.ReadNumBits(1, false), 0);
+        EXPECT_EQ(b.ReadNumBits(5, false), code);
+    };
+    header(DEMO_FILE_EXISTS);
+    EXPECT_EQ(b.ReadNumBits(1, false), 0);
+    header(DEMO_FILE_WRITE);
+    EXPECT_EQ(b.ReadNumBits(1, false), 1);
+    header(DEMO_FILE_READ);
+    EXPECT_EQ(b.ReadNumBits(1, false), 1);
+    EXPECT_EQ(b.ReadLong(), 3);
+    for (uint8_t expected : bytes)
+        EXPECT_EQ(b.ReadByte(), expected);
+    header(DEMO_FILE_READ);
+    EXPECT_EQ(b.ReadNumBits(1, false), 0);
+    header(DEMO_SYNC);
+    EXPECT_EQ(b.ReadLong(), 1);
+    EXPECT_EQ(b.ReadByte(), 0x5A);
+    EXPECT_LT(b.mDataBitSize - b.mReadBitPos, 8);
+}
+
 TEST(AppDemoPlayback, SyncByteKeepsOnlyWhetherTheValueWasSet)
 {
     AppEnvironment env;
