@@ -539,12 +539,12 @@ void KorvoAppBase::Init()
     MakeWindow();
 
     if (mPlayingDemoBuffer && mDemoBuffer.GetDataLen() > 0) {
-        ReadDemoHeader();
-        if (!mDemoIsShortCmd && mDemoCmdNum == DEMO_VIDEO_DATA) {
+        // Any other event stays read for the one it belongs to.
+        if (ReadDemoHeader() && !mDemoNeedsCommand && !mDemoIsShortCmd && mDemoCmdNum == DEMO_VIDEO_DATA) {
             mIsWindowed = mDemoBuffer.ReadByte() != 0;
             mSyncRefreshRate = mDemoBuffer.ReadByte();
+            mDemoNeedsCommand = true;
         }
-        mDemoNeedsCommand = true;
     }
 
     CreateSoundManager();

@@ -449,6 +449,28 @@ TEST(AppDemoPlayback, SyncByteKeepsOnlyWhetherTheValueWasSet)
     EXPECT_EQ(value, 0);
 }
 
+TEST(AppDemoPlayback, F3ShowsTheTimeLeftOverTheScreen)
+{
+    PlayerFixture f;
+    f.app.mDemoLength = 500;
+    f.app.mRunning = true;
+    platform::SendAppMessage(f.app.mHWnd, wm::kKeyDown, platform::vk::kF1 + 2, 0);
+    ASSERT_TRUE(f.app.mOverlayShown);
+    f.app.DrawDirtyStuff();
+    ASSERT_NE(f.app.mDemoTimeImage, nullptr);
+    EXPECT_GT(f.app.mDemoTimeImage->GetHeight(), 1);
+    const int changes = f.app.mDemoTimeImage->mChangeCount;
+    // Redrawn once a second at speed 1, twice as often at speed 2.
+    f.app.DrawDirtyStuff();
+    EXPECT_EQ(f.app.mDemoTimeImage->mChangeCount, changes);
+    f.app.mUpdateMultiplier = 2.0;
+    f.env.mClock.AdvanceMs(501);
+    f.app.DrawDirtyStuff();
+    EXPECT_GT(f.app.mDemoTimeImage->mChangeCount, changes);
+    platform::SendAppMessage(f.app.mHWnd, wm::kKeyDown, platform::vk::kF1 + 2, 0);
+    EXPECT_FALSE(f.app.mOverlayShown);
+}
+
 TEST(AppDemoPlayback, TheOverlayShowsTheTimeLeftAtNormalSpeed)
 {
     AppEnvironment env;
