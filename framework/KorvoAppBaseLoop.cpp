@@ -431,7 +431,8 @@ bool KorvoAppBase::DrawDirtyStuff()
             ++mFPSCount;
             mDrawTime += drawTime;
 
-            if (mOverlayShown && mPlayingDemoBuffer && mDemoTimeImage != nullptr && mWidgetManager->mImage != nullptr) {
+            if (mOverlayShown && mPlayingDemoBuffer && mDemoTimeImage != nullptr &&
+                mWidgetManager->mImage != nullptr) {
                 // Where it stands above the frames-per-second image, which
                 // has the same height.
                 Graphics g(mWidgetManager->mImage);
@@ -474,7 +475,9 @@ bool KorvoAppBase::DrawDirtyStuff()
 
 std::u16string KorvoAppBase::DemoTimeLeftText() const
 {
-    const int64_t ms = int64_t(mDemoLength - mUpdateCount) * mFrameTime;
+    // Past the recorded end (a damaged header) nothing is left, not a
+    // negative time.
+    const int64_t ms = std::max<int64_t>(0, int64_t(mDemoLength) - mUpdateCount) * mFrameTime;
     return WidenString(StrFormat("%02d:%02d:%02d", int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60)));
 }
 

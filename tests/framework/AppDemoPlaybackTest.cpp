@@ -299,7 +299,7 @@ TEST(AppDemoPlayback, FarMovesKeepPositionsOutsideTheWindow)
         f.Event(0, DEMO_MOUSE_POSITION);
         f.stream.WriteNumBits(c.x, c.bits);
         f.stream.WriteNumBits(c.y, c.bits);
-        f.Event(0, DEMO_KEY_UP); // read in step after it
+        f.Event(0, DEMO_KEY_UP); // the next event is read where the move ends
         f.stream.WriteNumBits('U', 8);
         f.Play();
         int x = 0;
@@ -481,7 +481,8 @@ TEST(AppDemoPlayback, TheOverlayShowsTheTimeLeftAtNormalSpeed)
         const char16_t* text;
     };
     for (const Case& c : {Case{6000, 0, u"00:01:00"}, Case{6000, 5999, u"00:00:00"},
-                          Case{366100, 0, u"01:01:01"}, Case{366100, 100, u"01:01:00"}}) {
+                          Case{366100, 0, u"01:01:01"}, Case{366100, 100, u"01:01:00"},
+                          Case{100, 150, u"00:00:00"}}) {
         app.mDemoLength = c.end;
         app.mUpdateCount = c.now;
         EXPECT_EQ(app.DemoTimeLeftText(), c.text) << c.end << " " << c.now;
