@@ -10,6 +10,7 @@
 #include "framework/Dialog.h"
 #include "framework/ResourceManager.h"
 #include "graphics/ImageLib.h"
+#include "graphics/Font.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/AppData.h"
@@ -223,6 +224,10 @@ KorvoAppBase::~KorvoAppBase()
         mSharedImageMap.clear();
     }
 
+    delete mDemoTimeImage;
+    mDemoTimeImage = nullptr;
+    delete mDemoTimeFont;
+    mDemoTimeFont = nullptr;
     mCursorDisplay = nullptr;
     delete mDDInterface;
     mDDInterface = nullptr;
@@ -494,7 +499,13 @@ void KorvoAppBase::Init()
         }
     }
 
-    platform::CSRand(platform::TickCountMs());
+    // The game's own random numbers come from the C library's generator: a
+    // recording and its playback seed it alike, or a replay would deal
+    // other tiles than the run it replays.
+    if (mRecordingDemoBuffer || mPlayingDemoBuffer)
+        platform::CSRand(mRandSeed);
+    else
+        platform::CSRand(platform::TickCountMs());
 
     platform::RegisterAppWindowClass("MainWindow", &KorvoAppBase::WindowProc, platform::kClassDoubleClicks);
     platform::RegisterAppWindowClass("InvisWindow", &KorvoAppBase::WindowProc, 0);
@@ -528,12 +539,12 @@ void KorvoAppBase::Init()
     MakeWindow();
 
     if (mPlayingDemoBuffer && mDemoBuffer.GetDataLen() > 0) {
-        ReadDemoHeader();
-        if (!mDemoIsShortCmd && mDemoCmdNum == DEMO_VIDEO_DATA) {
+        // Any other event stays read for the one it belongs to.
+        if (ReadDemoHeader() && !mDemoNeedsCommand && !mDemoIsShortCmd && mDemoCmdNum == DEMO_VIDEO_DATA) {
             mIsWindowed = mDemoBuffer.ReadByte() != 0;
             mSyncRefreshRate = mDemoBuffer.ReadByte();
+            mDemoNeedsCommand = true;
         }
-        mDemoNeedsCommand = true;
     }
 
     CreateSoundManager();

@@ -39,6 +39,7 @@ namespace Korvo {
 
 class DDImage;
 class Dialog;
+class Font;
 class MemoryImage;
 class MusicInterface;
 class ResourceManager;
@@ -245,6 +246,8 @@ public:
     // replaces it.
     void SyncData(Buffer& buffer);
     void SyncString(std::string& text);
+    // One boolean through SyncData: a live run keeps 0 or 1.
+    void SyncByte(uint8_t& value);
     // Whole-file reads and writes that a recording stores and a playback
     // replays, so saved games and scores come out the same in a replay.
     // Reads through the pack layer into buffer; false when the file cannot be
@@ -260,6 +263,10 @@ public:
     bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer);
     // Feeds the recorded events due at this update to the program.
     virtual void ProcessDemo();
+    // The time left until the end of the demo at normal speed, "hh:mm:ss".
+    std::u16string DemoTimeLeftText() const;
+    // Redraws the demo time image at most once a second of demo time.
+    virtual void DrawDemoTimeOverlay();
     // The highest number among the files prefix<N>.dmo of the current folder
     // (0 when none); with deleteOldest and keep or more of them, deletes the
     // lowest-numbered one.
@@ -505,6 +512,10 @@ public:
     std::string mDemoFileName;
     Buffer mDemoBuffer;
     int mDemoLength = 0;
+    // The format of the demo played back (the reader's); recordings are
+    // written in the newest.
+    int mDemoVersion = kDemoFileVersion;
+    static constexpr int kDemoFileVersion = 3;
     // The last mouse position of the demo, x and y in one word: the cursor
     // thread never pairs the x of one position with the y of another.
     std::atomic<uint64_t> mLastDemoMouse{0};
@@ -522,6 +533,11 @@ public:
     // its own (read by the cursor thread).
     std::atomic<bool> mDemoWindowShown{false};
     bool mDebugKeysEnabled = false;
+    // The debug overlay is shown (during playback the time left with it).
+    bool mOverlayShown = false;
+    DDImage* mDemoTimeImage = nullptr;
+    Font* mDemoTimeFont = nullptr;
+    uint32_t mDemoTimeDrawTick = 0;
     bool mEnableMaximizeButton = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
@@ -554,6 +570,8 @@ protected:
     // fractional update; countTowardsDraw counts them against the draw cap.
     void CompleteUpdate(double updateFraction, bool countTowardsDraw);
     void HandlePlaybackKey(char16_t key);
+    // The playback action of the event whose header was read last.
+    void PlayDemoEvent();
     void RecordDeferredMessage(const DeferredMessage& message);
     void HandleDeferredMessage(const DeferredMessage& message);
     void HandleTimerMessage();

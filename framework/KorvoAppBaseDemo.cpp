@@ -98,6 +98,7 @@ bool KorvoAppBase::ReadDemoFile(std::string& error)
         error = invalid;
         return false;
     }
+    mDemoVersion = int(version);
     mRandSeed = seed;
     SeedRandom(seed);
     if (versionLength > 255)
@@ -179,7 +180,7 @@ bool KorvoAppBase::WriteDemoFile()
         return false;
     Buffer file;
     file.WriteLong(int32_t(kDemoMagic));
-    file.WriteLong(2);
+    file.WriteLong(kDemoFileVersion);
     file.WriteLong(int32_t(mRandSeed));
     std::string version = mProductVersion.substr(0, 0xFFFF);
     file.WriteNumBits(uint32_t(version.size()), 16);
@@ -232,15 +233,151 @@ void KorvoAppBase::SyncString(std::string& text)
     text = buffer.ReadString();
 }
 
+void KorvoAppBase::SyncByte(uint8_t& value)
+{
+    Buffer buffer;
+    buffer.WriteBoolean(value != 0);
+    SyncData(buffer);
+    buffer.SeekFront();
+    value = buffer.ReadBoolean() ? 1 : 0;
+}
+
+namespace {
+
+// The fewest bits any event takes (a header of 4 + 1 + 5 bits); the padding
+// of the last byte is never taken for one.
+constexpr int32_t kShortestEventBits = 10;
+
+bool StreamEnded(const Buffer& buffer)
+{
+    return buffer.mDataBitSize - buffer.mReadBitPos < kShortestEventBits;
+}
+
+} // namespace
+
 void KorvoAppBase::ProcessDemo()
 {
-    // The recorded events are acted on by the demo player, which comes with
-    // the demo tools; until then a playback ends where its events begin
-    // instead of waiting for them forever.
-    if (!mPlayingDemoBuffer || mShutdown)
+    while (mPlayingDemoBuffer && !mShutdown) {
+        if (mUpdateCount != mLastDemoUpdateCnt)
+            return;
+        // A header already read (by the update that waited for its event)
+        // is played even when its event ends the stream.
+        if (mDemoNeedsCommand && StreamEnded(mDemoBuffer))
+            return;
+        if (!ReadDemoHeader())
+            return;
+        mDemoNeedsCommand = true;
+        PlayDemoEvent();
+    }
+}
+
+void KorvoAppBase::PlayDemoEvent()
+{
+    int x = 0;
+    int y = 0;
+    GetLastDemoMouse(x, y);
+    // Recorded positions are the window's; the widgets get them mapped to
+    // the logical screen as live input is.
+    auto logical = [this](int& lx, int& ly) { mWidgetManager->RemapMouse(lx, ly); };
+
+    if (mDemoIsShortCmd) {
+        if (mDemoCmdNum == 0) {
+            x += mDemoBuffer.ReadNumBits(6, true);
+            y += mDemoBuffer.ReadNumBits(6, true);
+            SetLastDemoMouse(x, y);
+            logical(x, y);
+            mWidgetManager->MousePosition(x, y);
+        } else {
+            const bool down = mDemoBuffer.ReadNumBits(1, false) != 0;
+            const int clickCount = mDemoBuffer.ReadNumBits(3, true);
+            logical(x, y);
+            // Live, every mouse message, a button too, first moves the
+            // widgets' mouse to where it happened.
+            mWidgetManager->MousePosition(x, y);
+            if (down)
+                mWidgetManager->MouseDown(x, y, clickCount);
+            else
+                mWidgetManager->MouseUp(x, y, clickCount);
+        }
         return;
-    if (mUpdateCount != mLastDemoUpdateCnt || mDemoBuffer.AtEnd() || ReadDemoHeader())
-        mPlayingDemoBuffer = false;
+    }
+
+    switch (mDemoCmdNum) {
+    case DEMO_MOUSE_POSITION:
+        // Older recordings kept the low 12 bits; newer ones keep positions
+        // left of or above the window too.
+        if (mDemoVersion >= 3) {
+            x = mDemoBuffer.ReadNumBits(16, true);
+            y = mDemoBuffer.ReadNumBits(16, true);
+        } else {
+            x = mDemoBuffer.ReadNumBits(12, false);
+            y = mDemoBuffer.ReadNumBits(12, false);
+        }
+        SetLastDemoMouse(x, y);
+        logical(x, y);
+        mWidgetManager->MousePosition(x, y);
+        break;
+    case DEMO_ACTIVATE_APP:
+        mActive = mDemoBuffer.ReadNumBits(1, false) != 0;
+        UpdateFocusState();
+        if (mActive && !mIsWindowed)
+            mWidgetManager->MarkAllDirty();
+        if (mIsOpeningURL && !mActive)
+            URLOpenSucceeded(mOpeningURL);
+        break;
+    case DEMO_SIZE: {
+        const bool minimized = mDemoBuffer.ReadBoolean();
+        if (!mShutdown && minimized != mMinimized) {
+            mMinimized = minimized;
+            if (minimized) {
+                Mute(true);
+            } else {
+                Unmute(true);
+                mWidgetManager->MarkAllDirty();
+            }
+        }
+        UpdateFocusState();
+        break;
+    }
+    case DEMO_KEY_DOWN:
+        mWidgetManager->KeyDown(mDemoBuffer.ReadNumBits(8, false));
+        break;
+    case DEMO_KEY_UP:
+        mWidgetManager->KeyUp(mDemoBuffer.ReadNumBits(8, false));
+        break;
+    case DEMO_KEY_CHAR: {
+        const bool wide = mDemoBuffer.ReadNumBits(1, false) != 0;
+        mWidgetManager->KeyChar(char16_t(mDemoBuffer.ReadNumBits(wide ? 16 : 8, false)));
+        break;
+    }
+    case DEMO_CLOSE:
+        Shutdown();
+        break;
+    case DEMO_MOUSE_ENTER:
+        mMouseIn = true;
+        EnforceCursor();
+        break;
+    case DEMO_MOUSE_EXIT:
+        mWidgetManager->MouseExit();
+        mMouseIn = false;
+        EnforceCursor();
+        break;
+    case DEMO_LOADING_COMPLETE:
+        mDemoLoadingComplete = true;
+        break;
+    case DEMO_MOUSE_WHEEL:
+        mWidgetManager->MouseWheel(mDemoBuffer.ReadNumBits(8, true));
+        break;
+    case DEMO_VIDEO_DATA:
+        mIsWindowed = mDemoBuffer.ReadBoolean();
+        mSyncRefreshRate = mDemoBuffer.ReadByte();
+        break;
+    default:
+        // The answers to the program's own questions (settings, files,
+        // transfers, synced data) are taken by the operations that ask, and
+        // the fillers carry nothing.
+        break;
+    }
 }
 
 int KorvoAppBase::RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest)

@@ -334,8 +334,13 @@ bool KorvoAppBase::IsAltKeyUsed(char16_t c)
     return c == u'\r' || c == u'r' || c == u'R';
 }
 
-bool KorvoAppBase::DebugKeyDown(int /*key*/)
+bool KorvoAppBase::DebugKeyDown(int key)
 {
+    // F3 shows or hides the overlay; the key goes on to the widgets.
+    if (key == vk::kF1 + 2) {
+        mOverlayShown = !mOverlayShown;
+        mWidgetManager->MarkAllDirty();
+    }
     return false;
 }
 
@@ -690,6 +695,11 @@ void KorvoAppBase::PrepareDemoEvent(int code)
 bool KorvoAppBase::ReadDemoHeader()
 {
     if (mDemoNeedsCommand) {
+        // Fewer bits than the shortest event (a header of 10 bits) are the
+        // padding of the last byte: the stream has ended, nothing follows,
+        // and the playback holds where its last event was.
+        if (mDemoBuffer.mDataBitSize - mDemoBuffer.mReadBitPos < 10)
+            return true;
         mDemoCmdBitPos = mDemoBuffer.mReadBitPos;
         mLastDemoUpdateCnt += int(mDemoBuffer.ReadNumBits(4, false));
         mDemoIsShortCmd = mDemoBuffer.ReadNumBits(1, false) == 1;
@@ -713,8 +723,10 @@ void KorvoAppBase::RecordMouseEvent(uint32_t message, intptr_t lParam)
     if (message == wm::kMouseMove) {
         if (std::abs(dx) > 31 || std::abs(dy) > 31) {
             PrepareDemoEvent(DEMO_MOUSE_POSITION);
-            mDemoBuffer.WriteNumBits(uint32_t(x) & 0xFFF, 12);
-            mDemoBuffer.WriteNumBits(uint32_t(y) & 0xFFF, 12);
+            // Signed 16 bits: a drag may leave the window to the left or
+            // above, and a large screen is wider than 12 bits.
+            mDemoBuffer.WriteNumBits(int32_t(uint32_t(x) & 0xFFFF), 16);
+            mDemoBuffer.WriteNumBits(int32_t(uint32_t(y) & 0xFFFF), 16);
         } else {
             WriteDemoTimingBlock();
             mDemoBuffer.WriteNumBits(1, 1);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace KorvoTest {
 namespace {
@@ -60,6 +63,54 @@ TEST(AppFiles, MissingOrUnwritableFilesAreReportedAndLeaveTheBufferAlone)
     EXPECT_FALSE(app.WriteBufferToFile("taken.dat", BufferOf("x")));
     EXPECT_FALSE(app.ReadBufferFromFile("taken.dat", read));
     EXPECT_EQ(TextOf(read), "kept");
+}
+
+// The process may write files of at most limit bytes while it lives: a
+// larger write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = mOld;
+        lower.rlim_cur = limit;
+        mSet = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    bool Set() const { return mSet; }
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
+    bool mSet = false;
+};
+
+TEST(AppFiles, AWriteTheDiskCannotHoldFailsAndKeepsTheOldFile)
+{
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mRecordingDemoBuffer = true;
+    ASSERT_TRUE(app.WriteBufferToFile("saves/users.dat", BufferOf("old profile")));
+    bool written = true;
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.Set());
+        written = app.WriteBufferToFile("saves/users.dat", BufferOf(std::string(4096, 'n')));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile("saves/users.dat"), "old profile");
+    // Nothing is left beside it, and the failure is what the recording says.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("saves"), std::filesystem::directory_iterator{}), 1);
+    Buffer& demo = app.mDemoBuffer;
+    demo.SeekFront();
+    demo.ReadNumBits(4 + 1 + 5 + 1, false);
+    EXPECT_EQ(demo.ReadNumBits(4 + 1 + 5, false), DEMO_FILE_WRITE << 5);
+    EXPECT_EQ(demo.ReadNumBits(1, false), 0);
 }
 
 TEST(AppFiles, PlaybackAnswersAsRecordedWithoutTouchingTheDisk)

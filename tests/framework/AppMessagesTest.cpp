@@ -218,31 +218,66 @@ TEST(AppDemoEvents, MouseMovesAreNearUpTo31PixelsAndFarBeyond)
 {
     struct Case {
         int dx;
+        int dy;
         bool far;
     };
-    for (const Case& c : {Case{31, false}, Case{32, true}, Case{-31, false}, Case{-32, true}}) {
+    // A far move keeps the position in signed 16 bits, also left of or
+    // above the window. A move that stays put is written as well: live it
+    // still reaches the widgets.
+    for (const Case& c : {Case{31, 0, false}, Case{32, 0, true}, Case{-31, 31, false}, Case{-32, 0, true},
+                          Case{31, -32, true}, Case{0, 0, false}, Case{-150, 20, true}}) {
         AppEnvironment env;
         TestKorvoApp app;
         app.SetLastDemoMouse(100, 100);
-        app.RecordMouseEvent(wm::kMouseMove, platform::MakePointParam(100 + c.dx, 100));
+        app.RecordMouseEvent(wm::kMouseMove, platform::MakePointParam(100 + c.dx, 100 + c.dy));
         Buffer& b = app.mDemoBuffer;
         b.SeekFront();
         EXPECT_EQ(b.ReadNumBits(4, false), 0u);
         if (c.far) {
             EXPECT_EQ(b.ReadNumBits(1, false), 0u);
             EXPECT_EQ(b.ReadNumBits(5, false), uint32_t(DEMO_MOUSE_POSITION));
-            EXPECT_EQ(b.ReadNumBits(12, false), uint32_t(100 + c.dx));
+            EXPECT_EQ(b.ReadNumBits(16, true), 100 + c.dx);
+            EXPECT_EQ(b.ReadNumBits(16, true), 100 + c.dy);
+            EXPECT_EQ(b.mReadBitPos, 4 + 1 + 5 + 32);
         } else {
             EXPECT_EQ(b.ReadNumBits(1, false), 1u);
             EXPECT_EQ(b.ReadNumBits(1, false), 0u);
             EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), c.dx);
-            EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), 0);
+            EXPECT_EQ(int32_t(b.ReadNumBits(6, true)), c.dy);
         }
         int lastX = 0;
         int lastY = 0;
         app.GetLastDemoMouse(lastX, lastY);
         EXPECT_EQ(lastX, 100 + c.dx);
-        EXPECT_EQ(lastY, 100);
+        EXPECT_EQ(lastY, 100 + c.dy);
+    }
+}
+
+TEST(AppDemoEvents, ButtonsCarryTheirClickCountsInThreeBits)
+{
+    struct Case {
+        uint32_t message;
+        bool down;
+        uint32_t bits;
+        int count;
+    };
+    for (const Case& c : {Case{wm::kLButtonDown, true, 1, 1}, Case{wm::kLButtonDblClk, true, 2, 2},
+                          Case{wm::kMButtonDown, true, 3, 3}, Case{wm::kRButtonDown, true, 7, -1},
+                          Case{wm::kRButtonDblClk, true, 6, -2}, Case{wm::kRButtonUp, false, 7, -1},
+                          Case{wm::kLButtonUp, false, 1, 1}}) {
+        AppEnvironment env;
+        TestKorvoApp app;
+        app.RecordMouseEvent(c.message, platform::MakePointParam(0, 0));
+        Buffer& b = app.mDemoBuffer;
+        b.SeekFront();
+        EXPECT_EQ(b.ReadNumBits(4, false), 0);
+        EXPECT_EQ(b.ReadNumBits(1, false), 1);
+        EXPECT_EQ(b.ReadNumBits(1, false), 1);
+        EXPECT_EQ(b.ReadNumBits(1, false), c.down ? 1 : 0);
+        const int32_t at = b.mReadBitPos;
+        EXPECT_EQ(uint32_t(b.ReadNumBits(3, false)), c.bits);
+        b.mReadBitPos = at;
+        EXPECT_EQ(b.ReadNumBits(3, true), c.count);
     }
 }
 

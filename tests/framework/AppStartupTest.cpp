@@ -271,6 +271,15 @@ TEST(AppStartup, DemoFilesWithBadHeadersAreRefused)
         {cat({u32(0x42BEEF78), u32(2), u32(7), {0, 0}, u32(1000), u32(0)}), "Invalid demo file."},
         // Nothing after the end update.
         {cat({u32(0x42BEEF78), u32(1), u32(7), {0, 0}, u32(5)}), "Invalid demo file."},
+        {cat({u32(0x42BEEF78), u32(3), u32(7), {0, 0}, u32(4), u32(0), u32(5)}), "Invalid demo file."},
+        // A marker block as long as all that follows it.
+        {cat({u32(0x42BEEF78), u32(2), u32(7), {0, 0}, u32(12), u32(0), u32(5), {1, 2, 3, 4}}),
+         "Invalid demo file."},
+        // Two markers counted, one there.
+        {cat({u32(0x42BEEF78), u32(2), u32(7), {0, 0}, u32(11), u32(2), {1, 0, 'A'}, u32(30), u32(5), {1}}),
+         "Invalid demo file."},
+        // Cut short inside the header.
+        {cat({u32(0x42BEEF78), u32(2), {7}}), "Invalid demo file."},
     };
     for (const Case& c : cases) {
         WriteFile(env.mDir / "d.dmo", c.bytes);
@@ -323,6 +332,37 @@ TEST(AppStartup, ARecordingWrittenAtTheEndReadsBack)
     std::vector<uint8_t> read(player.mDemoBuffer.GetDataPtr(),
                               player.mDemoBuffer.GetDataPtr() + player.mDemoBuffer.GetDataLen());
     EXPECT_EQ(read, events);
+}
+
+TEST(AppStartup, ARecordingsHeaderHasItsFieldsAtFixedOffsets)
+{
+    AppEnvironment env;
+    {
+        TestKorvoApp recorder;
+        recorder.mRecordingDemoBuffer = true;
+        recorder.mDemoFileName = env.mDir / "rec.dmo";
+        recorder.mProductVersion = "1.0";
+        recorder.mRandSeed = 0x01020304;
+        recorder.mUpdateCount = 513;
+        recorder.PrepareDemoEvent(DEMO_CLOSE);
+    }
+    const std::string file = ReadFile(env.mDir / "rec.dmo");
+    auto u32At = [&](std::size_t at) {
+        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8 |
+               uint32_t(uint8_t(file[at + 2])) << 16 | uint32_t(uint8_t(file[at + 3])) << 24;
+    };
+    ASSERT_GE(file.size(), 30u);
+    EXPECT_EQ(u32At(0), 0x42BEEF78u);
+    EXPECT_EQ(u32At(4), uint32_t(KorvoAppBase::kDemoFileVersion));
+    EXPECT_EQ(u32At(8), 0x01020304u);
+    EXPECT_EQ(uint8_t(file[12]), 3);
+    EXPECT_EQ(uint8_t(file[13]), 0);
+    EXPECT_EQ(file.substr(14, 3), "1.0");
+    EXPECT_EQ(u32At(17), 4u); // the block holds only its count
+    EXPECT_EQ(u32At(21), 0u);
+    EXPECT_EQ(u32At(25), 513u);
+    // The stream: 34 fillers (510 updates), then the close: 35 events of 10 bits.
+    EXPECT_EQ(file.size(), 29u + (35 * 10 + 7) / 8);
 }
 
 TEST(AppStartup, NumberedDemoFilesRotate)

@@ -1,8 +1,9 @@
 // Reads the input as a demo file, as "-play" does, for a product of version
-// "1.0". A file that is taken is then played back as far as the framework
-// plays it: each recorded command is answered as the game would ask for it
-// (settings reads, writes and erases, synced data), the rest is skipped. No
-// file, length or count in the input may make this slow, big or crash.
+// "1.0". A file that is taken is then played back: the window events through
+// the player, at the updates they name, and each recorded answer as the game
+// would ask for it (settings reads, writes and erases, file reads and writes,
+// synced data). No file, length or count in the input may make this slow,
+// big or crash.
 #include "framework/KorvoAppBase.h"
 #include "platform/Registry.h"
 #include "tests/fuzz/FuzzScratch.h"
@@ -33,6 +34,11 @@ public:
     // The command that comes next, without taking it.
     void PeekCommand(bool& isShort, int& command)
     {
+        if (!mDemoNeedsCommand) { // read already, by the player
+            isShort = mDemoIsShortCmd;
+            command = mDemoCmdNum;
+            return;
+        }
         const int32_t at = mDemoBuffer.mReadBitPos;
         const int updates = mLastDemoUpdateCnt;
         const int order = mDemoCmdOrder;
@@ -44,6 +50,12 @@ public:
         mLastDemoUpdateCnt = updates;
         mDemoCmdOrder = order;
         mDemoNeedsCommand = true;
+    }
+
+    // Only the padding of the last byte is left, and no header waits.
+    bool Ended() const
+    {
+        return mDemoNeedsCommand && mDemoBuffer.mDataBitSize - mDemoBuffer.mReadBitPos < 10;
     }
 
     void SkipCommand()
@@ -68,12 +80,14 @@ public:
             mDemoBuffer.ReadByte();
         }
 
-        for (int step = 0; step < (1 << 16) && !mDemoBuffer.AtEnd(); ++step) {
+        for (int step = 0; step < (1 << 16) && !Ended(); ++step) {
             const int32_t before = mDemoBuffer.mReadBitPos;
             PeekCommand(isShort, command);
             mUpdateCount = mLastDemoUpdateCnt;
             if (isShort) {
-                SkipCommand();
+                ReadDemoHeader();
+                mUpdateCount = mLastDemoUpdateCnt;
+                ProcessDemo();
             } else if (command == Korvo::DEMO_REGISTRY_READ) {
                 std::string text;
                 int number = 0;
@@ -100,13 +114,27 @@ public:
                     data.WriteLong(step);
                     SyncData(data);
                 }
+            } else if (command == Korvo::DEMO_FILE_EXISTS) {
+                FileExists("users.dat");
+            } else if (command == Korvo::DEMO_FILE_READ) {
+                Korvo::Buffer data;
+                ReadBufferFromFile("users.dat", data);
+            } else if (command == Korvo::DEMO_FILE_WRITE) {
+                const uint8_t bytes[] = {1, 2, 3};
+                WriteBytesToFile("users.dat", bytes, 3);
             } else {
-                SkipCommand();
+                // A window event: the player takes it at its update, and
+                // every event due then after it, as the main loop's step
+                // does; it stops with the header of the first that is not.
+                ReadDemoHeader();
+                mUpdateCount = mLastDemoUpdateCnt;
+                ProcessDemo();
             }
+            if (mShutdown)
+                break; // a close was played
             // Every command takes some of the recording.
-            Check(mDemoBuffer.mReadBitPos > before || mDemoBuffer.AtEnd());
+            Check(mDemoBuffer.mReadBitPos > before || Ended());
         }
-        ProcessDemo();
         mPlayingDemoBuffer = false;
     }
 };

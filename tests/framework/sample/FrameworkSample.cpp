@@ -2,13 +2,21 @@
 // of the button is written to standard output ("pressed 1"); closing the
 // window ends the program in order with exit code 0. The window tests start
 // it on a private X server and click it with real X events.
+//
+// With KORVO_SAMPLE_STATE naming a file, a line "<update> <hash>" of the
+// widgets' state (the button, the mouse, the keys typed, a random number the
+// program draws) is written there after every update, so that a recording
+// and its playback can be compared update by update.
 #include "framework/KorvoAppBase.h"
 #include "framework/Widget.h"
 #include "graphics/Graphics.h"
+#include "platform/CRand.h"
 #include "platform/Process.h"
 #include "platform/SdlHost.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -49,6 +57,8 @@ public:
         g->SetColor(Color(24, 24, 32));
         g->FillRect(0, 0, mWidth, mHeight);
     }
+    void KeyChar(char16_t c) override { mTyped += std::to_string(int(c)) + " "; }
+    std::string mTyped;
 };
 
 class SampleApp : public KorvoAppBase {
@@ -63,6 +73,8 @@ public:
     }
     ~SampleApp() override
     {
+        if (mState != nullptr)
+            std::fclose(mState);
         mWidgetManager->RemoveWidget(&mButton);
         mWidgetManager->RemoveWidget(&mBackdrop);
     }
@@ -73,6 +85,24 @@ public:
         mButton.Resize(220, 190, 200, 100);
         mWidgetManager->AddWidget(&mBackdrop);
         mWidgetManager->AddWidget(&mButton);
+        mWidgetManager->SetFocus(&mBackdrop);
+        if (const char* path = std::getenv("KORVO_SAMPLE_STATE"))
+            mState = std::fopen(path, "w");
+    }
+    void UpdateFrames() override
+    {
+        KorvoAppBase::UpdateFrames();
+        mRandom = mRandom * 31 + uint32_t(platform::CRand());
+        if (mState == nullptr)
+            return;
+        std::string state = std::to_string(mPresses) + "|" + std::to_string(mButton.mIsDown) +
+                            std::to_string(mButton.mIsOver) + "|" + std::to_string(mWidgetManager->mLastMouseX) +
+                            "," + std::to_string(mWidgetManager->mLastMouseY) + "|" + mBackdrop.mTyped + "|" +
+                            std::to_string(mRandom);
+        uint64_t hash = 1469598103934665603ull;
+        for (unsigned char c : state)
+            hash = (hash ^ c) * 1099511628211ull;
+        std::fprintf(mState, "%d %016llx\n", mUpdateCount, static_cast<unsigned long long>(hash));
     }
     void LoadingThreadCompleted() override
     {
@@ -81,6 +111,7 @@ public:
     }
     void ButtonPress(int id) override
     {
+        ++mPresses;
         std::printf("pressed %d\n", id);
         std::fflush(stdout);
     }
@@ -88,6 +119,9 @@ public:
 private:
     Backdrop mBackdrop;
     SampleButton mButton{1, this};
+    int mPresses = 0;
+    uint32_t mRandom = 0;
+    std::FILE* mState = nullptr;
 };
 
 } // namespace
