@@ -328,8 +328,18 @@ bool KorvoAppBase::IsAltKeyUsed(char16_t c)
     return c == u'\r' || c == u'r' || c == u'R';
 }
 
-bool KorvoAppBase::DebugKeyDown(int /*key*/)
+bool KorvoAppBase::DebugKeyDown(int key)
 {
+    if (key == vk::kF8 && mWidgetManager->IsKeyDown(vk::kShift)) {
+        // Switches between the 3D and the 2D road and starts the display
+        // again on the other one.
+        if (mDDInterface != nullptr)
+            Set3DAcceleration(!mDDInterface->mIs3D);
+        const bool is3D = mDDInterface != nullptr && mDDInterface->mIs3D;
+        MsgBoxAnsi(StrFormat("3D-Mode: %s", is3D ? "ON" : "OFF"), "Mode Switch", 0);
+        mRunStartTick = platform::TickCountMs();
+        return true;
+    }
     return false;
 }
 
