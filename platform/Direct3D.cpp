@@ -332,6 +332,9 @@ struct Direct3DDevice::Core : DDDeviceLink {
         if (picture) {
             if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
                 return false;
+            // The record of the memory's state is kept under the surfaces'
+            // lock, which every CPU access of the memory holds.
+            std::lock_guard<std::mutex> guard(ddinternal::SurfaceLock());
             if (!SDL_RectEmpty(&written)) {
                 const uint8_t* from = pixels + size_t(written.y) * size_t(pitch) +
                                       size_t(written.x) * size_t(SDL_BYTESPERPIXEL(format));
