@@ -207,14 +207,19 @@ void RunPresented(benchmark::State& state, int bits, bool threeD, bool window = 
         std::string error;
         std::unique_ptr<platform::SdlHost> window = platform::SdlHost::Create("Korvo frame benchmark", kW, kH, &error);
         if (!window) {
-            state.SkipWithError(("no video device: " + error).c_str());
+            std::string why = "no video device: ";
+            why += error;
+            state.SkipWithError(why.c_str());
             return;
         }
         // Without a display SDL may still open a window nobody sees
         // (offscreen, dummy): that is no window's renderer to measure.
         const std::string driver = window->Adapter().videoDriver;
         if (driver == "offscreen" || driver == "dummy") {
-            state.SkipWithError(("no display, only SDL's " + driver + " video driver").c_str());
+            std::string why = "no display, only SDL's ";
+            why += driver;
+            why += " video driver";
+            state.SkipWithError(why.c_str());
             return;
         }
         host = std::move(window);

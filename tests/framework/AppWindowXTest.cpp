@@ -58,9 +58,9 @@ struct SampleRun {
 SampleRun RunSample(const TempDir& dir, const XServer& server, const std::string& args, const std::string& road)
 {
     SampleRun run;
-    const std::string tag = road == "3D" ? "3d" : "2d";
-    const std::string out = dir / ("out-" + tag + ".txt");
-    const std::string rc = dir / ("rc-" + tag + ".txt");
+    const std::string tag = road == "3D" ? "-3d.txt" : "-2d.txt";
+    const std::string out = dir / (std::string("out") + tag);
+    const std::string rc = dir / (std::string("rc") + tag);
     const std::string env = "DISPLAY=" + server.Display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy" +
                             " XDG_DATA_HOME=" + Quote(dir / "data") + " XDG_CONFIG_HOME=" +
                             Quote(dir / "config") + " XDG_RUNTIME_DIR=" + Quote(dir / "run") +
@@ -70,11 +70,11 @@ SampleRun RunSample(const TempDir& dir, const XServer& server, const std::string
     EXPECT_EQ(std::system(start.c_str()), 0);
 
     // The window exists once the program has made it.
-    const std::string window = dir / ("window-" + tag + ".txt");
+    const std::string window = dir / (std::string("window") + tag);
     const std::string find = "DISPLAY=" + server.Display() +
                              " timeout 20 xdotool search --sync --name 'Korvo Framework Sample' > " +
                              Quote(window) + " 2>/dev/null";
-    if (std::system(find.c_str()) != 0 || !WaitForText(out, "loaded " + road, 20000)) {
+    if (std::system(find.c_str()) != 0 || !WaitForText(out, std::string("loaded ") + road, 20000)) {
         ADD_FAILURE() << "the sample did not start on the " << road << " road: " << ReadFile(out);
         run.out = ReadFile(out);
         return run;
