@@ -15,8 +15,11 @@ struct HeadlessHost::OwnRenderer {
     SDL_Renderer* renderer = nullptr;
     ~OwnRenderer()
     {
-        if (renderer)
+        if (renderer) {
+            // A device's picture still its target would be left behind.
+            SDL_SetRenderTarget(renderer, nullptr);
             SDL_DestroyRenderer(renderer);
+        }
         if (surface)
             SDL_FreeSurface(surface);
     }

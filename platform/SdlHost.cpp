@@ -136,8 +136,10 @@ SdlHost::~SdlHost()
         SDL_DestroyTexture(mTexture);
     // 3D devices still holding textures of the renderer leave them to it.
     mRendererAlive.reset();
-    if (mRenderer)
+    if (mRenderer) {
+        SDL_SetRenderTarget(mRenderer, nullptr);
         SDL_DestroyRenderer(mRenderer);
+    }
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
