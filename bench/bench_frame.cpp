@@ -10,7 +10,9 @@
 //
 // The same frame is also composed and presented on each depth's 3D road,
 // beside the 2D road: the 3D device over SDL's software renderer drawing
-// into the draw surface's memory.
+// into the draw surface's memory, and, where a display is open (DISPLAY
+// set), on both roads in a real window, the 3D device drawing with the
+// window's renderer.
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageRef.h"
@@ -21,6 +23,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "platform/DirectDraw.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SdlHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,14 +93,21 @@ uint32_t Glow(int x, int y, int seed)
 
 // A display of one depth with the scene's images.
 struct Scene {
-    explicit Scene(int bits, bool threeD = false) : host(Settings()), current(&host), config(Config(bits))
+    explicit Scene(int bits, bool threeD = false)
+        : Scene(std::make_unique<platform::HeadlessHost>(Settings()), bits, threeD)
     {
+    }
+    Scene(std::unique_ptr<platform::Host> shower, int bits, bool threeD)
+        : host(std::move(shower)), current(host.get()), config(Config(bits))
+    {
+        if (!host)
+            return;
         app.mWidth = kW;
         app.mHeight = kH;
         display = std::make_unique<DDInterface>(&app);
         app.mDDInterface = display.get();
         display->mIs3D = threeD;
-        if (display->Init(&host, true) != 0)
+        if (display->Init(host.get(), true) != 0)
             return;
         background = MakeImage(display.get(), kW, kH, &Background, 0);
         // Opaque pictures live on surfaces and are copied by the hardware.
@@ -158,7 +168,7 @@ struct Scene {
             g.DrawString(u"Tiles left 144   Score 1,234,567   Moves 89   Time 12:34", 24, 60 + i * 70);
     }
 
-    platform::HeadlessHost host;
+    std::unique_ptr<platform::Host> host;
     platform::ScopedCurrentHost current;
     platform::ScopedDirectDrawConfig config;
     BenchApp app;
@@ -190,11 +200,35 @@ void Run(benchmark::State& state, int bits, bool onSurface)
 // does; on the 3D road the present also closes the scene. The headless host
 // keeps a converted copy of every presented frame for the tests, which
 // weighs on both roads alike.
-void RunPresented(benchmark::State& state, int bits, bool threeD)
+void RunPresented(benchmark::State& state, int bits, bool threeD, bool window = false)
 {
-    Scene scene(bits, threeD);
+    std::unique_ptr<platform::Host> host;
+    if (window) {
+        std::string error;
+        std::unique_ptr<platform::SdlHost> window = platform::SdlHost::Create("Korvo frame benchmark", kW, kH, &error);
+        if (!window) {
+            std::string why = "no video device: ";
+            why += error;
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        // Without a display SDL may still open a window nobody sees
+        // (offscreen, dummy): that is no window's renderer to measure.
+        const std::string driver = window->Adapter().videoDriver;
+        if (driver == "offscreen" || driver == "dummy") {
+            std::string why = "no display, only SDL's ";
+            why += driver;
+            why += " video driver";
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        host = std::move(window);
+    } else {
+        host = std::make_unique<platform::HeadlessHost>(Scene::Settings());
+    }
+    Scene scene(std::move(host), bits, threeD);
     if (!scene.ok) {
-        state.SkipWithError("the headless display did not start");
+        state.SkipWithError("the display did not start");
         return;
     }
     Image* target = scene.display->GetScreenImage();
@@ -232,6 +266,20 @@ void Presented3D_Software_X8R8G8B8(benchmark::State& state)
     RunPresented(state, 32, true);
 }
 
+// In a window: the 2D road uploads each frame for the window's renderer; the
+// 3D road draws with that renderer and reads the frame back once for the
+// present (SDL_VIDEODRIVER picks the driver; under Xvfb the renderer is
+// Mesa's software GL or SDL's software renderer).
+void Presented2D_Window_X8R8G8B8(benchmark::State& state)
+{
+    RunPresented(state, 32, false, true);
+}
+
+void Presented3D_Window_X8R8G8B8(benchmark::State& state)
+{
+    RunPresented(state, 32, true, true);
+}
+
 void Presented2D_R5G6B5(benchmark::State& state)
 {
     RunPresented(state, 16, false);
@@ -266,6 +314,8 @@ BENCHMARK(Frame_SurfaceX8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatisti
 BENCHMARK(Frame_SurfaceR5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented3D_Software_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Presented2D_Window_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Presented3D_Window_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented3D_Software_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(FrameCopy)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

@@ -341,6 +341,16 @@ bool KorvoAppBase::DebugKeyDown(int key)
         mOverlayShown = !mOverlayShown;
         mWidgetManager->MarkAllDirty();
     }
+    if (key == vk::kF8 && mWidgetManager->IsKeyDown(vk::kShift)) {
+        // Switches between the 3D and the 2D road and starts the display
+        // again on the other one.
+        if (mDDInterface != nullptr)
+            Set3DAcceleration(!mDDInterface->mIs3D);
+        const bool is3D = mDDInterface != nullptr && mDDInterface->mIs3D;
+        MsgBoxAnsi(StrFormat("3D-Mode: %s", is3D ? "ON" : "OFF"), "Mode Switch", 0);
+        mRunStartTick = platform::TickCountMs();
+        return true;
+    }
     return false;
 }
 

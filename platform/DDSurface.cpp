@@ -128,7 +128,7 @@ int32_t DDSurface::GetSurfaceDesc(DDSurfaceDesc* desc)
     return DD_OK;
 }
 
-int32_t DDSurface::Lock(DDSurfaceDesc* desc, uint32_t /*flags*/)
+int32_t DDSurface::Lock(DDSurfaceDesc* desc, uint32_t flags)
 {
     if (!desc)
         return DDERR_INVALIDPARAMS;
@@ -153,6 +153,7 @@ int32_t DDSurface::Lock(DDSurfaceDesc* desc, uint32_t /*flags*/)
     desc->caps = mCaps;
     desc->caps2 = mCaps2;
     mLocked = true;
+    mLockWrites = (flags & ddlock::kReadOnly) == 0;
     return DD_OK;
 }
 
@@ -162,6 +163,9 @@ int32_t DDSurface::Unlock()
     if (!mLocked)
         return DDERR_NOTLOCKED;
     mLocked = false;
+    if (mLockWrites && mDeviceLink)
+        mDeviceLink->MemoryWritten(0, 0, mWidth, mHeight);
+    mLockWrites = false;
     return DD_OK;
 }
 
@@ -263,6 +267,8 @@ int32_t DDSurface::Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcR
             }
         }
     }
+    if (mDeviceLink && x0 < x1 && y0 < y1)
+        mDeviceLink->MemoryWritten(x0, y0, x1, y1);
     if (IsFront())
         return AfterPrimaryWrite();
     return DD_OK;

@@ -10,7 +10,9 @@
 //
 // A surface with the 3D-device capability that a Direct3D device renders into
 // carries a device link: before the CPU reads or writes its pixels (Lock, a
-// copy from or onto it) the device's pending draws are carried out.
+// copy from or onto it) the device's pending draws are carried out, and the
+// link hears of every CPU write (a writing lock, a copy or fill onto it), so a
+// device drawing elsewhere than into this memory can take the change over.
 #pragma once
 
 #include "platform/DirectDrawTypes.h"
@@ -30,7 +32,10 @@ class DDPrimaryPresenter;
 class DDDeviceLink {
 public:
     virtual ~DDDeviceLink() = default;
+    // The memory is about to be read or written: it must hold every draw.
     virtual void FlushDraws() = 0;
+    // The CPU wrote into the memory within [left, right) x [top, bottom).
+    virtual void MemoryWritten(int left, int top, int right, int bottom) = 0;
 };
 
 enum class DDSurfaceInterface { First, Version7 };
@@ -110,6 +115,7 @@ private:
     uint64_t mVideoBytes = 0; // counted against the video memory
     std::vector<uint8_t> mPixels;
     bool mLocked = false;
+    bool mLockWrites = false; // the lock is not read-only
     bool mLost = false;
     bool mHasKey = false;
     DDColorKey mKey;

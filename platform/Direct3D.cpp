@@ -284,24 +284,103 @@ uint32_t TexelToArgb(TextureFormat format, uint32_t t)
 
 // ---- textures ----
 
+// Where a device draws. Either SDL's software renderer straight into the
+// target surface's memory, or a renderer of the host (the window's) into a
+// picture of its own, kept in step with the memory: CPU writes are copied
+// into the picture before the next draw, and draws are read back into the
+// memory before the CPU next reads or writes it. The drawing itself is the
+// same on both.
 struct Direct3DDevice::Core : DDDeviceLink {
-    SDL_Surface* surface = nullptr;
+    SDL_Surface* surface = nullptr;   // over the target's memory (own renderer)
     SDL_Renderer* renderer = nullptr;
+    bool ownRenderer = true;
+    std::weak_ptr<const void> rendererAlive; // the host's renderer
+    SDL_Texture* picture = nullptr;   // the host's renderer draws here
+    // The target's memory (its pixels never move while a device is bound).
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    bool drawnSinceRead = false;      // the picture holds draws the memory lacks
+    SDL_Rect written{0, 0, 0, 0};     // memory written since the picture was updated
     std::mutex pendingLock;
     std::vector<SDL_Texture*> pending; // renderer copies of released textures
+    std::vector<SDL_Texture*> made;    // renderer copies alive (main thread)
 
     ~Core() override
     {
-        // The renderer frees every texture it made.
-        if (renderer)
+        if (!ownRenderer && rendererAlive.expired())
+            return; // the renderer went, and everything it made with it
+        DestroyPending();
+        for (SDL_Texture* t : made)
+            SDL_DestroyTexture(t);
+        if (picture)
+            SDL_DestroyTexture(picture);
+        if (ownRenderer && renderer)
             SDL_DestroyRenderer(renderer);
         if (surface)
             SDL_FreeSurface(surface);
     }
+    bool Usable() const { return renderer && (ownRenderer || !rendererAlive.expired()); }
+    // Before drawing: the target is the renderer's and holds the CPU's writes;
+    // the viewport clips.
+    bool Prepare(const D3DViewport& viewport)
+    {
+        if (!Usable())
+            return false;
+        if (picture) {
+            if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
+                return false;
+            // The record of the memory's state is kept under the surfaces'
+            // lock, which every CPU access of the memory holds.
+            std::lock_guard<std::mutex> guard(ddinternal::SurfaceLock());
+            if (!SDL_RectEmpty(&written)) {
+                const uint8_t* from = pixels + size_t(written.y) * size_t(pitch) +
+                                      size_t(written.x) * size_t(SDL_BYTESPERPIXEL(format));
+                if (SDL_UpdateTexture(picture, &written, from, pitch) != 0)
+                    return false;
+                written = SDL_Rect{0, 0, 0, 0};
+            }
+            drawnSinceRead = true;
+        }
+        SDL_Rect clip{int(viewport.x), int(viewport.y), int(viewport.width), int(viewport.height)};
+        SDL_RenderSetClipRect(renderer, &clip);
+        return true;
+    }
+    // Hands the draws to the renderer (the end of a scene).
+    void Submit()
+    {
+        if (Usable())
+            SDL_RenderFlush(renderer);
+    }
     void FlushDraws() override
     {
-        if (renderer)
+        if (!Usable())
+            return;
+        if (!picture) {
             SDL_RenderFlush(renderer);
+            return;
+        }
+        // The renderer is the main thread's; elsewhere the memory stays as
+        // the last read left it.
+        Host* host = CurrentHost();
+        if (!drawnSinceRead || (host && !host->IsMainThread()))
+            return;
+        if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
+            return;
+        if (SDL_RenderReadPixels(renderer, nullptr, format, pixels, pitch) == 0)
+            drawnSinceRead = false;
+    }
+    void MemoryWritten(int left, int top, int right, int bottom) override
+    {
+        if (!picture)
+            return;
+        SDL_Rect r{left, top, right - left, bottom - top};
+        if (SDL_RectEmpty(&written))
+            written = r;
+        else
+            SDL_UnionRect(&written, &r, &written);
     }
     void DestroyPending()
     {
@@ -310,8 +389,11 @@ struct Direct3DDevice::Core : DDDeviceLink {
             std::lock_guard<std::mutex> guard(pendingLock);
             gone.swap(pending);
         }
-        for (SDL_Texture* t : gone)
-            SDL_DestroyTexture(t);
+        for (SDL_Texture* t : gone) {
+            made.erase(std::remove(made.begin(), made.end(), t), made.end());
+            if (Usable())
+                SDL_DestroyTexture(t);
+        }
     }
 };
 
@@ -525,13 +607,40 @@ int32_t Direct3DDevice::Bind(DDSurface* target)
         return DDERR_INVALIDCAPS;
     Uint32 sdlFormat = SdlFormatOf(target->Format());
     auto core = std::make_shared<Core>();
-    core->surface = SDL_CreateRGBSurfaceWithFormatFrom(target->mPixels.data(), target->Width(), target->Height(),
-                                                       SDL_BITSPERPIXEL(sdlFormat), target->Pitch(), sdlFormat);
-    if (!core->surface)
-        return D3DERR_INVALID_DEVICE;
-    core->renderer = SDL_CreateSoftwareRenderer(core->surface);
-    if (!core->renderer)
-        return D3DERR_INVALID_DEVICE;
+    core->pixels = target->mPixels.data();
+    core->width = target->Width();
+    core->height = target->Height();
+    core->pitch = target->Pitch();
+    core->format = sdlFormat;
+    // The host's renderer where it offers one (on the main thread, for the
+    // 32-bit format its pictures share); the software renderer otherwise.
+    Host* host = CurrentHost();
+    DeviceRendererRef shared;
+    if (host && host->IsMainThread() && target->Format() == FrameFormat::X8R8G8B8 && !Config().memoryRenderer)
+        shared = host->DeviceRenderer();
+    if (shared.renderer) {
+        core->ownRenderer = false;
+        core->renderer = shared.renderer;
+        core->rendererAlive = shared.alive;
+        SDL_Texture* previous = SDL_GetRenderTarget(shared.renderer);
+        core->picture = SDL_CreateTexture(shared.renderer, sdlFormat, SDL_TEXTUREACCESS_TARGET, core->width,
+                                          core->height);
+        if (!core->picture)
+            return D3DERR_INVALID_DEVICE;
+        SDL_SetTextureBlendMode(core->picture, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(shared.renderer, previous);
+        // The picture starts as the memory is.
+        core->written = SDL_Rect{0, 0, core->width, core->height};
+    } else {
+        core->surface = SDL_CreateRGBSurfaceWithFormatFrom(target->mPixels.data(), target->Width(),
+                                                           target->Height(), SDL_BITSPERPIXEL(sdlFormat),
+                                                           target->Pitch(), sdlFormat);
+        if (!core->surface)
+            return D3DERR_INVALID_DEVICE;
+        core->renderer = SDL_CreateSoftwareRenderer(core->surface);
+        if (!core->renderer)
+            return D3DERR_INVALID_DEVICE;
+    }
     Unbind();
     target->AddRef();
     target->SetDeviceLink(core);
@@ -615,7 +724,7 @@ int32_t Direct3DDevice::EndScene()
         return D3DERR_SCENE_NOT_IN_SCENE;
     mInScene = false;
     if (mCore) {
-        mCore->FlushDraws();
+        mCore->Submit();
         mCore->DestroyPending();
     }
     return D3D_OK;
@@ -623,9 +732,8 @@ int32_t Direct3DDevice::EndScene()
 
 int32_t Direct3DDevice::SetViewport(const D3DViewport& viewport)
 {
+    // The renderer's clip rectangle follows it at every draw.
     mViewport = viewport;
-    SDL_Rect clip{int(viewport.x), int(viewport.y), int(viewport.width), int(viewport.height)};
-    SDL_RenderSetClipRect(mCore->renderer, &clip);
     return D3D_OK;
 }
 
@@ -633,6 +741,8 @@ int32_t Direct3DDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, uint3
 {
     if (!(flags & kClearTarget))
         return D3D_OK;
+    if (!mCore->Prepare(mViewport))
+        return DDERR_SURFACELOST;
     SDL_Color c = ToSdlColor(color);
     SDL_SetRenderDrawBlendMode(mCore->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mCore->renderer, c.r, c.g, c.b, c.a);
@@ -712,6 +822,8 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
     if (Take(&Direct3DConfig::drawFailures))
         return DDERR_SURFACELOST;
     mCore->DestroyPending();
+    if (!mCore->Prepare(mViewport))
+        return DDERR_SURFACELOST;
     SDL_Renderer* renderer = mCore->renderer;
     SDL_BlendMode blend = SDL_BlendMode(BlendMode());
 
@@ -774,6 +886,7 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                                               mTexture->mWidth, mTexture->mHeight);
             if (!copy->texture)
                 return DDERR_OUTOFVIDEOMEMORY;
+            mCore->made.push_back(copy->texture);
             copy->owner = mCore;
             copy->version = 0;
         }

@@ -1,9 +1,13 @@
 // The Direct3D stand-in: a 3D device over SDL's 2D renderer.
 //
-// A device renders into a 3D-device surface of the DirectDraw stand-in. The
-// device draws with SDL's software renderer straight into that surface's
-// memory, so a Lock of the surface (after the pending draws are carried out)
-// is the read-back, and 2D copies onto it keep their order with the 3D draws.
+// A device renders into a 3D-device surface of the DirectDraw stand-in. Where
+// the host offers a renderer (the window's, Host::DeviceRenderer) the device
+// draws with it into a picture of the surface's size, kept in step with the
+// surface's memory: the CPU's writes go into the picture before the next
+// draw, and the draws are read back before the CPU next reads or writes the
+// memory. Otherwise (headless, tests) it draws with SDL's software renderer
+// straight into that memory. Either way a Lock of the surface is the
+// read-back, and 2D copies onto it keep their order with the 3D draws.
 //
 // Textures are memory objects in one of the three texture formats the callers
 // enumerate (A8R8G8B8, A4R4G4B4, R5G6B5): the locked pixels are the texture's
@@ -257,6 +261,9 @@ struct Direct3DConfig {
     int setTextureFailures = 0;       // the next N SetTexture calls fail
     int drawFailures = 0;             // the next N DrawPrimitive calls fail
     bool brokenBlend = false;         // blending is ignored: sources are copied
+    // Devices draw into their surface's memory even where the host offers
+    // its renderer.
+    bool memoryRenderer = false;
 };
 
 class ScopedDirect3DConfig {

@@ -4,7 +4,26 @@
 #include "platform/DirectSoundOutput.h"
 #include "platform/SdlInput.h"
 
+#include <SDL.h>
+
 namespace platform {
+
+// SDL's software renderer over a small surface of its own: devices draw into
+// textures of it, never into the surface.
+struct HeadlessHost::OwnRenderer {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~OwnRenderer()
+    {
+        if (renderer) {
+            // A device's picture still its target would be left behind.
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+};
 
 struct HeadlessHost::QueuedInput {
     std::deque<SDL_Event> events;
@@ -29,6 +48,22 @@ HeadlessHost::~HeadlessHost()
 {
     if (mClockListener)
         RemoveVirtualTimeListener(mClockListener);
+}
+
+DeviceRendererRef HeadlessHost::DeviceRenderer()
+{
+    if (!mSettings.deviceRenderer)
+        return {};
+    if (!mRenderer) {
+        auto own = std::make_shared<OwnRenderer>();
+        own->surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGB888);
+        if (own->surface)
+            own->renderer = SDL_CreateSoftwareRenderer(own->surface);
+        if (!own->renderer)
+            return {};
+        mRenderer = std::move(own);
+    }
+    return DeviceRendererRef{mRenderer->renderer, mRenderer};
 }
 
 bool HeadlessHost::HasAudioOutput() const

@@ -66,6 +66,11 @@ struct HeadlessHostSettings {
     FrameSize captionedFrame;             // no frame unless a test sets one
     bool refuseFullScreen = false;        // windows stay windows, as some window managers keep them
 
+    // 3D devices draw with a renderer of the host's own (SDL's software
+    // renderer, drawing into a picture apart from the surfaces' memory), as
+    // they do with a window's renderer; otherwise straight into the memory.
+    bool deviceRenderer = false;
+
     HeadlessAudio audio = HeadlessAudio::Pulled;
     size_t keptAudioFrames = 5 * 44100;   // the newest mixed frames kept (Pulled)
 };
@@ -83,6 +88,7 @@ public:
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override { return mSettings.adapter; }
     bool HasAudioOutput() const override;
+    DeviceRendererRef DeviceRenderer() override;
 
     // Sound (Pulled): mixes the frames due on the platform clock now; the
     // frames mixed since the host was made; the kept output, oldest first,
@@ -174,6 +180,8 @@ private:
     std::unique_ptr<AudioPump> mAudioPump;
     std::unique_ptr<SdlAudioOutput> mSdlAudio;
     int mClockListener = 0;
+    struct OwnRenderer;
+    std::shared_ptr<OwnRenderer> mRenderer; // deviceRenderer: made at first use
 };
 
 } // namespace platform

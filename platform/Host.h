@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+struct SDL_Renderer;
+
 namespace platform {
 
 // Pixel layouts of the frames a host shows (the display formats).
@@ -89,6 +91,15 @@ public:
     virtual void PresentPending() = 0;
 };
 
+// The renderer 3D devices may draw with: the window's own, so that the
+// pictures are made by the renderer that shows them. `alive` expires when the
+// renderer goes. A null renderer: devices draw with SDL's software renderer
+// straight into their surfaces' memory.
+struct DeviceRendererRef {
+    SDL_Renderer* renderer = nullptr;
+    std::weak_ptr<const void> alive;
+};
+
 class Host {
 public:
     Host();
@@ -122,6 +133,11 @@ public:
     // stand-in's mixer. Without one, DirectSoundCreate fails and the game's
     // sound runs silent.
     virtual bool HasAudioOutput() const { return false; }
+
+    // Main thread: the renderer for 3D devices (none by default). It draws
+    // into a picture of its own; the host's presents leave that picture
+    // alone (they draw to the window itself).
+    virtual DeviceRendererRef DeviceRenderer() { return {}; }
 
     // Any thread: asks the main thread to run request->PresentPending() soon.
     // A request that has expired by then is skipped; one request waiting

@@ -134,8 +134,12 @@ SdlHost::~SdlHost()
     }
     if (mTexture)
         SDL_DestroyTexture(mTexture);
-    if (mRenderer)
+    // 3D devices still holding textures of the renderer leave them to it.
+    mRendererAlive.reset();
+    if (mRenderer) {
+        SDL_SetRenderTarget(mRenderer, nullptr);
         SDL_DestroyRenderer(mRenderer);
+    }
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -159,8 +163,21 @@ bool SdlHost::EnsureTexture(int width, int height)
     return mTexture != nullptr;
 }
 
+DeviceRendererRef SdlHost::DeviceRenderer()
+{
+    SDL_RendererInfo info;
+    if (!mRenderer || SDL_GetRendererInfo(mRenderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return {};
+    if (!mRendererAlive)
+        mRendererAlive = std::make_shared<const int>(0);
+    return DeviceRendererRef{mRenderer, mRendererAlive};
+}
+
 bool SdlHost::Present(const FrameView& frame)
 {
+    // A 3D device may have left its picture as the renderer's target.
+    if (mRenderer)
+        SDL_SetRenderTarget(mRenderer, nullptr);
     if (!mRenderer || frame.width <= 0 || frame.height <= 0 || !EnsureTexture(frame.width, frame.height))
         return false;
     void* texels = nullptr;

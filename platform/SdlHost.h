@@ -45,6 +45,8 @@ public:
     // The audio device is opened with the window; a machine without one
     // runs silent.
     bool HasAudioOutput() const override { return mAudio != nullptr; }
+    // The window's renderer, when it can draw into textures.
+    DeviceRendererRef DeviceRenderer() override;
 
     // Same as PumpNativeEvents.
     void PumpEvents() { PumpNativeEvents(); }
@@ -83,6 +85,7 @@ private:
 
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
+    std::shared_ptr<const int> mRendererAlive; // handed to 3D devices as a weak pointer
     SDL_Texture* mTexture = nullptr;
     int mTextureWidth = 0;
     int mTextureHeight = 0;

@@ -111,6 +111,7 @@ constexpr int kDecimal = 0x6E;
 constexpr int kDivide = 0x6F;
 constexpr int kF1 = 0x70;       // .. F12 0x7B
 constexpr int kF4 = 0x73;
+constexpr int kF8 = 0x77;
 constexpr int kF10 = 0x79;
 constexpr int kOem1 = 0xBA;     // ;:
 constexpr int kOemPlus = 0xBB;

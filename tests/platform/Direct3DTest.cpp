@@ -1,9 +1,13 @@
 // The 3D device stand-in: objects, limits and formats, textures, and pictures
-// drawn by SDL's software renderer into a device surface's memory.
+// drawn by SDL's software renderer into a device surface's memory, and the
+// same pictures drawn with a host's renderer into a picture of its own.
 #include "platform/Direct3D.h"
 
 #include "DirectDrawTestSupport.h"
 
+#include <SDL.h>
+
+#include <optional>
 #include <thread>
 
 using namespace platform;
@@ -41,8 +45,17 @@ int Distance2(uint32_t a, uint32_t b)
     return d;
 }
 
+struct BlendCase {
+    const char* name;
+    uint32_t srcBlend, destBlend;
+    uint32_t fill1, color1, fill2, color2;
+    uint32_t expected;
+};
+
 class Direct3DTest : public DisplayFixture {
 protected:
+    explicit Direct3DTest(HeadlessHostSettings settings = {}) : DisplayFixture(settings) {}
+
     SurfacePtr MakeTarget(int w, int h, FrameFormat format = FrameFormat::X8R8G8B8)
     {
         DDSurfaceDesc desc = OffscreenDesc(w, h, ddcaps::kOffscreenPlain | ddcaps::kDevice3D);
@@ -135,6 +148,32 @@ protected:
         device.SetRenderState(d3drs::kAlphaBlendEnable, 1);
         device.SetRenderState(d3drs::kSrcBlend, src);
         device.SetRenderState(d3drs::kDestBlend, dst);
+    }
+
+    // The capability test's blend check: a 64 x 64 texture drawn twice over
+    // black; every pixel near the expected colour.
+    void CheckBlend(const BlendCase& c)
+    {
+        for (TextureFormat format : {TextureFormat::A8R8G8B8, TextureFormat::A4R4G4B4}) {
+            SurfacePtr target = MakeTarget(100, 100);
+            DevicePtr device = MakeDevice(target.get());
+            TexturePtr texture = MakeTexture(64, 64, format);
+            ASSERT_EQ(device->BeginScene(), D3D_OK);
+            ASSERT_EQ(device->Clear(kClearTarget, 0xFF000000, 1.0f, 0), D3D_OK);
+            Blend(*device, c.srcBlend, c.destBlend);
+            FillTexture(*texture, [&](int, int) { return c.fill1; });
+            DrawTextured(*device, texture.get(), 0, 0, 64, 64, c.color1);
+            FillTexture(*texture, [&](int, int) { return c.fill2; });
+            DrawTextured(*device, texture.get(), 0, 0, 64, 64, c.color2);
+            ASSERT_EQ(device->EndScene(), D3D_OK);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_LE(Distance2(target->PixelAt(x, y), c.expected), 768)
+                        << c.name << " at " << x << "," << y << std::hex << " got " << target->PixelAt(x, y);
+            EXPECT_EQ(Rgb(target->PixelAt(64, 64)), 0u); // nothing outside the quad
+            EXPECT_EQ(Rgb(target->PixelAt(64, 0)), 0u);
+            EXPECT_EQ(Rgb(target->PixelAt(0, 64)), 0u);
+        }
     }
 };
 
@@ -295,58 +334,29 @@ TEST_F(Direct3DTest, TextureSurfacesNeedATextureFormatAndPowerOfTwoSides)
 
 // ---- pictures ----
 
-struct BlendCase {
-    const char* name;
-    uint32_t srcBlend, destBlend;
-    uint32_t fill1, color1, fill2, color2;
-    uint32_t expected;
-};
-
 class Direct3DBlendTest : public Direct3DTest, public ::testing::WithParamInterface<BlendCase> {};
 
 // The capability test's four blend checks: each 64 x 64 texture drawn twice
 // over black; every pixel of the corner near the expected colour.
 TEST_P(Direct3DBlendTest, TwoTexturedDrawsOverBlackGiveTheExpectedColour)
 {
-    const BlendCase& c = GetParam();
-    for (TextureFormat format : {TextureFormat::A8R8G8B8, TextureFormat::A4R4G4B4}) {
-        SurfacePtr target = MakeTarget(100, 100);
-        DevicePtr device = MakeDevice(target.get());
-        TexturePtr texture = MakeTexture(64, 64, format);
-        ASSERT_EQ(device->BeginScene(), D3D_OK);
-        ASSERT_EQ(device->Clear(kClearTarget, 0xFF000000, 1.0f, 0), D3D_OK);
-        Blend(*device, c.srcBlend, c.destBlend);
-        FillTexture(*texture, [&](int, int) { return c.fill1; });
-        DrawTextured(*device, texture.get(), 0, 0, 64, 64, c.color1);
-        FillTexture(*texture, [&](int, int) { return c.fill2; });
-        DrawTextured(*device, texture.get(), 0, 0, 64, 64, c.color2);
-        ASSERT_EQ(device->EndScene(), D3D_OK);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                ASSERT_LE(Distance2(target->PixelAt(x, y), c.expected), 768)
-                    << c.name << " at " << x << "," << y << std::hex << " got " << target->PixelAt(x, y);
-        EXPECT_EQ(Rgb(target->PixelAt(64, 64)), 0u); // nothing outside the quad
-        EXPECT_EQ(Rgb(target->PixelAt(64, 0)), 0u);
-        EXPECT_EQ(Rgb(target->PixelAt(0, 64)), 0u);
-    }
+    CheckBlend(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blends, Direct3DBlendTest,
-    ::testing::Values(
-        BlendCase{"alpha", d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha, 0xFF0000FF, 0xFFFFFFFF, 0x80FF0000,
-                  0xFFFFFFFF, 0x7F007F},
-        BlendCase{"additive", d3dblend::kOne, d3dblend::kOne, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFFFFFFFF,
-                  0x808080},
-        BlendCase{"alpha-add", d3dblend::kSrcAlpha, d3dblend::kOne, 0xFF404040, 0xFFFFFFFF, 0x80808080,
-                  0xFFFFFFFF, 0x808080},
-        BlendCase{"alpha-modulated", d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha, 0xFF0000FF, 0xFFFFFFFF,
-                  0xFFFF0000, 0x80FFFFFF, 0x7F007F}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        std::replace(n.begin(), n.end(), '-', '_');
-        return n;
-    });
+const BlendCase kBlendCases[] = {
+    {"alpha", d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha, 0xFF0000FF, 0xFFFFFFFF, 0x80FF0000, 0xFFFFFFFF,
+     0x7F007F},
+    {"additive", d3dblend::kOne, d3dblend::kOne, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFFFFFFFF, 0x808080},
+    {"alpha-add", d3dblend::kSrcAlpha, d3dblend::kOne, 0xFF404040, 0xFFFFFFFF, 0x80808080, 0xFFFFFFFF, 0x808080},
+    {"alpha-modulated", d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha, 0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000,
+     0x80FFFFFF, 0x7F007F},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blends, Direct3DBlendTest, ::testing::ValuesIn(kBlendCases), [](const auto& info) {
+    std::string n = info.param.name;
+    std::replace(n.begin(), n.end(), '-', '_');
+    return n;
+});
 
 TEST_F(Direct3DTest, BrokenBlendingFailsTheAlphaCheck)
 {
@@ -522,6 +532,139 @@ TEST_F(Direct3DTest, TexturesReleasedOnAnotherThreadAreFreedByTheDevice)
     device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
     device->EndScene();
     EXPECT_EQ(Rgb(target->PixelAt(0, 0)), 0u);
+}
+
+// ---- the host's renderer ----
+
+HeadlessHostSettings WithDeviceRenderer()
+{
+    HeadlessHostSettings settings;
+    settings.deviceRenderer = true;
+    return settings;
+}
+
+class Direct3DHostRendererTest : public Direct3DTest {
+protected:
+    Direct3DHostRendererTest() : Direct3DTest(WithDeviceRenderer()) {}
+
+    // 3D draws, 2D copies and fills, writing locks and reads in between, in
+    // one order; gives the target's pixels at the end.
+    std::vector<uint32_t> DrawMixedScene()
+    {
+        SurfacePtr target = MakeTarget(48, 40);
+        SurfacePtr source = Make(6, 6, FrameFormat::X8R8G8B8);
+        FillPixels(*source, [](int x, int y) { return uint32_t(x * 40) << 16 | uint32_t(y * 40); });
+        DevicePtr device = MakeDevice(target.get());
+        TexturePtr texture = MakeTexture(16, 16, TextureFormat::A8R8G8B8);
+        FillTexture(*texture, [](int x, int y) { return uint32_t(x * 16) << 24 | 0xFF00u | uint32_t(y * 16); });
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(kClearTarget, 0xFF203040, 1.0f, 0);
+        Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+        DrawTextured(*device, texture.get(), 3, 2, 16, 16, 0xFFFFFFFF);
+        DDRect dst{10, 10, 16, 16};
+        EXPECT_EQ(target->Blt(&dst, source.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+        DrawTextured(*device, texture.get(), 12, 12, 16, 16, 0xC0FFFFFF);
+        EXPECT_NE(Rgb(target->PixelAt(14, 14)), 0u); // a read in the middle
+        DDBltFx fx;
+        fx.fillColor = 0x00FF0000;
+        DDRect fill{30, 5, 40, 9};
+        EXPECT_EQ(target->Blt(&fill, nullptr, nullptr, ddblt::kColorFill, &fx), DD_OK);
+        DDSurfaceDesc locked;
+        EXPECT_EQ(target->Lock(&locked, ddlock::kWait), DD_OK);
+        auto* row = static_cast<uint8_t*>(locked.surface) + size_t(locked.pitch) * 30;
+        for (int x = 0; x < 48; ++x)
+            std::memcpy(row + x * 4, "\x10\x80\xF0\x00", 4);
+        EXPECT_EQ(target->Unlock(), D3D_OK);
+        Blend(*device, d3dblend::kSrcAlpha, d3dblend::kOne);
+        DrawTextured(*device, texture.get(), 26, 24, 16, 16, 0xFFFFFFFF);
+        D3DTLVertex line[3];
+        line[0].x = 1, line[0].y = 36, line[0].diffuse = 0xFFFFFF00;
+        line[1].x = 40, line[1].y = 37, line[1].diffuse = 0xFFFFFF00;
+        line[2].x = 40.5f, line[2].y = 37.5f, line[2].diffuse = 0xFFFFFF00;
+        EXPECT_EQ(device->DrawPrimitive(d3dpt::kLineStrip, kFvfTLVertex, line, 3, 0), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x)
+                pixels.push_back(Rgb(target->PixelAt(x, y)));
+        return pixels;
+    }
+};
+
+TEST_F(Direct3DHostRendererTest, DevicesDrawWithTheHostsRendererUnlessConfiguredNotTo)
+{
+    SDL_Renderer* renderer = host.DeviceRenderer().renderer;
+    ASSERT_NE(renderer, nullptr);
+    for (bool memory : {false, true}) {
+        Direct3DConfig config;
+        config.memoryRenderer = memory;
+        ScopedDirect3DConfig scoped(config);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SurfacePtr target = MakeTarget(8, 8);
+        DevicePtr device = MakeDevice(target.get());
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(kClearTarget, 0xFF00FF00, 1.0f, 0);
+        EXPECT_EQ(SDL_GetRenderTarget(renderer) != nullptr, !memory);
+        device->EndScene();
+        EXPECT_EQ(Rgb(target->PixelAt(4, 4)), 0x00FF00u);
+    }
+}
+
+// Draws and CPU writes in any order come out as they do on the software
+// renderer drawing straight into the memory.
+TEST_F(Direct3DHostRendererTest, MixedDrawsCopiesAndLocksMatchTheMemoryRenderer)
+{
+    const std::vector<uint32_t> viaHost = DrawMixedScene();
+    Direct3DConfig config;
+    config.memoryRenderer = true;
+    ScopedDirect3DConfig scoped(config);
+    const std::vector<uint32_t> inMemory = DrawMixedScene();
+    ASSERT_EQ(viaHost.size(), inMemory.size());
+    for (size_t i = 0; i < viaHost.size(); ++i)
+        ASSERT_EQ(viaHost[i], inMemory[i]) << "pixel " << i % 48 << "," << i / 48;
+    EXPECT_EQ(viaHost[30 * 48 + 2], 0xF08010u); // the locked row
+    EXPECT_EQ(viaHost[6 * 48 + 35], 0xFF0000u); // the fill
+}
+
+TEST_F(Direct3DHostRendererTest, TheCapabilityChecksPassAndStripesStayCrisp)
+{
+    for (const BlendCase& c : kBlendCases)
+        CheckBlend(c);
+    SurfacePtr target = MakeTarget(100, 100);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(64, 64, TextureFormat::A8R8G8B8);
+    FillTexture(*texture, [](int x, int) { return (x & 1) ? 0xFFFFFFFFu : 0xFF000000u; });
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    DrawTextured(*device, texture.get(), -2, -2, 64, 64, 0xFFFFFFFF);
+    device->EndScene();
+    for (int y = 0; y < 62; ++y)
+        for (int x = 0; x < 62; ++x)
+            ASSERT_EQ(Rgb(target->PixelAt(x, y)), (x & 1) ? 0xFFFFFFu : 0u) << x << "," << y;
+}
+
+// A device left behind by its host's renderer fails its draws and goes
+// without touching what the renderer made.
+TEST_F(Direct3DHostRendererTest, ADeviceOutlivingTheHostsRendererFailsItsDraws)
+{
+    auto own = std::make_unique<HeadlessHost>(WithDeviceRenderer());
+    std::optional<ScopedCurrentHost> current;
+    current.emplace(own.get());
+    SurfacePtr target = MakeTarget(8, 8);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(8, 8, TextureFormat::A8R8G8B8);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+    DrawTextured(*device, texture.get(), 0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(Rgb(target->PixelAt(1, 1)), 0u); // the texture's transparent black, copied
+    current.reset();
+    own.reset();
+    EXPECT_EQ(device->Clear(kClearTarget, 0xFFFFFFFF, 1.0f, 0), DDERR_SURFACELOST);
+    device->EndScene();
+    EXPECT_EQ(Rgb(target->PixelAt(1, 1)), 0u);
+    device.reset();
+    texture.reset();
 }
 
 } // namespace

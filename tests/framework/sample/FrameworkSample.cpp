@@ -1,7 +1,9 @@
 // A small program on the framework: one window with one button. Each press
 // of the button is written to standard output ("pressed 1"); closing the
-// window ends the program in order with exit code 0. The window tests start
-// it on a private X server and click it with real X events.
+// window ends the program in order with exit code 0. With "-3d" the display
+// starts on the 3D road. Once loaded it writes which road it draws on
+// ("loaded 2D" or "loaded 3D"). The window tests start it on a private X
+// server and click it with real X events.
 //
 // With KORVO_SAMPLE_STATE naming a file, a line "<update> <hash>" of the
 // widgets' state (the button, the mouse, the keys typed, a random number the
@@ -10,6 +12,7 @@
 #include "framework/KorvoAppBase.h"
 #include "framework/Widget.h"
 #include "graphics/Graphics.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/CRand.h"
 #include "platform/Process.h"
 #include "platform/SdlHost.h"
@@ -104,9 +107,25 @@ public:
             hash = (hash ^ c) * 1099511628211ull;
         std::fprintf(mState, "%d %016llx\n", mUpdateCount, static_cast<unsigned long long>(hash));
     }
+    void HandleCommandLineParam(const std::string& name, const std::string& value) override
+    {
+        if (name == "-3d")
+            mStartIn3D = true;
+        else
+            KorvoAppBase::HandleCommandLineParam(name, value);
+    }
+    // The first display starts on the 3D road when asked; should it fail
+    // there, the application's own fallback takes the 2D road.
+    void PreDisplayInitHook() override
+    {
+        if (mStartIn3D && mDDInterface != nullptr)
+            mDDInterface->mIs3D = true;
+        mStartIn3D = false;
+    }
     void LoadingThreadCompleted() override
     {
-        std::printf("loaded\n");
+        const bool is3D = mDDInterface != nullptr && mDDInterface->mIs3D;
+        std::printf("loaded %s\n", is3D ? "3D" : "2D");
         std::fflush(stdout);
     }
     void ButtonPress(int id) override
@@ -117,6 +136,7 @@ public:
     }
 
 private:
+    bool mStartIn3D = false;
     Backdrop mBackdrop;
     SampleButton mButton{1, this};
     int mPresses = 0;

@@ -1,6 +1,7 @@
 // The 3D capability test on the software 3D device: render tests, the stored
 // outcome under "Test3D", card lists, video memory and injected failures, and
-// the display's decision from the outcome.
+// the display's decision from the outcome. The render tests also pass on a
+// host's own renderer and on a real window's renderer.
 #include "graphics/display/D3DTester.h"
 
 #include "DisplayTestSupport.h"
@@ -8,6 +9,8 @@
 #include "platform/DXResults.h"
 #include "platform/Direct3D.h"
 #include "platform/Registry.h"
+#include "platform/SdlHost.h"
+#include "tests/support/XServerSupport.h"
 
 #include <ctime>
 #include <utime.h>
@@ -260,6 +263,44 @@ TEST_F(DisplayDecision, AutomaticThreeDFollowsTheOutcome)
     MakeDisplay();
     ASSERT_EQ(Init(), 0);
     EXPECT_TRUE(mDisplay->mIs3D);
+}
+
+// The render tests drawn by a host's renderer into a picture of its own, read
+// back for the checks.
+TEST(D3DTesterRenderers, TheTestsPassOnAHostsOwnRenderer)
+{
+    platform::HeadlessHostSettings settings = HostOf(320, 240);
+    settings.deviceRenderer = true;
+    platform::HeadlessHost host(settings);
+    platform::ScopedCurrentHost current(&host);
+    TestApp app;
+    D3DTester tester(&app);
+    tester.mUseRegistry = false;
+    ASSERT_TRUE(tester.DoTest(nullptr, nullptr)) << tester.mFailureReason;
+    EXPECT_TRUE(tester.RunRenderTests()) << tester.mFailureReason;
+    EXPECT_EQ(tester.mFailureReason, "");
+    EXPECT_EQ(tester.mWarning, "");
+}
+
+// The same on the renderer of a real window (under Xvfb: Mesa's software
+// OpenGL, or SDL's software renderer where OpenGL is missing).
+TEST(D3DTesterRenderers, TheTestsPassOnARealWindowsRenderer)
+{
+    testsupport::SdlXSession x;
+    if (!x.Started())
+        GTEST_SKIP() << testsupport::kNoXServer;
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("Korvo 3D test", 320, 240, &error);
+    ASSERT_NE(host, nullptr) << error;
+    ASSERT_NE(host->DeviceRenderer().renderer, nullptr);
+    platform::ScopedCurrentHost current(host.get());
+    TestApp app;
+    D3DTester tester(&app);
+    tester.mUseRegistry = false;
+    ASSERT_TRUE(tester.DoTest(nullptr, nullptr)) << tester.mFailureReason;
+    EXPECT_TRUE(tester.RunRenderTests()) << tester.mFailureReason;
+    EXPECT_EQ(tester.mFailureReason, "") << host->Adapter().renderer;
+    EXPECT_EQ(tester.mWarning, "") << host->Adapter().renderer;
 }
 
 } // namespace
