@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the unit tests, warnings as errors: each test executable whole, in one
-#      process in a random order (KORVO_TEST_EACH=ON also runs each test in a
-#      process of its own: a developer's check, too slow for every run);
-#   2. the same executables under AddressSanitizer and UndefinedBehaviorSanitizer,
-#      whole and in a random order only (a process start costs much there);
-#   3. each libFuzzer target for a few seconds.
+#   1. the unit tests built by GCC, warnings as errors: each test executable
+#      whole, in one process in a random order (KORVO_TEST_EACH=ON also runs
+#      each test in a process of its own: a developer's check, too slow for
+#      every run);
+#   2. one build by clang with AddressSanitizer and UndefinedBehaviorSanitizer
+#      (and the fuzzers' coverage), warnings as errors, which serves both:
+#      a. the same unit tests under the sanitizers, whole and in a random order;
+#      b. each libFuzzer target for a few seconds, as many at once as there
+#         are cores.
+#      One instrumented build instead of one per purpose keeps a run on a
+#      small machine short, and a second compiler sees the code.
 # Any failure or sanitizer report fails the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,17 +28,14 @@ cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_WERROR=ON -DKORVO_SANITIZE=ON \
-  -DKORVO_TEST_EACH=OFF >/dev/null
-cmake --build build/asan -j "$jobs"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON \
+  -DKORVO_FUZZ=ON -DKORVO_TESTS=ON -DKORVO_TEST_EACH=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir build/fuzz --output-on-failure -j "$jobs" --timeout 600
 
-echo "== fuzz targets (${fuzz_seconds} s each)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
+echo "== fuzz targets (${fuzz_seconds} s each, ${jobs} at once)"
 # Every fuzzer works in its own folder under one temporary folder: the corpus
 # it grows, its log, its artifacts (crash-*, leak-*, timeout-*) and, through
 # TMPDIR, any scratch file a target makes. The whole folder goes however the
@@ -41,28 +43,55 @@ cmake --build build/fuzz -j "$jobs"
 # the system offers it: the settings store syncs every save to disk.
 fuzz_work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
-shopt -s nullglob
-for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+
+# run_fuzzer <path>: one target's run; its status is written to its folder.
+run_fuzzer() {
+  local fuzzer=$1 name work seeds=()
   name=$(basename "$fuzzer")
   work="$fuzz_work/$name"
   mkdir -p "$work/corpus" "$work/artifacts" "$work/tmp"
-  seeds=()
   [ -d "$root/tests/fuzz/corpus/$name" ] && seeds=("$root/tests/fuzz/corpus/$name")
-  echo "-- $name"
   # -timeout: one input that runs this long is a fault (a reader unbounded in time).
-  if ! TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=0 \
+  if TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=0 \
        -artifact_prefix="$work/artifacts/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1; then
-    tail -n 60 "$work/log"
+    echo ok >"$work/status"
+  else
+    echo failed >"$work/status"
+  fi
+}
+
+shopt -s nullglob
+fuzzers=()
+for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] && [ -f "$fuzzer" ] && fuzzers+=("$fuzzer")
+done
+running=0
+for fuzzer in "${fuzzers[@]}"; do
+  echo "-- $(basename "$fuzzer")"
+  run_fuzzer "$fuzzer" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  work="$fuzz_work/$name"
+  if [ "$(cat "$work/status" 2>/dev/null)" != ok ]; then
+    failed=1
+    tail -n 60 "$work/log" || true
     for artifact in "$work"/artifacts/*; do
       kept="$root/build/fuzz/$name-$(basename "$artifact")"
       cp "$artifact" "$kept"
       echo "failing input kept as $kept (rerun: $fuzzer $kept)" >&2
     done
     echo "$name found a fault" >&2
-    exit 1
   fi
-  rm -rf "$work"
 done
+[ "$failed" -eq 0 ] || exit 1
 
 echo "All test stages passed."
