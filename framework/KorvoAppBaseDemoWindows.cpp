@@ -7,6 +7,7 @@
 #include "framework/EditWidget.h"
 #include "framework/KorvoAppBase.h"
 #include "framework/ListWidget.h"
+#include "framework/MouseMessages.h"
 #include "framework/ScrollbarWidget.h"
 #include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
@@ -37,11 +38,6 @@ const Color kCaptionTextColor(255, 255, 255);
 constexpr char16_t kCharPaste = 22;
 
 constexpr int kBorder = 2;
-
-bool IsMouseMessage(uint32_t message)
-{
-    return message >= wm::kMouseMove && message <= wm::kMButtonDblClk;
-}
 
 // The settings key of the application, for the values read and written
 // straight from the store, past the recording of a demo. Empty without a
@@ -288,47 +284,7 @@ bool DemoWindow::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
     int y = platform::PointParamY(lParam);
     manager->RemapMouse(x, y);
     manager->MousePosition(x, y);
-    platform::AppWindow* window = mApp->mHWnd;
-    switch (message) {
-    case wm::kLButtonDown:
-        platform::CaptureMouse(window);
-        manager->MouseDown(x, y, 1);
-        break;
-    case wm::kLButtonDblClk:
-        platform::CaptureMouse(window);
-        manager->MouseDown(x, y, 2);
-        break;
-    case wm::kRButtonDown:
-        platform::CaptureMouse(window);
-        manager->MouseDown(x, y, -1);
-        break;
-    case wm::kRButtonDblClk:
-        platform::CaptureMouse(window);
-        manager->MouseDown(x, y, -2);
-        break;
-    case wm::kMButtonDown:
-    case wm::kMButtonDblClk:
-        platform::CaptureMouse(window);
-        manager->MouseDown(x, y, 3);
-        break;
-    case wm::kLButtonUp:
-        if (manager->mDownButtons < 2)
-            platform::ReleaseMouseCapture();
-        manager->MouseUp(x, y, 1);
-        break;
-    case wm::kRButtonUp:
-        if ((manager->mDownButtons & ~2) == 0)
-            platform::ReleaseMouseCapture();
-        manager->MouseUp(x, y, -1);
-        break;
-    case wm::kMButtonUp:
-        if ((manager->mDownButtons & ~4) == 0)
-            platform::ReleaseMouseCapture();
-        manager->MouseUp(x, y, 3);
-        break;
-    default:
-        break;
-    }
+    PassMouseButton(*manager, mApp->mHWnd, message, x, y, true);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "core/StringUtil.h"
 #include "framework/KorvoAppBase.h"
+#include "framework/MouseMessages.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/Browser.h"
@@ -22,11 +23,6 @@ namespace wm = platform::wm;
 namespace vk = platform::vk;
 
 namespace {
-
-bool IsMouseMessage(uint32_t message)
-{
-    return message >= wm::kMouseMove && message <= wm::kMButtonDblClk;
-}
 
 bool IsQueuedMessage(uint32_t message)
 {
@@ -580,45 +576,7 @@ void KorvoAppBase::HandleDeferredMessage(const DeferredMessage& msg)
         EnforceCursor();
     }
 
-    switch (message) {
-    case wm::kLButtonDown:
-        platform::CaptureMouse(mHWnd);
-        mWidgetManager->MouseDown(x, y, 1);
-        break;
-    case wm::kLButtonDblClk:
-        platform::CaptureMouse(mHWnd);
-        mWidgetManager->MouseDown(x, y, 2);
-        break;
-    case wm::kRButtonDown:
-        platform::CaptureMouse(mHWnd);
-        mWidgetManager->MouseDown(x, y, -1);
-        break;
-    case wm::kRButtonDblClk:
-        platform::CaptureMouse(mHWnd);
-        mWidgetManager->MouseDown(x, y, -2);
-        break;
-    case wm::kMButtonDown:
-        platform::CaptureMouse(mHWnd);
-        mWidgetManager->MouseDown(x, y, 3);
-        break;
-    case wm::kLButtonUp:
-        if (mWidgetManager->mDownButtons < 2)
-            platform::ReleaseMouseCapture();
-        mWidgetManager->MouseUp(x, y, 1);
-        break;
-    case wm::kRButtonUp:
-        if ((mWidgetManager->mDownButtons & ~2) == 0)
-            platform::ReleaseMouseCapture();
-        mWidgetManager->MouseUp(x, y, -1);
-        break;
-    case wm::kMButtonUp:
-        if ((mWidgetManager->mDownButtons & ~4) == 0)
-            platform::ReleaseMouseCapture();
-        mWidgetManager->MouseUp(x, y, 3);
-        break;
-    default:
-        break;
-    }
+    PassMouseButton(*mWidgetManager, mHWnd, message, x, y, false);
 }
 
 void KorvoAppBase::HandleTimerMessage()
