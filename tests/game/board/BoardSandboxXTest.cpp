@@ -169,8 +169,9 @@ class OffScreenBoard {
 public:
     OffScreenBoard() : mEnv(gametest::WideHost()), mApp(KORVO_PROGRAM_DIR)
     {
-        // Unscaled, as the sandbox's window.
+        // Unscaled and on the 2D road, as the sandbox's window.
         mApp.mIsWindowed = true;
+        mApp.mAutoEnable3D = false;
         mApp.Init();
         mApp.UpdateFrames();
         mApp.WaitForLoadingThread();
@@ -412,8 +413,11 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     const Region goneAt = Cut(cleared, goneA);
     const Region goneBt = Cut(cleared, goneB);
     ASSERT_FALSE(Near(Cut(dealt, goneA), goneAt));
-    // The middle of the place shows the background.
-    EXPECT_EQ(cleared.At(goneA.x + goneA.width / 2, goneA.y + goneA.height / 2) & 0xFFFFFF, boardsandbox::kBackground);
+    // The middle of the place shows the background, give or take the
+    // rounding of what is blended over it.
+    const uint32_t middle = cleared.At(goneA.x + goneA.width / 2, goneA.y + goneA.height / 2);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int(middle >> shift & 0xFF), int(boardsandbox::kBackground >> shift & 0xFF), 2) << shift;
 
     // The window.
     ASSERT_TRUE(WaitFor([&] { return sandbox.Says("ready") || sandbox.Ended(); }, 60000)) << sandbox.Output();

@@ -30,6 +30,10 @@ public:
         mProductName = "Tessaline Board Sandbox";
         mRegKey = "TessalineBoardSandbox";
         mTitle = u"Board Sandbox";
+        // Always the 2D road, on which the board's pictures off screen are
+        // drawn too: the 3D road places pictures to a fraction of a pixel and
+        // filters them, where the 2D road puts them on whole pixels.
+        mAutoEnable3D = false;
     }
     ~SandboxApp() override
     {
