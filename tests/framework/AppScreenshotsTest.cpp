@@ -251,7 +251,7 @@ Report ReadReport(const std::string& path)
 const Row* RowOf(const Report& report, const std::string& name)
 {
     for (const Row& row : report.rows)
-        if (!row.cells.empty() && row.cells.back() == "<TD>" + name + "</TD>")
+        if (!row.cells.empty() && row.cells.back() == std::string("<TD>") + name + "</TD>")
             return &row;
     return nullptr;
 }
@@ -342,7 +342,7 @@ TEST(AppImageDump, RowsFollowTheMemoryAccountingOfEachPart)
         data->mFormat = c.format;
         data->mTextureBytes = c.bytes;
         image->mTexture = data;
-        image->mFileName = "dump/texture" + std::to_string(c.format) + ".png";
+        image->mFileName = std::string("dump/texture") + std::to_string(c.format) + ".png";
         textured.push_back(std::move(image));
     }
 
@@ -380,7 +380,7 @@ TEST(AppImageDump, RowsFollowTheMemoryAccountingOfEachPart)
         EXPECT_EQ(row->cells, e.cells);
     }
     for (const TextureCase& c : textureCases) {
-        const Row* row = RowOf(report, "dump/texture" + std::to_string(c.format) + ".png");
+        const Row* row = RowOf(report, std::string("dump/texture") + std::to_string(c.format) + ".png");
         ASSERT_NE(row, nullptr);
         ASSERT_EQ(row->cells.size(), 13u);
         EXPECT_EQ(row->cells[4], c.cell);
@@ -410,7 +410,7 @@ TEST(AppImageDump, RowsFollowTheMemoryAccountingOfEachPart)
     EXPECT_EQ(Ungroup(report.allocation), sum);
     EXPECT_EQ(report.allocation, WStringToString(FormatWithCommas(int(sum))));
     ASSERT_EQ(report.totals.size(), 13u);
-    EXPECT_EQ(report.totals[0], "<TD>" + report.allocation + "</TD>");
+    EXPECT_EQ(report.totals[0], std::string("<TD>") + report.allocation + "</TD>");
     for (int i : {5, 6, 7, 8, 12})
         EXPECT_EQ(report.totals[size_t(i)], kBlank) << i;
     // Each part's total is the sum of its cells above.
