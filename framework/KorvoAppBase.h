@@ -176,6 +176,16 @@ public:
     static uint32_t HSLToRGB(int hue, int saturation, int lightness);
     static uint32_t RGBToHSL(int red, int green, int blue);
 
+    // --- Screenshots and the image dump --------------------------------------------------
+    // Writes what the display shows to "_screenshots/imageN.png" in the
+    // application-data folder, N one above the highest number there; nothing
+    // without a display or its draw surface.
+    void TakeScreenshot();
+    // Replaces the folder "_dump" of the application-data folder with every
+    // live image as a PNG file and a 64 x 64 JPEG thumbnail, and the report
+    // "imagelist.html" listing them by the memory they hold, largest first.
+    void DumpImages();
+
     // --- Loading thread and shut-down -------------------------------------------------
     virtual void LoadingThreadCompleted() {}
     virtual void LoadingThreadProc() {}
