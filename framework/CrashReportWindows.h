@@ -164,8 +164,9 @@ public:
         std::string mTitle;
         int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
         std::unique_ptr<platform::SmallWindow> mSurface;
-        std::unique_ptr<WidgetManager> mManager;
         std::unique_ptr<MemoryImage> mScreen;
+        // Goes before the screen it draws into.
+        std::unique_ptr<WidgetManager> mManager;
         std::vector<Widget*> mControls; // owned
         bool mShown = false;
     };
