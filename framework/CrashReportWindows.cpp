@@ -7,8 +7,9 @@
 #include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/display/SysFont.h"
 #include "platform/Clock.h"
+#include "platform/GlyphRaster.h"
+#include "platform/SystemFont.h"
 #include "platform/SmallWindow.h"
 #include "platform/WindowMessages.h"
 
@@ -68,6 +69,95 @@ int TextWidth(Font* font, const std::string& text)
 }
 
 } // namespace
+
+// --- Font ----------------------------------------------------------------------------------------
+
+CrashFont::CrashFont(const std::string& face, int points, bool bold)
+    : mFace(face), mPoints(points), mBold(bold), mRaster(std::make_unique<platform::GlyphRaster>())
+{
+    const platform::FaceChoice choice = platform::ChooseFace(face, bold, false);
+    // Points at 96 dots per inch.
+    const int pixels = std::max(1, (points * 96 + 36) / 72);
+    if (choice.file.empty() || !mRaster->Open(choice.file) || !mRaster->SetPixelSize(pixels)) {
+        mRaster.reset();
+        return;
+    }
+    mRaster->SetSynthesis(choice.emboldened, false);
+    mAscent = mRaster->Ascender();
+    mHeight = mRaster->Ascender() + mRaster->Descender();
+}
+
+CrashFont::~CrashFont() = default;
+
+int CrashFont::CharWidth(char16_t ch)
+{
+    int advance = 0;
+    if (mRaster == nullptr || !mRaster->Advance(char32_t(ch), advance))
+        return 0;
+    return advance;
+}
+
+int CrashFont::CharWidthKern(char16_t ch, char16_t prevCh)
+{
+    const int width = CharWidth(ch);
+    return mRaster != nullptr && prevCh != 0 ? width + mRaster->Kerning(char32_t(prevCh), char32_t(ch)) : width;
+}
+
+int CrashFont::StringWidth(const std::u16string& text)
+{
+    int width = 0;
+    char16_t previous = 0;
+    for (char16_t c : text) {
+        width += CharWidthKern(c, previous);
+        previous = c;
+    }
+    return width;
+}
+
+void CrashFont::DrawString(Graphics* g, int x, int y, const std::u16string& text, const Color& color,
+                           const Rect& clipRect)
+{
+    MemoryImage* image = dynamic_cast<MemoryImage*>(g->mDestination);
+    if (mRaster == nullptr || image == nullptr)
+        return;
+    uint32_t* bits = image->GetBits();
+    if (bits == nullptr)
+        return;
+    const int width = image->GetWidth();
+    const Rect clip = clipRect.Intersection(Rect(0, 0, width, image->GetHeight()));
+    int penX = int(float(x) + g->mTranslateX);
+    const int baseline = int(float(y) + g->mTranslateY);
+    char16_t previous = 0;
+    platform::GlyphBitmap glyph;
+    for (char16_t c : text) {
+        if (previous != 0)
+            penX += mRaster->Kerning(char32_t(previous), char32_t(c));
+        previous = c;
+        if (!mRaster->RenderChar(char32_t(c), glyph))
+            continue;
+        for (int row = 0; row < glyph.height; ++row) {
+            const int py = baseline - glyph.bearingY + row;
+            if (py < clip.mY || py >= clip.mY + clip.mHeight)
+                continue;
+            for (int col = 0; col < glyph.width; ++col) {
+                const int px = penX + glyph.bearingX + col;
+                if (px < clip.mX || px >= clip.mX + clip.mWidth)
+                    continue;
+                const int cover = glyph.coverage[size_t(row) * size_t(glyph.width) + size_t(col)] * color.mAlpha / 255;
+                if (cover == 0)
+                    continue;
+                uint32_t& pixel = bits[size_t(py) * size_t(width) + size_t(px)];
+                auto mix = [cover](uint32_t under, int over) {
+                    return uint32_t((int(under) * (255 - cover) + over * cover) / 255);
+                };
+                pixel = 0xFF000000u | mix((pixel >> 16) & 0xFF, color.mRed) << 16 |
+                        mix((pixel >> 8) & 0xFF, color.mGreen) << 8 | mix(pixel & 0xFF, color.mBlue);
+            }
+        }
+        penX += glyph.advance;
+    }
+    image->BitsChanged();
+}
 
 // --- Text box ------------------------------------------------------------------------------------
 
@@ -354,10 +444,10 @@ CrashReportWindows::CrashReportWindows(const CrashReportRequest& request, CrashW
 {
     if (!mOpener)
         mOpener = OpenOnDisplay;
-    mTahoma8 = std::make_unique<SysFont>("Tahoma", 8);
-    mTahoma10Bold = std::make_unique<SysFont>("Tahoma", 10, true);
-    mArial9Bold = std::make_unique<SysFont>("Arial", 9, true);
-    mCourier8 = std::make_unique<SysFont>("Courier New", 8);
+    mTahoma8 = std::make_unique<CrashFont>("Tahoma", 8, false);
+    mTahoma10Bold = std::make_unique<CrashFont>("Tahoma", 10, true);
+    mArial9Bold = std::make_unique<CrashFont>("Arial", 9, true);
+    mCourier8 = std::make_unique<CrashFont>("Courier New", 8, false);
     Show(WINDOW_REPORT, true);
 }
 

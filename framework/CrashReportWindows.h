@@ -15,6 +15,7 @@
 
 #include "framework/CrashUpload.h"
 #include "framework/Widget.h"
+#include "graphics/Font.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <vector>
 
 namespace platform {
+class GlyphRaster;
 class SmallWindow;
 }
 
@@ -58,6 +60,34 @@ struct CrashReportRequest {
 // client size.
 using CrashWindowOpener = std::function<std::unique_ptr<platform::SmallWindow>(
     const std::string& title, int x, int y, int clientWidth, int clientHeight)>;
+
+// The text of the crash windows: an installed outline font drawn straight
+// into the window's memory image, so that no display is needed. A face that
+// is not installed falls back to the default family; with none installed
+// text measures and draws nothing.
+class CrashFont : public Font {
+public:
+    CrashFont(const std::string& face, int points, bool bold);
+    ~CrashFont() override;
+
+    int StringWidth(const std::u16string& text) override;
+    int CharWidth(char16_t ch) override;
+    int CharWidthKern(char16_t ch, char16_t prevCh) override;
+    void DrawString(Graphics* g, int x, int y, const std::u16string& text, const Color& color,
+                    const Rect& clipRect) override;
+    void DrawStringW(Graphics* g, int x, int y, const std::u16string& text, const Color& color,
+                     const Rect& clipRect) override
+    {
+        DrawString(g, x, y, text, color, clipRect);
+    }
+    Font* Duplicate() override { return new CrashFont(mFace, mPoints, mBold); }
+
+private:
+    std::string mFace;
+    int mPoints;
+    bool mBold;
+    std::unique_ptr<platform::GlyphRaster> mRaster;
+};
 
 // A multi-line text field of the crash windows: word-wrapped lines, an
 // optional border and scroll bar, read-only or taking typed text at its end.

@@ -129,6 +129,12 @@ TEST(CrashReportWindows, WithoutAHostCloseNowStandsAloneAndNothingIsSent)
             EXPECT_TRUE(report->mVisible);
             EXPECT_GT(report->mPresentCount, 0);
             EXPECT_EQ(report->mFrameWidth, 400);
+            // The text is drawn by the window itself, into its own frame.
+            int dark = 0;
+            for (int y = 8; y < 30; ++y)
+                for (int x = 8; x < 392; ++x)
+                    dark += report->mFrame[size_t(y) * 400 + size_t(x)] == 0xFF000000u;
+            EXPECT_GT(dark, 50);
 
             EXPECT_EQ(windows.GetButton(W::WINDOW_REPORT, W::ID_SEND), nullptr);
             ButtonWidget* close = windows.GetButton(W::WINDOW_REPORT, W::ID_CLOSE_NOW);

@@ -35,6 +35,12 @@ TEST(CrashReportWindowsX, TheReportWindowIsARealWindowOfItsOwn)
     EXPECT_EQ(shot.At(2, 2), 0xD4D0C8u);     // the face
     EXPECT_EQ(shot.At(20, 250), 0xFFFFFFu);  // inside the report field
     EXPECT_EQ(shot.At(8 + 150, 92), 0x808080u); // its border
+    // The title line's text is drawn in black on the face.
+    int dark = 0;
+    for (int y = 8; y < 30; ++y)
+        for (int x = 8; x < 392; ++x)
+            dark += shot.At(x, y) == 0u;
+    EXPECT_GT(dark, 50);
 }
 
 } // namespace
