@@ -297,11 +297,11 @@ TEST(CrashReportWindows, ContinueUploadsTheFormWithOrWithoutTheDemo)
         const std::string& sent = requests[0];
         EXPECT_NE(sent.find("name=\"build\"\r\n\r\n42\r\n"), std::string::npos);
         EXPECT_NE(sent.find("name=\"usertext\"\r\n\r\nit froze\r\n"), std::string::npos);
-        EXPECT_NE(sent.find("name=\"errortext\"\r\n\r\n" + std::string(kReport) + "\r\n"), std::string::npos);
+        EXPECT_NE(sent.find(std::string("name=\"errortext\"\r\n\r\n") + std::string(kReport) + "\r\n"), std::string::npos);
         EXPECT_EQ(sent.find(std::string("DEMO-BYTES\0\x01", 12)) != std::string::npos, keepDemo);
         EXPECT_EQ(sent.find("name=\"demofile\"") != std::string::npos, keepDemo);
         const std::string body = sent.substr(sent.find("\r\n\r\n") + 4);
-        EXPECT_NE(sent.find("Content-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+        EXPECT_NE(sent.find(std::string("Content-Length: ") + std::to_string(body.size()) + "\r\n"), std::string::npos);
     }
 }
 
@@ -319,7 +319,7 @@ TEST(CrashReportWindows, TheStatusCountsSecondsAndAbortEndsOnceTheTransferReport
     for (int second = 1; second <= 12; ++second) {
         windows.Step(start + uint32_t(second) * 1000);
         dots = second % 10 == 0 ? "" : dots + " .";
-        EXPECT_EQ(windows.mStatusText->GetText(), "Please Wait" + dots) << second;
+        EXPECT_EQ(windows.mStatusText->GetText(), std::string("Please Wait") + dots) << second;
     }
     gNow = start + 12000;
 
@@ -335,7 +335,7 @@ TEST(CrashReportWindows, TheStatusCountsSecondsAndAbortEndsOnceTheTransferReport
 TEST(CrashReportWindows, AFailedUploadOffersRetryUntilCancelled)
 {
     Screens screens;
-    const std::string host = "127.0.0.1:" + std::to_string(CrashReportServer::UnusedPort());
+    const std::string host = std::string("127.0.0.1:") + std::to_string(CrashReportServer::UnusedPort());
     W windows(Request(host), screens.Opener());
     StartUpload(windows, screens, "x", true);
     for (int attempt = 0; attempt < 2; ++attempt) {

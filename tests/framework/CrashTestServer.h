@@ -50,7 +50,7 @@ public:
             ::close(mListen);
     }
 
-    std::string Host() const { return "127.0.0.1:" + std::to_string(mPort); }
+    std::string Host() const { return std::string("127.0.0.1:") + std::to_string(mPort); }
     int Accepted() const { return mAccepted; }
     std::vector<std::string> Requests() const
     {

@@ -28,8 +28,8 @@ struct Part {
 // form ending with the closing delimiter.
 bool SplitParts(const std::string& body, const std::string& boundary, std::vector<Part>& parts)
 {
-    const std::string open = "--" + boundary + "\r\n";
-    const std::string between = "\r\n--" + boundary;
+    const std::string open = std::string("--") + boundary + "\r\n";
+    const std::string between = std::string("\r\n--") + boundary;
     if (body.compare(0, open.size(), open) != 0)
         return false;
     size_t at = open.size();
@@ -50,7 +50,7 @@ bool SplitParts(const std::string& body, const std::string& boundary, std::vecto
 
 std::string FieldHead(const std::string& name)
 {
-    return "Content-Disposition: form-data; name=\"" + name + "\"\r\n";
+    return std::string("Content-Disposition: form-data; name=\"") + name + "\"\r\n";
 }
 
 CrashUploadForm SampleForm()
@@ -130,9 +130,9 @@ TEST(CrashUploadForm, TheRequestHeadAnnouncesTheBodyItCarries)
     const size_t headEnd = request.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos);
     EXPECT_EQ(request.substr(0, headEnd + 4),
-              "POST /praxel_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + kBoundaryA +
+              std::string("POST /praxel_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=") + kBoundaryA +
                   "\r\nUser-Agent: Mozilla/4.0 (compatible; mirelk)\r\nHost: reports.example:8080\r\n"
-                  "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+                  std::string("Content-Length: ") + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
     // Every byte after the empty line is counted.
     EXPECT_EQ(request.substr(headEnd + 4), body);
 }
@@ -145,13 +145,13 @@ TEST(CrashUploadForm, ABoundaryFoundInAnyPartIsDrawnAgain)
     };
     const Case cases[] = {
         {"report", [](CrashUploadForm& f, const std::string& b) { f.mErrorText += b; }},
-        {"user text", [](CrashUploadForm& f, const std::string& b) { f.mUserText = "--" + b + "--"; }},
+        {"user text", [](CrashUploadForm& f, const std::string& b) { f.mUserText = std::string("--") + b + "--"; }},
         {"title", [](CrashUploadForm& f, const std::string& b) { f.mErrorTitle = b; }},
         {"extra value", [](CrashUploadForm& f, const std::string& b) { f.mExtraFields["x"] = b; }},
         {"extra name", [](CrashUploadForm& f, const std::string& b) { f.mExtraFields[b] = "x"; }},
         {"demo", [](CrashUploadForm& f, const std::string& b) {
              f.mHasDemo = true;
-             f.mDemoBytes = "\r\n--" + b + "\r\n";
+             f.mDemoBytes = std::string("\r\n--") + b + "\r\n";
          }},
     };
     for (const Case& c : cases) {
@@ -232,8 +232,8 @@ TEST(CrashUploader, TheServerReceivesTheWholeFormWithTheDemoFile)
     const std::string boundary = request.substr(boundaryAt + 9, request.find("\r\n", boundaryAt) - boundaryAt - 9);
     EXPECT_EQ(boundary.compare(0, 27, kCrashFormBoundaryPrefix), 0);
     const std::string body = request.substr(request.find("\r\n\r\n") + 4);
-    EXPECT_NE(request.find("\r\nHost: " + server.Host() + "\r\n"), std::string::npos);
-    EXPECT_NE(request.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+    EXPECT_NE(request.find(std::string("\r\nHost: ") + server.Host() + "\r\n"), std::string::npos);
+    EXPECT_NE(request.find(std::string("\r\nContent-Length: ") + std::to_string(body.size()) + "\r\n"), std::string::npos);
     std::vector<Part> parts;
     ASSERT_TRUE(SplitParts(body, boundary, parts));
     ASSERT_EQ(parts.size(), 8u);
