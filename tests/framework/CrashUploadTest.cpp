@@ -129,10 +129,12 @@ TEST(CrashUploadForm, TheRequestHeadAnnouncesTheBodyItCarries)
     const std::string request = BuildCrashReportRequest("reports.example:8080", kBoundaryA, body);
     const size_t headEnd = request.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos);
-    EXPECT_EQ(request.substr(0, headEnd + 4),
-              std::string("POST /praxel_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=") + kBoundaryA +
-                  "\r\nUser-Agent: Mozilla/4.0 (compatible; mirelk)\r\nHost: reports.example:8080\r\n"
-                  std::string("Content-Length: ") + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+    std::string head = "POST /praxel_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=";
+    head += kBoundaryA;
+    head += "\r\nUser-Agent: Mozilla/4.0 (compatible; mirelk)\r\nHost: reports.example:8080\r\nContent-Length: ";
+    head += std::to_string(body.size());
+    head += "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(request.substr(0, headEnd + 4), head);
     // Every byte after the empty line is counted.
     EXPECT_EQ(request.substr(headEnd + 4), body);
 }
