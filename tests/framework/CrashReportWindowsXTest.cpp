@@ -1,0 +1,47 @@
+// The crash report window in a real window of its own on a private X server:
+// the window of the title at its client size, with the face and the report
+// field drawn by the toolkit.
+
+#include "framework/CrashReportWindows.h"
+#include "framework/WidgetManager.h"
+#include "platform/Clock.h"
+#include "tests/support/XServerSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace KorvoTest {
+namespace {
+
+using namespace Korvo;
+using namespace testsupport;
+
+TEST(CrashReportWindowsX, TheReportWindowIsARealWindowOfItsOwn)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer;
+    CrashReportRequest request;
+    request.mReport = "Exception: Access Violation\r\n";
+    CrashReportWindows windows(request);
+    ASSERT_FALSE(windows.IsDone());
+    for (uint32_t step = 0; step < 20; ++step) {
+        windows.Step(step * CrashReportWindows::kPollMs);
+        // Redrawn each time, so that the first frame after the window maps
+        // is shown.
+        windows.GetWindow(CrashReportWindows::WINDOW_REPORT)->mManager->MarkAllDirty();
+        platform::SleepMs(10);
+    }
+    Shot shot = GrabWindow(x.Dir(), "Fatal Error!", 400, 300);
+    ASSERT_EQ(shot.width, 400);
+    EXPECT_EQ(shot.At(2, 2), 0xD4D0C8u);     // the face
+    EXPECT_EQ(shot.At(20, 250), 0xFFFFFFu);  // inside the report field
+    EXPECT_EQ(shot.At(8 + 150, 92), 0x808080u); // its border
+    // The title line's text is drawn in black on the face.
+    int dark = 0;
+    for (int y = 8; y < 30; ++y)
+        for (int x = 8; x < 392; ++x)
+            dark += shot.At(x, y) == 0u;
+    EXPECT_GT(dark, 50);
+}
+
+} // namespace
+} // namespace KorvoTest
