@@ -228,6 +228,10 @@ KorvoAppBase::~KorvoAppBase()
     mDemoTimeImage = nullptr;
     delete mDemoTimeFont;
     mDemoTimeFont = nullptr;
+    delete mOverlayImage;
+    mOverlayImage = nullptr;
+    delete mOverlayFont;
+    mOverlayFont = nullptr;
     mCursorDisplay = nullptr;
     delete mDDInterface;
     mDDInterface = nullptr;

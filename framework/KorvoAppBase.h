@@ -12,6 +12,7 @@
 
 #include "core/Buffer.h"
 #include "core/CritSect.h"
+#include "core/Profiler.h"
 #include "framework/Widget.h"
 #include "framework/WidgetManager.h"
 #include "graphics/SharedImageRef.h"
@@ -224,6 +225,17 @@ public:
     virtual bool IsAltKeyUsed(char16_t c);
     virtual bool DebugKeyDown(int key);
     virtual bool DebugKeyDownAsync(int key, bool ctrlDown, bool altDown);
+    // The debug overlay's images: the frames per second (refreshed once a
+    // second) and the mouse position.
+    virtual void DrawFpsOverlay();
+    virtual void DrawMouseOverlay(int x, int y);
+    // The "Video Stats" box, and its text.
+    virtual void ShowVideoStats();
+    std::string VideoStatsText();
+    // What the display shows, into a numbered picture file; and every live
+    // image with a report of what they occupy.
+    void TakeScreenshot();
+    void DumpImages();
     virtual void CloseRequestAsync() {}
     virtual bool AppCanRestore();
     virtual void GotFocus() {}
@@ -548,6 +560,19 @@ public:
     DDImage* mDemoTimeImage = nullptr;
     Font* mDemoTimeFont = nullptr;
     uint32_t mDemoTimeDrawTick = 0;
+    // 0: frames per second, 1: mouse position.
+    int mOverlayMode = 0;
+    // The image of the frames-per-second and mouse overlays, its font and
+    // the text it shows.
+    DDImage* mOverlayImage = nullptr;
+    Font* mOverlayFont = nullptr;
+    std::u16string mOverlayText;
+    // Frames drawn since the rate was last shown, over the time on the timer;
+    // the first showing after the overlay is switched on reads 0.
+    PerfTimer mFPSTimer;
+    int mFPSFrameCount = 0;
+    int mFPSShown = 0;
+    bool mFPSResetRequest = false;
     bool mEnableMaximizeButton = false;
     bool mCtrlDown = false;
     bool mAltDown = false;

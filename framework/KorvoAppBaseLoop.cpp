@@ -6,7 +6,6 @@
 #include "framework/KorvoAppBase.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
-#include "graphics/display/SysFont.h"
 #include "graphics/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -410,8 +409,14 @@ bool KorvoAppBase::DrawDirtyStuff()
         return false;
     }
 
-    if (mOverlayShown && mPlayingDemoBuffer)
-        DrawDemoTimeOverlay();
+    if (mOverlayShown) {
+        if (mOverlayMode == 1)
+            DrawMouseOverlay(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+        else
+            DrawFpsOverlay();
+        if (mPlayingDemoBuffer)
+            DrawDemoTimeOverlay();
+    }
 
     uint32_t startTime = platform::TickCountMs();
     ScreenSaverCheck(startTime);
@@ -431,13 +436,17 @@ bool KorvoAppBase::DrawDirtyStuff()
             ++mFPSCount;
             mDrawTime += drawTime;
 
-            if (mOverlayShown && mPlayingDemoBuffer && mDemoTimeImage != nullptr &&
-                mWidgetManager->mImage != nullptr) {
-                // Where it stands above the frames-per-second image, which
-                // has the same height.
+            if (mOverlayShown && mWidgetManager->mImage != nullptr) {
+                // In the bottom right corner, the demo time above the other.
                 Graphics g(mWidgetManager->mImage);
-                int height = mDemoTimeImage->GetHeight();
-                g.DrawImage(mDemoTimeImage, mWidth - mDemoTimeImage->GetWidth() - 10, mHeight - 15 - 2 * height);
+                if (mOverlayImage != nullptr)
+                    g.DrawImage(mOverlayImage, mWidth - mOverlayImage->GetWidth() - 10,
+                                mHeight - mOverlayImage->GetHeight() - 10);
+                if (mPlayingDemoBuffer && mDemoTimeImage != nullptr) {
+                    int height = mDemoTimeImage->GetHeight();
+                    g.DrawImage(mDemoTimeImage, mWidth - mDemoTimeImage->GetWidth() - 10,
+                                mHeight - 15 - 2 * height);
+                }
             }
 
             if (mWaitForVSync && mPhysWindowed && mSoftVSyncWait && mDDInterface != nullptr) {
@@ -471,43 +480,6 @@ bool KorvoAppBase::DrawDirtyStuff()
     mLastDrawWasEmpty = true;
     mHasPendingDraw = false;
     return false;
-}
-
-std::u16string KorvoAppBase::DemoTimeLeftText() const
-{
-    // Past the recorded end (a damaged header) nothing is left, not a
-    // negative time.
-    const int64_t ms = std::max<int64_t>(0, int64_t(mDemoLength) - mUpdateCount) * mFrameTime;
-    return WidenString(StrFormat("%02d:%02d:%02d", int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60)));
-}
-
-void KorvoAppBase::DrawDemoTimeOverlay()
-{
-    const uint32_t now = platform::TickCountMs();
-    if (mUpdateMultiplier > 0 && mDemoTimeImage != nullptr &&
-        double(now - mDemoTimeDrawTick) < 1000.0 / mUpdateMultiplier)
-        return;
-    mDemoTimeDrawTick = now;
-    if (mDDInterface == nullptr)
-        return;
-    if (mDemoTimeFont == nullptr)
-        mDemoTimeFont = new SysFont(this, "Tahoma", 8, ANSI_CHARSET);
-    if (mDemoTimeImage == nullptr) {
-        mDemoTimeImage = new DDImage(mDDInterface);
-        mDemoTimeImage->Create(50, mDemoTimeFont->GetHeight() + 1);
-        mDemoTimeImage->SetImageMode(false, false);
-        mDemoTimeImage->SetVolatile(true);
-        mDemoTimeImage->mPurge = false;
-        mDemoTimeImage->mSurfaceWanted = true;
-        mDemoTimeImage->PurgeBits();
-    }
-    Graphics g(mDemoTimeImage);
-    g.SetFont(mDemoTimeFont);
-    g.SetColor(Color(0, 0, 0));
-    g.FillRect(0, 0, mDemoTimeImage->GetWidth(), mDemoTimeImage->GetHeight());
-    g.SetColor(Color(255, 255, 255));
-    g.DrawString(DemoTimeLeftText(), 2, mDemoTimeFont->GetAscent());
-    ++mDemoTimeImage->mChangeCount;
 }
 
 void KorvoAppBase::Redraw(const Rect* clipRect)

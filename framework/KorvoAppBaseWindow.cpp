@@ -330,26 +330,6 @@ bool KorvoAppBase::IsAltKeyUsed(char16_t c)
     return c == u'\r' || c == u'r' || c == u'R';
 }
 
-bool KorvoAppBase::DebugKeyDown(int key)
-{
-    // F3 shows or hides the overlay; the key goes on to the widgets.
-    if (key == vk::kF1 + 2) {
-        mOverlayShown = !mOverlayShown;
-        mWidgetManager->MarkAllDirty();
-    }
-    if (key == vk::kF8 && mWidgetManager->IsKeyDown(vk::kShift)) {
-        // Switches between the 3D and the 2D road and starts the display
-        // again on the other one.
-        if (mDDInterface != nullptr)
-            Set3DAcceleration(!mDDInterface->mIs3D);
-        const bool is3D = mDDInterface != nullptr && mDDInterface->mIs3D;
-        MsgBoxAnsi(StrFormat("3D-Mode: %s", is3D ? "ON" : "OFF"), "Mode Switch", 0);
-        mRunStartTick = platform::TickCountMs();
-        return true;
-    }
-    return false;
-}
-
 bool KorvoAppBase::DebugKeyDownAsync(int /*key*/, bool /*ctrlDown*/, bool /*altDown*/)
 {
     return false;

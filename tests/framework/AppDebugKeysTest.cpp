@@ -164,12 +164,13 @@ TEST(AppDebugKeys, ShiftF8DoesNothingWithoutDebugKeysAndF8AloneIsNotTheSwitch)
     f.ShiftF8();
     EXPECT_FALSE(f.Is3D());
     EXPECT_TRUE(f.env.mBoxes.empty());
-    // The key went on to the widgets.
+    // F8 alone is the video statistics box.
     f.app.mDebugKeysEnabled = true;
     f.Key(vk::kF8, true);
     f.Key(vk::kF8, false);
     EXPECT_FALSE(f.Is3D());
-    EXPECT_TRUE(f.env.mBoxes.empty());
+    ASSERT_EQ(f.env.mBoxes.size(), 1u);
+    EXPECT_EQ(f.env.mBoxes[0].caption, "Video Stats");
 }
 
 TEST(AppDebugKeys, WhenTheThreeDRoadCannotStartTheSwitchEndsOnTwoD)
