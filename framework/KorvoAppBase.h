@@ -232,10 +232,6 @@ public:
     // The "Video Stats" box, and its text.
     virtual void ShowVideoStats();
     std::string VideoStatsText();
-    // What the display shows, into a numbered picture file; and every live
-    // image with a report of what they occupy.
-    void TakeScreenshot();
-    void DumpImages();
     virtual void CloseRequestAsync() {}
     virtual bool AppCanRestore();
     virtual void GotFocus() {}
