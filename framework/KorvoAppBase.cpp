@@ -1,5 +1,7 @@
 #include "framework/KorvoAppBase.h"
 
+#include "framework/CrashCatcher.h"
+
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
 #include "audio/FModMusicInterface.h"
@@ -138,6 +140,7 @@ KorvoAppBase::KorvoAppBase()
 {
     gKorvoAppBase = this;
     gAppServices = this;
+    CrashCatcher::SetApplication(this);
 
     mVersionModule = platform::LoadModule("version.dll");
     mDSoundModule = platform::LoadModule("dsound.dll");
@@ -185,6 +188,9 @@ KorvoAppBase::KorvoAppBase()
 
 KorvoAppBase::~KorvoAppBase()
 {
+    // A crash from here on must not reach an object that is going away.
+    if (CrashCatcher::Application() == this)
+        CrashCatcher::SetApplication(nullptr);
     Shutdown();
 
     if (mUserChanged3DSetting && mDDInterface != nullptr) {
