@@ -5,6 +5,7 @@
 
 #include "tests/framework/AppTestSupport.h"
 
+#include "core/StringUtil.h"
 #include "framework/CrashCatcher.h"
 
 #include <gtest/gtest.h>
