@@ -232,7 +232,7 @@ void CaptureRegisters(void* context, CrashFacts& facts)
 
 // The stack's return addresses from the given one on (the handler's own
 // frames dropped); all of them when it is not among them.
-void CaptureFrames(uint64_t from, int skipWhenNotFound, CrashFacts& facts)
+__attribute__((noinline)) void CaptureFrames(uint64_t from, int skipWhenNotFound, CrashFacts& facts)
 {
     void* raw[kMaxCrashFrames + 8];
     const int count = backtrace(raw, int(sizeof(raw) / sizeof(raw[0])));
@@ -278,14 +278,15 @@ void OnSignal(int sig, siginfo_t* info, void* context)
     errno = savedErrno;
 }
 
-[[noreturn]] void OnTerminate()
+[[noreturn]] __attribute__((noinline)) void OnTerminate()
 {
     if (ClaimCrash()) {
         gFacts = CrashFacts();
         gFacts.kind = CrashKind::UncaughtException;
         gFacts.code = crashcode::kCppException;
         gFacts.threadId = uint32_t(CurrentTid());
-        CaptureFrames(0, 1, gFacts);
+        // Without a fault address, this function and the capture itself are dropped.
+        CaptureFrames(0, 2, gFacts);
         gFacts.address = gFacts.frameCount > 0 ? gFacts.frames[0] : 0;
         HandOffAndWait();
     }
@@ -340,6 +341,9 @@ bool InstallCrashCapture(CrashReporterFn reporter)
         } catch (...) {
             return false;
         }
+        // A fault right after installation is reported too.
+        while (gReporterTid.load() == 0)
+            std::this_thread::yield();
     }
     GiveThreadCrashStack();
     struct sigaction action;
