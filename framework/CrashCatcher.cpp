@@ -166,6 +166,8 @@ std::string CrashCatcher::GetSysInfo()
     std::string text = "OS Ver: ";
     text += platform::OperatingSystemText();
     text += "\r\n";
+    if (Application() != nullptr)
+        text += platform::MediaLibraryText();
     return text;
 }
 

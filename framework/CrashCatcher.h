@@ -61,7 +61,7 @@ public:
     static std::string ErrorTitle(int section, uint64_t offset);
     static std::string StackText(const std::vector<CrashFrame>& frames);
     static std::string RegisterText(const platform::CrashRegisters& registers);
-    // "OS Ver: " line, and with an application the lines of its libraries.
+    // The "OS Ver: " line, and with an application the media library's lines.
     static std::string GetSysInfo();
     static std::string BuildReport(const CrashReportInput& input);
     // Looks the captured addresses up in the loaded modules.

@@ -1,5 +1,7 @@
 #include "platform/CrashCapture.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -615,6 +617,27 @@ std::string OperatingSystemText()
     text += names.version;
     text += ' ';
     text += names.machine;
+    return text;
+}
+
+std::string MediaLibraryText()
+{
+    SDL_version version;
+    SDL_GetVersion(&version);
+    const char* video = SDL_GetCurrentVideoDriver();
+    const char* audio = SDL_GetCurrentAudioDriver();
+    std::string text = "SDL Ver: ";
+    text += std::to_string(int(version.major));
+    text += '.';
+    text += std::to_string(int(version.minor));
+    text += '.';
+    text += std::to_string(int(version.patch));
+    text += "\r\n";
+    text += "Video Driver: ";
+    text += video != nullptr ? video : "none";
+    text += "\r\nAudio Driver: ";
+    text += audio != nullptr ? audio : "none";
+    text += "\r\n";
     return text;
 }
 

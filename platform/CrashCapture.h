@@ -138,5 +138,8 @@ std::vector<ElfFunction> ReadElfFunctions(const uint8_t* data, std::size_t size)
 // The operating system line of a report: sysname, release, version, machine
 // from uname, separated by blanks ("" when uname fails).
 std::string OperatingSystemText();
+// The media library's lines of a report: its version and the video and audio
+// drivers in use ("none" for one not started), each line ending in "\r\n".
+std::string MediaLibraryText();
 
 } // namespace platform

@@ -201,9 +201,18 @@ TEST(CrashCatcherFlow, TheReportGoesToFileClipboardAndWindowAndARecordingIsClose
     EXPECT_EQ(CrashCatcher::sAttachedDemoName, appData + "last.dmo");
     EXPECT_FALSE(app->mRecordingDemoBuffer);
 
-    // Once the application object is gone a crash no longer reaches it.
+    // Once the application object is gone a crash no longer reaches it: the
+    // report has no application lines and goes beside the program (the
+    // working folder here, which is writable).
     app.reset();
     EXPECT_EQ(CrashCatcher::Application(), nullptr);
+    CrashCatcher::HandleException(facts);
+    const std::string alone = ReadFile(env.mDir.Path() + "/crash.txt");
+    EXPECT_EQ(alone.rfind("Exception: Access Violation", 0), 0u) << alone;
+    EXPECT_EQ(alone.find("Product:"), std::string::npos);
+    EXPECT_EQ(alone.find("SDL Ver:"), std::string::npos);
+    EXPECT_EQ(alone.substr(alone.size() - 3), "\r\n\n");
+    EXPECT_FALSE(CrashCatcher::sDemoAttached);
 }
 
 #ifdef KORVO_FRAMEWORK_SAMPLE
@@ -247,6 +256,8 @@ TEST(CrashCatcherProgram, CrashingOnPurposeWritesTheReportAndEnds)
     EXPECT_NE(report.find("\r\nRIP:"), std::string::npos);
     EXPECT_NE(report.find("\r\nFlags:"), std::string::npos);
     EXPECT_NE(report.find("\r\n\r\nOS Ver: Linux "), std::string::npos);
+    EXPECT_NE(report.find("\r\nSDL Ver: 2."), std::string::npos);
+    EXPECT_NE(report.find("\r\nVideo Driver: "), std::string::npos);
     EXPECT_NE(report.find("\r\n\r\nProduct: KorvoFrameworkSample\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nPrimary ThreadId: "), std::string::npos);
 }

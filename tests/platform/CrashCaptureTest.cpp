@@ -180,6 +180,11 @@ TEST(CrashCapture, TheSystemLineComesFromUname)
     const std::string text = OperatingSystemText();
     EXPECT_EQ(text.rfind("Linux ", 0), 0u) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos);
+
+    const std::string media = MediaLibraryText();
+    EXPECT_EQ(media.rfind("SDL Ver: 2.", 0), 0u) << media;
+    EXPECT_NE(media.find("\r\nVideo Driver: "), std::string::npos) << media;
+    EXPECT_NE(media.find("\r\nAudio Driver: "), std::string::npos) << media;
 }
 
 } // namespace
