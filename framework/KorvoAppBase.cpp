@@ -1,7 +1,5 @@
 #include "framework/KorvoAppBase.h"
 
-#include "framework/CrashCatcher.h"
-
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
 #include "audio/FModMusicInterface.h"
@@ -9,6 +7,7 @@
 #include "core/MTRandom.h"
 #include "core/PakInterface.h"
 #include "core/StringUtil.h"
+#include "framework/CrashCatcher.h"
 #include "framework/Dialog.h"
 #include "framework/ResourceManager.h"
 #include "graphics/ImageLib.h"
@@ -657,8 +656,10 @@ void KorvoAppBase::HandleCommandLineParam(const std::string& name, const std::st
         if (!IsAbsoluteDemoName(mDemoFileName))
             mDemoFileName = GetAppDataFolder() + mDemoFileName;
     } else if (name == "-crash") {
-        // A deliberate memory-access fault, for the crash reporter.
-        volatile int* volatile nowhere = nullptr;
+        // A deliberate memory-access fault, for the crash reporter: a store
+        // into the first page, which is never mapped. Not through a null
+        // pointer, which a checking build stops before it faults.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t(16));
         *nowhere = 0;
     } else if (name == "-screensaver") {
         mIsScreenSaver = true;

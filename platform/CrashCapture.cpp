@@ -303,20 +303,32 @@ bool MakePipe(int fds[2])
 
 } // namespace
 
+namespace {
+// The alternate stacks handed out, kept for the life of the process (a
+// signal may still come while a thread ends), up to a fixed number of threads.
+constexpr int kMaxCrashStacks = 64;
+void* gCrashStacks[kMaxCrashStacks] = {};
+std::atomic<int> gCrashStackCount{0};
+} // namespace
+
 void GiveThreadCrashStack()
 {
-    // Kept for the life of the thread; a thread that ends leaves it behind,
-    // which only the few threads of the program do.
+    const int slot = gCrashStackCount.fetch_add(1);
+    if (slot >= kMaxCrashStacks)
+        return;
     const std::size_t size = std::max<std::size_t>(64 * 1024, std::size_t(SIGSTKSZ) * 4);
     void* memory = std::malloc(size);
     if (memory == nullptr)
         return;
+    gCrashStacks[slot] = memory;
     stack_t stack;
     std::memset(&stack, 0, sizeof(stack));
     stack.ss_sp = memory;
     stack.ss_size = size;
-    if (sigaltstack(&stack, nullptr) != 0)
+    if (sigaltstack(&stack, nullptr) != 0) {
+        gCrashStacks[slot] = nullptr;
         std::free(memory);
+    }
 }
 
 bool InstallCrashCapture(CrashReporterFn reporter)

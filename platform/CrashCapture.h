@@ -100,7 +100,8 @@ bool InstallCrashCapture(CrashReporterFn reporter);
 void UninstallCrashCapture();
 bool CrashCaptureInstalled();
 // Gives the calling thread an alternate stack of its own, so that a stack
-// overflow on it can still be reported. Threads without one report other
+// overflow on it can still be reported (for up to 64 threads; the stacks are
+// kept for the life of the process). Threads without one report other
 // faults as usual.
 void GiveThreadCrashStack();
 // From the reporter: the report is done and now waits on the user.
