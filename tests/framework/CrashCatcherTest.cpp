@@ -223,13 +223,21 @@ TEST(CrashCatcherProgram, CrashingOnPurposeWritesTheReportAndEnds)
     std::filesystem::create_directories(dir / "run");
     std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
-    // The sanitizer's own fault handlers would otherwise report the fault
-    // first; the program's catcher is what is under test here.
-    const std::string command =
-        "ulimit -c 0; cd '" + dir.Path() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + data +
-        "' XDG_CONFIG_HOME='" + (dir / "config") + "' XDG_RUNTIME_DIR='" + (dir / "run") +
-        "' ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"
-        " timeout 120 '" KORVO_FRAMEWORK_SAMPLE "' -crash > '" + (dir / "out.txt") + "' 2>&1";
+    // In a sanitizer build its own fault handlers stand aside (the catcher,
+    // installed after them, takes the faults anyway), and its leak check is
+    // off: the process ends by the fault, not in order.
+    std::string command = "ulimit -c 0; cd '";
+    command += dir.Path();
+    command += "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME='";
+    command += data;
+    command += "' XDG_CONFIG_HOME='";
+    command += dir / "config";
+    command += "' XDG_RUNTIME_DIR='";
+    command += dir / "run";
+    command += "' ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    command += " timeout 120 '" KORVO_FRAMEWORK_SAMPLE "' -crash > '";
+    command += dir / "out.txt";
+    command += "' 2>&1";
     const int status = std::system(command.c_str());
     // The shell tells a death by signal as 128 + the signal, or passes it on.
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
