@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace KorvoTest {
@@ -213,6 +217,37 @@ TEST(CrashCatcherFlow, TheReportGoesToFileClipboardAndWindowAndARecordingIsClose
     EXPECT_EQ(alone.find("SDL Ver:"), std::string::npos);
     EXPECT_EQ(alone.substr(alone.size() - 3), "\r\n\n");
     EXPECT_FALSE(CrashCatcher::sDemoAttached);
+}
+
+// Run by the test below in a child process of this program: an exception no
+// one catches, on a thread of its own. Skipped in a normal run.
+TEST(CrashCatcherProgram, UncaughtExceptionInAChild)
+{
+    if (std::getenv("KORVO_CRASH_CHILD") == nullptr)
+        GTEST_SKIP() << "only run as a child";
+    std::thread([] { throw std::runtime_error("nobody catches this"); }).join();
+}
+
+TEST(CrashCatcherProgram, AnUncaughtExceptionIsReportedAsUnknownAndEndsTheProcess)
+{
+    TempDir dir;
+    std::string command = "ulimit -c 0; cd '";
+    command += dir.Path();
+    command += "' && KORVO_CRASH_CHILD=1 ASAN_OPTIONS=detect_leaks=0:handle_abort=0 timeout 120 /proc/";
+    command += std::to_string(::getpid());
+    command += "/exe --gtest_filter=CrashCatcherProgram.UncaughtExceptionInAChild > '";
+    command += dir / "out.txt";
+    command += "' 2>&1";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    EXPECT_EQ(code, 128 + SIGABRT) << ReadFile(dir / "out.txt");
+
+    // No application object: beside the program (the working folder), and
+    // without the application's lines.
+    const std::string report = ReadFile(dir / "crash.txt");
+    EXPECT_EQ(report.rfind("Unknown exception: (code 0xe06d7363) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\n\r\nOS Ver: Linux "), std::string::npos) << report;
+    EXPECT_EQ(report.find("Product:"), std::string::npos);
 }
 
 #ifdef KORVO_FRAMEWORK_SAMPLE
