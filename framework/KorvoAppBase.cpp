@@ -7,6 +7,7 @@
 #include "core/MTRandom.h"
 #include "core/PakInterface.h"
 #include "core/StringUtil.h"
+#include "framework/CrashCatcher.h"
 #include "framework/Dialog.h"
 #include "framework/ResourceManager.h"
 #include "graphics/ImageLib.h"
@@ -138,6 +139,7 @@ KorvoAppBase::KorvoAppBase()
 {
     gKorvoAppBase = this;
     gAppServices = this;
+    CrashCatcher::SetApplication(this);
 
     mVersionModule = platform::LoadModule("version.dll");
     mDSoundModule = platform::LoadModule("dsound.dll");
@@ -185,6 +187,9 @@ KorvoAppBase::KorvoAppBase()
 
 KorvoAppBase::~KorvoAppBase()
 {
+    // A crash from here on must not reach an object that is going away.
+    if (CrashCatcher::Application() == this)
+        CrashCatcher::SetApplication(nullptr);
     Shutdown();
 
     if (mUserChanged3DSetting && mDDInterface != nullptr) {
@@ -655,8 +660,10 @@ void KorvoAppBase::HandleCommandLineParam(const std::string& name, const std::st
         if (!IsAbsoluteDemoName(mDemoFileName))
             mDemoFileName = GetAppDataFolder() + mDemoFileName;
     } else if (name == "-crash") {
-        // A deliberate memory-access fault, for the crash reporter.
-        volatile int* volatile nowhere = nullptr;
+        // A deliberate memory-access fault, for the crash reporter: a store
+        // into the first page, which is never mapped. Not through a null
+        // pointer, which a checking build stops before it faults.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t(16));
         *nowhere = 0;
     } else if (name == "-screensaver") {
         mIsScreenSaver = true;

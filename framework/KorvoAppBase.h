@@ -357,6 +357,8 @@ public:
     virtual std::string GetCrashInfoText();
     // Form fields a crash upload adds (name to value); the base adds none.
     virtual void GetCrashReportFields(std::map<std::string, std::string>& fields);
+    // A demo file for the crash reporter to attach; the base has none.
+    virtual std::string GetCrashDemoFileName();
     // One step of the passes over the desktop's top-level windows around a
     // change of the desktop's mode: remembers where a shown, not minimised
     // window is, or moves a remembered one back there (always, with

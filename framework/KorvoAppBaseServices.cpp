@@ -111,6 +111,11 @@ std::string KorvoAppBase::GetCrashInfoText()
 
 void KorvoAppBase::GetCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
 
+std::string KorvoAppBase::GetCrashDemoFileName()
+{
+    return {};
+}
+
 bool KorvoAppBase::RememberWindowRect(platform::AppWindow* window, bool restoreOnly)
 {
     if (!platform::IsAppWindow(window))
