@@ -1,6 +1,7 @@
 #include "framework/CrashCatcher.h"
 
 #include "core/StringUtil.h"
+#include "framework/CrashReportWindows.h"
 #include "framework/KorvoAppBase.h"
 #include "platform/BesideProgram.h"
 #include "platform/Files.h"
@@ -67,9 +68,20 @@ void RestoreAtExit()
 // application object.
 const bool gCatcherInstalled = CrashCatcher::Install();
 
+// The crash windows, with what the catcher knows of the crash: the demo
+// that goes with an upload, and the server when one is set and offered.
+void ShowCrashWindows(const std::string& errorTitle, const std::string& report)
+{
+    CrashReportRequest request = MakeCrashReportRequest(
+        CrashCatcher::Application(), errorTitle, report,
+        CrashCatcher::sDemoAttached ? CrashCatcher::sAttachedDemoName : std::string(), CrashCatcher::sUploadHost);
+    request.mOfferUpload = CrashCatcher::sOfferUpload;
+    ShowCrashReportWindows(request);
+}
+
 } // namespace
 
-CrashCatcher::ReportWindowFn CrashCatcher::sShowReportWindow = nullptr;
+CrashCatcher::ReportWindowFn CrashCatcher::sShowReportWindow = ShowCrashWindows;
 bool CrashCatcher::sShowReportWindowOn = true;
 bool CrashCatcher::sOfferUpload = true;
 std::string CrashCatcher::sUploadHost;

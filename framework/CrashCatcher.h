@@ -72,7 +72,8 @@ public:
     static bool WriteReportFile(const std::string& report);
 
     // The report window: given the error title and the report, it returns
-    // once the user has closed it. Nothing is shown while it is unset.
+    // once the user has closed it. The crash windows by default; nothing is
+    // shown while it is unset.
     using ReportWindowFn = void (*)(const std::string& errorTitle, const std::string& report);
     static ReportWindowFn sShowReportWindow;
     static void ShowReportWindow(const std::string& errorTitle, const std::string& report);

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include <utility>
 
 namespace platform {
@@ -125,6 +127,14 @@ std::unique_ptr<SmallWindow> OpenDisplaySmallWindow(const std::string& title, in
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("SDL_InitSubSystem");
     window->mVideoStarted = true;
+    // Without a screen (SDL's dummy and offscreen drivers) a window would
+    // wait for input no one can give.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+        if (error)
+            *error = "no screen to show a window on";
+        return nullptr;
+    }
     window->mWindow = SDL_CreateWindow(title.c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
     if (!window->mWindow)
         return fail("SDL_CreateWindow");

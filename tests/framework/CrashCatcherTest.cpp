@@ -183,12 +183,12 @@ TEST(CrashCatcherFlow, TheReportGoesToFileClipboardAndWindowAndARecordingIsClose
 
     gWindowTitle.clear();
     gWindowReport.clear();
+    const CrashCatcher::ReportWindowFn shownBefore = CrashCatcher::sShowReportWindow;
     CrashCatcher::sShowReportWindow = RecordReportWindow;
     platform::CrashFacts facts;
     facts.code = 0xC0000005;
     facts.address = uint64_t(reinterpret_cast<uintptr_t>(&HereInTheProgram));
     CrashCatcher::HandleException(facts);
-    CrashCatcher::sShowReportWindow = nullptr;
 
     const std::string file = ReadFile(appData + "crash.txt");
     EXPECT_EQ(file.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << file;
@@ -211,6 +211,7 @@ TEST(CrashCatcherFlow, TheReportGoesToFileClipboardAndWindowAndARecordingIsClose
     app.reset();
     EXPECT_EQ(CrashCatcher::Application(), nullptr);
     CrashCatcher::HandleException(facts);
+    CrashCatcher::sShowReportWindow = shownBefore;
     const std::string alone = ReadFile(env.mDir.Path() + "/crash.txt");
     EXPECT_EQ(alone.rfind("Exception: Access Violation", 0), 0u) << alone;
     EXPECT_EQ(alone.find("Product:"), std::string::npos);

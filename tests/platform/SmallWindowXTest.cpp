@@ -86,4 +86,16 @@ TEST(SmallWindowX, ShowsItsFramesAndHandsBackItsOwnInput)
     EXPECT_TRUE(clicked);
 }
 
+// With no screen behind SDL (its dummy and offscreen drivers) no window is
+// made: a window there would wait for input no one can give.
+TEST(SmallWindow, WithoutAScreenNoWindowIsMade)
+{
+    for (const char* driver : {"dummy", "offscreen"}) {
+        ScopedEnv video("SDL_VIDEODRIVER", driver);
+        std::string error;
+        EXPECT_EQ(OpenDisplaySmallWindow("Small Test", 0, 0, 40, 30, &error), nullptr) << driver;
+        EXPECT_NE(error.find("no screen"), std::string::npos) << driver << ": " << error;
+    }
+}
+
 } // namespace
