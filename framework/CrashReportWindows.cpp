@@ -26,7 +26,6 @@ const Color kFaceColor(212, 208, 200);
 const Color kFieldColor(255, 255, 255);
 const Color kTextColor(0, 0, 0);
 const Color kFrameDark(128, 128, 128);
-const Color kFrameLight(255, 255, 255);
 const Color kTrackColor(232, 230, 226);
 const Color kThumbColor(180, 176, 168);
 
