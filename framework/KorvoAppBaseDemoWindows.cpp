@@ -155,7 +155,7 @@ DemoWindow::DemoWindow(KorvoAppBase* app, const std::u16string& title, int width
 
     const int boxSize = mCaptionHeight - 6;
     mCloseBox = new ButtonWidget(ID_CLOSE_BOX, this);
-    mCloseBox->mLabel = u"x";
+    mCloseBox->mLabel.assign(1, u'x');
     mCloseBox->SetFont(mFont.get());
     mCloseBox->Resize(x + width - kBorder - 3 - boxSize, y + kBorder + 3, boxSize, boxSize);
     AddControl(mCloseBox);
