@@ -134,7 +134,13 @@ struct Tile {
     bool placed = false; // inside the grid, so its cells are known
 };
 
-std::string Key(int index) { return "'" + std::to_string(index) + "'"; }
+std::string Key(int index)
+{
+    std::string key = "'";
+    key += std::to_string(index);
+    key += '\'';
+    return key;
+}
 
 class LayoutChecker {
 public:
