@@ -4,19 +4,11 @@
 // client gives up.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "tests/framework/LoopbackServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace KorvoTest {
@@ -28,30 +20,10 @@ public:
     explicit CrashReportServer(std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK")
         : mResponse(std::move(response))
     {
-        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof where;
-        if (mListen < 0 || ::bind(mListen, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-            ::listen(mListen, 8) != 0 || ::getsockname(mListen, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
-            ADD_FAILURE() << "no listening socket on the loopback address";
-            return;
-        }
-        mPort = ntohs(where.sin_port);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~CrashReportServer()
-    {
-        mStop = true;
-        if (mThread.joinable())
-            mThread.join();
-        if (mListen >= 0)
-            ::close(mListen);
     }
 
-    std::string Host() const { return std::string("127.0.0.1:") + std::to_string(mPort); }
-    int Accepted() const { return mAccepted; }
+    std::string Host() const { return std::string("127.0.0.1:") + std::to_string(mServer.Port()); }
+    int Accepted() const { return mServer.Accepted(); }
     std::vector<std::string> Requests() const
     {
         std::lock_guard<std::mutex> hold(mLock);
@@ -59,33 +31,16 @@ public:
     }
 
     // A port on the loopback address where nobody listens.
-    static int UnusedPort()
-    {
-        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof where;
-        ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where);
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&where), &length);
-        ::close(s);
-        return ntohs(where.sin_port);
-    }
+    static int UnusedPort() { return LoopbackServer::UnusedPort(); }
 
 private:
-    bool WaitReadable(int connection, int ms)
-    {
-        pollfd entry{connection, POLLIN, 0};
-        return ::poll(&entry, 1, ms) > 0;
-    }
-
     std::string ReadRequest(int connection)
     {
         std::string request;
         char bytes[4096];
         size_t wanted = std::string::npos;
-        while (!mStop && request.size() < wanted) {
-            if (!WaitReadable(connection, 50))
+        while (!mServer.Stopping() && request.size() < wanted) {
+            if (!LoopbackServer::WaitReadable(connection, 50))
                 continue;
             ssize_t count = ::recv(connection, bytes, sizeof bytes, 0);
             if (count <= 0)
@@ -102,40 +57,28 @@ private:
         return request;
     }
 
-    void Serve()
+    void Serve(int connection)
     {
-        while (!mStop) {
-            pollfd entry{mListen, POLLIN, 0};
-            if (::poll(&entry, 1, 20) <= 0)
-                continue;
-            int connection = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
-            ++mAccepted;
-            std::string request = ReadRequest(connection);
-            {
-                std::lock_guard<std::mutex> hold(mLock);
-                mRequests.push_back(request);
+        std::string request = ReadRequest(connection);
+        {
+            std::lock_guard<std::mutex> hold(mLock);
+            mRequests.push_back(request);
+        }
+        if (!mResponse.empty()) {
+            LoopbackServer::Send(connection, mResponse);
+        } else {
+            char byte;
+            while (!mServer.Stopping() &&
+                   (!LoopbackServer::WaitReadable(connection, 20) || ::recv(connection, &byte, 1, 0) > 0)) {
             }
-            if (!mResponse.empty()) {
-                ::send(connection, mResponse.data(), mResponse.size(), MSG_NOSIGNAL);
-            } else {
-                char byte;
-                while (!mStop && (!WaitReadable(connection, 20) || ::recv(connection, &byte, 1, 0) > 0)) {
-                }
-            }
-            ::close(connection);
         }
     }
 
     std::string mResponse;
-    int mListen = -1;
-    int mPort = 0;
-    std::atomic<bool> mStop{false};
-    std::atomic<int> mAccepted{0};
     mutable std::mutex mLock;
     std::vector<std::string> mRequests;
-    std::thread mThread;
+    // Last: its thread ends before the rest goes.
+    LoopbackServer mServer{[this](int connection) { Serve(connection); }};
 };
 
 } // namespace KorvoTest

@@ -4,6 +4,7 @@
 
 #include "framework/HTTPTransfer.h"
 #include "tests/framework/AppTestSupport.h"
+#include "tests/framework/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,105 +31,6 @@ void Pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// A listening socket on 127.0.0.1 at a port the system chooses; each
-// connection is accepted on the server's thread and handed to the handler,
-// then closed.
-class LoopbackServer {
-public:
-    using Handler = std::function<void(int connection)>;
-
-    explicit LoopbackServer(Handler handler) : mHandler(std::move(handler))
-    {
-        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof where;
-        if (mListen < 0 || ::bind(mListen, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-            ::listen(mListen, 8) != 0 || ::getsockname(mListen, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
-            ADD_FAILURE() << "no listening socket on the loopback address";
-            return;
-        }
-        mPort = ntohs(where.sin_port);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~LoopbackServer()
-    {
-        mStop = true;
-        if (mThread.joinable())
-            mThread.join();
-        if (mListen >= 0)
-            ::close(mListen);
-    }
-
-    int Port() const { return mPort; }
-    std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
-    int Accepted() const { return mAccepted; }
-
-    // Reads the request up to its empty line (what the tests send has no body).
-    static std::string ReadRequest(int connection)
-    {
-        std::string request;
-        char bytes[512];
-        while (request.find("\r\n\r\n") == std::string::npos && WaitReadable(connection, 10000)) {
-            ssize_t count = ::recv(connection, bytes, sizeof bytes, 0);
-            if (count <= 0)
-                break;
-            request.append(bytes, std::size_t(count));
-        }
-        return request;
-    }
-    static void Send(int connection, const std::string& bytes)
-    {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            ssize_t count = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (count <= 0)
-                return;
-            sent += std::size_t(count);
-        }
-    }
-    // True when the client closed its end within ms.
-    static bool WaitForClientClose(int connection, int ms)
-    {
-        char bytes[512];
-        while (WaitReadable(connection, ms)) {
-            if (::recv(connection, bytes, sizeof bytes, 0) <= 0)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static bool WaitReadable(int connection, int ms)
-    {
-        pollfd entry{connection, POLLIN, 0};
-        return ::poll(&entry, 1, ms) > 0;
-    }
-
-    void Serve()
-    {
-        while (!mStop) {
-            pollfd entry{mListen, POLLIN, 0};
-            if (::poll(&entry, 1, 20) <= 0)
-                continue;
-            int connection = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
-            ++mAccepted;
-            mHandler(connection);
-            ::close(connection);
-        }
-    }
-
-    Handler mHandler;
-    int mListen = -1;
-    int mPort = 0;
-    std::atomic<bool> mStop{false};
-    std::atomic<int> mAccepted{0};
-    std::thread mThread;
-};
-
 const std::string kRequest = "GET /report HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 
 // Sends and waits for the end (no application object: nothing is recorded).
@@ -137,20 +39,6 @@ void SendAndWait(HTTPTransfer& transfer, const std::string& url, const std::stri
     transfer.SendRequest(url, request);
     transfer.WaitFor();
     EXPECT_FALSE(transfer.IsActive());
-}
-
-// A port on the loopback address where nobody listens.
-int UnusedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof where;
-    ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&where), &length);
-    ::close(s);
-    return ntohs(where.sin_port);
 }
 
 TEST(HTTPTransfer, TheStatusAndTheBodyGiveTheResult)
@@ -264,7 +152,7 @@ TEST(HTTPTransfer, APeerThatClosesWhileWeSendEndsTheTransferNotTheProcess)
 
 TEST(HTTPTransfer, FailuresBeforeTheResponseHaveTheirOwnResults)
 {
-    const std::string unused = std::to_string(UnusedPort());
+    const std::string unused = std::to_string(LoopbackServer::UnusedPort());
     struct Case {
         std::string url;
         int result;
@@ -505,7 +393,7 @@ TEST(HTTPTransferDemo, APlaybackWaitNeverOutlivesTheRecording)
     app.mUpdateCount = 2;
 
     HTTPTransfer transfer;
-    transfer.SendRequest("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/", kRequest);
+    transfer.SendRequest("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/", kRequest);
     EXPECT_TRUE(transfer.IsActive());
     transfer.UpdateStatus();
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED); // no worker, no result
