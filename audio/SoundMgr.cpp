@@ -5,6 +5,7 @@
 #include "core/ThreadSync.h"
 #include "core/Timer.h"
 #include "platform/Clock.h"
+#include "platform/CrashCapture.h"
 #include "platform/Process.h"
 
 #include <system_error>
@@ -258,6 +259,7 @@ void SoundMgr_t::OnWorkerFault(Sound_t* sound)
 
 uint32_t SoundMgr_t::ThreadProc()
 {
+    platform::ThreadCrashStack crashStack;
     // Waits to be let go, as a thread created suspended.
     platform::WaitFor(*mResumeEvent, platform::kWaitInfinite);
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);

@@ -3,6 +3,7 @@
 #include "framework/HTTPResponseReader.h"
 #include "framework/KorvoAppBase.h"
 #include "platform/Clock.h"
+#include "platform/CrashCapture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -181,6 +182,7 @@ bool HTTPTransfer::WaitForSocket(bool readable, bool writable)
 
 void HTTPTransfer::WorkerThreadProc()
 {
+    platform::ThreadCrashStack crashStack;
     mDeadlineMs = SteadyMs() + int64_t(mTimeLimitMs);
     mSocket = platform::OpenStreamSocket();
     if (mSocket == platform::kNoSocket) {

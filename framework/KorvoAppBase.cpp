@@ -18,6 +18,7 @@
 #include "platform/CRand.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/CrashCapture.h"
 #include "platform/DebugOutput.h"
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
@@ -715,6 +716,8 @@ void KorvoAppBase::StartLoadingThread()
 
 void KorvoAppBase::LoadingThreadMain()
 {
+    // A stack overflow while loading is reported like any other crash.
+    platform::ThreadCrashStack crashStack;
     LoadingThreadProc();
     platform::OutputDebugText(
         StrFormat("Resource Loading Time: %d\r\n", int(platform::TickCountMs() - mTimeLoaded)));

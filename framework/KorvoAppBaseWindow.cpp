@@ -9,6 +9,7 @@
 #include "graphics/display/DDInterface.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
+#include "platform/CrashCapture.h"
 #include "platform/DebugOutput.h"
 #include "platform/Host.h"
 #include "platform/Process.h"
@@ -1020,6 +1021,7 @@ void KorvoAppBase::StartCursorThread()
 
 void KorvoAppBase::CursorThreadMain()
 {
+    platform::ThreadCrashStack crashStack;
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     while (!mShutdown) {
         CursorThreadStep();

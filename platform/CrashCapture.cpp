@@ -331,6 +331,42 @@ void GiveThreadCrashStack()
     }
 }
 
+ThreadCrashStack::ThreadCrashStack()
+{
+    const std::size_t size = std::max<std::size_t>(64 * 1024, std::size_t(SIGSTKSZ) * 4);
+    void* memory = std::malloc(size);
+    if (memory == nullptr)
+        return;
+    stack_t stack;
+    std::memset(&stack, 0, sizeof(stack));
+    stack.ss_sp = memory;
+    stack.ss_size = size;
+    stack_t old;
+    std::memset(&old, 0, sizeof(old));
+    if (sigaltstack(&stack, &old) != 0) {
+        std::free(memory);
+        return;
+    }
+    mMemory = memory;
+    mOldStack = old.ss_sp;
+    mOldSize = old.ss_size;
+    mOldFlags = old.ss_flags & SS_DISABLE;
+}
+
+ThreadCrashStack::~ThreadCrashStack()
+{
+    if (mMemory == nullptr)
+        return;
+    stack_t old;
+    std::memset(&old, 0, sizeof(old));
+    old.ss_sp = mOldStack;
+    old.ss_size = mOldSize;
+    old.ss_flags = mOldFlags;
+    // Freed only once the thread no longer uses it.
+    if (sigaltstack(&old, nullptr) == 0)
+        std::free(mMemory);
+}
+
 bool InstallCrashCapture(CrashReporterFn reporter)
 {
     std::lock_guard<std::mutex> lock(gInstallLock);

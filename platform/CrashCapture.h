@@ -104,6 +104,24 @@ bool CrashCaptureInstalled();
 // kept for the life of the process). Threads without one report other
 // faults as usual.
 void GiveThreadCrashStack();
+// An alternate stack for the calling thread while the object lives, for
+// threads that end before the process does: what the thread had before (a
+// sanitizer's own stack, say) is put back, and the stack freed, when the
+// object goes. Made and destroyed on the same thread.
+class ThreadCrashStack {
+public:
+    ThreadCrashStack();
+    ~ThreadCrashStack();
+    ThreadCrashStack(const ThreadCrashStack&) = delete;
+    ThreadCrashStack& operator=(const ThreadCrashStack&) = delete;
+
+private:
+    void* mMemory = nullptr;
+    // The stack the thread had before.
+    void* mOldStack = nullptr;
+    std::size_t mOldSize = 0;
+    int mOldFlags = 0;
+};
 // From the reporter: the report is done and now waits on the user.
 void CrashReportWaitsForUser();
 

@@ -7,6 +7,7 @@
 
 #include "core/StringUtil.h"
 #include "framework/CrashCatcher.h"
+#include "platform/CrashCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,45 @@ TEST(CrashCatcherProgram, AnUncaughtExceptionIsReportedAsUnknownAndEndsTheProces
     EXPECT_EQ(report.rfind("Unknown exception: (code 0xe06d7363) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\n\r\nOS Ver: Linux "), std::string::npos) << report;
     EXPECT_EQ(report.find("Product:"), std::string::npos);
+}
+
+// Run by the test below in a child process: a thread with a crash stack of
+// its own runs out of stack. Skipped in a normal run.
+int Deeper(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    if (depth < 0)
+        return 0;
+    return Deeper(depth + 1) + frame[0];
+}
+
+TEST(CrashCatcherProgram, StackOverflowOnAThreadInAChild)
+{
+    if (std::getenv("KORVO_CRASH_CHILD") == nullptr)
+        GTEST_SKIP() << "only run as a child";
+    std::thread([] {
+        platform::ThreadCrashStack crashStack;
+        Deeper(0);
+    }).join();
+}
+
+TEST(CrashCatcherProgram, AStackOverflowOnAnotherThreadIsReported)
+{
+    TempDir dir;
+    std::string command = "ulimit -c 0; cd '";
+    command += dir.Path();
+    command += "' && KORVO_CRASH_CHILD=1 ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0:detect_stack_use_after_return=0"
+               " timeout 120 /proc/";
+    command += std::to_string(::getpid());
+    command += "/exe --gtest_filter=CrashCatcherProgram.StackOverflowOnAThreadInAChild > '";
+    command += dir / "out.txt";
+    command += "' 2>&1";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    EXPECT_EQ(code, 128 + SIGSEGV) << ReadFile(dir / "out.txt");
+    const std::string report = ReadFile(dir / "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Stack Overflow (code 0xc00000fd)", 0), 0u) << report;
 }
 
 #ifdef KORVO_FRAMEWORK_SAMPLE
