@@ -127,6 +127,11 @@ bool Layout_t::FacesMatch(int a, int b, bool areFaces)
 
 bool Layout_t::CanRemovePair(int a, int b)
 {
+    // Only tiles of one kind go together: a plain tile never leaves with a
+    // chain's end (or any special tile whose face happens to match), or the
+    // plain tiles left would be odd and the level could never be cleared.
+    if (InUse(a) && InUse(b) && mItems[a].q[0].kind != mItems[b].q[0].kind)
+        return false;
     return FacesMatch(a, b, false) && (a >= mItemCount || IsItemUncovered(a)) && IsItemUncovered(b) &&
            IsItemSideFree(a) && IsItemSideFree(b);
 }
