@@ -313,13 +313,6 @@ void Layout_t::ShowPreviewFaces()
 
 // --- Grid and geometry ---------------------------------------------------------------------------
 
-bool Layout_t::CellOccupied(int layer, int row, int col) const
-{
-    if (layer < 0 || layer >= kLayers || row < 0 || row >= kRows || col < 0 || col >= kCols)
-        return false;
-    return mGrid[layer][row][col] != 0;
-}
-
 void Layout_t::SetCell(int layer, int row, int col, int value)
 {
     if (layer < 0 || layer >= kLayers || row < 0 || row >= kRows || col < 0 || col >= kCols)

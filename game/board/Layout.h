@@ -175,7 +175,13 @@ public:
     // --- Grid and geometry ------------------------------------------------------
     void RebuildGrid();
     // Whether the half cell is occupied; cells outside the grid are free.
-    bool CellOccupied(int layer, int row, int col) const;
+    // Inline: the free-tile tests ask it for every neighbour of every tile.
+    bool CellOccupied(int layer, int row, int col) const
+    {
+        if (layer < 0 || layer >= kLayers || row < 0 || row >= kRows || col < 0 || col >= kCols)
+            return false;
+        return mGrid[layer][row][col] != 0;
+    }
     int ItemAtPoint(int x, int y);
     int FindItemAt(int layer, int row, int col) const;
     bool IsBoxClearOfTiles(int x, int y, int w, int h, bool centred);

@@ -113,16 +113,14 @@ bool Layout_t::FacesMatch(int a, int b, bool areFaces)
     // A tile without a face (a plain tile that no deal reached) matches nothing.
     if (fa < 0 || fb < 0)
         return false;
-    int ga = 0;
-    if (fa < 44) {
-        ga = RecordGroup(fa);
-    } else if (fb >= 44 && fa == fb) {
+    // A face matches itself; two faces match when both are of family 1 or
+    // both of family 2. The special faces from record 44 on have no family.
+    if (fa == fb)
         return true;
-    }
-    const int gb = fb < 44 ? RecordGroup(fb) : 0;
-    if ((ga == 1 && gb == 1) || (ga == 2 && gb == 2))
-        return true;
-    return fa == fb;
+    if (fa >= 44 || fb >= 44)
+        return false;
+    const int ga = RecordGroup(fa);
+    return (ga == 1 || ga == 2) && RecordGroup(fb) == ga;
 }
 
 bool Layout_t::CanRemovePair(int a, int b)
