@@ -2,6 +2,7 @@
 // what its search finds, that it stays within its budget and leaves the board
 // as it was, how a random game with shuffles ends, and the report over a
 // program folder.
+#include "tests/game/board/LayoutTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/datalint/LayoutSolver.h"
 
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,20 +17,7 @@
 
 namespace {
 
-// layer, row, col, kind as in the file (1 = plain), group
-using Tile = std::array<int, 5>;
-
-std::string LayoutText(int layers, const std::vector<Tile>& tiles)
-{
-    std::string s = "[info]\r\nLAYOUTNAME=t\r\nITEMSCOUNT=" + std::to_string(tiles.size()) +
-                    "\r\nLAYERCOUNT=" + std::to_string(layers) + "\r\nROWCOUNT=20\r\nCOLCOUNT=38\r\n";
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const Tile& t = tiles[i];
-        s += std::to_string(i) + "=" + std::to_string(t[0]) + ";" + std::to_string(t[1]) + ";" +
-             std::to_string(t[2]) + ";" + std::to_string(t[3]) + ";" + std::to_string(t[4]) + "\r\n";
-    }
-    return s;
-}
+using layouttest::Tile;
 
 // A scratch program folder made current, holding layouts.
 struct Folder {
@@ -39,7 +26,7 @@ struct Folder {
 
     void Write(const std::string& name, int layers, const std::vector<Tile>& tiles)
     {
-        testsupport::WriteFile(dir / ("Layouts/" + name), LayoutText(layers, tiles));
+        testsupport::WriteFile(dir / ("Layouts/" + name), layouttest::LayoutText(layers, 20, 38, tiles));
     }
     // The layout loaded, its tiles given the faces in order.
     std::unique_ptr<Layout_t> Load(int layers, const std::vector<Tile>& tiles, const std::vector<int>& faces)

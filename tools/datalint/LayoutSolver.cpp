@@ -392,11 +392,6 @@ bool MeasureLayout(Layout_t& layout, const std::string& name, const PlayLimits& 
     return true;
 }
 
-bool PlaysWell(const PlayFigures& f)
-{
-    return f.deals > 0 && f.withoutPair == 0 && 4 * f.clearable >= 3 * f.deals && f.gamesStuck == 0;
-}
-
 namespace {
 
 std::string Seeds(const std::vector<uint32_t>& seeds)

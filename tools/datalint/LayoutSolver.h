@@ -71,17 +71,14 @@ bool PlayRandomGame(Layout_t& layout, int shufflesInARow, int& shuffles);
 // it over the seeds 1 .. limits.seeds; false when the layout does not load.
 bool MeasureLayout(Layout_t& layout, const std::string& name, const PlayLimits& limits, PlayFigures& out);
 
-// Whether the figures meet the bar every shipped layout must meet: no deal
-// without a pair, at least three deals in four clearable without a shuffle,
-// and no game that the board's shuffles cannot finish.
-bool PlaysWell(const PlayFigures& figures);
-
 // One line of figures for a layout.
 void PrintFigures(std::ostream& out, const std::string& rel, const PlayFigures& figures);
 
 // Measures every layout of the program folder that loads, with the program
-// folder's first tileset current, and reports each one below the bar. The
-// figures of every layout go to figures when it is given.
+// folder's first tileset current, and reports each one below the bar every
+// layout must meet: no deal without a pair, at least three deals in four
+// clearable without a shuffle, and no game that the board's shuffles cannot
+// finish. The figures of every layout go to figures when it is given.
 void CheckLayoutPlay(const std::string& programDir, Report& report, std::ostream* figures = nullptr,
                      const PlayLimits& limits = PlayLimits());
 
