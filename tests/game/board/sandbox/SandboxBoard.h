@@ -77,6 +77,10 @@ public:
 
     void MouseUp(int x, int y, int button, int) override
     {
+        // The layout clicks what the last pointer move found; a busy window
+        // may hand over the release before the move to its place.
+        if (button == 0 && (x != mPointerX || y != mPointerY))
+            Point(x, y);
         if (button == 0)
             Click(x, y);
         else if (button == 1)
