@@ -75,83 +75,89 @@ class Layout:
 
 def lotus():
     """A lotus flower: a tall middle petal and two petals leaning out on
-    each side over a rounded bowl, the flower's heart raised in the middle."""
+    each side over a rounded bowl, the flower's heart raised in the middle.
+    The outer petals stand clear of the bowl's rows, so that no row is
+    longer than the bowl itself."""
     lay = Layout("Lotus", shift=2)
     # Layer 0: the petals from the middle outwards, then the bowl.
     lay.add(0, 1, 18)
     lay.row(0, 3, 2)
     lay.row(0, 5, 2)
-    for row, col in ((5, 14), (3, 13), (7, 11), (5, 9)):
+    for row, col in ((5, 14), (3, 13), (7, 10), (5, 9)):
         lay.mirrored(0, row, col)
     for row, count in ((7, 6), (9, 8), (11, 6), (13, 4)):
         lay.row(0, row, count)
-    # Layer 1: the heart, half a row down.
-    for row, count in ((6, 2), (8, 4), (10, 4)):
-        lay.row(1, row, count)
-    # Layer 2: the seed pod.
+    # Layer 1: the heart, half a row down; layer 2: the seed pod on it.
+    lay.row(1, 8, 2)
     lay.add(2, 8, 18)
     return lay
 
 
 def bridge():
     """Two towers joined by a chained bridge: when the two tiles at the ends
-    of the bridge are matched, the whole span goes with them."""
+    of the bridge are matched, the whole span goes with them. The towers are
+    tall and only their middles rise, so every row of a tower opens from its
+    ends; the bridge stands clear of the towers, so it never holds a tower's
+    row shut."""
     lay = Layout("Bridge")
     for side in (-1, 1):
-        # Each tower: a 5 x 4 base narrowing to a 2 x 1 top.
         centre = MID_COL + side * 12
-        lay.block(0, 5, 4, centre=centre)
-        lay.block(1, 4, 3, centre=centre)
-        lay.block(2, 3, 2, centre=centre)
-        lay.block(3, 2, 1, centre=centre)
-    # The span on layer 0, listed from its left end to its right end.
-    lay.add(0, MID_ROW, 11, CHAIN_END)
-    for col in range(13, 25, 2):
+        # A 7 x 4 base, a 2 x 2 storey on its middle and a top tile across it.
+        lay.block(0, 7, 4, centre=centre)
+        lay.block(1, 2, 2, centre=centre)
+        lay.add(2, MID_ROW, centre)
+    # The span on layer 0, a half tile clear of each tower, listed from its
+    # left end to its right end.
+    lay.add(0, MID_ROW, 12, CHAIN_END)
+    for col in range(14, 24, 2):
         lay.add(0, MID_ROW, col, CHAIN_BRIDGE)
-    lay.add(0, MID_ROW, 25, CHAIN_END)
+    lay.add(0, MID_ROW, 24, CHAIN_END)
     return lay
 
 
 def pagoda():
-    """A pagoda: four storeys, each a wide eave over a narrower hall, built
-    up three layers deep and narrowing with every layer, under a spire."""
+    """A pagoda: eight storeys of eaves and halls, each split by the central
+    pillar, whose tiles stand on every other storey, under a spire. Each
+    half storey opens from both its ends."""
     lay = Layout("Pagoda", shift=1)
-    # The spire, two tiles high.
-    for layer in range(2):
-        lay.add(layer, 0, MID_COL)
-    # (row, tiles on layer 0, layers) from the top eave down to the base.
-    storeys = [(2, 6, 2), (4, 4, 3), (6, 8, 3), (8, 6, 3), (10, 10, 3), (12, 8, 3), (14, 12, 3), (16, 10, 3)]
-    for layer in range(3):
-        for row, count, layers in storeys:
-            if layer < layers:
-                lay.row(layer, row, count - 2 * layer)
+    lay.row(0, 0, 2)
+    # (row, tiles) from the top eave down to the base.
+    storeys = [(2, 6), (4, 4), (6, 8), (8, 6), (10, 10), (12, 8), (14, 12), (16, 10)]
+    for row, count in storeys:
+        # Each half from the pillar outwards, a half tile clear of it.
+        for i in range(count // 2):
+            lay.mirrored(0, row, 16 - 2 * i)
+        # The pillar: two tiles over the gap, on the eaves.
+        if row in (2, 6, 10, 14):
+            lay.mirrored(1, row, 17)
     return lay
 
 
 def fortress():
-    """A walled fortress: a double wall with corner towers and the four goal
-    tiles in its gates, guard posts in the courtyard hiding the bonus tiles,
-    and a keep in the middle."""
+    """A walled fortress: walls broken by embrasures so that each stretch
+    opens from both ends, a gate in the top and the bottom wall with the goal
+    tiles under its gatehouse, guard posts in the courtyard hiding the bonus
+    tiles, and a keep in the middle."""
     lay = Layout("Fortress")
-    # The wall ring on layers 0 and 1: the top wall, the two side walls and
-    # the bottom wall. The gates in the middle of layer 0 hold the goal tiles,
-    # so the walls must be taken down from the corners to reach them.
-    def wall(layer, row):
-        for i in range(14):
-            gate = layer == 0 and i in (6, 7)
-            lay.add(layer, row, 5 + 2 * i, GOAL if gate else PLAIN)
 
-    for layer in range(2):
-        wall(layer, 1)
-        for row in range(3, 17, 2):
-            lay.mirrored(layer, row, 5)
-        wall(layer, 17)
-    # Corner towers and the gatehouses over the gates.
-    for layer in (2, 3):
-        for row in (1, 17):
-            lay.mirrored(layer, row, 5)
-    for row in (1, 17):
-        lay.row(2, row, 2)
+    def wall(row):
+        # Layer 0: a stretch of four from each corner, then the gate: a tile
+        # either side of the two goal tiles.
+        for col in (5, 7, 9, 11):
+            lay.mirrored(0, row, col)
+        lay.mirrored(0, row, 15)
+        lay.mirrored(0, row, 17, GOAL)
+        # Layer 1: the wall walk and the gatehouse, half a tile off the
+        # wall, so that no tile stands square on another.
+        for col in (6, 8, 10, 16):
+            lay.mirrored(1, row, col)
+        lay.add(1, row, MID_COL)
+
+    wall(1)
+    wall(17)
+    # The side walls, one tile deep between the corners.
+    for row in range(3, 17, 2):
+        lay.mirrored(0, row, 5)
     # Guard posts: a bonus tile under a plain one.
     for kind, row, col in ((SWAP, 5, 10), (CHANGE, 5, 26), (REMOVER, 13, 10), (SHOWMATCH, 13, 26)):
         lay.add(0, row, col, kind)

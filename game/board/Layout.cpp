@@ -156,6 +156,14 @@ Layout_t::~Layout_t()
     }
 }
 
+void Layout_t::SetRandSeed(uint32_t seed)
+{
+    mRand = [state = seed]() mutable {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    };
+}
+
 int Layout_t::Rand()
 {
     return mRand ? mRand() : platform::CRand();
@@ -246,6 +254,13 @@ int Layout_t::FixedFaceForKind(int kind)
     return kind >= 1 && kind <= 6 ? records[kind - 1] : 0;
 }
 
+int Layout_t::FaceForKind(int kind)
+{
+    if (kind == 0)
+        return 0;
+    return kind >= 1 && kind <= 6 ? FixedFaceForKind(kind) + 1 : kNeutralFace;
+}
+
 int Layout_t::RecordGroup(int record)
 {
     const TileFace* face = CurrentRecord(record);
@@ -279,7 +294,7 @@ void Layout_t::ApplyTilesetFaces(const Tileset& tileset)
         if (first.picture == nullptr)
             continue;
         // A plain tile that no deal reached has no face to show.
-        const int record = first.kind == 0 ? first.face - 1 : FixedFaceForKind(first.kind);
+        const int record = (first.kind == 0 ? first.face : FaceForKind(first.kind)) - 1;
         first.faceRecord = RecordOf(tileset, record);
         ShowImage(*first.picture, first.faceRecord != nullptr ? first.faceRecord->mImage : nullptr);
     }
@@ -297,13 +312,6 @@ void Layout_t::ShowPreviewFaces()
 }
 
 // --- Grid and geometry ---------------------------------------------------------------------------
-
-bool Layout_t::CellOccupied(int layer, int row, int col) const
-{
-    if (layer < 0 || layer >= kLayers || row < 0 || row >= kRows || col < 0 || col >= kCols)
-        return false;
-    return mGrid[layer][row][col] != 0;
-}
 
 void Layout_t::SetCell(int layer, int row, int col, int value)
 {
@@ -523,11 +531,11 @@ bool Layout_t::LoadLayout(const std::string& name)
         item.SetActive(true);
         PlaceItem(i);
         UseWholeImage(*item.q[0].picture);
-        if (t.kind != 0) {
-            item.q[0].faceRecord = nullptr;
-            for (LayoutCell& cell : item.q)
-                cell.face = FixedFaceForKind(t.kind) + 1;
-        }
+        // A special tile shows its face from the load on, as a dealt tile
+        // does from the deal: an owner that never applies a tileset of its
+        // own still shows every tile.
+        if (t.kind != 0)
+            SetItemFace(i, FaceForKind(t.kind));
     }
 
     mUndoSteps.clear();

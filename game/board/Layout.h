@@ -14,6 +14,7 @@
 
 #include "game/board/LayoutListener.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,11 +152,22 @@ public:
     void ClearItems();
     void FillPositions();
     void SetRandSource(RandSource source) { mRand = std::move(source); }
+    // Draws from a small generator of the layout's own, started at the seed
+    // (a linear congruential one with the C library's range, 0 to 32767): a
+    // seed deals alike in every tool that plays a layout from a seed.
+    void SetRandSeed(uint32_t seed);
     int Rand();
 
     // --- Faces ------------------------------------------------------------------
+    // The neutral face (record 42): level previews, and the tiles of a chain,
+    // which no deal reaches, so that they never look like or match a dealt face.
+    static constexpr int kNeutralFace = 43;
     // The zero-based face record of a special kind: 1..6 -> 44, 43, 46, 45, 48, 47.
     static int FixedFaceForKind(int kind);
+    // The 1-based face a tile of the kind carries from the load on: none for
+    // a plain tile (the deal gives it one), the special face of kinds 1..6,
+    // the neutral face for a chain's tiles (kinds 7 and above).
+    static int FaceForKind(int kind);
     void SetItemFace(int index, int face);
     void ApplyTilesetFaces(const Tileset& tileset);
     void ShowPreviewFaces();
@@ -163,7 +175,13 @@ public:
     // --- Grid and geometry ------------------------------------------------------
     void RebuildGrid();
     // Whether the half cell is occupied; cells outside the grid are free.
-    bool CellOccupied(int layer, int row, int col) const;
+    // Inline: the free-tile tests ask it for every neighbour of every tile.
+    bool CellOccupied(int layer, int row, int col) const
+    {
+        if (layer < 0 || layer >= kLayers || row < 0 || row >= kRows || col < 0 || col >= kCols)
+            return false;
+        return mGrid[layer][row][col] != 0;
+    }
     int ItemAtPoint(int x, int y);
     int FindItemAt(int layer, int row, int col) const;
     bool IsBoxClearOfTiles(int x, int y, int w, int h, bool centred);

@@ -113,20 +113,23 @@ bool Layout_t::FacesMatch(int a, int b, bool areFaces)
     // A tile without a face (a plain tile that no deal reached) matches nothing.
     if (fa < 0 || fb < 0)
         return false;
-    int ga = 0;
-    if (fa < 44) {
-        ga = RecordGroup(fa);
-    } else if (fb >= 44 && fa == fb) {
+    // A face matches itself; two faces match when both are of family 1 or
+    // both of family 2. The special faces from record 44 on have no family.
+    if (fa == fb)
         return true;
-    }
-    const int gb = fb < 44 ? RecordGroup(fb) : 0;
-    if ((ga == 1 && gb == 1) || (ga == 2 && gb == 2))
-        return true;
-    return fa == fb;
+    if (fa >= 44 || fb >= 44)
+        return false;
+    const int ga = RecordGroup(fa);
+    return (ga == 1 || ga == 2) && RecordGroup(fb) == ga;
 }
 
 bool Layout_t::CanRemovePair(int a, int b)
 {
+    // Only tiles of one kind go together: a plain tile never leaves with a
+    // chain's end (or any special tile whose face happens to match), or the
+    // plain tiles left would be odd and the level could never be cleared.
+    if (InUse(a) && InUse(b) && mItems[a].q[0].kind != mItems[b].q[0].kind)
+        return false;
     return FacesMatch(a, b, false) && (a >= mItemCount || IsItemUncovered(a)) && IsItemUncovered(b) &&
            IsItemSideFree(a) && IsItemSideFree(b);
 }

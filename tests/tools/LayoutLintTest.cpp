@@ -194,6 +194,24 @@ TEST(LayoutLint, WholeChainsPass)
     }
 }
 
+TEST(LayoutLint, SpecialTilesBesideRemoverTilesAreWarnedOf)
+{
+    // Tile 8 is a special tile (kind 4); tile 9, on line 16, a remover.
+    const std::string both = Text(With(With(BaseLines(), "ITEMSCOUNT=10"), "9=0;2;6;5;0"));
+    const datalint::Report report = CheckOne(both);
+    EXPECT_TRUE(report.Clean()) << Dump(report);
+    ASSERT_EQ(report.Warnings().size(), 1u) << Dump(report);
+    EXPECT_EQ(report.Warnings()[0].line, 16);
+    EXPECT_EQ(Dump(report), "Layouts/Test.lay:16: warning: remover tile '9' shares the board with special tile '8' "
+                            "(kind 4): the last pair of special tiles takes every remover tile with it\n");
+
+    // A remover without special tiles, or special tiles alone, are no concern.
+    for (const std::string& text : {Text(With(BaseLines(), "8=0;0;6;5;0")), Text(BaseLines())}) {
+        const datalint::Report alone = CheckOne(text);
+        EXPECT_TRUE(alone.Clean() && alone.Warnings().empty()) << Dump(alone);
+    }
+}
+
 TEST(LayoutLint, MoreThan144PlainTilesIsAFault)
 {
     // 146 plain tiles side by side on one layer: an even group, but more

@@ -1,5 +1,6 @@
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/LayoutLint.h"
+#include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
 
 #include "audio/SoundDescr.h"
@@ -564,17 +565,25 @@ void Report::Error(const std::string& file, int line, const std::string& message
     mFindings.push_back({file, line, message});
 }
 
+void Report::Warn(const std::string& file, int line, const std::string& message)
+{
+    mWarnings.push_back({file, line, message});
+}
+
 void Report::Print(std::ostream& out, const std::string& prefix) const
 {
     // By file and line, so that a long report reads like the files do.
-    std::vector<Finding> sorted = mFindings;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
-        return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
-    for (const Finding& f : sorted) {
-        const bool relative = !f.file.empty() && f.file.front() != '/';
-        out << (relative ? Join(prefix, f.file) : f.file) << ':' << f.line << ": " << f.message << '\n';
-    }
+    auto print = [&out, &prefix](std::vector<Finding> sorted, const char* what) {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
+            return a.file != b.file ? a.file < b.file : a.line < b.line;
+        });
+        for (const Finding& f : sorted) {
+            const bool relative = !f.file.empty() && f.file.front() != '/';
+            out << (relative ? Join(prefix, f.file) : f.file) << ':' << f.line << ": " << what << f.message << '\n';
+        }
+    };
+    print(mFindings, "");
+    print(mWarnings, "warning: ");
 }
 
 std::string ExpectedGroupOfId(int id)
@@ -779,6 +788,7 @@ void Run(const Options& options, Report& report)
     CheckSoundDescriptions(options.programDir, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
     CheckLayouts(options.programDir, report);
+    CheckLayoutPlay(options.programDir, report, options.playFigures);
     CheckTilesets(options.programDir, report);
     CheckSprites(options.programDir, report);
     CheckMusicList(options.programDir, report);

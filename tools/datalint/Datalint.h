@@ -27,6 +27,7 @@
 // - Both stage lists name stage files that exist, each with levels (layout,
 //   type 0-2, time) and a character the character catalog holds.
 // - Every character has its portrait and map picture.
+// - Every layout plays well over its first 100 deals (LayoutSolver.h).
 #pragma once
 
 #include <ostream>
@@ -44,14 +45,20 @@ struct Finding {
 class Report {
 public:
     void Error(const std::string& file, int line, const std::string& message);
+    // Something the data's author most likely did not mean, though the game
+    // plays it as the rules say; a warning leaves the report clean.
+    void Warn(const std::string& file, int line, const std::string& message);
     const std::vector<Finding>& Findings() const { return mFindings; }
+    const std::vector<Finding>& Warnings() const { return mWarnings; }
     bool Clean() const { return mFindings.empty(); }
-    // One "<prefix><file>:<line>: <message>" line per finding; the prefix is
-    // put before relative names only.
+    // One "<prefix><file>:<line>: <message>" line per finding, then one
+    // "<prefix><file>:<line>: warning: <message>" line per warning; the
+    // prefix is put before relative names only.
     void Print(std::ostream& out, const std::string& prefix) const;
 
 private:
     std::vector<Finding> mFindings;
+    std::vector<Finding> mWarnings;
 };
 
 // What the manifest must hold: the name of every resource id, by id.
@@ -64,6 +71,8 @@ std::string ExpectedGroupOfId(int id);
 
 struct Options {
     std::string programDir;
+    // Where the layouts' play figures go; none when null.
+    std::ostream* playFigures = nullptr;
     // Source folders scanned for text keys the code looks up.
     std::vector<std::string> codeDirs;
     ResourceTable resources;

@@ -36,6 +36,8 @@ constexpr int kLastColEdge = 37; // col + 2 at most
 
 // Kinds as the files write them.
 constexpr int kPlain = 1;
+constexpr int kSpecial = 4;
+constexpr int kRemover = 5;
 constexpr int kGoal = 7;
 constexpr int kFirstChainKind = 8;
 
@@ -168,6 +170,7 @@ public:
         CheckSupport();
         CheckCounts();
         CheckChains();
+        CheckSpecialBesideRemover();
     }
 
 private:
@@ -331,6 +334,27 @@ private:
                                     "never ends");
     }
 
+    // The chain rule holds for every kind: the plain-acting special tiles
+    // (kind 4 in the file) are the ends of a chain whose bridge is the kind
+    // after them, the remover bonus. Their last pair takes every remover
+    // tile off the board, used or not.
+    void CheckSpecialBesideRemover()
+    {
+        const Tile* special = nullptr;
+        const Tile* remover = nullptr;
+        for (const Tile& t : mTiles) {
+            if (t.kind == kSpecial && special == nullptr)
+                special = &t;
+            if (t.kind == kRemover && remover == nullptr)
+                remover = &t;
+        }
+        if (special != nullptr && remover != nullptr)
+            mReport.Warn(mRel, remover->line,
+                         "remover tile " + Key(remover->index) + " shares the board with special tile " +
+                             Key(special->index) +
+                             " (kind 4): the last pair of special tiles takes every remover tile with it");
+    }
+
     // Chains are taken from the lowest kind up: a kind with tiles of the next
     // kind beside it is a chain's ends, and that next kind its bridge.
     void CheckChains()
@@ -484,20 +508,24 @@ void CheckStageLayouts(const std::string& programDir, Report& report)
     }
 }
 
+std::vector<std::string> LayoutFiles(const std::string& programDir)
+{
+    std::vector<std::string> rels;
+    const std::string folder = LayoutFolder(programDir);
+    if (folder.empty())
+        return rels;
+    std::error_code error;
+    for (fs::directory_iterator it(Join(programDir, folder), error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            rels.push_back(folder + "/" + it->path().filename().string());
+    std::sort(rels.begin(), rels.end());
+    return rels;
+}
+
 void CheckLayouts(const std::string& programDir, Report& report)
 {
-    const std::string folder = LayoutFolder(programDir);
-    if (!folder.empty()) {
-        std::vector<std::string> rels;
-        std::error_code error;
-        for (fs::directory_iterator it(Join(programDir, folder), error), end; !error && it != end;
-             it.increment(error))
-            if (it->is_regular_file(error))
-                rels.push_back(folder + "/" + it->path().filename().string());
-        std::sort(rels.begin(), rels.end());
-        for (const std::string& rel : rels)
-            CheckLayoutFile(programDir, rel, report);
-    }
+    for (const std::string& rel : LayoutFiles(programDir))
+        CheckLayoutFile(programDir, rel, report);
     CheckStageLayouts(programDir, report);
 }
 

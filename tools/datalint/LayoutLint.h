@@ -25,7 +25,11 @@
 //   horizontal chain lists every tile between its two ends in the file as a
 //   bridge tile, a vertical one has a bridge tile on every half row between
 //   its ends. Otherwise it never opens.
+// - A warning for special tiles (kind 4) on a board with remover tiles
+//   (kind 5): the last pair of special tiles takes every remover tile.
 //
+// How the layouts play (their deals, searched and played) is checked apart,
+// in LayoutSolver.h.
 // In the stage files ("stages/stages.txt" and "stages/stagessimple.txt",
 // section [Stages], each key a stage file), every section whose name holds
 // "Level" names in "Layout" a file that exists under "Layouts/".
@@ -34,9 +38,13 @@
 #include "tools/datalint/Datalint.h"
 
 #include <string>
+#include <vector>
 
 namespace datalint {
 
+// The files of the folder "Layouts" of the program folder, by name, as
+// "<folder>/<file>" with the folder written as it is on disk.
+std::vector<std::string> LayoutFiles(const std::string& programDir);
 // Every file under the folder "Layouts" of the program folder, then the
 // stage files' layout names.
 void CheckLayouts(const std::string& programDir, Report& report);

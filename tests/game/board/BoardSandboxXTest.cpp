@@ -447,3 +447,53 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
 }
 
 } // namespace
+namespace {
+
+// The S key plays the board's own shuffle over the program folder's
+// animation: sparkles over the tiles first, the new faces at the
+// animation's middle frame, and the end; no window needed.
+TEST(BoardSandboxShuffle, TheShuffleKeyAnimatesAndDealsAtTheMiddleFrame)
+{
+    if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/data/Shuffle.anim"))
+        GTEST_SKIP() << "no assembled program folder at " << KORVO_PROGRAM_DIR << " (build the target program_folder)";
+    OffScreenBoard off;
+    ASSERT_TRUE(off.Started());
+    Layout_t& layout = off.Layout();
+    off.Tick(kSettleTicks);
+    auto faces = [&layout] {
+        std::vector<int> out;
+        for (int i = 0; i < layout.GetItemCount(); ++i)
+            out.push_back(layout.Item(i)->q[0].face);
+        return out;
+    };
+    const std::vector<int> dealt = faces();
+    const Box box = TileBox(layout, layout.mPairs[0].first);
+    const Region still = Cut(off.Frame(), box);
+
+    off.Board().KeyUp(SandboxBoard::kKeyShuffle);
+    ASSERT_EQ(layout.mShuffleState, 1);
+    int animated = 0;
+    for (int i = 0; i < layout.GetItemCount(); ++i)
+        animated += layout.Item(i)->q[0].effect != nullptr ? 1 : 0;
+    EXPECT_GT(animated, 0);
+    // Before the middle frame the faces stay and the sparkles show.
+    off.Tick(5);
+    EXPECT_EQ(faces(), dealt);
+    EXPECT_FALSE(layout.mShuffleMidpointDone);
+    EXPECT_FALSE(Near(Cut(off.Frame(), box), still)) << "no sparkles over the tile";
+    int ticks = 5;
+    while (!layout.mShuffleMidpointDone && ticks < 1000) {
+        off.Tick(1);
+        ++ticks;
+    }
+    EXPECT_TRUE(layout.mShuffleMidpointDone);
+    EXPECT_NE(faces(), dealt);
+    while (layout.mShuffleState != 0 && ticks < 1000) {
+        off.Tick(1);
+        ++ticks;
+    }
+    EXPECT_EQ(layout.mShuffleState, 0);
+    EXPECT_FALSE(layout.mPairs.empty());
+}
+
+} // namespace

@@ -160,7 +160,141 @@ std::vector<std::string> ShippedLayouts(std::filesystem::path& dir)
     return names;
 }
 
-TEST(LayoutAutoPlay, EveryShippedLayoutIsClearedThroughThePointer)
+// The bonus kinds: each is used by its click, never paired.
+bool BonusKind(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 4 || kind == 5;
+}
+
+// Free plain tiles, in index order.
+std::vector<int> FreePlain(Layout_t& layout)
+{
+    std::vector<int> out;
+    for (int i = 0; i < layout.GetItemCount(); ++i)
+        if (layout.Item(i)->q[0].active && layout.Item(i)->q[0].kind == 0 && layout.IsSelectable(i))
+            out.push_back(i);
+    return out;
+}
+
+// The player the test is: every shipped layout is played to its last tile
+// through the pointer alone, each kind of tile the way the rules use it.
+class AutoPlayer {
+public:
+    AutoPlayer(Layout_t& layout, CheckingListener& listener) : l(layout), mListener(listener) {}
+
+    // Uses a free bonus tile when there is one and the tiles to use it on;
+    // true when one was used.
+    bool UseBonus()
+    {
+        const std::vector<int> plain = FreePlain(l);
+        for (int b = 0; b < l.GetItemCount(); ++b) {
+            const LayoutCell& c = l.Item(b)->q[0];
+            if (!c.active || !BonusKind(c.kind) || !l.IsSelectable(b))
+                continue;
+            const size_t needs = c.kind == 5 ? 0 : c.kind == 4 ? 1 : 2;
+            if (plain.size() < needs)
+                continue;
+            EXPECT_FALSE(ClickOn(l, mListener, b)) << "bonus tile " << b;
+            EXPECT_FALSE(l.Item(b)->q[0].active && c.kind == 5);
+            switch (c.kind) {
+            case 1: // swap two faces, after the flight
+                EXPECT_TRUE(ClickOn(l, mListener, plain[0]));
+                EXPECT_TRUE(ClickOn(l, mListener, plain[1]));
+                l.ApplySwap();
+                break;
+            case 2: // the second tile's family takes the first one's face
+                EXPECT_TRUE(ClickOn(l, mListener, plain[0]));
+                EXPECT_TRUE(ClickOn(l, mListener, plain[1]));
+                break;
+            case 4: { // the hovered tile's family leaves, one by one
+                EXPECT_TRUE(ClickOn(l, mListener, plain[0]));
+                const std::vector<int> targets = l.mRemoverTargets;
+                EXPECT_FALSE(targets.empty());
+                for (int t : targets)
+                    l.RemoveItem(t, 0, true);
+                l.FinishRemover();
+                break;
+            }
+            default:
+                break;
+            }
+            EXPECT_EQ(l.mBonusMode, 0);
+            EXPECT_FALSE(l.Item(b)->q[0].active) << "bonus tile " << b;
+            mUsed.insert(c.kind);
+            ++mSteps;
+            ++mBonusUses;
+            return true;
+        }
+        return false;
+    }
+
+    // Clicks a free pair of tiles of one kind that the pair list leaves out
+    // (plain-acting special tiles, a chain's ends); true when one went.
+    bool ClickSpecialPair()
+    {
+        for (int i = 0; i < l.GetItemCount(); ++i) {
+            const LayoutCell& a = l.Item(i)->q[0];
+            if (!a.active || a.kind == 0 || a.kind == 6 || BonusKind(a.kind) || !l.IsSelectable(i))
+                continue;
+            for (int j = i + 1; j < l.GetItemCount(); ++j) {
+                if (!l.Item(j)->q[0].active || !l.IsSelectable(j) || !l.CanRemovePair(i, j))
+                    continue;
+                const int kind = a.kind;
+                bool bridge = false;
+                for (int t = 0; t < l.GetItemCount(); ++t)
+                    bridge = bridge || (l.Item(t)->q[0].active && l.Item(t)->q[0].kind == kind + 1);
+                l.mTick += 1000; // too slow for a combo
+                ClickOn(l, mListener, i);
+                EXPECT_TRUE(ClickOn(l, mListener, j));
+                const Log expected = bridge ? Log{Entry("PairRemoved", i), "ChainTilesRemoved", "BoardChanged"}
+                                            : Log{Entry("PairRemoved", i), "BoardChanged"};
+                EXPECT_EQ(mListener.mLog, expected);
+                // The bridge leaves with its ends, and no other tile does.
+                for (int t = 0; t < l.GetItemCount(); ++t)
+                    EXPECT_FALSE(l.Item(t)->q[0].active && l.Item(t)->q[0].kind == kind + 1) << t;
+                mUsed.insert(kind);
+                if (bridge)
+                    mUsed.insert(kind + 1);
+                ++mSteps;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Takes the first pair of the list through the pointer.
+    void TakeListedPair()
+    {
+        const LayoutPair pair = l.mPairs[0];
+        mUsed.insert(l.Item(pair.first)->q[0].kind);
+        l.mTick += 120; // some pairs quick enough for combos
+
+        MoveTo(l, pair.first);
+        ASSERT_EQ(l.mHovered, pair.first);
+        mListener.mLog.clear();
+        ASSERT_TRUE(l.MouseDown(0, 0));
+        ASSERT_EQ(mListener.mLog, (Log{Entry("SelectionChanged", pair.first)}));
+
+        MoveTo(l, pair.second);
+        ASSERT_EQ(mListener.mLog.back(), Entry("HoverChanged", pair.second));
+        mListener.mLog.clear();
+        ASSERT_TRUE(l.MouseDown(0, 0));
+        ASSERT_TRUE(PairLogInOrder(mListener.mLog, pair.first, pair.second)) << ::testing::PrintToString(mListener.mLog);
+        ASSERT_FALSE(l.Item(pair.first)->q[0].active);
+        ASSERT_FALSE(l.Item(pair.second)->q[0].active);
+        ++mSteps;
+        ++mPairs;
+    }
+
+    Layout_t& l;
+    CheckingListener& mListener;
+    std::set<int> mUsed; // kinds of the tiles that left the board or were used
+    int mSteps = 0;      // undo steps made
+    int mBonusUses = 0;  // steps that used a bonus tile
+    int mPairs = 0;      // pairs taken from the list
+};
+
+TEST(LayoutAutoPlay, EveryShippedLayoutIsPlayedToItsLastTileThroughThePointer)
 {
     std::filesystem::path dir;
     const std::vector<std::string> names = ShippedLayouts(dir);
@@ -182,75 +316,55 @@ TEST(LayoutAutoPlay, EveryShippedLayoutIsClearedThroughThePointer)
             trace += std::to_string(seed);
             SCOPED_TRACE(trace);
             ASSERT_TRUE(layout->LoadLayout(name));
+            std::set<int> kinds;
+            for (int i = 0; i < layout->GetItemCount(); ++i)
+                kinds.insert(layout->Item(i)->q[0].kind);
             UseSource(*layout, std::make_shared<ScriptedRand>(std::vector<int>{}, seed));
             layout->Deal(true);
             const Rules rules(*layout);
             ASSERT_TRUE(rules.GridHolds());
             listener.boardChanges = listener.stalePairs = 0;
 
-            int pairsTaken = 0, shufflesInARow = 0;
-            while (!layout->IsCleared()) {
-                ASSERT_LE(pairsTaken, layout->GetItemCount() / 2) << "no end, seed " << seed;
-                ASSERT_EQ(Listed(*layout), rules.Pairs()) << "seed " << seed;
+            AutoPlayer player(*layout, listener);
+            int shufflesInARow = 0;
+            bool clearedOnce = false;
+            while (layout->CountActive() > 0) {
+                ASSERT_LE(player.mSteps, layout->GetItemCount()) << "no end";
+                ASSERT_EQ(Listed(*layout), rules.Pairs());
+                clearedOnce = clearedOnce || layout->IsCleared();
+                if (player.UseBonus() || player.ClickSpecialPair()) {
+                    ASSERT_TRUE(rules.GridHolds());
+                    ASSERT_EQ(Listed(*layout), rules.Pairs());
+                    shufflesInARow = 0;
+                    continue;
+                }
                 if (layout->mPairs.empty()) {
-                    ASSERT_LT(shufflesInARow, 40) << "stuck without a move, seed " << seed;
+                    ASSERT_GT(layout->CountRemovable(), 0) << "tiles left that no rule takes";
+                    ASSERT_LT(shufflesInARow, 40) << "stuck without a move";
                     ++shufflesInARow;
                     layout->StartShuffle();
                     for (int tick = 0; layout->mShuffleState != 0; ++tick) {
-                        ASSERT_LT(tick, 100000) << "the shuffle never ends, seed " << seed;
+                        ASSERT_LT(tick, 100000) << "the shuffle never ends";
                         layout->Update();
                     }
                     continue;
                 }
                 shufflesInARow = 0;
-                const LayoutPair pair = layout->mPairs[0];
-                layout->mTick += 120; // some pairs quick enough for combos
-
-                MoveTo(*layout, pair.first);
-                ASSERT_EQ(layout->mHovered, pair.first);
-                listener.mLog.clear();
-                ASSERT_TRUE(layout->MouseDown(0, 0));
-                ASSERT_EQ(listener.mLog, (Log{Entry("SelectionChanged", pair.first)}));
-
-                MoveTo(*layout, pair.second);
-                ASSERT_EQ(listener.mLog.back(), Entry("HoverChanged", pair.second));
-                listener.mLog.clear();
-                ASSERT_TRUE(layout->MouseDown(0, 0));
-                ASSERT_TRUE(PairLogInOrder(listener.mLog, pair.first, pair.second))
-                    << "seed " << seed << ": " << ::testing::PrintToString(listener.mLog);
-                ASSERT_FALSE(layout->Item(pair.first)->q[0].active);
-                ASSERT_FALSE(layout->Item(pair.second)->q[0].active);
-                ASSERT_TRUE(rules.GridHolds()) << "seed " << seed;
-                ++pairsTaken;
+                player.TakeListedPair();
+                if (HasFatalFailure())
+                    return;
+                ASSERT_TRUE(rules.GridHolds());
             }
-            // Chain ends left on a cleared board go as a pair by clicks, and
-            // their whole bridge goes with them.
-            for (int i = 0; i < layout->GetItemCount(); ++i) {
-                const int kind = layout->Item(i)->q[0].kind;
-                if (kind < 7 || !layout->Item(i)->q[0].active || !layout->IsSelectable(i))
-                    continue;
-                for (int j = i + 1; j < layout->GetItemCount(); ++j) {
-                    if (layout->Item(j)->q[0].kind != kind || !layout->Item(j)->q[0].active ||
-                        !layout->IsSelectable(j))
-                        continue;
-                    layout->mTick += 1000; // too slow for a combo
-                    ClickOn(*layout, listener, i);
-                    ASSERT_TRUE(ClickOn(*layout, listener, j));
-                    ASSERT_EQ(listener.mLog, (Log{Entry("PairRemoved", i), "ChainTilesRemoved", "BoardChanged"}));
-                    for (int t = 0; t < layout->GetItemCount(); ++t)
-                        ASSERT_FALSE(layout->Item(t)->q[0].active && layout->Item(t)->q[0].kind == kind + 1) << t;
-                    ASSERT_TRUE(rules.GridHolds());
-                    ++pairsTaken;
-                    break;
-                }
-            }
-            EXPECT_GT(pairsTaken, 0);
-            EXPECT_EQ(listener.boardChanges, pairsTaken);
+            EXPECT_TRUE(clearedOnce || layout->IsCleared());
+            // Every kind the layout holds was played.
+            EXPECT_EQ(player.mUsed, kinds);
+            EXPECT_EQ(listener.boardChanges, player.mSteps - player.mBonusUses);
             EXPECT_EQ(listener.stalePairs, 0);
-            // Undo takes every pair back, down to the deal.
-            for (int k = 0; k < pairsTaken; ++k)
+            // Undo takes every step back, down to the deal.
+            for (int k = 0; k < player.mSteps; ++k)
                 layout->Undo();
             EXPECT_TRUE(layout->mUndoSteps.empty());
+            EXPECT_EQ(layout->CountActive(), layout->GetItemCount());
             ASSERT_TRUE(rules.GridHolds());
             EXPECT_EQ(Listed(*layout), rules.Pairs());
         }

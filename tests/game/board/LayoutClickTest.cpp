@@ -69,8 +69,8 @@ TEST(LayoutClicks, ScriptedClicksInNormalPlay)
          {{5, true, {"SelectionChanged 5"}}, {6, true, {"PairRemoved 5", "BoardChanged"}}}},
         {"a free tile after a blocked one is still selected",
          {{1, false, {"BlockedTileClicked", "NothingDone"}}, {7, true, {"SelectionChanged 7"}}}},
-        {"the special tile is selected like a plain tile and does not pair with its face family",
-         {{kSpecial, true, {"SelectionChanged 12"}}, {5, true, {"PairRemoved 12", "BoardChanged"}}}},
+        {"the special tile is selected like a plain tile and does not pair with a plain tile of its face family",
+         {{kSpecial, true, {"SelectionChanged 12"}}, {5, true, {"NothingDone", "SelectionChanged 5"}}}},
         {"a goal tile is selected; a plain tile of another face does not go with it",
          {{kGoal, true, {"SelectionChanged 13"}}, {7, true, {"NothingDone", "SelectionChanged 7"}}}},
     };
@@ -385,6 +385,28 @@ TEST(LayoutChains, TheBridgeGoesWithTheLastEndsWhenItIsWhole)
     }
 }
 
+TEST(LayoutChains, TheLastPairOfPlainActingSpecialTilesTakesEveryRemoverTile)
+{
+    // Kind 3 in the engine (4 in the file) is the end kind of a chain whose
+    // bridge is kind 4, the remover bonus: the last pair of them takes every
+    // remover tile on the board, wherever it stands. Tiles 0 and 1 are the
+    // pair, 2 and 3 remover tiles, 4 a plain tile that stays.
+    LayoutFolder folder;
+    auto layout =
+        folder.Load(1, 20, 38, {{0, 0, 0, 4, 0}, {0, 0, 4, 4, 0}, {0, 8, 0, 5, 0}, {0, 8, 12, 5, 0}, {0, 12, 0, 1, 0}});
+    RecordingListener listener;
+    layout->mListener = &listener;
+    ClickOn(*layout, listener, 0);
+    EXPECT_TRUE(ClickOn(*layout, listener, 1));
+    EXPECT_EQ(listener.mLog, (Log{"PairRemoved 0", "ChainTilesRemoved", "BoardChanged"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(layout->Item(i)->q[0].active) << i;
+    EXPECT_TRUE(layout->Item(4)->q[0].active);
+    layout->Undo();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(layout->Item(i)->q[0].active) << i;
+}
+
 TEST(LayoutChains, ChainQuestionsOnOddLayouts)
 {
     LayoutFolder folder;
@@ -394,14 +416,17 @@ TEST(LayoutChains, ChainQuestionsOnOddLayouts)
     EXPECT_FALSE(layout->IsChainClosed(0, 7, false, false));
     EXPECT_FALSE(layout->IsChainClosed(-1, 5, false, false));
     EXPECT_FALSE(layout->IsChainClosed(Layout_t::kMaxItems + 4, 7, true, false));
-    // The lone end (face 1) goes with a plain tile of face 1; the bridge stays.
-    layout->SetItemFace(2, 1);
+    // The end never goes with a plain tile, not even one showing its face:
+    // the plain tiles left would be odd and the level could never be cleared.
+    layout->SetItemFace(2, layout->Item(0)->q[0].face);
     RecordingListener listener;
     layout->mListener = &listener;
     ClickOn(*layout, listener, 0);
-    ClickOn(*layout, listener, 2);
-    EXPECT_EQ(listener.mLog, (Log{"PairRemoved 0", "BoardChanged"}));
+    EXPECT_TRUE(ClickOn(*layout, listener, 2));
+    EXPECT_EQ(listener.mLog, (Log{"NothingDone", "SelectionChanged 2"}));
+    EXPECT_TRUE(layout->Item(0)->q[0].active);
     EXPECT_TRUE(layout->Item(1)->q[0].active);
+    EXPECT_TRUE(layout->Item(2)->q[0].active);
     EXPECT_EQ(layout->RemoveChainTiles(-1, 0), 0);
 
     // Asking for active ends: both gone gives false.

@@ -2,6 +2,7 @@
 // one tile, the fade, the highlights, the shading of tiles that may not be
 // picked, the per-layer lists every tile must be in, and pixels.
 #include "tests/game/board/LayoutDrawTestSupport.h"
+#include "tests/game/board/LayoutPlaySupport.h"
 
 #include "game/effects/Picture.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -267,6 +270,58 @@ void ExpectEveryTileListedOnItsLayer(const Layout_t& layout)
             EXPECT_EQ(seen[static_cast<size_t>(i)], 1) << i;
             EXPECT_TRUE(layout.Item(i)->q[0].listed) << i;
         }
+}
+
+// Every tile of every kind in every shipped layout is drawn with its own
+// face right after the load and the deal, before anyone applies a tileset,
+// and the pointer finds every one that may be picked.
+TEST(LayoutDrawShipped, EveryTileOfEveryKindShowsItsFaceAndCanBePointedAt)
+{
+    const std::filesystem::path dir = std::filesystem::path(KORVO_DATA_DIR) / "Layouts";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty()) << dir;
+
+    FakeTileset tileset;
+    GiveFaceImages(tileset);
+    testsupport::ScopedChdir chdir(KORVO_DATA_DIR);
+    auto layout = std::make_unique<Layout_t>();
+    layout->InitGraphics();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(layout->LoadLayout(name));
+        layout->SetRandSeed(1);
+        layout->Deal(true);
+        gfxtest::RecordingImage dest(1024, 768);
+        Korvo::Graphics g(&dest);
+        layout->Draw(&g);
+        const Calls calls = dest.Take();
+        std::set<int> kinds, kindsDrawn;
+        for (int i = 0; i < layout->GetItemCount(); ++i) {
+            const LayoutCell& c = layout->Item(i)->q[0];
+            kinds.insert(c.kind);
+            if (!c.visible)
+                continue; // buried under the layer above: neither drawn nor found
+            const int face = c.kind == 0 ? c.face : Layout_t::FaceForKind(c.kind);
+            ASSERT_GT(face, 0) << "tile " << i;
+            EXPECT_EQ(c.face, face) << "tile " << i;
+            const Layout_t::Position p = CornerOf(c.layer, c.row, c.col);
+            const std::string blit = Fmt("Blit(r%d %d,%d ", face - 1, p.x, p.y);
+            const bool drawn = std::any_of(calls.begin(), calls.end(),
+                                           [&blit](const std::string& call) { return call.rfind(blit, 0) == 0; });
+            EXPECT_TRUE(drawn) << "tile " << i << " of kind " << c.kind << " is not drawn";
+            if (drawn)
+                kindsDrawn.insert(c.kind);
+            // A tile that may be picked can be clicked.
+            int x = 0, y = 0;
+            if (layout->IsSelectable(i)) {
+                EXPECT_TRUE(PointOn(*layout, i, x, y)) << "tile " << i << " of kind " << c.kind;
+            }
+        }
+        EXPECT_EQ(kindsDrawn, kinds);
+    }
 }
 
 TEST(LayoutDrawLists, ATallNarrowLayoutListsAndDrawsEveryTile)

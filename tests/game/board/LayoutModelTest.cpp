@@ -24,8 +24,10 @@ TEST(LayoutLoad, KindsFromTheFileGiveTheirRolesAndFixedFaces)
         int kind;
         int face;
     };
+    // A chain's tiles (kinds 8 and above in the file) carry the neutral face,
+    // which no deal gives, so they neither look like nor match a plain tile.
     const Case cases[] = {{1, 0, 0}, {2, 1, 45}, {3, 2, 44}, {4, 3, 47}, {5, 4, 46}, {6, 5, 49},
-                          {7, 6, 48}, {8, 7, 1},  {12, 11, 1}};
+                          {7, 6, 48}, {8, 7, 43}, {12, 11, 43}};
     std::vector<Tile> tiles;
     for (size_t i = 0; i < std::size(cases); ++i)
         tiles.push_back({0, 0, static_cast<int>(2 * i), cases[i].fileKind, 0});
@@ -40,7 +42,10 @@ TEST(LayoutLoad, KindsFromTheFileGiveTheirRolesAndFixedFaces)
             EXPECT_EQ(cell.index, static_cast<int>(i));
         }
         EXPECT_TRUE(item.q[0].active);
-        EXPECT_EQ(item.q[0].faceRecord, nullptr);
+        // A special tile shows its face from the load on, without waiting
+        // for an owner to apply the tileset; a plain one waits for the deal.
+        EXPECT_EQ(item.q[0].faceRecord, cases[i].face == 0 ? nullptr : folder.mTileset.Record(cases[i].face - 1))
+            << "file kind " << cases[i].fileKind;
         EXPECT_NE(item.q[0].picture, nullptr);
     }
 }
@@ -318,7 +323,8 @@ TEST(LayoutModel, CountersByKind)
 TEST(LayoutModel, TilesetFacesForDealtSpecialAndUndealtTiles)
 {
     LayoutFolder folder;
-    auto layout = folder.Load(1, 4, 20, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}, {0, 0, 4, 2, 0}, {0, 0, 6, 7, 0}});
+    auto layout = folder.Load(1, 4, 20,
+                              {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}, {0, 0, 4, 2, 0}, {0, 0, 6, 7, 0}, {0, 0, 8, 8, 0}});
     layout->SetItemFace(0, 5);
     EXPECT_EQ(layout->Item(0)->q[0].faceRecord, folder.mTileset.Record(4));
     for (const LayoutCell& cell : layout->Item(0)->q)
@@ -333,6 +339,8 @@ TEST(LayoutModel, TilesetFacesForDealtSpecialAndUndealtTiles)
     EXPECT_EQ(layout->Item(1)->q[0].faceRecord, nullptr);
     EXPECT_EQ(layout->Item(2)->q[0].faceRecord, folder.mTileset.Record(44));
     EXPECT_EQ(layout->Item(3)->q[0].faceRecord, folder.mTileset.Record(47));
+    // A chain's end shows the neutral face, not the first dealt face.
+    EXPECT_EQ(layout->Item(4)->q[0].faceRecord, folder.mTileset.Record(42));
 
     // Faces beyond the tileset show nothing rather than a stray record.
     layout->SetItemFace(0, 200);

@@ -24,21 +24,6 @@ namespace boardsandbox {
 // Behind the tiles.
 inline constexpr uint32_t kBackground = 0x1E3A30;
 
-// The deal's random numbers: a small linear congruential generator with the
-// C library's range (0 to 32767), so a seed gives the same deal everywhere.
-class SeededRand {
-public:
-    explicit SeededRand(uint32_t seed) : mState(seed) {}
-    int operator()()
-    {
-        mState = mState * 1103515245u + 12345u;
-        return static_cast<int>((mState >> 16) & 0x7FFF);
-    }
-
-private:
-    uint32_t mState;
-};
-
 class SandboxBoard : public Korvo::Widget, public LayoutListener {
 public:
     // Virtual-key codes of the letters.
@@ -61,8 +46,8 @@ public:
             file += ".lay";
         if (!mLayout->LoadLayout(file))
             return false;
-        auto rand = std::make_shared<SeededRand>(seed);
-        mLayout->SetRandSource([rand] { return (*rand)(); });
+        // The same seed deals the same board as the layout solver's deal.
+        mLayout->SetRandSeed(seed);
         mLayout->Deal(true);
         mLayout->SetFadeMode(0);
         return true;
@@ -92,6 +77,10 @@ public:
 
     void MouseUp(int x, int y, int button, int) override
     {
+        // The layout clicks what the last pointer move found; a busy window
+        // may hand over the release before the move to its place.
+        if (button == 0 && (x != mPointerX || y != mPointerY))
+            Point(x, y);
         if (button == 0)
             Click(x, y);
         else if (button == 1)
