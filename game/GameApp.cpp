@@ -186,8 +186,6 @@ void GameApp::InitHook()
     StopUpdatesBelowModal(mWidgetManager);
 
     LoadCatalogs();
-    mSettings.LoadFromFile("data/settings.txt", true);
-    Record("settings");
     LoadBonuses(mSettings);
     Record("bonuses");
     ShowLogos();
@@ -201,8 +199,14 @@ void GameApp::LoadCatalogs()
     delete gStagesSimple;
     gStagesSimple = new StageList();
     gStagesSimple->Load("stages/stagessimple.txt");
+    Record("stage lists");
+    // The settings come after the stages, trajectories and backgrounds and
+    // before the catalogs of the screens: styles, clothes, jewels and the
+    // characters.
+    mSettings.LoadFromFile("data/settings.txt", true);
+    Record("settings");
     gPersCatalog.Load("data/Pers.txt");
-    Record("catalogs");
+    Record("characters");
 }
 
 void GameApp::ShowLogos()

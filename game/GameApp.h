@@ -107,7 +107,7 @@ public:
 protected:
     // --- Hooks for the parts that plug into the start-up --------------------------------
     // Each records its step; the catalogs, screens and caches fill them in.
-    virtual void LoadCatalogs();             // stages, trajectories, backs, styles, clothes, jewels, characters, puzzles, memories
+    virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
     virtual void ShowLogos();                // the logos screen; none yet, so the first update hands over
     virtual void LoadTilesets();             // "tilesets/tilesets.set"
     virtual void InitLayoutGraphics();       // the four global layouts

@@ -126,8 +126,8 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_TRUE(app.mWaitForVSync);
     EXPECT_TRUE(app.mWidgetManager->mDefaultBelowModalFlagsMod.mRemoveFlags & Korvo::WIDGETFLAGS_UPDATE);
     EXPECT_EQ(app.GetStartupRecord(),
-              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "catalogs", "settings",
-                                        "bonuses", "logos"}));
+              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "stage lists", "settings",
+                                        "characters", "bonuses", "logos"}));
 
     // Until the logos exist, the first update hands over.
     app.UpdateFrames();
