@@ -156,23 +156,28 @@ SharedImageRef KorvoAppBase::GetSharedImage(const std::string& fileName, const s
     // Sharing ignores letter case in both the file name and the variant.
     std::pair<std::string, std::string> key(StringToUpper(fileName), StringToUpper(variant));
     SharedImageRef ref;
-    bool inserted = false;
+    bool toMake = false;
     {
         CritSectLock lock(DisplayLock());
         auto result = mSharedImageMap.insert({key, SharedImage()});
-        inserted = result.second;
         ref = &result.first->second;
-        if (inserted) {
+        // A failed load is not remembered: a record left without its image
+        // is made again by the next requester, so a file that appears later
+        // is found then. Requesters that come while it is being made wait
+        // for that attempt.
+        std::lock_guard<std::mutex> making(gMakingLock);
+        toMake = result.second ||
+                 (ref.mSharedImage->mImage == nullptr && gMaking.count(ref.mSharedImage) == 0);
+        if (toMake) {
             // Marked before the display lock opens, so no later requester
             // can see the record without also seeing that it is being made.
-            std::lock_guard<std::mutex> making(gMakingLock);
             gMaking.insert(ref.mSharedImage);
         }
     }
     if (isNew != nullptr)
-        *isNew = inserted;
+        *isNew = toMake;
 
-    if (!inserted) {
+    if (!toMake) {
         WaitUntilMade(ref.mSharedImage);
         return ref;
     }
