@@ -251,6 +251,7 @@ void GameApp::OnLogosFinished()
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
     Record("title screen");
+    ShowTitle();
 
     StopUpdatesBelowModal(mWidgetManager);
     InitLayoutGraphics();
@@ -271,6 +272,16 @@ void GameApp::OnLogosFinished()
     Record("loading thread");
     StartLoadingThread();
     LoadMusicLists();
+}
+
+void GameApp::ShowTitle()
+{
+    // Drawn and presented at once: nothing that follows (the layouts'
+    // graphics, the players, the loading thread) keeps it off the screen
+    // until the next draw of the loop.
+    mTitleScreen->MarkDirty();
+    if (DrawDirtyStuff())
+        Record("title shown");
 }
 
 void GameApp::LoadTilesets()

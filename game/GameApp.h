@@ -128,6 +128,8 @@ protected:
     void Record(const std::string& step);
 
 private:
+    // Draws and presents the title screen just made.
+    void ShowTitle();
     // Loads a group one resource at a time, counting each; false when the
     // application shut down meanwhile or the manager failed.
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);

@@ -133,7 +133,7 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     app.UpdateFrames();
     app.WaitForLoadingThread();
     const std::vector<std::string> main = {"logos finished", "manifest",     "group Init",     "tilesets",
-                                           "cursors",        "group TitleScreen", "title screen", "layout graphics",
+                                           "cursors",        "group TitleScreen", "title screen", "title shown", "layout graphics",
                                            "data folder",    "players",      "scores",         "tileset",
                                            "sound storages", "loading thread"};
     std::vector<std::string> record = app.GetStartupRecord();
