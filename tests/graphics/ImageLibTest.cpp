@@ -272,12 +272,16 @@ TEST(ImageLibTarget, EveryDecoderWritesThePicturesPixelsIntoTheTarget)
     // A file the first decoder of the search refuses: the next one's picture is kept.
     WriteFile(dir / "e.tga", "not a tga");
     WritePng(dir / "e.png", 1, 1, {0xFF000008});
+    // The main picture and its companion: the target holds the main one,
+    // with the companion's alpha.
+    WritePng(dir / "f.png", 2, 1, {0xFF102030, 0xFF405060});
+    WritePng(dir / "_f.png", 2, 1, {0xFF0000AA, 0xFF000055});
 
-    for (const char* name : {"a.png", "b.tga", "c.gif", "d.jpg", "e"}) {
+    for (const char* name : {"a.png", "b.tga", "c.gif", "d.jpg", "e", "f"}) {
         SCOPED_TRACE(name);
         Buffers buffers;
-        std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage(dir / name, false, buffers.Target());
-        std::unique_ptr<ImageLib::Image> plain = ImageLib::GetImage(dir / name, false);
+        std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage(dir / name, true, buffers.Target());
+        std::unique_ptr<ImageLib::Image> plain = ImageLib::GetImage(dir / name, true);
         ASSERT_TRUE(image);
         ASSERT_TRUE(plain);
         ASSERT_FALSE(buffers.made.empty());
@@ -288,25 +292,10 @@ TEST(ImageLibTarget, EveryDecoderWritesThePicturesPixelsIntoTheTarget)
     }
 }
 
-TEST(ImageLibTarget, TheCompanionsAlphaEndsInTheTarget)
+TEST(ImageLibTarget, ACompanionAloneEndsInTheTargetAndNothingReadMakesNothing)
 {
     TempDir dir;
-    std::vector<uint32_t> main = Pattern(3, 2, 7);
-    std::vector<uint32_t> alpha = Pattern(3, 2, 8);
-    WritePng(dir / "title.png", 3, 2, main);
-    WritePng(dir / "_title.png", 3, 2, alpha);
     WriteFile(dir / "cursor_.gif", TwoColourGif(0x1234C0, 0xABCD07));
-
-    Buffers buffers;
-    std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage(dir / "title", true, buffers.Target());
-    ASSERT_TRUE(image);
-    // The companion is a picture of its own; the target holds the main one.
-    ASSERT_EQ(buffers.made.size(), 1u);
-    ASSERT_EQ(image->mBits, buffers.made[0].data());
-    for (std::size_t i = 0; i < main.size(); ++i)
-        EXPECT_EQ(buffers.made[0][i], (main[i] & 0xFFFFFF) | (alpha[i] & 0xFF) << 24) << i;
-
-    // A companion alone becomes the picture, in the target.
     Buffers alone;
     std::unique_ptr<ImageLib::Image> only = ImageLib::GetImage(dir / "cursor", true, alone.Target());
     ASSERT_TRUE(only);
@@ -314,7 +303,6 @@ TEST(ImageLibTarget, TheCompanionsAlphaEndsInTheTarget)
     EXPECT_EQ(only->mBits, alone.made[0].data());
     EXPECT_EQ(alone.made[0], (std::vector<uint32_t>{0xC0FFFFFF, 0x07FFFFFF}));
 
-    // Nothing to read: nothing made.
     Buffers none;
     EXPECT_FALSE(ImageLib::GetImage(dir / "missing", true, none.Target()));
     EXPECT_TRUE(none.made.empty());
