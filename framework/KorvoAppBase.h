@@ -157,6 +157,8 @@ public:
     void Remove3DData(MemoryImage* image) override;
     bool Is3DAccelerated() override;
     SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant) override;
+    // isNew: whether this call made the image (the first request, or a
+    // request after a failed load, which is tried again).
     SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew);
     NativeDisplay* GetNativeDisplay() override;
     bool DownloadTexture(MemoryImage* image, uint32_t* bits) override;

@@ -67,6 +67,19 @@ void WaitUntilMade(const SharedImage* record)
     gMade.wait(lock, [record] { return gMaking.count(record) == 0; });
 }
 
+// The decoder's pixel target: the display image of that size, all 0. Called
+// where a decoding library may long-jump, so nothing is thrown through it.
+uint32_t* MakeDisplayImagePixels(void* context, int width, int height)
+{
+    try {
+        auto* image = static_cast<DDImage*>(context);
+        image->Create(width, height);
+        return image->GetBits();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 // --- Live images ---------------------------------------------------------------------------------
@@ -136,14 +149,20 @@ DDImage* KorvoAppBase::GetImage(const std::string& fileName, bool commitBits)
     // A display image needs its display; before there is one nothing loads.
     if (mDDInterface == nullptr)
         return nullptr;
-    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(fileName, true);
-    if (!decoded)
+    // Decoded straight into the display image's own pixels: no second
+    // buffer to fill and copy.
+    std::unique_ptr<DDImage> image(new DDImage(mDDInterface));
+    ImageLib::PixelTarget target;
+    target.make = MakeDisplayImagePixels;
+    target.context = image.get();
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(fileName, true, target);
+    if (!decoded || decoded->mBits != image->mBits)
         return nullptr;
-    DDImage* image = new DDImage(mDDInterface);
     image->mFileName = fileName;
-    image->SetBits(decoded->mBits, decoded->mWidth, decoded->mHeight, commitBits);
-    image->mFileName = fileName;
-    return image;
+    image->BitsChanged();
+    if (commitBits)
+        image->CommitBits();
+    return image.release();
 }
 
 SharedImageRef KorvoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant)
@@ -156,23 +175,28 @@ SharedImageRef KorvoAppBase::GetSharedImage(const std::string& fileName, const s
     // Sharing ignores letter case in both the file name and the variant.
     std::pair<std::string, std::string> key(StringToUpper(fileName), StringToUpper(variant));
     SharedImageRef ref;
-    bool inserted = false;
+    bool toMake = false;
     {
         CritSectLock lock(DisplayLock());
         auto result = mSharedImageMap.insert({key, SharedImage()});
-        inserted = result.second;
         ref = &result.first->second;
-        if (inserted) {
+        // A failed load is not remembered: a record left without its image
+        // is made again by the next requester, so a file that appears later
+        // is found then. Requesters that come while it is being made wait
+        // for that attempt.
+        std::lock_guard<std::mutex> making(gMakingLock);
+        toMake = result.second ||
+                 (ref.mSharedImage->mImage == nullptr && gMaking.count(ref.mSharedImage) == 0);
+        if (toMake) {
             // Marked before the display lock opens, so no later requester
             // can see the record without also seeing that it is being made.
-            std::lock_guard<std::mutex> making(gMakingLock);
             gMaking.insert(ref.mSharedImage);
         }
     }
     if (isNew != nullptr)
-        *isNew = inserted;
+        *isNew = toMake;
 
-    if (!inserted) {
+    if (!toMake) {
         WaitUntilMade(ref.mSharedImage);
         return ref;
     }

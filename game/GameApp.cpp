@@ -186,8 +186,6 @@ void GameApp::InitHook()
     StopUpdatesBelowModal(mWidgetManager);
 
     LoadCatalogs();
-    mSettings.LoadFromFile("data/settings.txt", true);
-    Record("settings");
     LoadBonuses(mSettings);
     Record("bonuses");
     ShowLogos();
@@ -201,8 +199,14 @@ void GameApp::LoadCatalogs()
     delete gStagesSimple;
     gStagesSimple = new StageList();
     gStagesSimple->Load("stages/stagessimple.txt");
+    Record("stage lists");
+    // The settings come after the stages, trajectories and backgrounds and
+    // before the catalogs of the screens: styles, clothes, jewels and the
+    // characters.
+    mSettings.LoadFromFile("data/settings.txt", true);
+    Record("settings");
     gPersCatalog.Load("data/Pers.txt");
-    Record("catalogs");
+    Record("characters");
 }
 
 void GameApp::ShowLogos()
@@ -247,6 +251,7 @@ void GameApp::OnLogosFinished()
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
     Record("title screen");
+    ShowTitle();
 
     StopUpdatesBelowModal(mWidgetManager);
     InitLayoutGraphics();
@@ -267,6 +272,16 @@ void GameApp::OnLogosFinished()
     Record("loading thread");
     StartLoadingThread();
     LoadMusicLists();
+}
+
+void GameApp::ShowTitle()
+{
+    // Drawn and presented at once: nothing that follows (the layouts'
+    // graphics, the players, the loading thread) keeps it off the screen
+    // until the next draw of the loop.
+    mTitleScreen->MarkDirty();
+    if (DrawDirtyStuff())
+        Record("title shown");
 }
 
 void GameApp::LoadTilesets()

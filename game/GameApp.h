@@ -107,7 +107,7 @@ public:
 protected:
     // --- Hooks for the parts that plug into the start-up --------------------------------
     // Each records its step; the catalogs, screens and caches fill them in.
-    virtual void LoadCatalogs();             // stages, trajectories, backs, styles, clothes, jewels, characters, puzzles, memories
+    virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
     virtual void ShowLogos();                // the logos screen; none yet, so the first update hands over
     virtual void LoadTilesets();             // "tilesets/tilesets.set"
     virtual void InitLayoutGraphics();       // the four global layouts
@@ -128,6 +128,8 @@ protected:
     void Record(const std::string& step);
 
 private:
+    // Draws and presents the title screen just made.
+    void ShowTitle();
     // Loads a group one resource at a time, counting each; false when the
     // application shut down meanwhile or the manager failed.
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);

@@ -17,7 +17,8 @@ namespace ImageLib {
 
 Image::~Image()
 {
-    std::free(mBits);
+    if (mOwnsBits)
+        std::free(mBits);
 }
 
 std::atomic<bool> gLookForAlphaCompanions{true};
@@ -28,6 +29,22 @@ namespace {
 // Per thread: the resource manager sets it around one load, and the loading
 // thread and the main thread load at the same time.
 thread_local uint32_t tAlphaOnlyColor = 0xFFFFFF;
+
+// Where the calling thread's next picture goes: set only while the main
+// picture of a GetImage with a target is decoded (its alpha companion is a
+// picture of its own).
+thread_local const PixelTarget* tTarget = nullptr;
+
+class ScopedTarget {
+public:
+    explicit ScopedTarget(const PixelTarget* target) : mPrevious(tTarget) { tTarget = target; }
+    ~ScopedTarget() { tTarget = mPrevious; }
+    ScopedTarget(const ScopedTarget&) = delete;
+    ScopedTarget& operator=(const ScopedTarget&) = delete;
+
+private:
+    const PixelTarget* mPrevious;
+};
 
 } // namespace
 
@@ -51,7 +68,13 @@ Image* NewImage(int64_t width, int64_t height)
     Image* image = new (std::nothrow) Image;
     if (!image)
         return nullptr;
-    image->mBits = static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(width * height), sizeof(uint32_t)));
+    if (tTarget) {
+        image->mOwnsBits = false;
+        image->mBits = tTarget->make(tTarget->context, static_cast<int>(width), static_cast<int>(height));
+    } else {
+        image->mBits =
+            static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(width * height), sizeof(uint32_t)));
+    }
     if (!image->mBits) {
         delete image;
         return nullptr;
@@ -290,7 +313,17 @@ std::unique_ptr<Image> Decode(const std::string& fileName)
 
 std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlpha)
 {
-    std::unique_ptr<Image> image = Decode(fileName);
+    return GetImage(fileName, lookForAlpha, PixelTarget());
+}
+
+std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlpha, const PixelTarget& target)
+{
+    const PixelTarget* into = target.make ? &target : nullptr;
+    std::unique_ptr<Image> image;
+    {
+        ScopedTarget scope(into);
+        image = Decode(fileName);
+    }
     if (!lookForAlpha || !gLookForAlphaCompanions)
         return image;
 
@@ -314,7 +347,14 @@ std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlpha)
     uint32_t colour = GetAlphaOnlyColor();
     for (std::size_t i = 0; i < count; ++i)
         alpha->mBits[i] = (alpha->mBits[i] & 0xFF) << 24 | colour;
-    return alpha;
+    if (!into)
+        return alpha;
+    // The companion became the picture: its pixels go where the picture's go.
+    ScopedTarget scope(into);
+    std::unique_ptr<Image> moved(detail::NewImage(alpha->mWidth, alpha->mHeight));
+    if (moved)
+        std::memcpy(moved->mBits, alpha->mBits, count * sizeof(uint32_t));
+    return moved;
 }
 
 } // namespace ImageLib

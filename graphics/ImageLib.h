@@ -23,7 +23,8 @@ namespace ImageLib {
 // row by row from the top. The pixels belong to the picture and the destructor
 // frees them with std::free; whoever fills one by hand allocates mBits with
 // std::malloc or std::calloc. (Zeroed memory from calloc costs nothing until
-// written, so a short file that claims a big picture stays cheap.)
+// written, so a short file that claims a big picture stays cheap.) Pixels
+// decoded into a PixelTarget belong to the target's owner instead.
 class Image {
 public:
     Image() = default;
@@ -38,6 +39,18 @@ public:
     int mWidth = 0;
     int mHeight = 0;
     uint32_t* mBits = nullptr;
+    bool mOwnsBits = true;
+};
+
+// Where a picture's pixels are decoded to, so that they need no copy into
+// the picture that keeps them: make gives width x height words, every one 0,
+// which stay its owner's (null refuses the size). It must not throw: the
+// decoding libraries return through long jumps. It may be asked more than
+// once for one file (a decoder that fails hands over to the next); the last
+// pixels made are the picture's.
+struct PixelTarget {
+    uint32_t* (*make)(void* context, int width, int height) = nullptr;
+    void* context = nullptr;
 };
 
 // Whether GetImage looks for alpha companions when asked to. On.
@@ -66,6 +79,9 @@ public:
 // name without one is tried with each extension in that order; any other
 // extension gives null. With lookForAlpha the alpha companion is applied.
 std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlpha = true);
+// The same, with the pixels decoded into the target's memory: the picture
+// returned lends them (mOwnsBits false), and its mBits are the target's.
+std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlpha, const PixelTarget& target);
 
 // The decoders behind GetImage; each takes the full file name. Every file
 // they cannot open or accept gives null.

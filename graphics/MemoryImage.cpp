@@ -448,6 +448,12 @@ bool MemoryImage::MakeExactPalette(const uint32_t* pixels, int width, int height
 
     for (size_t i = 1; i < count; ++i) {
         const uint32_t colour = pixels[i];
+        // Pictures run in stretches of one colour: the pixel before answers
+        // most pixels without a search.
+        if (colour == pixels[i - 1]) {
+            indices[i] = indices[i - 1];
+            continue;
+        }
         const uint32_t* at = std::lower_bound(sorted, sorted + used, colour);
         const int pos = static_cast<int>(at - sorted);
         if (pos < used && sorted[pos] == colour) {

@@ -90,8 +90,18 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
                                      logicalWidth, logicalHeight, 0);
     if (!host->mWindow)
         return fail("SDL_CreateWindow");
-    host->mRenderer =
-        SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Where the X server offers no direct rendering (Xvfb, a remote display)
+    // OpenGL runs in software: it takes about a second to start and presents
+    // no faster than SDL's own software renderer, which starts at once. A
+    // render driver the user names is left to SDL.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && X11OffersNoDirectRendering(host->mWindow)) {
+        // Or the software renderer itself would draw through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        host->mRenderer = SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!host->mRenderer)
+        host->mRenderer =
+            SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!host->mRenderer)
         host->mRenderer = SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!host->mRenderer)
@@ -238,12 +248,15 @@ bool SdlHost::ConfirmFullScreen()
 {
     // Under X11 the window manager carries the switch out, a moment later or
     // never (none runs, or it keeps the window as it is), and SDL reports the
-    // desktop's size at once either way: the X server's answer counts.
+    // desktop's size at once either way: the X server's answer counts. When
+    // the server says that no manager able to do it runs, nobody will:
+    // there is nothing to wait for.
     constexpr int kWaitMs = 1000;
     constexpr int kPollMs = 10;
     SDL_Rect desktop;
     if (SDL_GetDisplayBounds(DisplayIndex(), &desktop) != 0)
         return true;
+    const bool managed = X11FindFullScreenManager(mWindow) != X11FullScreenManager::Absent;
     for (int waited = 0;; waited += kPollMs) {
         int width = 0;
         int height = 0;
@@ -252,10 +265,12 @@ bool SdlHost::ConfirmFullScreen()
             return true;
         if (width >= desktop.w && height >= desktop.h)
             return true;
-        if (waited >= kWaitMs)
+        if (!managed || waited >= kWaitMs)
             break;
         SDL_Delay(kPollMs);
     }
+    OutputDebugText(managed ? "full screen refused: the window manager kept the window\n"
+                            : "full screen refused: no window manager to carry it out\n");
     mFullScreenRefused = true;
     SDL_SetWindowFullscreen(mWindow, 0);
     mFullScreen = false;

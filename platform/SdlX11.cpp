@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <dlfcn.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -11,19 +14,97 @@ namespace {
 
 using GetGeometryFn = Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
                                  unsigned*);
+using InternAtomFn = Atom (*)(Display*, const char*, Bool);
+using GetWindowPropertyFn = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                    unsigned long*, unsigned char**);
+using FreeFn = int (*)(void*);
+using DefaultRootWindowFn = ::Window (*)(Display*);
+using QueryExtensionFn = Bool (*)(Display*, const char*, int*, int*, int*);
 
 // Taken from the X library SDL has loaded already, so that we add no library
 // of our own; null when it is not loaded (SDL runs without X).
+void* XFunction(const char* name)
+{
+    static void* const library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    return library ? dlsym(library, name) : nullptr;
+}
+
 GetGeometryFn GetGeometry()
 {
-    static const GetGeometryFn function = [] {
-        void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        return library ? reinterpret_cast<GetGeometryFn>(dlsym(library, "XGetGeometry")) : nullptr;
-    }();
+    static const auto function = reinterpret_cast<GetGeometryFn>(XFunction("XGetGeometry"));
     return function;
 }
 
+// The X display of an X11 window, or null.
+Display* DisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+// The X library's functions for reading window properties.
+struct PropertyReader {
+    InternAtomFn internAtom = reinterpret_cast<InternAtomFn>(XFunction("XInternAtom"));
+    GetWindowPropertyFn getProperty = reinterpret_cast<GetWindowPropertyFn>(XFunction("XGetWindowProperty"));
+    FreeFn free = reinterpret_cast<FreeFn>(XFunction("XFree"));
+    DefaultRootWindowFn root = reinterpret_cast<DefaultRootWindowFn>(XFunction("XDefaultRootWindow"));
+
+    bool Usable() const { return internAtom && getProperty && free && root; }
+
+    // The 32-bit items (windows or atoms) of a property, at most `limit`.
+    std::vector<unsigned long> Items(Display* display, ::Window window, Atom property, Atom type, long limit) const
+    {
+        std::vector<unsigned long> items;
+        Atom actualType = 0;
+        int actualFormat = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (getProperty(display, window, property, 0, limit, False, type, &actualType, &actualFormat, &count, &after,
+                        &data) == Success &&
+            data && actualType == type && actualFormat == 32) {
+            // Items of format 32 come as longs, whatever the size of a long.
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        if (data)
+            free(data);
+        return items;
+    }
+};
+
 } // namespace
+
+X11FullScreenManager X11FindFullScreenManager(SDL_Window* window)
+{
+    Display* display = DisplayOf(window);
+    static const PropertyReader reader;
+    if (!display || !reader.Usable())
+        return X11FullScreenManager::Unknown;
+    // Atoms that were never made: no manager of the conventions has run.
+    const Atom check = reader.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    const Atom supported = reader.internAtom(display, "_NET_SUPPORTED", True);
+    const Atom fullScreen = reader.internAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    if (check == None || supported == None || fullScreen == None)
+        return X11FullScreenManager::Absent;
+    const ::Window root = reader.root(display);
+    const std::vector<unsigned long> named = reader.Items(display, root, check, XA_WINDOW, 1);
+    if (named.empty())
+        return X11FullScreenManager::Absent;
+    // A manager that has gone leaves its record behind; its check window,
+    // which names itself, goes with it.
+    const std::vector<unsigned long> self = reader.Items(display, ::Window(named[0]), check, XA_WINDOW, 1);
+    if (self.empty() || self[0] != named[0])
+        return X11FullScreenManager::Absent;
+    const std::vector<unsigned long> states = reader.Items(display, root, supported, XA_ATOM, 4096);
+    for (unsigned long state : states)
+        if (Atom(state) == fullScreen)
+            return X11FullScreenManager::Present;
+    return X11FullScreenManager::Absent;
+}
 
 bool X11WindowSize(SDL_Window* window, int& width, int& height)
 {
@@ -46,6 +127,19 @@ bool X11WindowSize(SDL_Window* window, int& width, int& height)
     width = int(w);
     height = int(h);
     return true;
+}
+
+bool X11OffersNoDirectRendering(SDL_Window* window)
+{
+    Display* display = DisplayOf(window);
+    static const auto queryExtension = reinterpret_cast<QueryExtensionFn>(XFunction("XQueryExtension"));
+    if (!display || !queryExtension)
+        return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return !queryExtension(display, "DRI3", &opcode, &event, &error) &&
+           !queryExtension(display, "DRI2", &opcode, &event, &error);
 }
 
 } // namespace platform

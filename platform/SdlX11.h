@@ -11,4 +11,22 @@ namespace platform {
 // an X11 one or the X library SDL uses cannot be reached.
 bool X11WindowSize(SDL_Window* window, int& width, int& height);
 
+// Who could carry a full-screen switch of the window out.
+enum class X11FullScreenManager {
+    Unknown, // not an X11 window, or the X library cannot be reached
+    Absent,  // no window manager of the desktop conventions runs, or it cannot
+    Present, // one runs and names full screen among what it supports
+};
+
+// Asks the X server (one or two round trips) whether a window manager that
+// follows the desktop conventions (EWMH) runs: the root window names its
+// check window, which names itself, and the root's list of supported states
+// holds full screen. Without one nothing ever answers a switch.
+X11FullScreenManager X11FindFullScreenManager(SDL_Window* window);
+
+// Whether the X server offers direct rendering (the DRI3 or DRI2
+// extension). Without it OpenGL runs in software inside the client. False
+// when the window is not an X11 one or the X library cannot be reached.
+bool X11OffersNoDirectRendering(SDL_Window* window);
+
 } // namespace platform

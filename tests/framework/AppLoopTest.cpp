@@ -29,23 +29,7 @@ struct LoopFixture {
     }
     ~LoopFixture() { app.mWidgetManager->RemoveWidget(&widget); }
 
-    // Runs loop steps until the clock has moved ms further.
-    // Runs loop steps until the clock has moved ms further. A step that
-    // neither sleeps nor waits spins, as it would on a machine whose clock
-    // moves meanwhile: after a few such steps time moves by 1 ms.
-    void RunFor(uint32_t ms)
-    {
-        uint32_t end = platform::TickCountMs() + ms;
-        int still = 0;
-        while (int32_t(platform::TickCountMs() - end) < 0) {
-            uint32_t before = platform::TickCountMs();
-            app.UpdateAppStep();
-            if (platform::TickCountMs() == before && ++still >= 8) {
-                env.mClock.AdvanceMs(1);
-                still = 0;
-            }
-        }
-    }
+    void RunFor(uint32_t ms) { RunLoopFor(env, app, ms); }
 
     AppEnvironment env;
     TestKorvoApp app;

@@ -126,6 +126,24 @@ public:
     std::vector<int> mPressed;
 };
 
+// Runs the application's loop steps until the virtual clock has moved ms
+// further. A step that neither sleeps nor waits spins, as it would on a
+// machine whose clock moves meanwhile: after a few such steps time moves by
+// 1 ms.
+inline void RunLoopFor(AppEnvironment& env, KorvoAppBase& app, uint32_t ms)
+{
+    uint32_t end = platform::TickCountMs() + ms;
+    int still = 0;
+    while (int32_t(platform::TickCountMs() - end) < 0) {
+        uint32_t before = platform::TickCountMs();
+        app.UpdateAppStep();
+        if (platform::TickCountMs() == before && ++still >= 8) {
+            env.mClock.AdvanceMs(1);
+            still = 0;
+        }
+    }
+}
+
 // Counts its updates; marks itself dirty on each when asked to.
 class CountingWidget : public Widget {
 public:

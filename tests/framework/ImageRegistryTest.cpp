@@ -198,20 +198,31 @@ TEST(SharedImages, BangNamesAreMadeEmptyWithoutReadingTheDisk)
     EXPECT_EQ(f.app.mLoads, 0);
 }
 
-TEST(SharedImages, MissingFileGivesARecordWithoutImageThatStaysShared)
+TEST(SharedImages, AMissingFileIsLookedForAgainAtTheNextRequest)
 {
     ImageFixture f;
     bool isNew = false;
-    SharedImageRef ref = f.app.GetSharedImage("images/none.png", "", &isNew);
+    SharedImageRef ref = f.app.GetSharedImage("images/late.png", "", &isNew);
     EXPECT_TRUE(isNew);
     EXPECT_NE(ref.mSharedImage, nullptr);
     EXPECT_EQ(ref.GetDDImage(), nullptr);
-    EXPECT_EQ(f.RefCount("IMAGES/NONE.PNG", ""), 1);
+    EXPECT_EQ(f.RefCount("IMAGES/LATE.PNG", ""), 1);
 
-    // The failure is remembered with the record: no second attempt.
-    SharedImageRef again = f.app.GetSharedImage("images/none.png", "", &isNew);
+    // A failure is not remembered: the file that appears meanwhile is found,
+    // and every handle on the record sees it.
+    WritePicture(f.env.mDir / "images/late.png", 3, 2);
+    SharedImageRef again = f.app.GetSharedImage("Images/Late.png", "", &isNew);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(f.app.mLoads, 2);
+    ASSERT_NE(again.GetDDImage(), nullptr);
+    EXPECT_EQ(again.GetDDImage()->GetWidth(), 3);
+    EXPECT_EQ(ref.GetDDImage(), again.GetDDImage());
+    EXPECT_EQ(f.RefCount("IMAGES/LATE.PNG", ""), 2);
+
+    // Once found it is shared, not loaded again.
+    SharedImageRef third = f.app.GetSharedImage("images/late.png", "", &isNew);
     EXPECT_FALSE(isNew);
-    EXPECT_EQ(f.app.mLoads, 1);
+    EXPECT_EQ(f.app.mLoads, 2);
 }
 
 TEST(SharedImages, UnreferencedRecordsGoAtTheNextUpdate)

@@ -1,6 +1,7 @@
 // The music playlists and the characters, and the catalogs in the game's
-// start-up: stage lists and characters before the logos, tilesets and music
-// after them, the mode's stage list, and everything emptied at the end.
+// start-up: stage lists, settings and characters before the logos, in that
+// order, tilesets and music after them, the mode's stage list, and everything
+// emptied at the end.
 #include "game/MusicList.h"
 #include "game/PersCatalog.h"
 #include "game/StageList.h"
@@ -9,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +132,79 @@ TEST(CatalogsAtStartUp, StagesAndCharactersComeBeforeTheLogosTilesetsAndMusicAft
     EXPECT_EQ(gStagesSimple, nullptr);
     EXPECT_TRUE(gPersCatalog.mRecords.empty());
     EXPECT_TRUE(gMusicPlaylists.empty());
+}
+
+// The files opened in the watched folders, in the order the kernel saw them
+// opened: what the start-up really reads, whatever it says it does.
+class OpenedFiles {
+public:
+    // folders: relative to root; names come back as "folder/file".
+    OpenedFiles(const std::string& root, const std::vector<std::string>& folders)
+        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const std::string& folder : folders) {
+            const int watch = mFd < 0 ? -1 : inotify_add_watch(mFd, (root + "/" + folder).c_str(), IN_OPEN);
+            if (watch >= 0)
+                mFolders[watch] = folder;
+        }
+    }
+    ~OpenedFiles()
+    {
+        if (mFd >= 0)
+            close(mFd);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool Watching(size_t folders) const { return mFolders.size() == folders; }
+
+    // Everything opened since the last call, each name once, first opening first.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(mFd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len == 0 || (event->mask & IN_ISDIR) != 0)
+                    continue;
+                const std::string name = mFolders[event->wd] + "/" + event->name;
+                if (std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+private:
+    int mFd;
+    std::map<int, std::string> mFolders;
+};
+
+TEST(CatalogsAtStartUp, TheSettingsAreReadAfterTheStageListsAndBeforeTheCharacters)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WriteCatalogs(env.mDir.Path());
+    testsupport::WriteFile(env.mDir / "data/settings.txt", "[Bonuses]\r\nTimeBonus=5\r\n");
+    TestGameApp app(env.mDir.Path());
+    OpenedFiles opened(env.mDir.Path(), {"stages", "data"});
+    ASSERT_TRUE(opened.Watching(2));
+
+    app.Init();
+    std::vector<std::string> reads = opened.Take();
+    const std::vector<std::string> watched = {"stages/stages.txt", "stages/stagessimple.txt", "data/settings.txt",
+                                              "data/Pers.txt"};
+    reads.erase(std::remove_if(reads.begin(), reads.end(),
+                               [&watched](const std::string& name) {
+                                   return std::find(watched.begin(), watched.end(), name) == watched.end();
+                               }),
+                reads.end());
+    EXPECT_EQ(reads, watched);
 }
 
 TEST(CatalogsAtStartUp, MissingCatalogFilesLeaveEmptyCatalogsAndTheStartUpGoesOn)

@@ -126,14 +126,14 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_TRUE(app.mWaitForVSync);
     EXPECT_TRUE(app.mWidgetManager->mDefaultBelowModalFlagsMod.mRemoveFlags & Korvo::WIDGETFLAGS_UPDATE);
     EXPECT_EQ(app.GetStartupRecord(),
-              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "catalogs", "settings",
-                                        "bonuses", "logos"}));
+              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "stage lists", "settings",
+                                        "characters", "bonuses", "logos"}));
 
     // Until the logos exist, the first update hands over.
     app.UpdateFrames();
     app.WaitForLoadingThread();
     const std::vector<std::string> main = {"logos finished", "manifest",     "group Init",     "tilesets",
-                                           "cursors",        "group TitleScreen", "title screen", "layout graphics",
+                                           "cursors",        "group TitleScreen", "title screen", "title shown", "layout graphics",
                                            "data folder",    "players",      "scores",         "tileset",
                                            "sound storages", "loading thread"};
     std::vector<std::string> record = app.GetStartupRecord();

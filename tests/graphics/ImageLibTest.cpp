@@ -1,5 +1,6 @@
 // ImageLib::GetImage: choosing the decoder by extension, the alpha companions
-// and the alpha-only colour; the PNG and JPEG writers; files from a pack.
+// and the alpha-only colour, decoding into a pixel target; the PNG and JPEG
+// writers; files from a pack.
 #include "graphics/ImageLib.h"
 
 #include "ImageLibTestUtil.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <thread>
 
@@ -239,6 +241,71 @@ TEST(ImageLibCompanion, AlphaOnlyColourBelongsToTheLoadingThread)
     auto image = ImageLib::GetImage(dir / "mask");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetBits()[0], 0xFF00FF00u);
+}
+
+// --- Decoding into a pixel target -------------------------------------------
+
+// A pixel target that keeps every buffer it is asked for.
+struct Buffers {
+    std::deque<std::vector<uint32_t>> made;
+
+    ImageLib::PixelTarget Target()
+    {
+        ImageLib::PixelTarget target;
+        target.make = [](void* context, int width, int height) {
+            auto* buffers = static_cast<Buffers*>(context);
+            buffers->made.emplace_back(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+            return buffers->made.back().data();
+        };
+        target.context = this;
+        return target;
+    }
+};
+
+TEST(ImageLibTarget, EveryDecoderWritesThePicturesPixelsIntoTheTarget)
+{
+    TempDir dir;
+    WritePng(dir / "a.png", 3, 2, Pattern(3, 2, 5));
+    WriteFile(dir / "b.tga", SolidTga(2, 2, 0xFF445566));
+    WriteFile(dir / "c.gif", TwoColourGif(0x112233, 0x445566));
+    ASSERT_TRUE(ImageLib::WriteJPEGImage(dir / "d.jpg", *MakeImage(8, 8, Pattern(8, 8, 2))));
+    // A file the first decoder of the search refuses: the next one's picture is kept.
+    WriteFile(dir / "e.tga", "not a tga");
+    WritePng(dir / "e.png", 1, 1, {0xFF000008});
+    // The main picture and its companion: the target holds the main one,
+    // with the companion's alpha.
+    WritePng(dir / "f.png", 2, 1, {0xFF102030, 0xFF405060});
+    WritePng(dir / "_f.png", 2, 1, {0xFF0000AA, 0xFF000055});
+
+    for (const char* name : {"a.png", "b.tga", "c.gif", "d.jpg", "e", "f"}) {
+        SCOPED_TRACE(name);
+        Buffers buffers;
+        std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage(dir / name, true, buffers.Target());
+        std::unique_ptr<ImageLib::Image> plain = ImageLib::GetImage(dir / name, true);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(plain);
+        ASSERT_FALSE(buffers.made.empty());
+        EXPECT_EQ(image->mBits, buffers.made.back().data());
+        EXPECT_FALSE(image->mOwnsBits);
+        EXPECT_EQ(image->GetWidth(), plain->GetWidth());
+        EXPECT_EQ(buffers.made.back(), Pixels(*plain));
+    }
+}
+
+TEST(ImageLibTarget, ACompanionAloneEndsInTheTargetAndNothingReadMakesNothing)
+{
+    TempDir dir;
+    WriteFile(dir / "cursor_.gif", TwoColourGif(0x1234C0, 0xABCD07));
+    Buffers alone;
+    std::unique_ptr<ImageLib::Image> only = ImageLib::GetImage(dir / "cursor", true, alone.Target());
+    ASSERT_TRUE(only);
+    ASSERT_EQ(alone.made.size(), 1u);
+    EXPECT_EQ(only->mBits, alone.made[0].data());
+    EXPECT_EQ(alone.made[0], (std::vector<uint32_t>{0xC0FFFFFF, 0x07FFFFFF}));
+
+    Buffers none;
+    EXPECT_FALSE(ImageLib::GetImage(dir / "missing", true, none.Target()));
+    EXPECT_TRUE(none.made.empty());
 }
 
 // --- Writers ------------------------------------------------------------------

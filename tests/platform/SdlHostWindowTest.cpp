@@ -1,6 +1,7 @@
 // The SDL host serving the window system, on SDL's display-less video driver:
 // the screen window reconfigures the one SDL window, SDL's queue is pumped
 // into messages, and the pointer's shape reaches SDL.
+#include "platform/DebugOutput.h"
 #include "platform/SdlHost.h"
 #include "platform/Window.h"
 
@@ -164,7 +165,8 @@ TEST(SdlHostCursor, ThePointerShapeReachesSdl)
 }
 
 // Xvfb runs no window manager, so nobody carries a full-screen switch out:
-// SDL reports the desktop's size all the same, the X server does not.
+// SDL reports the desktop's size all the same, the X server does not. The
+// server's answer that no manager runs ends the wait at once.
 TEST(SdlHostFullScreen, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
 {
     SdlXSession x;
@@ -174,6 +176,7 @@ TEST(SdlHostFullScreen, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
     ASSERT_TRUE(host) << error;
     ScopedCurrentHost current(host.get());
     ASSERT_TRUE(RegisterAppWindowClass("MainWindow", PlainProc, 0));
+    DebugOutputCapture output;
 
     // The screen window of a switch to full screen.
     AppWindow* window =
@@ -186,6 +189,8 @@ TEST(SdlHostFullScreen, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
     host->GetClientSize(width, height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+    EXPECT_NE(output.Text().find("full screen refused: no window manager to carry it out\n"), std::string::npos)
+        << output.Text();
     // The display's own request for the same window is refused without a
     // second wait.
     EXPECT_FALSE(host->SetFullScreen(true));

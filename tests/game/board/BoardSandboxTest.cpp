@@ -1,6 +1,8 @@
 // The sandbox's board without a window: the deal from a seed, the mouse and
 // keys it passes to the layout, and the swap and remover runs it ends at
-// once (there are no flights or removal effects to end them later).
+// once (there are no flights or removal effects to end them later); in the
+// headless application's loop, what a still board costs against a moving one.
+#include "tests/framework/AppTestSupport.h"
 #include "tests/game/board/LayoutPlaySupport.h"
 #include "tests/game/board/sandbox/SandboxBoard.h"
 
@@ -172,6 +174,99 @@ TEST(BoardSandbox, HintBlinksAPairAndShuffleStarts)
     EXPECT_EQ(s.L().mShuffleState, 0);
     s.board.KeyUp(SandboxBoard::kKeyShuffle);
     EXPECT_NE(s.L().mShuffleState, 0);
+}
+
+// The sandbox board alone on the headless application's screen, its draws
+// counted, the loop run on the virtual clock.
+struct LoopedBoard {
+    class CountedBoard : public SandboxBoard {
+    public:
+        void Draw(Korvo::Graphics* g) override
+        {
+            ++mDraws;
+            SandboxBoard::Draw(g);
+        }
+        int mDraws = 0;
+    };
+
+    LoopedBoard()
+    {
+        folder.Write("Row.lay", LayoutText(2, 12, 38, kBoard));
+        // The glow of the pointed tile: eight pictures of seven ticks each.
+        folder.WriteData("data/over.anim", "[Main]\r\nSprite=Glow\r\nFrames=0,1,2,3,4,5,6,7\r\nFrameDelay=7\r\n"
+                                           "[Glow]\r\nImageFile=images/over\r\nRects=0,0,8,8\r\nColCount=8\r\n"
+                                           "RowCount=1\r\n");
+        app.mChangeDirTo = folder.mDir.Path();
+        app.Init();
+        EXPECT_TRUE(board.Start("Row", 1));
+        board.Resize(0, 0, 640, 480);
+        app.mWidgetManager->AddWidget(&board);
+        app.mLoaded = true;
+        app.mRunning = true;
+        app.RestartFrameTiming();
+    }
+    ~LoopedBoard() { app.mWidgetManager->RemoveWidget(&board); }
+
+    // What ms of the loop cost: the board's draws and the frames presented.
+    struct Cost {
+        int updates;
+        int draws;
+        size_t presents;
+    };
+    Cost Run(uint32_t ms)
+    {
+        const int ticks = board.GetLayout()->mTick;
+        const int draws = board.mDraws;
+        const size_t presents = env.mHost.PresentCount();
+        KorvoTest::RunLoopFor(env, app, ms);
+        return {board.GetLayout()->mTick - ticks, board.mDraws - draws, env.mHost.PresentCount() - presents};
+    }
+
+    KorvoTest::AppEnvironment env;
+    LayoutFolder folder;
+    KorvoTest::TestKorvoApp app;
+    CountedBoard board;
+};
+
+TEST(BoardSandboxIdle, AStillBoardIsNotDrawnAgainWhileAMovingOneIsDrawnAsItMoves)
+{
+    LoopedBoard b;
+    // Fading in: every update moves the tiles.
+    LoopedBoard::Cost fading = b.Run(150);
+    EXPECT_GE(fading.updates, 14);
+    EXPECT_GE(fading.draws, fading.updates - 1);
+    b.Run(500);
+    ASSERT_EQ(b.board.GetLayout()->mFadeAlpha, 255.0f);
+
+    // Still: no draw at all, and only the loop's present once a second.
+    LoopedBoard::Cost still = b.Run(3000);
+    EXPECT_GE(still.updates, 290);
+    EXPECT_EQ(still.draws, 0);
+    EXPECT_LE(still.presents, 4u);
+
+    // A hint blinks: drawn at every update while it runs.
+    b.board.KeyUp(SandboxBoard::kKeyHint);
+    LoopedBoard::Cost blinking = b.Run(1000);
+    EXPECT_GE(blinking.draws, blinking.updates - 1);
+    EXPECT_GE(blinking.presents, size_t(blinking.updates) - 1);
+
+    // The blinks end: still again once the last look is drawn.
+    b.Run(3000);
+    EXPECT_EQ(b.Run(2000).draws, 0);
+}
+
+TEST(BoardSandboxIdle, APointedTilesGlowIsDrawnWhenItTurnsToItsNextPicture)
+{
+    LoopedBoard b;
+    b.Run(1000);
+    int x = 0, y = 0;
+    ASSERT_TRUE(PointOn(*b.board.GetLayout(), 0, x, y));
+    b.board.MouseMove(x, y);
+    ASSERT_EQ(b.board.GetLayout()->mHovered, 0);
+    // Seven ticks a picture: about one draw in seven updates, never one each.
+    LoopedBoard::Cost glowing = b.Run(2100);
+    EXPECT_GE(glowing.draws, glowing.updates / 7 - 1);
+    EXPECT_LE(glowing.draws, glowing.updates / 7 + 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // layout-graphics step, after the logos.
 #include "tests/game/GameAppTestSupport.h"
 
+#include "game/LoadingScreen.h"
 #include "game/board/Layouts.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,27 @@ TEST(LayoutStartup, TheRegisteredStepRunsRightAfterItsRecord)
     app.UpdateFrames();
     app.WaitForLoadingThread();
     EXPECT_EQ(seen, (std::vector<std::string>{"layout graphics"}));
+}
+
+// The title is drawn and on screen before the layouts' graphics, the first
+// step it does not need.
+TEST(LayoutStartup, TheTitleIsOnScreenBeforeTheLayoutGraphicsArePrepared)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    TestGameApp app(env.mDir.Path());
+    size_t presentsAtLayouts = 0;
+    bool titleDrawn = false;
+    app.SetLayoutGraphicsInit([&] {
+        presentsAtLayouts = env.mHost.PresentCount();
+        titleDrawn = app.mTitleScreen != nullptr && app.mTitleScreen->mLastBarWidth >= 0;
+    });
+    app.Init();
+    const size_t presentsBefore = env.mHost.PresentCount();
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    EXPECT_TRUE(titleDrawn);
+    EXPECT_GT(presentsAtLayouts, presentsBefore);
 }
 
 } // namespace

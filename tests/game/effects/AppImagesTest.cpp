@@ -6,6 +6,7 @@
 #include "game/effects/Picture.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/ImageLib.h"
+#include "graphics/MemoryImage.h"
 #include "tests/framework/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,14 @@ TEST_F(AppImages, RegisteredSpriteImageLoadsOnLookup)
     EXPECT_EQ(ImagesManager::FindImage("images/sheet"), anim.sprite->image);
     EXPECT_EQ(SpriteCache::Find("data/over.anim"), anim.sprite);
 
-    // A missing image stays null and is looked up again later.
+    // A missing image stays null and is looked up again later: a file that
+    // has appeared meanwhile is found.
     EXPECT_TRUE(ImagesManager::AddSpriteImage("images/missing", "", ""));
     EXPECT_EQ(ImagesManager::FindImage("images/missing"), nullptr);
+    WriteSheet(env.mDir / "images/missing.png", 4, 3);
+    Korvo::MemoryImage* late = ImagesManager::FindImage("images/missing");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->GetWidth(), 4);
     SpriteCache::DeleteAll();
     manager.DeleteResources("");
 }

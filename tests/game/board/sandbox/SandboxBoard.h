@@ -11,6 +11,7 @@
 #include "framework/Widget.h"
 #include "game/board/Layout.h"
 #include "game/board/LayoutListener.h"
+#include "game/effects/AnimObject2.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 
@@ -56,13 +57,20 @@ public:
     Layout_t* GetLayout() { return mLayout.get(); }
 
     // --- Widget ---------------------------------------------------------------------
+    // A still board is not drawn again: only a tick that moves something
+    // (the fade, a shuffle, a blink, a glow that turns to its next picture)
+    // and the input mark it dirty. The tick after the last move draws too,
+    // so the board rests on the animation's final look.
     void Update() override
     {
         Korvo::Widget::Update();
         if (mLayout == nullptr)
             return;
+        const bool wasMoving = IsMoving();
+        const Look before = CurrentLook();
         mLayout->Update();
-        MarkDirty();
+        if (wasMoving || IsMoving() || CurrentLook() != before)
+            MarkDirty();
     }
 
     void Draw(Korvo::Graphics* g) override
@@ -73,7 +81,12 @@ public:
             mLayout->Draw(g);
     }
 
-    void MouseMove(int x, int y) override { Point(x, y); }
+    // Input may change anything on the board: each event marks it dirty.
+    void MouseMove(int x, int y) override
+    {
+        Point(x, y);
+        MarkDirty();
+    }
 
     void MouseUp(int x, int y, int button, int) override
     {
@@ -85,6 +98,7 @@ public:
             Click(x, y);
         else if (button == 1)
             EndBonusMode();
+        MarkDirty();
     }
 
     void KeyUp(int key) override
@@ -95,6 +109,7 @@ public:
             UndoStep();
         else if (key == kKeyShuffle)
             Shuffle();
+        MarkDirty();
     }
 
     // --- What the input does (the window test calls these directly) -------------
@@ -165,6 +180,72 @@ public:
     void OnRemoverBonus(ItemList*, LayoutItem*) override { mRemoverStarted = true; }
 
 private:
+    // The layout's fade modes: 0 in, 1 out, 2 steady.
+    static constexpr int kFadeSteady = 2;
+
+    // What a glow shows: its picture, colour, size, turn and place.
+    struct GlowLook {
+        bool shown = false;
+        int frame = 0;
+        Korvo::Color color;
+        float scale = 0.0f;
+        float angle = 0.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool operator==(const GlowLook&) const = default;
+    };
+    // The glows loop for as long as their tile is pointed at or selected;
+    // they are drawn again only when their look changes.
+    struct Look {
+        int hovered = -1;
+        int selected = -1;
+        GlowLook hover;
+        GlowLook select;
+        bool operator==(const Look&) const = default;
+    };
+
+    static GlowLook LookOf(const AnimObject2* anim)
+    {
+        GlowLook look;
+        if (anim == nullptr || anim->idle || anim->mFinished)
+            return look;
+        look.shown = true;
+        look.frame = anim->frameIndex;
+        look.color = anim->color;
+        look.scale = anim->scale;
+        look.angle = anim->angle;
+        look.x = anim->x;
+        look.y = anim->y;
+        return look;
+    }
+
+    Look CurrentLook() const
+    {
+        Look look;
+        look.hovered = mLayout->mHovered;
+        look.selected = mLayout->mSelected;
+        if (look.hovered >= 0 && look.hovered != look.selected)
+            look.hover = LookOf(mLayout->mHoverAnim.get());
+        if (look.selected >= 0)
+            look.select = LookOf(mLayout->mSelectAnim.get());
+        return look;
+    }
+
+    // Whether anything on the board moves by itself: the fade, a shuffle,
+    // an effect or blink on a tile, the combo mode's hints.
+    bool IsMoving() const
+    {
+        const Layout_t& l = *mLayout;
+        if (l.mFadeMode != kFadeSteady || l.mShuffleState != 0 || !l.mShuffleAnims.empty() || l.mComboModeOn)
+            return true;
+        for (int i = 0; i < l.GetItemCount(); ++i) {
+            const LayoutCell& first = l.Item(i)->q[0];
+            if (first.effect != nullptr || first.ownedObject != nullptr)
+                return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<Layout_t> mLayout;
     int mPointerX = -1;
     int mPointerY = -1;
