@@ -67,7 +67,7 @@ bool MakeSounds(const fs::path& root)
     for (const datagen::SoundSpec& spec : datagen::AllSounds()) {
         const fs::path path = root / spec.path;
         fs::create_directories(path.parent_path());
-        const std::vector<uint8_t> bytes = spec.ogg ? audiotest::EncodeOgg(spec.channels, datagen::kSampleRate, spec.samples, 0.2f)
+        const std::vector<uint8_t> bytes = spec.ogg ? audiotest::EncodeOgg(spec.channels, datagen::kSampleRate, spec.samples, 0.4f)
                                                     : datagen::WavFile(spec.channels, datagen::kSampleRate, spec.samples);
         if (!WriteBytes(path, bytes)) {
             std::fprintf(stderr, "datagen: cannot write %s\n", path.string().c_str());
