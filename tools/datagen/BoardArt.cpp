@@ -488,6 +488,66 @@ void HoverFrames(Canvas& c)
     c.ResetClip();
 }
 
+namespace {
+
+// The point a share t (0..1) of the way round a rectangle, clockwise from
+// its top-left corner.
+void AroundRect(float x, float y, float w, float h, float t, float& px, float& py)
+{
+    float d = (t - std::floor(t)) * 2 * (w + h);
+    if (d < w) {
+        px = x + d, py = y;
+    } else if ((d -= w) < h) {
+        px = x + w, py = y + d;
+    } else if ((d -= h) < w) {
+        px = x + w - d, py = y + h;
+    } else {
+        d -= w;
+        px = x, py = y + h - d;
+    }
+}
+
+// The selected tile: lacquer red where the hover is gold, a band twice as
+// strong, a warm light on the face, and two sparkles running round the tile,
+// so a selected tile reads at a glance beside a hovered one.
+void SelectFrames(Canvas& c)
+{
+    for (int k = 0; k < kSelectFrames; ++k) {
+        const float pulse = 0.5f + 0.5f * std::cos(2 * kPi * k / kSelectFrames);
+        const float ox = static_cast<float>(k * kHoverCellWidth + kHoverMargin), oy = kHoverMargin;
+        c.SetClip(k * kHoverCellWidth, 0, kHoverCellWidth, kHoverCellHeight);
+        const Sdf whole = Sweep(ox, oy, 0, 1);
+        const float reach = 10.0f + 3.0f * pulse;
+        const Sdf band{[whole, reach](float x, float y) {
+                           const float d = whole(x, y);
+                           return std::max(d - reach, -d);
+                       },
+                       whole.x0 - reach, whole.y0 - reach, whole.x1 + reach, whole.y1 + reach};
+        const Rgba glow = Hex(0xE0483A);
+        c.Fill(band,
+               [whole, reach, glow](float x, float y) {
+                   const float t = std::clamp(whole(x, y) / reach, 0.0f, 1.0f);
+                   return WithAlpha(glow, (1 - t) * (1 - t));
+               },
+               1.0f, 0.85f + 0.15f * pulse);
+        // A firm lacquer rim with a gold line inside it.
+        c.Fill(Ring(whole, 2.6f), Hex(0xC8302C), 1.0f, 1.0f);
+        c.Fill(Ring(Face(ox + 0.3f, oy - 0.3f), 0.8f), pal::kGoldLight, 1.0f, 0.7f + 0.3f * pulse);
+        // A warm light on the face that leaves the symbol readable.
+        c.Fill(Face(ox, oy), Linear(ox + kFaceX + kFaceW, oy, WithAlpha(pal::kGoldLight, 0.42f), ox + kFaceX, oy + kFaceH,
+                                    WithAlpha(Hex(0xF4A261), 0.3f)),
+               1.0f, 0.8f + 0.2f * pulse);
+        for (int i = 0; i < 2; ++i) {
+            float px = 0, py = 0;
+            AroundRect(ox + 1, oy + 1, kTileWidth - 2, kTileHeight - 2, static_cast<float>(k) / kSelectFrames + 0.5f * i, px, py);
+            Sparkle4(c, px, py, 7.5f, pal::kGoldLight, 0.95f);
+        }
+    }
+    c.ResetClip();
+}
+
+} // namespace
+
 void ShuffleFrames(Canvas& c)
 {
     // Sparkles swirl in, flare at the middle frame (where the faces change)
@@ -591,6 +651,7 @@ std::vector<ImageSpec> BoardImages(const std::string& fontDir)
         images.push_back(ImageSpec{"", path, kTileWidth, kTileHeight, 1, [glyphs, face](Canvas& c) { DrawFace(c, *glyphs, face); }});
     }
     images.push_back(ImageSpec{"", "images/tiles/shadow.png", kTileWidth + 6, kTileHeight + 7, 1, TileShadow});
+    images.push_back(ImageSpec{"", "images/selected.png", kHoverCellWidth * kSelectFrames, kHoverCellHeight, 1, SelectFrames});
     images.push_back(ImageSpec{"", "images/pers/Mei.png", 200, 300, 1, Portrait});
     images.push_back(ImageSpec{"", "images/map/Mei.png", 96, 112, 1, MapBadge});
     return images;

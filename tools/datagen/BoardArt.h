@@ -1,6 +1,7 @@
 // The pictures of the board that the data files name by file: the tile
 // faces of the classic tileset, the tile shadow, the character's portrait
-// and map picture, and the frame strips of the hover and shuffle highlights.
+// and map picture, and the frame strips of the hover, selection and shuffle
+// highlights.
 #pragma once
 
 #include "tools/datagen/Art.h"
@@ -21,6 +22,9 @@ constexpr int kHoverMargin = 11;
 constexpr int kHoverCellWidth = kTileWidth + 2 * kHoverMargin;
 constexpr int kHoverCellHeight = kTileHeight + 2 * kHoverMargin;
 constexpr int kHoverFrames = 8;
+// The selection's strip ("images/selected.png") has cells of the hover's
+// size, as many: the selection goes on from the hover's frame.
+constexpr int kSelectFrames = kHoverFrames;
 constexpr int kShuffleCell = 72;
 constexpr int kShuffleFrames = 8;
 
