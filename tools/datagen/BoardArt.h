@@ -15,6 +15,11 @@ namespace datagen {
 constexpr int kTileWidth = 58;
 constexpr int kTileHeight = 69;
 constexpr int kFaceCount = 49;
+// The tile's shadow ("data/shadow.spr"): the tile with a margin all round,
+// drawn centred on the tile.
+constexpr int kShadowMargin = 8;
+constexpr int kShadowWidth = kTileWidth + 2 * kShadowMargin;
+constexpr int kShadowHeight = kTileHeight + 2 * kShadowMargin;
 
 // The highlight strips: cells side by side in one row. The hover cell is the
 // tile with a margin all round, so both centre on the same point.
