@@ -90,11 +90,10 @@ Signal LoopedLayer(size_t length, size_t fade, const std::function<double(double
 // is heard.
 constexpr double kLoopFadeSeconds = 2.0;
 
-// A stereo loop, interleaved, turned round to start where both channels
-// are nearest silence and calmest within a few milliseconds of its written
-// start. The
-// Ogg coder treats a stream as coming out of silence: a start far from zero
-// decodes with an error that would make a step where the loop comes round.
+// A stereo loop, interleaved, turned round to start where both channels are
+// nearest silence and calmest within a few milliseconds of its written start.
+// The Ogg coder treats a stream as coming out of silence: a start far from
+// zero decodes with an error that would make a step where the loop comes round.
 Signal StereoLoop(const Signal& left, const Signal& right)
 {
     const long frames = static_cast<long>(left.size());

@@ -67,6 +67,8 @@ bool MakeSounds(const fs::path& root)
     for (const datagen::SoundSpec& spec : datagen::AllSounds()) {
         const fs::path path = root / spec.path;
         fs::create_directories(path.parent_path());
+        // The music (Ogg) at a quality whose coding error stays well below
+        // the steps between its samples, so a loop decodes without a click.
         const std::vector<uint8_t> bytes = spec.ogg ? audiotest::EncodeOgg(spec.channels, datagen::kSampleRate, spec.samples, 0.4f)
                                                     : datagen::WavFile(spec.channels, datagen::kSampleRate, spec.samples);
         if (!WriteBytes(path, bytes)) {
