@@ -40,12 +40,23 @@ void LoadingScreen::Draw(Graphics* g)
     // top lies 92 pixels above its bottom; the bar sits in its middle.
     const int barY = mHeight - 92 + (34 - barHeight) / 2;
 
-    Font* font = GetFontById(FONT_DEFAULT);
+    // The word in the title's big serif, ivory with a dark shadow, on the
+    // title picture's plate above the bar.
+    Font* font = nullptr;
+    for (int id : {FONT_VOSTREL, FONT_DEFAULTBOLD, FONT_DEFAULT})
+        if (font == nullptr)
+            font = GetFontById(id);
     if (font != nullptr) {
         const std::u16string text = GetText("Loading");
+        const int textWidth = font->StringWidth(text);
+        const int x = (mWidth - textWidth) / 2;
+        const int baseline = mHeight - 92 - 12;
         g->SetFont(font);
-        g->SetColor(Color(255, 255, 255));
-        g->DrawString(text, (mWidth - font->StringWidth(text)) / 2, barY - 20);
+        g->SetColor(Color(20, 14, 24, 200));
+        g->DrawString(text, x + 1, baseline + 2);
+        g->SetColor(Color(255, 246, 222));
+        g->DrawString(text, x, baseline);
+        mLastTextRect = Rect(x, baseline - font->GetAscent(), textWidth, font->GetHeight());
     }
 
     double progress = mLoadingDone ? 1.0 : 0.0;
@@ -56,6 +67,7 @@ void LoadingScreen::Draw(Graphics* g)
     if (progress > 1)
         progress = 1;
     mLastBarWidth = int(barWidth * progress);
+    mLastBarRect = Rect(barX, barY, barWidth, barHeight);
     if (bar != nullptr && mLastBarWidth > 0)
         g->DrawImage(bar, barX, barY, Rect(0, 0, mLastBarWidth, barHeight));
 }

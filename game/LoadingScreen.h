@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Widget.h"
+#include "graphics/Rect.h"
 
 #include <atomic>
 
@@ -17,8 +18,11 @@ public:
     void LoadingDone();
 
     bool mLoadingDone = false;
-    // The width of the progress picture drawn at the last draw.
+    // The width of the progress picture drawn at the last draw, the place of
+    // the whole picture and of the word "Loading".
     int mLastBarWidth = -1;
+    Korvo::Rect mLastBarRect;
+    Korvo::Rect mLastTextRect;
 
 private:
     std::atomic<bool> mProgressDirty{false};

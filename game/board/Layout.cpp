@@ -177,8 +177,13 @@ void Layout_t::InitGraphics()
     BuildFaceTable();
     mSelectAnim->LoadFromFile("data/over.anim");
     mHoverAnim->LoadFromFile("data/over.anim");
-    if (mHoverAnim->sprite != nullptr && GetImageById(IMAGE_OVER) != nullptr)
+    if (mHoverAnim->sprite != nullptr && GetImageById(IMAGE_OVER) != nullptr) {
+        // Both animations got the one cached description of the file: the
+        // hover takes a copy of its own before its picture changes, so the
+        // selection keeps the file's picture and the two look apart.
+        mHoverAnim->SetSpriteCopy(mHoverAnim->sprite);
         mHoverAnim->sprite->image = GetImageById(IMAGE_OVER);
+    }
     // The image is resolved when the resources are there; the sprite file
     // only registers it now.
     GetSprite("data/shadow.spr", false, true);

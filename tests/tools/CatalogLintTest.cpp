@@ -1,15 +1,19 @@
 // datalint's checks of the board's catalogs: a clean set passes, and each
 // spoiled copy of it (one fault) gives one finding at the right file and line.
+#include "audio/SoundLoader.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
 #include "tools/datalint/Datalint.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiltCase{"music_track_missing",
                    [](const Folder& f) { f.Replace("sounds/music/music.txt", "1=calm", "1=calm,storm"); },
                    datalint::CheckMusicList, "sounds/music/music.txt", 2, "track 'storm' not found"},
+        SpoiltCase{"music_track_jumps_where_it_loops",
+                   // A quarter of a cycle too long: it ends at its peak and starts at 0.
+                   [](const Folder& f) {
+                       std::vector<uint8_t> bytes;
+                       for (int i = 0; i < 250; ++i) {
+                           const auto v = static_cast<uint16_t>(std::lround(8000 * std::sin(6.283185307 * i / 200)));
+                           bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+                           bytes.push_back(static_cast<uint8_t>(v >> 8));
+                       }
+                       ASSERT_TRUE(Korvo::WritePlainWavFile(f.Path() + "/sounds/music/calm.wav", Korvo::PcmFormat(),
+                                                            bytes.data(), static_cast<uint32_t>(bytes.size())));
+                   },
+                   datalint::CheckMusicList, "sounds/music/music.txt", 2, "track 'calm' jumps by 7996 from its end to its start"},
         SpoiltCase{"music_no_playlist",
                    [](const Folder& f) { f.Write("sounds/music/music.txt", "; nothing yet\r\n"); },
                    datalint::CheckMusicList, "sounds/music/music.txt", 1, "has no playlist"},

@@ -6,6 +6,8 @@
 #include "framework/ResourceManager.h"
 #include "graphics/Font.h"
 #include "graphics/ImageLib.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/OggVorbis.h"
 #include "tests/framework/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +197,12 @@ TEST_F(ProgramFolderLoad, EveryGroupLoadsAndEveryPictureSplitsIntoItsCells)
             EXPECT_GT(image->GetWidth(), 0) << name;
             EXPECT_EQ(image->GetWidth() % res->mCols, 0) << name;
             EXPECT_EQ(image->GetHeight() % res->mRows, 0) << name;
+            // An opaque picture would become a 16-bit texture on the 3D
+            // road; the scenes are gradients, which would band.
+            image->CommitBits();
+            if (!image->mHasAlpha && !image->mHasTrans) {
+                EXPECT_TRUE(image->mTextureFlags & 8) << name << " is opaque and has no a8r8g8b8";
+            }
         }
     }
     // The full-screen pictures cover the 1024 x 768 screen.
@@ -203,6 +212,63 @@ TEST_F(ProgramFolderLoad, EveryGroupLoadsAndEveryPictureSplitsIntoItsCells)
         EXPECT_EQ(image->GetWidth(), 1024) << name;
         EXPECT_EQ(image->GetHeight(), 768) << name;
     }
+}
+
+// The title picture on the 3D road: a widget showing it, drawn and presented
+// through the display's 3D layer.
+class PictureWidget : public Widget {
+public:
+    explicit PictureWidget(MemoryImage* image) : mImage(image) {}
+    void Draw(Graphics* g) override
+    {
+        ++mDraws;
+        g->DrawImage(mImage, 0, 0);
+    }
+    MemoryImage* mImage;
+    int mDraws = 0;
+};
+
+TEST_F(ProgramFolderLoad, TheTitlePictureKeepsItsColoursOnThe3DRoad)
+{
+    ASSERT_TRUE(Manager().ParseResourcesFile("properties/resources.xml")) << Manager().GetErrorText();
+    ASSERT_TRUE(Manager().LoadResources("TitleScreen")) << Manager().GetErrorText();
+    auto* res = static_cast<ResourceManager::ImageRes*>(Manager().mImageMap.at("IMAGE_TITLE_BACK").get());
+    MemoryImage* title = res->mImage.GetDDImage();
+    ASSERT_NE(title, nullptr);
+    std::unique_ptr<ImageLib::Image> file = ImageLib::GetPNGImage((kProgram / "images/title/title_back.png").string());
+    ASSERT_TRUE(file);
+
+    mApp.Set3DAcceleration(true);
+    ASSERT_TRUE(mApp.mDDInterface->mIs3D);
+    PictureWidget widget(title);
+    widget.Resize(0, 0, mApp.mWidth, mApp.mHeight);
+    mApp.mWidgetManager->AddWidget(&widget);
+    mApp.mLoaded = true;
+    mApp.mRunning = true;
+    mApp.RestartFrameTiming();
+    const size_t presents = mEnv.mHost.PresentCount();
+    for (int i = 0; i < 400 && (widget.mDraws == 0 || mEnv.mHost.PresentCount() == presents); ++i) {
+        mEnv.mClock.AdvanceMs(5);
+        mApp.UpdateAppStep();
+    }
+    mApp.mWidgetManager->RemoveWidget(&widget);
+    const platform::HeadlessFrame frame = mEnv.mHost.LastFrame();
+    ASSERT_GT(frame.width, 0);
+
+    // Every pixel on the screen is the picture's own: a 16-bit texture would
+    // band its gradients (several thousand colours lost).
+    std::set<uint32_t> shown, drawn;
+    int differing = 0;
+    for (int y = 0; y < std::min(frame.height, file->mHeight); ++y)
+        for (int x = 0; x < std::min(frame.width, file->mWidth); ++x) {
+            const uint32_t want = file->mBits[size_t(y) * size_t(file->mWidth) + size_t(x)] & 0xFFFFFF;
+            const uint32_t got = frame.At(x, y) & 0xFFFFFF;
+            drawn.insert(want);
+            shown.insert(got);
+            differing += got != want;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(shown.size(), drawn.size());
 }
 
 TEST(ProgramFolder, SoundsPlayedByNameAreThere)

@@ -51,29 +51,35 @@ Sdf Sweep(float ox, float oy, float t0, float t1)
 }
 
 // The whole tile without symbol: back, ivory slab, face. (ox, oy) is the
-// picture's top-left corner on the canvas.
+// picture's top-left corner on the canvas. The light comes from the upper
+// right, so the side toward the lower left lies in shade: darker than the
+// face, with a light seam between slab and back and a firm dark edge, so that
+// in a pile (6 pixels right and 5 up a layer) every layer's side shows as a
+// band of its own.
 void TileBody(Canvas& c, float ox, float oy, bool darkFace = false)
 {
     const Sdf whole = Sweep(ox, oy, 0, 1);
     // The back: jade, darker toward the lower left.
-    c.Fill(Sweep(ox, oy, 0.45f, 1), Linear(ox + kFaceX + kFaceW, oy, pal::kJade, ox, oy + kTileHeight, pal::kJadeDark));
-    // The ivory slab between back and face.
-    c.Fill(Sweep(ox, oy, 0, 0.5f), Linear(ox + kFaceX + kFaceW, oy, kFaceShade, ox, oy + kTileHeight, Hex(0xC9B48E)));
-    // A thin line where slab and back meet.
-    c.Fill(Intersect(Ring(Face(ox + kDepthX * 0.47f, oy + kDepthY * 0.47f), 0.45f),
+    c.Fill(Sweep(ox, oy, 0.42f, 1),
+           Linear(ox + kFaceX + kFaceW, oy, Darker(pal::kJade, 0.1f), ox, oy + kTileHeight, Darker(pal::kJadeDark, 0.3f)));
+    // The ivory slab between back and face, in shade.
+    c.Fill(Sweep(ox, oy, 0, 0.46f), Linear(ox + kFaceX + kFaceW, oy, Hex(0xDCC8A2), ox, oy + kTileHeight, Hex(0xA58A5E)));
+    // A light seam where slab and back meet.
+    c.Fill(Intersect(Ring(Face(ox + kDepthX * 0.45f, oy + kDepthY * 0.45f), 0.5f),
                      Subtract(whole, Face(ox + kDepthX * 0.3f, oy + kDepthY * 0.3f))),
-           WithAlpha(pal::kJadeDark, 0.5f));
+           WithAlpha(Hex(0xF4E6C4), 0.8f));
     // The face, lit from the upper right.
     const Sdf face = Face(ox, oy);
     if (darkFace)
         c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, Lighter(pal::kJade, 0.15f), ox + kFaceX, oy + kFaceH, pal::kJadeDark));
     else
         c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, kFaceLight, ox + kFaceX, oy + kFaceH, kFaceShade));
-    // Edge light on the face's rim and a dark contour round the tile, so
-    // neighbouring tiles stay apart on any ground.
+    // Edge light on the face's rim, a shaded line where the face meets the
+    // side, and a dark contour round the tile, so neighbouring tiles and the
+    // layers of a pile stay apart on any ground.
     c.Fill(Intersect(Ring(Face(ox - 0.6f, oy + 0.6f), 0.7f), face), WithAlpha(Hex(0xFFFFFF), darkFace ? 0.25f : 0.8f));
-    c.Fill(Ring(face, 0.45f), WithAlpha(Hex(0x8C7550), 0.7f));
-    c.Fill(Ring(whole, 0.5f), WithAlpha(pal::kInk, 0.55f));
+    c.Fill(Ring(face, 0.5f), WithAlpha(Hex(0x7A6040), 0.8f));
+    c.Fill(Ring(whole, 0.7f), WithAlpha(pal::kInk, 0.85f));
 }
 
 // An inner frame line in a family's colour.
@@ -445,10 +451,16 @@ void DrawFace(Canvas& c, Glyphs& glyphs, int face)
 
 void TileShadow(Canvas& c)
 {
-    // The tile's outline, darkened and softened, one step down and left.
-    const Sdf whole = Sweep(3, 3, 0, 1);
-    c.Fill(Sdf{[whole](float x, float y) { return whole(x, y) + 2.0f; }, whole.x0, whole.y0, whole.x1, whole.y1}, Hex(0x1A1410),
-           6.0f, 0.45f);
+    // The tile's outline thrown a little toward the lower left (the light
+    // comes from the upper right) and softened. Drawn centred on the tile
+    // before the tile itself, it darkens what lies beside and below: the
+    // ground round a tile, and the sides of the layers under it.
+    const float m = kShadowMargin;
+    const Sdf whole = Sweep(m - 3.5f, m + 3.0f, 0, 1);
+    const float grow = 1.5f, soft = 5.0f;
+    c.Fill(Sdf{[whole, grow](float x, float y) { return whole(x, y) - grow; }, whole.x0 - grow - soft, whole.y0 - grow - soft,
+               whole.x1 + grow + soft, whole.y1 + grow + soft},
+           Hex(0x120C0A), soft, 0.72f);
 }
 
 void Sparkle4(Canvas& c, float x, float y, float r, const Rgba& colour, float strength)
@@ -487,6 +499,66 @@ void HoverFrames(Canvas& c)
     }
     c.ResetClip();
 }
+
+namespace {
+
+// The point a share t (0..1) of the way round a rectangle, clockwise from
+// its top-left corner.
+void AroundRect(float x, float y, float w, float h, float t, float& px, float& py)
+{
+    float d = (t - std::floor(t)) * 2 * (w + h);
+    if (d < w) {
+        px = x + d, py = y;
+    } else if ((d -= w) < h) {
+        px = x + w, py = y + d;
+    } else if ((d -= h) < w) {
+        px = x + w - d, py = y + h;
+    } else {
+        d -= w;
+        px = x, py = y + h - d;
+    }
+}
+
+// The selected tile: lacquer red where the hover is gold, a band twice as
+// strong, a warm light on the face, and two sparkles running round the tile,
+// so a selected tile reads at a glance beside a hovered one.
+void SelectFrames(Canvas& c)
+{
+    for (int k = 0; k < kSelectFrames; ++k) {
+        const float pulse = 0.5f + 0.5f * std::cos(2 * kPi * k / kSelectFrames);
+        const float ox = static_cast<float>(k * kHoverCellWidth + kHoverMargin), oy = kHoverMargin;
+        c.SetClip(k * kHoverCellWidth, 0, kHoverCellWidth, kHoverCellHeight);
+        const Sdf whole = Sweep(ox, oy, 0, 1);
+        const float reach = 10.0f + 3.0f * pulse;
+        const Sdf band{[whole, reach](float x, float y) {
+                           const float d = whole(x, y);
+                           return std::max(d - reach, -d);
+                       },
+                       whole.x0 - reach, whole.y0 - reach, whole.x1 + reach, whole.y1 + reach};
+        const Rgba glow = Hex(0xE0483A);
+        c.Fill(band,
+               [whole, reach, glow](float x, float y) {
+                   const float t = std::clamp(whole(x, y) / reach, 0.0f, 1.0f);
+                   return WithAlpha(glow, (1 - t) * (1 - t));
+               },
+               1.0f, 0.85f + 0.15f * pulse);
+        // A firm lacquer rim with a gold line inside it.
+        c.Fill(Ring(whole, 2.6f), Hex(0xC8302C), 1.0f, 1.0f);
+        c.Fill(Ring(Face(ox + 0.3f, oy - 0.3f), 0.8f), pal::kGoldLight, 1.0f, 0.7f + 0.3f * pulse);
+        // A warm light on the face that leaves the symbol readable.
+        c.Fill(Face(ox, oy), Linear(ox + kFaceX + kFaceW, oy, WithAlpha(pal::kGoldLight, 0.42f), ox + kFaceX, oy + kFaceH,
+                                    WithAlpha(Hex(0xF4A261), 0.3f)),
+               1.0f, 0.8f + 0.2f * pulse);
+        for (int i = 0; i < 2; ++i) {
+            float px = 0, py = 0;
+            AroundRect(ox + 1, oy + 1, kTileWidth - 2, kTileHeight - 2, static_cast<float>(k) / kSelectFrames + 0.5f * i, px, py);
+            Sparkle4(c, px, py, 7.5f, pal::kGoldLight, 0.95f);
+        }
+    }
+    c.ResetClip();
+}
+
+} // namespace
 
 void ShuffleFrames(Canvas& c)
 {
@@ -590,7 +662,8 @@ std::vector<ImageSpec> BoardImages(const std::string& fontDir)
         std::snprintf(path, sizeof path, "images/tiles/face%02d.png", face);
         images.push_back(ImageSpec{"", path, kTileWidth, kTileHeight, 1, [glyphs, face](Canvas& c) { DrawFace(c, *glyphs, face); }});
     }
-    images.push_back(ImageSpec{"", "images/tiles/shadow.png", kTileWidth + 6, kTileHeight + 7, 1, TileShadow});
+    images.push_back(ImageSpec{"", "images/tiles/shadow.png", kShadowWidth, kShadowHeight, 1, TileShadow});
+    images.push_back(ImageSpec{"", "images/selected.png", kHoverCellWidth * kSelectFrames, kHoverCellHeight, 1, SelectFrames});
     images.push_back(ImageSpec{"", "images/pers/Mei.png", 200, 300, 1, Portrait});
     images.push_back(ImageSpec{"", "images/map/Mei.png", 96, 112, 1, MapBadge});
     return images;

@@ -1,6 +1,7 @@
 // The pictures of the board that the data files name by file: the tile
 // faces of the classic tileset, the tile shadow, the character's portrait
-// and map picture, and the frame strips of the hover and shuffle highlights.
+// and map picture, and the frame strips of the hover, selection and shuffle
+// highlights.
 #pragma once
 
 #include "tools/datagen/Art.h"
@@ -14,6 +15,11 @@ namespace datagen {
 constexpr int kTileWidth = 58;
 constexpr int kTileHeight = 69;
 constexpr int kFaceCount = 49;
+// The tile's shadow ("data/shadow.spr"): the tile with a margin all round,
+// drawn centred on the tile.
+constexpr int kShadowMargin = 8;
+constexpr int kShadowWidth = kTileWidth + 2 * kShadowMargin;
+constexpr int kShadowHeight = kTileHeight + 2 * kShadowMargin;
 
 // The highlight strips: cells side by side in one row. The hover cell is the
 // tile with a margin all round, so both centre on the same point.
@@ -21,6 +27,9 @@ constexpr int kHoverMargin = 11;
 constexpr int kHoverCellWidth = kTileWidth + 2 * kHoverMargin;
 constexpr int kHoverCellHeight = kTileHeight + 2 * kHoverMargin;
 constexpr int kHoverFrames = 8;
+// The selection's strip ("images/selected.png") has cells of the hover's
+// size, as many: the selection goes on from the hover's frame.
+constexpr int kSelectFrames = kHoverFrames;
 constexpr int kShuffleCell = 72;
 constexpr int kShuffleFrames = 8;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace datagen {
 
@@ -68,6 +69,56 @@ std::vector<int16_t> ToPcm(const Signal& signal, double peak = 0.8)
     return out;
 }
 
+// A layer that sounds all the time (a drone) for a loop of `length` samples:
+// drawn on for `fade` samples past the end, and that overrun crossfaded into
+// the start, so the layer's last sample runs on into its first. (Notes need
+// no crossfade: their tails wrap round to the start.)
+Signal LoopedLayer(size_t length, size_t fade, const std::function<double(double t)>& at)
+{
+    Signal out(length);
+    for (size_t i = 0; i < length; ++i)
+        out[i] = at(static_cast<double>(i) / kSampleRate);
+    fade = std::min(fade, length);
+    for (size_t i = 0; i < fade; ++i) {
+        const double w = static_cast<double>(i) / static_cast<double>(fade);
+        out[i] = out[i] * w + at(static_cast<double>(length + i) / kSampleRate) * (1 - w);
+    }
+    return out;
+}
+
+// The crossfade of the drones: long enough that no beat between the two ends
+// is heard.
+constexpr double kLoopFadeSeconds = 2.0;
+
+// A stereo loop, interleaved, turned round to start where both channels are
+// nearest silence and calmest within a few milliseconds of its written start.
+// The Ogg coder treats a stream as coming out of silence: a start far from
+// zero decodes with an error that would make a step where the loop comes round.
+Signal StereoLoop(const Signal& left, const Signal& right)
+{
+    const long frames = static_cast<long>(left.size());
+    const long reach = std::min<long>(frames / 2, static_cast<long>(0.03 * kSampleRate));
+    long start = 0;
+    double quietest = 1e30;
+    for (long i = -reach; i <= reach; ++i) {
+        const size_t at = static_cast<size_t>((i + frames) % frames);
+        const size_t next = (at + 1) % left.size();
+        const double level = std::abs(left[at]) + std::abs(right[at]) + std::abs(left[next] - left[at]) +
+                             std::abs(right[next] - right[at]);
+        if (level < quietest) {
+            quietest = level;
+            start = i;
+        }
+    }
+    Signal both(left.size() * 2);
+    for (long i = 0; i < frames; ++i) {
+        const size_t from = static_cast<size_t>((i + start + frames) % frames);
+        both[2 * i] = left[from];
+        both[2 * i + 1] = right[from];
+    }
+    return both;
+}
+
 // Major pentatonic scale degrees above a root to frequencies.
 double ScaleNote(double root, int degree)
 {
@@ -87,7 +138,8 @@ constexpr int kRest = -99;
 
 // A calm board track: a melody of struck notes on a pentatonic scale, a
 // soft arpeggio under it, a bass note a bar and a breathing drone, in
-// stereo. Note tails wrap round to the start, so the track loops cleanly.
+// stereo. Note tails wrap round to the start and the drone is crossfaded
+// into it, so the track loops without a seam.
 struct TrackSpec {
     std::vector<int> melody; // scale degrees, kRest for silence
     double step;             // seconds a melody step
@@ -132,19 +184,15 @@ std::vector<int16_t> Track(const TrackSpec& spec)
         AddNote(bass, 0, ScaleNote(spec.root, chord) / 2, spec.step * 8, 0.33, {1.0, 0.3}, 1.0);
         mix(bass, b * 8 * spec.step, 0.5, 1.0);
     }
-    for (size_t i = 0; i < left.size(); ++i) {
-        const double t = static_cast<double>(i) / kSampleRate;
+    const Signal drone = LoopedLayer(left.size(), static_cast<size_t>(kLoopFadeSeconds * kSampleRate), [&](double t) {
         const double breathe = 0.5 + 0.5 * std::sin(kTwoPi * t / seconds * 3);
-        const double drone = 0.045 * (0.6 + 0.4 * breathe) * (std::sin(kTwoPi * spec.root / 2 * t) + 0.4 * std::sin(kTwoPi * spec.root * 0.75 * t));
-        left[i] += drone;
-        right[i] += drone;
-    }
-    Signal both(left.size() * 2);
+        return 0.045 * (0.6 + 0.4 * breathe) * (std::sin(kTwoPi * spec.root / 2 * t) + 0.4 * std::sin(kTwoPi * spec.root * 0.75 * t));
+    });
     for (size_t i = 0; i < left.size(); ++i) {
-        both[2 * i] = left[i];
-        both[2 * i + 1] = right[i];
+        left[i] += drone[i];
+        right[i] += drone[i];
     }
-    return ToPcm(both, 0.7);
+    return ToPcm(StereoLoop(left, right), 0.7);
 }
 
 // The menu tune: a slow melody over a soft drone and a low pulse, in stereo,
@@ -187,20 +235,15 @@ std::vector<int16_t> MenuTune(double& seconds)
             right[at + k] += note[k];
         }
     }
-    for (size_t i = 0; i < left.size(); ++i) {
-        const double t = static_cast<double>(i) / kSampleRate;
+    const Signal drone = LoopedLayer(left.size(), static_cast<size_t>(kLoopFadeSeconds * kSampleRate), [&](double t) {
         const double breathe = 0.5 + 0.5 * std::sin(kTwoPi * t / seconds * 2);
-        const double drone = 0.06 * (0.6 + 0.4 * breathe) *
-                             (std::sin(kTwoPi * 146.83 * t) + 0.5 * std::sin(kTwoPi * 220.0 * t + 0.3));
-        left[i] += drone;
-        right[i] += drone * 0.95;
-    }
-    Signal both(left.size() * 2);
+        return 0.06 * (0.6 + 0.4 * breathe) * (std::sin(kTwoPi * 146.83 * t) + 0.5 * std::sin(kTwoPi * 220.0 * t + 0.3));
+    });
     for (size_t i = 0; i < left.size(); ++i) {
-        both[2 * i] = left[i];
-        both[2 * i + 1] = right[i];
+        left[i] += drone[i];
+        right[i] += drone[i] * 0.95;
     }
-    return ToPcm(both, 0.7);
+    return ToPcm(StereoLoop(left, right), 0.7);
 }
 
 void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes)

@@ -67,7 +67,9 @@ bool MakeSounds(const fs::path& root)
     for (const datagen::SoundSpec& spec : datagen::AllSounds()) {
         const fs::path path = root / spec.path;
         fs::create_directories(path.parent_path());
-        const std::vector<uint8_t> bytes = spec.ogg ? audiotest::EncodeOgg(spec.channels, datagen::kSampleRate, spec.samples, 0.2f)
+        // The music (Ogg) at a quality whose coding error stays well below
+        // the steps between its samples, so a loop decodes without a click.
+        const std::vector<uint8_t> bytes = spec.ogg ? audiotest::EncodeOgg(spec.channels, datagen::kSampleRate, spec.samples, 0.4f)
                                                     : datagen::WavFile(spec.channels, datagen::kSampleRate, spec.samples);
         if (!WriteBytes(path, bytes)) {
             std::fprintf(stderr, "datagen: cannot write %s\n", path.string().c_str());
@@ -110,7 +112,7 @@ bool MakeFonts(const fs::path& root, const fs::path& dejavu)
 
 // A proof sheet of the tile faces as the board shows them: a layer of
 // tiles on the jade ground, a few on a second layer, one hovered, one
-// in the shuffle's flare.
+// selected, one in the shuffle's flare.
 bool MakeSheet(const fs::path& path, const fs::path& dejavu)
 {
     const std::vector<datagen::ImageSpec> board = datagen::BoardImages(dejavu.string());
@@ -146,6 +148,17 @@ bool MakeSheet(const fs::path& path, const fs::path& dejavu)
         const int col = over ? 2 : 5, row = 1;
         const int tx = 20 + col * stepX + datagen::kTileWidth / 2, ty = 30 + row * stepY + datagen::kTileHeight / 2;
         sheet.Draw(one, tx - cell / 2 + (over ? 0 : 5), ty - spec.height / 2 - (over ? 0 : 5));
+    }
+    // The selection, on the tile beside the hovered one.
+    for (const datagen::ImageSpec& spec : board) {
+        if (spec.path != "images/selected.png")
+            continue;
+        datagen::Canvas strip(spec.width, spec.height);
+        spec.draw(strip);
+        datagen::Canvas one(datagen::kHoverCellWidth, spec.height);
+        one.Draw(strip, 0, 0);
+        const int tx = 20 + 3 * stepX + datagen::kTileWidth / 2, ty = 30 + stepY + datagen::kTileHeight / 2;
+        sheet.Draw(one, tx - datagen::kHoverCellWidth / 2, ty - spec.height / 2);
     }
     Korvo::ImageLib::Image image;
     const std::vector<uint32_t> pixels = sheet.ToArgb();

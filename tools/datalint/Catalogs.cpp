@@ -4,6 +4,7 @@
 // a finding points at the line of the section or key concerned.
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/LintFiles.h"
+#include "tools/datalint/LoopJoin.h"
 
 #include "core/IniFile.h"
 #include "core/StringUtil.h"
@@ -495,10 +496,11 @@ void CheckMusicList(const std::string& programDir, Report& report)
             for (const std::string& track : tracks) {
                 auto found = decoded.find(track);
                 if (found == decoded.end()) {
-                    // A track plays as the wave "music/<name>" of the sounds folder.
+                    // A track plays as the wave "music/<name>" of the sounds
+                    // folder, and may play again from its start.
                     const SoundFile sound = FindSound(programDir, "sounds/music/" + track, {".ogg", ".wav"});
                     const std::string problem =
-                        sound.path.empty() ? "not found (sounds/music/" + track + ".ogg or .wav)" : DecodeSound(sound);
+                        sound.path.empty() ? "not found (sounds/music/" + track + ".ogg or .wav)" : LoopJoinProblem(sound);
                     found = decoded.emplace(track, problem).first;
                 }
                 if (!found->second.empty())

@@ -2,6 +2,7 @@
 #include "tools/datalint/LayoutLint.h"
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
+#include "tools/datalint/LoopJoin.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -176,19 +177,33 @@ bool IsKeyValueFile(const std::string& rel)
 namespace {
 // --- Decoding -------------------------------------------------------------------------------------------
 
-// Takes the samples a sound reader hands over and keeps nothing.
-class DiscardTarget : public Korvo::SoundTarget {
+// Takes the bytes a sound reader hands over, with their format.
+class KeepTarget : public Korvo::SoundTarget {
 public:
     void SetSampleSize(uint32_t) override {}
-    uint8_t* Begin(const Korvo::PcmFormat&, uint32_t bytes) override
+    uint8_t* Begin(const Korvo::PcmFormat& format, uint32_t bytes) override
     {
-        mSamples.assign(bytes, 0);
-        return mSamples.data();
+        mFormat = format;
+        mBytes.assign(bytes, 0);
+        return mBytes.data();
     }
     bool End() override { return true; }
 
-private:
-    std::vector<uint8_t> mSamples;
+    // The bytes as 16-bit samples (8-bit ones are unsigned, centred on 128).
+    void Samples(std::vector<int16_t>& out) const
+    {
+        out.clear();
+        if (mFormat.bitsPerSample == 8) {
+            for (uint8_t b : mBytes)
+                out.push_back(static_cast<int16_t>((b - 128) * 256));
+        } else if (mFormat.bitsPerSample == 16) {
+            for (std::size_t i = 0; i + 1 < mBytes.size(); i += 2)
+                out.push_back(static_cast<int16_t>(mBytes[i] | mBytes[i + 1] << 8));
+        }
+    }
+
+    Korvo::PcmFormat mFormat;
+    std::vector<uint8_t> mBytes;
 };
 
 struct MemorySource {
@@ -225,7 +240,8 @@ int MemClose(void*) { return 0; }
 long MemTell(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->pos); }
 
 // Decodes a whole Ogg Vorbis file; empty when it decodes, else what failed.
-std::string DecodeOgg(const std::string& path)
+// The samples (16-bit, channels interleaved) go to `samples` when given.
+std::string DecodeOgg(const std::string& path, int& channels, std::vector<int16_t>* samples)
 {
     std::string bytes;
     if (!ReadWhole(path, bytes))
@@ -242,6 +258,7 @@ std::string DecodeOgg(const std::string& path)
     platform::OggStreamInfo info;
     if (!stream.Info(&info) || info.channels < 1 || info.channels > 2)
         return "has no mono or stereo stream";
+    channels = info.channels;
     std::vector<char> buffer(16384);
     int64_t total = 0;
     for (;;) {
@@ -252,6 +269,10 @@ std::string DecodeOgg(const std::string& path)
         if (got == 0)
             break;
         total += got;
+        if (samples != nullptr)
+            for (long i = 0; i + 1 < got; i += 2)
+                samples->push_back(static_cast<int16_t>(static_cast<uint8_t>(buffer[i]) |
+                                                        static_cast<uint8_t>(buffer[i + 1]) << 8));
     }
     if (total == 0)
         return "holds no samples";
@@ -276,14 +297,31 @@ SoundFile FindSound(const std::string& programDir, const std::string& name,
 std::string DecodeSound(const SoundFile& file)
 {
     const std::string ext = Extension(file.rel);
-    DiscardTarget target;
+    KeepTarget target;
+    int channels = 0;
     if (ext == ".wav")
         return Korvo::ReadWavSound(file.path, target) ? std::string() : "is not a PCM WAVE file";
     if (ext == ".au")
         return Korvo::ReadAuSound(file.path, target) ? std::string() : "is not an AU file";
     if (ext == ".ogg")
-        return DecodeOgg(file.path);
+        return DecodeOgg(file.path, channels, nullptr);
     return "has no decoder here";
+}
+
+std::string DecodeSamples(const SoundFile& file, int& channels, std::vector<int16_t>& samples)
+{
+    samples.clear();
+    const std::string ext = Extension(file.rel);
+    if (ext == ".ogg")
+        return DecodeOgg(file.path, channels, &samples);
+    if (ext != ".wav")
+        return "has no decoder here";
+    KeepTarget target;
+    if (!Korvo::ReadWavSound(file.path, target))
+        return "is not a PCM WAVE file";
+    channels = target.mFormat.channels;
+    target.Samples(samples);
+    return std::string();
 }
 
 std::string ImageProblem(const std::string& programDir, const std::string& rel)
@@ -730,7 +768,9 @@ void CheckSoundDescriptions(const std::string& programDir, Report& report)
             report.Error(rel, waveLine, "wave '" + descr.GetWaveName() + "' not found in " + kWaveFolder);
             continue;
         }
-        const std::string problem = DecodeSound(file);
+        // Music plays again from its start.
+        const std::string problem =
+            groupOk && descr.GetGroup() == Sound::kGroupMusic ? LoopJoinProblem(file) : DecodeSound(file);
         if (!problem.empty())
             report.Error(rel, waveLine, "wave file '" + file.rel + "' " + problem);
     }

@@ -24,6 +24,9 @@
 //   picture, and its frames and active cell name existing cells; the board's
 //   own three are there, and the shuffle animation ends.
 // - The music list has playlists, none empty, of tracks that decode.
+// - Every music track (the music list's, and the waves of the Music group's
+//   sound descriptions) runs from its end into its start without a jump, so
+//   it loops without a click.
 // - Both stage lists name stage files that exist, each with levels (layout,
 //   type 0-2, time) and a character the character catalog holds.
 // - Every character has its portrait and map picture.

@@ -3,6 +3,7 @@
 // pictures by name.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ SoundFile FindSound(const std::string& programDir, const std::string& name,
                     std::initializer_list<const char*> extensions);
 // Empty when the file decodes to the end, else what is wrong with it.
 std::string DecodeSound(const SoundFile& file);
+// An Ogg Vorbis or WAVE file's samples as 16-bit values, channels
+// interleaved; the result as DecodeSound's.
+std::string DecodeSamples(const SoundFile& file, int& channels, std::vector<int16_t>& samples);
 // Empty when the picture a data file names (with or without extension)
 // is found and decodes, else "not found" or "does not decode".
 std::string ImageProblem(const std::string& programDir, const std::string& rel);

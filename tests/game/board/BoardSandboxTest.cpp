@@ -1,12 +1,17 @@
 // The sandbox's board without a window: the deal from a seed, the mouse and
 // keys it passes to the layout, and the swap and remover runs it ends at
-// once (there are no flights or removal effects to end them later); in the
-// headless application's loop, what a still board costs against a moving one.
+// once (there are no flights or removal effects to end them later); each
+// tile's shadow; in the headless application's loop, what a still board
+// costs against a moving one.
 #include "tests/framework/AppTestSupport.h"
+#include "tests/game/board/LayoutDrawTestSupport.h"
 #include "tests/game/board/LayoutPlaySupport.h"
 #include "tests/game/board/sandbox/SandboxBoard.h"
 
 #include "game/effects/Picture.h"
+#include "game/effects/SpriteDescr.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,46 @@ TEST(BoardSandbox, StartsTheNamedLayoutDealtFromTheSeedAndFadingIn)
 
     SandboxBoard missing;
     EXPECT_FALSE(missing.Start("Nowhere", 1));
+}
+
+// Each tile's shadow ("data/shadow.spr") is drawn centred on the tile just
+// before the tile: it shows round the tile, on what lies below and beside
+// it, and fades with the board.
+TEST(BoardSandbox, EachTileHasItsShadowDrawnUnderItCentredOnIt)
+{
+    LayoutFolder folder;
+    folder.WriteData("data/shadow.spr", "[Main]\r\nImageFile=images/shadow.png\r\nRects=0,0,74,85\r\n");
+    GiveFaceImages(folder.mTileset, [](int) { return 0xFFFFFFFFu; });
+    folder.Write("One.lay", LayoutText(1, 4, 12, {{0, 0, 0, 1, 0}, {0, 0, 8, 1, 0}}));
+    SandboxBoard board;
+    ASSERT_TRUE(board.Start("One", 1));
+    board.Resize(0, 0, 1024, 768);
+    SpriteDescr* shadow = SpriteCache::Find("data/shadow.spr");
+    ASSERT_NE(shadow, nullptr);
+    Korvo::MemoryImage shade(nullptr);
+    std::vector<uint32_t> black(74 * 85, 0xFF000000u);
+    shade.SetBits(black.data(), 74, 85, true);
+    shadow->image = &shade;
+
+    Layout_t& l = *board.GetLayout();
+    const int cx = static_cast<int>(l.Item(0)->q[0].x), cy = static_cast<int>(l.Item(0)->q[0].y);
+    auto drawn = [&](float fade, int x, int y) {
+        l.mFadeAlpha = fade;
+        Korvo::MemoryImage screen(nullptr);
+        screen.Create(1024, 768);
+        Korvo::Graphics g(&screen);
+        board.Draw(&g);
+        return screen.GetBits()[y * 1024 + x] & 0xFFFFFF;
+    };
+    l.SetFadeMode(2);
+    EXPECT_GE(drawn(255, cx, cy) & 0xFF, 0xF0u);                            // the tile over its shadow
+    EXPECT_EQ(drawn(255, cx - 29 - 4, cy), 0u);                             // the shadow beside the tile
+    EXPECT_EQ(drawn(255, cx, cy + 35 + 4), 0u);                             // and below it
+    EXPECT_EQ(drawn(255, cx - 37 - 2, cy), boardsandbox::kBackground);      // past the shadow
+    const uint32_t half = drawn(128, cx - 29 - 4, cy);                      // half faded: half dark
+    EXPECT_GT(half & 0xFF, 0u);
+    EXPECT_LT(half & 0xFF, boardsandbox::kBackground & 0xFF);
+    shadow->image = nullptr;
 }
 
 TEST(BoardSandbox, ALeftClickPlaysAPairAndUndoBringsItBack)

@@ -3,7 +3,11 @@
 #include "tests/game/GameAppTestSupport.h"
 
 #include "game/LoadingScreen.h"
+#include "game/ResourceIds.h"
 #include "game/board/Layouts.h"
+#include "game/effects/AnimObject2.h"
+#include "game/effects/SpriteDescr.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,41 @@ TEST(LayoutStartup, TheTitleIsOnScreenBeforeTheLayoutGraphicsArePrepared)
     app.WaitForLoadingThread();
     EXPECT_TRUE(titleDrawn);
     EXPECT_GT(presentsAtLayouts, presentsBefore);
+}
+
+// The hover and the selection both come from "data/over.anim"; the hover is
+// given the picture IMAGE_OVER, while the selection keeps the file's own
+// picture, so the two look apart. (The board sets up its layout's graphics
+// once everything is loaded.)
+TEST(LayoutStartup, TheSelectionKeepsTheAnimationsPictureWhileTheHoverShowsIMAGE_OVER)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir.Path() + "/images/selected.png", 64, 12);
+    testsupport::WriteFile(env.mDir.Path() + "/data/over.anim",
+                           "[Main]\r\nSprite=Glow\r\nFrames=0,1\r\nFrameDelay=7\r\n[Glow]\r\n"
+                           "ImageFile=images/selected.png\r\nRects=0,0,32,12\r\nColCount=2\r\nRowCount=1\r\n");
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    ASSERT_NE(GetImageById(IMAGE_OVER), nullptr);
+
+    Layout_t layout;
+    layout.InitGraphics();
+    ASSERT_NE(layout.mHoverAnim->sprite, nullptr);
+    ASSERT_NE(layout.mSelectAnim->sprite, nullptr);
+    EXPECT_EQ(layout.mHoverAnim->sprite->image, GetImageById(IMAGE_OVER));
+    ASSERT_NE(layout.mSelectAnim->sprite->image, nullptr);
+    EXPECT_EQ(layout.mSelectAnim->sprite->image->GetWidth(), 64);
+    // Both keep the file's cells.
+    EXPECT_EQ(layout.mHoverAnim->sprite->cells.size(), 2u);
+    EXPECT_EQ(layout.mSelectAnim->sprite->cells.size(), 2u);
+
+    // A second set-up does the same (and leaks nothing).
+    layout.InitGraphics();
+    EXPECT_EQ(layout.mHoverAnim->sprite->image, GetImageById(IMAGE_OVER));
+    EXPECT_EQ(layout.mSelectAnim->sprite->image->GetWidth(), 64);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/board/Layout.h"
 #include "game/board/LayoutListener.h"
 #include "game/effects/AnimObject2.h"
+#include "game/effects/SpriteDescr.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 
@@ -176,6 +177,20 @@ public:
     }
 
     // --- LayoutListener ---------------------------------------------------------------
+    // Each tile's shadow, centred on the tile and drawn just before it: it
+    // darkens the ground beside the tile and the sides of the layers under
+    // it, so the layers of a pile read apart. It fades with the board.
+    void OnDrawItemOverlay(Korvo::Graphics* g, LayoutItem* tile) override
+    {
+        SpriteDescr* shadow = SpriteCache::Find("data/shadow.spr");
+        if (g == nullptr || tile == nullptr || mLayout == nullptr || shadow == nullptr || !shadow->CanDraw())
+            return;
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Korvo::Color(255, 255, 255, static_cast<int>(mLayout->mFadeAlpha)));
+        shadow->Draw(*g, tile->q[0].x, tile->q[0].y, true);
+        g->PopState();
+    }
     void OnSwapBonus(LayoutItem*, LayoutItem*, LayoutItem*) override { mSwapStarted = true; }
     void OnRemoverBonus(ItemList*, LayoutItem*) override { mRemoverStarted = true; }
 
