@@ -239,8 +239,16 @@ void HTTPTransfer::WorkerThreadProc()
                         break;
                     continue;
                 }
-                if (count < 1)
-                    break; // closed or failed: the response ends here
+                if (count < 1) {
+                    // Closed or failed: the response ends here, and is a
+                    // failure unless it was whole.
+                    reader.InputEnded();
+                    if (reader.Result() != HTTPResponseReader::kFine) {
+                        mResult = reader.Result();
+                        mStopRequest = true;
+                    }
+                    break;
+                }
                 reader.Take(received, std::size_t(count));
             }
             {

@@ -19,13 +19,14 @@ class HTTPTransfer {
 public:
     // Results.
     enum {
-        RESULT_DONE = 0,         // the response was received
+        RESULT_DONE = 0,         // the response was received whole
         RESULT_NOT_STARTED = 1,  // nothing sent since construction or reset
         RESULT_NOT_COMPLETED = 2, // in progress
         RESULT_NOT_FOUND = 3,    // the server answered 404
         RESULT_HTTP_ERROR = 4,   // another status than 200, or an answer we do not take
         RESULT_ABORTED = 5,      // aborted by the caller
-        RESULT_SOCKET_ERROR = 6, // no socket, a failed wait, or the time limit passed
+        RESULT_SOCKET_ERROR = 6, // no socket, a failed wait, the time limit passed, or the connection
+                                 // ended before the response did
         RESULT_INVALID_ADDR = 7, // the host could not be resolved
         RESULT_CONNECT_FAIL = 8,
         RESULT_SEND_FAIL = 9,

@@ -334,28 +334,35 @@ TEST(CrashReportWindows, TheStatusCountsSecondsAndAbortEndsOnceTheTransferReport
 
 TEST(CrashReportWindows, AFailedUploadOffersRetryUntilCancelled)
 {
-    Screens screens;
-    const std::string host = std::string("127.0.0.1:") + std::to_string(CrashReportServer::UnusedPort());
-    W windows(Request(host), screens.Opener());
-    StartUpload(windows, screens, "x", true);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        ASSERT_TRUE(StepUntil(windows, [&] { return windows.IsShown(W::WINDOW_FAILED); }));
-        ASSERT_FALSE(windows.IsDone());
-        platform::HeadlessSmallWindow* failed = screens["Connection Failed"];
-        ASSERT_NE(failed, nullptr);
-        EXPECT_TRUE(failed->mVisible);
-        EXPECT_EQ(windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY)->mLabel, u"Retry");
-        if (attempt == 0) {
-            Click(failed, windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY));
-            gNow += W::kPollMs;
-            windows.Step(gNow);
-            EXPECT_FALSE(windows.IsShown(W::WINDOW_FAILED));
+    // Nobody listens, or the server's answer is cut off: the report did not
+    // surely arrive either way.
+    CrashReportServer cutOff("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nO");
+    const std::string hosts[] = {std::string("127.0.0.1:") + std::to_string(CrashReportServer::UnusedPort()),
+                                 cutOff.Host()};
+    for (const std::string& host : hosts) {
+        SCOPED_TRACE(host);
+        Screens screens;
+        W windows(Request(host), screens.Opener());
+        StartUpload(windows, screens, "x", true);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(StepUntil(windows, [&] { return windows.IsShown(W::WINDOW_FAILED); }));
+            ASSERT_FALSE(windows.IsDone());
+            platform::HeadlessSmallWindow* failed = screens["Connection Failed"];
+            ASSERT_NE(failed, nullptr);
+            EXPECT_TRUE(failed->mVisible);
+            EXPECT_EQ(windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY)->mLabel, u"Retry");
+            if (attempt == 0) {
+                Click(failed, windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY));
+                gNow += W::kPollMs;
+                windows.Step(gNow);
+                EXPECT_FALSE(windows.IsShown(W::WINDOW_FAILED));
+            }
         }
+        Click(screens["Connection Failed"], windows.GetButton(W::WINDOW_FAILED, W::ID_CANCEL));
+        gNow += W::kPollMs;
+        windows.Step(gNow);
+        EXPECT_EQ(windows.GetOutcome(), W::OUTCOME_ABORTED);
     }
-    Click(screens["Connection Failed"], windows.GetButton(W::WINDOW_FAILED, W::ID_CANCEL));
-    gNow += W::kPollMs;
-    windows.Step(gNow);
-    EXPECT_EQ(windows.GetOutcome(), W::OUTCOME_ABORTED);
 }
 
 TEST(CrashReportWindows, AWindowThatCannotOpenEndsTheLoopWithoutSending)

@@ -52,13 +52,20 @@ TEST(HTTPTransfer, TheStatusAndTheBodyGiveTheResult)
     const Case cases[] = {
         {"200 with a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", HTTPTransfer::RESULT_DONE, "hello"},
         {"200 until closed", "HTTP/1.0 200 OK\r\nServer: t\r\n\r\nall of it", HTTPTransfer::RESULT_DONE, "all of it"},
-        // A peer that closes before the announced length: done, with what came.
-        {"closed early", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", HTTPTransfer::RESULT_DONE, "abc"},
+        // A peer that closes before the response is whole: a failure, so that
+        // a report cut off is never taken for one sent.
+        {"closed before the length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc",
+         HTTPTransfer::RESULT_SOCKET_ERROR, "abc"},
+        {"closed inside a chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",
+         HTTPTransfer::RESULT_SOCKET_ERROR, "ab"},
+        {"closed before the last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n",
+         HTTPTransfer::RESULT_SOCKET_ERROR, "ab"},
+        {"closed inside the header", "HTTP/1.1 200 OK\r\nContent-Len", HTTPTransfer::RESULT_SOCKET_ERROR, ""},
+        {"closed at once", "", HTTPTransfer::RESULT_SOCKET_ERROR, ""},
         {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", HTTPTransfer::RESULT_NOT_FOUND, ""},
         {"302", "HTTP/1.1 302 Found\r\nLocation: http://elsewhere/\r\n\r\n", HTTPTransfer::RESULT_HTTP_ERROR, ""},
         {"status line too short", "HTTP/1.1 2\r\n\r\nabc", HTTPTransfer::RESULT_HTTP_ERROR, ""},
         {"body over 16 MB", "HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\n\r\nabc", HTTPTransfer::RESULT_HTTP_ERROR, ""},
-        {"closed at once", "", HTTPTransfer::RESULT_DONE, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
