@@ -16,8 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -180,6 +183,103 @@ TEST(HTTPTransfer, FailuresBeforeTheResponseHaveTheirOwnResults)
         SendAndWait(transfer, c.url);
         EXPECT_EQ(transfer.GetResultCode(), c.result);
         EXPECT_EQ(transfer.GetContent(), "");
+    }
+}
+
+// A name server of the test's own: every look-up of a name waits until the
+// test releases it, then answers the loopback address.
+struct SlowNameServer {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    int asked = 0;
+    int answered = 0;
+
+    HTTPTransfer::HostResolver Resolver(const std::shared_ptr<SlowNameServer>& self)
+    {
+        return [self](const std::string&, uint32_t& address) {
+            std::unique_lock<std::mutex> hold(self->lock);
+            ++self->asked;
+            self->changed.notify_all();
+            self->changed.wait(hold, [&] { return self->released; });
+            address = htonl(INADDR_LOOPBACK);
+            ++self->answered;
+            return true;
+        };
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        released = true;
+        changed.notify_all();
+    }
+    // Waits (at most 10 s) until the condition holds.
+    bool WaitUntil(const std::function<bool()>& condition)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(10), condition);
+    }
+};
+
+TEST(HTTPTransfer, ANameLookedUpInTimeIsConnectedTo)
+{
+    LoopbackServer server([](int connection) {
+        LoopbackServer::ReadRequest(connection);
+        LoopbackServer::Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+    });
+    auto names = std::make_shared<SlowNameServer>();
+    names->Release();
+    HTTPTransfer transfer;
+    transfer.SetResolver(names->Resolver(names));
+    SendAndWait(transfer, "http://crash.example:" + std::to_string(server.Port()) + "/");
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_DONE);
+    EXPECT_EQ(transfer.GetContent(), "OK");
+    // A name that has no address.
+    transfer.SetResolver([](const std::string&, uint32_t&) { return false; });
+    SendAndWait(transfer, "http://nowhere.example/");
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_INVALID_ADDR);
+}
+
+TEST(HTTPTransfer, ALookUpThatTakesTooLongEndsAtTheTimeLimitOrAnAbortAndItsAnswerIsDropped)
+{
+    for (bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "abort" : "time limit");
+        auto names = std::make_shared<SlowNameServer>();
+        int answeredWhenEnded = -1;
+        {
+            // Released at the latest after 10 s, so that a transfer that waits
+            // for the look-up still ends.
+            std::atomic<bool> ended{false};
+            std::thread releaser([&] {
+                for (int i = 0; i < 1000 && !ended; ++i)
+                    Pause(10);
+                names->Release();
+            });
+            HTTPTransfer transfer;
+            transfer.SetTimeLimit(abort ? 60000 : 300);
+            transfer.SetResolver(names->Resolver(names));
+            transfer.SendRequest("http://crash.example:1/", kRequest);
+            EXPECT_TRUE(names->WaitUntil([&] { return names->asked == 1; }));
+            if (abort)
+                transfer.Abort();
+            transfer.WaitFor();
+            {
+                std::lock_guard<std::mutex> hold(names->lock);
+                answeredWhenEnded = names->answered;
+            }
+            ended = true;
+            EXPECT_EQ(transfer.GetResultCode(),
+                      abort ? HTTPTransfer::RESULT_ABORTED : HTTPTransfer::RESULT_SOCKET_ERROR);
+            // The transfer goes before the answer comes: the answer must
+            // not reach it.
+            releaser.join();
+        }
+        EXPECT_EQ(answeredWhenEnded, 0);
+        EXPECT_TRUE(names->WaitUntil([&] { return names->answered == 1; }));
+        // The look-up's thread lets go of the name server when it ends.
+        for (int i = 0; i < 1000 && names.use_count() > 1; ++i)
+            Pause(10);
+        EXPECT_EQ(names.use_count(), 1);
     }
 }
 
