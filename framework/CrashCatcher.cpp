@@ -278,20 +278,23 @@ void CrashCatcher::ShowReportWindow(const std::string& errorTitle, const std::st
 
 void CrashCatcher::HandleException(const platform::CrashFacts& facts)
 {
+    // The faulting thread waits for this report and may hold any of the
+    // program's locks (the display's, say). The report is made of what needs
+    // none and written first; nothing after it waits for a lock the program
+    // may hold, so the report is never lost and the program never freezes.
     KorvoAppBase* app = Application();
-    if (app != nullptr)
-        app->CrashOccurred();
-
     CrashReportInput input = Resolve(facts);
     input.systemText = GetSysInfo();
     if (app != nullptr)
         input.appText = app->GetCrashInfoText();
     const std::string report = BuildReport(input);
     const std::string title = ErrorTitle(input.section, input.offset);
-    if (app != nullptr)
-        app->CopyToClipboard(report);
-
     WriteReportFile(report);
+
+    if (app != nullptr) {
+        app->CrashOccurred();
+        app->CopyToClipboard(report);
+    }
 
     sDemoAttached = false;
     if (app != nullptr) {

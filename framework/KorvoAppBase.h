@@ -198,6 +198,10 @@ public:
     virtual void Shutdown();
     virtual void ShutdownHook() {}
     virtual void PreTerminate() {}
+    // Called by the crash reporter on its own thread while the faulting
+    // thread waits, perhaps holding the display lock: silences the music,
+    // hides the window, sets the crashed flag and shows the arrow, without
+    // waiting for a lock that thread may hold. An override must not either.
     virtual void CrashOccurred();
     [[noreturn]] void DoExit(int code);
 
