@@ -3,8 +3,10 @@
 #include "core/StringUtil.h"
 #include "framework/CrashReportWindows.h"
 #include "framework/KorvoAppBase.h"
+#include "platform/AppData.h"
 #include "platform/BesideProgram.h"
 #include "platform/Files.h"
+#include "platform/ProgramImage.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -249,9 +251,19 @@ CrashReportInput CrashCatcher::Resolve(const platform::CrashFacts& facts)
 
 std::string CrashCatcher::ReportFilePath()
 {
-    std::string folder;
-    if (Application() != nullptr)
-        folder = GetAppDataFolder();
+    // The data folder once the application has named it (also after the
+    // application has gone); before that, the one it will name; without an
+    // application at all, one of the program's own name. The program's
+    // folder (read-only where the game is installed) only when there is no
+    // per-user data folder.
+    std::string folder = GetAppDataFolder();
+    if (folder.empty()) {
+        const std::string base = platform::AppDataFolder();
+        KorvoAppBase* app = Application();
+        if (!base.empty())
+            folder = app != nullptr ? app->AppDataFolderUnder(base)
+                                    : base + "/" + GetFileNameFromPath(platform::ProgramPath());
+    }
     if (folder.empty())
         folder = platform::FolderForFilesBesideProgram("");
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
