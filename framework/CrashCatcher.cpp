@@ -78,6 +78,8 @@ void ShowCrashWindows(const std::string& errorTitle, const std::string& report)
         CrashCatcher::Application(), errorTitle, report,
         CrashCatcher::sDemoAttached ? CrashCatcher::sAttachedDemoName : std::string(), CrashCatcher::sUploadHost);
     request.mOfferUpload = CrashCatcher::sOfferUpload;
+    if (CrashCatcher::sReportToClipboard)
+        request.mClipboardText = report;
     ShowCrashReportWindows(request);
 }
 
@@ -91,6 +93,7 @@ std::string CrashCatcher::sErrorTitle;
 std::string CrashCatcher::sErrorText;
 bool CrashCatcher::sDemoAttached = false;
 std::string CrashCatcher::sAttachedDemoName;
+bool CrashCatcher::sReportToClipboard = true;
 
 bool CrashCatcher::Install()
 {
@@ -303,6 +306,8 @@ void CrashCatcher::HandleException(const platform::CrashFacts& facts)
     const std::string title = ErrorTitle(input.section, input.offset);
     WriteReportFile(report);
 
+    // A playback leaves the clipboard alone, the report window's too.
+    sReportToClipboard = app == nullptr || !app->mPlayingDemoBuffer;
     if (app != nullptr) {
         app->CrashOccurred();
         app->CopyToClipboard(report);

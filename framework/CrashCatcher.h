@@ -89,6 +89,10 @@ public:
     static std::string sErrorText;
     static bool sDemoAttached;
     static std::string sAttachedDemoName;
+    // The report window puts the report on the clipboard (and serves it to
+    // other programs while it is open); not when the crash came in a
+    // playback, which leaves the clipboard alone.
+    static bool sReportToClipboard;
 };
 
 } // namespace Korvo

@@ -448,6 +448,9 @@ CrashReportWindows::CrashReportWindows(const CrashReportRequest& request, CrashW
     mArial9Bold = std::make_unique<CrashFont>("Arial", 9, true);
     mCourier8 = std::make_unique<CrashFont>("Courier New", 8, false);
     Show(WINDOW_REPORT, true);
+    Window* report = mWindows[WINDOW_REPORT].get();
+    if (!mRequest.mClipboardText.empty() && report != nullptr && report->mSurface)
+        report->mSurface->OfferClipboardText(mRequest.mClipboardText);
 }
 
 CrashReportWindows::~CrashReportWindows()

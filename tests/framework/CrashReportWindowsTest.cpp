@@ -7,6 +7,7 @@
 #include "framework/CrashReportWindows.h"
 #include "framework/HTTPTransfer.h"
 #include "framework/WidgetManager.h"
+#include "platform/Clipboard.h"
 #include "platform/SmallWindow.h"
 #include "platform/WindowMessages.h"
 #include "tests/framework/AppTestSupport.h"
@@ -362,6 +363,19 @@ TEST(CrashReportWindows, AFailedUploadOffersRetryUntilCancelled)
         gNow += W::kPollMs;
         windows.Step(gNow);
         EXPECT_EQ(windows.GetOutcome(), W::OUTCOME_ABORTED);
+    }
+}
+
+TEST(CrashReportWindows, TheReportWindowOffersTheClipboardTextWhenThereIsOne)
+{
+    for (const std::string& text : {std::string("Exception at 0023:0040ABCD \xE9"), std::string()}) {
+        SCOPED_TRACE(text);
+        Screens screens;
+        CrashReportRequest request = Request();
+        request.mClipboardText = text;
+        W windows(request, screens.Opener());
+        ASSERT_NE(screens["Fatal Error!"], nullptr);
+        EXPECT_EQ(screens["Fatal Error!"]->mClipboard, platform::Latin1ToUtf8(text));
     }
 }
 
