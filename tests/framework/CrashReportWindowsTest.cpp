@@ -314,13 +314,20 @@ TEST(CrashReportWindows, TheStatusCountsSecondsAndAbortEndsOnceTheTransferReport
     StartUpload(windows, screens, "x", true);
     ASSERT_TRUE(StepUntil(windows, [&] { return server.Accepted() > 0; }));
 
+    // The status has counted the seconds since the window came (the
+    // connection may take more than one on a busy machine); from here on it
+    // counts one more each second, and after nine dots starts again.
     const uint32_t start = gNow;
-    EXPECT_EQ(windows.mStatusText->GetText(), "Please Wait");
-    std::string dots;
+    const std::string first = windows.mStatusText->GetText();
+    ASSERT_EQ(first.rfind("Please Wait", 0), 0u) << first;
+    int count = int(first.size() - 11) / 2;
     for (int second = 1; second <= 12; ++second) {
         windows.Step(start + uint32_t(second) * 1000);
-        dots = second % 10 == 0 ? "" : dots + " .";
-        EXPECT_EQ(windows.mStatusText->GetText(), std::string("Please Wait") + dots) << second;
+        count = (count + 1) % 10;
+        std::string expected = "Please Wait";
+        for (int dot = 0; dot < count; ++dot)
+            expected += " .";
+        EXPECT_EQ(windows.mStatusText->GetText(), expected) << second;
     }
     gNow = start + 12000;
 
