@@ -293,10 +293,11 @@ void CrashCatcher::ShowReportWindow(const std::string& errorTitle, const std::st
 
 void CrashCatcher::HandleException(const platform::CrashFacts& facts)
 {
-    // The faulting thread waits for this report and may hold any of the
-    // program's locks (the display's, say). The report is made of what needs
-    // none and written first; nothing after it waits for a lock the program
-    // may hold, so the report is never lost and the program never freezes.
+    // The faulting thread waits for this report and may hold a lock of the
+    // program's (the display lock, held through every frame). The report is
+    // made of what takes none of them and written first, so it is never
+    // lost; what follows only tries the display lock (the cursor) or keeps
+    // away from it (the windows' images), so the report never waits on it.
     KorvoAppBase* app = Application();
     CrashReportInput input = Resolve(facts);
     input.systemText = GetSysInfo();
