@@ -335,9 +335,6 @@ bool WriteSoundCacheFile(const std::string& path, const PcmFormat& format, const
 {
     if (path.empty())
         return false;
-    FILE* f = platform::OpenFile(path, "wb");
-    if (f == nullptr)
-        return false;
 
     FileTime sourceTime;
     GetFileLastWriteTime(sourceName, sourceTime);
@@ -357,27 +354,22 @@ bool WriteSoundCacheFile(const std::string& path, const PcmFormat& format, const
     PutTag(head, "data");
     PutU32(head, size);
 
-    bool ok = WriteAll(f, head.data(), head.size());
     // Scrambled in place, and put back once written: no copy of the samples.
     XorBytes(samples, size, kSoundCacheKey);
-    ok = ok && WriteAll(f, samples, size);
-    ok = std::fclose(f) == 0 && ok;
+    const bool ok = platform::WriteFileAtomicStream(
+        path, [&](FILE* f) { return WriteAll(f, head.data(), head.size()) && WriteAll(f, samples, size); });
     XorBytes(samples, size, kSoundCacheKey);
     return ok;
 }
 
 bool WritePlainWavFile(const std::string& path, const PcmFormat& format, const uint8_t* samples, uint32_t size)
 {
-    FILE* f = platform::OpenFile(path, "wb");
-    if (f == nullptr)
-        return false;
     std::vector<uint8_t> head;
     PutWavHead(head, format, size);
     PutTag(head, "data");
     PutU32(head, size);
-    bool ok = WriteAll(f, head.data(), head.size()) && WriteAll(f, samples, size);
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return platform::WriteFileAtomicStream(
+        path, [&](FILE* f) { return WriteAll(f, head.data(), head.size()) && WriteAll(f, samples, size); });
 }
 
 } // namespace Korvo

@@ -13,6 +13,8 @@ public:
     CritSect& operator=(const CritSect&) = delete;
 
     void Lock() { mMutex.lock(); }
+    // Takes the section only when no other thread holds it.
+    bool TryLock() { return mMutex.try_lock(); }
     void Unlock() { mMutex.unlock(); }
 
 private:
@@ -29,6 +31,25 @@ public:
 
 private:
     CritSect& mSection;
+};
+
+// Holds the critical section for the length of a scope when it was free (or
+// already this thread's); Held() tells.
+class CritSectTryLock {
+public:
+    explicit CritSectTryLock(CritSect& section) : mSection(section), mHeld(section.TryLock()) {}
+    ~CritSectTryLock()
+    {
+        if (mHeld)
+            mSection.Unlock();
+    }
+    CritSectTryLock(const CritSectTryLock&) = delete;
+    CritSectTryLock& operator=(const CritSectTryLock&) = delete;
+    bool Held() const { return mHeld; }
+
+private:
+    CritSect& mSection;
+    bool mHeld;
 };
 
 } // namespace Korvo

@@ -3,8 +3,10 @@
 #include "core/StringUtil.h"
 #include "framework/CrashReportWindows.h"
 #include "framework/KorvoAppBase.h"
+#include "platform/AppData.h"
 #include "platform/BesideProgram.h"
 #include "platform/Files.h"
+#include "platform/ProgramImage.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -76,6 +78,8 @@ void ShowCrashWindows(const std::string& errorTitle, const std::string& report)
         CrashCatcher::Application(), errorTitle, report,
         CrashCatcher::sDemoAttached ? CrashCatcher::sAttachedDemoName : std::string(), CrashCatcher::sUploadHost);
     request.mOfferUpload = CrashCatcher::sOfferUpload;
+    if (CrashCatcher::sReportToClipboard)
+        request.mClipboardText = report;
     ShowCrashReportWindows(request);
 }
 
@@ -89,6 +93,7 @@ std::string CrashCatcher::sErrorTitle;
 std::string CrashCatcher::sErrorText;
 bool CrashCatcher::sDemoAttached = false;
 std::string CrashCatcher::sAttachedDemoName;
+bool CrashCatcher::sReportToClipboard = true;
 
 bool CrashCatcher::Install()
 {
@@ -249,9 +254,19 @@ CrashReportInput CrashCatcher::Resolve(const platform::CrashFacts& facts)
 
 std::string CrashCatcher::ReportFilePath()
 {
-    std::string folder;
-    if (Application() != nullptr)
-        folder = GetAppDataFolder();
+    // The data folder once the application has named it (also after the
+    // application has gone); before that, the one it will name; without an
+    // application at all, one of the program's own name. The program's
+    // folder (read-only where the game is installed) only when there is no
+    // per-user data folder.
+    std::string folder = GetAppDataFolder();
+    if (folder.empty()) {
+        const std::string base = platform::AppDataFolder();
+        KorvoAppBase* app = Application();
+        if (!base.empty())
+            folder = app != nullptr ? app->AppDataFolderUnder(base)
+                                    : base + "/" + GetFileNameFromPath(platform::ProgramPath());
+    }
     if (folder.empty())
         folder = platform::FolderForFilesBesideProgram("");
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
@@ -278,20 +293,26 @@ void CrashCatcher::ShowReportWindow(const std::string& errorTitle, const std::st
 
 void CrashCatcher::HandleException(const platform::CrashFacts& facts)
 {
+    // The faulting thread waits for this report and may hold a lock of the
+    // program's (the display lock, held through every frame). The report is
+    // made of what takes none of them and written first, so it is never
+    // lost; what follows only tries the display lock (the cursor) or keeps
+    // away from it (the windows' images), so the report never waits on it.
     KorvoAppBase* app = Application();
-    if (app != nullptr)
-        app->CrashOccurred();
-
     CrashReportInput input = Resolve(facts);
     input.systemText = GetSysInfo();
     if (app != nullptr)
         input.appText = app->GetCrashInfoText();
     const std::string report = BuildReport(input);
     const std::string title = ErrorTitle(input.section, input.offset);
-    if (app != nullptr)
-        app->CopyToClipboard(report);
-
     WriteReportFile(report);
+
+    // A playback leaves the clipboard alone, the report window's too.
+    sReportToClipboard = app == nullptr || !app->mPlayingDemoBuffer;
+    if (app != nullptr) {
+        app->CrashOccurred();
+        app->CopyToClipboard(report);
+    }
 
     sDemoAttached = false;
     if (app != nullptr) {

@@ -66,8 +66,11 @@ public:
     static std::string BuildReport(const CrashReportInput& input);
     // Looks the captured addresses up in the loaded modules.
     static CrashReportInput Resolve(const platform::CrashFacts& facts);
-    // Where "crash.txt" goes: the application's data folder, else the folder
-    // for files beside the program.
+    // Where "crash.txt" goes: the application's data folder, the one it
+    // will name before it has, or one of the program's own name in the
+    // per-user data folder without an application; beside the program only
+    // when there is no per-user data folder. Missing folders are made when
+    // the report is written.
     static std::string ReportFilePath();
     static bool WriteReportFile(const std::string& report);
 
@@ -86,6 +89,10 @@ public:
     static std::string sErrorText;
     static bool sDemoAttached;
     static std::string sAttachedDemoName;
+    // The report window puts the report on the clipboard (and serves it to
+    // other programs while it is open); not when the crash came in a
+    // playback, which leaves the clipboard alone.
+    static bool sReportToClipboard;
 };
 
 } // namespace Korvo

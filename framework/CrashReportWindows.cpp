@@ -448,6 +448,9 @@ CrashReportWindows::CrashReportWindows(const CrashReportRequest& request, CrashW
     mArial9Bold = std::make_unique<CrashFont>("Arial", 9, true);
     mCourier8 = std::make_unique<CrashFont>("Courier New", 8, false);
     Show(WINDOW_REPORT, true);
+    Window* report = mWindows[WINDOW_REPORT].get();
+    if (!mRequest.mClipboardText.empty() && report != nullptr && report->mSurface)
+        report->mSurface->OfferClipboardText(mRequest.mClipboardText);
 }
 
 CrashReportWindows::~CrashReportWindows()
@@ -512,7 +515,9 @@ CrashReportWindows::Window* CrashReportWindows::Open(WindowKind kind)
     w->mHeight = layout.mHeight;
     w->mSurface = mOpener(w->mTitle, w->mX, w->mY, w->mWidth, w->mHeight);
     w->mManager = std::make_unique<WidgetManager>(nullptr);
-    w->mScreen = std::make_unique<MemoryImage>();
+    // Registered nowhere: the application's image set is kept under the
+    // display lock, which the crashed thread may hold.
+    w->mScreen = std::make_unique<MemoryImage>(static_cast<AppServices*>(nullptr));
     w->mScreen->Create(w->mWidth, w->mHeight);
     w->mManager->mImage = w->mScreen.get();
     const Rect client(0, 0, w->mWidth, w->mHeight);

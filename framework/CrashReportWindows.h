@@ -54,6 +54,9 @@ struct CrashReportRequest {
     // Without an application object the windows still show, but "Send
     // Report" and "Continue" are disabled.
     bool mHasApplication = true;
+    // Put on the clipboard by the report window, which serves it to other
+    // programs while the windows are open; empty for nothing.
+    std::string mClipboardText;
 };
 
 // Opens the window a crash window is shown in, by its title, position and

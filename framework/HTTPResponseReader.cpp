@@ -63,6 +63,17 @@ bool HTTPResponseReader::Step(std::string& content)
     return mChunked ? StepChunked(content) : StepPlain(content);
 }
 
+void HTTPResponseReader::InputEnded()
+{
+    if (mEnded)
+        return;
+    // Only a plain body without an announced length ends with the connection.
+    if (mInHeader || mChunked || mLengthLeft > 0)
+        Refuse(kCutShort);
+    else
+        mEnded = true;
+}
+
 bool HTTPResponseReader::StepHeader()
 {
     std::size_t end = 0;

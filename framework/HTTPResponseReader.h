@@ -25,16 +25,23 @@ public:
 
     // The response's own verdict: 2 while it is acceptable so far, 3 for the
     // status 404, 4 for another status than 200, for a status line too short
-    // to hold a status, and for a body or a line over the limits.
-    enum { kFine = 2, kNotFound = 3, kRefused = 4 };
+    // to hold a status, and for a body or a line over the limits; 6 for a
+    // response the connection cut short. The values are the transfer's
+    // results.
+    enum { kFine = 2, kNotFound = 3, kRefused = 4, kCutShort = 6 };
 
     // Appends received bytes.
     void Take(const char* data, std::size_t length);
     // One step of reading; body bytes are appended to content. True when the
     // step read something, so that the next one may go on without receiving.
     bool Step(std::string& content);
-    // The response is complete (the last chunk, the announced length) or
-    // refused.
+    // The connection closed (or failed) after the bytes taken so far. A
+    // response still in its header, short of its announced length, or
+    // without its last chunk is cut short; a body without a length ends
+    // here whole.
+    void InputEnded();
+    // The response is complete (the last chunk, the announced length),
+    // refused or cut short.
     bool Ended() const { return mEnded; }
     int Result() const { return mResult; }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <system_error>
 
 namespace Korvo {
@@ -180,6 +182,65 @@ bool HTTPTransfer::WaitForSocket(bool readable, bool writable)
     return true;
 }
 
+namespace {
+
+// One look-up of a host name, shared by the worker and the thread that asks
+// the resolver. Whichever of the two is last frees it: a worker that gave up
+// leaves a late answer nothing to write but this.
+struct HostLookup {
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    bool found = false;
+    uint32_t address = 0;
+};
+
+} // namespace
+
+bool HTTPTransfer::LookUpHost(uint32_t& address)
+{
+    // The resolver cannot be interrupted and may take longer than the
+    // transfer may: it runs on a thread of its own, and the worker waits for
+    // its answer only within the time limit and until a stop is asked.
+    auto lookup = std::make_shared<HostLookup>();
+    HostResolver resolver = mResolver ? mResolver : HostResolver(platform::LookUpHost);
+    try {
+        std::thread([lookup, resolver = std::move(resolver), host = mHost] {
+            platform::ThreadCrashStack crashStack;
+            uint32_t found = 0;
+            const bool ok = resolver(host, found);
+            std::lock_guard<std::mutex> hold(lookup->lock);
+            lookup->done = true;
+            lookup->found = ok;
+            lookup->address = found;
+            lookup->answered.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        mResult = RESULT_SOCKET_ERROR;
+        mStopRequest = true;
+        return false;
+    }
+    std::unique_lock<std::mutex> hold(lookup->lock);
+    while (!lookup->done && !mStopRequest) {
+        const int64_t left = mDeadlineMs - SteadyMs();
+        if (left <= 0) {
+            mResult = RESULT_SOCKET_ERROR;
+            mStopRequest = true;
+            return false;
+        }
+        lookup->answered.wait_for(hold, std::chrono::milliseconds(std::min<int64_t>(left, 100)));
+    }
+    if (!lookup->done)
+        return false; // stopped: the result is the stop's
+    if (!lookup->found) {
+        mResult = RESULT_INVALID_ADDR;
+        mStopRequest = true;
+        return false;
+    }
+    address = lookup->address;
+    return true;
+}
+
 void HTTPTransfer::WorkerThreadProc()
 {
     platform::ThreadCrashStack crashStack;
@@ -191,10 +252,8 @@ void HTTPTransfer::WorkerThreadProc()
     }
 
     uint32_t address = 0;
-    if (!mStopRequest && !platform::ParseDottedAddress(mHost, address) && !platform::LookUpHost(mHost, address)) {
-        mResult = RESULT_INVALID_ADDR;
-        mStopRequest = true;
-    }
+    if (!mStopRequest && !platform::ParseDottedAddress(mHost, address))
+        LookUpHost(address);
 
     if (!mStopRequest) {
         switch (platform::StartConnect(mSocket, address, mPort)) {
@@ -239,8 +298,16 @@ void HTTPTransfer::WorkerThreadProc()
                         break;
                     continue;
                 }
-                if (count < 1)
-                    break; // closed or failed: the response ends here
+                if (count < 1) {
+                    // Closed or failed: the response ends here, and is a
+                    // failure unless it was whole.
+                    reader.InputEnded();
+                    if (reader.Result() != HTTPResponseReader::kFine) {
+                        mResult = reader.Result();
+                        mStopRequest = true;
+                    }
+                    break;
+                }
                 reader.Take(received, std::size_t(count));
             }
             {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,13 +20,14 @@ class HTTPTransfer {
 public:
     // Results.
     enum {
-        RESULT_DONE = 0,         // the response was received
+        RESULT_DONE = 0,         // the response was received whole
         RESULT_NOT_STARTED = 1,  // nothing sent since construction or reset
         RESULT_NOT_COMPLETED = 2, // in progress
         RESULT_NOT_FOUND = 3,    // the server answered 404
         RESULT_HTTP_ERROR = 4,   // another status than 200, or an answer we do not take
         RESULT_ABORTED = 5,      // aborted by the caller
-        RESULT_SOCKET_ERROR = 6, // no socket, a failed wait, or the time limit passed
+        RESULT_SOCKET_ERROR = 6, // no socket, a failed wait, the time limit passed, or the connection
+                                 // ended before the response did
         RESULT_INVALID_ADDR = 7, // the host could not be resolved
         RESULT_CONNECT_FAIL = 8,
         RESULT_SEND_FAIL = 9,
@@ -68,10 +70,18 @@ public:
     int GetPort() const { return mPort; }
     bool IsActive() const { return mActive.load(); }
 
-    // The time the next transfers may take, sending, waiting and receiving
-    // together; a transfer that runs out ends with RESULT_SOCKET_ERROR. Set
-    // while no transfer runs.
+    // The time the next transfers may take, looking the host up, sending,
+    // waiting and receiving together; a transfer that runs out ends with
+    // RESULT_SOCKET_ERROR. Set while no transfer runs.
     void SetTimeLimit(uint32_t ms) { mTimeLimitMs = ms; }
+
+    // Looks a host name up: its IPv4 address in network byte order, false
+    // when it has none. It may take as long as it likes and is called on a
+    // thread of its own, which may outlive the transfer.
+    using HostResolver = std::function<bool(const std::string& host, uint32_t& address)>;
+    // The system's resolver unless set (tests set their own). Set while no
+    // transfer runs.
+    void SetResolver(HostResolver resolver) { mResolver = std::move(resolver); }
 
     // Transfer ids come from one counter of the process, from 1. A replay in
     // the process that recorded (a test) counts from the recording's first
@@ -80,6 +90,10 @@ public:
 
 protected:
     void WorkerThreadProc();
+    // The host's address from the resolver, waited for within the time
+    // limit and until a stop is asked; sets the result and the stop request
+    // and answers false when there is none in time.
+    bool LookUpHost(uint32_t& address);
     // Waits, in slices of 100 ms, until the socket is ready as asked; true
     // also when a stop is requested. A failed wait, a socket error or the end
     // of the time limit sets the stop request and RESULT_SOCKET_ERROR and
@@ -103,6 +117,7 @@ protected:
     std::atomic<int> mResult{RESULT_NOT_STARTED};
     int mSyncedResult = RESULT_NOT_STARTED;
     uint32_t mTimeLimitMs = kDefaultTimeLimitMs;
+    HostResolver mResolver;
     int64_t mDeadlineMs = 0; // of the worker's steady clock
     std::thread mThread;
 };

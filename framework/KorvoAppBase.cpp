@@ -461,8 +461,7 @@ void KorvoAppBase::Init()
         // folder: a bare "\Company\Product" would name a folder at the root.
         if (lookup.fn(nullptr, 0x23, nullptr, 0, path.data()) == 0 && path[0] != '\0') {
             path.resize(std::strlen(path.c_str()));
-            std::string folder = RemoveTrailingSlash(path) + "\\" + mCompanyName + "\\" + mProductName;
-            SetAppDataFolder(folder);
+            SetAppDataFolder(AppDataFolderUnder(path));
             if (!IsAbsoluteDemoName(mDemoFileName))
                 mDemoFileName = GetAppDataFolder() + mDemoFileName;
         }

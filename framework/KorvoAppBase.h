@@ -198,6 +198,10 @@ public:
     virtual void Shutdown();
     virtual void ShutdownHook() {}
     virtual void PreTerminate() {}
+    // Called by the crash reporter on its own thread while the faulting
+    // thread waits, perhaps holding the display lock: silences the music,
+    // hides the window, sets the crashed flag and shows the arrow, without
+    // waiting for a lock that thread may hold. An override must not either.
     virtual void CrashOccurred();
     [[noreturn]] void DoExit(int code);
 
@@ -361,6 +365,9 @@ public:
     virtual void GetCrashReportFields(std::map<std::string, std::string>& fields);
     // A demo file for the crash reporter to attach; the base has none.
     virtual std::string GetCrashDemoFileName();
+    // The application-data folder Init names below the system's per-user
+    // data folder: the company's folder, and the product's in it.
+    std::string AppDataFolderUnder(const std::string& base) const;
     // One step of the passes over the desktop's top-level windows around a
     // change of the desktop's mode: remembers where a shown, not minimised
     // window is, or moves a remembered one back there (always, with

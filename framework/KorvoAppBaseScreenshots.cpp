@@ -221,6 +221,9 @@ void KorvoAppBase::TakeScreenshot()
 
     std::string folder = GetAppDataFolder() + "_screenshots";
     MakeDirectories(folder);
+    // A link or a file in the folder's place: nothing is written through it.
+    if (!IsRealFolder(folder))
+        return;
     folder += "/";
 
     int highest = 0;

@@ -116,6 +116,11 @@ std::string KorvoAppBase::GetCrashDemoFileName()
     return {};
 }
 
+std::string KorvoAppBase::AppDataFolderUnder(const std::string& base) const
+{
+    return RemoveTrailingSlash(base) + "\\" + mCompanyName + "\\" + mProductName;
+}
+
 bool KorvoAppBase::RememberWindowRect(platform::AppWindow* window, bool restoreOnly)
 {
     if (!platform::IsAppWindow(window))

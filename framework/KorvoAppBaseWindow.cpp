@@ -979,9 +979,18 @@ void KorvoAppBase::EnforceCursor()
 
     if (mCrashed || !mMouseIn) {
         platform::SetCurrentCursor(platform::LoadSystemCursor(platform::SystemCursor::Arrow));
-        if (mDDInterface->SetCursorImage(nullptr))
-            mCustomCursorDirty = true;
         mSysCursor = true;
+        if (mCrashed) {
+            // The crash reporter's thread, while the faulting thread waits
+            // for the report and may hold the display lock: the display's
+            // own image is dropped only when the lock is free (nothing is
+            // drawn after a crash anyway).
+            CritSectTryLock lock(mDDInterface->mCritSect);
+            if (lock.Held() && mDDInterface->SetCursorImage(nullptr))
+                mCustomCursorDirty = true;
+        } else if (mDDInterface->SetCursorImage(nullptr)) {
+            mCustomCursorDirty = true;
+        }
         return;
     }
 

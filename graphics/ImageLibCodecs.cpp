@@ -51,19 +51,16 @@ std::unique_ptr<Image> Decode(const std::string& fileName, Format format)
     return image;
 }
 
+// Through the atomic writer: a picture is either whole on the disk or not
+// there (or the old one still is), whatever happens while it is written.
 bool Encode(const std::string& path, const Image& image, Format format)
 {
     if (!image.mBits || image.mWidth <= 0 || image.mHeight <= 0)
         return false;
-    FILE* file = platform::OpenFile(path, "wb");
-    if (!file)
-        return false;
-    bool ok = format == Format::kPng ? platform::EncodePng(file, image.mBits, image.mWidth, image.mHeight)
-                                     : platform::EncodeJpeg(file, image.mBits, image.mWidth, image.mHeight);
-    // A file that cannot be completed is not a success.
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok;
+    return platform::WriteFileAtomicStream(path, [&](FILE* file) {
+        return format == Format::kPng ? platform::EncodePng(file, image.mBits, image.mWidth, image.mHeight)
+                                      : platform::EncodeJpeg(file, image.mBits, image.mWidth, image.mHeight);
+    });
 }
 
 } // namespace

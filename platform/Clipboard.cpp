@@ -65,15 +65,18 @@ std::string Latin1ToUtf8(std::string_view latin1)
     return out;
 }
 
-bool SetClipboardText(std::string_view latin1)
+std::string ClipboardUtf8(std::string_view latin1)
 {
-    Host* host = CurrentHost();
-    if (host == nullptr)
-        return false;
     const std::size_t zero = latin1.find('\0');
     if (zero != std::string_view::npos)
         latin1 = latin1.substr(0, zero);
-    return host->SetClipboardTextUtf8(Latin1ToUtf8(latin1));
+    return Latin1ToUtf8(latin1);
+}
+
+bool SetClipboardText(std::string_view latin1)
+{
+    Host* host = CurrentHost();
+    return host != nullptr && host->SetClipboardTextUtf8(ClipboardUtf8(latin1));
 }
 
 std::string ClipboardText()

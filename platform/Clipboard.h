@@ -15,6 +15,9 @@ namespace platform {
 
 std::string ClipboardText();
 bool SetClipboardText(std::string_view latin1);
+// The 8-bit text as it goes on the clipboard: up to its first zero byte, in
+// UTF-8.
+std::string ClipboardUtf8(std::string_view latin1);
 
 // The conversion itself: UTF-8 to Latin-1 as above; a malformed byte becomes
 // '?' as well.

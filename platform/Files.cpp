@@ -368,6 +368,30 @@ bool WriteFileAtomic(std::string_view name, const void* data, std::size_t size)
     return FinishReplace(r);
 }
 
+bool WriteFileAtomicStream(std::string_view name, const std::function<bool(std::FILE* stream)>& write)
+{
+    Replacement r;
+    if (!BeginReplace(name, r))
+        return false;
+    // The stream has a descriptor of its own, so that closing it (which
+    // flushes it) leaves the replacement's descriptor to FinishReplace.
+    const int fd = ::fcntl(r.fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
+        AbandonReplace(r);
+        return false;
+    }
+    bool ok = write(stream);
+    ok = std::fclose(stream) == 0 && ok;
+    if (!ok) {
+        AbandonReplace(r);
+        return false;
+    }
+    return FinishReplace(r);
+}
+
 std::string KeepFileAside(std::string_view name, std::string_view tag)
 {
     std::string path = DiskPath(name);

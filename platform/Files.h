@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ constexpr unsigned kFolderMode = 0755;
 // the target is then left as it was and the temporary file is removed.
 // The steps are those of BeginReplace and FinishReplace below.
 bool WriteFileAtomic(std::string_view name, const void* data, std::size_t size);
+
+// WriteFileAtomic for writers that put their content out through a C stdio
+// stream (the image encoders, the sound cache): write gets a stream on the
+// temporary file and answers whether it wrote all it meant to. The target is
+// replaced only when it did and every byte reached the disk; otherwise it is
+// left as it was and the temporary file is removed.
+bool WriteFileAtomicStream(std::string_view name, const std::function<bool(std::FILE* stream)>& write);
 
 // A file being replaced, for writers that make their content piece by piece:
 // everything goes to a temporary file beside the target, and only

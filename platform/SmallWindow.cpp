@@ -1,5 +1,6 @@
 #include "platform/SmallWindow.h"
 
+#include "platform/Clipboard.h"
 #include "platform/SdlInput.h"
 
 #include <SDL.h>
@@ -99,6 +100,14 @@ public:
         }
     }
 
+    bool OfferClipboardText(std::string_view latin1) override
+    {
+        // X hands the text to another program only while its owner answers:
+        // SDL's owner is answered by whichever thread pumps the events, here
+        // the one that takes this window's messages.
+        return mWindow && SDL_SetClipboardText(ClipboardUtf8(latin1).c_str()) == 0;
+    }
+
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mTexture = nullptr;
@@ -175,6 +184,12 @@ bool HeadlessSmallWindow::NextMessage(SmallWindowMessage& out)
         return false;
     out = mPending.front();
     mPending.pop_front();
+    return true;
+}
+
+bool HeadlessSmallWindow::OfferClipboardText(std::string_view latin1)
+{
+    mClipboard = ClipboardUtf8(latin1);
     return true;
 }
 

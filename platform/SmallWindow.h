@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,11 @@ public:
     // The next input message waiting; false when none is.
     virtual bool NextMessage(SmallWindowMessage& out) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // Puts the 8-bit text on the clipboard (as SetClipboardText of
+    // Clipboard.h would) from the window's own thread, so that taking the
+    // window's messages goes on serving it to other programs for as long as
+    // the window is open. False when the clipboard cannot be taken.
+    virtual bool OfferClipboardText(std::string_view latin1) = 0;
 };
 
 // A window on the display at x, y with the client size and the title; null
@@ -47,6 +53,7 @@ public:
     void Present(const FrameView& frame) override;
     bool NextMessage(SmallWindowMessage& out) override;
     void SetVisible(bool visible) override { mVisible = visible; }
+    bool OfferClipboardText(std::string_view latin1) override;
 
     // Queues a message as if the user made it.
     void Post(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
@@ -55,6 +62,8 @@ public:
     int mX, mY, mClientWidth, mClientHeight;
     bool mVisible = false;
     int mPresentCount = 0;
+    // The text last offered on the clipboard, in UTF-8.
+    std::string mClipboard;
     // The last frame shown, as 0xFFRRGGBB words, row by row.
     std::vector<uint32_t> mFrame;
     int mFrameWidth = 0;

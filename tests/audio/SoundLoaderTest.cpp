@@ -5,6 +5,7 @@
 #include "audio/SoundLoader.h"
 #include "tests/audio/FakeMusicLibraries.h"
 #include "tests/audio/SoundTestSupport.h"
+#include "tests/support/KillDuringWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,50 @@ TEST_F(SoundLoaderTest, CacheIsUsedWhileTheSourceIsUnchangedAndRedoneWhenItChang
     EXPECT_EQ(Samples(0), std::string(30, 'z'));
     ASSERT_TRUE(mManager->LoadSoundAt(1, "sounds/ping"));
     EXPECT_EQ(Samples(1), std::string(30, 'z'));
+}
+
+TEST(SoundCacheFiles, AKillWhileACacheFileIsWrittenLeavesTheOldFileOrTheNew)
+{
+    // Large enough that a kill often lands while the bytes go out.
+    const uint32_t size = 1u << 20;
+    std::vector<uint8_t> samples[2] = {std::vector<uint8_t>(size, 0x11), std::vector<uint8_t>(size, 0x22)};
+    PcmFormat format;
+    format.channels = 2;
+    format.samplesPerSec = 44100;
+    format.bitsPerSample = 16;
+    using Writer = bool (*)(const std::string&, const PcmFormat&, std::vector<uint8_t>&);
+    const struct {
+        const char* what;
+        Writer write;
+    } writers[] = {
+        {"the decoded sounds' cache",
+         [](const std::string& path, const PcmFormat& f, std::vector<uint8_t>& bytes) {
+             return WriteSoundCacheFile(path, f, "source.ogg", bytes.data(), uint32_t(bytes.size()));
+         }},
+        {"the music's plain cache",
+         [](const std::string& path, const PcmFormat& f, std::vector<uint8_t>& bytes) {
+             return WritePlainWavFile(path, f, bytes.data(), uint32_t(bytes.size()));
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        testsupport::TempDir dir;
+        const std::string path = dir / "loop.wav";
+        // The two contents the file may hold, written whole beforehand.
+        std::string whole[2];
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_TRUE(writer.write(path, format, samples[n]));
+            whole[n] = testsupport::ReadFile(path);
+        }
+        const int torn = testsupport::RoundsLeftTornByKills(
+            [&](int n) { writer.write(path, format, samples[n % 2]); },
+            [&] {
+                const std::string now = testsupport::ReadFile(path);
+                return now == whole[0] || now == whole[1];
+            },
+            20, 4000);
+        EXPECT_EQ(torn, 0);
+    }
 }
 
 TEST_F(SoundLoaderTest, OnlyRelativeNamesLongerThanTwoAreCached)

@@ -3,6 +3,7 @@
 
 #include "tests/framework/AppTestSupport.h"
 #include "tests/framework/EditWidgetTestSupport.h"
+#include "tests/framework/XclipPaste.h"
 
 #include "framework/EditWidget.h"
 #include "framework/WidgetManager.h"
@@ -20,35 +21,6 @@
 namespace KorvoTest {
 namespace {
 
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    quoted += text;
-    quoted += "'";
-    return quoted;
-}
-
-// What another program pastes from the clipboard, read while the host
-// pumps its events: X hands the text over only while the owner answers.
-std::string PasteInXclip(SdlXSession& session, platform::SdlHost& host)
-{
-    const std::string out = session.Dir() / "pasted.txt";
-    const std::string rc = session.Dir() / "rc.txt";
-    std::remove(rc.c_str());
-    std::string read = "( xclip -o -selection clipboard > ";
-    read += Quote(out);
-    read += " 2>&1; echo $? > ";
-    read += Quote(rc);
-    read += " ) &";
-    EXPECT_EQ(std::system(read.c_str()), 0);
-    for (int i = 0; i < 1000 && ReadFile(rc).find('\n') == std::string::npos; ++i) {
-        host.PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(ReadFile(rc), "0\n") << ReadFile(out);
-    return ReadFile(out);
-}
-
 TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
 {
     SdlXSession session;
@@ -62,7 +34,7 @@ TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
     TestKorvoApp app;
 
     app.CopyToClipboard("Caf\xE9 \xBD \xFFnd");
-    EXPECT_EQ(PasteInXclip(session, *host), "Caf\xC3\xA9 \xC2\xBD \xC3\xBFnd");
+    EXPECT_EQ(PasteInXclip(session, [&] { host->PumpEvents(); }), "Caf\xC3\xA9 \xC2\xBD \xC3\xBFnd");
 
     // Another program's copy; xclip stays behind to serve it until the X
     // server ends. It takes the clipboard a moment after its command has
@@ -116,7 +88,7 @@ TEST(AppClipboardX, AnEditFieldCopiesToOtherProgramsAndPastesTheirText)
     manager.KeyUp(35);
     manager.KeyUp(16);
     control('C');
-    EXPECT_EQ(PasteInXclip(session, *host), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(PasteInXclip(session, [&] { host->PumpEvents(); }), "Gr\xC3\xBC\xC3\x9F" "e");
 
     // Another program's copy pasted with Ctrl+V over the selection.
     ASSERT_EQ(std::system("printf 'na\\303\\257ve \\342\\202\\254 5' | xclip -selection clipboard -i > /dev/null 2>&1"), 0);

@@ -10,8 +10,11 @@
 #include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
+#include "tests/support/KillDuringWrites.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -535,6 +538,101 @@ TEST(AppImageDump, TheFirstDumpMakesTheMissingApplicationDataFolder)
     f.app.DumpImages();
     EXPECT_FALSE(fs::exists("_dump"));
     EXPECT_FALSE(fs::exists(f.Dump()));
+}
+
+// --- How pictures reach the disk ---------------------------------------------------------------------
+
+// Sets the umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : mOld(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(mOld); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t mOld;
+};
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(AppScreenshots, ALinkInTheFoldersPlaceIsNotWrittenThrough)
+{
+    ShotFixture f;
+    f.Frame();
+    const std::string outside = f.env.mDir.Path() + "/outside";
+    fs::create_directories(outside);
+    fs::create_directories(f.AppData());
+    fs::create_directory_symlink(outside, f.Shots());
+
+    f.app.TakeScreenshot();
+    EXPECT_TRUE(Names(outside).empty());
+    EXPECT_TRUE(fs::is_symlink(f.Shots()));
+}
+
+TEST(AppScreenshots, PicturesAreReadableByAllAndWritableByTheOwnerOnly)
+{
+    ShotFixture f;
+    f.Frame();
+    auto image = MakeImage(f.app, "dump/mode.png", 3, 3, Opaque);
+    // A umask that takes nothing away shows the mode the files are made with.
+    ScopedUmask open(0);
+    f.app.TakeScreenshot();
+    f.app.DumpImages();
+    EXPECT_EQ(ModeOf(f.Shots() + "/image1.png"), mode_t(0644));
+    std::vector<std::string> pictures;
+    for (const std::string& name : Names(f.Dump()))
+        if (name.find(".png") != std::string::npos || name.find(".jpg") != std::string::npos)
+            pictures.push_back(name);
+    EXPECT_GE(pictures.size(), 2u);
+    for (const std::string& name : pictures)
+        EXPECT_EQ(ModeOf(f.Dump() + "/" + name), mode_t(0644)) << name;
+}
+
+// A picture of noise over the whole screen: its PNG file is large and slow
+// to write.
+class NoiseWidget : public Widget {
+public:
+    explicit NoiseWidget(KorvoAppBase& app) : mNoise(&app)
+    {
+        std::vector<uint32_t> bits(640 * 480);
+        uint32_t state = 12345;
+        for (uint32_t& pixel : bits) {
+            state = state * 1664525u + 1013904223u;
+            pixel = 0xFF000000u | (state >> 8);
+        }
+        mNoise.SetBits(bits.data(), 640, 480);
+    }
+    void Draw(Graphics* g) override { g->DrawImage(&mNoise, 0, 0); }
+    MemoryImage mNoise;
+};
+
+TEST(AppScreenshots, AKillWhileAScreenshotIsWrittenLeavesNoTornPicture)
+{
+    ShotFixture f;
+    NoiseWidget noise(f.app);
+    noise.Resize(0, 0, f.app.mWidth, f.app.mHeight);
+    f.app.mWidgetManager->AddWidget(&noise);
+    f.Frame();
+    // Every picture there reads whole; those seen are cleared for the next round.
+    auto whole = [&] {
+        bool allWhole = true;
+        for (const std::string& name : Names(f.Shots())) {
+            if (name.rfind("image", 0) != 0)
+                continue;
+            std::unique_ptr<ImageLib::Image> shot = ImageLib::GetPNGImage(f.Shots() + "/" + name);
+            allWhole = allWhole && shot && shot->mWidth == f.app.mWidth && shot->mHeight == f.app.mHeight;
+            fs::remove(f.Shots() + "/" + name);
+        }
+        return allWhole;
+    };
+    const int torn = RoundsLeftTornByKills([&](int) { f.app.TakeScreenshot(); }, whole, 40, 60000);
+    f.app.mWidgetManager->RemoveWidget(&noise);
+    EXPECT_EQ(torn, 0);
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 
 #include "core/StringUtil.h"
 #include "framework/CrashCatcher.h"
+#include "framework/CrashReportWindows.h"
 #include "platform/CrashCapture.h"
+#include "platform/SmallWindow.h"
+#include "platform/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -206,19 +209,130 @@ TEST(CrashCatcherFlow, TheReportGoesToFileClipboardAndWindowAndARecordingIsClose
     EXPECT_EQ(CrashCatcher::sAttachedDemoName, appData + "last.dmo");
     EXPECT_FALSE(app->mRecordingDemoBuffer);
 
-    // Once the application object is gone a crash no longer reaches it: the
-    // report has no application lines and goes beside the program (the
-    // working folder here, which is writable).
+    // Once the application object is gone (a crash in its destructor) a
+    // crash no longer reaches it: the report has no application lines, and
+    // goes to the data folder all the same, made again if it went too.
     app.reset();
     EXPECT_EQ(CrashCatcher::Application(), nullptr);
+    std::filesystem::remove_all(appData);
     CrashCatcher::HandleException(facts);
     CrashCatcher::sShowReportWindow = shownBefore;
-    const std::string alone = ReadFile(env.mDir.Path() + "/crash.txt");
+    EXPECT_FALSE(std::filesystem::exists(env.mDir.Path() + "/crash.txt"));
+    const std::string alone = ReadFile(appData + "crash.txt");
     EXPECT_EQ(alone.rfind("Exception: Access Violation", 0), 0u) << alone;
     EXPECT_EQ(alone.find("Product:"), std::string::npos);
     EXPECT_EQ(alone.find("SDL Ver:"), std::string::npos);
     EXPECT_EQ(alone.substr(alone.size() - 3), "\r\n\n");
     EXPECT_FALSE(CrashCatcher::sDemoAttached);
+}
+
+TEST(CrashCatcherFlow, BeforeAnyDataFolderIsNamedTheReportGoesWhereItWillBe)
+{
+    AppEnvironment env;
+    const CrashCatcher::ReportWindowFn shownBefore = CrashCatcher::sShowReportWindow;
+    CrashCatcher::sShowReportWindow = RecordReportWindow;
+    SetAppDataFolder("");
+    platform::CrashFacts facts;
+    facts.code = 0xC0000005;
+    {
+        // The application exists but has not named its folder yet: the one
+        // it will name, made now.
+        TestKorvoApp app;
+        CrashCatcher::HandleException(facts);
+    }
+    const std::string named = ReadFile(env.mData + "/Studio/KorvoTest/crash.txt");
+    EXPECT_EQ(named.rfind("Exception: Access Violation", 0), 0u) << named;
+    EXPECT_NE(named.find("\r\nProduct: KorvoTest\r\n"), std::string::npos);
+    // No application ever named one: a folder of the program's own name.
+    CrashCatcher::HandleException(facts);
+    CrashCatcher::sShowReportWindow = shownBefore;
+    const std::string alone = ReadFile(env.mData + "/framework_tests/crash.txt");
+    EXPECT_EQ(alone.rfind("Exception: Access Violation", 0), 0u) << alone;
+    EXPECT_FALSE(std::filesystem::exists(env.mDir.Path() + "/crash.txt"));
+}
+
+// Runs one test of this program in a child process that ends by its crash:
+// in the folder, with the child's own scratch folders made there, and the
+// sanitizers' fault handling out of the way (the catcher is installed after
+// it and takes the faults anyway; the leak check would only see a process
+// that did not end in order). The exit code as the shell tells it: 128 +
+// the signal for a death by signal; 124 when it did not end in time.
+int RunCrashingChild(const TempDir& dir, const std::string& test, const std::string& environment = {})
+{
+    std::string command = "ulimit -c 0; cd '";
+    command += dir.Path();
+    command += "' && KORVO_CRASH_CHILD=1 TMPDIR='" + dir.Path() + "' XDG_DATA_HOME='" + (dir / "data") + "' " +
+               environment +
+               " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0:detect_stack_use_after_return=0"
+               " timeout 120 /proc/";
+    command += std::to_string(::getpid());
+    command += "/exe --gtest_filter=" + test + " > '";
+    command += dir / "out.txt";
+    command += "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The one "crash.txt" below the folder; empty when there is none.
+std::string FindReport(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().filename() == "crash.txt")
+            return ReadFile(it->path().string());
+    return {};
+}
+
+// The crash windows as the catcher shows them, on headless windows that are
+// closed at once; then a mark with the report they showed.
+void CloseCrashWindowsAtOnce(const std::string& errorTitle, const std::string& report)
+{
+    CrashReportWindows windows(MakeCrashReportRequest(CrashCatcher::Application(), errorTitle, report, {}, {}),
+                               [](const std::string& title, int x, int y, int width, int height) {
+                                   auto window =
+                                       std::make_unique<platform::HeadlessSmallWindow>(title, x, y, width, height);
+                                   window->Post(platform::wm::kClose);
+                                   return std::unique_ptr<platform::SmallWindow>(std::move(window));
+                               });
+    windows.Run();
+    WriteFile(std::getenv("KORVO_CRASH_MARK"), report);
+}
+
+// Run by the test below in a child process: a fault while the program holds
+// its display lock, which the report must never wait for. Skipped in a
+// normal run.
+TEST(CrashCatcherProgram, FaultInsideTheDisplayLockInAChild)
+{
+    if (std::getenv("KORVO_CRASH_CHILD") == nullptr)
+        GTEST_SKIP() << "only run as a child";
+    AppEnvironment env;
+    TestKorvoApp app;
+    app.mChangeDirTo = env.mDir.Path();
+    app.Init();
+    ASSERT_NE(app.mDDInterface, nullptr);
+    CrashCatcher::sShowReportWindow = CloseCrashWindowsAtOnce;
+    CritSectLock lock(app.mDDInterface->mCritSect); // the display lock
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t(16));
+    *nowhere = 0;
+}
+
+TEST(CrashCatcherProgram, AFaultInsideTheDisplayLockIsReportedAndItsWindowsShow)
+{
+    TempDir dir;
+    const std::string mark = dir / "windows.txt";
+    const int code =
+        RunCrashingChild(dir, "CrashCatcherProgram.FaultInsideTheDisplayLockInAChild", "KORVO_CRASH_MARK='" + mark + "'");
+    const std::string out = ReadFile(dir / "out.txt");
+    EXPECT_EQ(code, 128 + SIGSEGV) << out;
+    EXPECT_EQ(out.find("did not finish in time"), std::string::npos) << out;
+    // In the data folder of the child's application (its scratch folder is
+    // in this one).
+    const std::string report = FindReport(dir.Path());
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << out;
+    EXPECT_NE(report.find("\r\nProduct: KorvoTest\r\n"), std::string::npos);
+    // The windows came up with the report and closed.
+    EXPECT_EQ(ReadFile(mark) + "\n", report);
 }
 
 // Run by the test below in a child process of this program: an exception no
@@ -233,20 +347,14 @@ TEST(CrashCatcherProgram, UncaughtExceptionInAChild)
 TEST(CrashCatcherProgram, AnUncaughtExceptionIsReportedAsUnknownAndEndsTheProcess)
 {
     TempDir dir;
-    std::string command = "ulimit -c 0; cd '";
-    command += dir.Path();
-    command += "' && KORVO_CRASH_CHILD=1 ASAN_OPTIONS=detect_leaks=0:handle_abort=0 timeout 120 /proc/";
-    command += std::to_string(::getpid());
-    command += "/exe --gtest_filter=CrashCatcherProgram.UncaughtExceptionInAChild > '";
-    command += dir / "out.txt";
-    command += "' 2>&1";
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = RunCrashingChild(dir, "CrashCatcherProgram.UncaughtExceptionInAChild");
     EXPECT_EQ(code, 128 + SIGABRT) << ReadFile(dir / "out.txt");
 
-    // No application object: beside the program (the working folder), and
-    // without the application's lines.
-    const std::string report = ReadFile(dir / "crash.txt");
+    // No application object: in the data folder of the program's name, not
+    // beside the program (the working folder), and without the
+    // application's lines.
+    EXPECT_FALSE(std::filesystem::exists(dir / "crash.txt"));
+    const std::string report = ReadFile(dir / "data/framework_tests/crash.txt");
     EXPECT_EQ(report.rfind("Unknown exception: (code 0xe06d7363) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\n\r\nOS Ver: Linux "), std::string::npos) << report;
     EXPECT_EQ(report.find("Product:"), std::string::npos);
@@ -276,18 +384,9 @@ TEST(CrashCatcherProgram, StackOverflowOnAThreadInAChild)
 TEST(CrashCatcherProgram, AStackOverflowOnAnotherThreadIsReported)
 {
     TempDir dir;
-    std::string command = "ulimit -c 0; cd '";
-    command += dir.Path();
-    command += "' && KORVO_CRASH_CHILD=1 ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0:detect_stack_use_after_return=0"
-               " timeout 120 /proc/";
-    command += std::to_string(::getpid());
-    command += "/exe --gtest_filter=CrashCatcherProgram.StackOverflowOnAThreadInAChild > '";
-    command += dir / "out.txt";
-    command += "' 2>&1";
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = RunCrashingChild(dir, "CrashCatcherProgram.StackOverflowOnAThreadInAChild");
     EXPECT_EQ(code, 128 + SIGSEGV) << ReadFile(dir / "out.txt");
-    const std::string report = ReadFile(dir / "crash.txt");
+    const std::string report = FindReport(dir / "data");
     EXPECT_EQ(report.rfind("Exception: Stack Overflow (code 0xc00000fd)", 0), 0u) << report;
 }
 
@@ -321,10 +420,7 @@ TEST(CrashCatcherProgram, CrashingOnPurposeWritesTheReportAndEnds)
     EXPECT_NE(code, 124) << "the crashed program did not end";
     EXPECT_EQ(code, 128 + SIGSEGV) << ReadFile(dir / "out.txt");
 
-    std::string report;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
-        if (entry.path().filename() == "crash.txt")
-            report = ReadFile(entry.path().string());
+    const std::string report = FindReport(data);
     ASSERT_FALSE(report.empty()) << ReadFile(dir / "out.txt");
     EXPECT_FALSE(std::filesystem::exists(dir / "crash.txt"));
 

@@ -7,6 +7,7 @@
 #include "framework/CrashReportWindows.h"
 #include "framework/HTTPTransfer.h"
 #include "framework/WidgetManager.h"
+#include "platform/Clipboard.h"
 #include "platform/SmallWindow.h"
 #include "platform/WindowMessages.h"
 #include "tests/framework/AppTestSupport.h"
@@ -313,13 +314,20 @@ TEST(CrashReportWindows, TheStatusCountsSecondsAndAbortEndsOnceTheTransferReport
     StartUpload(windows, screens, "x", true);
     ASSERT_TRUE(StepUntil(windows, [&] { return server.Accepted() > 0; }));
 
+    // The status has counted the seconds since the window came (the
+    // connection may take more than one on a busy machine); from here on it
+    // counts one more each second, and after nine dots starts again.
     const uint32_t start = gNow;
-    EXPECT_EQ(windows.mStatusText->GetText(), "Please Wait");
-    std::string dots;
+    const std::string first = windows.mStatusText->GetText();
+    ASSERT_EQ(first.rfind("Please Wait", 0), 0u) << first;
+    int count = int(first.size() - 11) / 2;
     for (int second = 1; second <= 12; ++second) {
         windows.Step(start + uint32_t(second) * 1000);
-        dots = second % 10 == 0 ? "" : dots + " .";
-        EXPECT_EQ(windows.mStatusText->GetText(), std::string("Please Wait") + dots) << second;
+        count = (count + 1) % 10;
+        std::string expected = "Please Wait";
+        for (int dot = 0; dot < count; ++dot)
+            expected += " .";
+        EXPECT_EQ(windows.mStatusText->GetText(), expected) << second;
     }
     gNow = start + 12000;
 
@@ -334,28 +342,48 @@ TEST(CrashReportWindows, TheStatusCountsSecondsAndAbortEndsOnceTheTransferReport
 
 TEST(CrashReportWindows, AFailedUploadOffersRetryUntilCancelled)
 {
-    Screens screens;
-    const std::string host = std::string("127.0.0.1:") + std::to_string(CrashReportServer::UnusedPort());
-    W windows(Request(host), screens.Opener());
-    StartUpload(windows, screens, "x", true);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        ASSERT_TRUE(StepUntil(windows, [&] { return windows.IsShown(W::WINDOW_FAILED); }));
-        ASSERT_FALSE(windows.IsDone());
-        platform::HeadlessSmallWindow* failed = screens["Connection Failed"];
-        ASSERT_NE(failed, nullptr);
-        EXPECT_TRUE(failed->mVisible);
-        EXPECT_EQ(windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY)->mLabel, u"Retry");
-        if (attempt == 0) {
-            Click(failed, windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY));
-            gNow += W::kPollMs;
-            windows.Step(gNow);
-            EXPECT_FALSE(windows.IsShown(W::WINDOW_FAILED));
+    // Nobody listens, or the server's answer is cut off: the report did not
+    // surely arrive either way.
+    CrashReportServer cutOff("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nO");
+    const std::string hosts[] = {std::string("127.0.0.1:") + std::to_string(CrashReportServer::UnusedPort()),
+                                 cutOff.Host()};
+    for (const std::string& host : hosts) {
+        SCOPED_TRACE(host);
+        Screens screens;
+        W windows(Request(host), screens.Opener());
+        StartUpload(windows, screens, "x", true);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(StepUntil(windows, [&] { return windows.IsShown(W::WINDOW_FAILED); }));
+            ASSERT_FALSE(windows.IsDone());
+            platform::HeadlessSmallWindow* failed = screens["Connection Failed"];
+            ASSERT_NE(failed, nullptr);
+            EXPECT_TRUE(failed->mVisible);
+            EXPECT_EQ(windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY)->mLabel, u"Retry");
+            if (attempt == 0) {
+                Click(failed, windows.GetButton(W::WINDOW_FAILED, W::ID_RETRY));
+                gNow += W::kPollMs;
+                windows.Step(gNow);
+                EXPECT_FALSE(windows.IsShown(W::WINDOW_FAILED));
+            }
         }
+        Click(screens["Connection Failed"], windows.GetButton(W::WINDOW_FAILED, W::ID_CANCEL));
+        gNow += W::kPollMs;
+        windows.Step(gNow);
+        EXPECT_EQ(windows.GetOutcome(), W::OUTCOME_ABORTED);
     }
-    Click(screens["Connection Failed"], windows.GetButton(W::WINDOW_FAILED, W::ID_CANCEL));
-    gNow += W::kPollMs;
-    windows.Step(gNow);
-    EXPECT_EQ(windows.GetOutcome(), W::OUTCOME_ABORTED);
+}
+
+TEST(CrashReportWindows, TheReportWindowOffersTheClipboardTextWhenThereIsOne)
+{
+    for (const std::string& text : {std::string("Exception at 0023:0040ABCD \xE9"), std::string()}) {
+        SCOPED_TRACE(text);
+        Screens screens;
+        CrashReportRequest request = Request();
+        request.mClipboardText = text;
+        W windows(request, screens.Opener());
+        ASSERT_NE(screens["Fatal Error!"], nullptr);
+        EXPECT_EQ(screens["Fatal Error!"]->mClipboard, platform::Latin1ToUtf8(text));
+    }
 }
 
 TEST(CrashReportWindows, AWindowThatCannotOpenEndsTheLoopWithoutSending)

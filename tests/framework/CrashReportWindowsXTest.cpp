@@ -1,13 +1,17 @@
 // The crash report window in a real window of its own on a private X server:
 // the window of the title at its client size, with the face and the report
-// field drawn by the toolkit.
+// field drawn by the toolkit, and the report on the clipboard for other
+// programs while it is open.
 
 #include "framework/CrashReportWindows.h"
 #include "framework/WidgetManager.h"
 #include "platform/Clock.h"
+#include "tests/framework/XclipPaste.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace KorvoTest {
 namespace {
@@ -41,6 +45,28 @@ TEST(CrashReportWindowsX, TheReportWindowIsARealWindowOfItsOwn)
         for (int x = 8; x < 392; ++x)
             dark += shot.At(x, y) == 0u;
     EXPECT_GT(dark, 50);
+}
+
+TEST(CrashReportWindowsX, OtherProgramsPasteTheReportWhileTheWindowIsOpen)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer;
+    ASSERT_EQ(std::system("command -v xclip > /dev/null"), 0) << "xclip is missing (tools/install-deps.sh)";
+    CrashReportRequest request;
+    request.mReport = "Exception: Access Violation\r\nProduct: Caf\xE9\r\n";
+    request.mClipboardText = request.mReport;
+    CrashReportWindows windows(request);
+    uint32_t now = 0;
+    const auto step = [&] {
+        now += CrashReportWindows::kPollMs;
+        windows.Step(now);
+    };
+    // Asked again later: the window goes on answering while it is open.
+    for (int paste = 0; paste < 2; ++paste) {
+        SCOPED_TRACE(paste);
+        EXPECT_EQ(PasteInXclip(x, step), "Exception: Access Violation\r\nProduct: Caf\xC3\xA9\r\n");
+        EXPECT_FALSE(windows.IsDone());
+    }
 }
 
 } // namespace

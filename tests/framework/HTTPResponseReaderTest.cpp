@@ -17,6 +17,7 @@ using Korvo::HTTPResponseReader;
 struct Outcome {
     int result = 0;
     bool ended = false;
+    bool endedBeforeClose = false;
     std::string content;
 };
 
@@ -31,15 +32,19 @@ Outcome Read(const std::string& response, std::size_t piece)
     bool moved = false;
     for (int steps = 0; steps < 1000000; ++steps) {
         if (!moved) {
-            if (sent >= response.size())
-                break; // closed
+            if (sent >= response.size()) {
+                reader.InputEnded(); // closed
+                break;
+            }
             const std::size_t count = std::min(piece, response.size() - sent);
             reader.Take(response.data() + sent, count);
             sent += count;
         }
         moved = reader.Step(out.content);
-        if (reader.Ended())
+        if (reader.Ended()) {
+            out.endedBeforeClose = true;
             break;
+        }
     }
     out.result = reader.Result();
     out.ended = reader.Ended();
@@ -87,7 +92,6 @@ TEST(HTTPResponseReader, HeadersChooseHowThePlainBodyIsRead)
     };
     const Case cases[] = {
         {"length reached", kOk + "Content-Length: 5\r\n\r\nHelloWorld", true, "Hello"},
-        {"closed before the length", kOk + "Content-Length: 50\r\n\r\nabc", false, "abc"},
         {"no length", kOk + "Server: x\r\n\r\nuntil the end", false, "until the end"},
         // A length of 0 reads until the connection closes.
         {"length 0", kOk + "Content-Length: 0\r\n\r\nmore", false, "more"},
@@ -101,8 +105,38 @@ TEST(HTTPResponseReader, HeadersChooseHowThePlainBodyIsRead)
         for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(256)}) {
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             const Outcome out = Read(c.response, piece);
-            EXPECT_EQ(out.ended, c.ended);
+            EXPECT_EQ(out.endedBeforeClose, c.ended);
+            EXPECT_TRUE(out.ended);
             EXPECT_EQ(out.result, HTTPResponseReader::kFine);
+            EXPECT_EQ(out.content, c.content);
+        }
+    }
+}
+
+TEST(HTTPResponseReader, AConnectionThatClosesBeforeTheResponseIsWholeCutsItShort)
+{
+    const std::string chunked = kOk + "Transfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string response;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"nothing at all", "", ""},
+        {"inside the status line", "HTTP/1.1 20", ""},
+        {"inside a header line", kOk + "Content-Le", ""},
+        {"before the empty line", kOk + "Content-Length: 3\r\n", ""},
+        {"before the length", kOk + "Content-Length: 50\r\n\r\nabc", "abc"},
+        {"inside a chunk", chunked + "5\r\nabc", "abc"},
+        {"inside a size line", chunked + "3\r\nabc\r\n1", "abc"},
+        {"before the last chunk", chunked + "3\r\nabc\r\n", "abc"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {std::size_t(1), std::size_t(256)}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            const Outcome out = Read(c.response, piece);
+            EXPECT_TRUE(out.ended);
+            EXPECT_EQ(out.result, HTTPResponseReader::kCutShort);
             EXPECT_EQ(out.content, c.content);
         }
     }
@@ -128,7 +162,8 @@ TEST(HTTPResponseReader, StatusesOtherThan200AndMalformedAnswersAreRefused)
         {"length over 16 MB", kOk + "Content-Length: 16777217\r\n\r\nabc", HTTPResponseReader::kRefused, ""},
         {"length past 64 bits", kOk + "Content-Length: 999999999999999999999999\r\n\r\nabc",
          HTTPResponseReader::kRefused, ""},
-        {"length of 16 MB", kOk + "Content-Length: 16777216\r\n\r\nabc", HTTPResponseReader::kFine, "abc"},
+        // Taken, and then cut short by the close.
+        {"length of 16 MB", kOk + "Content-Length: 16777216\r\n\r\nabc", HTTPResponseReader::kCutShort, "abc"},
         {"chunk of 16 MB and one", chunked + "1000001\r\nabc", HTTPResponseReader::kRefused, ""},
         {"chunk over 16 MB after content", chunked + "2\r\nab\r\nFFFFFF\r\nabc", HTTPResponseReader::kRefused, "ab"},
         {"chunk size that reads negative", chunked + "FFFFFFFF\r\nabc", HTTPResponseReader::kRefused, ""},

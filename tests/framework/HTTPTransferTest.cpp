@@ -16,8 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -52,13 +55,20 @@ TEST(HTTPTransfer, TheStatusAndTheBodyGiveTheResult)
     const Case cases[] = {
         {"200 with a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", HTTPTransfer::RESULT_DONE, "hello"},
         {"200 until closed", "HTTP/1.0 200 OK\r\nServer: t\r\n\r\nall of it", HTTPTransfer::RESULT_DONE, "all of it"},
-        // A peer that closes before the announced length: done, with what came.
-        {"closed early", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", HTTPTransfer::RESULT_DONE, "abc"},
+        // A peer that closes before the response is whole: a failure, so that
+        // a report cut off is never taken for one sent.
+        {"closed before the length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc",
+         HTTPTransfer::RESULT_SOCKET_ERROR, "abc"},
+        {"closed inside a chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",
+         HTTPTransfer::RESULT_SOCKET_ERROR, "ab"},
+        {"closed before the last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n",
+         HTTPTransfer::RESULT_SOCKET_ERROR, "ab"},
+        {"closed inside the header", "HTTP/1.1 200 OK\r\nContent-Len", HTTPTransfer::RESULT_SOCKET_ERROR, ""},
+        {"closed at once", "", HTTPTransfer::RESULT_SOCKET_ERROR, ""},
         {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", HTTPTransfer::RESULT_NOT_FOUND, ""},
         {"302", "HTTP/1.1 302 Found\r\nLocation: http://elsewhere/\r\n\r\n", HTTPTransfer::RESULT_HTTP_ERROR, ""},
         {"status line too short", "HTTP/1.1 2\r\n\r\nabc", HTTPTransfer::RESULT_HTTP_ERROR, ""},
         {"body over 16 MB", "HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\n\r\nabc", HTTPTransfer::RESULT_HTTP_ERROR, ""},
-        {"closed at once", "", HTTPTransfer::RESULT_DONE, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +183,103 @@ TEST(HTTPTransfer, FailuresBeforeTheResponseHaveTheirOwnResults)
         SendAndWait(transfer, c.url);
         EXPECT_EQ(transfer.GetResultCode(), c.result);
         EXPECT_EQ(transfer.GetContent(), "");
+    }
+}
+
+// A name server of the test's own: every look-up of a name waits until the
+// test releases it, then answers the loopback address.
+struct SlowNameServer {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    int asked = 0;
+    int answered = 0;
+
+    HTTPTransfer::HostResolver Resolver(const std::shared_ptr<SlowNameServer>& self)
+    {
+        return [self](const std::string&, uint32_t& address) {
+            std::unique_lock<std::mutex> hold(self->lock);
+            ++self->asked;
+            self->changed.notify_all();
+            self->changed.wait(hold, [&] { return self->released; });
+            address = htonl(INADDR_LOOPBACK);
+            ++self->answered;
+            return true;
+        };
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        released = true;
+        changed.notify_all();
+    }
+    // Waits (at most 10 s) until the condition holds.
+    bool WaitUntil(const std::function<bool()>& condition)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(10), condition);
+    }
+};
+
+TEST(HTTPTransfer, ANameLookedUpInTimeIsConnectedTo)
+{
+    LoopbackServer server([](int connection) {
+        LoopbackServer::ReadRequest(connection);
+        LoopbackServer::Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+    });
+    auto names = std::make_shared<SlowNameServer>();
+    names->Release();
+    HTTPTransfer transfer;
+    transfer.SetResolver(names->Resolver(names));
+    SendAndWait(transfer, "http://crash.example:" + std::to_string(server.Port()) + "/");
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_DONE);
+    EXPECT_EQ(transfer.GetContent(), "OK");
+    // A name that has no address.
+    transfer.SetResolver([](const std::string&, uint32_t&) { return false; });
+    SendAndWait(transfer, "http://nowhere.example/");
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_INVALID_ADDR);
+}
+
+TEST(HTTPTransfer, ALookUpThatTakesTooLongEndsAtTheTimeLimitOrAnAbortAndItsAnswerIsDropped)
+{
+    for (bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "abort" : "time limit");
+        auto names = std::make_shared<SlowNameServer>();
+        int answeredWhenEnded = -1;
+        {
+            // Released at the latest after 10 s, so that a transfer that waits
+            // for the look-up still ends.
+            std::atomic<bool> ended{false};
+            std::thread releaser([&] {
+                for (int i = 0; i < 1000 && !ended; ++i)
+                    Pause(10);
+                names->Release();
+            });
+            HTTPTransfer transfer;
+            transfer.SetTimeLimit(abort ? 60000 : 300);
+            transfer.SetResolver(names->Resolver(names));
+            transfer.SendRequest("http://crash.example:1/", kRequest);
+            EXPECT_TRUE(names->WaitUntil([&] { return names->asked == 1; }));
+            if (abort)
+                transfer.Abort();
+            transfer.WaitFor();
+            {
+                std::lock_guard<std::mutex> hold(names->lock);
+                answeredWhenEnded = names->answered;
+            }
+            ended = true;
+            EXPECT_EQ(transfer.GetResultCode(),
+                      abort ? HTTPTransfer::RESULT_ABORTED : HTTPTransfer::RESULT_SOCKET_ERROR);
+            // The transfer goes before the answer comes: the answer must
+            // not reach it.
+            releaser.join();
+        }
+        EXPECT_EQ(answeredWhenEnded, 0);
+        EXPECT_TRUE(names->WaitUntil([&] { return names->answered == 1; }));
+        // The look-up's thread lets go of the name server when it ends.
+        for (int i = 0; i < 1000 && names.use_count() > 1; ++i)
+            Pause(10);
+        EXPECT_EQ(names.use_count(), 1);
     }
 }
 

@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::size_t stepsSinceData = 0;
     while (true) {
         if (!moved) {
-            if (given >= length)
-                break; // the connection closed
+            if (given >= length) {
+                reader.InputEnded(); // the connection closed
+                break;
+            }
             state = state * 1103515245u + 12345u;
             std::size_t piece = 1 + (state >> 16) % 256;
             if (piece > length - given)
@@ -54,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
 
     const int result = reader.Result();
+    Check(reader.Ended());
     Check(result == Korvo::HTTPResponseReader::kFine || result == Korvo::HTTPResponseReader::kNotFound ||
-          result == Korvo::HTTPResponseReader::kRefused);
+          result == Korvo::HTTPResponseReader::kRefused || result == Korvo::HTTPResponseReader::kCutShort);
     Check(content.size() <= length);
     Check(content.size() <= Korvo::HTTPResponseReader::kMaxContentBytes);
     return 0;

@@ -148,6 +148,24 @@ TEST_F(ResolverTest, FailedAtomicWriteLeavesTheTargetAndNoTemporary)
     EXPECT_EQ(testsupport::ReadFile(mDir / "plain"), "file");
 }
 
+TEST_F(ResolverTest, AStreamWriterReplacesTheTargetOnlyWhenItSaysItWroteAll)
+{
+    testsupport::WriteFile(mDir / "shot.png", "old");
+    const auto writer = [](bool says) {
+        return [says](FILE* stream) { return std::fputs("new picture", stream) >= 0 && says; };
+    };
+    // Half written, then refused: the old file stays and nothing is left.
+    EXPECT_FALSE(WriteFileAtomicStream("shot.png", writer(false)));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "shot.png"), "old");
+    EXPECT_EQ(Listing(mDir.Path()), std::vector<std::string>{"shot.png"});
+
+    ASSERT_TRUE(WriteFileAtomicStream("Shots/shot.png", writer(true)));
+    ASSERT_TRUE(WriteFileAtomicStream("SHOT.PNG", writer(true)));
+    EXPECT_EQ(testsupport::ReadFile(mDir / "shot.png"), "new picture");
+    EXPECT_EQ(testsupport::ReadFile(mDir / "Shots/shot.png"), "new picture");
+    EXPECT_EQ(Listing(mDir.Path()), (std::vector<std::string>{"Shots", "shot.png"}));
+}
+
 TEST_F(ResolverTest, FailedAtomicWriteInAReadOnlyFolderLeavesTheOldFile)
 {
     testsupport::WriteFile(mDir / "ro/users.dat", "old");

@@ -1,0 +1,36 @@
+// Another program pasting from the clipboard of a private X server: xclip,
+// run in the background while the test keeps the clipboard's owner pumping
+// its events (X hands the text over only while the owner answers).
+#pragma once
+
+#include "tests/support/XServerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace KorvoTest {
+
+// What xclip pastes, as UTF-8; the paste fails the test when xclip finds
+// nothing to paste or does not finish within 10 s.
+inline std::string PasteInXclip(const testsupport::SdlXSession& session, const std::function<void()>& pump)
+{
+    const std::string out = session.Dir() / "pasted.txt";
+    const std::string rc = session.Dir() / "rc.txt";
+    std::remove(rc.c_str());
+    const std::string read = "( xclip -o -selection clipboard > '" + out + "' 2>&1; echo $? > '" + rc + "' ) &";
+    EXPECT_EQ(std::system(read.c_str()), 0);
+    for (int i = 0; i < 1000 && testsupport::ReadFile(rc).find('\n') == std::string::npos; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(testsupport::ReadFile(rc), "0\n") << testsupport::ReadFile(out);
+    return testsupport::ReadFile(out);
+}
+
+} // namespace KorvoTest
