@@ -1,7 +1,7 @@
 // The program's entry: the game runs from its own folder, in one SDL window
 // (or full screen), until it is closed.
-#include "game/GameApp.h"
-#include "game/board/Layouts.h"
+#include "game/app/GameApp.h"
+#include "game/board/layout/Layouts.h"
 #include "platform/Process.h"
 #include "platform/SdlHost.h"
 

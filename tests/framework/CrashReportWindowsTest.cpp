@@ -9,7 +9,7 @@
 #include "framework/WidgetManager.h"
 #include "platform/SmallWindow.h"
 #include "platform/WindowMessages.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/framework/CrashTestServer.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "graphics/Font.h"
 #include "graphics/ImageLib.h"
 #include "platform/OggVorbis.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "core/StringUtil.h"
 #include "core/XMLParser.h"
 #include "framework/ResourceManager.h"
-#include "game/TextTable.h"
+#include "game/base/TextTable.h"
 #include "graphics/AppServices.h"
 #include "graphics/ImageLib.h"
 #include "graphics/fonts/FontData.h"

@@ -2,12 +2,12 @@
 // application: a picture owns what it loads by name, and a registered sprite
 // image is loaded from its path on first lookup.
 #include "game/effects/AnimObject2.h"
-#include "game/effects/ImagesManager.h"
+#include "game/base/ImagesManager.h"
 #include "game/effects/Picture.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
