@@ -7,6 +7,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/WidgetManager.h"
 #include "game/base/Bonuses.h"
+#include "game/base/GameSound.h"
 #include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/screens/LoadingScreen.h"
@@ -15,6 +16,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/StageList.h"
 #include "game/base/TextTable.h"
+#include "game/board/layout/Layouts.h"
 #include "game/catalogs/TilesetManager.h"
 #include "platform/DebugOutput.h"
 #include "platform/OsVersion.h"
@@ -50,6 +52,7 @@ Stg_t* OpenFolderStorage(const std::string& path)
 GameApp::GameApp(const std::string& programFolder)
 {
     gApp = this;
+    gGameServices = this;
 
     mMusicVolume = 0.4;
     mSfxVolume = 0.85;
@@ -154,6 +157,8 @@ GameApp::~GameApp()
     if (mDescrStorage != nullptr)
         mDescrStorage->Release();
     gMusicNudgeCount = 0;
+    if (gGameServices == this)
+        gGameServices = nullptr;
     if (gApp == this)
         gApp = nullptr;
 }
@@ -293,8 +298,7 @@ void GameApp::LoadTilesets()
 void GameApp::InitLayoutGraphics()
 {
     Record("layout graphics");
-    if (mLayoutGraphicsInit)
-        mLayoutGraphicsInit();
+    InitLayoutsGraphics();
 }
 void GameApp::LoadPlayers() { Record("players"); }
 void GameApp::LoadScores() { Record("scores"); }
@@ -399,8 +403,8 @@ void GameApp::LoadingThreadCompleted()
     mSoundRunning = StartSoundLibrary() && Sound::IsSoundInitialized();
     Record(mSoundRunning ? "sound" : "no sound");
     if (mSoundRunning) {
-        Sound::SetGroupVolume(kEffectsGroup, int(GetSfxVolume() * 100));
-        Sound::SetGroupVolume(kMusicGroup, int(GetMusicVolume() * 100));
+        Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
+        Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
     }
     if (!mShutdown && !mYieldMainThread) {
         TellTitleLoadingDone();
@@ -440,21 +444,21 @@ void GameApp::RunMusicNudge()
     // one step up, then back.
     if (mUpdateCount % 25 != 0 || gMusicNudgeCount <= 0)
         return;
-    int volume = Sound::GetGroupVolume(kMusicGroup);
+    int volume = Sound::GetGroupVolume(gamesound::kMusicGroup);
     --gMusicNudgeCount;
     volume += gMusicNudgeStep;
     gMusicNudgeStep = -gMusicNudgeStep;
     if (gMusicNudgeCount == 0)
         volume = gMusicNudgeVolume;
-    Sound::SetGroupVolume(kMusicGroup, volume);
+    Sound::SetGroupVolume(gamesound::kMusicGroup, volume);
 }
 
 void GameApp::GotFocus()
 {
     if (!mSoundRunning || !Sound::IsSoundInitialized())
         return;
-    Sound::SetGroupVolume(kEffectsGroup, int(GetSfxVolume() * 100));
-    gMusicNudgeVolume = Sound::GetGroupVolume(kMusicGroup);
+    Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
+    gMusicNudgeVolume = Sound::GetGroupVolume(gamesound::kMusicGroup);
     if (gMusicNudgeVolume > 0) {
         gMusicNudgeCount = 2;
         gMusicNudgeStep = 1;
@@ -472,16 +476,14 @@ void GameApp::DialogButtonDepress(int dialogId, int /*buttonId*/) { KillDialog(d
 
 uint32_t GameApp::PlaySoundByName(const std::string& name, bool asBaseWave)
 {
-    if (asBaseWave)
-        return Sound::PlaySoundDescrWithWave("base", name, 0);
-    return Sound::PlaySoundDescr(name, 0);
+    return gamesound::PlayByName(name, asBaseWave);
 }
 
-StageList* GameApp::CurrentStageList() const { return IsAdventureMode() ? gStagesAdventure : gStagesSimple; }
+StageList* GameApp::CurrentStageList() const { return StagesOfMode(GetGameMode()); }
 
-void GameApp::FadeOutMusic() { Sound::StopMusic(500); }
+void GameApp::FadeOutMusic() { gamesound::FadeOutMusic(); }
 
-void GameApp::FadeOutEffectSounds() { Sound::StopSoundGroup(kEffectsGroup, 300); }
+void GameApp::FadeOutEffectSounds() { gamesound::FadeOutEffectSounds(); }
 
 int GameApp::GetOpenTipId()
 {

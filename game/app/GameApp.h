@@ -12,36 +12,24 @@
 
 #include "core/IniFile.h"
 #include "framework/KorvoAppBase.h"
+#include "game/base/GameServices.h"
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 class Stg_t;
 class LoadingScreen;
 class StageList;
 
-// What a tip window tells the application: the dialog registered under
-// kTipDialogId implements it.
-class TipWindow {
-public:
-    virtual ~TipWindow() = default;
-    virtual int GetTipId() const = 0;
-};
-
-class GameApp : public Korvo::KorvoAppBase {
+// The code below the application reaches it through GameServices
+// (game/base/GameServices.h), which it implements and registers.
+class GameApp : public Korvo::KorvoAppBase, public GameServices {
 public:
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
-    static constexpr int kTipDialogId = 1024;
-    static constexpr int kNoTip = 22;
-    // Sound groups of the game's sound library.
-    static constexpr int kEffectsGroup = 1;
-    static constexpr int kMusicGroup = 3;
 
     // programFolder: where the data lives; empty means the folder of the
     // program's own file. Either becomes the current folder.
@@ -70,21 +58,17 @@ public:
     void OnLogosFinished();
     // Releases the group "TitleScreen" once the title has handed over.
     void FreeTitleScreenResources();
-    // What the layout-graphics step runs; the board library, which stands
-    // above the application, plugs its layouts in here before Init.
-    void SetLayoutGraphicsInit(std::function<void()> init) { mLayoutGraphicsInit = std::move(init); }
 
-    // --- Services the screens call ----------------------------------------------------
-    // Plays a sound description by name, or with asBaseWave the wave of that
-    // name through the description "base". The sound's handle, 0 when none.
+    // --- Services (GameServices) -----------------------------------------------------
+    GameMode GetGameMode() const override { return mGameMode; }
+    void SetGameMode(GameMode mode) override { mGameMode = mode; }
+    int GetOpenTipId() override;
+    // The game's sounds by name (game/base/GameSound.h).
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
-    bool IsAdventureMode() const { return mMode == 1; }
     // The adventure's stages in adventure mode, else the simple mode's.
     StageList* CurrentStageList() const;
     void FadeOutMusic();        // the music fades out over 500 ms
     void FadeOutEffectSounds(); // the effect sounds fade out over 300 ms
-    // The tip id of the open tip window, kNoTip when none is open.
-    int GetOpenTipId();
 
     // Whether the game's sound library runs (it may not: no device, broken
     // descriptions).
@@ -93,7 +77,6 @@ public:
     std::vector<std::string> GetStartupRecord();
 
     // --- State ---------------------------------------------------------------------------
-    int mMode = 1; // 1 adventure, 0 simple; the main menu sets it
     std::string mProgramFolder;
     IniFile_t mSettings; // "data/settings.txt"
     Stg_t* mDescrStorage = nullptr;
@@ -110,7 +93,7 @@ protected:
     virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
     virtual void ShowLogos();                // the logos screen; none yet, so the first update hands over
     virtual void LoadTilesets();             // "tilesets/tilesets.set"
-    virtual void InitLayoutGraphics();       // the four global layouts
+    virtual void InitLayoutGraphics();       // the four global layouts' graphics
     virtual void LoadPlayers();              // "users.dat" and the players' game type
     virtual void LoadScores();               // "scoretable.dat"
     virtual void SelectPlayerTileset();      // the current player's tileset, 0 without one
@@ -135,7 +118,8 @@ private:
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
     void RunMusicNudge();
 
-    std::function<void()> mLayoutGraphicsInit;
+    // The one copy of the game mode; the main menu sets it.
+    GameMode mGameMode = GameMode::Adventure;
     std::mutex mRecordLock;
     std::vector<std::string> mRecord;
     bool mSoundRunning = false;

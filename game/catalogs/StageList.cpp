@@ -304,3 +304,7 @@ StageLevel* StageList::GetLevelByGlobalIndex(int global) const
         return nullptr;
     return mStages[size_t(stage)]->GetLevel(position, mGameType);
 }
+
+StageList* StagesOfMode(GameMode mode) { return mode == GameMode::Adventure ? gStagesAdventure : gStagesSimple; }
+
+StageList* CurrentStageList() { return StagesOfMode(CurrentGameMode()); }

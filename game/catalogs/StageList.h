@@ -11,6 +11,8 @@
 // not hold gives null, "" or -1.
 #pragma once
 
+#include "game/base/GameServices.h"
+
 #include <string>
 #include <vector>
 
@@ -118,3 +120,9 @@ public:
 // mode's.
 extern StageList* gStagesAdventure;
 extern StageList* gStagesSimple;
+
+// The stages of a mode: the adventure's in adventure mode, else the simple
+// mode's.
+StageList* StagesOfMode(GameMode mode);
+// The stages of the game mode in force (CurrentGameMode).
+StageList* CurrentStageList();

@@ -8,6 +8,7 @@
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageLib.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessHost.h"
 #include "platform/MessageBox.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -163,5 +166,18 @@ public:
     int mDraws = 0;
     bool mDirtyEachUpdate = false;
 };
+
+// Writes a PNG picture of one colour, creating missing folders.
+inline void WritePicture(const std::string& path, int width, int height, uint32_t argb = 0xFF8040C0u)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ImageLib::Image image;
+    image.mWidth = width;
+    image.mHeight = height;
+    image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(width) * size_t(height)));
+    for (int i = 0; i < width * height; ++i)
+        image.mBits[i] = argb;
+    ASSERT_TRUE(ImageLib::WritePNGImage(path, image));
+}
 
 } // namespace KorvoTest

@@ -6,7 +6,6 @@
 
 #include "game/app/GameApp.h"
 #include "game/base/ResourceIds.h"
-#include "graphics/ImageLib.h"
 #include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +36,6 @@ inline platform::HeadlessHostSettings WideHost(platform::HeadlessAudio audio = p
     settings.clientHeight = 1024;
     settings.audio = audio;
     return settings;
-}
-
-inline void WritePicture(const std::string& path, int width, int height)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ImageLib::Image image;
-    image.mWidth = width;
-    image.mHeight = height;
-    image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(width) * size_t(height)));
-    for (int i = 0; i < width * height; ++i)
-        image.mBits[i] = 0xFF8040C0;
-    ASSERT_TRUE(ImageLib::WritePNGImage(path, image));
 }
 
 // A short silent 8-bit mono wave.

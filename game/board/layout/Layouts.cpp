@@ -1,18 +1,14 @@
 #include "game/board/layout/Layouts.h"
 
-#include "game/app/GameApp.h"
-
 Layout_t gLayoutUsual;
 LayoutSwapColl_t gLayoutSwapColl;
 LayoutOneColl_t gLayoutOneColl;
 LayoutMemory_t gLayoutMemory;
 
-void InstallLayouts(GameApp& app)
+void InitLayoutsGraphics()
 {
-    app.SetLayoutGraphicsInit([] {
-        gLayoutUsual.InitGraphics();
-        gLayoutSwapColl.InitGraphics();
-        gLayoutOneColl.InitGraphics();
-        gLayoutMemory.InitGraphics();
-    });
+    gLayoutUsual.InitGraphics();
+    gLayoutSwapColl.InitGraphics();
+    gLayoutOneColl.InitGraphics();
+    gLayoutMemory.InitGraphics();
 }

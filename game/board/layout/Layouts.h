@@ -1,5 +1,4 @@
-// The four layouts the game keeps for the whole run, one per layout class,
-// and their place in the game's start-up.
+// The four layouts the game keeps for the whole run, one per layout class.
 #pragma once
 
 #include "game/board/layout/Layout.h"
@@ -7,13 +6,11 @@
 #include "game/board/layout/LayoutOneColl.h"
 #include "game/board/layout/LayoutSwapColl.h"
 
-class GameApp;
-
 extern Layout_t gLayoutUsual;           // game type 0, "GameUsual"
 extern LayoutSwapColl_t gLayoutSwapColl; // game type 1, "GameSwapColl"
 extern LayoutOneColl_t gLayoutOneColl;   // game type 2, "GameOneColl"
 extern LayoutMemory_t gLayoutMemory;     // the memory mini-game
 
-// Has the application set up the graphics of the four layouts at its
-// layout-graphics step of the start-up (after the logos).
-void InstallLayouts(GameApp& app);
+// Sets up the graphics of the four layouts; the application calls it at the
+// layout-graphics step of its start-up (after the logos).
+void InitLayoutsGraphics();

@@ -5,6 +5,8 @@
 
 #include "audio/SoundLib.h"
 #include "framework/Dialog.h"
+#include "game/base/GameSound.h"
+#include "game/catalogs/StageList.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,13 @@ namespace {
 
 // The game past its start-up hand-over, with the sound library started the
 // way the end of loading starts it.
-class GameServices : public ::testing::Test {
+class GameAppServices : public ::testing::Test {
 protected:
-    explicit GameServices(platform::HeadlessAudio audio = platform::HeadlessAudio::Pulled) : mEnv(WideHost(audio))
+    explicit GameAppServices(platform::HeadlessAudio audio = platform::HeadlessAudio::Pulled) : mEnv(WideHost(audio))
     {
         WriteProgramFolder(mEnv.mDir.Path());
     }
-    ~GameServices() override
+    ~GameAppServices() override
     {
         Sound::SoundShutdown();
         for (int group : {0, 1, 3})
@@ -42,7 +44,7 @@ protected:
     AppEnvironment mEnv;
 };
 
-TEST_F(GameServices, SoundsPlayByDescriptionOrAsAWaveOfTheBaseDescription)
+TEST_F(GameAppServices, SoundsPlayByDescriptionOrAsAWaveOfTheBaseDescription)
 {
     TestGameApp app(mEnv.mDir.Path());
     Start(app);
@@ -55,7 +57,7 @@ TEST_F(GameServices, SoundsPlayByDescriptionOrAsAWaveOfTheBaseDescription)
     EXPECT_TRUE(Sound::IsSoundPlaying(handle));
 }
 
-TEST_F(GameServices, FadesStopTheMusicAndTheEffectsWithoutCuttingThem)
+TEST_F(GameAppServices, FadesStopTheMusicAndTheEffectsWithoutCuttingThem)
 {
     TestGameApp app(mEnv.mDir.Path());
     Start(app);
@@ -68,6 +70,29 @@ TEST_F(GameServices, FadesStopTheMusicAndTheEffectsWithoutCuttingThem)
     EXPECT_EQ(Sound::GetCurrentMusicHandle(), 0u);
 }
 
+TEST_F(GameAppServices, TheApplicationIsTheServicesOfTheCodeBelowItAndHoldsTheOneGameMode)
+{
+    EXPECT_EQ(gGameServices, nullptr);
+    EXPECT_EQ(CurrentGameMode(), GameMode::Adventure);
+    {
+        TestGameApp app(mEnv.mDir.Path());
+        app.Init();
+        ASSERT_EQ(gGameServices, static_cast<GameServices*>(&app));
+        EXPECT_EQ(CurrentGameMode(), GameMode::Adventure);
+        EXPECT_EQ(CurrentStageList(), gStagesAdventure);
+        // Set through the seam (as the main menu will), read by the
+        // application and by the catalogs alike.
+        gGameServices->SetGameMode(GameMode::Simple);
+        EXPECT_FALSE(app.IsAdventureMode());
+        EXPECT_EQ(app.CurrentStageList(), gStagesSimple);
+        EXPECT_EQ(CurrentStageList(), gStagesSimple);
+        app.SetGameMode(GameMode::Adventure);
+        EXPECT_TRUE(gGameServices->IsAdventureMode());
+        EXPECT_EQ(CurrentStageList(), gStagesAdventure);
+    }
+    EXPECT_EQ(gGameServices, nullptr);
+}
+
 class TipStandIn : public Korvo::Dialog, public TipWindow {
 public:
     explicit TipStandIn(int tipId)
@@ -78,7 +103,7 @@ public:
     int mTipId;
 };
 
-TEST_F(GameServices, TheOpenTipIdIsTwentyTwoWithoutATipWindow)
+TEST_F(GameAppServices, TheOpenTipIdIsTwentyTwoWithoutATipWindow)
 {
     TestGameApp app(mEnv.mDir.Path());
     app.Init();
@@ -91,23 +116,23 @@ TEST_F(GameServices, TheOpenTipIdIsTwentyTwoWithoutATipWindow)
     EXPECT_EQ(app.GetOpenTipId(), 22);
 }
 
-TEST_F(GameServices, RegainedFocusResetsTheEffectsAndNudgesTheMusicOnceUpAndBack)
+TEST_F(GameAppServices, RegainedFocusResetsTheEffectsAndNudgesTheMusicOnceUpAndBack)
 {
     TestGameApp app(mEnv.mDir.Path());
     Start(app);
     ASSERT_TRUE(app.IsSoundRunning());
-    Sound::SetGroupVolume(GameApp::kEffectsGroup, 10);
-    Sound::SetGroupVolume(GameApp::kMusicGroup, 40);
+    Sound::SetGroupVolume(gamesound::kEffectsGroup, 10);
+    Sound::SetGroupVolume(gamesound::kMusicGroup, 40);
     app.mUpdateCount = 1;
     app.GotFocus();
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kEffectsGroup), 85);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 85);
 
     // Update counts as seen before each update: 1 .. 60.
     std::vector<int> changes; // the count at which the music volume changed, and to what
     int last = 40;
     for (int i = 0; i < 60; ++i) {
         app.UpdateFrames();
-        const int now = Sound::GetGroupVolume(GameApp::kMusicGroup);
+        const int now = Sound::GetGroupVolume(gamesound::kMusicGroup);
         if (now != last) {
             changes.push_back(app.mUpdateCount - 1);
             changes.push_back(now);
@@ -117,15 +142,15 @@ TEST_F(GameServices, RegainedFocusResetsTheEffectsAndNudgesTheMusicOnceUpAndBack
     EXPECT_EQ(changes, (std::vector<int>{25, 41, 50, 40}));
 
     // With the music at 0 % nothing is nudged.
-    Sound::SetGroupVolume(GameApp::kMusicGroup, 0);
+    Sound::SetGroupVolume(gamesound::kMusicGroup, 0);
     app.GotFocus();
     for (int i = 0; i < 60; ++i) {
         app.UpdateFrames();
-        EXPECT_EQ(Sound::GetGroupVolume(GameApp::kMusicGroup), 0);
+        EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 0);
     }
 }
 
-TEST_F(GameServices, BrokenDescriptionsLeaveTheGameWithoutSoundAndTheVolumesAlone)
+TEST_F(GameAppServices, BrokenDescriptionsLeaveTheGameWithoutSoundAndTheVolumesAlone)
 {
     // A description that loads its wave at start, and a wave that is no Ogg
     // stream at all: the library refuses to start by throwing.
@@ -139,25 +164,25 @@ TEST_F(GameServices, BrokenDescriptionsLeaveTheGameWithoutSoundAndTheVolumesAlon
     EXPECT_ANY_THROW(Sound::SoundInit(nullptr, false)) << "the fixture no longer makes the library throw";
     Sound::SoundShutdown();
 
-    Sound::SetGroupVolume(GameApp::kEffectsGroup, 33);
-    Sound::SetGroupVolume(GameApp::kMusicGroup, 44);
+    Sound::SetGroupVolume(gamesound::kEffectsGroup, 33);
+    Sound::SetGroupVolume(gamesound::kMusicGroup, 44);
     app.LoadingThreadCompleted();
     EXPECT_FALSE(app.IsSoundRunning());
     EXPECT_FALSE(Sound::IsSoundInitialized());
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kEffectsGroup), 33);
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kMusicGroup), 44);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 33);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 44);
     EXPECT_EQ(app.PlaySoundByName("click"), 0u);
     // The game goes on: the title is told, and focus changes touch nothing.
     app.GotFocus();
     app.mUpdateCount = 24;
     app.UpdateFrames();
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kMusicGroup), 44);
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kEffectsGroup), 33);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 44);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 33);
 }
 
-class GameWithoutAudioDevice : public GameServices {
+class GameWithoutAudioDevice : public GameAppServices {
 protected:
-    GameWithoutAudioDevice() : GameServices(platform::HeadlessAudio::None) {}
+    GameWithoutAudioDevice() : GameAppServices(platform::HeadlessAudio::None) {}
 };
 
 TEST_F(GameWithoutAudioDevice, TheGameRunsSilentlyAndNothingFails)

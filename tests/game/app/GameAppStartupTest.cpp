@@ -5,9 +5,10 @@
 
 #include "audio/SoundLib.h"
 #include "game/base/Bonuses.h"
-#include "game/screens/LoadingScreen.h"
+#include "game/base/GameSound.h"
 #include "game/base/TextTable.h"
 #include "game/effects/SpriteDescr.h"
+#include "game/screens/LoadingScreen.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(GameAppSettings, TheConstructorSetsTheGamesDefaults)
     EXPECT_EQ(app.mRegKey, "Tessaline");
     EXPECT_EQ(app.mProductVersion, "1.0");
     EXPECT_TRUE(app.IsAdventureMode());
-    app.mMode = 0;
+    app.SetGameMode(GameMode::Simple);
     EXPECT_FALSE(app.IsAdventureMode());
 }
 
@@ -168,8 +169,8 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_TRUE(Has(record, "sound"));
     EXPECT_TRUE(Has(record, "title told"));
     EXPECT_TRUE(app.IsSoundRunning());
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kEffectsGroup), 85);
-    EXPECT_EQ(Sound::GetGroupVolume(GameApp::kMusicGroup), 40);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 85);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 40);
     EXPECT_TRUE(app.mTitleScreen->mLoadingDone);
 
     // The loading screen draws the whole bar once loading is done.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ TEST(LayoutStartup, TheFourLayoutsGetTheirGraphicsAtTheLayoutGraphicsStep)
     AppEnvironment env(WideHost());
     WriteProgramFolder(env.mDir.Path());
     TestGameApp app(env.mDir.Path());
-    InstallLayouts(app);
     const std::vector<int> before = InitCounts();
     app.Init();
     EXPECT_EQ(InitCounts(), before); // the logos come first
@@ -41,18 +41,36 @@ TEST(LayoutStartup, TheFourLayoutsGetTheirGraphicsAtTheLayoutGraphicsStep)
     EXPECT_EQ(faces.size(), 144u);
 }
 
-TEST(LayoutStartup, TheRegisteredStepRunsRightAfterItsRecord)
+// Watches the layout-graphics step: what the record says and how far the
+// layouts are when it runs.
+class WatchingApp : public TestGameApp {
+public:
+    using TestGameApp::TestGameApp;
+    void InitLayoutGraphics() override
+    {
+        if (mAtStep)
+            mAtStep();
+        const int before = gLayoutUsual.GetGraphicsInitCount();
+        TestGameApp::InitLayoutGraphics();
+        mSeen.push_back(GetStartupRecord().back());
+        mInitsDuringStep.push_back(gLayoutUsual.GetGraphicsInitCount() - before);
+    }
+    std::function<void()> mAtStep; // runs as the step starts
+    std::vector<std::string> mSeen;
+    std::vector<int> mInitsDuringStep;
+};
+
+TEST(LayoutStartup, TheApplicationSetsUpTheLayoutsGraphicsRightAfterTheStepsRecord)
 {
     AppEnvironment env(WideHost());
     WriteProgramFolder(env.mDir.Path());
-    TestGameApp app(env.mDir.Path());
-    std::vector<std::string> seen;
-    app.SetLayoutGraphicsInit([&app, &seen] { seen.push_back(app.GetStartupRecord().back()); });
+    WatchingApp app(env.mDir.Path());
     app.Init();
-    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(app.mSeen.empty());
     app.UpdateFrames();
     app.WaitForLoadingThread();
-    EXPECT_EQ(seen, (std::vector<std::string>{"layout graphics"}));
+    EXPECT_EQ(app.mSeen, (std::vector<std::string>{"layout graphics"}));
+    EXPECT_EQ(app.mInitsDuringStep, (std::vector<int>{1}));
 }
 
 // The title is drawn and on screen before the layouts' graphics, the first
@@ -61,13 +79,13 @@ TEST(LayoutStartup, TheTitleIsOnScreenBeforeTheLayoutGraphicsArePrepared)
 {
     AppEnvironment env(WideHost());
     WriteProgramFolder(env.mDir.Path());
-    TestGameApp app(env.mDir.Path());
+    WatchingApp app(env.mDir.Path());
     size_t presentsAtLayouts = 0;
     bool titleDrawn = false;
-    app.SetLayoutGraphicsInit([&] {
+    app.mAtStep = [&] {
         presentsAtLayouts = env.mHost.PresentCount();
         titleDrawn = app.mTitleScreen != nullptr && app.mTitleScreen->mLastBarWidth >= 0;
-    });
+    };
     app.Init();
     const size_t presentsBefore = env.mHost.PresentCount();
     app.UpdateFrames();

@@ -4,6 +4,7 @@
 #include "game/catalogs/StageList.h"
 
 #include "core/IniFile.h"
+#include "tests/support/FakeGameServices.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,28 @@ TEST(StageListFile, AMissingListOrSectionGivesNoStagesAndAMissingStageFileAnEmpt
     list.Load(dir / "list.txt");
     ASSERT_EQ(list.GetStageCount(), 1);
     EXPECT_EQ(list.GetStage(0)->GetLevelCount(0), 0);
+}
+
+TEST(StageListOfMode, TheGameModeOfTheServicesPicksTheStageList)
+{
+    StageList adventure;
+    StageList simple;
+    StageList* const oldAdventure = gStagesAdventure;
+    StageList* const oldSimple = gStagesSimple;
+    gStagesAdventure = &adventure;
+    gStagesSimple = &simple;
+    // Without an application the game starts in adventure mode.
+    EXPECT_EQ(CurrentStageList(), &adventure);
+    {
+        testsupport::FakeGameServices services;
+        EXPECT_EQ(CurrentStageList(), &adventure);
+        services.SetGameMode(GameMode::Simple);
+        EXPECT_EQ(CurrentStageList(), &simple);
+        EXPECT_EQ(StagesOfMode(GameMode::Adventure), &adventure);
+    }
+    EXPECT_EQ(CurrentStageList(), &adventure);
+    gStagesAdventure = oldAdventure;
+    gStagesSimple = oldSimple;
 }
 
 } // namespace

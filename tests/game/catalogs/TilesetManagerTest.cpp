@@ -4,7 +4,7 @@
 #include "game/catalogs/TilesetManager.h"
 
 #include "core/IniFile.h"
-#include "tests/support/GameAppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace gametest {
+namespace tilesettest {
 namespace {
+
+using namespace KorvoTest;
 
 // A tileset file of `count` faces "f00", "f01", … (name order = number
 // order); face k shows "<prefix>k.png" and every third face has an effect.
@@ -156,6 +158,7 @@ protected:
         WriteTileset(folder, "b.ts", "tiles/b", 21);
         WriteTileset(folder, "c.ts", "tiles/c", 4); // too few faces for previews
         testsupport::WriteFile(folder + "/tilesets.set", "[Tilesets]\r\n0=a.ts\r\n1=b.ts\r\n2=c.ts\r\n");
+        mApp.mChangeDirTo = folder;
         mApp.Init();
         mManager.Load("tilesets.set"); // relative to the program folder
         ASSERT_EQ(mManager.GetCount(), 3);
@@ -179,8 +182,8 @@ protected:
         return records;
     }
 
-    AppEnvironment mEnv{WideHost()};
-    TestGameApp mApp{mEnv.mDir.Path()};
+    AppEnvironment mEnv;
+    TestKorvoApp mApp;
     TilesetManager mManager{&mApp};
 };
 
@@ -262,4 +265,4 @@ TEST_F(TilesetSelect, FacesWhoseFilesAreMissingHaveNoImage)
 }
 
 } // namespace
-} // namespace gametest
+} // namespace tilesettest
