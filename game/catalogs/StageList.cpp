@@ -1,6 +1,7 @@
 #include "game/catalogs/StageList.h"
 
 #include "core/IniFile.h"
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 
 #include <cctype>
@@ -19,38 +20,15 @@ namespace {
 // rather than wrap.
 int MinusOne(int value) { return value == INT_MIN ? INT_MIN : value - 1; }
 
-// atoi's reading (leading white space, a sign, digits), clamped to the int
-// range. Sets *end past the digits; *end == text when there were none.
-int ReadInt(const char* text, const char** end)
-{
-    char* stop = nullptr;
-    long value = std::strtol(text, &stop, 10);
-    *end = stop;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return int(value);
-}
-
-int AtoI(const std::string& text)
-{
-    const char* end = nullptr;
-    return ReadInt(text.c_str(), &end);
-}
+int AtoI(const std::string& text) { return numbers::LeadingInt(text); }
 
 // "%d,%d": a number, a comma right after it, a second number. False when the
 // piece does not hold both.
 bool ReadPair(const std::string& piece, int& first, int& second)
 {
-    const char* text = piece.c_str();
-    const char* end = nullptr;
-    first = ReadInt(text, &end);
-    if (end == text || *end != ',')
-        return false;
-    text = end + 1;
-    second = ReadInt(text, &end);
-    return end != text;
+    numbers::NumberScanner scanner(piece);
+    return scanner.ReadInt(first) != numbers::NumberStatus::NoNumber && scanner.SkipChar(',') &&
+           scanner.ReadInt(second) != numbers::NumberStatus::NoNumber;
 }
 
 std::string TrimmedBlanks(const std::string& text)

@@ -5,6 +5,7 @@
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "core/XMLParser.h"
 #include "framework/ResourceManager.h"
@@ -388,7 +389,7 @@ void SplitManagerError(const std::string& error, std::string& text, int& line)
     line = 0;
     const auto at = error.rfind(" on Line ");
     if (at != std::string::npos) {
-        line = std::atoi(error.c_str() + at + 9);
+        line = numbers::LeadingInt(std::string_view(error).substr(at + 9));
         text = error.substr(0, at);
         return;
     }
