@@ -59,7 +59,7 @@ Korvo::MemoryImage* Tileset::GetPreviewImage(int preview) const
 {
     if (preview < 0 || preview >= 3)
         return nullptr;
-    return mPreviews[preview].image;
+    return mPreviews[preview].GetImage();
 }
 
 void Tileset::UpdatePreviews()

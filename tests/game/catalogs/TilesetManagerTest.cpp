@@ -245,12 +245,12 @@ TEST_F(TilesetSelect, FaceRecordsComeFromTheCurrentTileset)
     // The previews refer to the faces' images: released with them, never
     // owned.
     Tileset& a = *mManager.GetTileset(0);
-    ASSERT_NE(a.mPreviews[1].image, nullptr);
-    EXPECT_EQ(a.mPreviews[1].image, a.GetFace(15).mImage);
-    EXPECT_TRUE(a.mPreviews[1].name.empty());
+    ASSERT_NE(a.mPreviews[1].GetImage(), nullptr);
+    EXPECT_EQ(a.mPreviews[1].GetImage(), a.GetFace(15).mImage);
+    EXPECT_FALSE(a.mPreviews[1].image.Owns());
     a.ReleaseImages();
     for (const Picture& preview : a.mPreviews)
-        EXPECT_EQ(preview.image, nullptr);
+        EXPECT_EQ(preview.GetImage(), nullptr);
 }
 
 TEST_F(TilesetSelect, FacesWhoseFilesAreMissingHaveNoImage)

@@ -44,15 +44,15 @@ TEST_F(AppImages, PictureLoadsAndOwnsItsImage)
     WritePicture(env.mDir / "images/pic.png", 6, 5);
     Picture p;
     p.Load("images/pic");
-    ASSERT_NE(p.image, nullptr);
-    EXPECT_EQ(p.image->GetWidth(), 6);
-    EXPECT_EQ(p.name, "images/pic");
+    ASSERT_NE(p.GetImage(), nullptr);
+    EXPECT_EQ(p.GetImage()->GetWidth(), 6);
+    EXPECT_EQ(p.image.Name(), "images/pic");
     // Loading again releases the first image (the leak checker would see it).
     p.Load("images/pic");
-    ASSERT_NE(p.image, nullptr);
+    ASSERT_NE(p.GetImage(), nullptr);
     p.Load("images/none");
-    EXPECT_EQ(p.image, nullptr);
-    EXPECT_EQ(p.name, "images/none");
+    EXPECT_EQ(p.GetImage(), nullptr);
+    EXPECT_EQ(p.image.Name(), "images/none");
 }
 
 TEST_F(AppImages, RegisteredSpriteImageLoadsOnLookup)
