@@ -245,7 +245,8 @@ TEST(ProgramFolder, TextTableHoldsTheStartUpTexts)
     for (auto s = ini.SectionsBegin(); s != ini.SectionsEnd(); ++s)
         for (auto k = s.GetSection()->KeysBegin(); k != s.GetSection()->KeysEnd(); ++k)
             texts[k.GetName()] = k.GetValue();
-    EXPECT_EQ(texts["GameName"], "Tessaline Mahjong - 1.0");
+    // The name alone: the game puts its version after it in the title.
+    EXPECT_EQ(texts["GameName"], "Tessaline Mahjong");
     EXPECT_FALSE(texts["MameName"].empty()); // the window title comes from GameName
     for (const char* key : {"Loading", "Continue", "Ok", "Cancel", "SureExit", "Quit", "Warning", "User0", "User9"})
         EXPECT_FALSE(texts[key].empty()) << key;

@@ -1,6 +1,6 @@
 // The game as a player starts it: the assembled program folder run on a
 // private X server with fresh home folders. It must open its window under
-// its title, load, make its data folder, and end in order with exit code 0
+// its title (the game's name and version), load, make its data folder, and end in order with exit code 0
 // when the window's close is asked for.
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
@@ -107,6 +107,14 @@ void RunAndClose(const CloseBy& how)
             id = now;
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data/Orvane/Tessaline Mahjong")) << ReadFile(out);
+
+    // The window's own title, read from the X server: the game's name and
+    // its version, once.
+    const std::string title = dir / "title.txt";
+    std::string getTitle = "DISPLAY=" + server.Display();
+    getTitle += " xdotool getwindowname " + id + " > " + Quote(title) + " 2>/dev/null";
+    EXPECT_EQ(std::system(getTitle.c_str()), 0);
+    EXPECT_EQ(ReadFile(title), "Tessaline Mahjong - 1.0\n");
 
     std::string close;
     if (!how.keys.empty()) {
