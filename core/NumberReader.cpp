@@ -31,6 +31,22 @@ int DigitOf(char c, int radix)
 // to it without overflowing.
 constexpr int64_t kSaturated = int64_t(1) << 40;
 
+// The longest float text read; a longer one is read as its first this many
+// characters.
+constexpr std::size_t kLongestFloat = 512;
+
+// value kept inside lo to hi, and whether it had to be moved there.
+template <class Wide, class T>
+NumberStatus Clamped(Wide value, Wide lo, Wide hi, T& out)
+{
+    if (value < lo || value > hi) {
+        out = static_cast<T>(value < lo ? lo : hi);
+        return NumberStatus::OutOfRange;
+    }
+    out = static_cast<T>(value);
+    return NumberStatus::Ok;
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Where(const NumberSource& source)
@@ -97,6 +113,12 @@ bool ReadWhole(std::string_view text, T& out, const NumberSource& source, std::s
     return true;
 }
 
+// The n-th item (from 1) of a list, for an error.
+std::string ItemText(std::size_t n, std::string_view text)
+{
+    return "item " + std::to_string(n) + " of " + Quoted(text);
+}
+
 template <class T>
 bool ReadList(std::string_view text, std::vector<T>& out, const NumberSource& source, std::string* error, T lo,
               T hi, IntBase base = IntBase::DecimalOrHex)
@@ -111,14 +133,14 @@ bool ReadList(std::string_view text, std::vector<T>& out, const NumberSource& so
         const std::size_t start = scanner.Position();
         T value{};
         const NumberStatus status = ReadOne(scanner, value, lo, hi, base);
-        const std::string item = "item " + std::to_string(values.size() + 1) + " of " + Quoted(text);
         if (status == NumberStatus::NoNumber) {
-            SetError(error, source, item + " is not a number");
+            SetError(error, source, ItemText(values.size() + 1, text) + " is not a number");
             return false;
         }
         if (status == NumberStatus::OutOfRange) {
             SetError(error, source,
-                     item + " (" + std::string(text.substr(start, scanner.Position() - start)) +
+                     ItemText(values.size() + 1, text) + " (" +
+                         std::string(text.substr(start, scanner.Position() - start)) +
                          ") is out of range " + RangeText(lo, hi));
             return false;
         }
@@ -126,7 +148,7 @@ bool ReadList(std::string_view text, std::vector<T>& out, const NumberSource& so
         if (scanner.AtEnd())
             break;
         if (!scanner.SkipSeparator()) {
-            SetError(error, source, item + " is followed by neither ',' nor ';'");
+            SetError(error, source, ItemText(values.size(), text) + " is followed by neither ',' nor ';'");
             return false;
         }
     }
@@ -196,26 +218,15 @@ NumberStatus NumberScanner::ReadInt(int& out, int lo, int hi, bool allowHex)
             value = value * radix + digit;
     }
     mAt = i;
-    if (negative)
-        value = -value;
-    if (value < lo) {
-        out = lo;
-        return NumberStatus::OutOfRange;
-    }
-    if (value > hi) {
-        out = hi;
-        return NumberStatus::OutOfRange;
-    }
-    out = static_cast<int>(value);
-    return NumberStatus::Ok;
+    return Clamped(negative ? -value : value, int64_t(lo), int64_t(hi), out);
 }
 
 NumberStatus NumberScanner::ReadFloat(float& out, float lo, float hi)
 {
     SkipSpace();
-    // strtof wants a terminated text; a number is never longer than this
-    // copy of what is left, and the copy is bounded by the text itself.
-    const std::string rest(mText.substr(mAt));
+    // strtof wants a terminated text: a copy of what follows, cut at a
+    // length no written number reaches, so reading a long list stays linear.
+    const std::string rest(mText.substr(mAt, kLongestFloat));
     const char* begin = rest.c_str();
     char* end = nullptr;
     const float value = std::strtof(begin, &end);
@@ -226,16 +237,7 @@ NumberStatus NumberScanner::ReadFloat(float& out, float lo, float hi)
         out = lo > 0.0f ? lo : (hi < 0.0f ? hi : 0.0f);
         return NumberStatus::OutOfRange;
     }
-    if (value < lo) {
-        out = lo;
-        return NumberStatus::OutOfRange;
-    }
-    if (value > hi) {
-        out = hi;
-        return NumberStatus::OutOfRange;
-    }
-    out = value;
-    return NumberStatus::Ok;
+    return Clamped(value, lo, hi, out);
 }
 
 bool ReadInt(std::string_view text, int& out, const NumberSource& source, std::string* error, int lo, int hi,
