@@ -3,8 +3,8 @@
 // pairs, and the hit test under the pointer. Then the shipped 144-tile
 // layout "Pagoda.lay" drawn into a 1024 x 768 screen, steady and fading,
 // and the pointer moving over it.
-#include "game/TilesetManager.h"
-#include "game/board/Layout.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/board/layout/Layout.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 

@@ -33,16 +33,8 @@ set(c_headers
   assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h
   stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h)
 
-set(files)
-foreach(layer IN LISTS layers)
-  if(IS_DIRECTORY "${KORVO_ROOT}/${layer}")
-    file(GLOB_RECURSE found LIST_DIRECTORIES false
-      "${KORVO_ROOT}/${layer}/*.h" "${KORVO_ROOT}/${layer}/*.hpp" "${KORVO_ROOT}/${layer}/*.inl"
-      "${KORVO_ROOT}/${layer}/*.c" "${KORVO_ROOT}/${layer}/*.cc" "${KORVO_ROOT}/${layer}/*.cpp")
-    list(APPEND files ${found})
-  endif()
-endforeach()
-list(SORT files)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceFiles.cmake)
+korvo_code_files(files "${KORVO_ROOT}" ${layers})
 
 set(faults)
 set(seen ${files})
@@ -64,11 +56,8 @@ while(queue)
       endif()
     elseif(target MATCHES "^\"([^\"]+)\"")
       set(name "${CMAKE_MATCH_1}")
-      if(EXISTS "${folder}/${name}" AND NOT IS_DIRECTORY "${folder}/${name}")
-        get_filename_component(resolved "${folder}/${name}" REALPATH)
-      elseif(EXISTS "${KORVO_ROOT}/${name}" AND NOT IS_DIRECTORY "${KORVO_ROOT}/${name}")
-        get_filename_component(resolved "${KORVO_ROOT}/${name}" REALPATH)
-      else()
+      korvo_resolve_include(resolved "${KORVO_ROOT}" "${folder}" "${name}")
+      if(resolved STREQUAL "")
         list(APPEND faults "${shown}: #include \"${name}\" is none of our files")
         continue()
       endif()

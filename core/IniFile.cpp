@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/NumberReader.h"
 #include "core/PakFile.h"
 #include "core/StringUtil.h"
 #include "platform/Files.h"
@@ -83,12 +84,7 @@ int IniSection::GetInt(const std::string& key, int def) const
     if (it == mKeys.end())
         return def;
     // atoi's reading, without its undefined result on overflow.
-    long v = std::strtol(it->second.mValue.c_str(), nullptr, 10);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
+    return numbers::LeadingInt(it->second.mValue);
 }
 
 float IniSection::GetFloat(const std::string& key, float def) const

@@ -518,7 +518,6 @@ void KorvoAppBase::Init()
 
     platform::RegisterAppWindowClass("MainWindow", &KorvoAppBase::WindowProc, platform::kClassDoubleClicks);
     platform::RegisterAppWindowClass("InvisWindow", &KorvoAppBase::WindowProc, 0);
-    mIsWideWindow = true;
     mInvisHWnd = platform::CreateAppWindow("InvisWindow", mTitle, 0, 0, 0, 0, 0, 0);
     platform::SetAppWindowUserData(mInvisHWnd, this);
 

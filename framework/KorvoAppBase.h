@@ -416,7 +416,6 @@ public:
 
     // --- Identity, folders and screen ---------------------------------------------------------
     uint32_t mRandSeed = 0;
-    std::string mCaptionPrefix;
     std::string mCompanyName;
     std::string mProductName = "Product";
     std::u16string mTitle = u"KorvoApp";
@@ -514,10 +513,6 @@ public:
     bool mIsDisabled = false;
     bool mHasFocus = true;
     int mDrawTime = 0;
-    int mRedrawCount = 0;
-    int mUpdatesWithChanges = 0;
-    int mFPSTime = 0;
-    int mFPSCount = 0;
     int mScreenBltTime = 0;
     bool mAutoStartLoadingThread = true;
     std::atomic<bool> mLoadingThreadStarted{false};
@@ -530,7 +525,6 @@ public:
     bool mCustomCursorsEnabled = false;
     bool mCustomCursorDirty = false;
     bool mLastShutdownWasGraceful = true;
-    bool mIsWideWindow = true;
     // Counted by the loading thread, read by the main thread's progress.
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};

@@ -341,8 +341,8 @@ bool KorvoAppBase::DoUpdateFrames()
 void KorvoAppBase::UpdateFrames()
 {
     ++mUpdateCount;
-    if (!mMinimized && mWidgetManager->UpdateFrame())
-        ++mUpdatesWithChanges;
+    if (!mMinimized)
+        mWidgetManager->UpdateFrame();
     if (mMusicInterface != nullptr)
         mMusicInterface->Update();
 
@@ -432,8 +432,6 @@ bool KorvoAppBase::DrawDirtyStuff()
             ++mDrawCount;
             mHasDrawn = true;
             int drawTime = int(now - startTime);
-            mFPSTime += drawTime;
-            ++mFPSCount;
             mDrawTime += drawTime;
 
             if (mOverlayShown && mWidgetManager->mImage != nullptr) {
@@ -490,7 +488,6 @@ void KorvoAppBase::Redraw(const Rect* clipRect)
     if (mDDInterface != nullptr && mDDInterface->Redraw(clipRect)) {
         sDisplayLost = false;
         mLastDisplayRecoveryTick = 0;
-        ++mRedrawCount;
         return;
     }
 
@@ -531,7 +528,6 @@ void KorvoAppBase::Redraw(const Rect* clipRect)
             }
         }
     }
-    ++mRedrawCount;
 }
 
 } // namespace Korvo

@@ -2,6 +2,7 @@
 #include "framework/ResourceManager.h"
 
 #include "audio/SoundManager.h"
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "core/XMLParser.h"
 #include "framework/KorvoAppBase.h"
@@ -38,26 +39,7 @@ bool IsSpace(char c)
 // Leading white space, an optional sign, then the decimal digits up to the
 // first other character; no digits read as 0. Values beyond an int stop at
 // its limits rather than wrapping.
-int ReadDecimal(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT_MAX) + 1)
-            value = int64_t(INT_MAX) + 1;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return static_cast<int>(std::min<int64_t>(value, INT_MAX));
-}
+int ReadDecimal(const std::string& text) { return numbers::LeadingInt(text); }
 
 // Cut at every ',' and each piece read as above: "" gives one 0 and a
 // trailing comma adds a 0.
@@ -104,15 +86,8 @@ bool ReadHex(const std::string& text, uint32_t& out)
 // A decimal integer as "%d" reads it; false without a digit.
 bool ReadInt(const std::string& text, int& out)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (i >= text.size() || text[i] < '0' || text[i] > '9')
-        return false;
-    out = ReadDecimal(text);
-    return true;
+    numbers::NumberScanner scanner(text);
+    return scanner.ReadInt(out) != numbers::NumberStatus::NoNumber;
 }
 
 // A floating-point number as "%lf" reads it; false without one.

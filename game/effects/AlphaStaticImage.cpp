@@ -4,81 +4,6 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
-#include <utility>
-
-AlphaStaticImage::~AlphaStaticImage() { ReleaseImage(); }
-
-AlphaStaticImage::AlphaStaticImage(const AlphaStaticImage& other) { CopyFrom(other); }
-
-AlphaStaticImage& AlphaStaticImage::operator=(const AlphaStaticImage& other)
-{
-    if (this != &other) {
-        ReleaseImage();
-        CopyFrom(other);
-    }
-    return *this;
-}
-
-AlphaStaticImage::AlphaStaticImage(AlphaStaticImage&& other) noexcept { MoveFrom(other); }
-
-AlphaStaticImage& AlphaStaticImage::operator=(AlphaStaticImage&& other) noexcept
-{
-    if (this != &other) {
-        ReleaseImage();
-        MoveFrom(other);
-    }
-    return *this;
-}
-
-void AlphaStaticImage::CopyFrom(const AlphaStaticImage& other)
-{
-    centred = other.centred;
-    x = other.x;
-    y = other.y;
-    smooth = other.smooth;
-    listener = other.listener;
-    delay = other.delay;
-    alpha = other.alpha;
-    target = other.target;
-    step = other.step;
-    srcRect = other.srcRect;
-    name.clear();
-    // An owned image stays with the original alone (see Picture).
-    image = other.name.empty() ? other.image : nullptr;
-}
-
-void AlphaStaticImage::MoveFrom(AlphaStaticImage& other)
-{
-    centred = other.centred;
-    x = other.x;
-    y = other.y;
-    smooth = other.smooth;
-    listener = other.listener;
-    delay = other.delay;
-    alpha = other.alpha;
-    target = other.target;
-    step = other.step;
-    srcRect = other.srcRect;
-    name = std::move(other.name);
-    image = other.image;
-    other.name.clear();
-    other.image = nullptr;
-}
-
-void AlphaStaticImage::Load(const std::string& fileName)
-{
-    ReleaseImage();
-    name = fileName;
-    image = effects::LoadImageFile(name);
-}
-
-void AlphaStaticImage::ReleaseImage()
-{
-    if (!name.empty() && image != nullptr)
-        delete image;
-    image = nullptr;
-}
-
 bool AlphaStaticImage::Update()
 {
     if (alpha == target)
@@ -97,14 +22,14 @@ bool AlphaStaticImage::Update()
 
 void AlphaStaticImage::Draw(Korvo::Graphics& g, float factor)
 {
-    if (image == nullptr || alpha <= 0.0f)
+    if (image.Get() == nullptr || alpha <= 0.0f)
         return;
     const bool oldColorize = g.GetColorizeImages();
     if (alpha < 255.0f || factor < 255.0f) {
         g.SetColorizeImages(true);
         g.SetColor(Korvo::Color(255, 255, 255, static_cast<int>(factor * alpha * (1.0f / 255.0f))));
     }
-    effects::DrawPlacedImage(g, image, x, y, centred, smooth, srcRect);
+    effects::DrawPlacedImage(g, image.Get(), x, y, centred, smooth, srcRect);
     g.SetColorizeImages(oldColorize);
 }
 

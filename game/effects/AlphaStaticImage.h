@@ -2,10 +2,12 @@
 // that the wait is over, and then fades its alpha towards a target. Also the
 // small fade-in counter AlphaFadeIn.
 //
-// The image follows the same ownership rule as Picture: loaded by name it
-// belongs to the object, given with SetImage it belongs to someone else.
+// The image follows the same ownership rule as Picture (ImageHolder): loaded
+// by name it belongs to the object, given with SetImage it belongs to
+// someone else; a copy never shares an owned image, a move hands it over.
 #pragma once
 
+#include "game/effects/ImageHolder.h"
 #include "graphics/Rect.h"
 
 #include <string>
@@ -25,19 +27,10 @@ public:
 class AlphaStaticImage {
 public:
     AlphaStaticImage() = default;
-    ~AlphaStaticImage();
 
-    // As for Picture: a copy never takes over an image the original would
-    // delete (the copy of an owner has neither name nor image); a move hands
-    // image and ownership over.
-    AlphaStaticImage(const AlphaStaticImage& other);
-    AlphaStaticImage& operator=(const AlphaStaticImage& other);
-    AlphaStaticImage(AlphaStaticImage&& other) noexcept;
-    AlphaStaticImage& operator=(AlphaStaticImage&& other) noexcept;
-
-    void Load(const std::string& fileName);
-    void SetImage(Korvo::MemoryImage* newImage) { image = newImage; }
-    void ReleaseImage();
+    void Load(const std::string& fileName) { image.Load(fileName); }
+    void SetImage(Korvo::MemoryImage* newImage) { image.Borrow(newImage); }
+    void ReleaseImage() { image.Release(); }
 
     // One update tick: first the delay counts down, then the alpha moves by
     // step towards the target. True once the alpha equals the target.
@@ -55,16 +48,11 @@ public:
     bool smooth = true;
     AlphaStaticImageListener* listener = nullptr;
     int delay = 0;
-    std::string name;
     float alpha = 0.0f;
     float target = 255.0f;
     float step = 0.01f;
-    Korvo::MemoryImage* image = nullptr;
+    ImageHolder image;
     Korvo::Rect srcRect;
-
-private:
-    void CopyFrom(const AlphaStaticImage& other);
-    void MoveFrom(AlphaStaticImage& other);
 };
 
 // An alpha that rises by 3 a tick from 0 and is done at 255.

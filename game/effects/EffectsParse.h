@@ -1,6 +1,8 @@
-// Number reading shared by the sprite and animation readers. The data files
-// were written for scanf's "%d" and "%f"; these read the same forms but stay
-// defined for any text (scanf's behaviour on out-of-range numbers is not).
+// Number reading shared by the sprite and animation readers, in the shape
+// they use, over the data files' number reader (core/NumberReader.h). The
+// data files were written for scanf's "%d" and "%f"; these read the same
+// forms but stay defined for any text (scanf's behaviour on out-of-range
+// numbers is not).
 #pragma once
 
 #include <string>

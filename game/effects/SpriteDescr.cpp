@@ -4,7 +4,7 @@
 #include "core/StringUtil.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/EffectsParse.h"
-#include "game/effects/ImagesManager.h"
+#include "game/base/ImagesManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 

@@ -1,7 +1,6 @@
 // The program's entry: the game runs from its own folder, in one SDL window
 // (or full screen), until it is closed.
-#include "game/GameApp.h"
-#include "game/board/Layouts.h"
+#include "game/app/GameApp.h"
 #include "platform/Process.h"
 #include "platform/SdlHost.h"
 
@@ -21,7 +20,6 @@ int main(int argc, char** argv)
     }
     platform::ScopedCurrentHost current(host.get());
     GameApp* app = new GameApp();
-    InstallLayouts(*app);
     app->Init();
     app->Start();
     delete app;

@@ -5,7 +5,7 @@
 #include "audio/DSoundManager.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
-#include "tests/audio/SoundTestSupport.h"
+#include "tests/support/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/Modules.h"
 #include "platform/Process.h"
 #include "tests/audio/FakeMusicLibraries.h"
-#include "tests/audio/SoundTestSupport.h"
+#include "tests/support/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

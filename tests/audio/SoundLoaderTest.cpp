@@ -4,7 +4,7 @@
 #include "audio/DSoundManager.h"
 #include "audio/SoundLoader.h"
 #include "tests/audio/FakeMusicLibraries.h"
-#include "tests/audio/SoundTestSupport.h"
+#include "tests/support/SoundTestSupport.h"
 #include "tests/support/KillDuringWrites.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "core/PakInterface.h"
 
 #include "core/PakFile.h"
-#include "tests/core/PakTestPack.h"
+#include "tests/support/PakTestPack.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // difference is pinned on its own.
 #include "core/PakInterface.h"
 
-#include "tests/core/PakTestPack.h"
+#include "tests/support/PakTestPack.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

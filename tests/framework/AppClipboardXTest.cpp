@@ -1,7 +1,7 @@
 // The application's clipboard on a real X server: what it copies another
 // program pastes, and what another program copied it pastes.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/framework/EditWidgetTestSupport.h"
 #include "tests/framework/XclipPaste.h"
 

@@ -2,7 +2,7 @@
 // keys on): the display starts again on the other road, says so in a box,
 // and frames keep coming out the same on both.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "graphics/MemoryImage.h"
 #include "graphics/display/D3DInterface.h"

@@ -2,7 +2,7 @@
 // statistics box: which keys are taken and which go on to the widgets, what
 // each one changes, and the texts on the overlays and in the box.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "core/ModVal.h"
 #include "core/Profiler.h"

@@ -3,7 +3,7 @@
 // each event code; the event layouts and the file header; the demo-aware
 // operations once the window was closed.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "platform/CRand.h"
 

@@ -2,7 +2,7 @@
 // "Jump To Time"), the times they read, and the numbered demo files of the
 // recording rotation.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "core/StringUtil.h"
 #include "framework/ButtonWidget.h"

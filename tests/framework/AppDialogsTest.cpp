@@ -2,7 +2,7 @@
 // dialog's result, and the system's message boxes with the screensaver's
 // error log.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/framework/ToolkitTestSupport.h"
 
 #include "core/StringUtil.h"

@@ -1,7 +1,7 @@
 // Whole-file reads and writes of the application, live and in demo recording
 // and playback.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

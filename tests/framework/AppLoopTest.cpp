@@ -2,7 +2,7 @@
 // updates between draws, draw pacing, safe deletion, the loading thread and
 // shut-down.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "graphics/display/DDInterface.h"
 

@@ -1,7 +1,7 @@
 // The window procedure and the deferred queue, the demo events of window
 // input, the window's placement, display modes and cursors.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDInterface.h"

@@ -1,7 +1,7 @@
 // Whether a web address the application handed on came up in a browser,
 // judged from the application's focus and from the 100 ms timer.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "platform/Browser.h"
 

@@ -1,6 +1,6 @@
 // Opening a web address from the application.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // there and holding what the display shows, and the image dump with its
 // report, full-size pictures and thumbnails.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "core/StringUtil.h"
 #include "graphics/ImageLib.h"

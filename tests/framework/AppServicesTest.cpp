@@ -1,7 +1,7 @@
 // The application's clipboard copy, product versions, crash information and
 // the places of the desktop's windows around a mode change.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "platform/Modules.h"
 #include "platform/ProgramImage.h"

@@ -1,7 +1,7 @@
 // The application's sound front: the stored music and effects volumes, the
 // counted mutes (the program's own and the user's), playing sound ids, and
 // which sound manager and music player the application makes.
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "audio/DSoundInstance.h"
 #include "audio/DSoundManager.h"
@@ -9,7 +9,7 @@
 #include "audio/MusicLibraryLoaders.h"
 #include "audio/MusicInterface.h"
 #include "platform/DirectSound.h"
-#include "tests/audio/SoundTestSupport.h"
+#include "tests/support/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 

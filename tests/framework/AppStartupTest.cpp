@@ -1,7 +1,7 @@
 // Start-up of the application object: command line, strings, the settings
 // read at start and written at exit, single instance, fatal exits.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "core/StringUtil.h"
 #include "platform/Modules.h"

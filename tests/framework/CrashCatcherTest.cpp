@@ -3,7 +3,7 @@
 // (report file, clipboard, a recording demo closed and attached, the report
 // window); and a real program crashing on purpose with "-crash".
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "core/StringUtil.h"
 #include "framework/CrashCatcher.h"

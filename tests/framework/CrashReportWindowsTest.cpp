@@ -10,7 +10,7 @@
 #include "platform/Clipboard.h"
 #include "platform/SmallWindow.h"
 #include "platform/WindowMessages.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/framework/CrashTestServer.h"
 #include "tests/support/TestSupport.h"
 

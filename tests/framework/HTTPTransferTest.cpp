@@ -3,7 +3,7 @@
 // and port of a URL, and the results a demo records and replays.
 
 #include "framework/HTTPTransfer.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/framework/LoopbackServer.h"
 
 #include <gtest/gtest.h>

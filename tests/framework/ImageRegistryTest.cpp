@@ -1,7 +1,7 @@
 // The application's image registry: live images, loading and sharing images
 // by file name, copies of images, the 3D questions and the HSL colours.
 
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include "graphics/AnimInfo.h"
 #include "graphics/ImageLib.h"

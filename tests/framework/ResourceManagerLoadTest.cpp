@@ -6,7 +6,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/display/SysFont.h"
 #include "graphics/fonts/ImageFont.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // a sprite file through that path too.
 #include "core/IniFile.h"
 #include "game/effects/AnimObject2.h"
-#include "game/effects/ImagesManager.h"
+#include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

@@ -6,8 +6,8 @@
 // file and a stage list, the text after it as a tileset file and a tileset
 // list. Nothing is read from the file system.
 #include "core/IniFile.h"
-#include "game/StageList.h"
-#include "game/TilesetManager.h"
+#include "game/catalogs/StageList.h"
+#include "game/catalogs/TilesetManager.h"
 
 #include <climits>
 #include <cstddef>

@@ -4,9 +4,9 @@
 // bounded on whatever loaded.
 #include "tests/fuzz/FuzzScratch.h"
 
-#include "game/TilesetManager.h"
-#include "game/board/Layout.h"
-#include "game/board/LayoutListener.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/board/layout/Layout.h"
+#include "game/board/layout/LayoutListener.h"
 
 #include <cstddef>
 #include <cstdint>

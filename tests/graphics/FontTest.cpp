@@ -3,7 +3,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

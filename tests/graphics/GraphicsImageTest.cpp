@@ -4,7 +4,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

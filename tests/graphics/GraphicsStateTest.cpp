@@ -2,7 +2,7 @@
 // context.
 #include "graphics/Graphics.h"
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
-#include "GraphicsTestSupport.h"
-#include "ImageTestUtil.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <map>
 #include <string>

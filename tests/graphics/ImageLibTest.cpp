@@ -5,7 +5,7 @@
 
 #include "ImageLibTestUtil.h"
 #include "core/PakInterface.h"
-#include "tests/core/PakTestPack.h"
+#include "tests/support/PakTestPack.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

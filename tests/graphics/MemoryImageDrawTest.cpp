@@ -1,7 +1,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/TriangleRaster.h"
 
-#include "ImageTestUtil.h"
+#include "tests/support/ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "graphics/MemoryImage.h"
 
-#include "ImageTestUtil.h"
+#include "tests/support/ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 

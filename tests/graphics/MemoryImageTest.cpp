@@ -3,7 +3,7 @@
 #include "graphics/NativeDisplay.h"
 #include "graphics/SharedImageRef.h"
 
-#include "ImageTestUtil.h"
+#include "tests/support/ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 

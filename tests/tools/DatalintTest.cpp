@@ -49,6 +49,8 @@ void Descriptions(const std::string& dir, datalint::Report& report) { datalint::
 
 void Keys(const std::string& dir, datalint::Report& report) { datalint::CheckTextKeys(dir, {}, report); }
 
+void Formats(const std::string& dir, datalint::Report& report) { datalint::CheckTextFormats(dir, report); }
+
 class BrokenFixtureTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenFixtureTest, ReportsOneFaultWithFileAndLine)
@@ -83,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"descr-group", Descriptions, "sounddescr/click", 3, "Group is not one of"},
         BrokenCase{"descr-wave", Descriptions, "sounddescr/click", 2, "wave 'pong' not found"},
         BrokenCase{"descr-dialog", Descriptions, "sounddescr/hello", 3, "plays nothing"},
-        BrokenCase{"text-key", Keys, "ui/main.txt", 6, "text key 'Quit' is not in termins.txt"}),
+        BrokenCase{"text-key", Keys, "ui/main.txt", 6, "text key 'Quit' is not in termins.txt"},
+        BrokenCase{"text-format", Formats, "termins.txt", 3,
+                   "text 'LevelIndex' is a format filled with %d %d, but holds %d"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string name = info.param.fixture;
         for (char& ch : name)

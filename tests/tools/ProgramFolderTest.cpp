@@ -9,7 +9,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/OggVorbis.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -311,7 +311,8 @@ TEST(ProgramFolder, TextTableHoldsTheStartUpTexts)
     for (auto s = ini.SectionsBegin(); s != ini.SectionsEnd(); ++s)
         for (auto k = s.GetSection()->KeysBegin(); k != s.GetSection()->KeysEnd(); ++k)
             texts[k.GetName()] = k.GetValue();
-    EXPECT_EQ(texts["GameName"], "Tessaline Mahjong - 1.0");
+    // The name alone: the game puts its version after it in the title.
+    EXPECT_EQ(texts["GameName"], "Tessaline Mahjong");
     EXPECT_FALSE(texts["MameName"].empty()); // the window title comes from GameName
     for (const char* key : {"Loading", "Continue", "Ok", "Cancel", "SureExit", "Quit", "Warning", "User0", "User9"})
         EXPECT_FALSE(texts[key].empty()) << key;

@@ -7,9 +7,11 @@
 #include "tools/datalint/LoopJoin.h"
 
 #include "core/IniFile.h"
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "graphics/ImageLib.h"
 
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -120,9 +122,7 @@ std::string Value(const IniSection& section, const std::string& key)
 // Whether the text is a whole decimal number, as written in a data file.
 bool ReadInt(const std::string& text, int& value)
 {
-    const std::string t = Trim(text);
-    char tail = 0;
-    return !t.empty() && std::sscanf(t.c_str(), "%d%c", &value, &tail) == 1;
+    return numbers::ReadInt(text, value, {}, nullptr, INT_MIN, INT_MAX, numbers::IntBase::Decimal);
 }
 
 // The size of a picture that decodes; false otherwise.
@@ -204,6 +204,18 @@ struct Cell {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// "%d,%d,%d,%d" and nothing after it, as the sprite reader wants a
+// rectangle.
+bool ReadCell(const std::string& item, Cell& c)
+{
+    numbers::NumberScanner scanner(item);
+    int* const parts[] = {&c.x, &c.y, &c.w, &c.h};
+    for (std::size_t i = 0; i < 4; ++i)
+        if ((i > 0 && !scanner.SkipChar(',')) || scanner.ReadInt(*parts[i]) == numbers::NumberStatus::NoNumber)
+            return false;
+    return scanner.Position() == item.size();
+}
+
 // Checks one sprite description; gives its number of cells, or -1 when it
 // has none (nothing can be drawn from it).
 int CheckSpriteSection(const std::string& programDir, const std::string& rel, IniText& file,
@@ -218,8 +230,7 @@ int CheckSpriteSection(const std::string& programDir, const std::string& rel, In
     const int rectsLine = file.KeyLine(name, "Rects");
     for (const std::string& item : items) {
         Cell c;
-        char tail = 0;
-        if (std::sscanf(item.c_str(), "%d,%d,%d,%d%c", &c.x, &c.y, &c.w, &c.h, &tail) != 4 || c.w <= 0 || c.h <= 0) {
+        if (!ReadCell(item, c) || c.w <= 0 || c.h <= 0) {
             report.Error(rel, rectsLine, where + " rectangle '" + item + "' is not x,y,width,height with a positive size");
             return -1;
         }
@@ -328,7 +339,8 @@ void CheckAnimation(const std::string& programDir, const std::string& rel, Repor
     const int framesLine = file.KeyLine("Main", "Frames");
     for (std::size_t i = 0; i < items.size(); ++i) {
         int cell = 0;
-        if (std::sscanf(items[i].c_str(), "%d", &cell) != 1) {
+        numbers::NumberScanner scanner(items[i]);
+        if (scanner.ReadInt(cell) == numbers::NumberStatus::NoNumber) {
             report.Error(rel, framesLine, "frame " + std::to_string(i) + " '" + items[i] + "' is not a cell number");
             return;
         }

@@ -6,10 +6,12 @@
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "core/XMLParser.h"
 #include "framework/ResourceManager.h"
-#include "game/TextTable.h"
+#include "game/base/TextFormat.h"
+#include "game/base/TextTable.h"
 #include "graphics/AppServices.h"
 #include "graphics/ImageLib.h"
 #include "graphics/fonts/FontData.h"
@@ -426,7 +428,7 @@ void SplitManagerError(const std::string& error, std::string& text, int& line)
     line = 0;
     const auto at = error.rfind(" on Line ");
     if (at != std::string::npos) {
-        line = std::atoi(error.c_str() + at + 9);
+        line = numbers::LeadingInt(std::string_view(error).substr(at + 9));
         text = error.substr(0, at);
         return;
     }
@@ -816,6 +818,43 @@ void CheckTextKeys(const std::string& programDir, const std::vector<std::string>
     TextTable::Free();
 }
 
+void CheckTextFormats(const std::string& programDir, Report& report)
+{
+    const std::string table = Resolve(programDir, kTextTable);
+    if (table.empty())
+        return; // the text key check reports the missing table
+    TextTable::Free();
+    TextTable& texts = TextTable::Instance();
+    std::string whole;
+    if (!texts.Load(table) || !ReadWhole(table, whole)) {
+        TextTable::Free();
+        return;
+    }
+    const std::vector<std::string> lines = Lines(whole);
+    auto lineOf = [&lines](const std::string& key) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (Trim(lines[i]).rfind(key + "=", 0) == 0)
+                return static_cast<int>(i + 1);
+        return 0;
+    };
+    auto shown = [](const std::string& conversions) {
+        std::string text;
+        for (char c : conversions)
+            text += std::string(text.empty() ? "" : " ") + "%" + c;
+        return text.empty() ? std::string("no placeholder") : text;
+    };
+    for (const TextFormatKey& format : kTextFormatKeys) {
+        if (!texts.HasText(format.key))
+            continue; // a missing key shows as itself, which holds no placeholder to fill
+        const std::string holds = FormatPlaceholders(texts.GetText(format.key));
+        if (holds != format.placeholders)
+            report.Error(kTextTable, lineOf(format.key),
+                         std::string("text '") + format.key + "' is a format filled with " +
+                             shown(format.placeholders) + ", but holds " + shown(holds));
+    }
+    TextTable::Free();
+}
+
 void Run(const Options& options, Report& report)
 {
     std::error_code error;
@@ -827,6 +866,7 @@ void Run(const Options& options, Report& report)
     CheckManifest(options.programDir, options.resources, report);
     CheckSoundDescriptions(options.programDir, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
+    CheckTextFormats(options.programDir, report);
     CheckLayouts(options.programDir, report);
     CheckLayoutPlay(options.programDir, report, options.playFigures);
     CheckTilesets(options.programDir, report);

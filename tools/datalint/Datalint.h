@@ -17,6 +17,8 @@
 //   "sounds" and decodes; a Dialog sound is streamed (nothing else plays it).
 // - Every text key the code or the data use is in "termins.txt" (see
 //   CheckTextKeys for what counts as a use).
+// - Every text the game uses as a format (kTextFormatKeys) holds exactly the
+//   placeholders its caller fills.
 // - The tileset list numbers its tilesets from 0; every tileset has the 49
 //   faces the board uses, each with a tile picture (58 x 69) that decodes,
 //   grouped as the face table wants (28-31 group 1, 36-39 group 2, others 0).
@@ -92,6 +94,7 @@ void CheckTextFile(const std::string& programDir, const std::string& rel, Report
 void CheckManifest(const std::string& programDir, const ResourceTable& resources, Report& report);
 void CheckSoundDescriptions(const std::string& programDir, Report& report);
 void CheckTextKeys(const std::string& programDir, const std::vector<std::string>& codeDirs, Report& report);
+void CheckTextFormats(const std::string& programDir, Report& report);
 void CheckTilesets(const std::string& programDir, Report& report);
 void CheckSprites(const std::string& programDir, Report& report);
 void CheckMusicList(const std::string& programDir, Report& report);

@@ -1,6 +1,6 @@
 #include "tools/datalint/GameTable.h"
 
-#include "game/ResourceIds.h"
+#include "game/base/ResourceIds.h"
 
 namespace datalint {
 

@@ -2,6 +2,7 @@
 #include "tools/datalint/LintFiles.h"
 
 #include "core/IniFile.h"
+#include "core/NumberReader.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -107,26 +108,14 @@ IniLines FindLines(const std::string& text)
 // the loader's scan skips them).
 bool ParseTile(const std::string& value, std::array<int, 5>& out)
 {
-    const char* p = value.c_str();
+    numbers::NumberScanner scanner(value);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (i > 0) {
-            if (*p != ';')
-                return false;
-            ++p;
-        }
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        if (!((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')))
+        if (i > 0 && !scanner.SkipChar(';'))
             return false;
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p, &end, 10);
-        if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        if (scanner.ReadInt(out[i]) != numbers::NumberStatus::Ok)
             return false;
-        out[i] = static_cast<int>(v);
-        p = end;
     }
-    return *p == '\0';
+    return scanner.Position() == value.size();
 }
 
 struct Tile {

@@ -1,8 +1,8 @@
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LayoutLint.h"
 
-#include "game/TilesetManager.h"
-#include "game/board/Layout.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/board/layout/Layout.h"
 #include "platform/Process.h"
 
 #include <algorithm>

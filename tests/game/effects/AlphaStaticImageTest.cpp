@@ -4,7 +4,7 @@
 #include "game/effects/AlphaStaticImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -121,16 +121,15 @@ TEST(AlphaStaticImage, DrawsWithWhiteAtAlphaTimesFactor)
 TEST(AlphaStaticImage, CopyOfAnOwnerTakesNoImage)
 {
     AlphaStaticImage owner;
-    owner.name = "own";
-    owner.image = new Korvo::MemoryImage(nullptr);
+    owner.image.Own(new Korvo::MemoryImage(nullptr), "own");
     owner.alpha = 17.0f;
     AlphaStaticImage copy(owner);
-    EXPECT_EQ(copy.image, nullptr);
-    EXPECT_TRUE(copy.name.empty());
+    EXPECT_EQ(copy.image.Get(), nullptr);
+    EXPECT_TRUE(copy.image.Name().empty());
     EXPECT_FLOAT_EQ(copy.alpha, 17.0f);
     AlphaStaticImage moved(std::move(owner));
-    EXPECT_NE(moved.image, nullptr);
-    EXPECT_EQ(owner.image, nullptr);
+    EXPECT_NE(moved.image.Get(), nullptr);
+    EXPECT_EQ(owner.image.Get(), nullptr);
 }
 
 TEST(AlphaFadeIn, DoneOnThe85thUpdate)

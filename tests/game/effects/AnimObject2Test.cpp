@@ -6,7 +6,7 @@
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include "SpriteEffectsTestSupport.h"
 

@@ -2,12 +2,12 @@
 // application: a picture owns what it loads by name, and a registered sprite
 // image is loaded from its path on first lookup.
 #include "game/effects/AnimObject2.h"
-#include "game/effects/ImagesManager.h"
+#include "game/base/ImagesManager.h"
 #include "game/effects/Picture.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
-#include "tests/framework/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,6 @@
 namespace {
 
 using namespace KorvoTest;
-
-void WriteSheet(const std::string& path, int width, int height)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ImageLib::Image picture;
-    picture.mWidth = width;
-    picture.mHeight = height;
-    picture.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(width) * size_t(height)));
-    for (int i = 0; i < width * height; ++i)
-        picture.mBits[i] = 0xFF2040A0u;
-    ASSERT_TRUE(ImageLib::WritePNGImage(path, picture));
-}
 
 struct AppFixture : ::testing::Test {
     AppFixture()
@@ -53,23 +41,23 @@ using AppImages = AppFixture;
 
 TEST_F(AppImages, PictureLoadsAndOwnsItsImage)
 {
-    WriteSheet(env.mDir / "images/pic.png", 6, 5);
+    WritePicture(env.mDir / "images/pic.png", 6, 5);
     Picture p;
     p.Load("images/pic");
-    ASSERT_NE(p.image, nullptr);
-    EXPECT_EQ(p.image->GetWidth(), 6);
-    EXPECT_EQ(p.name, "images/pic");
+    ASSERT_NE(p.GetImage(), nullptr);
+    EXPECT_EQ(p.GetImage()->GetWidth(), 6);
+    EXPECT_EQ(p.image.Name(), "images/pic");
     // Loading again releases the first image (the leak checker would see it).
     p.Load("images/pic");
-    ASSERT_NE(p.image, nullptr);
+    ASSERT_NE(p.GetImage(), nullptr);
     p.Load("images/none");
-    EXPECT_EQ(p.image, nullptr);
-    EXPECT_EQ(p.name, "images/none");
+    EXPECT_EQ(p.GetImage(), nullptr);
+    EXPECT_EQ(p.image.Name(), "images/none");
 }
 
 TEST_F(AppImages, RegisteredSpriteImageLoadsOnLookup)
 {
-    WriteSheet(env.mDir / "images/sheet.png", 32, 8);
+    WritePicture(env.mDir / "images/sheet.png", 32, 8);
     testsupport::WriteFile(env.mDir / "data/over.anim",
                            "[Main]\r\nSprite=S\r\nFrames=0,1\r\n[S]\r\nImageFile=images/sheet\r\n"
                            "Rects=0,0,8,8\r\nColCount=4\r\nRowCount=1\r\n");
@@ -88,7 +76,7 @@ TEST_F(AppImages, RegisteredSpriteImageLoadsOnLookup)
     // has appeared meanwhile is found.
     EXPECT_TRUE(ImagesManager::AddSpriteImage("images/missing", "", ""));
     EXPECT_EQ(ImagesManager::FindImage("images/missing"), nullptr);
-    WriteSheet(env.mDir / "images/missing.png", 4, 3);
+    WritePicture(env.mDir / "images/missing.png", 4, 3);
     Korvo::MemoryImage* late = ImagesManager::FindImage("images/missing");
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->GetWidth(), 4);

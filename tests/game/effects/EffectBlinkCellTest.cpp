@@ -5,7 +5,7 @@
 #include "game/effects/ObjectsManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 

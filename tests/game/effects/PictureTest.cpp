@@ -3,7 +3,7 @@
 #include "game/effects/Picture.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +116,8 @@ TEST(Picture, ConstructionState)
     EXPECT_EQ(p.y, 0.0f);
     EXPECT_FALSE(p.centred);
     EXPECT_TRUE(p.smooth);
-    EXPECT_TRUE(p.name.empty());
-    EXPECT_EQ(p.image, nullptr);
+    EXPECT_TRUE(p.image.Name().empty());
+    EXPECT_EQ(p.image.Get(), nullptr);
     EXPECT_EQ(p.srcRect, Korvo::Rect());
     EXPECT_EQ(p.color, Korvo::Color(0, 0, 0, 255));
     EXPECT_TRUE(p.visible);
@@ -125,33 +125,32 @@ TEST(Picture, ConstructionState)
 
 TEST(Picture, OwnedImageIsNeverSharedByACopy)
 {
-    // An owning picture: the name says the image is its own. Under the
+    // An owning picture: the image is its own. Under the
     // address sanitizer a second delete or a use after the owner's release
     // fails the test.
     Picture owner;
-    owner.name = "images/own";
-    owner.image = NamedImage(4, 4, "own");
+    owner.image.Own(NamedImage(4, 4, "own"), "images/own");
     owner.x = 5.0f;
     owner.color = Korvo::Color(1, 2, 3, 4);
 
     Picture copy(owner);
-    EXPECT_EQ(copy.image, nullptr);
-    EXPECT_TRUE(copy.name.empty());
+    EXPECT_EQ(copy.image.Get(), nullptr);
+    EXPECT_TRUE(copy.image.Name().empty());
     EXPECT_EQ(copy.x, 5.0f);
     EXPECT_EQ(copy.color, Korvo::Color(1, 2, 3, 4));
 
     Picture assigned;
     assigned = owner;
-    EXPECT_EQ(assigned.image, nullptr);
+    EXPECT_EQ(assigned.image.Get(), nullptr);
 
     // A vector of owners survives growth: moves hand the image along.
     std::vector<Picture> pictures;
     pictures.push_back(std::move(owner));
-    EXPECT_EQ(owner.image, nullptr);
+    EXPECT_EQ(owner.image.Get(), nullptr);
     for (int i = 0; i < 20; ++i)
         pictures.emplace_back();
-    EXPECT_NE(pictures[0].image, nullptr);
-    EXPECT_EQ(pictures[0].name, "images/own");
+    EXPECT_NE(pictures[0].image.Get(), nullptr);
+    EXPECT_EQ(pictures[0].image.Name(), "images/own");
 
     // A referring picture copies its reference; nobody deletes it.
     Korvo::MemoryImage* shared = NamedImage(2, 2, "shared");
@@ -161,34 +160,33 @@ TEST(Picture, OwnedImageIsNeverSharedByACopy)
         Picture b(a);
         Picture c;
         c = a;
-        EXPECT_EQ(b.image, shared);
-        EXPECT_EQ(c.image, shared);
+        EXPECT_EQ(b.image.Get(), shared);
+        EXPECT_EQ(c.image.Get(), shared);
     }
     EXPECT_EQ(shared->GetWidth(), 2);
     delete shared;
 }
 
-TEST(Picture, ReleaseDeletesOnlyWithAName)
+TEST(Picture, ReleaseDeletesOnlyAnOwnedImage)
 {
     Korvo::MemoryImage* foreign = NamedImage(2, 2, "foreign");
     Picture p;
     p.SetImage(foreign);
     p.ReleaseImage();
-    EXPECT_EQ(p.image, nullptr);
+    EXPECT_EQ(p.image.Get(), nullptr);
     EXPECT_EQ(foreign->GetWidth(), 2);
     delete foreign;
 
-    p.name = "x";
-    p.image = NamedImage(2, 2, "mine");
+    p.image.Own(NamedImage(2, 2, "mine"), "x");
     p.ReleaseImage(); // deleted here, or the leak checker complains
-    EXPECT_EQ(p.image, nullptr);
-    EXPECT_EQ(p.name, "x");
+    EXPECT_EQ(p.image.Get(), nullptr);
+    EXPECT_EQ(p.image.Name(), "x");
 }
 
 TEST(Picture, LoadWithoutAnApplicationGivesNoImage)
 {
     Picture p;
     p.Load("no/such/file");
-    EXPECT_EQ(p.name, "no/such/file");
-    EXPECT_EQ(p.image, nullptr);
+    EXPECT_EQ(p.image.Name(), "no/such/file");
+    EXPECT_EQ(p.image.Get(), nullptr);
 }

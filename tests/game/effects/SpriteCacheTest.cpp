@@ -1,10 +1,10 @@
 // Sprite descriptions, the sprite cache and the image records it registers.
 #include "core/IniFile.h"
-#include "game/effects/ImagesManager.h"
+#include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 #include "SpriteEffectsTestSupport.h"
 

@@ -2,7 +2,7 @@
 // manager for every test, and files in a scratch folder.
 #pragma once
 
-#include "game/effects/ImagesManager.h"
+#include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "tests/support/TestSupport.h"
 

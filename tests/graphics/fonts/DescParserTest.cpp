@@ -1,6 +1,6 @@
 // Reading descriptor files: commands, quotes, lists, comments, encodings, and
 // the fatal-error messages with file and line.
-#include "tests/graphics/ImageTestUtil.h"
+#include "tests/support/ImageTestUtil.h"
 #include "tests/graphics/fonts/DescTestUtil.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // Values of the descriptor language and the conversions command handlers use.
-#include "tests/graphics/ImageTestUtil.h"
+#include "tests/support/ImageTestUtil.h"
 #include "tests/graphics/fonts/DescTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // descriptor parser, and what they describe fits their pictures.
 #include "core/StringUtil.h"
 #include "graphics/fonts/DescParser.h"
-#include "tests/graphics/ImageTestUtil.h"
+#include "tests/support/ImageTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

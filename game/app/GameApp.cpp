@@ -1,0 +1,495 @@
+#include "game/app/GameApp.h"
+
+#include "audio/SoundLib.h"
+#include "core/StringUtil.h"
+#include "core/storage/FileStg.h"
+#include "framework/Dialog.h"
+#include "framework/ResourceManager.h"
+#include "framework/WidgetManager.h"
+#include "game/base/Bonuses.h"
+#include "game/base/GameSound.h"
+#include "game/base/ImagesManager.h"
+#include "game/effects/SpriteDescr.h"
+#include "game/screens/LoadingScreen.h"
+#include "game/catalogs/MusicList.h"
+#include "game/catalogs/PersCatalog.h"
+#include "game/base/ResourceIds.h"
+#include "game/catalogs/StageList.h"
+#include "game/base/TextTable.h"
+#include "game/board/layout/Layouts.h"
+#include "game/catalogs/TilesetManager.h"
+#include "platform/DebugOutput.h"
+#include "platform/OsVersion.h"
+#include "platform/Process.h"
+#include "platform/ProgramImage.h"
+#include "raster/TriRasterizer.h"
+
+using namespace Korvo;
+
+GameApp* gApp = nullptr;
+int gMusicNudgeCount = 0;
+int gMusicNudgeStep = 0;
+int gMusicNudgeVolume = 0;
+
+namespace {
+
+// Widgets below a modal dialog are neither clicked nor updated.
+void StopUpdatesBelowModal(WidgetManager* manager)
+{
+    if (manager != nullptr)
+        manager->mDefaultBelowModalFlagsMod.mRemoveFlags |= WIDGETFLAGS_UPDATE;
+}
+
+Stg_t* OpenFolderStorage(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    return new FileStg_t(nullptr, path, false);
+}
+
+} // namespace
+
+GameApp::GameApp(const std::string& programFolder)
+{
+    gApp = this;
+    gGameServices = this;
+
+    mMusicVolume = 0.4;
+    mSfxVolume = 0.85;
+    mFullScreenBitDepth = 32;
+    mIsWindowed = false; // the first run is full screen; "ScreenMode" overrides
+    // All sound and music go through the game's sound library: the
+    // framework's music player is the silent one, its sound manager has no
+    // window.
+    mNoSoundNeeded = true;
+    mAutoEnable3D = true;
+    mVSyncUpdates = true;
+    mWaitForVSync = true;
+    mSoftVSyncWait = false;
+    mAutoStartLoadingThread = false; // started after the logos
+    mDebugKeysEnabled = false;
+
+    InitTriangleFillers();
+
+    mProgramFolder = programFolder;
+    if (mProgramFolder.empty())
+        mProgramFolder = GetFileDir(platform::ProgramPath(), false);
+    while (mProgramFolder.size() > 1 && (mProgramFolder.back() == '/' || mProgramFolder.back() == '\\'))
+        mProgramFolder.pop_back();
+    if (!mProgramFolder.empty()) {
+        platform::SetCurrentFolder(mProgramFolder);
+        // The framework's start-up makes this the current folder again.
+        mChangeDirTo = mProgramFolder;
+    }
+
+    // Handed to the sound library after the logos.
+    mDescrStorage = OpenFolderStorage(mProgramFolder.empty() ? std::string() : mProgramFolder + "/sounddescr");
+    mWaveStorage = OpenFolderStorage(mProgramFolder.empty() ? std::string() : mProgramFolder + "/sounds");
+
+    mCompanyName = "Orvane";
+    mProductName = "Tessaline Mahjong";
+    mRegKey = "Tessaline";
+    mProductVersion = "1.0";
+    std::u16string title = StringToWString(mProductName);
+
+    TextTable& texts = TextTable::Instance();
+    texts.Load("termins.txt");
+    // The game's own name may come from the text table; a missing or empty
+    // entry keeps the product name.
+    if (texts.HasText("GameName") && !texts.GetText("GameName").empty())
+        title = StringToWString(WStringToString(texts.GetText("GameName")));
+    title += u" - ";
+    title += StringToWString(mProductVersion);
+    mTitle = title;
+
+    mWidth = kScreenWidth;
+    mHeight = kScreenHeight;
+    mDebugKeysEnabled = false;
+
+    gTilesetManager = new TilesetManager(this);
+    gImagesManager = new ImagesManager(this);
+    Record("tileset manager, images manager, sprite cache");
+}
+
+GameApp::~GameApp()
+{
+    // The loading thread may still fill what is deleted below.
+    WaitForLoadingThread();
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+
+    if (mTitleScreen != nullptr && mWidgetManager != nullptr)
+        mWidgetManager->RemoveWidget(mTitleScreen);
+    delete mTitleScreen;
+    mTitleScreen = nullptr;
+
+    // The face images are display images: they go before the display does.
+    delete gTilesetManager;
+    gTilesetManager = nullptr;
+    delete gImagesManager;
+    gImagesManager = nullptr;
+    // The descriptions only refer to images, so they may outlive the images
+    // manager until here; nothing draws any more.
+    SpriteCache::DeleteAll();
+    delete gStagesAdventure;
+    gStagesAdventure = nullptr;
+    delete gStagesSimple;
+    gStagesSimple = nullptr;
+    gPersCatalog.Clear();
+    std::vector<MusicPlaylist>().swap(gMusicPlaylists);
+    SaveOnExit();
+    TextTable::Free();
+    ClearResourceSlots();
+
+    // A run that ends without the orderly shut-down (a failed load, or an
+    // application simply deleted) still stops the sound library's worker,
+    // which would otherwise outlive everything it uses.
+    if (mSoundRunning) {
+        Sound::SoundShutdown();
+        mSoundRunning = false;
+    }
+    if (Sound::GetWaveStorage() == mWaveStorage)
+        Sound::SetWaveStorage(nullptr);
+    if (Sound::GetDescrStorage() == mDescrStorage)
+        Sound::SetDescrStorage(nullptr);
+    if (mWaveStorage != nullptr)
+        mWaveStorage->Release();
+    if (mDescrStorage != nullptr)
+        mDescrStorage->Release();
+    gMusicNudgeCount = 0;
+    if (gGameServices == this)
+        gGameServices = nullptr;
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+void GameApp::Record(const std::string& step)
+{
+    {
+        std::lock_guard<std::mutex> lock(mRecordLock);
+        mRecord.push_back(step);
+    }
+    std::string line = "Start-up: ";
+    line += step;
+    line += "\n";
+    platform::OutputDebugText(line);
+}
+
+std::vector<std::string> GameApp::GetStartupRecord()
+{
+    std::lock_guard<std::mutex> lock(mRecordLock);
+    return mRecord;
+}
+
+// --- Start-up ------------------------------------------------------------------------------------
+
+void GameApp::InitHook()
+{
+    // Paced by vertical sync in full screen only.
+    mVSyncUpdates = !mIsWindowed;
+    mWaitForVSync = !mIsWindowed;
+    StopUpdatesBelowModal(mWidgetManager);
+
+    LoadCatalogs();
+    LoadBonuses(mSettings);
+    Record("bonuses");
+    ShowLogos();
+}
+
+void GameApp::LoadCatalogs()
+{
+    delete gStagesAdventure;
+    gStagesAdventure = new StageList();
+    gStagesAdventure->Load("stages/stages.txt");
+    delete gStagesSimple;
+    gStagesSimple = new StageList();
+    gStagesSimple->Load("stages/stagessimple.txt");
+    Record("stage lists");
+    // The settings come after the stages, trajectories and backgrounds and
+    // before the catalogs of the screens: styles, clothes, jewels and the
+    // characters.
+    mSettings.LoadFromFile("data/settings.txt", true);
+    Record("settings");
+    gPersCatalog.Load("data/Pers.txt");
+    Record("characters");
+}
+
+void GameApp::ShowLogos()
+{
+    Record("logos");
+    mLogosPending = true;
+}
+
+void GameApp::OnLogosFinished()
+{
+    if (mLogosFinished)
+        return;
+    mLogosFinished = true;
+    mLogosPending = false;
+    Record("logos finished");
+
+    LoadResourceManifest();
+    Record("manifest");
+    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager)) {
+        mYieldMainThread = true;
+        ShowResourceError(true);
+        return;
+    }
+    Record("group Init");
+    LoadTilesets();
+
+    SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
+    SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
+    SetCursorImage(CURSOR_DRAGGING, GetImageById(IMAGE_CUSTOM_DRAGGING));
+    SetCursorImage(CURSOR_TEXT, GetImageById(IMAGE_CUSTOM_TEXT));
+    SetAlwaysCustomCursor(true);
+    Record("cursors");
+
+    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(*mResourceManager)) {
+        mYieldMainThread = true;
+        ShowResourceError(true);
+        return;
+    }
+    Record("group TitleScreen");
+
+    mTitleScreen = new LoadingScreen();
+    mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mWidgetManager->AddWidget(mTitleScreen);
+    Record("title screen");
+    ShowTitle();
+
+    StopUpdatesBelowModal(mWidgetManager);
+    InitLayoutGraphics();
+    // Counted once the layouts have registered their sprite images: the
+    // loading thread loads those as the images manager's unnamed group, one
+    // counted step each, so the bar ends full.
+    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
+                             mResourceManager->GetNumResources("Game");
+
+    MakeDirectories(GetAppDataFolder());
+    Record("data folder");
+    LoadPlayers();
+    LoadScores();
+    SelectPlayerTileset();
+    Sound::SetWaveStorage(mWaveStorage);
+    Sound::SetDescrStorage(mDescrStorage);
+    Record("sound storages");
+    Record("loading thread");
+    StartLoadingThread();
+    LoadMusicLists();
+}
+
+void GameApp::ShowTitle()
+{
+    // Drawn and presented at once: nothing that follows (the layouts'
+    // graphics, the players, the loading thread) keeps it off the screen
+    // until the next draw of the loop.
+    mTitleScreen->MarkDirty();
+    if (DrawDirtyStuff())
+        Record("title shown");
+}
+
+void GameApp::LoadTilesets()
+{
+    if (gTilesetManager != nullptr)
+        gTilesetManager->Load("tilesets/tilesets.set");
+    Record("tilesets");
+}
+void GameApp::InitLayoutGraphics()
+{
+    Record("layout graphics");
+    InitLayoutsGraphics();
+}
+void GameApp::LoadPlayers() { Record("players"); }
+void GameApp::LoadScores() { Record("scores"); }
+void GameApp::SelectPlayerTileset()
+{
+    // The current player's record names the tileset once there are players;
+    // without a player it is the first.
+    if (gTilesetManager != nullptr)
+        gTilesetManager->Select(0);
+    Record("tileset");
+}
+
+void GameApp::LoadMusicLists()
+{
+    LoadMusicPlaylists("sounds/music/music.txt");
+    Record("music lists");
+}
+void GameApp::ResolveSpriteImages()
+{
+    Record("sprite images");
+    SpriteCache::ResolveImages();
+}
+void GameApp::ResolveJewelImages() { Record("jewel images"); }
+void GameApp::LoadRooms() { Record("rooms"); }
+void GameApp::CreateScreens() { Record("screens"); }
+void GameApp::ResolveClothesImages() { Record("clothes images"); }
+void GameApp::SaveOnExit() { Record("saved"); }
+
+void GameApp::TellTitleLoadingDone()
+{
+    Record("title told");
+    if (mTitleScreen != nullptr)
+        mTitleScreen->LoadingDone();
+}
+
+bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)
+{
+    manager.StartLoadResources(group);
+    while (manager.LoadNextResource()) {
+        ++mCompletedLoadingThreadTasks;
+        if (mShutdown || mYieldMainThread)
+            return false;
+        if (mTitleScreen != nullptr)
+            mTitleScreen->MarkProgressDirty();
+    }
+    return !manager.HadError();
+}
+
+void GameApp::LoadingThreadProc()
+{
+    auto fail = [this] {
+        ShowResourceError(false);
+        mYieldMainThread = true;
+        Shutdown();
+    };
+    const bool gameLoaded = LoadGroupCounted(*mResourceManager, "Game");
+    if (mShutdown || mYieldMainThread)
+        return;
+    if (!gameLoaded || !ExtractGameResources(*mResourceManager)) {
+        fail();
+        return;
+    }
+    Record("group Game");
+    if (!LoadGroupCounted(*mResourceManager, "Vostrel")) {
+        if (!mShutdown && !mYieldMainThread)
+            fail();
+        return;
+    }
+    Record("group Vostrel");
+    if (!LoadGroupCounted(*gImagesManager, "")) {
+        if (!mShutdown && !mYieldMainThread)
+            fail();
+        return;
+    }
+    Record("sprite group");
+    ResolveSpriteImages();
+    ResolveJewelImages();
+    LoadRooms();
+    CreateScreens();
+    ResolveClothesImages();
+}
+
+bool GameApp::StartSoundLibrary()
+{
+    platform::OsVersionInfo version;
+    const bool noStreaming = platform::GetOsVersion(version, false) && version.majorVersion > 5;
+    // The library reports broken descriptions and a device that will not be
+    // set up by throwing; the game then runs without sound.
+    try {
+        return Sound::SoundInit(mHWnd, noStreaming);
+    } catch (...) {
+        try {
+            Sound::SoundShutdown();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+void GameApp::LoadingThreadCompleted()
+{
+    mSoundRunning = StartSoundLibrary() && Sound::IsSoundInitialized();
+    Record(mSoundRunning ? "sound" : "no sound");
+    if (mSoundRunning) {
+        Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
+        Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
+    }
+    if (!mShutdown && !mYieldMainThread) {
+        TellTitleLoadingDone();
+        if (mTitleScreen != nullptr)
+            mTitleScreen->MarkDirty();
+    }
+}
+
+void GameApp::FreeTitleScreenResources()
+{
+    if (mResourceManager != nullptr)
+        mResourceManager->DeleteResources("TitleScreen");
+}
+
+void GameApp::ShutdownHook()
+{
+    Sound::SoundShutdown();
+    mSoundRunning = false;
+    if (mWidgetManager != nullptr)
+        mWidgetManager->RemoveAllWidgets(false, false);
+    Record("shut down");
+}
+
+// --- Updates and focus ---------------------------------------------------------------------------
+
+void GameApp::UpdateFrames()
+{
+    if (mLogosPending && !mLogosFinished)
+        OnLogosFinished();
+    RunMusicNudge();
+    KorvoAppBase::UpdateFrames();
+}
+
+void GameApp::RunMusicNudge()
+{
+    // Streamed music takes its volume again only when the volume changes:
+    // one step up, then back.
+    if (mUpdateCount % 25 != 0 || gMusicNudgeCount <= 0)
+        return;
+    int volume = Sound::GetGroupVolume(gamesound::kMusicGroup);
+    --gMusicNudgeCount;
+    volume += gMusicNudgeStep;
+    gMusicNudgeStep = -gMusicNudgeStep;
+    if (gMusicNudgeCount == 0)
+        volume = gMusicNudgeVolume;
+    Sound::SetGroupVolume(gamesound::kMusicGroup, volume);
+}
+
+void GameApp::GotFocus()
+{
+    if (!mSoundRunning || !Sound::IsSoundInitialized())
+        return;
+    Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
+    gMusicNudgeVolume = Sound::GetGroupVolume(gamesound::kMusicGroup);
+    if (gMusicNudgeVolume > 0) {
+        gMusicNudgeCount = 2;
+        gMusicNudgeStep = 1;
+    }
+}
+
+void GameApp::LostFocus()
+{
+    // The board's pause dialog opens here once the board exists.
+}
+
+void GameApp::DialogButtonDepress(int dialogId, int /*buttonId*/) { KillDialog(dialogId); }
+
+// --- Services ------------------------------------------------------------------------------------
+
+uint32_t GameApp::PlaySoundByName(const std::string& name, bool asBaseWave)
+{
+    return gamesound::PlayByName(name, asBaseWave);
+}
+
+StageList* GameApp::CurrentStageList() const { return StagesOfMode(GetGameMode()); }
+
+void GameApp::FadeOutMusic() { gamesound::FadeOutMusic(); }
+
+void GameApp::FadeOutEffectSounds() { gamesound::FadeOutEffectSounds(); }
+
+int GameApp::GetOpenTipId()
+{
+    Dialog* dialog = GetDialog(kTipDialogId);
+    if (dialog == nullptr)
+        return kNoTip;
+    TipWindow* tip = dynamic_cast<TipWindow*>(dialog);
+    return tip != nullptr ? tip->GetTipId() : kNoTip;
+}

@@ -1,0 +1,136 @@
+// The game's one application object. It sets the display and sound defaults,
+// the program's names and title, reads the data files in their order, loads
+// the resource groups behind the logos and the loading screen (the groups
+// "Init" and "TitleScreen" at once, "Game", "Vostrel" and the sprite images
+// on the loading thread), starts the game's sound library once loading is
+// done, and shuts everything down in order.
+//
+// The screens, catalogs, players and scores plug into the start-up through
+// the named hooks below; each start-up step is written to a record that the
+// tests and the log read.
+#pragma once
+
+#include "core/IniFile.h"
+#include "framework/KorvoAppBase.h"
+#include "game/base/GameServices.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Stg_t;
+class LoadingScreen;
+class StageList;
+
+// The code below the application reaches it through GameServices
+// (game/base/GameServices.h), which it implements and registers.
+class GameApp : public Korvo::KorvoAppBase, public GameServices {
+public:
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
+
+    // programFolder: where the data lives; empty means the folder of the
+    // program's own file. Either becomes the current folder.
+    explicit GameApp(const std::string& programFolder = std::string());
+    ~GameApp() override;
+
+    // --- Framework hooks ----------------------------------------------------------
+    void UpdateFrames() override;
+    void LoadingThreadCompleted() override;
+    void InitHook() override;
+    void ShutdownHook() override;
+    void LoadingThreadProc() override;
+    // The framework's own sample playback is not used: every game sound goes
+    // through the game's sound library by name.
+    void PlaySample(int) override {}
+    void GotFocus() override;
+    void LostFocus() override;
+    // A footer button of any dialog closes that dialog.
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+    // Reserved; nothing calls it.
+    virtual int ExtraHook(int, int, int, int, int, int) { return 0; }
+
+    // --- Start-up -----------------------------------------------------------------------
+    // After the last logo: manifest, "Init", cursors, "TitleScreen", the
+    // loading screen, players and scores, then the loading thread.
+    void OnLogosFinished();
+    // Releases the group "TitleScreen" once the title has handed over.
+    void FreeTitleScreenResources();
+
+    // --- Services (GameServices) -----------------------------------------------------
+    GameMode GetGameMode() const override { return mGameMode; }
+    void SetGameMode(GameMode mode) override { mGameMode = mode; }
+    int GetOpenTipId() override;
+    // The game's sounds by name (game/base/GameSound.h).
+    uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
+    // The adventure's stages in adventure mode, else the simple mode's.
+    StageList* CurrentStageList() const;
+    void FadeOutMusic();        // the music fades out over 500 ms
+    void FadeOutEffectSounds(); // the effect sounds fade out over 300 ms
+
+    // Whether the game's sound library runs (it may not: no device, broken
+    // descriptions).
+    bool IsSoundRunning() const { return mSoundRunning; }
+    // The steps of the start-up so far, in order (both threads write it).
+    std::vector<std::string> GetStartupRecord();
+
+    // --- State ---------------------------------------------------------------------------
+    std::string mProgramFolder;
+    IniFile_t mSettings; // "data/settings.txt"
+    Stg_t* mDescrStorage = nullptr;
+    Stg_t* mWaveStorage = nullptr;
+    LoadingScreen* mTitleScreen = nullptr;
+    // The logos screen hands over at its end; until it exists the first
+    // update does.
+    bool mLogosPending = false;
+    bool mLogosFinished = false;
+
+protected:
+    // --- Hooks for the parts that plug into the start-up --------------------------------
+    // Each records its step; the catalogs, screens and caches fill them in.
+    virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
+    virtual void ShowLogos();                // the logos screen; none yet, so the first update hands over
+    virtual void LoadTilesets();             // "tilesets/tilesets.set"
+    virtual void InitLayoutGraphics();       // the four global layouts' graphics
+    virtual void LoadPlayers();              // "users.dat" and the players' game type
+    virtual void LoadScores();               // "scoretable.dat"
+    virtual void SelectPlayerTileset();      // the current player's tileset, 0 without one
+    virtual void LoadMusicLists();           // "sounds/music/music.txt"
+    virtual void ResolveSpriteImages();      // cached sprites without an image
+    virtual void ResolveJewelImages();       // the jewels catalog
+    virtual void LoadRooms();                // "data/rooms.txt"
+    virtual void CreateScreens();            // every screen, hidden, at full size
+    virtual void ResolveClothesImages();     // the clothes catalog
+    virtual void TellTitleLoadingDone();     // the title hands over to the main menu
+    virtual void SaveOnExit();               // the current player and the score table
+    // Starts the game's sound library; false when it cannot start.
+    virtual bool StartSoundLibrary();
+
+    void Record(const std::string& step);
+
+private:
+    // Draws and presents the title screen just made.
+    void ShowTitle();
+    // Loads a group one resource at a time, counting each; false when the
+    // application shut down meanwhile or the manager failed.
+    bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
+    void RunMusicNudge();
+
+    // The one copy of the game mode; the main menu sets it.
+    GameMode mGameMode = GameMode::Adventure;
+    std::mutex mRecordLock;
+    std::vector<std::string> mRecord;
+    bool mSoundRunning = false;
+};
+
+// The one application object, from the start of its constructor to the end
+// of its destructor.
+extern GameApp* gApp;
+
+// The state of the music nudge after the focus returns: steps left, the
+// next step, and the music volume to come back to.
+extern int gMusicNudgeCount;
+extern int gMusicNudgeStep;
+extern int gMusicNudgeVolume;

@@ -1,0 +1,46 @@
+// What the code below the game application asks of it. The application at
+// the top implements this interface and registers itself; screens, pop-ups,
+// the board and the mini-games call it here instead of the application
+// class, so no library below the application includes it.
+#pragma once
+
+// The two ways to play: the story campaign, or the levels one by one.
+enum class GameMode {
+    Simple = 0,
+    Adventure = 1,
+};
+
+// What a tip window tells the application: the dialog registered under
+// GameServices::kTipDialogId implements it.
+class TipWindow {
+public:
+    virtual ~TipWindow() = default;
+    virtual int GetTipId() const = 0;
+};
+
+class GameServices {
+public:
+    // The dialog id of the open tip window, and the tip id that means none.
+    static constexpr int kTipDialogId = 1024;
+    static constexpr int kNoTip = 22;
+
+    virtual ~GameServices() = default;
+
+    // The game mode. The application holds the one copy; the main menu sets
+    // it, and whatever needs it (the stage list in use, the players'
+    // progress) reads it here.
+    virtual GameMode GetGameMode() const = 0;
+    virtual void SetGameMode(GameMode mode) = 0;
+    bool IsAdventureMode() const { return GetGameMode() == GameMode::Adventure; }
+
+    // The tip id of the open tip window, kNoTip when none is open.
+    virtual int GetOpenTipId() = 0;
+};
+
+// The registered application; null while there is none (tools, and tests
+// that run without one).
+extern GameServices* gGameServices;
+
+// The game mode of the registered application; adventure, the mode a game
+// starts in, while there is none.
+GameMode CurrentGameMode();

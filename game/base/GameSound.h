@@ -1,0 +1,25 @@
+// Every game sound plays by name through the game's sound library: a sound
+// description of that name, or a plain wave played through the description
+// "base" (the interface sounds).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gamesound {
+
+// The sound groups of the game's sound library.
+inline constexpr int kEffectsGroup = 1;
+inline constexpr int kMusicGroup = 3;
+
+// Plays the sound description of that name, or with asBaseWave the wave of
+// that name through the description "base". The sound's handle, 0 when none
+// plays.
+uint32_t PlayByName(const std::string& name, bool asBaseWave = false);
+
+// The music fades out over 500 ms.
+void FadeOutMusic();
+// The effect sounds fade out over 300 ms.
+void FadeOutEffectSounds();
+
+} // namespace gamesound

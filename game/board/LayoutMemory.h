@@ -1,9 +1,0 @@
-// The layout of the memory mini-game: for now it plays by the usual rules.
-#pragma once
-
-#include "game/board/Layout.h"
-
-class LayoutMemory_t : public Layout_t {
-public:
-    LayoutMemory_t() = default;
-};

@@ -1,0 +1,2 @@
+// The bottom of the planted tree.
+#pragma once

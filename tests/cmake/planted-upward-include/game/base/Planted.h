@@ -1,0 +1,5 @@
+// A base header that reaches up to the application: the layer check must
+// name this include.
+#pragma once
+
+#include "game/app/App.h"

@@ -1,0 +1,300 @@
+// The game application's start-up on the headless host: its settings and
+// title, the order of the start-up steps, the resource groups behind the
+// loading screen, the resource error, a close while loading, the bonuses.
+#include "tests/support/GameAppTestSupport.h"
+
+#include "audio/SoundLib.h"
+#include "game/base/Bonuses.h"
+#include "game/base/GameSound.h"
+#include "game/base/TextTable.h"
+#include "game/effects/SpriteDescr.h"
+#include "game/screens/LoadingScreen.h"
+#include "raster/TriRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gametest {
+namespace {
+
+std::vector<std::string> Before(const std::vector<std::string>& record, const std::string& step)
+{
+    auto it = std::find(record.begin(), record.end(), step);
+    return std::vector<std::string>(record.begin(), it);
+}
+
+bool Has(const std::vector<std::string>& record, const std::string& step)
+{
+    return std::find(record.begin(), record.end(), step) != record.end();
+}
+
+TEST(GameAppSettings, TheConstructorSetsTheGamesDefaults)
+{
+    AppEnvironment env(WideHost());
+    TestGameApp app(env.mDir.Path());
+    EXPECT_EQ(gApp, &app);
+    EXPECT_EQ(app.mWidth, 1024);
+    EXPECT_EQ(app.mHeight, 768);
+    EXPECT_EQ(app.mFullScreenBitDepth, 32);
+    EXPECT_FALSE(app.mIsWindowed);
+    EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
+    EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.85);
+    EXPECT_TRUE(app.mNoSoundNeeded);
+    EXPECT_TRUE(app.mAutoEnable3D);
+    EXPECT_FALSE(app.mSoftVSyncWait);
+    EXPECT_FALSE(app.mAutoStartLoadingThread);
+    EXPECT_FALSE(app.mDebugKeysEnabled);
+    EXPECT_EQ(app.mCompanyName, "Orvane");
+    EXPECT_EQ(app.mProductName, "Tessaline Mahjong");
+    EXPECT_EQ(app.mRegKey, "Tessaline");
+    EXPECT_EQ(app.mProductVersion, "1.0");
+    EXPECT_TRUE(app.IsAdventureMode());
+    app.SetGameMode(GameMode::Simple);
+    EXPECT_FALSE(app.IsAdventureMode());
+}
+
+TEST(GameAppSettings, TheConstructorInstallsTheTriangleFillers)
+{
+    AppEnvironment env(WideHost());
+    for (Korvo::TriangleFiller& filler : Korvo::gTriangleFillers)
+        filler = nullptr;
+    TestGameApp app(env.mDir.Path());
+    for (Korvo::TriangleFiller filler : Korvo::gTriangleFillers)
+        ASSERT_NE(filler, nullptr);
+}
+
+TEST(GameAppSettings, TheTitleTakesTheGameNameOnlyFromANonEmptyEntry)
+{
+    struct Case {
+        const char* termins; // null: no text table at all
+        std::u16string title;
+    };
+    const Case cases[] = {
+        {nullptr, u"Tessaline Mahjong - 1.0"},
+        {"[Main]\r\nLoading=Loading\r\n", u"Tessaline Mahjong - 1.0"},
+        {"[Main]\r\nGameName=\r\n", u"Tessaline Mahjong - 1.0"},
+        {"[Main]\r\nGameName=   \r\n", u"Tessaline Mahjong - 1.0"},
+        {"[Main]\r\nGameName= Mahjong \xE9t\xE9 \r\n", u"Mahjong \u00E9t\u00E9 - 1.0"},
+    };
+    for (const Case& c : cases) {
+        AppEnvironment env(WideHost());
+        if (c.termins != nullptr)
+            testsupport::WriteFile(env.mDir / "termins.txt", c.termins);
+        TestGameApp app(env.mDir.Path());
+        EXPECT_EQ(app.mTitle, c.title) << (c.termins ? c.termins : "(none)");
+    }
+}
+
+TEST(GameAppSettings, BonusesTakeTheirDefaultsUnlessTheSettingsSayOtherwise)
+{
+    struct Case {
+        const char* settings;
+        std::vector<int> expected; // time, simple, season, flower, gold, minigame
+    };
+    const Case cases[] = {
+        {"", {1000, 150, 400, 350, 500, 2000}},
+        {"[Other]\r\nTimeBonus=1\r\n", {1000, 150, 400, 350, 500, 2000}},
+        {"[Bonuses]\r\nTimeBonus=10\r\nBonusGold=7\r\n", {10, 150, 400, 350, 7, 2000}},
+        {"[bonuses]\r\nTimeBonus=1\r\nBonusSimple=2\r\nBonusSeason=3\r\nBonusFlower=4\r\nBonusGold=5\r\n"
+         "BonusMinigame=6\r\n",
+         {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        IniFile_t file;
+        file.Parse(c.settings, std::string(c.settings).size(), true);
+        LoadBonuses(file);
+        EXPECT_EQ((std::vector<int>{gTimeBonus, gBonusSimple, gBonusSeason, gBonusFlower, gBonusGold, gBonusMinigame}),
+                  c.expected)
+            << c.settings;
+    }
+}
+
+TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    testsupport::WriteFile(env.mDir / "data/settings.txt", "[Bonuses]\r\nBonusGold=9\r\n");
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    EXPECT_EQ(gBonusGold, 9);
+    EXPECT_EQ(gTimeBonus, 1000);
+    EXPECT_FALSE(app.mIsWindowed);
+    EXPECT_TRUE(app.mVSyncUpdates);
+    EXPECT_TRUE(app.mWaitForVSync);
+    EXPECT_TRUE(app.mWidgetManager->mDefaultBelowModalFlagsMod.mRemoveFlags & Korvo::WIDGETFLAGS_UPDATE);
+    EXPECT_EQ(app.GetStartupRecord(),
+              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "stage lists", "settings",
+                                        "characters", "bonuses", "logos"}));
+
+    // Until the logos exist, the first update hands over.
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    const std::vector<std::string> main = {"logos finished", "manifest",     "group Init",     "tilesets",
+                                           "cursors",        "group TitleScreen", "title screen", "title shown", "layout graphics",
+                                           "data folder",    "players",      "scores",         "tileset",
+                                           "sound storages", "loading thread"};
+    std::vector<std::string> record = app.GetStartupRecord();
+    std::vector<std::string> upToThread = Before(record, "music lists");
+    upToThread.erase(upToThread.begin(), upToThread.begin() + 5);
+    // The loading thread's steps may come between; the main thread's order holds.
+    std::vector<std::string> mainOnly;
+    for (const std::string& step : upToThread)
+        if (std::find(main.begin(), main.end(), step) != main.end())
+            mainOnly.push_back(step);
+    EXPECT_EQ(mainOnly, main);
+    const std::vector<std::string> loading = {"group Game",  "group Vostrel", "sprite group",  "sprite images",
+                                              "jewel images", "rooms",        "screens",       "clothes images"};
+    std::vector<std::string> loadingOnly;
+    for (const std::string& step : record)
+        if (std::find(loading.begin(), loading.end(), step) != loading.end())
+            loadingOnly.push_back(step);
+    EXPECT_EQ(loadingOnly, loading);
+
+    EXPECT_EQ(app.mNumLoadingThreadTasks, 99 + 1);
+    EXPECT_EQ(app.mCompletedLoadingThreadTasks, 99 + 1);
+    EXPECT_NE(GetFontById(FONT_DEFAULT), nullptr);
+    EXPECT_NE(GetImageById(IMAGE_TITLE_PROGRESS), nullptr);
+    EXPECT_NE(GetImageById(IMAGE_HELP_BACK), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(env.mData + "/Orvane/Tessaline Mahjong"));
+    ASSERT_NE(app.mTitleScreen, nullptr);
+    EXPECT_EQ(app.mTitleScreen->mWidth, 1024);
+
+    // The main loop's completion: the sound library starts and the title is told.
+    app.DoUpdateFrames();
+    record = app.GetStartupRecord();
+    EXPECT_TRUE(Has(record, "sound"));
+    EXPECT_TRUE(Has(record, "title told"));
+    EXPECT_TRUE(app.IsSoundRunning());
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 85);
+    EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 40);
+    EXPECT_TRUE(app.mTitleScreen->mLoadingDone);
+
+    // The loading screen draws the whole bar once loading is done.
+    Korvo::DDImage* screen = app.mDDInterface != nullptr ? app.mDDInterface->GetScreenImage() : nullptr;
+    ASSERT_NE(screen, nullptr);
+    Korvo::Graphics g(screen);
+    app.mTitleScreen->Draw(&g);
+    EXPECT_EQ(app.mTitleScreen->mLastBarWidth, 40);
+
+    app.Shutdown();
+    EXPECT_FALSE(Sound::IsSoundInitialized());
+    EXPECT_TRUE(Has(app.GetStartupRecord(), "shut down"));
+}
+
+// A layout registers its sprite's image while the layouts' graphics are
+// prepared, before the resources exist.
+class SpriteRegisteringApp : public TestGameApp {
+public:
+    using TestGameApp::TestGameApp;
+    void InitLayoutGraphics() override
+    {
+        TestGameApp::InitLayoutGraphics();
+        mShadow = GetSprite("data/shadow.spr", false, true);
+    }
+    SpriteDescr* mShadow = nullptr;
+};
+
+TEST(GameAppStartup, SpriteImagesRegisteredAtStartAreCountedLoadedAndResolvedOnTheLoadingThread)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "images/shadow.png", 16, 8);
+    testsupport::WriteFile(env.mDir / "data/shadow.spr", "[Main]\r\nImageFile=images/shadow\r\nRects=0,0,8,8\r\n"
+                                                         "ColCount=2\r\nRowCount=1\r\n");
+    {
+        SpriteRegisteringApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        ASSERT_NE(app.mShadow, nullptr);
+        // One counted step more than the manifest's groups, and the bar ends full.
+        EXPECT_EQ(app.mNumLoadingThreadTasks, 99 + 1 + 1);
+        EXPECT_EQ(app.mCompletedLoadingThreadTasks, app.mNumLoadingThreadTasks);
+        ASSERT_NE(app.mShadow->image, nullptr);
+        EXPECT_EQ(app.mShadow->image->GetWidth(), 16);
+        EXPECT_EQ(app.mShadow->cells.size(), 2u);
+        app.Shutdown();
+    }
+    // The application's end deletes the cached descriptions.
+    EXPECT_EQ(SpriteCache::Find("data/shadow.spr"), nullptr);
+}
+
+TEST(GameAppStartup, AStoredWindowedModeStartsWindowedWithoutVerticalSyncPacing)
+{
+    AppEnvironment env(WideHost());
+    {
+        TestGameApp first(env.mDir.Path());
+        first.Init();
+        EXPECT_FALSE(first.mIsWindowed);
+    }
+    TestGameApp app(env.mDir.Path());
+    ASSERT_TRUE(app.RegistryWriteInteger("ScreenMode", 0));
+    app.Init();
+    EXPECT_TRUE(app.mIsWindowed);
+    EXPECT_FALSE(app.mVSyncUpdates);
+    EXPECT_FALSE(app.mWaitForVSync);
+}
+
+TEST(GameAppStartup, AMissingIdOfAnEarlyGroupEndsTheRunWithTheResourceError)
+{
+    for (const char* missing : {"IMAGE_CUSTOM_TEXT", "IMAGE_TITLE_PROGRESS"}) {
+        AppEnvironment env(WideHost());
+        WriteProgramFolder(env.mDir.Path(), {missing});
+        TestGameApp app(env.mDir.Path());
+        app.Init();
+        try {
+            app.UpdateFrames();
+            FAIL() << "no exit for " << missing;
+        } catch (const ExitCalled& exit) {
+            EXPECT_EQ(exit.code, 1);
+        }
+        ASSERT_FALSE(env.mBoxes.empty());
+        EXPECT_NE(env.mBoxes.back().text.find(missing), std::string::npos) << env.mBoxes.back().text;
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "loading thread"));
+    }
+}
+
+TEST(GameAppStartup, AMissingIdOfTheGameGroupShowsTheErrorAndAsksForShutDown)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path(), {"IMAGE_POLLEN"});
+    {
+        TestGameApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        ASSERT_FALSE(env.mBoxes.empty());
+        EXPECT_NE(env.mBoxes.back().text.find("IMAGE_POLLEN"), std::string::npos);
+        EXPECT_TRUE(app.mYieldMainThread);
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
+        // The title is never told.
+        app.DoUpdateFrames();
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "title told"));
+    }
+    // Ended without the orderly shut-down, the application still stops the
+    // sound library, whose worker would otherwise outlive the process's
+    // static objects.
+    EXPECT_FALSE(Sound::IsSoundInitialized());
+}
+
+TEST(GameAppStartup, AClosedApplicationStopsLoadingAfterTheCurrentResource)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    app.LoadResourceManifest();
+    app.mShutdown = true;
+    app.LoadingThreadProc(); // on this thread, as the loading thread would
+    EXPECT_EQ(app.mCompletedLoadingThreadTasks, 1);
+    EXPECT_TRUE(env.mBoxes.empty());
+    EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
+    app.mShutdown = false;
+}
+
+} // namespace
+} // namespace gametest

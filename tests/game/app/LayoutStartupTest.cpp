@@ -1,0 +1,137 @@
+// The four global layouts get their graphics at the application's
+// layout-graphics step, after the logos.
+#include "tests/support/GameAppTestSupport.h"
+
+#include "game/screens/LoadingScreen.h"
+#include "game/base/ResourceIds.h"
+#include "game/board/layout/Layouts.h"
+#include "game/effects/AnimObject2.h"
+#include "game/effects/SpriteDescr.h"
+#include "graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gametest {
+namespace {
+
+std::vector<int> InitCounts()
+{
+    return {gLayoutUsual.GetGraphicsInitCount(), gLayoutSwapColl.GetGraphicsInitCount(),
+            gLayoutOneColl.GetGraphicsInitCount(), gLayoutMemory.GetGraphicsInitCount()};
+}
+
+TEST(LayoutStartup, TheFourLayoutsGetTheirGraphicsAtTheLayoutGraphicsStep)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    TestGameApp app(env.mDir.Path());
+    const std::vector<int> before = InitCounts();
+    app.Init();
+    EXPECT_EQ(InitCounts(), before); // the logos come first
+
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    const std::vector<int> after = InitCounts();
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(after[k], before[k] + 1) << k;
+    EXPECT_EQ(gLayoutUsual.mPositions[1][2][3].x, 51 + 72 + 6);
+    EXPECT_EQ(gLayoutMemory.mPositions[1][2][3].y, 85 + 62 - 5);
+    std::vector<int> faces;
+    gLayoutOneColl.BuildFaceList(faces);
+    EXPECT_EQ(faces.size(), 144u);
+}
+
+// Watches the layout-graphics step: what the record says and how far the
+// layouts are when it runs.
+class WatchingApp : public TestGameApp {
+public:
+    using TestGameApp::TestGameApp;
+    void InitLayoutGraphics() override
+    {
+        if (mAtStep)
+            mAtStep();
+        const int before = gLayoutUsual.GetGraphicsInitCount();
+        TestGameApp::InitLayoutGraphics();
+        mSeen.push_back(GetStartupRecord().back());
+        mInitsDuringStep.push_back(gLayoutUsual.GetGraphicsInitCount() - before);
+    }
+    std::function<void()> mAtStep; // runs as the step starts
+    std::vector<std::string> mSeen;
+    std::vector<int> mInitsDuringStep;
+};
+
+TEST(LayoutStartup, TheApplicationSetsUpTheLayoutsGraphicsRightAfterTheStepsRecord)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WatchingApp app(env.mDir.Path());
+    app.Init();
+    EXPECT_TRUE(app.mSeen.empty());
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    EXPECT_EQ(app.mSeen, (std::vector<std::string>{"layout graphics"}));
+    EXPECT_EQ(app.mInitsDuringStep, (std::vector<int>{1}));
+}
+
+// The title is drawn and on screen before the layouts' graphics, the first
+// step it does not need.
+TEST(LayoutStartup, TheTitleIsOnScreenBeforeTheLayoutGraphicsArePrepared)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WatchingApp app(env.mDir.Path());
+    size_t presentsAtLayouts = 0;
+    bool titleDrawn = false;
+    app.mAtStep = [&] {
+        presentsAtLayouts = env.mHost.PresentCount();
+        titleDrawn = app.mTitleScreen != nullptr && app.mTitleScreen->mLastBarWidth >= 0;
+    };
+    app.Init();
+    const size_t presentsBefore = env.mHost.PresentCount();
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    EXPECT_TRUE(titleDrawn);
+    EXPECT_GT(presentsAtLayouts, presentsBefore);
+}
+
+// The hover and the selection both come from "data/over.anim"; the hover is
+// given the picture IMAGE_OVER, while the selection keeps the file's own
+// picture, so the two look apart. (The board sets up its layout's graphics
+// once everything is loaded.)
+TEST(LayoutStartup, TheSelectionKeepsTheAnimationsPictureWhileTheHoverShowsIMAGE_OVER)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir.Path() + "/images/selected.png", 64, 12);
+    testsupport::WriteFile(env.mDir.Path() + "/data/over.anim",
+                           "[Main]\r\nSprite=Glow\r\nFrames=0,1\r\nFrameDelay=7\r\n[Glow]\r\n"
+                           "ImageFile=images/selected.png\r\nRects=0,0,32,12\r\nColCount=2\r\nRowCount=1\r\n");
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    ASSERT_NE(GetImageById(IMAGE_OVER), nullptr);
+
+    Layout_t layout;
+    layout.InitGraphics();
+    ASSERT_NE(layout.mHoverAnim->sprite, nullptr);
+    ASSERT_NE(layout.mSelectAnim->sprite, nullptr);
+    EXPECT_EQ(layout.mHoverAnim->sprite->image, GetImageById(IMAGE_OVER));
+    ASSERT_NE(layout.mSelectAnim->sprite->image, nullptr);
+    EXPECT_EQ(layout.mSelectAnim->sprite->image->GetWidth(), 64);
+    // Both keep the file's cells.
+    EXPECT_EQ(layout.mHoverAnim->sprite->cells.size(), 2u);
+    EXPECT_EQ(layout.mSelectAnim->sprite->cells.size(), 2u);
+
+    // A second set-up does the same (and leaks nothing).
+    layout.InitGraphics();
+    EXPECT_EQ(layout.mHoverAnim->sprite->image, GetImageById(IMAGE_OVER));
+    EXPECT_EQ(layout.mSelectAnim->sprite->image->GetWidth(), 64);
+}
+
+} // namespace
+} // namespace gametest

@@ -1,0 +1,100 @@
+// A developer's sandbox for the tile layouts: the game's application loads
+// the program folder the build assembles, then one shipped layout is dealt
+// from a seed and played with the mouse in a 1024 x 768 window.
+//
+//   board_sandbox LAYOUT SEED      e.g. board_sandbox Pagoda 7
+//
+// "ready" is written to standard output once the board shows.
+#include "tests/game/board/layout/sandbox/SandboxBoard.h"
+
+#include "framework/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "platform/Process.h"
+#include "platform/SdlHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class SandboxApp : public GameApp {
+public:
+    SandboxApp(std::string layout, uint32_t seed)
+        : GameApp(KORVO_PROGRAM_DIR), mLayoutName(std::move(layout)), mSeed(seed)
+    {
+        // A window of its own, unscaled, and settings and a single-copy lock
+        // apart from the game's.
+        mIsWindowed = true;
+        mProductName = "Tessaline Board Sandbox";
+        mRegKey = "TessalineBoardSandbox";
+        mTitle = u"Board Sandbox";
+        // Always the 2D road, on which the board's pictures off screen are
+        // drawn too: the 3D road places pictures to a fraction of a pixel and
+        // filters them, where the 2D road puts them on whole pixels.
+        mAutoEnable3D = false;
+    }
+    ~SandboxApp() override
+    {
+        if (mWidgetManager != nullptr)
+            mWidgetManager->RemoveWidget(&mBoard);
+    }
+
+    bool mFailed = false;
+
+protected:
+    // Everything is loaded: the board takes the screen.
+    void TellTitleLoadingDone() override
+    {
+        GameApp::TellTitleLoadingDone();
+        if (!mBoard.Start(mLayoutName, mSeed)) {
+            std::fprintf(stderr, "No layout \"%s\" in %s/Layouts\n", mLayoutName.c_str(), KORVO_PROGRAM_DIR);
+            mFailed = true;
+            Shutdown();
+            return;
+        }
+        mBoard.Resize(0, 0, kScreenWidth, kScreenHeight);
+        mWidgetManager->AddWidget(&mBoard);
+        mWidgetManager->SetFocus(&mBoard);
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
+
+private:
+    std::string mLayoutName;
+    uint32_t mSeed;
+    boardsandbox::SandboxBoard mBoard;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char* end = nullptr;
+    const unsigned long seed = argc == 3 ? std::strtoul(argv[2], &end, 10) : 0;
+    if (argc != 3 || end == argv[2] || *end != '\0') {
+        std::fprintf(stderr, "usage: %s LAYOUT SEED   (LAYOUT: a file of %s/Layouts, e.g. Pagoda)\n", argv[0],
+                     KORVO_PROGRAM_DIR);
+        return 2;
+    }
+    // The framework reads its own options from the command line; the
+    // sandbox's arguments are none of them.
+    platform::SetCommandLineArgs(1, argv);
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host =
+        platform::SdlHost::Create("Board Sandbox", GameApp::kScreenWidth, GameApp::kScreenHeight, &error);
+    if (!host) {
+        std::fprintf(stderr, "No display: %s\n", error.c_str());
+        return 1;
+    }
+    platform::ScopedCurrentHost current(host.get());
+    bool failed = false;
+    {
+        SandboxApp app(argv[1], static_cast<uint32_t>(seed));
+        app.Init();
+        app.Start();
+        failed = app.mFailed;
+    }
+    return failed ? 1 : 0;
+}
