@@ -90,6 +90,9 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
                                      logicalWidth, logicalHeight, 0);
     if (!host->mWindow)
         return fail("SDL_CreateWindow");
+    // A later start of the video (another host, a display restarted) must
+    // find the X server as this one did.
+    HoldX11Server(host->mWindow);
     // Where the X server offers no direct rendering (Xvfb, a remote display)
     // OpenGL runs in software: it takes about a second to start and presents
     // no faster than SDL's own software renderer, which starts at once. A
