@@ -318,6 +318,12 @@ void ImageFont::MakeScaledImage(ActiveFontLayer& active, const FontLayer& layer,
 
 int64_t ImageFont::ScaleForLayer(int64_t value, const FontLayer& layer) const
 {
+    // A layer drawn at its own size keeps its values (every product below
+    // is then exact in a double, so the arithmetic gives value itself).
+    constexpr int64_t kExact = int64_t(1) << 22;
+    if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize) && value > -kExact &&
+        value < kExact)
+        return value;
     const double scaled = layer.mPointSize == 0 ? value * mScale : value * (mPointSize * mScale) / layer.mPointSize;
     return TruncDouble(scaled);
 }
