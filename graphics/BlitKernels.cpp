@@ -277,22 +277,50 @@ inline uint32_t NativeColour(uint32_t D, uint32_t S, uint32_t opaqueKeep, uint32
     return a == 0 ? D : MixChannels(D, w, S, kr, kg, kb);
 }
 
-// Copies count < 8 elements in pieces of fixed size (a call to the library
-// for so few would cost more than the blend).
-template <typename T>
-inline void CopyFew(T* __restrict to, const T* __restrict from, int count)
+// The last few pixels of a row are read and written in registers, whole
+// words at a time (going through memory, pieces of a vector written one by
+// one and read back whole stall the processor).
+
+// The count < 8 bytes at p, the first in the lowest byte.
+inline uint64_t FewBytes(const uint8_t* p, int count)
 {
+    uint64_t bytes = 0;
     int k = 0;
     if (count & 4) {
-        std::memcpy(to, from, 4 * sizeof(T));
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        bytes = v;
         k = 4;
     }
     if (count & 2) {
-        std::memcpy(to + k, from + k, 2 * sizeof(T));
+        uint16_t v;
+        std::memcpy(&v, p + k, sizeof v);
+        bytes |= uint64_t(v) << (8 * k);
         k += 2;
     }
     if (count & 1)
-        to[k] = from[k];
+        bytes |= uint64_t(p[k]) << (8 * k);
+    return bytes;
+}
+
+// Two pixels from p as one word, of which only the first `have` (if fewer
+// than two) are read; the others are 0.
+inline uint64_t LoadPair(const uint32_t* p, int have)
+{
+    if (have >= 2) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    return have == 1 ? uint64_t(*p) : 0;
+}
+
+inline void StorePair(uint32_t* p, uint64_t v, int have)
+{
+    if (have >= 2)
+        std::memcpy(p, &v, sizeof v);
+    else if (have == 1)
+        *p = uint32_t(v);
 }
 
 // An opaque colour replaces opaque pixels: their weight is 0, not 1.
@@ -407,9 +435,9 @@ KORVO_KERNEL void OverIndexedColour32(uint32_t* __restrict d, const uint8_t* __r
     }
 
 // Runs blend8(D, a) over the mask's pixels eight at a time, skipping eight
-// transparent ones at once; the last few go through copies padded with
-// transparent pixels (which blend to what they were), since glyph rows are
-// short and most of their pixels would otherwise go one by one.
+// transparent ones at once; the last few are padded with transparent pixels
+// (which blend to what they were), since glyph rows are short and most of
+// their pixels would otherwise go one by one.
 #define KORVO_MASK_ROWS(d, mask, n, blend8)                                                                       \
     {                                                                                                              \
         int i_ = 0;                                                                                                \
@@ -425,20 +453,19 @@ KORVO_KERNEL void OverIndexedColour32(uint32_t* __restrict d, const uint8_t* __r
             std::memcpy((d) + i_, &out_, sizeof out_);                                                             \
         }                                                                                                          \
         if (i_ < (n)) {                                                                                            \
-            const int count_ = (n) - i_;                                                                           \
-            uint8_t m_[8] = {};                                                                                    \
-            CopyFew(m_, (mask) + i_, count_);                                                                      \
-            uint64_t bytes_;                                                                                       \
-            std::memcpy(&bytes_, m_, sizeof bytes_);                                                               \
+            const int c_ = (n) - i_;                                                                               \
+            const uint64_t bytes_ = FewBytes((mask) + i_, c_);                                                     \
             if (bytes_ != 0) {                                                                                     \
-                uint32_t padded_[8] = {};                                                                          \
-                CopyFew(padded_, (d) + i_, count_);                                                                \
-                U32x8 D;                                                                                           \
-                std::memcpy(&D, padded_, sizeof D);                                                                \
+                uint32_t* p_ = (d) + i_;                                                                           \
+                const U64x4 q_ = {LoadPair(p_, c_), LoadPair(p_ + 2, c_ - 2), LoadPair(p_ + 4, c_ - 4),            \
+                                  LoadPair(p_ + 6, c_ - 6)};                                                       \
+                const U32x8 D = (U32x8)q_;                                                                         \
                 KORVO_MASK8(a, bytes_);                                                                            \
-                const U32x8 out_ = blend8;                                                                         \
-                std::memcpy(padded_, &out_, sizeof out_);                                                          \
-                CopyFew((d) + i_, padded_, count_);                                                                \
+                const U64x4 out_ = (U64x4)(blend8);                                                                \
+                StorePair(p_, out_[0], c_);                                                                        \
+                StorePair(p_ + 2, out_[1], c_ - 2);                                                                \
+                StorePair(p_ + 4, out_[2], c_ - 4);                                                                \
+                StorePair(p_ + 6, out_[3], c_ - 6);                                                                \
             }                                                                                                      \
         }                                                                                                          \
     }
