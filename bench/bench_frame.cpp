@@ -154,6 +154,10 @@ struct Scene {
         platform::HeadlessHostSettings s;
         s.clientWidth = kW;
         s.clientHeight = kH;
+        // A few kept frames, so that the presents reach the steady state of
+        // a long run (each frame written into the pixels of a dropped one)
+        // within the measurement.
+        s.keptFrames = 2;
         return s;
     }
     static platform::DirectDrawConfig Config(int bits)
@@ -214,7 +218,7 @@ void Run(benchmark::State& state, int bits, bool onSurface)
 
 // Composes the frame on the screen image and presents it, as a game frame
 // does; on the 3D road the present also closes the scene. The headless host
-// keeps a converted copy of every presented frame for the tests, which
+// keeps a converted copy of the newest presented frames for the tests, which
 // weighs on both roads alike.
 void RunPresented(benchmark::State& state, int bits, bool threeD, bool window = false)
 {
@@ -643,7 +647,10 @@ void Present_Window(benchmark::State& state)
 }
 
 // A minimal SDL2 program: a window, its renderer, a streaming texture filled
-// and shown 1:1 each frame.
+// and shown 1:1 each frame. Its video stays started for the rest of the
+// process, as a program's does (the benchmark runs this function several
+// times, and an X server left by its last client turns the next start away
+// while it resets).
 void Present_MinimalSdl(benchmark::State& state)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -685,7 +692,6 @@ void Present_MinimalSdl(benchmark::State& state)
         SDL_DestroyRenderer(renderer);
     if (window != nullptr)
         SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
