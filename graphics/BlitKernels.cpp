@@ -330,26 +330,38 @@ inline uint32_t OpaqueKeep(uint32_t colorAlpha)
 }
 
 // A white pixel of alpha a as a native value of a display with 8-bit
-// channels: (255 x (a + 1)) >> 8 is a.
-inline uint32_t WhiteOf(uint32_t a)
-{
-    return a * 0x01010101u;
-}
+// channels is a x kWhiteBytes: (255 x (a + 1)) >> 8 is a.
+constexpr uint32_t kWhiteBytes = 0x01010101u;
 
 } // namespace
+
+#ifdef KORVO_VECTOR_LANES
+// The native values of eight words, or of eight palette indices.
+#define KORVO_WORDS8(S, words) \
+    U32x8 S;                   \
+    std::memcpy(&S, (words), sizeof S)
+#define KORVO_INDEXED8(S, indices, table)                                                                         \
+    const U32x8 S = {(table)[(indices)[0]], (table)[(indices)[1]], (table)[(indices)[2]], (table)[(indices)[3]],   \
+                     (table)[(indices)[4]], (table)[(indices)[5]], (table)[(indices)[6]], (table)[(indices)[7]]}
+
+// Runs blend8(D, S, a) over the whole groups of eight pixels from d[i] on,
+// S read by load8(S, i) and a its alpha; i ends at the first pixel left.
+#define KORVO_NATIVE_ROWS(d, i, n, load8, blend8)                                                                 \
+    for (; (i) + 8 <= (n); (i) += 8) {                                                                             \
+        load8;                                                                                                     \
+        U32x8 D;                                                                                                   \
+        std::memcpy(&D, (d) + (i), sizeof D);                                                                      \
+        const U32x8 a = S >> 24;                                                                                   \
+        const U32x8 out_ = blend8;                                                                                 \
+        std::memcpy((d) + (i), &out_, sizeof out_);                                                                \
+    }
+#endif
 
 KORVO_KERNEL void OverNativeWhite32(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     int i = 0;
 #ifdef KORVO_VECTOR_LANES
-    for (; i + 8 <= n; i += 8) {
-        U32x8 S, D;
-        std::memcpy(&S, s + i, sizeof S);
-        std::memcpy(&D, d + i, sizeof D);
-        const U32x8 a = S >> 24;
-        const U32x8 out = KORVO_NATIVE_WHITE8(D, S, a);
-        std::memcpy(d + i, &out, sizeof out);
-    }
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_WORDS8(S, s + i), KORVO_NATIVE_WHITE8(D, S, a));
 #endif
     for (; i < n; ++i)
         d[i] = NativeWhite(d[i], s[i]);
@@ -363,39 +375,18 @@ KORVO_KERNEL void OverNativeColour32(uint32_t* __restrict d, const uint32_t* __r
 #ifdef KORVO_VECTOR_LANES
     const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
     const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
-    for (; i + 8 <= n; i += 8) {
-        U32x8 S, D;
-        std::memcpy(&S, s + i, sizeof S);
-        std::memcpy(&D, d + i, sizeof D);
-        const U32x8 a = S >> 24;
-        const U32x8 out = KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW);
-        std::memcpy(d + i, &out, sizeof out);
-    }
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_WORDS8(S, s + i), KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW));
 #endif
     for (; i < n; ++i)
         d[i] = NativeColour(d[i], s[i], opaqueKeep, kr, kg, kb, colorAlpha);
 }
-
-#ifdef KORVO_VECTOR_LANES
-// The native values of eight palette indices.
-#define KORVO_INDEXED8(S, indices, table)                                                                         \
-    const U32x8 S = {(table)[(indices)[0]], (table)[(indices)[1]], (table)[(indices)[2]], (table)[(indices)[3]],   \
-                     (table)[(indices)[4]], (table)[(indices)[5]], (table)[(indices)[6]], (table)[(indices)[7]]}
-#endif
 
 KORVO_KERNEL void OverIndexedWhite32(uint32_t* __restrict d, const uint8_t* __restrict indices,
                                      const uint32_t* __restrict table, int n)
 {
     int i = 0;
 #ifdef KORVO_VECTOR_LANES
-    for (; i + 8 <= n; i += 8) {
-        KORVO_INDEXED8(S, indices + i, table);
-        U32x8 D;
-        std::memcpy(&D, d + i, sizeof D);
-        const U32x8 a = S >> 24;
-        const U32x8 out = KORVO_NATIVE_WHITE8(D, S, a);
-        std::memcpy(d + i, &out, sizeof out);
-    }
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_INDEXED8(S, indices + i, table), KORVO_NATIVE_WHITE8(D, S, a));
 #endif
     for (; i < n; ++i)
         d[i] = NativeWhite(d[i], table[indices[i]]);
@@ -410,14 +401,8 @@ KORVO_KERNEL void OverIndexedColour32(uint32_t* __restrict d, const uint8_t* __r
 #ifdef KORVO_VECTOR_LANES
     const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
     const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
-    for (; i + 8 <= n; i += 8) {
-        KORVO_INDEXED8(S, indices + i, table);
-        U32x8 D;
-        std::memcpy(&D, d + i, sizeof D);
-        const U32x8 a = S >> 24;
-        const U32x8 out = KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW);
-        std::memcpy(d + i, &out, sizeof out);
-    }
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_INDEXED8(S, indices + i, table),
+                      KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW));
 #endif
     for (; i < n; ++i)
         d[i] = NativeColour(d[i], table[indices[i]], opaqueKeep, kr, kg, kb, colorAlpha);
@@ -474,10 +459,10 @@ KORVO_KERNEL void OverIndexedColour32(uint32_t* __restrict d, const uint8_t* __r
 KORVO_KERNEL void OverMaskWhite32(uint32_t* __restrict d, const uint8_t* __restrict mask, int n)
 {
 #ifdef KORVO_VECTOR_LANES
-    KORVO_MASK_ROWS(d, mask, n, KORVO_NATIVE_WHITE8(D, a * 0x01010101u, a));
+    KORVO_MASK_ROWS(d, mask, n, KORVO_NATIVE_WHITE8(D, a * kWhiteBytes, a));
 #else
     for (int i = 0; i < n; ++i)
-        d[i] = NativeWhite(d[i], WhiteOf(mask[i]));
+        d[i] = NativeWhite(d[i], mask[i] * kWhiteBytes);
 #endif
 }
 
@@ -488,10 +473,10 @@ KORVO_KERNEL void OverMaskColour32(uint32_t* __restrict d, const uint8_t* __rest
 #ifdef KORVO_VECTOR_LANES
     const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
     const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
-    KORVO_MASK_ROWS(d, mask, n, KORVO_NATIVE_COLOUR8(D, a * 0x01010101u, a, kRB, kG, ca, opaqueW));
+    KORVO_MASK_ROWS(d, mask, n, KORVO_NATIVE_COLOUR8(D, a * kWhiteBytes, a, kRB, kG, ca, opaqueW));
 #else
     for (int i = 0; i < n; ++i)
-        d[i] = NativeColour(d[i], WhiteOf(mask[i]), opaqueKeep, kr, kg, kb, colorAlpha);
+        d[i] = NativeColour(d[i], mask[i] * kWhiteBytes, opaqueKeep, kr, kg, kb, colorAlpha);
 #endif
 }
 
