@@ -1150,7 +1150,9 @@ bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const 
         return false;
     source->CommitBits();
     const bool white = color == Color::White;
-    DDImage* surfaceSource = SurfaceSource(image);
+    // Only a white blit of a volatile source or of one without partial alpha
+    // asks whether the source has a surface (a cast that costs each glyph).
+    DDImage* surfaceSource = white && (source->mVolatile || !source->mHasAlpha) ? SurfaceSource(image) : nullptr;
 
     enum class Road { Volatile, Hardware, Copy, Runs } road = Road::Runs;
     if (source->mVolatile && white && surfaceSource == nullptr && !mNoSoftwareDraw)
