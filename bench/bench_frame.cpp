@@ -1,4 +1,4 @@
-// One 1024 x 768 frame of a typical game scene: a full-screen background,
+// One 1024 x 768 frame of a sprite scene: a full-screen background,
 // 150 sprites of 60 x 70 with soft edges, 20 additive glows and 10 lines of
 // text in a shipped image font. It is composed onto the screen image of a
 // headless X8R8G8B8 display and of an R5G6B5 display (the routines that draw
@@ -13,6 +13,19 @@
 // into the draw surface's memory, and, where a display is open (DISPLAY
 // set), on both roads in a real window, the 3D device drawing with the
 // window's renderer.
+//
+// A board frame as the game draws it (a full-screen background, 144 tiles
+// each over its soft shadow, gold sparkles added on top and ten lines of
+// coloured text) is composed on the 2D road of the X8R8G8B8 screen, whole
+// and part by part, and beside it the same scene composed with pixman
+// (premultiplied pictures, glyphs as a8 masks under a solid colour): the
+// goal is the whole frame in no more time than pixman's, and text in under
+// 1.5 x pixman's.
+//
+// Where a display is open, the present of a finished frame into the window
+// is timed beside a minimal SDL2 program's present of the same frame, in
+// the CPU time of the whole process (the renderer may draw on threads of
+// its own).
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImageRef.h"
@@ -20,12 +33,15 @@
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
+#include "graphics/ImageLib.h"
 #include "graphics/fonts/ImageFont.h"
 #include "platform/DirectDraw.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SdlHost.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +154,10 @@ struct Scene {
         platform::HeadlessHostSettings s;
         s.clientWidth = kW;
         s.clientHeight = kH;
+        // A few kept frames, so that the presents reach the steady state of
+        // a long run (each frame written into the pixels of a dropped one)
+        // within the measurement.
+        s.keptFrames = 2;
         return s;
     }
     static platform::DirectDrawConfig Config(int bits)
@@ -198,7 +218,7 @@ void Run(benchmark::State& state, int bits, bool onSurface)
 
 // Composes the frame on the screen image and presents it, as a game frame
 // does; on the 3D road the present also closes the scene. The headless host
-// keeps a converted copy of every presented frame for the tests, which
+// keeps a converted copy of the newest presented frames for the tests, which
 // weighs on both roads alike.
 void RunPresented(benchmark::State& state, int bits, bool threeD, bool window = false)
 {
@@ -300,6 +320,380 @@ void FrameCopy(benchmark::State& state)
     }
 }
 
+// --- The board frame, ours and pixman's ------------------------------------
+
+constexpr int kTileW = 58, kTileH = 69;     // the game's tile
+constexpr int kShadowW = 64, kShadowH = 76; // the game's tile shadow
+constexpr int kSparkleSize = 24;
+constexpr int kTextLines = 10;
+const char16_t kTextLine[] = u"Tiles left 144   Score 1,234,567   Moves 89   Time 12:34";
+
+// An ivory face with a coloured disc, its corners rounded with a soft edge.
+uint32_t TileFace(int x, int y, int seed)
+{
+    const double px = x + 0.5, py = y + 0.5;
+    const double cx = std::clamp(px, 6.0, kTileW - 6.0), cy = std::clamp(py, 6.0, kTileH - 6.0);
+    const double edge = 6.0 - std::hypot(px - cx, py - cy);
+    const uint32_t a = uint32_t(std::clamp(edge, 0.0, 1.0) * 255 + 0.5);
+    const double r = std::hypot(px - kTileW / 2.0, py - kTileH / 2.0);
+    uint32_t rgb = 0xF4EAD2u - uint32_t(y / 3) * 0x010101u;
+    if (r < 18)
+        rgb = uint32_t(60 + seed * 20) << 16 | uint32_t(140 - seed * 10) << 8 | uint32_t(90 + seed * 5);
+    return a << 24 | rgb;
+}
+
+// A dusk-plum shadow: alpha 110 over the tile's rectangle moved down and to
+// the right, fading to nothing over 8 pixels. It has one colour, so the
+// resource loader holds it in the palette form.
+uint32_t Shadow(int x, int y, int)
+{
+    const double dx = std::max({8.0 - x, x - 55.0, 0.0}), dy = std::max({9.0 - y, y - 66.0, 0.0});
+    const double cover = std::clamp(1.0 - std::hypot(dx, dy) / 8.0, 0.0, 1.0);
+    return uint32_t(cover * 110 + 0.5) << 24 | 0x3A2850u;
+}
+
+// A soft gold spot, added.
+uint32_t Sparkle(int x, int y, int)
+{
+    const double c = (kSparkleSize - 1) / 2.0;
+    const double r = std::min(1.0, std::hypot(x - c, y - c) / c);
+    return uint32_t((1 - r) * (1 - r) * 255) << 24 | 0xFFDC8Cu;
+}
+
+struct Place {
+    int x, y, kind;
+};
+
+// Two layers as on a board of 144 tiles: 12 x 8 below, 8 x 6 above, drawn
+// back to front.
+std::vector<Place> TilePlaces()
+{
+    std::vector<Place> places;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 12; ++c)
+            places.push_back({176 + c * 56, 118 + r * 66, (r * 12 + c) % 8});
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 8; ++c)
+            places.push_back({176 + (c + 2) * 56 - 5, 118 + (r + 1) * 66 - 6, (r * 8 + c + 3) % 8});
+    return places;
+}
+
+std::vector<Place> SparklePlaces()
+{
+    std::vector<Place> places;
+    uint32_t r = 777;
+    for (int i = 0; i < 40; ++i) {
+        r = r * 1103515245u + 12345u;
+        const int x = int((r >> 8) % uint32_t(kW - kSparkleSize));
+        r = r * 1103515245u + 12345u;
+        places.push_back({x, int((r >> 8) % uint32_t(kH - kSparkleSize)), 0});
+    }
+    return places;
+}
+
+const Color kTextColour(255, 230, 120);
+
+int TextY(int line)
+{
+    return 40 + line * 72;
+}
+
+enum class Part { Whole, Background, Tiles, Sparkles, Text };
+
+// The board on the 2D road of a headless X8R8G8B8 display.
+struct OurBoard {
+    OurBoard() : host(Scene::Settings()), current(&host), config(Scene::Config(32))
+    {
+        app.mWidth = kW;
+        app.mHeight = kH;
+        display = std::make_unique<DDInterface>(&app);
+        app.mDDInterface = display.get();
+        if (display->Init(&host, true) != 0)
+            return;
+        background = MakeImage(display.get(), kW, kH, &Background, 0);
+        background->GetSurface();
+        shadow = MakeImage(display.get(), kShadowW, kShadowH, &Shadow, 0);
+        shadow->Palletize();
+        for (int i = 0; i < 8; ++i)
+            faces.push_back(MakeImage(display.get(), kTileW, kTileH, &TileFace, i));
+        sparkle = MakeImage(display.get(), kSparkleSize, kSparkleSize, &Sparkle, 0);
+        font = std::make_unique<ImageFont>(&app, std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans16");
+        ok = font->mFontData->mInitialized;
+    }
+    ~OurBoard()
+    {
+        font.reset();
+        sparkle.reset();
+        faces.clear();
+        shadow.reset();
+        background.reset();
+        display.reset();
+        app.mDDInterface = nullptr;
+    }
+
+    void Draw(Part part)
+    {
+        Graphics g(display->GetScreenImage());
+        if (part == Part::Whole || part == Part::Background)
+            g.DrawImage(background.get(), 0, 0);
+        if (part == Part::Whole || part == Part::Tiles) {
+            for (const Place& p : tiles) {
+                g.DrawImage(shadow.get(), p.x, p.y);
+                g.DrawImage(faces[size_t(p.kind)].get(), p.x, p.y);
+            }
+        }
+        if (part == Part::Whole || part == Part::Sparkles) {
+            g.SetDrawMode(DRAWMODE_ADDITIVE);
+            for (const Place& p : sparkles)
+                g.DrawImage(sparkle.get(), p.x, p.y);
+            g.SetDrawMode(DRAWMODE_NORMAL);
+        }
+        if (part == Part::Whole || part == Part::Text) {
+            g.SetFont(font.get());
+            g.SetColor(kTextColour);
+            for (int i = 0; i < kTextLines; ++i)
+                g.DrawString(kTextLine, 24, TextY(i));
+        }
+    }
+
+    platform::HeadlessHost host;
+    platform::ScopedCurrentHost current;
+    platform::ScopedDirectDrawConfig config;
+    BenchApp app;
+    std::unique_ptr<DDInterface> display;
+    std::unique_ptr<DDImage> background, shadow, sparkle;
+    std::vector<std::unique_ptr<DDImage>> faces;
+    std::unique_ptr<ImageFont> font;
+    const std::vector<Place> tiles = TilePlaces();
+    const std::vector<Place> sparkles = SparklePlaces();
+    bool ok = false;
+};
+
+// The same board composed with pixman onto an x8r8g8b8 frame.
+struct PixmanBoard {
+    // A picture of straight-alpha pixels as pixman's premultiplied a8r8g8b8.
+    struct Picture {
+        Picture(int w, int h, uint32_t (*pixel)(int, int, int), int seed) : bits(size_t(w) * size_t(h))
+        {
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = pixel(x, y, seed), a = p >> 24;
+                    uint32_t out = a << 24;
+                    for (int s = 0; s < 24; s += 8)
+                        out |= ((((p >> s) & 0xFF) * a + 127) / 255) << s;
+                    bits[size_t(y) * size_t(w) + size_t(x)] = out;
+                }
+            }
+            image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits.data(), w * 4);
+        }
+        ~Picture() { pixman_image_unref(image); }
+        Picture(const Picture&) = delete;
+        Picture& operator=(const Picture&) = delete;
+        std::vector<uint32_t> bits;
+        pixman_image_t* image;
+    };
+    struct Glyph {
+        Rect src;
+        int x, y;
+    };
+
+    // The glyphs are placed where the image font places them.
+    explicit PixmanBoard(OurBoard& ours) : frame(size_t(kW) * kH), background(kW, kH, &Background, 0), shadow(kShadowW, kShadowH, &Shadow, 0), sparkle(kSparkleSize, kSparkleSize, &Sparkle, 0)
+    {
+        dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, frame.data(), kW * 4);
+        for (int i = 0; i < 8; ++i)
+            faces.push_back(std::make_unique<Picture>(kTileW, kTileH, &TileFace, i));
+        const pixman_color_t colour = {uint16_t(kTextColour.mRed * 257), uint16_t(kTextColour.mGreen * 257),
+                                       uint16_t(kTextColour.mBlue * 257), 0xFFFF};
+        ink = pixman_image_create_solid_fill(&colour);
+
+        // The font's picture as an a8 mask.
+        const ActiveFontLayer& layer = ours.font->mActiveLayerList.at(0);
+        std::unique_ptr<ImageLib::Image> picture =
+            ImageLib::GetImage(layer.mBaseFontLayer->mImage->mFileName.empty()
+                                   ? std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans16.tga"
+                                   : layer.mBaseFontLayer->mImage->mFileName);
+        const int mw = picture->GetWidth(), mh = picture->GetHeight();
+        const int stride = (mw + 3) & ~3;
+        maskBits.assign(size_t(stride) * size_t(mh), 0);
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x)
+                maskBits[size_t(y) * size_t(stride) + size_t(x)] =
+                    uint8_t(picture->GetBits()[size_t(y) * size_t(mw) + size_t(x)] >> 24);
+        glyphMask = pixman_image_create_bits(PIXMAN_a8, mw, mh, reinterpret_cast<uint32_t*>(maskBits.data()), stride);
+
+        std::vector<Rect> drawn;
+        MemoryImage scratch(&ours.app);
+        scratch.Create(kW, kH);
+        Graphics g(&scratch);
+        for (int line = 0; line < kTextLines; ++line) {
+            ours.font->DrawStringEx(&g, 24, TextY(line), kTextLine, kTextColour, Rect(), &drawn, nullptr);
+            size_t k = 0;
+            for (char16_t ch : std::u16string(kTextLine)) {
+                const char16_t code = ours.font->mFontData->mCharMap[ch & 0xFF];
+                if (layer.mBaseFontLayer->mCharData.Find(code) == nullptr || k >= drawn.size())
+                    continue;
+                glyphs.push_back({*layer.mScaledCharImageRects.Find(code), drawn[k].mX, drawn[k].mY});
+                ++k;
+            }
+        }
+    }
+    ~PixmanBoard()
+    {
+        pixman_image_unref(glyphMask);
+        pixman_image_unref(ink);
+        pixman_image_unref(dest);
+    }
+
+    void Draw(Part part)
+    {
+        auto over = [this](pixman_op_t op, pixman_image_t* src, int x, int y, int w, int h) {
+            pixman_image_composite32(op, src, nullptr, dest, 0, 0, 0, 0, x, y, w, h);
+        };
+        if (part == Part::Whole || part == Part::Background)
+            over(PIXMAN_OP_SRC, background.image, 0, 0, kW, kH);
+        if (part == Part::Whole || part == Part::Tiles) {
+            for (const Place& p : tiles) {
+                over(PIXMAN_OP_OVER, shadow.image, p.x, p.y, kShadowW, kShadowH);
+                over(PIXMAN_OP_OVER, faces[size_t(p.kind)]->image, p.x, p.y, kTileW, kTileH);
+            }
+        }
+        if (part == Part::Whole || part == Part::Sparkles) {
+            for (const Place& p : sparkles)
+                over(PIXMAN_OP_ADD, sparkle.image, p.x, p.y, kSparkleSize, kSparkleSize);
+        }
+        if (part == Part::Whole || part == Part::Text) {
+            for (const Glyph& gl : glyphs)
+                pixman_image_composite32(PIXMAN_OP_OVER, ink, glyphMask, dest, 0, 0, gl.src.mX, gl.src.mY, gl.x,
+                                         gl.y, gl.src.mWidth, gl.src.mHeight);
+        }
+    }
+
+    std::vector<uint32_t> frame;
+    pixman_image_t* dest = nullptr;
+    Picture background, shadow, sparkle;
+    std::vector<std::unique_ptr<Picture>> faces;
+    pixman_image_t* ink = nullptr;
+    std::vector<uint8_t> maskBits;
+    pixman_image_t* glyphMask = nullptr;
+    std::vector<Glyph> glyphs;
+    const std::vector<Place> tiles = TilePlaces();
+    const std::vector<Place> sparkles = SparklePlaces();
+};
+
+void Board(benchmark::State& state, Part part, bool pixman)
+{
+    OurBoard ours;
+    if (!ours.ok) {
+        state.SkipWithError("the headless display or the font did not start");
+        return;
+    }
+    if (pixman) {
+        PixmanBoard board(ours);
+        board.Draw(Part::Whole);
+        for (auto _ : state) {
+            board.Draw(part);
+            benchmark::ClobberMemory();
+        }
+        return;
+    }
+    ours.Draw(Part::Whole); // builds the caches
+    for (auto _ : state) {
+        ours.Draw(part);
+        benchmark::ClobberMemory();
+    }
+}
+
+// --- Presenting a finished frame in a window ----------------------------------
+
+// Skips unless SDL opened a real display's window.
+bool RealDisplay(benchmark::State& state, const char* driver)
+{
+    const std::string name = driver != nullptr ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy") {
+        state.SkipWithError(("no display, only SDL's " + name + " video driver").c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> FramePixels()
+{
+    std::vector<uint32_t> pixels(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            pixels[size_t(y) * kW + size_t(x)] = Background(x, y, 0);
+    return pixels;
+}
+
+void Present_Window(benchmark::State& state)
+{
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("Korvo present benchmark", kW, kH, &error);
+    if (!host) {
+        state.SkipWithError(("no video device: " + error).c_str());
+        return;
+    }
+    if (!RealDisplay(state, SDL_GetCurrentVideoDriver()))
+        return;
+    const std::vector<uint32_t> pixels = FramePixels();
+    const platform::FrameView view{reinterpret_cast<const uint8_t*>(pixels.data()), kW, kH, kW * 4,
+                                   platform::FrameFormat::X8R8G8B8};
+    host->Present(view);
+    for (auto _ : state) {
+        host->Present(view);
+        host->PumpEvents();
+    }
+}
+
+// A minimal SDL2 program: a window, its renderer, a streaming texture filled
+// and shown 1:1 each frame. Its video stays started for the rest of the
+// process, as a program's does (the benchmark runs this function several
+// times, and an X server left by its last client turns the next start away
+// while it resets).
+void Present_MinimalSdl(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("Minimal SDL2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
+    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                   SDL_TEXTUREACCESS_STREAMING, kW, kH)
+                                               : nullptr;
+    if (texture == nullptr)
+        state.SkipWithError(SDL_GetError());
+    else if (RealDisplay(state, SDL_GetCurrentVideoDriver())) {
+        const std::vector<uint32_t> pixels = FramePixels();
+        auto present = [&] {
+            void* texels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
+                for (int y = 0; y < kH; ++y)
+                    std::memcpy(static_cast<uint8_t*>(texels) + size_t(y) * size_t(pitch),
+                                pixels.data() + size_t(y) * kW, size_t(kW) * 4);
+                SDL_UnlockTexture(texture);
+            }
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+            }
+        };
+        present();
+        for (auto _ : state)
+            present();
+    }
+    if (texture != nullptr)
+        SDL_DestroyTexture(texture);
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+}
+
 } // namespace
 
 // On a shared machine the fastest repetition is the steadiest figure; run
@@ -318,6 +712,18 @@ BENCHMARK(Presented2D_Window_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeSt
 BENCHMARK(Presented3D_Window_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented3D_Software_R5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Whole_Ours, Part::Whole, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Whole_Pixman, Part::Whole, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Background_Ours, Part::Background, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Background_Pixman, Part::Background, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, TilesWithShadows_Ours, Part::Tiles, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, TilesWithShadows_Pixman, Part::Tiles, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Sparkles_Ours, Part::Sparkles, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Sparkles_Pixman, Part::Sparkles, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Text_Ours, Part::Text, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Board, Text_Pixman, Part::Text, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(Present_Window)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
+BENCHMARK(Present_MinimalSdl)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
 BENCHMARK(FrameCopy)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 BENCHMARK_MAIN();

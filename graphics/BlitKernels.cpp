@@ -28,6 +28,9 @@ typedef uint8_t U8x32 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
 typedef uint8_t U8x16 __attribute__((vector_size(16)));
 typedef uint64_t U64x4 __attribute__((vector_size(32)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint64_t U64x2 __attribute__((vector_size(16)));
 
 #define KORVO_LOAD8(var, p)                                                                                       \
     U8x32 var;                                                                                                     \
@@ -211,6 +214,270 @@ KORVO_KERNEL void OverOpaqueTinted(uint32_t* __restrict d, const uint32_t* __res
         const uint32_t out = 0xFF000000u | (red << 16) | (green << 8) | blue;
         d[i] = w == 0 ? D : out;
     }
+}
+
+namespace {
+
+// The colour channels of a 32-bit word, each (c x w + t) >> 8 in 16 bits,
+// the alpha byte 0.
+inline uint32_t MixChannels(uint32_t D, uint32_t w, uint32_t S, uint32_t kr, uint32_t kg, uint32_t kb)
+{
+    auto mix = [w](uint32_t d, uint32_t s, uint32_t k) { return (((d * w + s * k) & 0xFFFFu) >> 8) & 0xFF; };
+    return mix((D >> 16) & 0xFF, (S >> 16) & 0xFF, kr) << 16 | mix((D >> 8) & 0xFF, (S >> 8) & 0xFF, kg) << 8 |
+           mix(D & 0xFF, S & 0xFF, kb);
+}
+
+#ifdef KORVO_VECTOR_LANES
+// Eight 32-bit pixels blended two channels at a time in 16-bit lanes: blue
+// and red (mask 0x00FF00FF) in one product, green (and nothing) in the
+// other, each lane c x w [+ t x k] within 16 bits and shifted down by 8.
+// The weight of each pixel in both 16-bit halves of its lane.
+#define KORVO_BOTH_HALVES(w) ((U16x16)((w) | ((w) << 16)))
+
+// White over: s + d x (256 - a) >> 8 per colour channel.
+#define KORVO_NATIVE_WHITE8(D, S, a)                                                                              \
+    ({                                                                                                             \
+        const U16x16 w_ = KORVO_BOTH_HALVES(256 - (a));                                                            \
+        const U32x8 rb_ = (U32x8)(((U16x16)((D) & 0x00FF00FFu) * w_) >> 8);                                        \
+        const U32x8 g_ = (U32x8)(((U16x16)(((D) >> 8) & 0xFFu) * w_) >> 8);                                        \
+        const U32x8 out_ = (S) + rb_ + (g_ << 8);                                                                  \
+        (a) == 0 ? (D) : out_;                                                                                     \
+    })
+
+// Colour over: (d x w + s x k) >> 8 per colour channel, alpha 0, with
+// w = 256 - a x ca / 255, or opaqueW for an opaque pixel.
+#define KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW)                                                       \
+    ({                                                                                                             \
+        const U32x8 x_ = (a) * (ca);                                                                               \
+        const U32x8 keep_ = (a) == 255 ? (opaqueW) : 256 - ((x_ + 1 + (x_ >> 8)) >> 8);                            \
+        const U16x16 w_ = KORVO_BOTH_HALVES(keep_);                                                                \
+        const U32x8 rb_ =                                                                                          \
+            (U32x8)(((U16x16)((D) & 0x00FF00FFu) * w_ + (U16x16)((S) & 0x00FF00FFu) * (U16x16)(kRB)) >> 8);        \
+        const U32x8 g_ = (U32x8)(((U16x16)(((D) >> 8) & 0xFFu) * w_ + (U16x16)(((S) >> 8) & 0xFFu) * (U16x16)(kG)) \
+                                 >> 8);                                                                            \
+        const U32x8 out_ = rb_ | (g_ << 8);                                                                        \
+        (a) == 0 ? (D) : out_;                                                                                     \
+    })
+#endif
+
+// The per-pixel forms, for the pixels the vectors leave.
+inline uint32_t NativeWhite(uint32_t D, uint32_t S)
+{
+    const uint32_t iw = 256 - (S >> 24);
+    const uint32_t kept = ((((D >> 16) & 0xFF) * iw) >> 8) << 16 | ((((D >> 8) & 0xFF) * iw) >> 8) << 8 |
+                          (((D & 0xFF) * iw) >> 8);
+    return S < 0x1000000u ? D : S + kept;
+}
+
+inline uint32_t NativeColour(uint32_t D, uint32_t S, uint32_t opaqueKeep, uint32_t kr, uint32_t kg, uint32_t kb,
+                             uint32_t colorAlpha)
+{
+    const uint32_t a = S >> 24;
+    const uint32_t w = a == 255 ? opaqueKeep : 256 - PixelMath::Div255(a * colorAlpha);
+    return a == 0 ? D : MixChannels(D, w, S, kr, kg, kb);
+}
+
+// The last few pixels of a row are read and written in registers, whole
+// words at a time (going through memory, pieces of a vector written one by
+// one and read back whole stall the processor).
+
+// The count < 8 bytes at p, the first in the lowest byte.
+inline uint64_t FewBytes(const uint8_t* p, int count)
+{
+    uint64_t bytes = 0;
+    int k = 0;
+    if (count & 4) {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        bytes = v;
+        k = 4;
+    }
+    if (count & 2) {
+        uint16_t v;
+        std::memcpy(&v, p + k, sizeof v);
+        bytes |= uint64_t(v) << (8 * k);
+        k += 2;
+    }
+    if (count & 1)
+        bytes |= uint64_t(p[k]) << (8 * k);
+    return bytes;
+}
+
+// Two pixels from p as one word, of which only the first `have` (if fewer
+// than two) are read; the others are 0.
+inline uint64_t LoadPair(const uint32_t* p, int have)
+{
+    if (have >= 2) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    return have == 1 ? uint64_t(*p) : 0;
+}
+
+inline void StorePair(uint32_t* p, uint64_t v, int have)
+{
+    if (have >= 2)
+        std::memcpy(p, &v, sizeof v);
+    else if (have == 1)
+        *p = uint32_t(v);
+}
+
+// An opaque colour replaces opaque pixels: their weight is 0, not 1.
+inline uint32_t OpaqueKeep(uint32_t colorAlpha)
+{
+    return colorAlpha == 255 ? 0 : 256 - colorAlpha;
+}
+
+// A white pixel of alpha a as a native value of a display with 8-bit
+// channels is a x kWhiteBytes: (255 x (a + 1)) >> 8 is a.
+constexpr uint32_t kWhiteBytes = 0x01010101u;
+
+} // namespace
+
+#ifdef KORVO_VECTOR_LANES
+// The native values of eight words, or of eight palette indices.
+#define KORVO_WORDS8(S, words) \
+    U32x8 S;                   \
+    std::memcpy(&S, (words), sizeof S)
+#define KORVO_INDEXED8(S, indices, table)                                                                         \
+    const U32x8 S = {(table)[(indices)[0]], (table)[(indices)[1]], (table)[(indices)[2]], (table)[(indices)[3]],   \
+                     (table)[(indices)[4]], (table)[(indices)[5]], (table)[(indices)[6]], (table)[(indices)[7]]}
+
+// Runs blend8(D, S, a) over the whole groups of eight pixels from d[i] on,
+// S read by load8(S, i) and a its alpha; i ends at the first pixel left.
+#define KORVO_NATIVE_ROWS(d, i, n, load8, blend8)                                                                 \
+    for (; (i) + 8 <= (n); (i) += 8) {                                                                             \
+        load8;                                                                                                     \
+        U32x8 D;                                                                                                   \
+        std::memcpy(&D, (d) + (i), sizeof D);                                                                      \
+        const U32x8 a = S >> 24;                                                                                   \
+        const U32x8 out_ = blend8;                                                                                 \
+        std::memcpy((d) + (i), &out_, sizeof out_);                                                                \
+    }
+#endif
+
+KORVO_KERNEL void OverNativeWhite32(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_WORDS8(S, s + i), KORVO_NATIVE_WHITE8(D, S, a));
+#endif
+    for (; i < n; ++i)
+        d[i] = NativeWhite(d[i], s[i]);
+}
+
+KORVO_KERNEL void OverNativeColour32(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t kr,
+                                     uint32_t kg, uint32_t kb, uint32_t colorAlpha)
+{
+    int i = 0;
+    const uint32_t opaqueKeep = OpaqueKeep(colorAlpha);
+#ifdef KORVO_VECTOR_LANES
+    const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
+    const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_WORDS8(S, s + i), KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW));
+#endif
+    for (; i < n; ++i)
+        d[i] = NativeColour(d[i], s[i], opaqueKeep, kr, kg, kb, colorAlpha);
+}
+
+KORVO_KERNEL void OverIndexedWhite32(uint32_t* __restrict d, const uint8_t* __restrict indices,
+                                     const uint32_t* __restrict table, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_INDEXED8(S, indices + i, table), KORVO_NATIVE_WHITE8(D, S, a));
+#endif
+    for (; i < n; ++i)
+        d[i] = NativeWhite(d[i], table[indices[i]]);
+}
+
+KORVO_KERNEL void OverIndexedColour32(uint32_t* __restrict d, const uint8_t* __restrict indices,
+                                      const uint32_t* __restrict table, int n, uint32_t kr, uint32_t kg, uint32_t kb,
+                                      uint32_t colorAlpha)
+{
+    int i = 0;
+    const uint32_t opaqueKeep = OpaqueKeep(colorAlpha);
+#ifdef KORVO_VECTOR_LANES
+    const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
+    const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
+    KORVO_NATIVE_ROWS(d, i, n, KORVO_INDEXED8(S, indices + i, table),
+                      KORVO_NATIVE_COLOUR8(D, S, a, kRB, kG, ca, opaqueW));
+#endif
+    for (; i < n; ++i)
+        d[i] = NativeColour(d[i], table[indices[i]], opaqueKeep, kr, kg, kb, colorAlpha);
+}
+
+#ifdef KORVO_VECTOR_LANES
+// Eight mask bytes (in a uint64_t) as 32-bit lanes.
+#define KORVO_MASK8(a, bytes)                                                                                     \
+    U32x8 a;                                                                                                       \
+    {                                                                                                              \
+        const U8x16 v_ = (U8x16)(U64x2{(bytes), 0});                                                               \
+        const U16x8 w_ = (U16x8)__builtin_shufflevector(v_, U8x16{}, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6,  \
+                                                        16, 7, 16);                                                \
+        a = __builtin_convertvector(w_, U32x8);                                                                    \
+    }
+
+// Runs blend8(D, a) over the mask's pixels eight at a time, skipping eight
+// transparent ones at once; the last few are padded with transparent pixels
+// (which blend to what they were), since glyph rows are short and most of
+// their pixels would otherwise go one by one.
+#define KORVO_MASK_ROWS(d, mask, n, blend8)                                                                       \
+    {                                                                                                              \
+        int i_ = 0;                                                                                                \
+        for (; i_ + 8 <= (n); i_ += 8) {                                                                           \
+            uint64_t bytes_;                                                                                       \
+            std::memcpy(&bytes_, (mask) + i_, sizeof bytes_);                                                      \
+            if (bytes_ == 0)                                                                                       \
+                continue;                                                                                          \
+            U32x8 D;                                                                                               \
+            std::memcpy(&D, (d) + i_, sizeof D);                                                                   \
+            KORVO_MASK8(a, bytes_);                                                                                \
+            const U32x8 out_ = blend8;                                                                             \
+            std::memcpy((d) + i_, &out_, sizeof out_);                                                             \
+        }                                                                                                          \
+        if (i_ < (n)) {                                                                                            \
+            const int c_ = (n) - i_;                                                                               \
+            const uint64_t bytes_ = FewBytes((mask) + i_, c_);                                                     \
+            if (bytes_ != 0) {                                                                                     \
+                uint32_t* p_ = (d) + i_;                                                                           \
+                const U64x4 q_ = {LoadPair(p_, c_), LoadPair(p_ + 2, c_ - 2), LoadPair(p_ + 4, c_ - 4),            \
+                                  LoadPair(p_ + 6, c_ - 6)};                                                       \
+                const U32x8 D = (U32x8)q_;                                                                         \
+                KORVO_MASK8(a, bytes_);                                                                            \
+                const U64x4 out_ = (U64x4)(blend8);                                                                \
+                StorePair(p_, out_[0], c_);                                                                        \
+                StorePair(p_ + 2, out_[1], c_ - 2);                                                                \
+                StorePair(p_ + 4, out_[2], c_ - 4);                                                                \
+                StorePair(p_ + 6, out_[3], c_ - 6);                                                                \
+            }                                                                                                      \
+        }                                                                                                          \
+    }
+#endif
+
+KORVO_KERNEL void OverMaskWhite32(uint32_t* __restrict d, const uint8_t* __restrict mask, int n)
+{
+#ifdef KORVO_VECTOR_LANES
+    KORVO_MASK_ROWS(d, mask, n, KORVO_NATIVE_WHITE8(D, a * kWhiteBytes, a));
+#else
+    for (int i = 0; i < n; ++i)
+        d[i] = NativeWhite(d[i], mask[i] * kWhiteBytes);
+#endif
+}
+
+KORVO_KERNEL void OverMaskColour32(uint32_t* __restrict d, const uint8_t* __restrict mask, int n, uint32_t kr,
+                                   uint32_t kg, uint32_t kb, uint32_t colorAlpha)
+{
+    const uint32_t opaqueKeep = OpaqueKeep(colorAlpha);
+#ifdef KORVO_VECTOR_LANES
+    const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
+    const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
+    KORVO_MASK_ROWS(d, mask, n, KORVO_NATIVE_COLOUR8(D, a * kWhiteBytes, a, kRB, kG, ca, opaqueW));
+#else
+    for (int i = 0; i < n; ++i)
+        d[i] = NativeColour(d[i], mask[i] * kWhiteBytes, opaqueKeep, kr, kg, kb, colorAlpha);
+#endif
 }
 
 namespace {

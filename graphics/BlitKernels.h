@@ -31,6 +31,27 @@ void OverOpaqueTinted(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32
 // bits are 0, leaves it as it is.
 void OverWhite16(uint16_t* d, const uint32_t* s, int n, uint32_t spreadMask);
 
+// The normal blits onto a 32-bit surface row (8-bit channels at 16, 8 and
+// 0) from native source values whose colour is premultiplied (no channel
+// above the alpha): each pixel alone, those of alpha 0 left as they are.
+// White: d = s + d x (256 - a) >> 8 per channel, the alpha byte a.
+void OverNativeWhite32(uint32_t* d, const uint32_t* s, int n);
+// In a colour (k per channel, alpha A): d = (d x w + s x k) >> 8 per channel
+// in 16 bits, the alpha byte 0, where w = 256 - a x A / 255, or 0 for an
+// opaque pixel in an opaque colour.
+void OverNativeColour32(uint32_t* d, const uint32_t* s, int n, uint32_t kr, uint32_t kg, uint32_t kb,
+                        uint32_t colorAlpha);
+// The same blends of a picture in the palette form: s = table[index].
+void OverIndexedWhite32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n);
+void OverIndexedColour32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n, uint32_t kr, uint32_t kg,
+                         uint32_t kb, uint32_t colorAlpha);
+// The same blends of a white picture held as an alpha mask (one byte a
+// pixel), whose native values on a display of 8-bit channels are a in every
+// byte: the solid-colour blits of glyphs.
+void OverMaskWhite32(uint32_t* d, const uint8_t* mask, int n);
+void OverMaskColour32(uint32_t* d, const uint8_t* mask, int n, uint32_t kr, uint32_t kg, uint32_t kb,
+                      uint32_t colorAlpha);
+
 // The nearest-pixel stretch blend onto an opaque row: texel n is s[n], or
 // srcRow[cols[n]] for the picking form.
 void StretchOverOpaque(uint32_t* d, const uint32_t* s, int n);

@@ -72,7 +72,7 @@ MemoryImage::MemoryImage(AppServices* app) : mApp(app)
 MemoryImage::MemoryImage(const MemoryImage& other)
     : Image(other), mChangeCount(other.mChangeCount), mTextureFlags(other.mTextureFlags),
       mForced(other.mForced), mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha),
-      mVolatile(other.mVolatile), mPurge(other.mPurge), mPalletized(other.mPalletized),
+      mVolatile(other.mVolatile), mPurge(other.mPurge), mPalletized(other.mPalletized), mAlphaMask(other.mAlphaMask),
       mBitsDirty(other.mBitsDirty), mApp(other.mApp)
 {
     // A source held only as its native cache or texture is expanded for the
@@ -120,6 +120,7 @@ void MemoryImage::FreePaletteForm()
 {
     FreeArray(mPaletteIndices);
     FreeArray(mPalette);
+    mAlphaMask = false;
 }
 
 void MemoryImage::FreeCaches()
@@ -417,15 +418,38 @@ bool MemoryImage::Palletize()
 
     mPaletteIndices = new uint8_t[PixelCount(mWidth, mHeight)];
     mPalette = new uint32_t[256];
-    if (MakeExactPalette(bits, mWidth, mHeight, mPaletteIndices, mPalette)) {
+    const bool mask = MakeAlphaMask(bits, mWidth, mHeight, mPaletteIndices, mPalette);
+    if (mask || MakeExactPalette(bits, mWidth, mHeight, mPaletteIndices, mPalette)) {
         FreeArray(mBits);
         FreeArray(mNativeAlpha);
         mPalletized = true;
+        mAlphaMask = mask;
         return true;
     }
     FreePaletteForm();
     mPalletized = false;
     return false;
+}
+
+bool MemoryImage::MakeAlphaMask(const uint32_t* pixels, int width, int height, uint8_t* indices, uint32_t* palette)
+{
+    const size_t count = PixelCount(width, height);
+    for (size_t i = 0; i < count; ++i)
+        if ((pixels[i] & 0xFFFFFFu) != 0xFFFFFFu)
+            return false;
+    if (count == 0)
+        return false;
+    bool used[256] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t a = pixels[i] >> 24;
+        indices[i] = static_cast<uint8_t>(a);
+        used[a] = true;
+    }
+    // As in the exact palette, the entries no pixel refers to repeat the
+    // first pixel's colour, adding no transparency or alpha.
+    for (uint32_t a = 0; a < 256; ++a)
+        palette[a] = used[a] ? (a << 24 | 0xFFFFFFu) : pixels[0];
+    return true;
 }
 
 bool MemoryImage::MakeExactPalette(const uint32_t* pixels, int width, int height, uint8_t* indices,

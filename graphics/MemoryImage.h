@@ -1,5 +1,7 @@
 // An image whose pixels live in memory as 32-bit 0xAARRGGBB words (not
-// premultiplied), or in a palette form of at most 256 colours, with derived
+// premultiplied), or in a palette form of at most 256 colours (for a picture
+// whose every pixel is white, such as a font's, an alpha mask: each pixel's
+// index is its alpha), with derived
 // caches for fast blitting: a copy in the display's native format with
 // premultiplied colour, and two run-length tables. Every memory image
 // registers with the application object, so that the application can make
@@ -77,6 +79,10 @@ public:
     void SetVolatile(bool isVolatile);
     virtual bool Palletize();
 
+    // The palette form of a picture whose every pixel is white: each index
+    // is the pixel's alpha, the entry of alpha a is white of alpha a. False
+    // for any other picture (or none).
+    static bool MakeAlphaMask(const uint32_t* pixels, int width, int height, uint8_t* indices, uint32_t* palette);
     // The distinct colours of the pixels in order of first appearance; false
     // at a 257th distinct colour.
     static bool MakeExactPalette(const uint32_t* pixels, int width, int height, uint8_t* indices,
@@ -118,6 +124,7 @@ public:
     bool mVolatile = false;
     bool mPurge = false;
     bool mPalletized = false;
+    bool mAlphaMask = false; // the palette form is an alpha mask (see above)
     uint32_t* mNativeAlpha = nullptr; // width x height words, or 256 with the palette form
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;

@@ -143,27 +143,14 @@ inline void CopyRun<BlitSources::Bits>(uint32_t* __restrict d, const BlitSources
     std::memmove(d, s.bits + at, static_cast<size_t>(n) * sizeof(uint32_t));
 }
 
-// Blends a run of partly transparent pixels over an opaque destination.
-template <typename Src>
-inline void BlendRunOpaque(uint32_t* __restrict d, const Src& s, size_t at, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        const uint32_t S = s[at + static_cast<size_t>(k)];
-        const uint32_t D = d[k];
-        const uint32_t sa = S >> 24;
-        const uint32_t ia = 256 - sa;
-        const uint32_t rb = ((((D & 0xFF00FF) * ia) >> 8) + (((S & 0xFF00FF) * sa) >> 8)) & 0xFF00FF;
-        const uint32_t g = (((D & 0xFF00) * ia + (S & 0xFF00) * sa) >> 8) & 0xFF00;
-        d[k] = 0xFF000000u | rb | g;
-    }
-}
-
 // White colour onto an opaque destination: the source's run-length alpha
-// table copies opaque runs whole, skips transparent ones and blends the rest.
+// table copies opaque runs whole, skips transparent ones and blends the rest
+// with the row kernel.
 template <typename Src>
 void BlitRuns(uint32_t* dst, int dstWidth, const Src& src, int srcWidth, const uint8_t* runs, int x, int y,
               const Rect& r)
 {
+    uint32_t buffer[BlitSources::kWordSpan];
     for (int row = 0; row < r.mHeight; ++row) {
         const size_t srcRow = static_cast<size_t>(r.mY + row) * static_cast<size_t>(srcWidth) +
                               static_cast<size_t>(r.mX);
@@ -176,26 +163,20 @@ void BlitRuns(uint32_t* dst, int dstWidth, const Src& src, int srcWidth, const u
             if (a == 255)
                 CopyRun(d + i, src, srcRow + static_cast<size_t>(i), n);
             else if (a != 0)
-                BlendRunOpaque(d + i, src, srcRow + static_cast<size_t>(i), n);
+                BlitSources::ForWordSpans(src, srcRow + static_cast<size_t>(i), n, buffer,
+                                          [&](int offset, const uint32_t* s, int count) {
+                                              BlitKernels::OverOpaqueWhite(d + i + offset, s, count);
+                                          });
             i += n;
         }
     }
 }
 
-// The source's 32-bit row for the row kernels, or null when the loops must
-// read through the generic reader (palette form, or a blit of an image onto
-// itself, where source and destination rows may overlap).
-template <typename Src>
-inline const uint32_t* KernelRow(const Src&, const MemoryImage&, const MemoryImage&, size_t)
+// Whether the row kernels may read the source: not when an image is
+// blitted onto itself, where source and destination rows may overlap.
+inline bool KernelsMayRead(const MemoryImage& source, const MemoryImage& dest)
 {
-    return nullptr;
-}
-
-template <>
-inline const uint32_t* KernelRow<BlitSources::Bits>(const BlitSources::Bits& src, const MemoryImage& source,
-                                                     const MemoryImage& dest, size_t at)
-{
-    return &source == &dest ? nullptr : src.bits + at;
+    return &source != &dest;
 }
 
 // Calls row(d, srcRowStart) for every row of the blit rectangle.
@@ -217,6 +198,34 @@ inline void BlendRow(uint32_t* __restrict d, const Src& src, size_t at, int n, P
         pixel(d[i], src[at + static_cast<size_t>(i)]);
 }
 
+// The normal blit of one row: pieces whose destination pixels are all opaque
+// take the branch-free kernel (N = 255 and w = a there), the others the
+// general step.
+template <typename Src, typename KernelFn, typename PixelFn>
+inline void NormalRow(uint32_t* d, const Src& src, size_t at, int n, bool kernels, uint32_t* buffer,
+                      KernelFn&& kernel, PixelFn&& pixel)
+{
+    if (!kernels)
+        return BlendRow(d, src, at, n, pixel);
+    BlitSources::ForWordSpans(src, at, n, buffer, [&](int offset, const uint32_t* s, int count) {
+        if (BlitKernels::RowIsOpaque(d + offset, count))
+            kernel(d + offset, s, count);
+        else
+            BlendRow(d + offset, src, at + static_cast<size_t>(offset), count, pixel);
+    });
+}
+
+// The additive blit of one row: the kernel wherever it may read the source.
+template <typename Src, typename KernelFn, typename PixelFn>
+inline void AddRow(uint32_t* d, const Src& src, size_t at, int n, bool kernels, uint32_t* buffer,
+                   KernelFn&& kernel, PixelFn&& pixel)
+{
+    if (!kernels)
+        return BlendRow(d, src, at, n, pixel);
+    BlitSources::ForWordSpans(src, at, n, buffer,
+                              [&](int offset, const uint32_t* s, int count) { kernel(d + offset, s, count); });
+}
+
 template <typename Src>
 void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int x, int y, const Rect& r,
                      const Color& color)
@@ -225,6 +234,8 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
     const int dw = dest.mWidth;
     const int sw = source.mWidth;
     const int n = r.mWidth;
+    const bool kernels = KernelsMayRead(source, dest);
+    uint32_t buffer[BlitSources::kWordSpan];
 
     if (color == Color::White && !dest.mHasTrans && !dest.mHasAlpha) {
         const uint8_t* runs = source.GetRLAlphaData();
@@ -232,8 +243,6 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
         return;
     }
 
-    // Rows whose destination pixels are all opaque take the branch-free
-    // kernels (N = 255 and w = a there); the others the general step.
     if (color == Color::White) {
         auto pixel = [](uint32_t& d, uint32_t S) {
             const uint32_t sa = S >> 24;
@@ -248,11 +257,8 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
             d = (nn << 24) | rb | g;
         };
         ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-            const uint32_t* s = KernelRow(src, source, dest, at);
-            if (s != nullptr && BlitKernels::RowIsOpaque(d, n))
-                BlitKernels::OverOpaqueWhite(d, s, n);
-            else
-                BlendRow(d, src, at, n, pixel);
+            NormalRow(d, src, at, n, kernels, buffer,
+                      [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::OverOpaqueWhite(dd, s, count); }, pixel);
         });
         return;
     }
@@ -274,11 +280,8 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
             d = (nn << 24) | rb | g;
         };
         ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-            const uint32_t* s = KernelRow(src, source, dest, at);
-            if (s != nullptr && BlitKernels::RowIsOpaque(d, n))
-                BlitKernels::OverOpaqueGrey(d, s, n, k, ca);
-            else
-                BlendRow(d, src, at, n, pixel);
+            NormalRow(d, src, at, n, kernels, buffer,
+                      [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::OverOpaqueGrey(dd, s, count, k, ca); }, pixel);
         });
         return;
     }
@@ -300,11 +303,8 @@ void NormalBlitPaths(MemoryImage& dest, MemoryImage& source, const Src& src, int
         d = (nn << 24) | (red << 16) | (green << 8) | blue;
     };
     ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-        const uint32_t* s = KernelRow(src, source, dest, at);
-        if (s != nullptr && BlitKernels::RowIsOpaque(d, n))
-            BlitKernels::OverOpaqueTinted(d, s, n, cr, cg, cb, ca);
-        else
-            BlendRow(d, src, at, n, pixel);
+        NormalRow(d, src, at, n, kernels, buffer,
+                  [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::OverOpaqueTinted(dd, s, count, cr, cg, cb, ca); }, pixel);
     });
 }
 
@@ -319,6 +319,8 @@ void AdditiveBlitPaths(MemoryImage& dest, const MemoryImage& source, const Src& 
     const int sw = source.mWidth;
     const int n = r.mWidth;
     const bool srcAlpha = source.mHasAlpha;
+    const bool kernels = KernelsMayRead(source, dest);
+    uint32_t buffer[BlitSources::kWordSpan];
 
     auto add = [](uint32_t D, uint32_t tr, uint32_t tg, uint32_t tb) {
         const uint32_t red = Clamp255(((D >> 16) & 0xFF) + tr);
@@ -330,17 +332,17 @@ void AdditiveBlitPaths(MemoryImage& dest, const MemoryImage& source, const Src& 
     if (color == Color::White) {
         if (!srcAlpha) {
             ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-                if (const uint32_t* s = KernelRow(src, source, dest, at))
-                    return BlitKernels::AddWhite(d, s, n);
-                BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+                AddRow(d, src, at, n, kernels, buffer,
+                       [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::AddWhite(dd, s, count); },
+                       [&](uint32_t& p, uint32_t S) {
                     p = add(p, (S >> 16) & 0xFF, (S >> 8) & 0xFF, S & 0xFF);
                 });
             });
         } else {
             ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-                if (const uint32_t* s = KernelRow(src, source, dest, at))
-                    return BlitKernels::AddWhiteAlpha(d, s, n);
-                BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+                AddRow(d, src, at, n, kernels, buffer,
+                       [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::AddWhiteAlpha(dd, s, count); },
+                       [&](uint32_t& p, uint32_t S) {
                     const uint32_t sa = S >> 24;
                     p = add(p, (((S >> 16) & 0xFF) * sa) >> 8, (((S >> 8) & 0xFF) * sa) >> 8,
                             ((S & 0xFF) * sa) >> 8);
@@ -356,17 +358,17 @@ void AdditiveBlitPaths(MemoryImage& dest, const MemoryImage& source, const Src& 
     const uint32_t kb = static_cast<uint32_t>(color.mBlue) * ca / 255;
     if (!srcAlpha) {
         ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-            if (const uint32_t* s = KernelRow(src, source, dest, at))
-                return BlitKernels::AddTinted(d, s, n, kr, kg, kb);
-            BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+            AddRow(d, src, at, n, kernels, buffer,
+                   [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::AddTinted(dd, s, count, kr, kg, kb); },
+                   [&](uint32_t& p, uint32_t S) {
                 p = add(p, (((S >> 16) & 0xFF) * kr) >> 8, (((S >> 8) & 0xFF) * kg) >> 8, ((S & 0xFF) * kb) >> 8);
             });
         });
     } else {
         ForEachBlitRow(dst, dw, sw, x, y, r, [&](uint32_t* d, size_t at) {
-            if (const uint32_t* s = KernelRow(src, source, dest, at))
-                return BlitKernels::AddTintedAlpha(d, s, n, kr, kg, kb);
-            BlendRow(d, src, at, n, [&](uint32_t& p, uint32_t S) {
+            AddRow(d, src, at, n, kernels, buffer,
+                   [&](uint32_t* dd, const uint32_t* s, int count) { BlitKernels::AddTintedAlpha(dd, s, count, kr, kg, kb); },
+                   [&](uint32_t& p, uint32_t S) {
                 const uint32_t sa = S >> 24;
                 p = add(p, (((S >> 16) & 0xFF) * kr * sa) >> 16, (((S >> 8) & 0xFF) * kg * sa) >> 16,
                         ((((S & 0xFF) * kb) >> 8) * sa) >> 8);

@@ -101,7 +101,11 @@ bool HeadlessHost::Present(const FrameView& frame)
             --mFailPresents;
             return false;
         }
+        // The pixels of the frame dropped last are written over: a new
+        // frame's worth of memory each present costs its page faults too.
         HeadlessFrame kept;
+        kept.pixels = std::move(mSparePixels);
+        mSparePixels = {};
         kept.width = frame.width;
         kept.height = frame.height;
         kept.sourceFormat = frame.format;
@@ -111,8 +115,10 @@ bool HeadlessHost::Present(const FrameView& frame)
             ConvertRowToArgb(frame.pixels + size_t(y) * size_t(frame.pitch), frame.format, frame.width,
                              kept.pixels.data() + size_t(y) * size_t(frame.width));
         mFrames.push_back(std::move(kept));
-        while (mFrames.size() > mSettings.keptFrames && !mFrames.empty())
+        while (mFrames.size() > mSettings.keptFrames && !mFrames.empty()) {
+            mSparePixels = std::move(mFrames.front().pixels);
             mFrames.pop_front();
+        }
         ++mPresentCount;
     }
     if (mSettings.presentWaitsForRefresh)

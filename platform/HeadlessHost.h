@@ -155,6 +155,7 @@ private:
     HeadlessHostSettings mSettings;
     mutable std::mutex mLock;
     std::deque<HeadlessFrame> mFrames;
+    std::vector<uint32_t> mSparePixels; // of the frame dropped last, for the next present
     size_t mPresentCount = 0;
     int mRequestsSeen = 0;
     int mFailPresents = 0;

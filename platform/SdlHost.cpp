@@ -90,6 +90,9 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
                                      logicalWidth, logicalHeight, 0);
     if (!host->mWindow)
         return fail("SDL_CreateWindow");
+    // A later start of the video (another host, a display restarted) must
+    // find the X server as this one did.
+    HoldX11Server(host->mWindow);
     // Where the X server offers no direct rendering (Xvfb, a remote display)
     // OpenGL runs in software: it takes about a second to start and presents
     // no faster than SDL's own software renderer, which starts at once. A
@@ -170,6 +173,7 @@ bool SdlHost::EnsureTexture(int width, int height)
                                  width, height);
     mTextureWidth = mTexture ? width : 0;
     mTextureHeight = mTexture ? height : 0;
+    mTextureFiltered = mTexture != nullptr;
     return mTexture != nullptr;
 }
 
@@ -209,6 +213,12 @@ bool SdlHost::Present(const FrameView& frame)
         return false;
     PresentRect place = LetterboxRect(frame.width, frame.height, outW, outH);
     SDL_Rect dst{place.x, place.y, place.width, place.height};
+    // Filtering a frame shown 1:1 changes no pixel but costs the renderer
+    // a filtered read of each: only a scaled frame is filtered.
+    const bool scaled = place.width != frame.width || place.height != frame.height;
+    if (scaled != mTextureFiltered && SDL_SetTextureScaleMode(mTexture, scaled ? SDL_ScaleModeLinear
+                                                                              : SDL_ScaleModeNearest) == 0)
+        mTextureFiltered = scaled;
     // SDL keeps no buffer contents between frames: clear so the bars stay black.
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     if (SDL_RenderClear(mRenderer) != 0 || SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)

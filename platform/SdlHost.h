@@ -89,6 +89,7 @@ private:
     SDL_Texture* mTexture = nullptr;
     int mTextureWidth = 0;
     int mTextureHeight = 0;
+    bool mTextureFiltered = false; // scaled linearly (else nearest)
     int mLogicalWidth = 0;
     int mLogicalHeight = 0;
     bool mVsync = false;

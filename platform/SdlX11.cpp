@@ -5,7 +5,12 @@
 #include <X11/Xatom.h>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -20,6 +25,9 @@ using GetWindowPropertyFn = int (*)(Display*, ::Window, Atom, long, long, Bool, 
 using FreeFn = int (*)(void*);
 using DefaultRootWindowFn = ::Window (*)(Display*);
 using QueryExtensionFn = Bool (*)(Display*, const char*, int*, int*, int*);
+using DisplayStringFn = char* (*)(Display*);
+using OpenDisplayFn = Display* (*)(const char*);
+using ConnectionNumberFn = int (*)(Display*);
 
 // Taken from the X library SDL has loaded already, so that we add no library
 // of our own; null when it is not loaded (SDL runs without X).
@@ -75,6 +83,22 @@ struct PropertyReader {
         return items;
     }
 };
+
+// Whether the X server has closed this connection: its socket reads as
+// ended. Nothing is read from it.
+bool ServerGone(Display* display)
+{
+    static const auto connectionNumber = reinterpret_cast<ConnectionNumberFn>(XFunction("XConnectionNumber"));
+    if (!connectionNumber)
+        return false;
+    pollfd p{connectionNumber(display), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    char byte = 0;
+    return recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
 
 } // namespace
 
@@ -140,6 +164,30 @@ bool X11OffersNoDirectRendering(SDL_Window* window)
     int error = 0;
     return !queryExtension(display, "DRI3", &opcode, &event, &error) &&
            !queryExtension(display, "DRI2", &opcode, &event, &error);
+}
+
+void HoldX11Server(SDL_Window* window)
+{
+    Display* display = DisplayOf(window);
+    static const auto displayString = reinterpret_cast<DisplayStringFn>(XFunction("XDisplayString"));
+    static const auto openDisplay = reinterpret_cast<OpenDisplayFn>(XFunction("XOpenDisplay"));
+    if (!display || !displayString || !openDisplay)
+        return;
+    const char* name = displayString(display);
+    if (!name)
+        return;
+    // One connection per display name, never closed through the X library:
+    // closing one whose server has gone would end the process through its
+    // error handler. A server that went (a display name used again by
+    // another server) is held anew.
+    static std::mutex lock;
+    static std::map<std::string, std::vector<Display*>> held;
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<Display*>& connections = held[name];
+    if (!connections.empty() && !ServerGone(connections.back()))
+        return;
+    if (Display* connection = openDisplay(name))
+        connections.push_back(connection);
 }
 
 } // namespace platform

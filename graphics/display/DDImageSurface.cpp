@@ -449,6 +449,34 @@ struct BlitColour {
     uint32_t kk[3]; // k' per channel
 };
 
+// Calls body(i, n) for every stretch of a row's pixels [i, i + n) that
+// holds no transparent run, by the runs of the row's run-length table (the
+// row starts at source index at).
+template <typename Src, typename Body>
+void VisibleStretches(const Src& src, const uint8_t* runs, size_t at, int width, Body&& body)
+{
+    auto runAt = [&](int i) { return std::clamp<int>(runs[at + size_t(i)], 1, width - i); };
+    int i = 0;
+    while (i < width) {
+        if (src[at + size_t(i)] < 0x1000000u) {
+            i += runAt(i);
+            continue;
+        }
+        const int start = i;
+        do
+            i += runAt(i);
+        while (i < width && src[at + size_t(i)] >= 0x1000000u);
+        body(start, i - start);
+    }
+}
+
+// Whether rows of P pixels can be addressed as P words.
+template <typename P>
+bool RowsAligned(const Target& t)
+{
+    return (reinterpret_cast<uintptr_t>(t.base) | uintptr_t(t.pitch)) % alignof(P) == 0;
+}
+
 // The normal white blit of word sources onto an aligned 565 or 555
 // surface: one branch-free pass over each stretch of visible runs, which
 // gives the opaque and the soft pixels alike. False, drawing nothing, for
@@ -456,23 +484,87 @@ struct BlitColour {
 bool WhiteRows16(const Target& t, int x, int y, const Rect& r, int srcWidth, const uint32_t* words,
                  const uint8_t* runs)
 {
-    if ((reinterpret_cast<uintptr_t>(t.base) | uintptr_t(t.pitch)) % alignof(uint16_t) != 0)
+    if (!RowsAligned<uint16_t>(t))
         return false;
     for (int row = 0; row < r.mHeight; ++row) {
         const size_t at = size_t(r.mY + row) * size_t(srcWidth) + size_t(r.mX);
         uint16_t* d = reinterpret_cast<uint16_t*>(t.Row(y + row)) + x;
-        auto runAt = [&](int i) { return std::clamp<int>(runs[at + size_t(i)], 1, r.mWidth - i); };
-        int i = 0;
-        while (i < r.mWidth) {
-            if (words[at + size_t(i)] < 0x1000000u) {
-                i += runAt(i);
-                continue;
+        VisibleStretches(Words{words}, runs, at, r.mWidth, [&](int start, int n) {
+            BlitKernels::OverWhite16(d + start, words + at + size_t(start), n, t.spread);
+        });
+    }
+    return true;
+}
+
+// Whether the surface has the 8-bit channels at 16, 8 and 0 that the 32-bit
+// row kernels blend, and rows they can address.
+bool Kernel32Fits(const Target& t)
+{
+    return RowsAligned<uint32_t>(t) && t.bits == 32 && t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u &&
+           t.mask[2] == 0xFFu;
+}
+
+// The normal blits of an alpha mask (a white picture in the palette form,
+// one byte of alpha a pixel) onto a 32-bit surface of a display of 8-bit
+// channels, where the native white of alpha a is a in every byte: whole rows
+// through the solid-colour kernels, which give every pixel what the
+// per-pixel steps below would. False, drawing nothing, for any other source,
+// display or surface.
+bool MaskRows32(const Target& t, int x, int y, const Rect& r, const MemoryImage& source, const DDInterface& display,
+                const BlitColour& col)
+{
+    if (!source.mAlphaMask || !HasPaletteForm(source) || !Kernel32Fits(t) || uint32_t(display.mRedMask) != 0xFF0000u ||
+        uint32_t(display.mGreenMask) != 0xFF00u || uint32_t(display.mBlueMask) != 0xFFu)
+        return false;
+    for (int row = 0; row < r.mHeight; ++row) {
+        const uint8_t* mask = source.mPaletteIndices + size_t(r.mY + row) * size_t(source.mWidth) + size_t(r.mX);
+        uint32_t* d = reinterpret_cast<uint32_t*>(t.Row(y + row)) + x;
+        if (col.white)
+            BlitKernels::OverMaskWhite32(d, mask, r.mWidth);
+        else
+            BlitKernels::OverMaskColour32(d, mask, r.mWidth, col.kk[0], col.kk[1], col.kk[2], col.cc.a);
+    }
+    return true;
+}
+
+// The normal blits onto an aligned 32-bit surface of the display's layout,
+// through the row kernels, which give every pixel what the per-pixel steps
+// below would. White word sources copy their opaque runs whole and blend
+// the other visible runs; the other sources blend every visible stretch,
+// and palette sources whole rows. False, drawing nothing, for a surface the
+// kernels cannot address.
+template <typename Src>
+bool NormalRows32(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
+                  const BlitColour& col)
+{
+    if (!Kernel32Fits(t))
+        return false;
+    const uint32_t kr = col.kk[0], kg = col.kk[1], kb = col.kk[2], ca = col.cc.a;
+    for (int row = 0; row < r.mHeight; ++row) {
+        const size_t at = size_t(r.mY + row) * size_t(srcWidth) + size_t(r.mX);
+        uint32_t* d = reinterpret_cast<uint32_t*>(t.Row(y + row)) + x;
+        if constexpr (std::is_same_v<Src, Indexed>) {
+            if (col.white)
+                BlitKernels::OverIndexedWhite32(d, src.indices + at, src.table, r.mWidth);
+            else
+                BlitKernels::OverIndexedColour32(d, src.indices + at, src.table, r.mWidth, kr, kg, kb, ca);
+        } else if (col.white) {
+            // (A library call for the copies: inlined string moves start
+            // slowly on runs this short.)
+            int i = 0;
+            while (i < r.mWidth) {
+                const int n = std::clamp<int>(runs[at + size_t(i)], 1, r.mWidth - i);
+                const uint32_t first = src.words[at + size_t(i)];
+                if (first >= 0xFF000000u)
+                    std::memmove(d + i, src.words + at + size_t(i), size_t(n) * 4);
+                else if (first >= 0x1000000u)
+                    BlitKernels::OverNativeWhite32(d + i, src.words + at + size_t(i), n);
+                i += n;
             }
-            const int start = i;
-            do
-                i += runAt(i);
-            while (i < r.mWidth && words[at + size_t(i)] >= 0x1000000u);
-            BlitKernels::OverWhite16(d + start, words + at + size_t(start), i - start, t.spread);
+        } else {
+            VisibleStretches(src, runs, at, r.mWidth, [&](int start, int n) {
+                BlitKernels::OverNativeColour32(d + start, src.words + at + size_t(start), n, kr, kg, kb, ca);
+            });
         }
     }
     return true;
@@ -487,6 +579,11 @@ void NormalRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, cons
     const bool opaqueColour = col.cc.a == 255;
     const uint32_t sm = t.spread;
     const uint32_t* m = t.mask;
+
+    if constexpr (is32 && !Mirror) {
+        if (NormalRows32(t, x, y, r, srcWidth, src, runs, col))
+            return;
+    }
 
     // Opaque runs take opaque(s), the others blend(d, s, alpha) per pixel;
     // transparent runs are skipped.
@@ -1053,7 +1150,9 @@ bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const 
         return false;
     source->CommitBits();
     const bool white = color == Color::White;
-    DDImage* surfaceSource = SurfaceSource(image);
+    // Only a white blit of a volatile source or of one without partial alpha
+    // asks whether the source has a surface (a cast that costs each glyph).
+    DDImage* surfaceSource = white && (source->mVolatile || !source->mHasAlpha) ? SurfaceSource(image) : nullptr;
 
     enum class Road { Volatile, Hardware, Copy, Runs } road = Road::Runs;
     if (source->mVolatile && white && surfaceSource == nullptr && !mNoSoftwareDraw)
@@ -1113,6 +1212,10 @@ bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const 
                 return;
             }
             const BlitColour col(color, t);
+            if constexpr (sizeof(P) == 4) {
+                if (road == Road::Runs && MaskRows32(t, x, y, r, *source, *mDisplay, col))
+                    return;
+            }
             WithNative(*source, mDisplay, [&](const auto& src) {
                 if (road == Road::Copy)
                     CopyRows<P>(t, x, y, r, sw, src, source->mHasTrans);

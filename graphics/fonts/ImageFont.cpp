@@ -318,6 +318,12 @@ void ImageFont::MakeScaledImage(ActiveFontLayer& active, const FontLayer& layer,
 
 int64_t ImageFont::ScaleForLayer(int64_t value, const FontLayer& layer) const
 {
+    // A layer drawn at its own size keeps its values (every product below
+    // is then exact in a double, so the arithmetic gives value itself).
+    constexpr int64_t kExact = int64_t(1) << 22;
+    if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize) && value > -kExact &&
+        value < kExact)
+        return value;
     const double scaled = layer.mPointSize == 0 ? value * mScale : value * (mPointSize * mScale) / layer.mPointSize;
     return TruncDouble(scaled);
 }
@@ -443,6 +449,9 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
     g->mColorizeImages = true;
 
     const int given[4] = {color.mRed, color.mGreen, color.mBlue, color.mAlpha};
+    // The buckets in use, so that drawing walks only those.
+    int firstBucket = 256;
+    int lastBucket = -1;
     int64_t pen = x;
     bool poolFull = false;
     for (std::size_t i = 0; i < text.size() && !poolFull; ++i) {
@@ -472,6 +481,8 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
 
             const int64_t order = int64_t(data->mOrder) + layer.mBaseOrder;
             const int bucket = static_cast<int>(std::clamp<int64_t>(order + 128, 0, 255));
+            firstBucket = std::min(firstBucket, bucket);
+            lastBucket = std::max(lastBucket, bucket);
 
             if (poolUsed == kImageFontRenderPoolSize) {
                 poolFull = true;
@@ -505,7 +516,7 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
 
     const Color oldColor = g->mColor;
     const int oldDrawMode = g->mDrawMode;
-    for (int bucket = 0; bucket < 256; ++bucket) {
+    for (int bucket = firstBucket; bucket <= lastBucket; ++bucket) {
         for (const RenderCommand* cmd = gRenderHead[bucket]; cmd != nullptr; cmd = cmd->mNext) {
             if (cmd->mMode != -1)
                 g->mDrawMode = cmd->mMode;

@@ -368,6 +368,45 @@ TEST(MemoryImage, UnusedPaletteEntriesAddNoTransparency)
     EXPECT_FALSE(image.mHasAlpha);
 }
 
+TEST(MemoryImage, AWhitePictureIsHeldAsItsAlphaMask)
+{
+    // A font's picture: white everywhere, the glyphs in the alpha.
+    const std::vector<uint32_t> white = {0x00FFFFFFu, 0x40FFFFFFu, 0xFFFFFFFFu, 0x40FFFFFFu, 0xC3FFFFFFu, 0x00FFFFFFu};
+    MemoryImage mask(nullptr);
+    Fill(mask, 3, 2, white);
+    ASSERT_TRUE(mask.Palletize());
+    EXPECT_TRUE(mask.mAlphaMask);
+    for (size_t i = 0; i < white.size(); ++i) {
+        EXPECT_EQ(mask.mPaletteIndices[i], white[i] >> 24) << i;
+        EXPECT_EQ(mask.mPalette[mask.mPaletteIndices[i]], white[i]) << i;
+    }
+    // No entry adds what the picture does not have.
+    MemoryImage opaque(nullptr);
+    Fill(opaque, 2, 1, {0xFFFFFFFFu, 0xFFFFFFFFu});
+    ASSERT_TRUE(opaque.Palletize());
+    ASSERT_TRUE(opaque.mAlphaMask);
+    opaque.mBitsDirty = true;
+    opaque.CommitBits();
+    EXPECT_FALSE(opaque.mHasTrans);
+    EXPECT_FALSE(opaque.mHasAlpha);
+    // Copies keep the form; leaving it gives the pixels back.
+    MemoryImage copy(mask);
+    EXPECT_TRUE(copy.mAlphaMask);
+    const uint32_t* bits = mask.GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 6), white);
+    EXPECT_FALSE(mask.mAlphaMask);
+
+    // One pixel of another colour (even a transparent one) makes an
+    // ordinary palette.
+    std::vector<uint32_t> mixed = white;
+    mixed[5] = 0x00000000u;
+    MemoryImage other(nullptr);
+    Fill(other, 3, 2, mixed);
+    ASSERT_TRUE(other.Palletize());
+    EXPECT_FALSE(other.mAlphaMask);
+    EXPECT_EQ(other.mPalette[other.mPaletteIndices[5]], 0x00000000u);
+}
+
 TEST(MemoryImage, CreateDropsThePaletteFormOfTheOldSize)
 {
     MemoryImage image(nullptr);

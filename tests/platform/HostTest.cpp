@@ -133,6 +133,18 @@ TEST(HeadlessHost, KeepsTheMostRecentFramesAndCountsThemAll)
     EXPECT_FALSE(host.Present(frame));
     EXPECT_TRUE(host.Present(frame));
     EXPECT_EQ(host.PresentCount(), 4u);
+    // The new frame went into the pixels of a dropped one; the kept ones
+    // are untouched.
+    frames = host.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].At(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(frames[1].At(1, 0), 0xFF0000FFu);
+    // A frame of another size after one of the old size.
+    const uint32_t wide[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(wide), 3, 2, 12, FrameFormat::X8R8G8B8}));
+    const HeadlessFrame last = host.LastFrame();
+    ASSERT_EQ(last.pixels.size(), 6u);
+    EXPECT_EQ(last.At(2, 1), 0xFF000006u);
 }
 
 TEST(HeadlessHost, AWaitingPresentMovesTheVirtualClockToTheNextRefresh)

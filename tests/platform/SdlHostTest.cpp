@@ -87,4 +87,19 @@ TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
     host.reset();
 }
 
+// An X server whose last client leaves resets itself and turns away whoever
+// connects meanwhile: a host made right after another one closed (a second
+// display start in one process) must still find the X server.
+TEST(SdlHost, StartsOnX11AgainAfterAHostClosed)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer;
+    for (int start = 0; start < 4; ++start) {
+        std::string error;
+        std::unique_ptr<SdlHost> host = SdlHost::Create("KorvoRestartTest", 64, 48, &error);
+        ASSERT_TRUE(host) << "start " << start << ": " << error;
+        EXPECT_EQ(host->Adapter().videoDriver, "x11") << "start " << start;
+    }
+}
+
 } // namespace

@@ -599,6 +599,61 @@ TEST_P(SurfaceDraw, NormalBlitsWalkTheRunsWithTheirColour)
     }
 }
 
+// Rows of partly transparent runs of every width from 1 to 40, each after a
+// transparent start of its own length and before opaque and transparent
+// ends; 15 colours, so that the picture also has a palette form.
+uint32_t Runs(int x, int y)
+{
+    const int start = y % 9, width = y + 1;
+    const uint32_t rgb = 0x102030u + 0x0B1305u * uint32_t((x * 7 + y * 3) % 15);
+    static const uint32_t partial[] = {1, 37, 64, 128, 200, 254};
+    if (x < start)
+        return rgb;
+    if (x < start + width)
+        return partial[(x + y) % 6] << 24 | rgb;
+    return x < start + width + 3 || x % 4 == 1 ? 0xFF000000u | rgb : rgb;
+}
+
+// The mirrored picture of Runs.
+uint32_t RunsMirrored(int x, int y)
+{
+    return Runs(47 - x, y);
+}
+
+TEST_P(SurfaceDraw, RowKernelsGiveWhatTheGenericStepsGiveOnEveryWidthAndAlignment)
+{
+    // The plain blits go through the row kernels where the surface allows;
+    // the mirrored blit of the mirrored picture takes the per-pixel steps.
+    constexpr int kRunsW = 48, kRunsH = 40;
+    for (bool palette : {false, true}) {
+        auto runs = MakeImage(kRunsW, kRunsH, &Runs);
+        auto mirrored = MakeImage(kRunsW, kRunsH, &RunsMirrored);
+        if (palette) {
+            ASSERT_TRUE(runs->Palletize());
+            ASSERT_TRUE(mirrored->Palletize());
+        }
+        for (const Color& colour : {Color::White, Color(128, 128, 128), Color(255, 230, 120), Color(200, 200, 200, 128),
+                                    Color(30, 200, 90, 100)}) {
+            for (int shift = 0; shift < 8; ++shift) {
+                SCOPED_TRACE(std::string(palette ? "palette" : "bits") + " shift " + std::to_string(shift) + " colour " +
+                             std::to_string(colour.mRed) + "," + std::to_string(colour.mAlpha));
+                // Source columns [cut, 48) to x = shift.
+                const int cut = shift % 3;
+                auto plain = Target(), generic = Target();
+                Graphics g(plain.get());
+                g.SetColorizeImages(true);
+                g.SetColor(colour);
+                g.DrawImage(runs.get(), shift, 2, Rect(cut, 0, kRunsW - cut, kRunsH));
+                Graphics h(generic.get());
+                h.SetColorizeImages(true);
+                h.SetColor(colour);
+                h.DrawImageMirror(mirrored.get(), shift, 2, Rect(0, 0, kRunsW - cut, kRunsH), true);
+                ASSERT_EQ(Compare(*plain, Pixels(*generic)), "");
+            }
+        }
+    }
+}
+
 TEST_P(SurfaceDraw, GreyAndOtherColoursTakeDifferentRoads)
 {
     // On 16-bit surfaces the grey road mixes at 5-bit precision and the

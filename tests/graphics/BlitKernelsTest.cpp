@@ -1,0 +1,247 @@
+// The blend row kernels over partly transparent runs of every width from 0
+// to 40 and every start within a vector: the vector body gives exactly what
+// the kernel gives one pixel at a time (its per-pixel steps, or for the mask
+// kernels a padded vector), and those give what the per-pixel blends they
+// replace give.
+#include "graphics/BlitKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Korvo;
+
+namespace {
+
+// Native source values (colour premultiplied by (alpha + 1) / 256), mostly
+// partly transparent, with some transparent and opaque pixels among them.
+std::vector<uint32_t> NativeRun(size_t n, uint32_t seed)
+{
+    std::vector<uint32_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t a = (seed >> 8) % 256;
+        if (i % 11 == 5)
+            a = 0;
+        else if (i % 13 == 7)
+            a = 255;
+        uint32_t v = a << 24;
+        for (int s = 0; s < 24; s += 8)
+            v |= ((((seed >> (s / 2)) & 0xFF) * (a + 1)) >> 8) << s;
+        out[i] = v;
+    }
+    return out;
+}
+
+// Straight-alpha pixels of the same kind.
+std::vector<uint32_t> StraightRun(size_t n, uint32_t seed)
+{
+    std::vector<uint32_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out[i] = seed ^ (seed << 13);
+    }
+    return out;
+}
+
+// Destination pixels: any colour, and any top byte (the surfaces' X byte).
+std::vector<uint32_t> Destination(size_t n, uint32_t seed)
+{
+    std::vector<uint32_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 69069u + 1u;
+        out[i] = seed;
+    }
+    return out;
+}
+
+// The per-pixel blends of the 32-bit surfaces.
+uint32_t WhiteStep(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24, iw = 256 - a;
+    if (a == 0)
+        return d;
+    return s + ((((d & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * iw) >> 8) & 0xFF00u);
+}
+
+uint32_t ColourStep(uint32_t d, uint32_t s, const uint32_t k[3], uint32_t ca)
+{
+    const uint32_t a = s >> 24;
+    if (a == 0)
+        return d;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t m = 0xFF0000u >> (8 * c);
+        out += (a == 255 && ca == 255) ? (((s & m) * k[c]) >> 8) & m
+                                       : ((((d & m) * (256 - a * ca / 255) + (s & m) * k[c])) >> 8) & m;
+    }
+    return out;
+}
+
+// The memory blend onto opaque pixels.
+uint32_t OverOpaqueStep(uint32_t d, uint32_t s)
+{
+    const uint32_t sa = s >> 24, ia = 256 - sa;
+    if (sa == 0)
+        return d;
+    const uint32_t rb = ((((d & 0xFF00FF) * ia) >> 8) + (((s & 0xFF00FF) * sa) >> 8)) & 0xFF00FF;
+    const uint32_t g = (((d & 0xFF00) * ia + (s & 0xFF00) * sa) >> 8) & 0xFF00;
+    return 0xFF000000u | rb | g;
+}
+
+using Kernel = std::function<void(uint32_t*, const uint32_t*, int)>;
+using Step = std::function<uint32_t(uint32_t, uint32_t)>;
+
+// Runs the kernel over n pixels from offset start of the buffers (so the
+// run begins at every place within a vector), over the same n one pixel at
+// a time, and through the step; the first difference as text.
+std::string Compare(const Kernel& kernel, const Step& step, const std::vector<uint32_t>& src,
+                    const std::vector<uint32_t>& dst, int start, int n)
+{
+    std::vector<uint32_t> whole = dst, single = dst, stepped = dst;
+    kernel(whole.data() + start, src.data() + start, n);
+    for (int i = start; i < start + n; ++i) {
+        kernel(single.data() + i, src.data() + i, 1);
+        stepped[size_t(i)] = step(dst[size_t(i)], src[size_t(i)]);
+    }
+    for (size_t i = 0; i < dst.size(); ++i) {
+        if (whole[i] != single[i] || whole[i] != stepped[i]) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "start %d width %d pixel %zu: %08x in the run, %08x alone, %08x by the step (d %08x, s %08x)",
+                          start, n, i, whole[i], single[i], stepped[i], dst[i], src[i]);
+            return text;
+        }
+    }
+    return "";
+}
+
+void CheckEveryWidthAndStart(const Kernel& kernel, const Step& step, bool native)
+{
+    for (int n = 0; n <= 40; ++n) {
+        for (int start = 0; start < 8; ++start) {
+            const size_t size = size_t(start + n + 8);
+            const uint32_t seed = uint32_t(n * 8 + start);
+            const std::vector<uint32_t> src = native ? NativeRun(size, seed) : StraightRun(size, seed);
+            std::vector<uint32_t> dst = Destination(size, seed + 1000);
+            if (!native)
+                for (uint32_t& d : dst)
+                    d |= 0xFF000000u;
+            const std::string difference = Compare(kernel, step, src, dst, start, n);
+            ASSERT_EQ(difference, "");
+        }
+    }
+}
+
+TEST(BlitKernels, NativeWhiteOnEveryWidthAndStart)
+{
+    CheckEveryWidthAndStart(BlitKernels::OverNativeWhite32, WhiteStep, true);
+}
+
+TEST(BlitKernels, NativeColourOnEveryWidthAndStart)
+{
+    struct Tint {
+        uint32_t r, g, b, a;
+    };
+    // Grey and coloured, opaque and translucent, and the extremes.
+    for (const Tint& t : {Tint{128, 128, 128, 255}, Tint{255, 230, 120, 255}, Tint{200, 200, 200, 128},
+                          Tint{30, 200, 90, 100}, Tint{255, 255, 255, 1}, Tint{0, 0, 0, 255}}) {
+        SCOPED_TRACE(std::to_string(t.r) + "," + std::to_string(t.g) + "," + std::to_string(t.b) + "," +
+                     std::to_string(t.a));
+        const uint32_t k[3] = {t.r * t.a / 255, t.g * t.a / 255, t.b * t.a / 255};
+        CheckEveryWidthAndStart(
+            [&](uint32_t* d, const uint32_t* s, int n) { BlitKernels::OverNativeColour32(d, s, n, k[0], k[1], k[2], t.a); },
+            [&](uint32_t d, uint32_t s) { return ColourStep(d, s, k, t.a); }, true);
+    }
+}
+
+TEST(BlitKernels, OverOpaqueWhiteOnEveryWidthAndStart)
+{
+    CheckEveryWidthAndStart(BlitKernels::OverOpaqueWhite, OverOpaqueStep, false);
+}
+
+// The alpha-mask kernels blend the white of each alpha, which is a in every
+// byte of a native value, as the native kernels do.
+TEST(BlitKernels, MaskKernelsBlendTheWhiteOfEachAlpha)
+{
+    const uint32_t k[3] = {255, 230 * 100 / 255, 120 * 100 / 255};
+    for (int n = 0; n <= 40; ++n) {
+        for (int start = 0; start < 8; ++start) {
+            const size_t size = size_t(start + n + 8);
+            std::vector<uint8_t> mask(size);
+            std::vector<uint32_t> white(size);
+            for (size_t i = 0; i < size; ++i) {
+                mask[i] = uint8_t(i % 7 == 3 ? 0 : i % 9 == 4 ? 255 : (i * 97 + size_t(n)) % 256);
+                white[i] = mask[i] * 0x01010101u;
+            }
+            const std::vector<uint32_t> dst = Destination(size, uint32_t(n * 8 + start));
+            // The kernels are handed the mask bytes of the white values given.
+            auto maskOf = [&](const uint32_t* s) { return mask.data() + (s - white.data()); };
+            EXPECT_EQ(Compare([&](uint32_t* d, const uint32_t* s, int m) { BlitKernels::OverMaskWhite32(d, maskOf(s), m); },
+                              WhiteStep, white, dst, start, n),
+                      "");
+            for (uint32_t ca : {255u, 100u})
+                EXPECT_EQ(Compare(
+                              [&](uint32_t* d, const uint32_t* s, int m) {
+                                  BlitKernels::OverMaskColour32(d, maskOf(s), m, k[0], k[1], k[2], ca);
+                              },
+                              [&](uint32_t d, uint32_t s) { return ColourStep(d, s, k, ca); }, white, dst, start, n),
+                          "");
+        }
+    }
+}
+
+// The palette kernels blend the native value of each index's entry.
+TEST(BlitKernels, IndexedKernelsBlendTheirTablesEntries)
+{
+    const std::vector<uint32_t> table = NativeRun(256, 99);
+    const uint32_t k[3] = {200, 60, 255};
+    for (int n = 0; n <= 40; ++n) {
+        for (int start = 0; start < 8; ++start) {
+            const size_t size = size_t(start + n + 8);
+            std::vector<uint8_t> indices(size);
+            std::vector<uint32_t> words(size);
+            for (size_t i = 0; i < size; ++i) {
+                indices[i] = uint8_t((i * 37 + size_t(n) * 11) % 256);
+                words[i] = table[indices[i]];
+            }
+            const std::vector<uint32_t> dst = Destination(size, uint32_t(n * 8 + start));
+            auto indicesOf = [&](const uint32_t* s) { return indices.data() + (s - words.data()); };
+            EXPECT_EQ(Compare([&](uint32_t* d, const uint32_t* s, int m) {
+                                  BlitKernels::OverIndexedWhite32(d, indicesOf(s), table.data(), m);
+                              },
+                              WhiteStep, words, dst, start, n),
+                      "");
+            EXPECT_EQ(Compare(
+                          [&](uint32_t* d, const uint32_t* s, int m) {
+                              BlitKernels::OverIndexedColour32(d, indicesOf(s), table.data(), m, k[0], k[1], k[2], 180);
+                          },
+                          [&](uint32_t d, uint32_t s) { return ColourStep(d, s, k, 180); }, words, dst, start, n),
+                      "");
+        }
+    }
+}
+
+// Every alpha against every destination channel value, for the roundings at
+// the ends of the range.
+TEST(BlitKernels, NativeBlendsOverEveryAlphaAndChannel)
+{
+    std::vector<uint32_t> src, dst;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; c += 15) {
+            const uint32_t p = (c * (a + 1)) >> 8;
+            src.push_back(a << 24 | p << 16 | ((255 * (a + 1)) >> 8) << 8 | p / 2);
+            dst.push_back(c << 24 | (255 - c) << 16 | c << 8 | (c * 7 & 0xFF));
+        }
+    const int n = int(src.size());
+    EXPECT_EQ(Compare(BlitKernels::OverNativeWhite32, WhiteStep, src, dst, 0, n), "");
+    const uint32_t k[3] = {255, 230, 120};
+    EXPECT_EQ(Compare([&](uint32_t* d, const uint32_t* s, int m) { BlitKernels::OverNativeColour32(d, s, m, 255, 230, 120, 255); },
+                      [&](uint32_t d, uint32_t s) { return ColourStep(d, s, k, 255); }, src, dst, 0, n),
+              "");
+}
+
+} // namespace
