@@ -16,14 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -43,36 +41,6 @@ constexpr int kSettleTicks = 40;
 constexpr int kChannelTolerance = 8;
 // ...and this share of a region's pixels (in thousandths) may differ more.
 constexpr int kOutlierPerMille = 5;
-// How long the window may take to show what is asked for.
-constexpr int kShowTimeoutMs = 30000;
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    quoted += text;
-    quoted += "'";
-    return quoted;
-}
-
-bool ToolMissing(const char* tool)
-{
-    std::string probe = "command -v ";
-    probe += tool;
-    probe += " >/dev/null 2>&1";
-    return std::system(probe.c_str()) != 0;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
-
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -211,69 +179,19 @@ private:
 };
 
 // The sandbox program on the private X server, with fresh home folders;
-// ended by its process id when the test ends.
+// stopped when the test ends.
 class SandboxProcess {
 public:
-    SandboxProcess(const TempDir& dir, const std::string& display) : mDir(dir), mDisplay(display)
+    SandboxProcess(const TempDir& dir, const std::string& display)
+        : mDir(dir), mDisplay(display), mProgram(KORVO_BOARD_SANDBOX, Options(dir, display), dir / "out.txt")
     {
-        std::filesystem::create_directory(dir / "run");
-        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        std::string env = "DISPLAY=" + display;
-        env += " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
-        env += " XDG_DATA_HOME=" + Quote(dir / "data");
-        env += " XDG_CONFIG_HOME=" + Quote(dir / "config");
-        env += " XDG_RUNTIME_DIR=" + Quote(dir / "run");
-        env += " HOME=" + Quote(dir / "home");
-        std::string start = "( cd / && " + env + " " + Quote(KORVO_BOARD_SANDBOX) + " " + kLayout + " " +
-                            std::to_string(kSeed) + " > " + Quote(Out()) + " 2>&1 & echo $! > " +
-                            Quote(dir / "pid.txt") + "; wait $!; echo $? > " + Quote(dir / "rc.txt") + " ) &";
-        mStarted = std::system(start.c_str()) == 0;
-    }
-    ~SandboxProcess()
-    {
-        if (!Ended()) {
-            const std::string pid = Pid();
-            if (!pid.empty())
-                std::system(("kill " + pid + " 2>/dev/null").c_str());
-            WaitFor([this] { return Ended(); }, 10000);
-        }
     }
 
-    bool Started() const { return mStarted; }
-    std::string Out() const { return mDir / "out.txt"; }
-    std::string Output() const { return FileExists(Out()) ? ReadFile(Out()) : std::string(); }
-    bool Says(const std::string& text) const { return Output().find(text) != std::string::npos; }
-    bool Ended() const
-    {
-        const std::string rc = mDir / "rc.txt";
-        return FileExists(rc) && ReadFile(rc).find('\n') != std::string::npos;
-    }
-    std::string ExitCode() const { return ReadFile(mDir / "rc.txt"); }
-    std::string Pid() const
-    {
-        const std::string file = mDir / "pid.txt";
-        std::string pid = FileExists(file) ? ReadFile(file) : std::string();
-        return pid.substr(0, pid.find('\n'));
-    }
+    ChildProgram& Program() { return mProgram; }
+    std::string Output() const { return mProgram.Output(); }
     // The newest window under the sandbox's title; "" when there is none.
-    std::string Window() const
-    {
-        const std::string list = mDir / "window.txt";
-        std::string find = "DISPLAY=" + mDisplay + " xdotool search --name '^" + kTitle + "$' > " + Quote(list) +
-                           " 2>/dev/null";
-        if (std::system(find.c_str()) != 0)
-            return std::string();
-        std::string ids = ReadFile(list);
-        while (!ids.empty() && ids.back() == '\n')
-            ids.pop_back();
-        return ids.substr(ids.rfind('\n') + 1);
-    }
-    bool Xdotool(const std::string& args) const
-    {
-        std::string command = "DISPLAY=" + mDisplay + " xdotool " + args;
-        return std::system(command.c_str()) == 0;
-    }
+    std::string Window() const { return NewestWindow(mDisplay, mDir, std::string("^") + kTitle + "$"); }
+    bool Xdotool(const std::string& args) const { return testsupport::Xdotool(mDisplay, args); }
     Shot Grab() const
     {
         ScopedEnv display("DISPLAY", mDisplay);
@@ -281,9 +199,23 @@ public:
     }
 
 private:
+    static ChildProgram::Options Options(const TempDir& dir, const std::string& display)
+    {
+        std::filesystem::create_directory(dir / "run");
+        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ChildProgram::Options options;
+        options.args = {kLayout, std::to_string(kSeed)};
+        options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "XDG_DATA_HOME=" + (dir / "data"), "XDG_CONFIG_HOME=" + (dir / "config"),
+                               "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home")};
+        options.folder = "/";
+        return options;
+    }
+
     const TempDir& mDir;
     std::string mDisplay;
-    bool mStarted = false;
+    ChildProgram mProgram;
 };
 
 // A point off the window, on the far corner of the X screen: the pointer
@@ -304,8 +236,7 @@ struct Expected {
                                  const std::filesystem::path& keep)
 {
     std::vector<Region> last;
-    if (WaitFor(
-            [&] {
+    if (WaitUntil([&] {
                 const Shot shot = sandbox.Grab();
                 if (shot.width == 0)
                     return false;
@@ -316,8 +247,7 @@ struct Expected {
                     all = all && NearAny(last.back(), e.pictures);
                 }
                 return all;
-            },
-            kShowTimeoutMs))
+            }))
         return ::testing::AssertionSuccess();
     std::filesystem::create_directories(keep);
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
@@ -353,16 +283,16 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
         GTEST_SKIP() << "no sandbox or no assembled program folder at " << KORVO_PROGRAM_DIR
                      << " (build the targets board_sandbox and program_folder)";
     for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (ToolMissing(tool))
+        if (!ToolInstalled(tool))
             GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick)";
     const std::filesystem::path keep = std::filesystem::absolute("board_sandbox_pictures");
     std::filesystem::remove_all(keep);
 
     TempDir dir;
     XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << kNoXServer;
+    ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
     SandboxProcess sandbox(dir, server.Display());
-    ASSERT_TRUE(sandbox.Started());
+    ASSERT_TRUE(sandbox.Program().Started());
 
     // Meanwhile the same deal off screen, and what each step must show.
     OffScreenBoard off;
@@ -420,16 +350,12 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
         EXPECT_NEAR(int(middle >> shift & 0xFF), int(boardsandbox::kBackground >> shift & 0xFF), 2) << shift;
 
     // The window.
-    ASSERT_TRUE(WaitFor([&] { return sandbox.Says("ready") || sandbox.Ended(); }, 60000)) << sandbox.Output();
-    ASSERT_TRUE(sandbox.Says("ready")) << sandbox.Output();
+    ASSERT_TRUE(sandbox.Program().WaitToSay("ready")) << sandbox.Output();
     std::string window;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = sandbox.Window();
-            return !window.empty();
-        },
-        20000))
-        << sandbox.Output();
+    ASSERT_TRUE(WaitUntil([&] {
+        window = sandbox.Window();
+        return !window.empty();
+    })) << sandbox.Output();
     // The pointer starts in the middle of the X screen; off the window it
     // hovers nothing and draws no cursor there.
     ASSERT_TRUE(sandbox.Xdotool(kAway));
@@ -442,8 +368,8 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
 
     // Closing the window ends the program in order.
     ASSERT_TRUE(sandbox.Xdotool("key --window " + window + " alt+F4"));
-    ASSERT_TRUE(WaitFor([&] { return sandbox.Ended(); }, 30000)) << "the sandbox did not end: " << sandbox.Output();
-    EXPECT_EQ(sandbox.ExitCode(), "0\n") << sandbox.Output();
+    ASSERT_TRUE(sandbox.Program().WaitToEnd()) << "the sandbox did not end: " << sandbox.Output();
+    EXPECT_EQ(sandbox.Program().ExitCode(), 0) << sandbox.Output();
 }
 
 } // namespace
