@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -85,6 +86,7 @@ TEST(AppWindowX, ARecordingDrivenByRealInputPlaysBackThroughTheSameStates)
 
     const std::string demo = dir / "run.dmo";
     const std::string recordState = dir / "record-state.txt";
+    const auto recordStart = std::chrono::steady_clock::now();
     ChildProgram record(KORVO_FRAMEWORK_SAMPLE,
                         OnDisplay(dir, server, "record", {"-record", "-demofile=" + demo}), dir / "record-out.txt");
     ASSERT_TRUE(record.Started());
@@ -93,20 +95,23 @@ TEST(AppWindowX, ARecordingDrivenByRealInputPlaysBackThroughTheSameStates)
     const std::string id = WaitForSampleWindow(server, dir, record);
     ASSERT_FALSE(id.empty());
 
-    // Moves near and far, a click on the button and one beside it, typing,
-    // each once the sample has run a few updates after the one before, so
-    // that they land on several updates.
+    // Moves near and far, a click on the button and one beside it, typing
+    // (into the window under the pointer, see PressKeys), each once the sample
+    // has run a few updates after the one before, so that they land on several
+    // updates.
     for (const std::string& step :
          {"mousemove --window " + id + " 30 30", "mousemove --window " + id + " 50 40",
           "mousemove --window " + id + " 320 240 click 1", "mousemove --window " + id + " 600 400 click 1",
-          "type --window " + id + " --delay 30 ok", "mousemove --window " + id + " 330 250 click 1"}) {
+          std::string("key --delay 30 o k"), "mousemove --window " + id + " 330 250 click 1"}) {
         ASSERT_TRUE(Xdotool(server.Display(), step)) << step;
         const size_t sent = Updates(recordState);
         ASSERT_TRUE(WaitUntil([&] { return Updates(recordState) >= sent + 3 || record.Ended(); })) << step;
     }
     EXPECT_TRUE(record.WaitToSay("pressed 1\npressed 1")) << record.Output();
-    ASSERT_TRUE(Xdotool(server.Display(), "key --window " + id + " alt+F4"));
+    ASSERT_TRUE(PressKeys(server.Display(), id, "alt+F4"));
     ASSERT_TRUE(record.WaitToEnd()) << "the program did not end: " << record.Output();
+    const auto recordingTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - recordStart);
     ASSERT_EQ(record.ExitCode(), 0) << record.Output();
     ASSERT_TRUE(FileExists(demo)) << record.Output();
 
@@ -117,7 +122,9 @@ TEST(AppWindowX, ARecordingDrivenByRealInputPlaysBackThroughTheSameStates)
     playOptions.environment.push_back("DISPLAY=");
     playOptions.environment.push_back("SDL_VIDEODRIVER=dummy");
     ChildProgram play(KORVO_FRAMEWORK_SAMPLE, playOptions, dir / "play-out.txt");
-    ASSERT_TRUE(play.WaitToEnd()) << "the playback did not end: " << play.Output();
+    // It plays the recording's updates at their own pace: as long as the
+    // recording ran, and a start-up on top.
+    ASSERT_TRUE(play.WaitToEnd(recordingTime + kWindowWaitLimit)) << "the playback did not end: " << play.Output();
     ASSERT_EQ(play.ExitCode(), 0) << play.Output();
     EXPECT_TRUE(play.Says("pressed 1\npressed 1")) << play.Output();
 
@@ -167,7 +174,7 @@ SampleRun RunSample(const TempDir& dir, const XServer& server, const std::vector
     EXPECT_TRUE(Xdotool(server.Display(), "mousemove --window " + id + " 320 240 click 1"));
     run.clicked = sample.WaitToSay("pressed 1");
 
-    EXPECT_TRUE(Xdotool(server.Display(), "key --window " + id + " alt+F4"));
+    EXPECT_TRUE(PressKeys(server.Display(), id, "alt+F4"));
     if (sample.WaitToEnd())
         run.rc = sample.ExitCode();
     run.out = sample.Output();

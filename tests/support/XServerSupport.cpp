@@ -353,7 +353,15 @@ std::string NewestWindow(const std::string& display, const TempDir& dir, const s
 
 bool Xdotool(const std::string& display, const std::string& args)
 {
-    return std::system(("DISPLAY=" + ShellQuote(display) + " xdotool " + args + " >/dev/null").c_str()) == 0;
+    // The pointer's place is asked last: the server answers it only after
+    // everything sent before on the same connection.
+    const std::string command = "DISPLAY=" + ShellQuote(display) + " xdotool " + args + " getmouselocation >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+bool PressKeys(const std::string& display, const std::string& window, const std::string& keys)
+{
+    return Xdotool(display, "mousemove --window " + window + " 1 1 key --delay 30 " + keys);
 }
 
 Shot GrabWindow(const TempDir& dir, const std::string& title, int width, int height)

@@ -141,8 +141,19 @@ private:
 // as xdotool's window id; "" while there is none. dir keeps xdotool's answer.
 std::string NewestWindow(const std::string& display, const TempDir& dir, const std::string& titlePattern);
 
-// Runs xdotool with the arguments on the display; true when it succeeded.
+// Runs xdotool with the arguments (commands that chain, so no "type") on the
+// display; true when it succeeded. It returns once the X server has carried
+// the commands out: xdotool itself only sends them, and a busy server may
+// still hold a key down, or a pointer move, when the next program starts.
 bool Xdotool(const std::string& display, const std::string& args);
+
+// Presses the keys (xdotool's names, such as "alt+F4" or "o k") as a user
+// would: the pointer is moved into the window's top left corner first, and
+// the keys go to the window under it. xdotool's own --window checks before each
+// key event whether the window still has the focus and otherwise sends the
+// event to the window alone, so a key whose press closed the window stayed
+// down in the server, for the next program to see.
+bool PressKeys(const std::string& display, const std::string& window, const std::string& keys);
 
 // A window's pixels, 8-bit RGB.
 struct Shot {

@@ -192,6 +192,10 @@ public:
     // The newest window under the sandbox's title; "" when there is none.
     std::string Window() const { return NewestWindow(mDisplay, mDir, std::string("^") + kTitle + "$"); }
     bool Xdotool(const std::string& args) const { return testsupport::Xdotool(mDisplay, args); }
+    bool PressKeys(const std::string& window, const std::string& keys) const
+    {
+        return testsupport::PressKeys(mDisplay, window, keys);
+    }
     Shot Grab() const
     {
         ScopedEnv display("DISPLAY", mDisplay);
@@ -218,9 +222,14 @@ private:
     ChildProgram mProgram;
 };
 
-// A point off the window, on the far corner of the X screen: the pointer
-// there leaves the board alone and draws no cursor into the window.
-const std::string kAway = "mousemove 1279 1023";
+// The pointer out of the way: in the window's top left corner, far from any
+// tile, so that it hovers nothing. It stays in the window once there: each
+// time it left and came back the X server and SDL exchanged crossing events,
+// and on a busy machine SDL could take a later click for one outside.
+std::string Away(const std::string& window)
+{
+    return "mousemove --window " + window + " 4 4";
+}
 
 // What one region of the window must show: one of the pictures.
 struct Expected {
@@ -273,7 +282,8 @@ struct Expected {
 
 std::string ClickAt(const std::string& window, int x, int y)
 {
-    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1 " + kAway;
+    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1 " +
+           Away(window);
 }
 
 TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
@@ -356,9 +366,8 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
         window = sandbox.Window();
         return !window.empty();
     })) << sandbox.Output();
-    // The pointer starts in the middle of the X screen; off the window it
-    // hovers nothing and draws no cursor there.
-    ASSERT_TRUE(sandbox.Xdotool(kAway));
+    // The pointer starts in the middle of the X screen, over the board.
+    ASSERT_TRUE(sandbox.Xdotool(Away(window)));
 
     ASSERT_TRUE(Shows(sandbox, {{"face", faceBox, {face}}}, keep));
     ASSERT_TRUE(sandbox.Xdotool(ClickAt(window, ax, ay)));
@@ -367,7 +376,7 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     EXPECT_TRUE(Shows(sandbox, {{"first-place", goneA, {goneAt}}, {"second-place", goneB, {goneBt}}}, keep));
 
     // Closing the window ends the program in order.
-    ASSERT_TRUE(sandbox.Xdotool("key --window " + window + " alt+F4"));
+    ASSERT_TRUE(sandbox.PressKeys(window, "alt+F4"));
     ASSERT_TRUE(sandbox.Program().WaitToEnd()) << "the sandbox did not end: " << sandbox.Output();
     EXPECT_EQ(sandbox.Program().ExitCode(), 0) << sandbox.Output();
 }

@@ -75,7 +75,7 @@ void RunAndClose(const CloseBy& how)
     EXPECT_EQ(ReadFile(title), kTitle + "\n");
 
     if (!how.keys.empty())
-        ASSERT_TRUE(Xdotool(server.Display(), "key --window " + id + " " + how.keys));
+        ASSERT_TRUE(PressKeys(server.Display(), id, how.keys));
     else
         ASSERT_TRUE(game.Signal(how.signal));
     ASSERT_TRUE(game.WaitToEnd()) << "the game did not end: " << game.Output();
