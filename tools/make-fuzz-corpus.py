@@ -312,6 +312,41 @@ def cmdline():
     }
 
 
+# ---------------------------------------------------------------- what other programs hand over
+
+
+def control_message(kind, body):
+    """One control message as the kernel lays it out on a 64-bit machine: its
+    length over the 16-byte header and the data, SOL_SOCKET, the kind, the
+    data padded to 8 bytes."""
+    return struct.pack("<Qii", 16 + len(body), 1, kind) + body + bytes(-len(body) % 8)
+
+
+def credentials(uid):
+    return control_message(2, struct.pack("<iII", 4242, uid, uid))  # SCM_CREDENTIALS
+
+
+def descriptors(*fds):
+    return control_message(1, b"".join(struct.pack("<i", fd) for fd in fds))  # SCM_RIGHTS
+
+
+def nudge_input(datagram, control, flags=0):
+    return bytes([flags, len(datagram)]) + datagram + control
+
+
+def nudge():
+    token = b"KorvoNudge/1"
+    return {
+        "nudge": nudge_input(token, credentials(1000)),
+        "other-user": nudge_input(token, credentials(1001)),
+        "no-credentials": nudge_input(token, b""),
+        "cut-short": nudge_input(token, credentials(1000), flags=1),
+        "descriptors": nudge_input(token, credentials(1000) + descriptors(5, 6, 7)),
+        "longer": nudge_input(token + b"!", credentials(1000)),
+        "lying-length": nudge_input(token, struct.pack("<Qii", 4096, 1, 1) + bytes(8)),
+    }
+
+
 # ---------------------------------------------------------------- framework sound files
 
 
@@ -481,6 +516,7 @@ def main():
     write("fuzz_wav", wav())
     write("fuzz_sounddescr", sounddescr())
     write("fuzz_versionstamp", versionstamp())
+    write("fuzz_nudge", nudge())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 
