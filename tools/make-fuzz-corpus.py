@@ -347,6 +347,19 @@ def nudge():
     }
 
 
+def clipboard():
+    # The first byte picks the field's limit and selection; the rest is the
+    # clipboard's text.
+    return {
+        "latin": b"\x00Caf\xc3\xa9 \xc2\xbd",
+        "beyond-latin": b"\x00na\xc3\xafve \xe2\x82\xac 5 \xf0\x9f\x80\x84",
+        "lines": b"\x08first line\r\nsecond",
+        "malformed": b"\x01\xc3\x28 \xe2\x82 \xff\xfe \xf8\x88\x80\x80\x80",
+        "limited": b"\x29" + b"x" * 64,
+        "control": b"\x0c\x01\x02\tTab\x7f",
+    }
+
+
 # ---------------------------------------------------------------- framework sound files
 
 
@@ -517,6 +530,7 @@ def main():
     write("fuzz_sounddescr", sounddescr())
     write("fuzz_versionstamp", versionstamp())
     write("fuzz_nudge", nudge())
+    write("fuzz_clipboard", clipboard())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 
