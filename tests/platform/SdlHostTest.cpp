@@ -100,9 +100,9 @@ TEST(SdlHostX, PresentsFramesIntoARealWindowScaledAndLetterboxed)
 // An X server whose last client leaves resets itself and turns away whoever
 // connects meanwhile: a host made right after another one closed (a second
 // display start in one process) must still find the X server.
-TEST(SdlHost, StartsOnX11AgainAfterAHostClosed)
+TEST(SdlHostX, StartsOnX11AgainAfterAHostClosed)
 {
-    SdlXSession x;
+    SdlXSession x(LastClientLeaves::Reset);
     ASSERT_TRUE(x.Started()) << kNoXServer;
     for (int start = 0; start < 4; ++start) {
         std::string error;

@@ -151,7 +151,7 @@ bool WaitUntil(const std::function<bool()>& done, milliseconds limit, millisecon
     }
 }
 
-XServer::XServer(const TempDir& dir) : mLog(dir / "xvfb.log")
+XServer::XServer(const TempDir& dir, LastClientLeaves lastClient) : mLog(dir / "xvfb.log")
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -169,7 +169,10 @@ XServer::XServer(const TempDir& dir) : mLog(dir / "xvfb.log")
     posix_spawn_file_actions_adddup2(&files.actions, 1, 2);
     posix_spawn_file_actions_adddup2(&files.actions, writeEnd, kDisplayFd);
     std::vector<std::string> args = {"Xvfb",   "-displayfd", std::to_string(kDisplayFd), "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+                                     "1280x1024x24", "-nolisten", "tcp"};
+    const bool keepServing = lastClient == LastClientLeaves::KeepServing;
+    if (keepServing)
+        args.push_back("-noreset");
     std::vector<char*> argv = Pointers(args);
     SpawnAttributes attributes;
     pid_t pid = -1;
@@ -182,8 +185,9 @@ XServer::XServer(const TempDir& dir) : mLog(dir / "xvfb.log")
     mPid = pid;
     const std::string number = ReadDisplayNumber(fds[0]);
     close(fds[0]);
-    // It listens once it has told its number; a first client proves it.
-    if (!number.empty() && WaitUntil([&] { return XServerAnswers(":" + number); }))
+    // It listens once it has told its number; a first client proves it, where
+    // its leaving does not make the server reset under the test's own client.
+    if (!number.empty() && (!keepServing || WaitUntil([&] { return XServerAnswers(":" + number); })))
         mDisplay = ":" + number;
 }
 

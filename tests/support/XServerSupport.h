@@ -32,15 +32,20 @@ inline constexpr std::chrono::milliseconds kWindowWaitLimit{90000};
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWindowWaitLimit,
                std::chrono::milliseconds poll = std::chrono::milliseconds(50));
 
+// What the server does when its last client leaves: keep serving (-noreset),
+// or reset, as X servers may outside the tests; a reset hangs up a client
+// connecting meanwhile, such as a test polling with short-lived xdotool
+// calls. Only a test of a program's own answer to such a server wants one.
+enum class LastClientLeaves { KeepServing, Reset };
+
 // Starts Xvfb for its lifetime; Display() is "" when it could not start.
 // Xvfb picks the display number itself (-displayfd): it takes the first
 // number whose lock file it can create, so two servers never share one, and
-// writes the number once it listens. The server keeps running when its last
-// client leaves (-noreset): a reset then would hang up a client connecting
-// meanwhile, such as a test polling with short-lived xdotool calls.
+// writes the number once it listens. A server that keeps serving is also
+// asked once that a client gets through.
 class XServer {
 public:
-    explicit XServer(const TempDir& dir);
+    explicit XServer(const TempDir& dir, LastClientLeaves lastClient = LastClientLeaves::KeepServing);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -75,8 +80,8 @@ public:
 // when Xvfb could not start; the test then fails with kNoXServer.
 class SdlXSession {
 public:
-    SdlXSession()
-        : mServer(mDir), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
+    explicit SdlXSession(LastClientLeaves lastClient = LastClientLeaves::KeepServing)
+        : mServer(mDir, lastClient), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
           mAudio("SDL_AUDIODRIVER", "dummy")
     {
     }
