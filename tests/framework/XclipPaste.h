@@ -23,6 +23,10 @@ inline std::string PasteInXclip(const testsupport::SdlXSession& session, const s
     const std::string out = session.Dir() / "pasted.txt";
     const std::string rc = session.Dir() / "rc.txt";
     std::remove(rc.c_str());
+    // A copy claims the clipboard in a request the owner sends with its next
+    // pump, as a program's loop does within a frame; xclip started before that
+    // finds no owner on a busy machine ("target STRING not available").
+    pump();
     const std::string read =
         "( xclip -o -selection clipboard > " + ShellQuote(out) + " 2>&1; echo $? > " + ShellQuote(rc) + " ) &";
     EXPECT_EQ(std::system(read.c_str()), 0);
