@@ -179,11 +179,13 @@ void HoldX11Server(SDL_Window* window)
     // One connection per display name, never closed through the X library:
     // closing one whose server has gone would end the process through its
     // error handler. A server that went (a display name used again by
-    // another server) is held anew.
+    // another server) is held anew. The list is never destroyed, so that the
+    // connections stay reachable to the end, as held rather than lost, for the
+    // leak checker too.
     static std::mutex lock;
-    static std::map<std::string, std::vector<Display*>> held;
+    static auto* const held = new std::map<std::string, std::vector<Display*>>;
     std::lock_guard<std::mutex> guard(lock);
-    std::vector<Display*>& connections = held[name];
+    std::vector<Display*>& connections = (*held)[name];
     if (!connections.empty() && !ServerGone(connections.back()))
         return;
     if (Display* connection = openDisplay(name))

@@ -251,29 +251,54 @@ int DrainNudges(int fd)
                 continue;
             break; // EAGAIN: nothing more waits
         }
-        bool fromUs = false;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
-                ucred cred;
-                std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
-                fromUs = cred.uid == geteuid();
-            } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
-                std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-                for (std::size_t i = 0; i < count; ++i) {
-                    int passed;
-                    std::memcpy(&passed, CMSG_DATA(c) + i * sizeof(int), sizeof passed);
-                    close(passed);
-                }
-            }
-        }
-        if (fromUs && !(msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) && static_cast<std::size_t>(n) == sizeof kNudgeToken &&
-            std::memcmp(buf, kNudgeToken, sizeof kNudgeToken) == 0)
+        const NudgeDatagram datagram =
+            ReadNudgeDatagram(std::string_view(buf, static_cast<std::size_t>(n)), msg.msg_flags, control,
+                              msg.msg_controllen, static_cast<uint32_t>(geteuid()));
+        for (int passed : datagram.passedDescriptors)
+            close(passed);
+        if (datagram.nudge)
             ++nudges;
     }
     return nudges;
 }
 
 } // namespace
+
+NudgeDatagram ReadNudgeDatagram(std::string_view bytes, int flags, const void* control, std::size_t controlLength,
+                                uint32_t user)
+{
+    NudgeDatagram datagram;
+    bool fromUs = false;
+    // The control messages one after another, each whole within the block.
+    const auto* block = static_cast<const unsigned char*>(control);
+    std::size_t at = 0;
+    while (block != nullptr && controlLength - at >= sizeof(cmsghdr)) {
+        cmsghdr header;
+        std::memcpy(&header, block + at, sizeof header);
+        if (header.cmsg_len < CMSG_LEN(0) || header.cmsg_len > controlLength - at)
+            break;
+        const unsigned char* data = block + at + CMSG_LEN(0);
+        const std::size_t dataLength = header.cmsg_len - CMSG_LEN(0);
+        if (header.cmsg_level == SOL_SOCKET && header.cmsg_type == SCM_CREDENTIALS && dataLength >= sizeof(ucred)) {
+            ucred cred;
+            std::memcpy(&cred, data, sizeof cred);
+            fromUs = cred.uid == user;
+        } else if (header.cmsg_level == SOL_SOCKET && header.cmsg_type == SCM_RIGHTS) {
+            for (std::size_t i = 0; i + sizeof(int) <= dataLength; i += sizeof(int)) {
+                int passed;
+                std::memcpy(&passed, data + i, sizeof passed);
+                datagram.passedDescriptors.push_back(passed);
+            }
+        }
+        const std::size_t step = CMSG_ALIGN(header.cmsg_len);
+        if (step > controlLength - at)
+            break;
+        at += step;
+    }
+    datagram.nudge = fromUs && !(flags & (MSG_TRUNC | MSG_CTRUNC)) && bytes.size() == sizeof kNudgeToken &&
+                     std::memcmp(bytes.data(), kNudgeToken, sizeof kNudgeToken) == 0;
+    return datagram;
+}
 
 struct NamedInstanceLock::State {
     int lockFd = -1;

@@ -7,10 +7,12 @@
 // with both parameters 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +52,20 @@ void PollInstanceNudges();
 // install their own. Without one, arriving nudges are read and dropped.
 using NudgeDelivery = void (*)(uint32_t message);
 void SetNudgeDelivery(NudgeDelivery delivery);
+
+// What one datagram that arrived on a nudge socket holds. Any process of any
+// user may send there, so only the exact nudge token, whole, with the
+// credentials of our own user counts; the descriptors passed along are listed
+// for the caller to close.
+struct NudgeDatagram {
+    bool nudge = false;
+    std::vector<int> passedDescriptors;
+};
+// Reads a datagram as recvmsg gave it: its bytes, its message flags, and its
+// control block. Reads nothing outside the two buffers, whatever the control
+// block holds.
+NudgeDatagram ReadNudgeDatagram(std::string_view bytes, int flags, const void* control, std::size_t controlLength,
+                                uint32_t user);
 
 // The folder the locks live in: $XDG_RUNTIME_DIR when it is an absolute path
 // to a private folder of ours (IsPrivateFolder), else a private folder under

@@ -312,6 +312,54 @@ def cmdline():
     }
 
 
+# ---------------------------------------------------------------- what other programs hand over
+
+
+def control_message(kind, body):
+    """One control message as the kernel lays it out on a 64-bit machine: its
+    length over the 16-byte header and the data, SOL_SOCKET, the kind, the
+    data padded to 8 bytes."""
+    return struct.pack("<Qii", 16 + len(body), 1, kind) + body + bytes(-len(body) % 8)
+
+
+def credentials(uid):
+    return control_message(2, struct.pack("<iII", 4242, uid, uid))  # SCM_CREDENTIALS
+
+
+def descriptors(*fds):
+    return control_message(1, b"".join(struct.pack("<i", fd) for fd in fds))  # SCM_RIGHTS
+
+
+def nudge_input(datagram, control, flags=0):
+    return bytes([flags, len(datagram)]) + datagram + control
+
+
+def nudge():
+    token = b"KorvoNudge/1"
+    return {
+        "nudge": nudge_input(token, credentials(1000)),
+        "other-user": nudge_input(token, credentials(1001)),
+        "no-credentials": nudge_input(token, b""),
+        "cut-short": nudge_input(token, credentials(1000), flags=1),
+        "descriptors": nudge_input(token, credentials(1000) + descriptors(5, 6, 7)),
+        "longer": nudge_input(token + b"!", credentials(1000)),
+        "lying-length": nudge_input(token, struct.pack("<Qii", 4096, 1, 1) + bytes(8)),
+    }
+
+
+def clipboard():
+    # The first byte picks the field's limit and selection; the rest is the
+    # clipboard's text.
+    return {
+        "latin": b"\x00Caf\xc3\xa9 \xc2\xbd",
+        "beyond-latin": b"\x00na\xc3\xafve \xe2\x82\xac 5 \xf0\x9f\x80\x84",
+        "lines": b"\x08first line\r\nsecond",
+        "malformed": b"\x01\xc3\x28 \xe2\x82 \xff\xfe \xf8\x88\x80\x80\x80",
+        "limited": b"\x29" + b"x" * 64,
+        "control": b"\x0c\x01\x02\tTab\x7f",
+    }
+
+
 # ---------------------------------------------------------------- framework sound files
 
 
@@ -481,6 +529,8 @@ def main():
     write("fuzz_wav", wav())
     write("fuzz_sounddescr", sounddescr())
     write("fuzz_versionstamp", versionstamp())
+    write("fuzz_nudge", nudge())
+    write("fuzz_clipboard", clipboard())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 

@@ -31,7 +31,10 @@ echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON \
   -DKORVO_FUZZ=ON -DKORVO_TESTS=ON -DKORVO_TEST_EACH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
+# The leak checker passes over what system libraries keep for themselves
+# (tools/lsan-suppressions.txt), never over a leak of ours.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/fuzz --output-on-failure -j "$jobs" --timeout 600
 

@@ -11,12 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace KorvoTest {
 namespace {
@@ -42,13 +39,13 @@ TEST(AppClipboardX, CopiedTextReachesOtherProgramsAndTheirsComesBack)
     // while the hand-over is under way, none).
     ASSERT_EQ(std::system("printf 'na\\303\\257ve \\342\\202\\254 5' | xclip -selection clipboard -i > /dev/null 2>&1"), 0);
     std::string pasted;
-    for (int i = 0; i < 400; ++i) {
+    WaitUntil([&] {
         pasted = app.GetClipboard();
         if (!pasted.empty() && pasted != "Caf\xE9 \xBD \xFFnd")
-            break;
+            return true;
         host->PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+        return false;
+    });
     EXPECT_EQ(pasted, "na\xEFve ? 5");
 }
 
@@ -92,10 +89,10 @@ TEST(AppClipboardX, AnEditFieldCopiesToOtherProgramsAndPastesTheirText)
 
     // Another program's copy pasted with Ctrl+V over the selection.
     ASSERT_EQ(std::system("printf 'na\\303\\257ve \\342\\202\\254 5' | xclip -selection clipboard -i > /dev/null 2>&1"), 0);
-    for (int i = 0; i < 400 && app.GetClipboard() != "na\xEFve ? 5"; ++i) {
+    EXPECT_TRUE(WaitUntil([&] {
         host->PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+        return app.GetClipboard() == "na\xEFve ? 5";
+    }));
     manager.KeyDown(36);
     manager.KeyUp(36);
     manager.KeyDown(16);

@@ -5,7 +5,6 @@
 
 #include "framework/CrashReportWindows.h"
 #include "framework/WidgetManager.h"
-#include "platform/Clock.h"
 #include "tests/framework/XclipPaste.h"
 #include "tests/support/XServerSupport.h"
 
@@ -22,19 +21,21 @@ using namespace testsupport;
 TEST(CrashReportWindowsX, TheReportWindowIsARealWindowOfItsOwn)
 {
     SdlXSession x;
-    ASSERT_TRUE(x.Started()) << kNoXServer;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
     CrashReportRequest request;
     request.mReport = "Exception: Access Violation\r\n";
     CrashReportWindows windows(request);
     ASSERT_FALSE(windows.IsDone());
-    for (uint32_t step = 0; step < 20; ++step) {
-        windows.Step(step * CrashReportWindows::kPollMs);
-        // Redrawn each time, so that the first frame after the window maps
-        // is shown.
-        windows.GetWindow(CrashReportWindows::WINDOW_REPORT)->mManager->MarkAllDirty();
-        platform::SleepMs(10);
-    }
-    Shot shot = GrabWindow(x.Dir(), "Fatal Error!", 400, 300);
+    uint32_t step = 0;
+    // Redrawn before each grab, so that the first frame after the window
+    // maps is shown.
+    Shot shot = GrabWindowWhen(
+        x.Dir(), "Fatal Error!", 400, 300,
+        [&] {
+            windows.GetWindow(CrashReportWindows::WINDOW_REPORT)->mManager->MarkAllDirty();
+            windows.Step(step++ * CrashReportWindows::kPollMs);
+        },
+        [](const Shot& s) { return s.At(2, 2) == 0xD4D0C8u && s.At(20, 250) == 0xFFFFFFu; });
     ASSERT_EQ(shot.width, 400);
     EXPECT_EQ(shot.At(2, 2), 0xD4D0C8u);     // the face
     EXPECT_EQ(shot.At(20, 250), 0xFFFFFFu);  // inside the report field
@@ -50,7 +51,7 @@ TEST(CrashReportWindowsX, TheReportWindowIsARealWindowOfItsOwn)
 TEST(CrashReportWindowsX, OtherProgramsPasteTheReportWhileTheWindowIsOpen)
 {
     SdlXSession x;
-    ASSERT_TRUE(x.Started()) << kNoXServer;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
     ASSERT_EQ(std::system("command -v xclip > /dev/null"), 0) << "xclip is missing (tools/install-deps.sh)";
     CrashReportRequest request;
     request.mReport = "Exception: Access Violation\r\nProduct: Caf\xE9\r\n";

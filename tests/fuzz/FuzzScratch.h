@@ -67,4 +67,21 @@ inline void Remove(const std::string& path)
     std::filesystem::remove(path, ignored);
 }
 
+// The current folder is the given one for the life of the object, and the
+// one before again afterwards: libFuzzer resolves the relative paths it was
+// given (a corpus, the jobs of -fork) against it between inputs.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : mBefore(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(mBefore); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path mBefore;
+};
+
 } // namespace fuzzscratch

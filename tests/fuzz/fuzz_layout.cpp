@@ -20,7 +20,6 @@ struct World {
     World() : folder("layout")
     {
         std::filesystem::create_directories(folder / "Layouts");
-        std::filesystem::current_path(folder.Path());
         // A tileset of 49 faces with the two matching families.
         Tileset* tileset = new Tileset();
         for (int k = 0; k < 49; ++k) {
@@ -67,7 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!fuzzscratch::WriteBytes(path, data, size))
         std::abort();
     const int before = layout.GetItemCount();
-    const bool loaded = layout.LoadLayout("f.lay");
+    bool loaded = false;
+    {
+        // Layouts are read from the current folder's "Layouts/", as the game
+        // reads them from its program folder.
+        fuzzscratch::InFolder inScratch(w.folder.Path());
+        loaded = layout.LoadLayout("f.lay");
+    }
     fuzzscratch::Remove(path);
     if (!loaded && layout.GetItemCount() != before)
         std::abort();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,10 @@ bool Near(uint32_t a, uint32_t b)
     return true;
 }
 
-TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
+TEST(SdlHostX, PresentsFramesIntoARealWindowScaledAndLetterboxed)
 {
     SdlXSession x;
-    ASSERT_TRUE(x.Started()) << kNoXServer;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
     const TempDir& dir = x.Dir();
 
     const std::string title = "KorvoSdlHostTest";
@@ -50,17 +52,25 @@ TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
         for (int x = 0; x < 320; ++x)
             frame[size_t(y) * 320 + size_t(x)] = (x < 160 ? 0x00FF0000u : 0x000000FFu) | (y < 120 ? 0u : 0x0000FF00u);
     FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), 320, 240, 320 * 4, FrameFormat::X8R8G8B8};
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(host->Present(view));
-        host->PumpEvents();
-    }
-    Shot shot = GrabWindow(dir, title, 320, 240);
-    ASSERT_EQ(shot.width, 320) << "import could not read the window";
+    bool presented = true;
+    // Presented again until the window, once mapped, shows the frame.
+    auto show = [&](const FrameView& v) {
+        return [&host, &presented, v] {
+            presented = host->Present(v) && presented;
+            host->PumpEvents();
+        };
+    };
     struct Probe {
         int x, y;
         uint32_t rgb;
     } exact[] = {{0, 0, 0xFF0000}, {159, 119, 0xFF0000}, {160, 119, 0x0000FF}, {159, 120, 0xFFFF00},
                  {160, 120, 0x00FFFF}, {319, 239, 0x00FFFF}};
+    Shot shot = GrabWindowWhen(dir, title, 320, 240, show(view), [&](const Shot& s) {
+        return std::all_of(std::begin(exact), std::end(exact),
+                           [&](const Probe& p) { return s.At(p.x, p.y) == p.rgb; });
+    });
+    ASSERT_TRUE(presented);
+    ASSERT_EQ(shot.width, 320) << "import could not read the window";
     for (const Probe& p : exact)
         EXPECT_EQ(shot.At(p.x, p.y), p.rgb) << p.x << "," << p.y;
 
@@ -71,15 +81,15 @@ TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
         for (int x = 0; x < 160; ++x)
             wide[size_t(y) * 160 + size_t(x)] = x < 80 ? 0xF800 : 0x07E0;
     FrameView wideView{reinterpret_cast<const uint8_t*>(wide.data()), 160, 60, 160 * 2, FrameFormat::R5G6B5};
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(host->Present(wideView));
-        host->PumpEvents();
-    }
-    shot = GrabWindow(dir, title, 320, 240);
-    ASSERT_EQ(shot.width, 320);
     Probe boxed[] = {{150, 10, 0x000000}, {150, 58, 0x000000}, {150, 182, 0x000000}, {10, 230, 0x000000},
                      {2, 62, 0xFF0000},   {100, 120, 0xFF0000}, {156, 177, 0xFF0000}, {164, 62, 0x00FF00},
                      {300, 120, 0x00FF00}, {317, 177, 0x00FF00}};
+    shot = GrabWindowWhen(dir, title, 320, 240, show(wideView), [&](const Shot& s) {
+        return std::all_of(std::begin(boxed), std::end(boxed),
+                           [&](const Probe& p) { return Near(s.At(p.x, p.y), p.rgb); });
+    });
+    ASSERT_TRUE(presented);
+    ASSERT_EQ(shot.width, 320);
     for (const Probe& p : boxed)
         EXPECT_TRUE(Near(shot.At(p.x, p.y), p.rgb))
             << p.x << "," << p.y << ": " << std::hex << shot.At(p.x, p.y) << " instead of " << p.rgb;
@@ -90,9 +100,9 @@ TEST(SdlHost, PresentsFramesIntoARealWindowScaledAndLetterboxed)
 // An X server whose last client leaves resets itself and turns away whoever
 // connects meanwhile: a host made right after another one closed (a second
 // display start in one process) must still find the X server.
-TEST(SdlHost, StartsOnX11AgainAfterAHostClosed)
+TEST(SdlHostX, StartsOnX11AgainAfterAHostClosed)
 {
-    SdlXSession x;
+    SdlXSession x(LastClientLeaves::Reset);
     ASSERT_TRUE(x.Started()) << kNoXServer;
     for (int start = 0; start < 4; ++start) {
         std::string error;

@@ -128,7 +128,7 @@ TEST_F(SdlHostWindowTest, SdlEventsArePumpedIntoMessages)
 
 // The display-less driver has no cursors at all, so this one runs on a
 // private X server.
-TEST(SdlHostCursor, ThePointerShapeReachesSdl)
+TEST(SdlHostCursorX, ThePointerShapeReachesSdl)
 {
     SdlXSession x;
     ASSERT_TRUE(x.Started()) << kNoXServer;
@@ -167,7 +167,7 @@ TEST(SdlHostCursor, ThePointerShapeReachesSdl)
 // Xvfb runs no window manager, so nobody carries a full-screen switch out:
 // SDL reports the desktop's size all the same, the X server does not. The
 // server's answer that no manager runs ends the wait at once.
-TEST(SdlHostFullScreen, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
+TEST(SdlHostFullScreenX, ASwitchTheDesktopDoesNotCarryOutLeavesAWindow)
 {
     SdlXSession x;
     ASSERT_TRUE(x.Started()) << kNoXServer;

@@ -31,7 +31,7 @@ intptr_t PlainProc(platform::AppWindow* window, uint32_t message, uintptr_t wPar
 
 // Xvfb offers no direct rendering: OpenGL would run in software, slow to
 // start, so the host draws with SDL's own software renderer.
-TEST(SdlX11, WithoutDirectRenderingTheHostTakesTheSoftwareRenderer)
+TEST(SdlX11X, WithoutDirectRenderingTheHostTakesTheSoftwareRenderer)
 {
     testsupport::SdlXSession x;
     ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;
@@ -81,7 +81,7 @@ bool PretendAWindowManager(SDL_Window* window)
 
 // A manager that says it supports full screen is given its time to carry the
 // switch out; one that keeps the window as it is leaves a window all the same.
-TEST(SdlX11, AWindowManagerThatKeepsTheWindowIsWaitedForAndLeavesAWindow)
+TEST(SdlX11X, AWindowManagerThatKeepsTheWindowIsWaitedForAndLeavesAWindow)
 {
     testsupport::SdlXSession x;
     ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;

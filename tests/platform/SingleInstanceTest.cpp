@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -315,6 +317,115 @@ TEST(SingleInstanceJudgement, OnlyOurOwnPrivateFolderAndOurOwnPlainFile)
         EXPECT_EQ(platform::IsPrivateFolder(c.entry, us), c.privateFolder);
         EXPECT_EQ(platform::IsOwnLockFile(c.entry, us), c.ownLockFile);
     }
+}
+
+// A control block as the kernel lays it out: each message at an aligned
+// place, its length covering its header and data.
+struct ControlMessage {
+    int type;
+    std::vector<unsigned char> data;
+};
+
+std::vector<cmsghdr> ControlBlock(const std::vector<ControlMessage>& messages)
+{
+    size_t size = 0;
+    for (const ControlMessage& m : messages)
+        size += CMSG_SPACE(m.data.size());
+    std::vector<cmsghdr> block((size + sizeof(cmsghdr) - 1) / sizeof(cmsghdr));
+    auto* at = reinterpret_cast<unsigned char*>(block.data());
+    for (const ControlMessage& m : messages) {
+        cmsghdr header{};
+        header.cmsg_len = CMSG_LEN(m.data.size());
+        header.cmsg_level = SOL_SOCKET;
+        header.cmsg_type = m.type;
+        std::memcpy(at, &header, sizeof header);
+        if (!m.data.empty())
+            std::memcpy(at + CMSG_LEN(0), m.data.data(), m.data.size());
+        at += CMSG_SPACE(m.data.size());
+    }
+    return block;
+}
+
+template <typename T>
+std::vector<unsigned char> Bytes(const T& value)
+{
+    std::vector<unsigned char> bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+ControlMessage Credentials(uint32_t user)
+{
+    ucred cred{};
+    cred.pid = 1;
+    cred.uid = user;
+    cred.gid = user;
+    return {SCM_CREDENTIALS, Bytes(cred)};
+}
+
+ControlMessage Descriptors(std::vector<int> fds)
+{
+    std::vector<unsigned char> data(fds.size() * sizeof(int));
+    if (!fds.empty())
+        std::memcpy(data.data(), fds.data(), data.size());
+    return {SCM_RIGHTS, data};
+}
+
+// Anyone may send to a holder's socket: only our own user's exact token is a
+// nudge, and whatever descriptors come along are handed back to be closed.
+TEST(NudgeDatagram, OnlyOurUsersWholeTokenIsANudgeAndPassedDescriptorsAreListed)
+{
+    const uint32_t us = 1000;
+    const std::string token = "KorvoNudge/1";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int flags;
+        std::vector<ControlMessage> control;
+        bool nudge;
+        std::vector<int> passed;
+    };
+    const Case cases[] = {
+        {"our token", token, 0, {Credentials(us)}, true, {}},
+        {"another user's", token, 0, {Credentials(1001)}, false, {}},
+        {"no credentials", token, 0, {}, false, {}},
+        {"cut short", token, MSG_TRUNC, {Credentials(us)}, false, {}},
+        {"control cut short", token, MSG_CTRUNC, {Credentials(us)}, false, {}},
+        {"a longer datagram", token + "!", 0, {Credentials(us)}, false, {}},
+        {"a shorter one", token.substr(0, 11), 0, {Credentials(us)}, false, {}},
+        {"another token", "KorvoNudge/2", 0, {Credentials(us)}, false, {}},
+        {"descriptors along", token, 0, {Credentials(us), Descriptors({7, 9})}, true, {7, 9}},
+        {"descriptors first", "x", 0, {Descriptors({11}), Credentials(us)}, false, {11}},
+        {"the last credentials count", token, 0, {Credentials(us), Credentials(0)}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<cmsghdr> block = ControlBlock(c.control);
+        size_t length = 0;
+        for (const ControlMessage& m : c.control)
+            length += CMSG_SPACE(m.data.size());
+        const platform::NudgeDatagram got =
+            platform::ReadNudgeDatagram(c.bytes, c.flags, block.data(), length, us);
+        EXPECT_EQ(got.nudge, c.nudge);
+        EXPECT_EQ(got.passedDescriptors, c.passed);
+    }
+}
+
+// The kernel never makes such a block, but nothing of it is read beyond its
+// end: a length past the end, or too short for a header, ends the walk.
+TEST(NudgeDatagram, AControlBlockThatLiesAboutItsLengthsIsReadOnlyWithinItself)
+{
+    std::vector<cmsghdr> block = ControlBlock({Descriptors({3, 4})});
+    const size_t length = CMSG_SPACE(2 * sizeof(int));
+    for (size_t lie : {size_t(0), size_t(1), CMSG_LEN(0) - 1, length + 1, size_t(1) << 40}) {
+        SCOPED_TRACE(lie);
+        block[0].cmsg_len = lie;
+        const platform::NudgeDatagram got = platform::ReadNudgeDatagram("KorvoNudge/1", 0, block.data(), length, 0);
+        EXPECT_FALSE(got.nudge);
+        EXPECT_TRUE(got.passedDescriptors.empty());
+    }
+    // A block too short for one header holds nothing.
+    EXPECT_TRUE(platform::ReadNudgeDatagram("", 0, block.data(), sizeof(cmsghdr) - 1, 0).passedDescriptors.empty());
 }
 
 // A runtime folder that fails the check is passed over for our own private one.

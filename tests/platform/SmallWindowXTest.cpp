@@ -30,7 +30,7 @@ SDL_Window* FindWindow(const char* title)
 TEST(SmallWindowX, ShowsItsFramesAndHandsBackItsOwnInput)
 {
     SdlXSession x;
-    ASSERT_TRUE(x.Started()) << kNoXServer;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
     std::string error;
     std::unique_ptr<SmallWindow> window = OpenDisplaySmallWindow("Small Test", 64, 64, 120, 80, &error);
     ASSERT_TRUE(window) << error;
@@ -47,14 +47,15 @@ TEST(SmallWindowX, ShowsItsFramesAndHandsBackItsOwnInput)
     frame.pitch = 120 * 4;
     frame.format = FrameFormat::X8R8G8B8;
     SmallWindowMessage message;
-    // Let the window map before it is drawn.
-    for (int i = 0; i < 20; ++i) {
-        while (window->NextMessage(message)) {
-        }
-        window->Present(frame);
-        SDL_Delay(10);
-    }
-    Shot shot = GrabWindow(x.Dir(), "Small Test", 120, 80);
+    // Drawn again until the window, once mapped, shows it.
+    Shot shot = GrabWindowWhen(
+        x.Dir(), "Small Test", 120, 80,
+        [&] {
+            while (window->NextMessage(message)) {
+            }
+            window->Present(frame);
+        },
+        [](const Shot& s) { return s.At(60, 40) == 0x336699u && s.At(5, 5) == 0xFF0000u; });
     ASSERT_EQ(shot.width, 120);
     EXPECT_EQ(shot.At(60, 40), 0x336699u);
     EXPECT_EQ(shot.At(5, 5), 0xFF0000u);

@@ -1,32 +1,67 @@
 // Helpers of the tests that show frames in a real window: a private X server
-// (Xvfb) on a free display number, scoped environment variables, and the
+// (Xvfb) on a free display number, waits on conditions counted in real time,
+// programs started beside the test, scoped environment variables, and the
 // window's pixels read back from the X server with ImageMagick's import.
+//
+// Window tests never sleep a fixed time: each waits on a condition (the
+// server answers, the window exists, a program wrote a line, a grab shows the
+// picture) up to kWindowWaitLimit of real time, so that a loaded machine only
+// makes them slower.
 #pragma once
 
 #include "tests/support/TestSupport.h"
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
+// How long a window test waits for anything: generous enough for a 2-core
+// machine busy with builds and other window tests.
+inline constexpr std::chrono::milliseconds kWindowWaitLimit{90000};
+
+// Asks done() again every poll until it holds or the limit of real time has
+// passed (the time done() itself takes counts too); true when it held. done()
+// is asked once more at the limit, so a slow last check still counts.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWindowWaitLimit,
+               std::chrono::milliseconds poll = std::chrono::milliseconds(50));
+
+// What the server does when its last client leaves: keep serving (-noreset),
+// or reset, as X servers may outside the tests; a reset hangs up a client
+// connecting meanwhile, such as a test polling with short-lived xdotool
+// calls. Only a test of a program's own answer to such a server wants one.
+enum class LastClientLeaves { KeepServing, Reset };
+
 // Starts Xvfb for its lifetime; Display() is "" when it could not start.
-// Xvfb picks a free display itself (-displayfd) and writes its number once
-// it accepts clients, so no polling is needed.
+// Xvfb picks the display number itself (-displayfd): it takes the first
+// number whose lock file it can create, so two servers never share one, and
+// writes the number once it listens. A server that keeps serving is also
+// asked once that a client gets through.
 class XServer {
 public:
-    explicit XServer(const TempDir& dir);
+    explicit XServer(const TempDir& dir, LastClientLeaves lastClient = LastClientLeaves::KeepServing);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& Display() const { return mDisplay; }
+    // What Xvfb wrote on its error output (why it did not start).
+    std::string Log() const { return ReadFile(mLog); }
 
 private:
-    std::string mPid;
+    pid_t mPid = -1;
     std::string mDisplay;
+    std::string mLog;
 };
+
+// One X client's connection set-up on the display (":N"), closed at once:
+// true when the server accepted it.
+bool XServerAnswers(const std::string& display);
 
 // SDL leaves process-wide state of the libraries it loads behind when it
 // quits; the leak checker, when there is one, ignores what is allocated
@@ -45,13 +80,14 @@ public:
 // when Xvfb could not start; the test then fails with kNoXServer.
 class SdlXSession {
 public:
-    SdlXSession()
-        : mServer(mDir), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
+    explicit SdlXSession(LastClientLeaves lastClient = LastClientLeaves::KeepServing)
+        : mServer(mDir, lastClient), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
           mAudio("SDL_AUDIODRIVER", "dummy")
     {
     }
     bool Started() const { return !mServer.Display().empty(); }
     const TempDir& Dir() const { return mDir; }
+    const XServer& Server() const { return mServer; }
 
 private:
     TempDir mDir;
@@ -63,6 +99,66 @@ private:
 };
 
 inline constexpr const char* kNoXServer = "Xvfb could not be started (is the xvfb package installed?)";
+
+// The text in single quotes, for a shell command.
+std::string ShellQuote(const std::string& text);
+
+// The program is on the PATH.
+bool ToolInstalled(const std::string& tool);
+
+// A program the test starts beside itself (not through a shell), its
+// standard output and error into one file; stopped (SIGTERM, then SIGKILL)
+// when the object goes while it still runs. Under AddressSanitizer the
+// program's leak checker reads the suppressions of the system libraries'
+// leaks (tools/lsan-suppressions.txt), so our own leaks still fail it.
+class ChildProgram {
+public:
+    struct Options {
+        std::vector<std::string> args;        // after the program's path
+        std::vector<std::string> environment; // "NAME=value" set over the test's own
+        std::string folder;                   // the working folder; "" keeps the test's
+    };
+    ChildProgram(const std::string& program, const Options& options, const std::string& outputFile);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // The program could be started (its output file opened, the file found).
+    bool Started() const { return mPid > 0; }
+    pid_t Pid() const { return mPid; }
+    std::string Output() const { return ReadFile(mOutput); }
+    bool Says(const std::string& text) const { return Output().find(text) != std::string::npos; }
+    // Waits until the output holds the text, or the program ended, or the limit.
+    bool WaitToSay(const std::string& text, std::chrono::milliseconds limit = kWindowWaitLimit);
+    bool Ended();
+    bool WaitToEnd(std::chrono::milliseconds limit = kWindowWaitLimit);
+    // Once ended: the exit code, or 128 + the signal that ended it.
+    std::optional<int> ExitCode() const { return mExitCode; }
+    bool Signal(int signal) const;
+
+private:
+    pid_t mPid = -1;
+    std::string mOutput;
+    std::optional<int> mExitCode;
+};
+
+// The newest window whose title matches the pattern (xdotool search --name),
+// as xdotool's window id; "" while there is none. dir keeps xdotool's answer.
+std::string NewestWindow(const std::string& display, const TempDir& dir, const std::string& titlePattern);
+
+// Runs xdotool with the arguments (commands that chain, so no "type") on the
+// display; true when it succeeded. It returns once the X server has carried
+// the commands out: xdotool itself only sends them, and a busy server may
+// still hold a key down, or a pointer move, when the next program starts.
+bool Xdotool(const std::string& display, const std::string& args);
+
+// Presses the keys (xdotool's names, such as "alt+F4" or "o k") as a user
+// would: the pointer is moved into the window's top left corner first, and
+// the keys go to the window under it. xdotool's own --window checks before each
+// key event whether the window still has the focus and otherwise sends the
+// event to the window alone, so a key whose press closed the window stayed
+// down in the server, for the next program to see.
+bool PressKeys(const std::string& display, const std::string& window, const std::string& keys);
 
 // A window's pixels, 8-bit RGB.
 struct Shot {
@@ -79,5 +175,13 @@ struct Shot {
 // The client pixels of the window with this title; an empty shot (width 0)
 // when they cannot be read or are not width x height.
 Shot GrabWindow(const TempDir& dir, const std::string& title, int width, int height);
+
+// Grabs the window, calling show() before each grab (a test that draws
+// itself presents its frame again there), until looks(shot) holds or the
+// limit passed; the last grab. A window that has just been made is mapped,
+// and shows what it is given, only a moment later on a busy server.
+Shot GrabWindowWhen(const TempDir& dir, const std::string& title, int width, int height,
+                    const std::function<void()>& show, const std::function<bool(const Shot&)>& looks,
+                    std::chrono::milliseconds limit = kWindowWaitLimit);
 
 } // namespace testsupport

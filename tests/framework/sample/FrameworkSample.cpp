@@ -8,7 +8,8 @@
 // With KORVO_SAMPLE_STATE naming a file, a line "<update> <hash>" of the
 // widgets' state (the button, the mouse, the keys typed, a random number the
 // program draws) is written there after every update, so that a recording
-// and its playback can be compared update by update.
+// and its playback can be compared update by update, and a test can see
+// updates pass.
 #include "framework/KorvoAppBase.h"
 #include "framework/Widget.h"
 #include "graphics/Graphics.h"
@@ -106,6 +107,8 @@ public:
         for (unsigned char c : state)
             hash = (hash ^ c) * 1099511628211ull;
         std::fprintf(mState, "%d %016llx\n", mUpdateCount, static_cast<unsigned long long>(hash));
+        // A test waits on the lines to see updates pass.
+        std::fflush(mState);
     }
     void HandleCommandLineParam(const std::string& name, const std::string& value) override
     {

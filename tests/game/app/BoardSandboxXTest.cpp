@@ -16,14 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -43,36 +41,6 @@ constexpr int kSettleTicks = 40;
 constexpr int kChannelTolerance = 8;
 // ...and this share of a region's pixels (in thousandths) may differ more.
 constexpr int kOutlierPerMille = 5;
-// How long the window may take to show what is asked for.
-constexpr int kShowTimeoutMs = 30000;
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    quoted += text;
-    quoted += "'";
-    return quoted;
-}
-
-bool ToolMissing(const char* tool)
-{
-    std::string probe = "command -v ";
-    probe += tool;
-    probe += " >/dev/null 2>&1";
-    return std::system(probe.c_str()) != 0;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
-
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -211,68 +179,22 @@ private:
 };
 
 // The sandbox program on the private X server, with fresh home folders;
-// ended by its process id when the test ends.
+// stopped when the test ends.
 class SandboxProcess {
 public:
-    SandboxProcess(const TempDir& dir, const std::string& display) : mDir(dir), mDisplay(display)
+    SandboxProcess(const TempDir& dir, const std::string& display)
+        : mDir(dir), mDisplay(display), mProgram(KORVO_BOARD_SANDBOX, Options(dir, display), dir / "out.txt")
     {
-        std::filesystem::create_directory(dir / "run");
-        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        std::string env = "DISPLAY=" + display;
-        env += " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
-        env += " XDG_DATA_HOME=" + Quote(dir / "data");
-        env += " XDG_CONFIG_HOME=" + Quote(dir / "config");
-        env += " XDG_RUNTIME_DIR=" + Quote(dir / "run");
-        env += " HOME=" + Quote(dir / "home");
-        std::string start = "( cd / && " + env + " " + Quote(KORVO_BOARD_SANDBOX) + " " + kLayout + " " +
-                            std::to_string(kSeed) + " > " + Quote(Out()) + " 2>&1 & echo $! > " +
-                            Quote(dir / "pid.txt") + "; wait $!; echo $? > " + Quote(dir / "rc.txt") + " ) &";
-        mStarted = std::system(start.c_str()) == 0;
-    }
-    ~SandboxProcess()
-    {
-        if (!Ended()) {
-            const std::string pid = Pid();
-            if (!pid.empty())
-                std::system(("kill " + pid + " 2>/dev/null").c_str());
-            WaitFor([this] { return Ended(); }, 10000);
-        }
     }
 
-    bool Started() const { return mStarted; }
-    std::string Out() const { return mDir / "out.txt"; }
-    std::string Output() const { return FileExists(Out()) ? ReadFile(Out()) : std::string(); }
-    bool Says(const std::string& text) const { return Output().find(text) != std::string::npos; }
-    bool Ended() const
-    {
-        const std::string rc = mDir / "rc.txt";
-        return FileExists(rc) && ReadFile(rc).find('\n') != std::string::npos;
-    }
-    std::string ExitCode() const { return ReadFile(mDir / "rc.txt"); }
-    std::string Pid() const
-    {
-        const std::string file = mDir / "pid.txt";
-        std::string pid = FileExists(file) ? ReadFile(file) : std::string();
-        return pid.substr(0, pid.find('\n'));
-    }
+    ChildProgram& Program() { return mProgram; }
+    std::string Output() const { return mProgram.Output(); }
     // The newest window under the sandbox's title; "" when there is none.
-    std::string Window() const
+    std::string Window() const { return NewestWindow(mDisplay, mDir, std::string("^") + kTitle + "$"); }
+    bool Xdotool(const std::string& args) const { return testsupport::Xdotool(mDisplay, args); }
+    bool PressKeys(const std::string& window, const std::string& keys) const
     {
-        const std::string list = mDir / "window.txt";
-        std::string find = "DISPLAY=" + mDisplay + " xdotool search --name '^" + kTitle + "$' > " + Quote(list) +
-                           " 2>/dev/null";
-        if (std::system(find.c_str()) != 0)
-            return std::string();
-        std::string ids = ReadFile(list);
-        while (!ids.empty() && ids.back() == '\n')
-            ids.pop_back();
-        return ids.substr(ids.rfind('\n') + 1);
-    }
-    bool Xdotool(const std::string& args) const
-    {
-        std::string command = "DISPLAY=" + mDisplay + " xdotool " + args;
-        return std::system(command.c_str()) == 0;
+        return testsupport::PressKeys(mDisplay, window, keys);
     }
     Shot Grab() const
     {
@@ -281,14 +203,33 @@ public:
     }
 
 private:
+    static ChildProgram::Options Options(const TempDir& dir, const std::string& display)
+    {
+        std::filesystem::create_directory(dir / "run");
+        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ChildProgram::Options options;
+        options.args = {kLayout, std::to_string(kSeed)};
+        options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "XDG_DATA_HOME=" + (dir / "data"), "XDG_CONFIG_HOME=" + (dir / "config"),
+                               "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home")};
+        options.folder = "/";
+        return options;
+    }
+
     const TempDir& mDir;
     std::string mDisplay;
-    bool mStarted = false;
+    ChildProgram mProgram;
 };
 
-// A point off the window, on the far corner of the X screen: the pointer
-// there leaves the board alone and draws no cursor into the window.
-const std::string kAway = "mousemove 1279 1023";
+// The pointer out of the way: in the window's top left corner, far from any
+// tile, so that it hovers nothing. It stays in the window once there: each
+// time it left and came back the X server and SDL exchanged crossing events,
+// and on a busy machine SDL could take a later click for one outside.
+std::string Away(const std::string& window)
+{
+    return "mousemove --window " + window + " 4 4";
+}
 
 // What one region of the window must show: one of the pictures.
 struct Expected {
@@ -304,8 +245,7 @@ struct Expected {
                                  const std::filesystem::path& keep)
 {
     std::vector<Region> last;
-    if (WaitFor(
-            [&] {
+    if (WaitUntil([&] {
                 const Shot shot = sandbox.Grab();
                 if (shot.width == 0)
                     return false;
@@ -316,8 +256,7 @@ struct Expected {
                     all = all && NearAny(last.back(), e.pictures);
                 }
                 return all;
-            },
-            kShowTimeoutMs))
+            }))
         return ::testing::AssertionSuccess();
     std::filesystem::create_directories(keep);
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
@@ -343,7 +282,8 @@ struct Expected {
 
 std::string ClickAt(const std::string& window, int x, int y)
 {
-    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1 " + kAway;
+    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1 " +
+           Away(window);
 }
 
 TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
@@ -353,16 +293,16 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
         GTEST_SKIP() << "no sandbox or no assembled program folder at " << KORVO_PROGRAM_DIR
                      << " (build the targets board_sandbox and program_folder)";
     for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (ToolMissing(tool))
+        if (!ToolInstalled(tool))
             GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick)";
     const std::filesystem::path keep = std::filesystem::absolute("board_sandbox_pictures");
     std::filesystem::remove_all(keep);
 
     TempDir dir;
     XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << kNoXServer;
+    ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
     SandboxProcess sandbox(dir, server.Display());
-    ASSERT_TRUE(sandbox.Started());
+    ASSERT_TRUE(sandbox.Program().Started());
 
     // Meanwhile the same deal off screen, and what each step must show.
     OffScreenBoard off;
@@ -420,19 +360,14 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
         EXPECT_NEAR(int(middle >> shift & 0xFF), int(boardsandbox::kBackground >> shift & 0xFF), 2) << shift;
 
     // The window.
-    ASSERT_TRUE(WaitFor([&] { return sandbox.Says("ready") || sandbox.Ended(); }, 60000)) << sandbox.Output();
-    ASSERT_TRUE(sandbox.Says("ready")) << sandbox.Output();
+    ASSERT_TRUE(sandbox.Program().WaitToSay("ready")) << sandbox.Output();
     std::string window;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = sandbox.Window();
-            return !window.empty();
-        },
-        20000))
-        << sandbox.Output();
-    // The pointer starts in the middle of the X screen; off the window it
-    // hovers nothing and draws no cursor there.
-    ASSERT_TRUE(sandbox.Xdotool(kAway));
+    ASSERT_TRUE(WaitUntil([&] {
+        window = sandbox.Window();
+        return !window.empty();
+    })) << sandbox.Output();
+    // The pointer starts in the middle of the X screen, over the board.
+    ASSERT_TRUE(sandbox.Xdotool(Away(window)));
 
     ASSERT_TRUE(Shows(sandbox, {{"face", faceBox, {face}}}, keep));
     ASSERT_TRUE(sandbox.Xdotool(ClickAt(window, ax, ay)));
@@ -441,9 +376,9 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     EXPECT_TRUE(Shows(sandbox, {{"first-place", goneA, {goneAt}}, {"second-place", goneB, {goneBt}}}, keep));
 
     // Closing the window ends the program in order.
-    ASSERT_TRUE(sandbox.Xdotool("key --window " + window + " alt+F4"));
-    ASSERT_TRUE(WaitFor([&] { return sandbox.Ended(); }, 30000)) << "the sandbox did not end: " << sandbox.Output();
-    EXPECT_EQ(sandbox.ExitCode(), "0\n") << sandbox.Output();
+    ASSERT_TRUE(sandbox.PressKeys(window, "alt+F4"));
+    ASSERT_TRUE(sandbox.Program().WaitToEnd()) << "the sandbox did not end: " << sandbox.Output();
+    EXPECT_EQ(sandbox.Program().ExitCode(), 0) << sandbox.Output();
 }
 
 } // namespace

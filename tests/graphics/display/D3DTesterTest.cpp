@@ -284,7 +284,7 @@ TEST(D3DTesterRenderers, TheTestsPassOnAHostsOwnRenderer)
 
 // The same on the renderer of a real window (under Xvfb: Mesa's software
 // OpenGL, or SDL's software renderer where OpenGL is missing).
-TEST(D3DTesterRenderers, TheTestsPassOnARealWindowsRenderer)
+TEST(D3DTesterRenderersX, TheTestsPassOnARealWindowsRenderer)
 {
     testsupport::SdlXSession x;
     if (!x.Started())

@@ -11,10 +11,10 @@ using namespace displaytest;
 
 namespace {
 
-TEST(DDInterfaceWindow, ARedrawnSceneIsWhatTheWindowShows)
+TEST(DDInterfaceWindowX, ARedrawnSceneIsWhatTheWindowShows)
 {
     testsupport::SdlXSession x;
-    ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;
+    ASSERT_TRUE(x.Started()) << testsupport::kNoXServer << "\n" << x.Server().Log();
     const testsupport::TempDir& dir = x.Dir();
 
     const std::string title = "KorvoDisplayWindowTest";
@@ -34,14 +34,24 @@ TEST(DDInterfaceWindow, ARedrawnSceneIsWhatTheWindowShows)
         auto reference = MakeReference(320, 240);
         DrawScene(screen.GetScreenImage(), sprite.get());
         DrawScene(reference.get(), sprite.get());
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_TRUE(screen.Redraw()) << screen.mErrorText;
-            host->PumpEvents();
-        }
-
-        testsupport::Shot shot = testsupport::GrabWindow(dir, title, 320, 240);
-        ASSERT_EQ(shot.width, 320) << "import could not read the window";
         const uint32_t* want = reference->GetBits();
+        // Redrawn until the window, once mapped, shows the scene.
+        bool redrawn = true;
+        testsupport::Shot shot = testsupport::GrabWindowWhen(
+            dir, title, 320, 240,
+            [&] {
+                redrawn = screen.Redraw() && redrawn;
+                host->PumpEvents();
+            },
+            [&](const testsupport::Shot& s) {
+                for (int y = 0; y < 240; ++y)
+                    for (int x = 0; x < 320; ++x)
+                        if (!NearRgb(s.At(x, y), want[y * 320 + x]))
+                            return false;
+                return true;
+            });
+        ASSERT_TRUE(redrawn) << screen.mErrorText;
+        ASSERT_EQ(shot.width, 320) << "import could not read the window";
         int mismatches = 0;
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x)
