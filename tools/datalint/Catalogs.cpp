@@ -209,10 +209,10 @@ struct Cell {
 bool ReadCell(const std::string& item, Cell& c)
 {
     numbers::NumberScanner scanner(item);
-    int* const parts[] = {&c.x, &c.y, &c.w, &c.h};
-    for (std::size_t i = 0; i < 4; ++i)
-        if ((i > 0 && !scanner.SkipChar(',')) || scanner.ReadInt(*parts[i]) == numbers::NumberStatus::NoNumber)
-            return false;
+    int parts[4] = {0, 0, 0, 0};
+    if (!scanner.ReadIntTuple(parts, 4))
+        return false;
+    c = {parts[0], parts[1], parts[2], parts[3]};
     return scanner.Position() == item.size();
 }
 
