@@ -5,6 +5,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/CRand.h"
 
+#include <algorithm>
 #include <numeric>
 
 void JewelsOnBoard::Place(int otherCount, int countedCount, const std::vector<Korvo::Point>& points,
@@ -18,7 +19,8 @@ void JewelsOnBoard::Place(int otherCount, int countedCount, const std::vector<Ko
         if (const JewelType* kind = catalog.Find(name))
             mKinds.push_back(kind);
 
-    const int total = (otherCount > 0 ? otherCount : 0) + (countedCount > 0 ? countedCount : 0);
+    const int total = static_cast<int>(std::min<long long>(
+        kMaxJewels, std::max(otherCount, 0) + static_cast<long long>(std::max(countedCount, 0))));
     if (!points.empty() && !mKinds.empty() && total > 0) {
         std::vector<int> order(points.size());
         std::iota(order.begin(), order.end(), 0);

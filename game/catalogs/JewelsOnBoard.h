@@ -45,13 +45,18 @@ public:
     static constexpr int kFoundFadeTicks = 20;
     // A jewel must show more than this alpha to be collected.
     static constexpr int kClickableAlpha = 20;
+    // The most jewels one level places, whatever its stage file asks: far
+    // more than a background has points, and few enough to keep in memory.
+    static constexpr int kMaxJewels = 1000;
 
     // Places otherCount + countedCount jewels (the first countedCount of
     // them counted) of the named kinds over the points, each centred on a
     // point taken in a shuffled order (points are reused when the jewels
     // outnumber them), each of a kind drawn at random; then shuffles the
     // list. Names the catalog does not know are dropped; with no kind or no
-    // point left nothing is placed. Every jewel starts invisible, waiting.
+    // point left nothing is placed. A negative count places none of its
+    // sort, and no more than kMaxJewels are placed in all. Every jewel
+    // starts invisible, waiting.
     void Place(int otherCount, int countedCount, const std::vector<Korvo::Point>& points,
                const std::vector<std::string>& names, const JewelCatalog& catalog);
     // One update tick: the first wait counts down, and when it runs out

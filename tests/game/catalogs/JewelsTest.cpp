@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <utility>
@@ -154,6 +155,7 @@ TEST_F(Jewels, PlacesNoneWithoutPointsKindsOrCounts)
         {"only unknown kinds", 2, 3, true, {"opal", "Ruby"}, 0, 0},
         {"no jewels to find", 0, 0, true, {"ruby"}, 0, 1},
         {"fewer than none", -4, 2, true, {"ruby"}, 2, 1},
+        {"a stage asking for billions", INT_MAX, INT_MAX, true, {"ruby"}, JewelsOnBoard::kMaxJewels, 1},
         {"unknown kinds dropped", 1, 1, true, {"opal", "pearl", "jade"}, 2, 1},
     };
     for (const auto& c : cases) {
