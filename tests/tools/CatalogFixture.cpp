@@ -22,7 +22,7 @@ void Png(const std::string& path, int width, int height)
     picture.mHeight = height;
     picture.mBits = static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(width) * height, sizeof(uint32_t)));
     for (int i = 0; i < width * height; ++i)
-        picture.mBits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+        picture.mBits[i] = 0xFF000000u | (static_cast<uint32_t>(i) * 0x010203u);
     EXPECT_TRUE(Korvo::ImageLib::WritePNGImage(path, picture)) << path;
 }
 
