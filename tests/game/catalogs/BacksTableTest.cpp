@@ -4,7 +4,7 @@
 #include "game/catalogs/BacksTable.h"
 #include "core/IniFile.h"
 #include "graphics/MemoryImage.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/game/catalogs/RunningApp.h"
 
 #include <gtest/gtest.h>
 
@@ -88,17 +88,14 @@ TEST(Backs, APointThatIsNotXYIsLeftOutAndTheRestKept)
 struct BacksOnShow : ::testing::Test {
     BacksOnShow()
     {
-        app.mChangeDirTo = env.mDir.Path();
-        app.Init();
-        WritePicture(env.mDir / "images/backs/pond.png", 8, 6);
-        WritePicture(env.mDir / "images/backs/hill.png", 4, 3);
-        testsupport::WriteFile(env.mDir / "backs.txt", "[pond]\r\nImage=pond\r\n[hill]\r\nImage=hill\r\n"
+        WritePicture(running.env.mDir / "images/backs/pond.png", 8, 6);
+        WritePicture(running.env.mDir / "images/backs/hill.png", 4, 3);
+        testsupport::WriteFile(running.env.mDir / "backs.txt", "[pond]\r\nImage=pond\r\n[hill]\r\nImage=hill\r\n"
                                                        "[pond2]\r\nImage=pond\r\n[lost]\r\nImage=lost\r\n");
         table.Load("backs.txt");
     }
 
-    AppEnvironment env;
-    TestKorvoApp app;
+    RunningApp running;
     BacksTable table;
 };
 

@@ -6,7 +6,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/DebugOutput.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/game/catalogs/RunningApp.h"
 #include "tests/support/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,13 +145,10 @@ TEST(ClothesCatalog, AFileThatCannotBeReadLeavesItEmpty)
 
 TEST(ClothesCatalog, PicturesComeFromImagesClothesAndAnItemThatCannotBeDrawnSaysSoOnce)
 {
-    KorvoTest::AppEnvironment env;
-    KorvoTest::TestKorvoApp app;
-    app.mChangeDirTo = env.mDir.Path();
-    app.Init();
-    KorvoTest::WritePicture(env.mDir / "images/clothes/girl.png", 30, 60);
-    KorvoTest::WritePicture(env.mDir / "images/clothes/cap.png", 8, 8);
-    testsupport::WriteFile(env.mDir / "clothes.txt", "[girl]\r\nImageRoom=girl\r\nDrawInfo=0,0,0,0,0,0\r\n"
+    RunningApp running;
+    KorvoTest::WritePicture(running.env.mDir / "images/clothes/girl.png", 30, 60);
+    KorvoTest::WritePicture(running.env.mDir / "images/clothes/cap.png", 8, 8);
+    testsupport::WriteFile(running.env.mDir / "clothes.txt", "[girl]\r\nImageRoom=girl\r\nDrawInfo=0,0,0,0,0,0\r\n"
                                                      "[cap]\r\nImageRoom=cap\r\n"
                                                      "[lost]\r\nImageRoom=lost\r\nDrawInfo=0,0,0,0,0,0\r\n"
                                                      "[ring]\r\nImageRoom=IMAGE_RING_RED\r\nDrawInfo=1,1,0,0,0,0\r\n");

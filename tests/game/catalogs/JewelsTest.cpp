@@ -5,7 +5,7 @@
 #include "game/catalogs/JewelsOnBoard.h"
 #include "graphics/MemoryImage.h"
 #include "platform/CRand.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/game/catalogs/RunningApp.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,9 @@ TEST(JewelKinds, OneKindPerSectionWithItsImageNameAndPlace)
 
 TEST(JewelKinds, APictureIsAResourceByItsIdNameOrAFileUnderImagesJewels)
 {
-    KorvoTest::AppEnvironment env;
-    KorvoTest::TestKorvoApp app;
-    app.mChangeDirTo = env.mDir.Path();
-    app.Init();
-    KorvoTest::WritePicture(env.mDir / "images/jewels/ruby.png", 12, 9);
-    testsupport::WriteFile(env.mDir / "jewels.txt",
+    RunningApp running;
+    KorvoTest::WritePicture(running.env.mDir / "images/jewels/ruby.png", 12, 9);
+    testsupport::WriteFile(running.env.mDir / "jewels.txt",
                            "[ruby]\r\nImage=ruby\r\n[ring]\r\nImage=IMAGE_RING_RED\r\n[lost]\r\nImage=lost\r\n");
     JewelCatalog catalog;
     catalog.Load("jewels.txt");
