@@ -29,7 +29,7 @@ set(order
   framework              # application, main loop, widgets, resources
   game/base              # resource ids, texts, sounds by name, the application seam
   game/effects           # drawable objects, pictures, sprites, animations, particles
-  game/catalogs          # stages, tilesets, music lists, characters
+  game/catalogs          # stages, tilesets, music lists, characters, backgrounds, jewels, clothes
   game/board/layout      # the tile-layout engine
   game/profile           # players, progress, scores
   game/ui                # screen and pop-up bases, styles, UI files, widgets, dialogs

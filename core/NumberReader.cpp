@@ -183,6 +183,14 @@ bool NumberScanner::SkipSeparator(std::string_view separators)
     return false;
 }
 
+bool NumberScanner::ReadIntTuple(int* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if ((i > 0 && !SkipChar(',')) || ReadInt(out[i]) == NumberStatus::NoNumber)
+            return false;
+    return true;
+}
+
 bool NumberScanner::AtEnd() const
 {
     for (std::size_t i = mAt; i < mText.size(); ++i)

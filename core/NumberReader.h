@@ -46,6 +46,12 @@ public:
     // lo is above 0, else to 0).
     NumberStatus ReadFloat(float& out, float lo = -FLT_MAX, float hi = FLT_MAX);
 
+    // count numbers as a scanf format "%d,%d,..." of that many reads them:
+    // each after the first right behind a comma that follows the number
+    // before it. False when one is missing; out then holds the numbers read
+    // before the fault. Whatever follows the last number is left unread.
+    bool ReadIntTuple(int* out, std::size_t count);
+
     void SkipSpace();
     // Steps past c when it is the very next character (no white space
     // skipped), as a scanf format's literal character matches.

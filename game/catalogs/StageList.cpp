@@ -27,8 +27,12 @@ int AtoI(const std::string& text) { return numbers::LeadingInt(text); }
 bool ReadPair(const std::string& piece, int& first, int& second)
 {
     numbers::NumberScanner scanner(piece);
-    return scanner.ReadInt(first) != numbers::NumberStatus::NoNumber && scanner.SkipChar(',') &&
-           scanner.ReadInt(second) != numbers::NumberStatus::NoNumber;
+    int pair[2] = {0, 0};
+    if (!scanner.ReadIntTuple(pair, 2))
+        return false;
+    first = pair[0];
+    second = pair[1];
+    return true;
 }
 
 std::string TrimmedBlanks(const std::string& text)

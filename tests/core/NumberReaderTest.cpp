@@ -108,6 +108,34 @@ TEST(NumberScanner, WalksAListItemByItem)
     EXPECT_TRUE(pair.AtEnd());
 }
 
+TEST(NumberScanner, ReadsCommaTuplesAsAScanfFormatDoes)
+{
+    struct Case {
+        const char* text;
+        std::size_t count;
+        bool read;
+        std::vector<int> values; // as far as they were read
+        bool atEnd;
+    };
+    const Case cases[] = {
+        {"10,20", 2, true, {10, 20}, true},
+        {" -3, 4 ", 2, true, {-3, 4}, true},
+        {"1,2,3,4,5,6;next", 6, true, {1, 2, 3, 4, 5, 6}, false},
+        // The comma must stand right behind the number before it.
+        {"7 ,8", 2, false, {7, 0}, false},
+        {"7,", 2, false, {7, 0}, true},
+        {"x,1", 2, false, {0, 0}, false},
+        {"", 1, false, {0}, true},
+    };
+    for (const Case& c : cases) {
+        NumberScanner scanner(c.text);
+        std::vector<int> values(c.count, 0);
+        EXPECT_EQ(scanner.ReadIntTuple(values.data(), c.count), c.read) << c.text;
+        EXPECT_EQ(values, c.values) << c.text;
+        EXPECT_EQ(scanner.AtEnd(), c.atEnd) << c.text;
+    }
+}
+
 TEST(NumberScanner, NeverReadsPastTheTextItIsGiven)
 {
     // A view into a longer buffer: the digits after its end are not its own.

@@ -22,7 +22,7 @@ void Png(const std::string& path, int width, int height)
     picture.mHeight = height;
     picture.mBits = static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(width) * height, sizeof(uint32_t)));
     for (int i = 0; i < width * height; ++i)
-        picture.mBits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+        picture.mBits[i] = 0xFF000000u | (static_cast<uint32_t>(i) * 0x010203u);
     EXPECT_TRUE(Korvo::ImageLib::WritePNGImage(path, picture)) << path;
 }
 
@@ -49,6 +49,10 @@ void WriteCatalogs(const std::string& dir)
     Png(at("images/strip.png"), 64, 16);
     Png(at("images/pers/Ann.png"), 8, 8);
     Png(at("images/map/Ann.png"), 8, 8);
+    Png(at("images/backs/p.png"), 1024, 768);
+    Png(at("images/backs/small.png"), 8, 8);
+    Png(at("images/jewels/g.png"), 8, 8);
+    Png(at("images/clothes/girl.png"), 8, 8);
 
     testsupport::WriteFile(at("tilesets/tilesets.set"), "[Tilesets]\r\n0=tilesets/a.set\r\n");
     testsupport::WriteFile(at("tilesets/a.set"), TilesetText(49));
@@ -69,11 +73,18 @@ void WriteCatalogs(const std::string& dir)
     testsupport::WriteFile(at("stages/stagessimple.txt"), "[Stages]\r\n01=stages/s2.txt\r\n");
     testsupport::WriteFile(at("stages/s1.txt"), "[Main]\r\nName=Stage\r\nPers=Ann\r\nPersAppear=1\r\n"
                                                 "[Level01]\r\nName=Level\r\nLayout=A.lay\r\nTime=5\r\nType=0\r\n");
-    testsupport::WriteFile(at("stages/s2.txt"), "[Main]\r\nName=Stage\r\n[Level01]\r\nName=Level\r\nLayout=A.lay\r\n");
+    testsupport::WriteFile(at("stages/s2.txt"), "[Main]\r\nName=Stage\r\nBack=p\r\nJewels=gem,ring\r\nClothes=hat\r\n"
+                                                "[Level01]\r\nName=Level\r\nLayout=A.lay\r\n");
     // The layout both levels name: one pair on one layer.
     testsupport::WriteFile(at("Layouts/A.lay"), "[info]\r\nLAYOUTNAME=A\r\nITEMSCOUNT=2\r\nLAYERCOUNT=1\r\n"
                                                 "ROWCOUNT=2\r\nCOLCOUNT=4\r\n0=0;0;0;1;0\r\n1=0;0;2;1;0\r\n");
     testsupport::WriteFile(at("data/Pers.txt"), "[Ann]\r\nX=1\r\nY=2\r\nMapX=3\r\nMapY=4\r\n");
+    testsupport::WriteFile(at("data/backs.txt"), "[p]\r\nImage=p\r\nPoints=10,20;30,40\r\n");
+    testsupport::WriteFile(at("data/jewels.txt"), "[gem]\r\nImage=g\r\n[ring]\r\nImage=IMAGE_RING_RED\r\n");
+    testsupport::WriteFile(at("data/clothes.txt"), "[Main]\r\n0=body\r\n1=head\r\n"
+                                                   "[girl]\r\nCategory=body\r\nImageRoom=girl\r\nDrawInfo=0,0,0,0,0,0\r\n"
+                                                   "[hat]\r\nCategory=head\r\nImageRoom=IMAGE_CLOTHES_HAT\r\n"
+                                                   "DrawInfo=1,2,0,0,0,0\r\nDeleteItems=girl\r\nCount=5\r\n");
 }
 
 } // namespace catalogfixture

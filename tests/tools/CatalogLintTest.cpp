@@ -52,7 +52,8 @@ TEST(DatalintCatalogs, CleanCatalogsPass)
     Folder folder;
     datalint::Report report;
     for (Check check : {datalint::CheckTilesets, datalint::CheckSprites, datalint::CheckMusicList,
-                        datalint::CheckStageLists, datalint::CheckCharacters})
+                        datalint::CheckStageLists, datalint::CheckCharacters, datalint::CheckBackgrounds,
+                        datalint::CheckJewels, datalint::CheckClothes})
         check(folder.Path(), report);
     EXPECT_TRUE(report.Clean()) << Dump(report);
 }
@@ -180,7 +181,62 @@ INSTANTIATE_TEST_SUITE_P(
                    datalint::CheckStageLists, "stages/s1.txt", 9, "Type 3 is not 0, 1 or 2"},
         SpoiltCase{"character_map_picture_missing",
                    [](const Folder& f) { f.Remove("images/map/Ann.png"); },
-                   datalint::CheckCharacters, "data/Pers.txt", 1, "picture 'images/map/Ann' not found"}),
+                   datalint::CheckCharacters, "data/Pers.txt", 1, "picture 'images/map/Ann' not found"},
+        SpoiltCase{"stage_unknown_background",
+                   [](const Folder& f) { f.Replace("stages/s2.txt", "Back=p", "Back=q"); },
+                   datalint::CheckStageLists, "stages/s2.txt", 3, "Back 'q' is not a background of data/backs.txt"},
+        SpoiltCase{"stage_unknown_jewel_kind",
+                   [](const Folder& f) { f.Replace("stages/s2.txt", "Jewels=gem,ring", "Jewels=gem,opal"); },
+                   datalint::CheckStageLists, "stages/s2.txt", 4, "Jewels 'opal' is not a jewel kind of data/jewels.txt"},
+        SpoiltCase{"stage_clothes_category_for_an_item",
+                   [](const Folder& f) { f.Replace("stages/s2.txt", "Clothes=hat", "Clothes=hat,Main"); },
+                   datalint::CheckStageLists, "stages/s2.txt", 5, "Clothes 'Main' is not a clothes item"},
+        // Backgrounds, jewels, clothes.
+        SpoiltCase{"back_picture_missing",
+                   [](const Folder& f) { f.Replace("data/backs.txt", "Image=p", "Image=gone"); },
+                   datalint::CheckBackgrounds, "data/backs.txt", 2, "picture 'images/backs/gone' not found"},
+        SpoiltCase{"back_picture_not_screen_size",
+                   [](const Folder& f) { f.Replace("data/backs.txt", "Image=p", "Image=small"); },
+                   datalint::CheckBackgrounds, "data/backs.txt", 2, "is 8 x 8; backgrounds fill the 1024 x 768 screen"},
+        SpoiltCase{"back_point_not_xy",
+                   [](const Folder& f) { f.Replace("data/backs.txt", "30,40", "30 40"); },
+                   datalint::CheckBackgrounds, "data/backs.txt", 3, "point '30 40' is not x,y"},
+        SpoiltCase{"back_point_outside",
+                   [](const Folder& f) { f.Replace("data/backs.txt", "30,40", "1024,40"); },
+                   datalint::CheckBackgrounds, "data/backs.txt", 3, "point 1024,40 lies outside the 1024 x 768 screen"},
+        SpoiltCase{"back_without_points",
+                   [](const Folder& f) { f.Replace("data/backs.txt", "10,20;30,40", ""); },
+                   datalint::CheckBackgrounds, "data/backs.txt", 3, "has no jewel Points"},
+        SpoiltCase{"jewel_picture_missing",
+                   [](const Folder& f) { f.Replace("data/jewels.txt", "Image=g", "Image=h"); },
+                   datalint::CheckJewels, "data/jewels.txt", 2, "jewel kind [gem] picture 'images/jewels/h' not found"},
+        SpoiltCase{"jewel_picture_unnamed",
+                   [](const Folder& f) { f.Replace("data/jewels.txt", "Image=g\r\n", ""); },
+                   datalint::CheckJewels, "data/jewels.txt", 1, "jewel kind [gem] picture is not named"},
+        SpoiltCase{"clothes_without_base_figure",
+                   [](const Folder& f) {
+                       f.Replace("data/clothes.txt", "[girl]", "[doll]");
+                       f.Replace("data/clothes.txt", "DeleteItems=girl", "DeleteItems=doll");
+                   },
+                   datalint::CheckClothes, "data/clothes.txt", 1, "has no item [girl]"},
+        SpoiltCase{"clothes_unknown_category",
+                   [](const Folder& f) { f.Replace("data/clothes.txt", "Category=head", "Category=hair"); },
+                   datalint::CheckClothes, "data/clothes.txt", 9, "[hat] Category 'hair' is not one of [Main]'s"},
+        SpoiltCase{"clothes_picture_missing",
+                   [](const Folder& f) { f.Replace("data/clothes.txt", "ImageRoom=girl", "ImageRoom=gone"); },
+                   datalint::CheckClothes, "data/clothes.txt", 6, "[girl] picture 'images/clothes/gone' not found"},
+        SpoiltCase{"clothes_place_short",
+                   [](const Folder& f) { f.Replace("data/clothes.txt", "DrawInfo=1,2,0,0,0,0", "DrawInfo=1,2,0,0,0"); },
+                   datalint::CheckClothes, "data/clothes.txt", 11, "DrawInfo piece '1,2,0,0,0' is not six numbers"},
+        SpoiltCase{"clothes_without_place",
+                   [](const Folder& f) { f.Replace("data/clothes.txt", "DrawInfo=1,2,0,0,0,0\r\n", ""); },
+                   datalint::CheckClothes, "data/clothes.txt", 8, "[hat] has no DrawInfo"},
+        SpoiltCase{"clothes_deletes_no_item",
+                   [](const Folder& f) { f.Replace("data/clothes.txt", "DeleteItems=girl", "DeleteItems=girl,cape"); },
+                   datalint::CheckClothes, "data/clothes.txt", 12, "DeleteItems names 'cape', which is no item"},
+        SpoiltCase{"clothes_free",
+                   [](const Folder& f) { f.Replace("data/clothes.txt", "Count=5", "Count=0"); },
+                   datalint::CheckClothes, "data/clothes.txt", 13, "Count '0' is not a number of jewels above 0"}),
     [](const ::testing::TestParamInfo<SpoiltCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/datagen/Art.h"
 
 #include "tools/datagen/BoardArt.h"
+#include "tools/datagen/Scenery.h"
 
 #include <algorithm>
 #include <array>
@@ -13,27 +14,16 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// A small fixed pseudo-random sequence, so every build draws the same pictures.
-struct Dice {
-    uint32_t state;
-    explicit Dice(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
-    float Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / 16777216.0f;
-    }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-};
+} // namespace
 
 // ---------------------------------------------------------------- building blocks
 
-void Glow(Canvas& c, float cx, float cy, float r, const Rgba& colour, float strength = 1.0f)
+void Glow(Canvas& c, float cx, float cy, float r, const Rgba& colour, float strength)
 {
     c.Fill(Circle(cx, cy, r), Radial(cx, cy, r, WithAlpha(colour, strength), WithAlpha(colour, 0)), 1.0f);
 }
 
-void Panel(Canvas& c, float x, float y, float w, float h, float radius, bool header = false,
-           const Rgba& face = pal::kIvory)
+void Panel(Canvas& c, float x, float y, float w, float h, float radius, bool header, const Rgba& face)
 {
     const Sdf outer = RoundRect(x, y, w, h, radius);
     c.Shadow(outer, 0, 3, 6, 0.35f);
@@ -125,7 +115,7 @@ void Landscape(Canvas& c, uint32_t seed, float sunX, float horizon, const Rgba& 
 }
 
 // A mahjong tile seen from the front, with a simple pip pattern.
-void Tile(Canvas& c, float x, float y, float w, float h, int pattern, float opacity = 1.0f)
+void Tile(Canvas& c, float x, float y, float w, float h, int pattern, float opacity)
 {
     const float r = w * 0.14f;
     const float depth = w * 0.08f;
@@ -154,7 +144,7 @@ void Tile(Canvas& c, float x, float y, float w, float h, int pattern, float opac
 }
 
 // A stylised girl: hair, face, dress and arms. `pose` moves the arms.
-void Girl(Canvas& c, float cx, float top, float height, const Rgba& dress, float pose = 0.0f, bool body = true)
+void Girl(Canvas& c, float cx, float top, float height, const Rgba& dress, float pose, bool body)
 {
     const float u = height / 10.0f;
     const float headY = top + u * 1.2f;
@@ -190,7 +180,7 @@ void Girl(Canvas& c, float cx, float top, float height, const Rgba& dress, float
     c.Fill(Circle(cx + u * 0.45f, headY + u * 0.35f, u * 0.14f), WithAlpha(pal::kRed, 0.25f), 2.0f);
 }
 
-void Wing(Canvas& c, float rootX, float rootY, float span, float lift, bool left, const Rgba& colour, float opacity = 0.85f)
+void Wing(Canvas& c, float rootX, float rootY, float span, float lift, bool left, const Rgba& colour, float opacity)
 {
     const float s = left ? -1.0f : 1.0f;
     Sdf upper = Ellipse(rootX + s * span * 0.5f, rootY - span * 0.25f * lift, span * 0.52f, span * 0.3f);
@@ -225,6 +215,8 @@ void Sparkle(Canvas& c, float cx, float cy, float r, const Rgba& colour)
     c.Fill(Star(cx, cy, r * 0.95f, r * 0.16f, 4), Radial(cx, cy, r, Hex(0xFFFFFF), WithAlpha(colour, 0.2f)), 1.0f);
     c.Fill(Circle(cx, cy, r * 0.15f), Hex(0xFFFFFF));
 }
+
+namespace {
 
 void Jar(Canvas& c, float x, float y, float w, float h)
 {

@@ -5,7 +5,8 @@
 //
 // Writes below FOLDER every picture of the resource manifest (PNG, drawn from
 // shapes), the pictures the data files name (the tile faces with their
-// DejaVu numerals and symbols, the character), the interface sounds (WAV),
+// DejaVu numerals and symbols, the character, the level backgrounds and the
+// jewels), the interface sounds (WAV),
 // the menu tune and the board's music (Ogg Vorbis) and the
 // image fonts the hand-written files do not carry (rendered from the DejaVu
 // outline fonts found in the --dejavu folder). The same build writes the same
@@ -13,6 +14,7 @@
 // board lays them out, for judging the tiles by eye.
 #include "tools/datagen/Art.h"
 #include "tools/datagen/BoardArt.h"
+#include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/Sound.h"
 #include "tools/fontgen/FontGen.h"
 
@@ -202,7 +204,7 @@ int main(int argc, char** argv)
         if (!sheet.empty())
             return MakeSheet(sheet, dejavu) ? 0 : 1;
         if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
-            !MakeSounds(out) || !MakeFonts(out, dejavu))
+            !MakeImages(out, datagen::CatalogImages()) || !MakeSounds(out) || !MakeFonts(out, dejavu))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

@@ -1,5 +1,6 @@
 // The checks of the board's catalogs: tilesets, sprite and animation files,
-// the music list, the stage lists and the characters. Each file is read with
+// the music list, the stage lists, the characters, the backgrounds, the jewel
+// kinds and the clothes. Each file is read with
 // the game's ini reader (so sections and keys come in the game's order), and
 // a finding points at the line of the section or key concerned.
 #include "tools/datalint/Datalint.h"
@@ -9,6 +10,11 @@
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
 #include "core/StringUtil.h"
+#include "game/base/ResourceIds.h"
+#include "game/catalogs/BacksTable.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/ClothesDoll.h"
+#include "game/catalogs/JewelCatalog.h"
 #include "graphics/ImageLib.h"
 
 #include <climits>
@@ -25,6 +31,12 @@ namespace {
 constexpr const char* kTilesetList = "tilesets/tilesets.set";
 constexpr const char* kMusicList = "sounds/music/music.txt";
 constexpr const char* kCharacters = "data/Pers.txt";
+constexpr const char* kBackgrounds = "data/backs.txt";
+constexpr const char* kJewels = "data/jewels.txt";
+constexpr const char* kClothes = "data/clothes.txt";
+// Backgrounds fill the game's screen.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 constexpr const char* kShuffleAnim = "data/shuffle.anim"; // compared in lower case
 // The files the board loads by fixed name.
 constexpr const char* kBoardSpriteFiles[] = {"data/over.anim", "data/Shuffle.anim", "data/shadow.spr"};
@@ -136,6 +148,37 @@ bool ImageSize(const std::string& programDir, const std::string& rel, int& width
     return true;
 }
 
+// What is wrong with a picture a catalog names either by a resource id's
+// name (the manifest's check covers those) or as a file under folder; empty
+// when nothing is.
+std::string NamedPictureProblem(const std::string& programDir, const std::string& folder, const std::string& name)
+{
+    if (name.empty())
+        return "is not named";
+    if (GetResourceIdByName(name) < RESOURCE_ID_MAX)
+        return std::string();
+    const std::string problem = ImageProblem(programDir, folder + name);
+    return problem.empty() ? problem : "'" + folder + name + "' " + problem;
+}
+
+// The ';'-separated pieces of a value, each exactly count comma-separated
+// numbers; false for the first piece that is not, which goes to bad.
+bool ReadWholeTuples(const std::string& value, std::size_t count, std::vector<std::vector<int>>& out, std::string& bad)
+{
+    std::vector<std::string> pieces;
+    Korvo::SplitString(value.c_str(), ';', pieces);
+    for (const std::string& piece : pieces) {
+        std::vector<int> numbers(count, 0);
+        numbers::NumberScanner scanner(piece);
+        if (!scanner.ReadIntTuple(numbers.data(), count) || !scanner.AtEnd()) {
+            bad = piece;
+            return false;
+        }
+        out.push_back(std::move(numbers));
+    }
+    return true;
+}
+
 // --- Tilesets -------------------------------------------------------------------------------------------
 
 void CheckTileset(const std::string& programDir, const std::string& rel, Report& report)
@@ -209,10 +252,10 @@ struct Cell {
 bool ReadCell(const std::string& item, Cell& c)
 {
     numbers::NumberScanner scanner(item);
-    int* const parts[] = {&c.x, &c.y, &c.w, &c.h};
-    for (std::size_t i = 0; i < 4; ++i)
-        if ((i > 0 && !scanner.SkipChar(',')) || scanner.ReadInt(*parts[i]) == numbers::NumberStatus::NoNumber)
-            return false;
+    int parts[4] = {0, 0, 0, 0};
+    if (!scanner.ReadIntTuple(parts, 4))
+        return false;
+    c = {parts[0], parts[1], parts[2], parts[3]};
     return scanner.Position() == item.size();
 }
 
@@ -370,15 +413,39 @@ void CheckAnimation(const std::string& programDir, const std::string& rel, Repor
 
 // --- Stages and characters ------------------------------------------------------------------------------
 
-// The character names of the catalog (exact bytes, as the game looks them up).
-bool CharacterNames(const std::string& programDir, std::set<std::string>& names)
+// The section names of a catalog (exact bytes, as the game looks them up);
+// false when it cannot be read.
+bool SectionNamesOf(const std::string& programDir, const std::string& rel, std::set<std::string>& names)
 {
     IniText file;
-    if (!file.Load(programDir, kCharacters))
+    if (!file.Load(programDir, rel))
         return false;
     for (const std::string& name : file.SectionNames())
         names.insert(name);
     return true;
+}
+
+// A name a stage's key gives must be one of a catalog's sections (the
+// clothes catalog's [Main] holds categories, not an item).
+void CheckStageNames(const std::string& programDir, const std::string& rel, IniText& file, const std::string& key,
+                     const std::string& catalog, const std::string& what, Report& report)
+{
+    IniSection* main = file.Section("Main");
+    std::vector<std::string> wanted;
+    if (main != nullptr)
+        Korvo::SplitString(Value(*main, key).c_str(), ',', wanted);
+    if (wanted.empty())
+        return;
+    std::set<std::string> names;
+    if (!SectionNamesOf(programDir, catalog, names)) {
+        report.Error(rel, file.KeyLine("Main", key), key + " names " + what + "s but " + catalog + " cannot be read");
+        return;
+    }
+    if (catalog == kClothes)
+        names.erase(ClothesCatalog::kCategorySection);
+    for (const std::string& name : wanted)
+        if (names.count(name) == 0)
+            report.Error(rel, file.KeyLine("Main", key), key + " '" + name + "' is not a " + what + " of " + catalog);
 }
 
 void CheckStageFile(const std::string& programDir, const std::string& rel, Report& report)
@@ -410,11 +477,14 @@ void CheckStageFile(const std::string& programDir, const std::string& rel, Repor
     const std::string pers = main != nullptr ? Value(*main, "Pers") : std::string();
     if (!pers.empty()) {
         std::set<std::string> names;
-        if (!CharacterNames(programDir, names))
+        if (!SectionNamesOf(programDir, kCharacters, names))
             report.Error(rel, file.KeyLine("Main", "Pers"), "Pers '" + pers + "' but " + kCharacters + " cannot be read");
         else if (names.count(pers) == 0)
             report.Error(rel, file.KeyLine("Main", "Pers"), "Pers '" + pers + "' is not a character of " + kCharacters);
     }
+    CheckStageNames(programDir, rel, file, "Back", kBackgrounds, "background", report);
+    CheckStageNames(programDir, rel, file, "Jewels", kJewels, "jewel kind", report);
+    CheckStageNames(programDir, rel, file, "Clothes", kClothes, "clothes item", report);
 }
 
 void CheckStageList(const std::string& programDir, const std::string& list, Report& report)
@@ -543,6 +613,132 @@ void CheckCharacters(const std::string& programDir, Report& report)
             if (!problem.empty())
                 report.Error(kCharacters, file.SectionLine(name), "character '" + name + "' picture '" + folder + name + "' " + problem);
         }
+    }
+}
+
+void CheckBackgrounds(const std::string& programDir, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, kBackgrounds)) {
+        report.Error(kBackgrounds, 0, "not found");
+        return;
+    }
+    const std::vector<std::string> names = file.SectionNames();
+    if (names.empty())
+        report.Error(kBackgrounds, 1, "has no background");
+    for (const std::string& name : names) {
+        IniSection& section = *file.ini.GetSection(name);
+        const std::string what = "background [" + name + "]";
+        const std::string image = Value(section, "Image");
+        int width = 0, height = 0;
+        const std::string picture = BacksTable::kImageFolder + image;
+        if (image.empty()) {
+            report.Error(kBackgrounds, file.SectionLine(name), what + " names no Image");
+        } else if (const std::string problem = ImageProblem(programDir, picture); !problem.empty()) {
+            report.Error(kBackgrounds, file.KeyLine(name, "Image"), what + " picture '" + picture + "' " + problem);
+        } else if (ImageSize(programDir, picture, width, height) && (width != kScreenWidth || height != kScreenHeight)) {
+            report.Error(kBackgrounds, file.KeyLine(name, "Image"),
+                         what + " picture '" + picture + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+                             "; backgrounds fill the " + std::to_string(kScreenWidth) + " x " +
+                             std::to_string(kScreenHeight) + " screen");
+        }
+
+        const int pointsLine = file.KeyLine(name, "Points");
+        std::vector<std::string> pieces;
+        Korvo::SplitString(Value(section, "Points").c_str(), ';', pieces);
+        if (pieces.empty())
+            report.Error(kBackgrounds, pointsLine, what + " has no jewel Points: its levels place no jewels");
+        for (const std::string& piece : pieces) {
+            Korvo::Point point;
+            if (!ReadBackPoint(piece, point, true)) {
+                report.Error(kBackgrounds, pointsLine, what + " point '" + piece + "' is not x,y");
+                break;
+            }
+            if (point.mX < 0 || point.mY < 0 || point.mX >= kScreenWidth || point.mY >= kScreenHeight) {
+                report.Error(kBackgrounds, pointsLine,
+                             what + " point " + std::to_string(point.mX) + "," + std::to_string(point.mY) +
+                                 " lies outside the " + std::to_string(kScreenWidth) + " x " +
+                                 std::to_string(kScreenHeight) + " screen");
+                break;
+            }
+        }
+    }
+}
+
+void CheckJewels(const std::string& programDir, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, kJewels)) {
+        report.Error(kJewels, 0, "not found");
+        return;
+    }
+    const std::vector<std::string> names = file.SectionNames();
+    if (names.empty())
+        report.Error(kJewels, 1, "has no jewel kind");
+    for (const std::string& name : names) {
+        const std::string image = Value(*file.ini.GetSection(name), "Image");
+        const std::string problem = NamedPictureProblem(programDir, JewelCatalog::kImageFolder, image);
+        if (!problem.empty())
+            report.Error(kJewels, image.empty() ? file.SectionLine(name) : file.KeyLine(name, "Image"),
+                         "jewel kind [" + name + "] picture " + problem);
+    }
+}
+
+void CheckClothes(const std::string& programDir, Report& report)
+{
+    IniText file;
+    if (!file.Load(programDir, kClothes)) {
+        report.Error(kClothes, 0, "not found");
+        return;
+    }
+    const std::string categoriesName = ClothesCatalog::kCategorySection;
+    IniSection* categories = file.Section(categoriesName);
+    std::set<std::string> categoryNames;
+    if (categories == nullptr) {
+        report.Error(kClothes, 1, "has no [Main] with the categories: every item would fall into one");
+    } else {
+        for (auto it = categories->KeysBegin(); it != categories->KeysEnd(); ++it)
+            categoryNames.insert(it.GetValue());
+    }
+    std::set<std::string> items;
+    for (const std::string& name : file.SectionNames())
+        if (name != categoriesName)
+            items.insert(name);
+    if (items.count(ClothesDoll::kBaseFigure) == 0)
+        report.Error(kClothes, 1, std::string("has no item [") + ClothesDoll::kBaseFigure + "], the doll's base figure");
+
+    for (const std::string& name : items) {
+        IniSection& section = *file.ini.GetSection(name);
+        const std::string what = "clothes item [" + name + "]";
+        const std::string category = Value(section, "Category");
+        if (categories != nullptr && categoryNames.count(category) == 0)
+            report.Error(kClothes, file.KeyLine(name, "Category"),
+                         what + " Category '" + category + "' is not one of [Main]'s: the game puts it in category 0");
+        const std::string image = Value(section, "ImageRoom");
+        const std::string problem = NamedPictureProblem(programDir, ClothesCatalog::kImageFolder, image);
+        if (!problem.empty())
+            report.Error(kClothes, file.KeyLine(name, "ImageRoom"), what + " picture " + problem);
+
+        std::vector<std::vector<int>> places, rects;
+        std::string bad;
+        if (!ReadWholeTuples(Value(section, "DrawInfo"), 6, places, bad))
+            report.Error(kClothes, file.KeyLine(name, "DrawInfo"), what + " DrawInfo piece '" + bad + "' is not six numbers");
+        else if (places.empty())
+            report.Error(kClothes, file.KeyLine(name, "DrawInfo"), what + " has no DrawInfo: the doll never draws it");
+        if (!ReadWholeTuples(Value(section, "EffectRects"), 4, rects, bad))
+            report.Error(kClothes, file.KeyLine(name, "EffectRects"),
+                         what + " EffectRects piece '" + bad + "' is not x,y,width,height");
+
+        int cost = 20;
+        if (section.HasKey("Count") && (!ReadInt(Value(section, "Count"), cost) || cost < 1))
+            report.Error(kClothes, file.KeyLine(name, "Count"),
+                         what + " Count '" + Value(section, "Count") + "' is not a number of jewels above 0");
+        std::vector<std::string> deleted;
+        Korvo::SplitString(Value(section, "DeleteItems").c_str(), ',', deleted);
+        for (const std::string& other : deleted)
+            if (items.count(other) == 0)
+                report.Error(kClothes, file.KeyLine(name, "DeleteItems"),
+                             what + " DeleteItems names '" + other + "', which is no item");
     }
 }
 

@@ -874,6 +874,9 @@ void Run(const Options& options, Report& report)
     CheckMusicList(options.programDir, report);
     CheckStageLists(options.programDir, report);
     CheckCharacters(options.programDir, report);
+    CheckBackgrounds(options.programDir, report);
+    CheckJewels(options.programDir, report);
+    CheckClothes(options.programDir, report);
 }
 
 } // namespace datalint

@@ -100,5 +100,8 @@ void CheckSprites(const std::string& programDir, Report& report);
 void CheckMusicList(const std::string& programDir, Report& report);
 void CheckStageLists(const std::string& programDir, Report& report);
 void CheckCharacters(const std::string& programDir, Report& report);
+void CheckBackgrounds(const std::string& programDir, Report& report);
+void CheckJewels(const std::string& programDir, Report& report);
+void CheckClothes(const std::string& programDir, Report& report);
 
 } // namespace datalint
