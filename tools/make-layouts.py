@@ -193,6 +193,53 @@ def fortress():
     return lay
 
 
+def pavilion():
+    """The scholar's pavilion, a board of the full 144 tiles: a hall with a
+    flight of steps above and below it, a side pavilion on either hand, and
+    the hall's roof with four lanterns on it. Every tile that stands on
+    others straddles two of them (the roof half a tile across the hall's
+    rows, the lanterns half a row across the roof's), so a tile and all that
+    lies under it always make an odd count: a game can never end on two
+    tiles, one on the other, that no shuffle could part. The hall's rows are
+    short and the pavilions stand apart from it, so the board opens from
+    many ends at once."""
+    lay = Layout("Pavilion")
+    for row, count in zip(range(2, 18, 2), (8, 6, 8, 8, 8, 8, 6, 8)):
+        lay.row(0, row, count)
+    # The side pavilions, a tile's width clear of the hall.
+    for row, count in zip(range(2, 18, 2), (2, 3, 3, 3, 3, 3, 3, 2)):
+        lay.row(0, row, count, centre=5)
+        lay.row(0, row, count, centre=31)
+    # The steps.
+    lay.row(0, 0, 4)
+    lay.row(0, 18, 4)
+    # The roof on the hall's four middle rows, then the lanterns.
+    lay.block(1, 4, 7)
+    for row in (7, 11):
+        lay.mirrored(2, row, 16)
+    assert stacks_are_odd(lay), "a Pavilion tile and the tiles under it make an even count"
+    return lay
+
+
+def stacks_are_odd(lay):
+    """Whether every tile and all the tiles under it, however deep, make an
+    odd count (a tile lies on another one layer down when their places are
+    at most a half cell apart each way)."""
+    places = [t[:3] for t in lay.tiles]
+    under = [[j for j, b in enumerate(places)
+              if b[0] == a[0] - 1 and abs(a[1] - b[1]) <= 1 and abs(a[2] - b[2]) <= 1] for a in places]
+    for i in range(len(places)):
+        stack, seen = [i], {i}
+        while stack:
+            for j in under[stack.pop()]:
+                if j not in seen:
+                    seen.add(j)
+                    stack.append(j)
+        if len(seen) % 2 == 0:
+            return False
+    return True
+
+
 def courtyard():
     """Collection swap: a paved courtyard of 8 x 6 tiles on one layer."""
     lay = Layout("Courtyard", game_type=SWAP_COLL)
@@ -283,7 +330,7 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         preview_dir = sys.argv[2]
         os.makedirs(preview_dir, exist_ok=True)
-    layouts = [lotus(), bridge(), pagoda(), fortress(), courtyard(), terraces(), lanterns(), tower()]
+    layouts = [lotus(), bridge(), pagoda(), fortress(), pavilion(), courtyard(), terraces(), lanterns(), tower()]
     layouts += [memory(n, rows, cols) for n, (rows, cols) in enumerate(((3, 4), (4, 4), (4, 5), (4, 6)), 1)]
     for lay in layouts:
         with open(os.path.join(ROOT, lay.file_name), "wb") as f:

@@ -327,7 +327,7 @@ TEST(LayoutLint, NoStageListsAndNoLayoutsIsClean)
 TEST(LayoutLint, ShippedLayoutsArePresentAndSound)
 {
     const std::string program = KORVO_PROGRAM_DIR;
-    for (const char* name : {"Lotus.lay", "Bridge.lay", "Pagoda.lay", "Fortress.lay"})
+    for (const char* name : {"Lotus.lay", "Bridge.lay", "Pagoda.lay", "Fortress.lay", "Pavilion.lay"})
         EXPECT_TRUE(testsupport::FileExists(program + "/Layouts/" + name)) << name;
     datalint::Report report;
     datalint::CheckLayouts(program, report);
