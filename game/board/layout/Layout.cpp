@@ -269,9 +269,23 @@ int Layout_t::FaceForKind(int kind)
     return kind >= 1 && kind <= 6 ? FixedFaceForKind(kind) + 1 : kNeutralFace;
 }
 
-bool Layout_t::EqualOrBothSpecial(int faceA, int faceB)
+bool Layout_t::FacesToCompare(int a, int b, bool areFaces, int& faceA, int& faceB) const
 {
-    if (faceA <= 0 || faceB <= 0)
+    faceA = a;
+    faceB = b;
+    if (areFaces)
+        return true;
+    if (a < 0 || a >= kMaxItems || b < 0 || b >= kMaxItems)
+        return false;
+    faceA = mItems[a].q[0].face;
+    faceB = mItems[b].q[0].face;
+    return true;
+}
+
+bool Layout_t::EqualOrBothSpecial(int a, int b, bool areFaces) const
+{
+    int faceA = 0, faceB = 0;
+    if (!FacesToCompare(a, b, areFaces, faceA, faceB) || faceA <= 0 || faceB <= 0)
         return false;
     return (faceA >= 44 && faceB >= 44) || faceA == faceB;
 }

@@ -173,10 +173,13 @@ public:
     // a plain tile (the deal gives it one), the special face of kinds 1..6,
     // the neutral face for a chain's tiles (kinds 7 and above).
     static int FaceForKind(int kind);
-    // The match rule of the layer-by-layer and memory layouts, on 1-based
-    // faces: equal faces, or any two special faces (44 and above); no face
-    // families. A tile without a face matches nothing.
-    static bool EqualOrBothSpecial(int faceA, int faceB);
+    // The 1-based faces a match rule compares: the given values, or the faces
+    // of tiles a and b; false when a tile index is off the board.
+    bool FacesToCompare(int a, int b, bool areFaces, int& faceA, int& faceB) const;
+    // The match rule of the layer-by-layer and memory layouts (arguments as
+    // FacesMatch takes them): equal faces, or any two special faces (44 and
+    // above); no face families. A tile without a face matches nothing.
+    bool EqualOrBothSpecial(int a, int b, bool areFaces) const;
     void SetItemFace(int index, int face);
     void ApplyTilesetFaces(const Tileset& tileset);
     void ShowPreviewFaces();

@@ -19,11 +19,7 @@ bool LayoutMemory_t::LoadLayout(const std::string& name)
 
 bool LayoutMemory_t::FacesMatch(int a, int b, bool areFaces)
 {
-    if (areFaces)
-        return EqualOrBothSpecial(a, b);
-    if (a < 0 || a >= kMaxItems || b < 0 || b >= kMaxItems)
-        return false;
-    return EqualOrBothSpecial(mItems[a].q[0].face, mItems[b].q[0].face);
+    return EqualOrBothSpecial(a, b, areFaces);
 }
 
 void LayoutMemory_t::MouseMove(int x, int y)

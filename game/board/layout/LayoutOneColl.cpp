@@ -87,11 +87,7 @@ void LayoutOneColl_t::MouseMove(int x, int y)
 
 bool LayoutOneColl_t::FacesMatch(int a, int b, bool areFaces)
 {
-    if (areFaces)
-        return EqualOrBothSpecial(a, b);
-    if (a < 0 || a >= kMaxItems || b < 0 || b >= kMaxItems)
-        return false;
-    return EqualOrBothSpecial(mItems[a].q[0].face, mItems[b].q[0].face);
+    return EqualOrBothSpecial(a, b, areFaces);
 }
 
 void LayoutOneColl_t::RebuildPairs()

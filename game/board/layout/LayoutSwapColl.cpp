@@ -114,14 +114,8 @@ void LayoutSwapColl_t::TellCollections(const std::vector<int>& collected, const 
 
 bool LayoutSwapColl_t::FacesMatch(int a, int b, bool areFaces)
 {
-    int faceA = a, faceB = b;
-    if (!areFaces) {
-        if (a < 0 || a >= kMaxItems || b < 0 || b >= kMaxItems)
-            return false;
-        faceA = mItems[a].q[0].face;
-        faceB = mItems[b].q[0].face;
-    }
-    return faceA != 0 && faceA == faceB;
+    int faceA = 0, faceB = 0;
+    return FacesToCompare(a, b, areFaces, faceA, faceB) && faceA != 0 && faceA == faceB;
 }
 
 bool LayoutSwapColl_t::IsSelectable(int index)

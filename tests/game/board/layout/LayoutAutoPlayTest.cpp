@@ -363,6 +363,23 @@ TEST(LayoutAutoPlay, EveryShippedLayoutIsPlayedToItsLastTileThroughThePointer)
         }
 }
 
+// The shipped layouts made for one game type and that type's layout class,
+// on the fake tileset in the data folder, telling a recording listener.
+template <class L>
+struct ShippedOfType {
+    explicit ShippedOfType(Made use) : names(ShippedLayouts(use)), layout(std::make_unique<L>())
+    {
+        layout->InitGraphics();
+        layout->mListener = &listener;
+    }
+
+    std::vector<std::string> names;
+    FakeTileset tileset;
+    testsupport::ScopedChdir chdir{KORVO_DATA_DIR};
+    std::unique_ptr<L> layout;
+    RecordingListener listener;
+};
+
 // Loads a shipped layout and deals it from the seed.
 template <class L>
 void LoadAndDeal(L& layout, const std::string& name, uint32_t seed)
@@ -383,16 +400,12 @@ BoardSnapshot TilesOf(const Layout_t& layout)
 
 TEST(LayoutAutoPlay, EveryCollectionSwapLayoutIsPlayedToClearedThroughThePointer)
 {
-    const std::vector<std::string> names = ShippedLayouts(Made::SwapColl);
-    ASSERT_FALSE(names.empty());
-    FakeTileset tileset;
-    testsupport::ScopedChdir chdir(KORVO_DATA_DIR);
-    auto layout = std::make_unique<LayoutSwapColl_t>();
-    layout->InitGraphics();
-    RecordingListener listener;
-    layout->mListener = &listener;
+    ShippedOfType<LayoutSwapColl_t> shipped(Made::SwapColl);
+    ASSERT_FALSE(shipped.names.empty());
+    auto& layout = shipped.layout;
+    RecordingListener& listener = shipped.listener;
 
-    for (const std::string& name : names)
+    for (const std::string& name : shipped.names)
         for (uint32_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(name + " seed " + std::to_string(seed));
             LoadAndDeal(*layout, name, seed);
@@ -444,16 +457,12 @@ TEST(LayoutAutoPlay, EveryCollectionSwapLayoutIsPlayedToClearedThroughThePointer
 
 TEST(LayoutAutoPlay, EveryLayerByLayerLayoutIsPlayedToClearedThroughThePointer)
 {
-    const std::vector<std::string> names = ShippedLayouts(Made::OneColl);
-    ASSERT_FALSE(names.empty());
-    FakeTileset tileset;
-    testsupport::ScopedChdir chdir(KORVO_DATA_DIR);
-    auto layout = std::make_unique<LayoutOneColl_t>();
-    layout->InitGraphics();
-    RecordingListener listener;
-    layout->mListener = &listener;
+    ShippedOfType<LayoutOneColl_t> shipped(Made::OneColl);
+    ASSERT_FALSE(shipped.names.empty());
+    auto& layout = shipped.layout;
+    RecordingListener& listener = shipped.listener;
 
-    for (const std::string& name : names)
+    for (const std::string& name : shipped.names)
         for (uint32_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(name + " seed " + std::to_string(seed));
             LoadAndDeal(*layout, name, seed);
