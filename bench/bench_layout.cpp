@@ -1,7 +1,7 @@
 // The tile layout's work on a level of 144 tiles (two layers): loading the
 // layout file, a deal that must leave a move, rebuilding the available
 // pairs, and the hit test under the pointer. Then the shipped 144-tile
-// layout "Pagoda.lay" drawn into a 1024 x 768 screen, steady and fading,
+// layout "Pavilion.lay" drawn into a 1024 x 768 screen, steady and fading,
 // and the pointer moving over it.
 #include "game/catalogs/TilesetManager.h"
 #include "game/board/layout/Layout.h"
@@ -46,8 +46,8 @@ struct Setup {
         std::filesystem::create_directories(folder / "Layouts");
         std::ofstream(folder / "Layouts" / "bench.lay", std::ios::binary) << LayoutText();
         std::error_code ignored;
-        std::filesystem::copy_file(std::filesystem::path(KORVO_DATA_DIR) / "Layouts" / "Pagoda.lay",
-                                   folder / "Layouts" / "Pagoda.lay", ignored);
+        std::filesystem::copy_file(std::filesystem::path(KORVO_DATA_DIR) / "Layouts" / "Pavilion.lay",
+                                   folder / "Layouts" / "Pavilion.lay", ignored);
         std::filesystem::current_path(folder);
         Tileset* tileset = new Tileset();
         for (int k = 0; k < 49; ++k) {
@@ -132,23 +132,23 @@ void BM_ItemAtPoint(benchmark::State& state)
 }
 BENCHMARK(BM_ItemAtPoint);
 
-// Pagoda with its faces dealt, as a level shows it.
-std::unique_ptr<Layout_t> DealtPagoda()
+// Pavilion with its faces dealt, as a level shows it.
+std::unique_ptr<Layout_t> DealtPavilion()
 {
     TheSetup();
     auto layout = std::make_unique<Layout_t>();
     layout->InitGraphics();
-    if (!layout->LoadLayout("Pagoda.lay"))
+    if (!layout->LoadLayout("Pavilion.lay"))
         return nullptr;
     layout->Deal(true);
     return layout;
 }
 
-void DrawPagoda(benchmark::State& state, float fadeAlpha)
+void DrawPavilion(benchmark::State& state, float fadeAlpha)
 {
-    auto layout = DealtPagoda();
+    auto layout = DealtPavilion();
     if (layout == nullptr) {
-        state.SkipWithError("data/Layouts/Pagoda.lay could not be loaded");
+        state.SkipWithError("data/Layouts/Pavilion.lay could not be loaded");
         return;
     }
     layout->mFadeAlpha = fadeAlpha;
@@ -162,12 +162,12 @@ void DrawPagoda(benchmark::State& state, float fadeAlpha)
     state.counters["tiles"] = static_cast<double>(layout->CountActive());
 }
 
-void BM_DrawPagoda(benchmark::State& state) { DrawPagoda(state, 255.0f); }
-BENCHMARK(BM_DrawPagoda)->Unit(benchmark::kMicrosecond);
+void BM_DrawPavilion(benchmark::State& state) { DrawPavilion(state, 255.0f); }
+BENCHMARK(BM_DrawPavilion)->Unit(benchmark::kMicrosecond);
 
 // Half way through the level's fade: every face is blended.
-void BM_DrawPagodaFading(benchmark::State& state) { DrawPagoda(state, 128.0f); }
-BENCHMARK(BM_DrawPagodaFading)->Unit(benchmark::kMicrosecond);
+void BM_DrawPavilionFading(benchmark::State& state) { DrawPavilion(state, 128.0f); }
+BENCHMARK(BM_DrawPavilionFading)->Unit(benchmark::kMicrosecond);
 
 // 1,000 pointer positions sweeping the board, one iteration each pass.
 std::vector<std::pair<int, int>> PointerPath()
@@ -181,9 +181,9 @@ std::vector<std::pair<int, int>> PointerPath()
 // The layout's own pointer handling.
 void BM_PointerMoves1000(benchmark::State& state)
 {
-    auto layout = DealtPagoda();
+    auto layout = DealtPavilion();
     if (layout == nullptr) {
-        state.SkipWithError("data/Layouts/Pagoda.lay could not be loaded");
+        state.SkipWithError("data/Layouts/Pavilion.lay could not be loaded");
         return;
     }
     const auto path = PointerPath();
@@ -198,9 +198,9 @@ BENCHMARK(BM_PointerMoves1000)->Unit(benchmark::kMicrosecond);
 // whether it may be picked.
 void BM_HoverByHitTest1000(benchmark::State& state)
 {
-    auto layout = DealtPagoda();
+    auto layout = DealtPavilion();
     if (layout == nullptr) {
-        state.SkipWithError("data/Layouts/Pagoda.lay could not be loaded");
+        state.SkipWithError("data/Layouts/Pavilion.lay could not be loaded");
         return;
     }
     const auto path = PointerPath();

@@ -9,6 +9,12 @@ frames. The tile lists are in file order, which matters for chains: a
 horizontal chain's bridge is listed between its two ends. Run from anywhere;
 the files are rewritten.
 
+A layout made for a game type other than the usual one says so in the key
+GAMETYPE of its [info] section (1 collection swap, 2 layer by layer): the
+game takes the type from the level, and the data check (datalint) holds the
+layout to the rules of that type. The memory game's layouts are the files
+"mem001.lay" to "mem004.lay", which it loads by name.
+
   make-layouts.py              writes the .lay files
   make-layouts.py --preview D  also draws every layout as D/<name>.png (the
                                tiles as the board places them, back to front)
@@ -29,10 +35,16 @@ MID_COL = 18  # the column whose tile is centred across the screen
 MID_ROW = 9   # the row whose tile is centred between the board's frames
 
 
+# Game types.
+USUAL, SWAP_COLL, ONE_COLL = 0, 1, 2
+
+
 class Layout:
-    def __init__(self, name, shift=0):
+    def __init__(self, name, shift=0, game_type=USUAL, file_name=None):
         self.name = name
         self.shift = shift  # rows the whole shape moves down, to sit centred
+        self.game_type = game_type
+        self.file_name = file_name or name + ".lay"
         self.tiles = []  # (layer, row, col, kind, group), in file order
 
     def add(self, layer, row, col, kind=PLAIN, group=0):
@@ -44,11 +56,20 @@ class Layout:
         for i in range(count):
             self.add(layer, row, first + 2 * i, kind)
 
-    def block(self, layer, rows, cols, kind=PLAIN, centre=MID_COL):
+    def block(self, layer, rows, cols, kind=PLAIN, centre=MID_COL, middle=MID_ROW):
         """rows x cols tiles side by side, centred on the middle."""
-        top = MID_ROW - (rows - 1)
+        top = middle - (rows - 1)
         for i in range(rows):
             self.row(layer, top + 2 * i, cols, kind, centre)
+
+    def spaced(self, rows, cols, step=3):
+        """rows x cols tiles on layer 0 a half cell apart, so that every one
+        of them is free, centred on the board."""
+        top = MID_ROW - (rows - 1)
+        first = MID_COL - (cols - 1) * step // 2
+        for i in range(rows):
+            for j in range(cols):
+                self.add(0, top + 2 * i, first + step * j)
 
     def mirrored(self, layer, row, col, kind=PLAIN):
         """A tile and its twin across the middle column (once when they meet)."""
@@ -68,6 +89,8 @@ class Layout:
             "ROWCOUNT=%d" % rows,
             "COLCOUNT=%d" % cols,
         ]
+        if self.game_type != USUAL:
+            lines.append("GAMETYPE=%d" % self.game_type)
         for i, t in enumerate(self.tiles):
             lines.append("%d=%d;%d;%d;%d;%d" % ((i,) + t))
         return "".join(line + "\r\n" for line in lines)
@@ -170,6 +193,96 @@ def fortress():
     return lay
 
 
+def pavilion():
+    """The scholar's pavilion, a board of the full 144 tiles: a hall with a
+    flight of steps above and below it, a side pavilion on either hand, and
+    the hall's roof with four lanterns on it. Every tile that stands on
+    others straddles two of them (the roof half a tile across the hall's
+    rows, the lanterns half a row across the roof's), so a tile and all that
+    lies under it always make an odd count: a game can never end on two
+    tiles, one on the other, that no shuffle could part. The hall's rows are
+    short and the pavilions stand apart from it, so the board opens from
+    many ends at once."""
+    lay = Layout("Pavilion")
+    for row, count in zip(range(2, 18, 2), (8, 6, 8, 8, 8, 8, 6, 8)):
+        lay.row(0, row, count)
+    # The side pavilions, a tile's width clear of the hall.
+    for row, count in zip(range(2, 18, 2), (2, 3, 3, 3, 3, 3, 3, 2)):
+        lay.row(0, row, count, centre=5)
+        lay.row(0, row, count, centre=31)
+    # The steps.
+    lay.row(0, 0, 4)
+    lay.row(0, 18, 4)
+    # The roof on the hall's four middle rows, then the lanterns.
+    lay.block(1, 4, 7)
+    for row in (7, 11):
+        lay.mirrored(2, row, 16)
+    assert stacks_are_odd(lay), "a Pavilion tile and the tiles under it make an even count"
+    return lay
+
+
+def stacks_are_odd(lay):
+    """Whether every tile and all the tiles under it, however deep, make an
+    odd count (a tile lies on another one layer down when their places are
+    at most a half cell apart each way)."""
+    places = [t[:3] for t in lay.tiles]
+    under = [[j for j, b in enumerate(places)
+              if b[0] == a[0] - 1 and abs(a[1] - b[1]) <= 1 and abs(a[2] - b[2]) <= 1] for a in places]
+    for i in range(len(places)):
+        stack, seen = [i], {i}
+        while stack:
+            for j in under[stack.pop()]:
+                if j not in seen:
+                    seen.add(j)
+                    stack.append(j)
+        if len(seen) % 2 == 0:
+            return False
+    return True
+
+
+def courtyard():
+    """Collection swap: a paved courtyard of 8 x 6 tiles on one layer."""
+    lay = Layout("Courtyard", game_type=SWAP_COLL)
+    lay.block(0, 6, 8)
+    return lay
+
+
+def terraces():
+    """Collection swap: tea terraces, a field of 10 x 6 tiles with a terrace
+    of 6 x 2 on its middle; the field under the terrace opens as the terrace
+    goes."""
+    lay = Layout("Terraces", game_type=SWAP_COLL)
+    lay.block(0, 6, 10)
+    lay.block(1, 2, 6)
+    return lay
+
+
+def lanterns():
+    """Layer by layer: a lantern of five layers, each a smaller block on the
+    one below, half a tile in from its edges."""
+    lay = Layout("Lanterns", game_type=ONE_COLL)
+    for layer, (rows, cols) in enumerate(((5, 6), (4, 5), (3, 4), (2, 3), (1, 2))):
+        lay.block(layer, rows, cols)
+    return lay
+
+
+def tower():
+    """Layer by layer: a tower of six layers, its base as wide as a layer
+    may be (42 tiles, as many as there are faces)."""
+    lay = Layout("Tower", game_type=ONE_COLL)
+    for layer, (rows, cols) in enumerate(((6, 7), (5, 6), (4, 5), (3, 4), (2, 3), (1, 2))):
+        lay.block(layer, rows, cols)
+    return lay
+
+
+def memory(number, rows, cols):
+    """The memory game's board number: rows x cols tiles a little apart, so
+    that any of them may be turned up."""
+    lay = Layout("Memory%d" % number, file_name="mem%03d.lay" % number)
+    lay.spaced(rows, cols)
+    return lay
+
+
 def write_png(path, width, height, pixels):
     raw = b"".join(b"\0" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
 
@@ -217,8 +330,10 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         preview_dir = sys.argv[2]
         os.makedirs(preview_dir, exist_ok=True)
-    for lay in (lotus(), bridge(), pagoda(), fortress()):
-        with open(os.path.join(ROOT, lay.name + ".lay"), "wb") as f:
+    layouts = [lotus(), bridge(), pagoda(), fortress(), pavilion(), courtyard(), terraces(), lanterns(), tower()]
+    layouts += [memory(n, rows, cols) for n, (rows, cols) in enumerate(((3, 4), (4, 4), (4, 5), (4, 6)), 1)]
+    for lay in layouts:
+        with open(os.path.join(ROOT, lay.file_name), "wb") as f:
             f.write(lay.text().encode("ascii"))
         kinds = {}
         for t in lay.tiles:
@@ -226,7 +341,7 @@ def main():
         print("%s: %d tiles, %d layers, kinds %s" % (lay.name, len(lay.tiles), max(t[0] for t in lay.tiles) + 1,
                                                       dict(sorted(kinds.items()))))
         if preview_dir:
-            preview(lay, os.path.join(preview_dir, lay.name + ".png"))
+            preview(lay, os.path.join(preview_dir, lay.file_name[:-4] + ".png"))
 
 
 if __name__ == "__main__":

@@ -1,12 +1,17 @@
-// Tile layout files on arbitrary text: loading never reads or writes outside
-// the engine's fixed tables, a rejected file leaves the previous tiles, and
-// the deal, the pair list, the hit test and a few clicks and undos stay
-// bounded on whatever loaded.
+// Tile layout files on arbitrary text, read by the layout of each game type
+// (the usual one, collection swap, layer by layer and memory; the input's
+// size picks one): loading never reads or writes outside the engine's fixed
+// tables, a rejected file leaves the previous tiles, and the deal, the pair
+// list, the hit test and a few clicks, ticks and undos stay bounded on
+// whatever loaded.
 #include "tests/fuzz/FuzzScratch.h"
 
 #include "game/catalogs/TilesetManager.h"
 #include "game/board/layout/Layout.h"
 #include "game/board/layout/LayoutListener.h"
+#include "game/board/layout/LayoutMemory.h"
+#include "game/board/layout/LayoutOneColl.h"
+#include "game/board/layout/LayoutSwapColl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,14 +35,18 @@ struct World {
         tilesets.mTilesets.push_back(tileset);
         tilesets.mCurrent = 0;
         gTilesetManager = &tilesets;
-        layout = std::make_unique<Layout_t>();
-        layout->FillPositions();
+        layouts[0] = std::make_unique<Layout_t>();
+        layouts[1] = std::make_unique<LayoutSwapColl_t>();
+        layouts[2] = std::make_unique<LayoutOneColl_t>();
+        layouts[3] = std::make_unique<LayoutMemory_t>();
+        for (auto& layout : layouts)
+            layout->FillPositions();
         BuildFaceTable();
     }
 
     fuzzscratch::Folder folder;
     TilesetManager tilesets;
-    std::unique_ptr<Layout_t> layout;
+    std::unique_ptr<Layout_t> layouts[4];
     LayoutListener listener;
     uint32_t seed = 1;
 };
@@ -48,12 +57,22 @@ World& TheWorld()
     return world;
 }
 
+// Every listed pair names two tiles in use; the usual list names the lower
+// index first (a collection-swap move names a tile and a neighbour).
+void CheckPairs(const Layout_t& layout, bool ordered)
+{
+    for (const LayoutPair& p : layout.mPairs)
+        if (p.first < 0 || p.second < 0 || p.first >= layout.GetItemCount() || p.second >= layout.GetItemCount() ||
+            p.first == p.second || (ordered && p.second < p.first))
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     World& w = TheWorld();
-    Layout_t& layout = *w.layout;
+    Layout_t& layout = *w.layouts[size % 4];
     w.seed = 1;
     for (std::size_t i = 0; i < size && i < 8; ++i)
         w.seed = w.seed * 31u + data[i];
@@ -81,9 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     layout.Deal(true);
     layout.RebuildPairs();
-    for (const LayoutPair& p : layout.mPairs)
-        if (p.first < 0 || p.second <= p.first || p.second >= layout.GetItemCount())
-            std::abort();
+    CheckPairs(layout, size % 4 == 0);
     layout.NextHintPair();
     layout.BuildAppearOrder();
     for (int y = 0; y < 900; y += 37)
@@ -104,15 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         const uint8_t b = data[size - 1 - k];
         const int x = 40 + (b & 0x0F) * 64 + static_cast<int>(k % 7) * 5;
         const int y = 60 + ((b >> 4) & 0x0F) * 44 + static_cast<int>(k % 5) * 7;
-        switch (k % 6) {
-        case 5:
+        switch (k % 7) {
+        case 6:
             layout.Undo();
+            break;
+        case 5:
+            // The ticks a memory couple waits and the effects an owner ends.
+            for (int tick = 0; tick < (b & 0x3F); ++tick)
+                layout.Update();
+            layout.OnItemEffectDone(b >> 6);
             break;
         case 4:
             if (b & 1)
                 layout.ApplySwap();
-            else
+            else if (b & 2)
                 layout.FinishRemover();
+            else
+                layout.ApplyChangeDone();
             break;
         default:
             layout.MouseMove(x, y);
@@ -122,9 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (layout.mSelected >= layout.GetItemCount() || layout.mHovered >= layout.GetItemCount())
             std::abort();
     }
-    for (const LayoutPair& p : layout.mPairs)
-        if (p.first < 0 || p.second <= p.first || p.second >= layout.GetItemCount())
-            std::abort();
+    CheckPairs(layout, size % 4 == 0);
     layout.mListener = nullptr;
     return 0;
 }

@@ -171,7 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"three_chain_ends",
                    Base({"ROWCOUNT=6", "ITEMSCOUNT=12", "8=0;4;0;8;0", "9=0;4;2;9;0", "10=0;4;4;8;0",
                          "11=0;0;6;8;0"}),
-                   18, "has 3 end tiles"}),
+                   18, "has 3 end tiles"},
+        // What the other game types demand.
+        BrokenCase{"unknown_game_type", Base({"GAMETYPE=5"}), 16, "GAMETYPE is 5"},
+        BrokenCase{"layer_by_layer_special", Base({"GAMETYPE=2"}), 15,
+                   "has kind 4; a layer-by-layer layout holds plain tiles only"},
+        BrokenCase{"layer_of_one_tile", Base({"GAMETYPE=2", "8=0;0;6;1;0", "7=0;2;6;1;0"}), 13,
+                   "layer 1 holds 1 tiles"},
+        BrokenCase{"collection_swap_special", Base({"GAMETYPE=1"}), 15,
+                   "a collection-swap layout takes only plain tiles away"},
+        BrokenCase{"collection_swap_odd", Base({"GAMETYPE=1", "8=0;0;6;1;0"}), 3, "9 plain tiles"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST(LayoutLint, WholeChainsPass)
@@ -287,6 +296,25 @@ TEST(LayoutLint, StageLevelsNameExistingLayouts)
     }
 }
 
+TEST(LayoutLint, ALevelPlaysItsLayoutAsTheGameTypeItIsMadeFor)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "Layouts/Usual.lay", Text(BaseLines()));
+    testsupport::WriteFile(dir / "Layouts/Swap.lay", Text(With(With(BaseLines(), "GAMETYPE=1"), "8=0;0;6;2;0")));
+    testsupport::WriteFile(dir / "stages/stages.txt", "[Stages]\r\n1=stages/one.txt\r\n");
+    testsupport::WriteFile(dir / "stages/one.txt", "[Level1]\r\nLayout=Usual.lay\r\n"
+                                                   "[Level2]\r\nLayout=Swap.lay\r\nType=1\r\n"
+                                                   "[Level3]\r\nLayout=Swap.lay\r\nType=0\r\n"
+                                                   "[Level4]\r\nLayout=Usual.lay\r\nType=2\r\n");
+    datalint::Report report;
+    datalint::CheckLayouts(dir.Path(), report);
+    ASSERT_EQ(report.Findings().size(), 2u) << Dump(report);
+    EXPECT_EQ(Dump(report), "stages/one.txt:8: level [Level3] plays layout 'Swap.lay' as game type 0; the layout "
+                            "is made for game type 1 (its GAMETYPE)\n"
+                            "stages/one.txt:11: level [Level4] plays layout 'Usual.lay' as game type 2; the layout "
+                            "is made for game type 0 (its GAMETYPE)\n");
+}
+
 TEST(LayoutLint, NoStageListsAndNoLayoutsIsClean)
 {
     testsupport::TempDir dir;
@@ -299,7 +327,7 @@ TEST(LayoutLint, NoStageListsAndNoLayoutsIsClean)
 TEST(LayoutLint, ShippedLayoutsArePresentAndSound)
 {
     const std::string program = KORVO_PROGRAM_DIR;
-    for (const char* name : {"Lotus.lay", "Bridge.lay", "Pagoda.lay", "Fortress.lay"})
+    for (const char* name : {"Lotus.lay", "Bridge.lay", "Pagoda.lay", "Fortress.lay", "Pavilion.lay"})
         EXPECT_TRUE(testsupport::FileExists(program + "/Layouts/" + name)) << name;
     datalint::Report report;
     datalint::CheckLayouts(program, report);

@@ -82,6 +82,22 @@ TEST(LayoutSolver, TheSearchFindsTheOnePairOrderThatClears)
     }
 }
 
+TEST(LayoutSolver, PlainTilesThatCannotMeetDoNotHoldUpALevelThatEndsWithItsGoalTiles)
+{
+    Folder folder;
+    // A plain pair standing on itself, and four goal tiles, one under
+    // another, so that which two go first is a choice.
+    const std::vector<Tile> tiles = {{0, 0, 0, 1, 0},  {1, 0, 0, 1, 0}, {0, 0, 4, 7, 0},
+                                     {1, 0, 4, 7, 0}, {0, 0, 8, 7, 0}, {0, 0, 12, 7, 0}};
+    const int goal = Layout_t::FaceForKind(6);
+    auto layout = folder.Load(2, tiles, {3, 3, goal, goal, goal, goal});
+    long long positions = 0;
+    EXPECT_EQ(datalint::SearchClear(*layout, 100, positions), datalint::SearchResult::Cleared);
+    // Without the goal tiles the pair can never go.
+    auto plain = folder.Load(2, {tiles[0], tiles[1]}, {3, 3});
+    EXPECT_EQ(datalint::SearchClear(*plain, 100, positions), datalint::SearchResult::NoWay);
+}
+
 TEST(LayoutSolver, ASearchThatReachesItsBudgetSaysSo)
 {
     Folder folder;
@@ -157,6 +173,49 @@ TEST(LayoutSolver, ThePlayCheckReportsEachLayoutBelowTheBar)
     EXPECT_EQ(faults[0], "10 of 10 deals leave no pair to take (seeds 1, 2, 3, 4, 5, 6, 7, 8, ...)");
     EXPECT_EQ(faults[1].rfind("only 0 of 10 deals can be cleared without a shuffle", 0), 0u) << faults[1];
     EXPECT_EQ(faults[2].rfind("10 of 10 random games end where no shuffle helps", 0), 0u) << faults[2];
+}
+
+TEST(LayoutSolver, TheLayoutsOfTheOtherUsesArePlayedByTheirOwnRules)
+{
+    Folder folder;
+    // Collection swap: a 4 x 2 block. Layer by layer: three on two. Memory:
+    // four tiles apart, and a stack of two, which no turn can take.
+    std::vector<Tile> block;
+    for (int i = 0; i < 8; ++i)
+        block.push_back({0, 2 * (i / 4), 2 * (i % 4), 1, 0});
+    testsupport::WriteFile(folder.dir / "Layouts/Block.lay",
+                           layouttest::LayoutText(1, 20, 38, block).insert(8, "GAMETYPE=1\r\n"));
+    testsupport::WriteFile(folder.dir / "Layouts/Steps.lay",
+                           layouttest::LayoutText(2, 20, 38,
+                                                  {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}, {0, 0, 4, 1, 0}, {1, 0, 1, 1, 0},
+                                                   {1, 0, 3, 1, 0}})
+                               .insert(8, "GAMETYPE=2\r\n"));
+    folder.Write("mem001.lay", 1, {{0, 0, 0, 1, 0}, {0, 4, 0, 1, 0}, {0, 8, 0, 1, 0}, {0, 12, 0, 1, 0}});
+    folder.Write("mem002.lay", 2, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}});
+    datalint::Report report;
+    std::ostringstream figures;
+    datalint::PlayLimits limits;
+    limits.seeds = 10;
+    datalint::CheckLayoutPlay(folder.dir.Path(), report, &figures, limits);
+    EXPECT_NE(figures.str().find("Layouts/Block.lay (collection swap): 10 deals: 0 not made, 0 without a move; "
+                                 "games: 10 cleared"),
+              std::string::npos)
+        << figures.str();
+    EXPECT_NE(figures.str().find("Layouts/Steps.lay (layer by layer): 10 deals: 0 with a layer not of one pair; "
+                                 "games: 10 cleared, 0 not"),
+              std::string::npos)
+        << figures.str();
+    EXPECT_NE(figures.str().find("Layouts/mem001.lay (memory): 10 deals: 0 without a pair; games: 10 cleared"),
+              std::string::npos)
+        << figures.str();
+    std::vector<std::string> faults;
+    for (const datalint::Finding& f : report.Findings()) {
+        EXPECT_EQ(f.file, "Layouts/mem002.lay") << f.message;
+        faults.push_back(f.message);
+    }
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].rfind("10 of 10 deals leave no pair to take", 0), 0u) << faults[0];
+    EXPECT_EQ(faults[1].rfind("10 of 10 games cannot be played to the end", 0), 0u) << faults[1];
 }
 
 } // namespace

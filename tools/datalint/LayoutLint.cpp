@@ -3,6 +3,7 @@
 
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
+#include "game/board/layout/LayoutOneColl.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -154,12 +155,19 @@ public:
         IniSection& info = *ini.GetSection("info");
         if (!ReadCounts(info))
             return;
+        mUse = UseOfLayout(mRel.substr(mRel.rfind('/') + 1), info);
+        if (info.HasKey("GAMETYPE") && (info.GetInt("GAMETYPE", 0) < 0 || info.GetInt("GAMETYPE", 0) > 2))
+            Error(CountLine("GAMETYPE"), "GAMETYPE is " + std::to_string(info.GetInt("GAMETYPE", 0)) +
+                                             "; it must be 0 (usual), 1 (collection swap) or 2 (layer by layer)");
         ReadTiles(info);
         PlaceTiles();
         CheckSupport();
         CheckCounts();
         CheckChains();
         CheckSpecialBesideRemover();
+        CheckKindsOfUse();
+        if (mUse == LayoutUse::OneColl)
+            CheckLayers();
     }
 
 private:
@@ -309,6 +317,16 @@ private:
                 lastGoalLine = t.line;
             }
         }
+        if (mUse == LayoutUse::SwapColl) {
+            // Faces go in couples over the whole board.
+            if (plain % 2 != 0)
+                Error(CountLine("ITEMSCOUNT"), std::to_string(plain) +
+                                                   " plain tiles; the deal gives faces in couples and leaves one "
+                                                   "without a face");
+            return;
+        }
+        if (mUse == LayoutUse::OneColl)
+            return; // the deal goes by layer, below
         for (const auto& [group, count] : plainByGroup)
             if (count.first % 2 != 0)
                 Error(count.second, "deal group " + std::to_string(group) + " holds " +
@@ -321,6 +339,47 @@ private:
             Error(lastGoalLine, std::to_string(goals) +
                                     " goal tiles; they pair only with each other, so one stays and the level "
                                     "never ends");
+    }
+
+    // The kinds a layout made for the other game types may hold: a
+    // collection-swap layout collects plain tiles only, so any tile but a
+    // plain or a bonus tile would stay for ever; the layer-by-layer deal and
+    // the memory game's turns are for plain tiles only.
+    void CheckKindsOfUse()
+    {
+        if (mUse == LayoutUse::Usual)
+            return;
+        for (const Tile& t : mTiles) {
+            const bool bonus = t.kind == 2 || t.kind == 3 || t.kind == 5 || t.kind == 6;
+            if (t.kind == kPlain || (mUse == LayoutUse::SwapColl && bonus))
+                continue;
+            const char* why = mUse == LayoutUse::SwapColl ? "; a collection-swap layout takes only plain tiles away"
+                              : mUse == LayoutUse::OneColl ? "; a layer-by-layer layout holds plain tiles only"
+                                                            : "; the memory game turns plain tiles only";
+            Error(t.line, "tile " + Key(t.index) + " has kind " + std::to_string(t.kind) + why);
+        }
+    }
+
+    // Every layer from the bottom to the top holds 2 to 42 tiles: the deal
+    // gives each layer one pair among faces found nowhere else on it.
+    void CheckLayers()
+    {
+        std::array<int, kLayers> count{};
+        std::array<int, kLayers> line{};
+        int top = -1;
+        for (const Tile& t : mTiles)
+            if (t.placed) {
+                ++count[static_cast<size_t>(t.layer)];
+                line[static_cast<size_t>(t.layer)] = t.line;
+                top = std::max(top, t.layer);
+            }
+        for (int layer = 0; layer <= top; ++layer) {
+            const int n = count[static_cast<size_t>(layer)];
+            if (n < LayoutOneColl_t::kMinLayerTiles || n > LayoutOneColl_t::kMaxLayerTiles)
+                Error(n > 0 ? line[static_cast<size_t>(layer)] : CountLine("LAYERCOUNT"),
+                      "layer " + std::to_string(layer) + " holds " + std::to_string(n) +
+                          " tiles; a layer-by-layer layout needs 2 to 42 on every layer up to its top");
+        }
     }
 
     // The chain rule holds for every kind: the plain-acting special tiles
@@ -410,6 +469,7 @@ private:
     Report& mReport;
     IniLines mLines;
     int mItems = 0, mLayerCount = 0, mRowCount = 0, mColCount = 0;
+    LayoutUse mUse = LayoutUse::Usual;
     std::vector<Tile> mTiles;
     std::array<std::array<std::array<int, kGridCols>, kGridRows>, kLayers> mOwner{};
 };
@@ -445,15 +505,48 @@ void CheckStageFile(const std::string& programDir, const std::string& rel, const
         std::string layout;
         it.GetSection()->GetString("Layout", "", layout);
         const int line = lines.Key(section, "Layout");
-        if (layout.empty())
+        const std::string layoutPath = Resolve(programDir, std::string(kLayoutFolder) + "/" + layout);
+        if (layout.empty()) {
             report.Error(rel, line, "level [" + section + "] names no Layout");
-        else if (Resolve(programDir, std::string(kLayoutFolder) + "/" + layout).empty())
+        } else if (layoutPath.empty()) {
             report.Error(rel, line, "level [" + section + "] names layout '" + layout + "', not found in " +
                                         kLayoutFolder);
+        } else {
+            // The level's game type picks the rules; the layout is checked
+            // against the type it is made for.
+            const int type = it.GetSection()->GetInt("Type", 0);
+            const LayoutUse use = UseOfLayoutFile(layoutPath);
+            if (use != LayoutUse::Memory && static_cast<int>(use) != type)
+                report.Error(rel, lines.Key(section, "Type"),
+                             "level [" + section + "] plays layout '" + layout + "' as game type " +
+                                 std::to_string(type) + "; the layout is made for game type " +
+                                 std::to_string(static_cast<int>(use)) + " (its GAMETYPE)");
+        }
     }
 }
 
 } // namespace
+
+LayoutUse UseOfLayout(const std::string& fileName, IniSection& info)
+{
+    const std::string name = Lower(fileName);
+    if (name.size() == 10 && name.compare(0, 5, "mem00") == 0 && name[5] >= '1' && name[5] <= '9' &&
+        name.compare(6, 4, ".lay") == 0)
+        return LayoutUse::Memory;
+    const int type = info.GetInt("GAMETYPE", 0);
+    return type == 1 ? LayoutUse::SwapColl : type == 2 ? LayoutUse::OneColl : LayoutUse::Usual;
+}
+
+LayoutUse UseOfLayoutFile(const std::string& path)
+{
+    std::string text;
+    IniFile_t ini;
+    if (ReadWhole(path, text))
+        ini.Parse(text.data(), text.size(), true);
+    IniSection empty;
+    IniSection* info = ini.HasSection("info") ? ini.GetSection("info") : &empty;
+    return UseOfLayout(fs::path(path).filename().string(), *info);
+}
 
 void CheckLayoutFile(const std::string& programDir, const std::string& rel, Report& report)
 {

@@ -28,6 +28,15 @@
 // - A warning for special tiles (kind 4) on a board with remover tiles
 //   (kind 5): the last pair of special tiles takes every remover tile.
 //
+// - What the layout is made for: the memory game's files "mem001.lay" to
+//   "mem009.lay", or the game type in the key GAMETYPE (0 usual, the
+//   default; 1 collection swap; 2 layer by layer). The game takes the type
+//   from the level; a level whose "Type" differs from its layout's is an
+//   error. A collection-swap layout holds plain and bonus tiles only, an
+//   even number of plain tiles, and no deal-group rule; a layer-by-layer
+//   layout plain tiles only, 2 to 42 on every layer up to its top; a memory
+//   layout plain tiles only.
+//
 // How the layouts play (their deals, searched and played) is checked apart,
 // in LayoutSolver.h.
 // In the stage files ("stages/stages.txt" and "stages/stagessimple.txt",
@@ -40,7 +49,16 @@
 #include <string>
 #include <vector>
 
+class IniSection;
+
 namespace datalint {
+
+// What a layout is made for.
+enum class LayoutUse { Usual = 0, SwapColl = 1, OneColl = 2, Memory = 3 };
+
+// By its file name and its [info] section; by the file at the path.
+LayoutUse UseOfLayout(const std::string& fileName, IniSection& info);
+LayoutUse UseOfLayoutFile(const std::string& path);
 
 // The files of the folder "Layouts" of the program folder, by name, as
 // "<folder>/<file>" with the folder written as it is on disk.

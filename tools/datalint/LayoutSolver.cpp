@@ -3,6 +3,9 @@
 
 #include "game/catalogs/TilesetManager.h"
 #include "game/board/layout/Layout.h"
+#include "game/board/layout/LayoutMemory.h"
+#include "game/board/layout/LayoutOneColl.h"
+#include "game/board/layout/LayoutSwapColl.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -53,6 +56,9 @@ void TakePair(Layout_t& layout, const Move& m)
     layout.mTick += Layout_t::kComboWindow;
     layout.mSelected = m.a;
     layout.mHovered = m.b;
+    // The memory game's second tile is the one turned up last.
+    if (auto* memory = dynamic_cast<LayoutMemory_t*>(&layout))
+        memory->mSecond = m.b;
     layout.RemoveSelectedPair();
 }
 
@@ -72,6 +78,50 @@ bool ShuffleMayHelp(Layout_t& layout)
             return true;
     }
     return false;
+}
+
+// Sets of tiles, one bit per tile.
+class TileSet {
+public:
+    explicit TileSet(int n = 0) : mWords(static_cast<size_t>((n + 63) / 64), 0) {}
+    void Add(int t) { mWords[static_cast<size_t>(t) / 64] |= uint64_t(1) << (t % 64); }
+    bool Has(int t) const { return (mWords[static_cast<size_t>(t) / 64] >> (t % 64)) & 1u; }
+    void AddAll(const TileSet& other)
+    {
+        for (size_t k = 0; k < mWords.size(); ++k)
+            mWords[k] |= other.mWords[k];
+    }
+
+private:
+    std::vector<uint64_t> mWords;
+};
+
+// Takes a free remover tile to the face of the first free plain tile, as the
+// click and the board's removal effect do; false when there is none to use.
+bool UseRemover(Layout_t& layout)
+{
+    int remover = -1, target = -1;
+    for (int i = 0; i < layout.GetItemCount(); ++i) {
+        const LayoutCell& c = layout.Item(i)->q[0];
+        if (!c.active || !layout.IsSelectable(i))
+            continue;
+        if (c.kind == 4 && remover < 0)
+            remover = i;
+        if (c.kind == 0 && target < 0)
+            target = i;
+    }
+    if (remover < 0 || target < 0)
+        return false;
+    layout.mBonusMode = 3;
+    layout.mBonusTile = remover;
+    layout.mSelected = -1;
+    layout.mHovered = target;
+    layout.MouseDown(0, 0);
+    const std::vector<int> targets = layout.mRemoverTargets;
+    for (int t : targets)
+        layout.RemoveItem(t, 0, true);
+    layout.FinishRemover();
+    return !targets.empty();
 }
 
 class Search {
@@ -99,14 +149,30 @@ public:
                     break;
                 }
         }
-        // Which tiles hold which others (the tiles under them and their
-        // neighbours in a row): taking a tile that holds many opens the most.
-        mHolds.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            if (l.Item(i)->q[0].kind == 6)
+                mNeededKind = 6;
+        // What stands on what: a tile on the layer above whose footprint
+        // overlaps covers a tile, and whatever covers that one lies above it
+        // too. A tile can leave only after every tile above it.
+        mAbove.assign(static_cast<size_t>(n), TileSet(n));
+        mBelow.resize(static_cast<size_t>(n));
         mBeside.resize(static_cast<size_t>(n));
+        std::vector<int> byLayer(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            byLayer[static_cast<size_t>(i)] = i;
+        std::stable_sort(byLayer.begin(), byLayer.end(),
+                         [this](int a, int b) { return l.Item(a)->q[0].layer > l.Item(b)->q[0].layer; });
+        for (int i : byLayer)
+            for (int j = 0; j < n; ++j)
+                if (i != j && OnTop(j, i)) {
+                    mAbove[static_cast<size_t>(i)].Add(j);
+                    mAbove[static_cast<size_t>(i)].AddAll(mAbove[static_cast<size_t>(j)]);
+                }
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
-                if (i != j && (OnTop(i, j, true) || Beside(i, j)))
-                    mHolds[static_cast<size_t>(i)].push_back(j);
+                if (mAbove[static_cast<size_t>(j)].Has(i))
+                    mBelow[static_cast<size_t>(i)].push_back(j);
                 if (i != j && Beside(i, j))
                     mBeside[static_cast<size_t>(i)].push_back(j);
             }
@@ -114,12 +180,12 @@ public:
 
     SearchResult Run(long long& positions)
     {
-        // Quick tries first: a few plays that follow the heuristic with a
+        // Quick tries first: a few plays that follow the ordering with a
         // little chance in it clear most deals that can be cleared. What
         // the budget leaves then goes to the exhaustive search.
         uint64_t rng = 0x2545F4914F6CDD1Dull;
         bool cleared = false;
-        for (int play = 0; play < kPlays && !cleared && mPositions < mBudget / 2; ++play)
+        for (int play = 0; play < kPlays && !cleared && mPositions < mBudget * 3 / 4; ++play)
             cleared = Play(rng, play == 0 ? 0 : kJitter);
         if (!cleared)
             cleared = Step();
@@ -130,8 +196,9 @@ public:
     }
 
 private:
-    static constexpr int kPlays = 8;
+    static constexpr int kPlays = 40;
     static constexpr int kJitter = 6;
+    static constexpr int kHoldBack = 15;
 
     static uint64_t Next(uint64_t& state)
     {
@@ -141,11 +208,17 @@ private:
         return state;
     }
 
-    // What a position offers: its moves, and per family the tiles left and
-    // the free ones among them.
+    struct Scored {
+        Move move;
+        int score = 0;
+    };
+
+    // What a position offers: its moves, best first, and per family the
+    // tiles left and the free ones among them.
     struct Position {
         std::vector<Move> moves;
         std::vector<int> left, freeLeft;
+        std::vector<Scored> ordered;
     };
 
     void Survey(Position& p) const
@@ -167,7 +240,8 @@ private:
     int FamilyOf(const Move& m) const { return mFamily[static_cast<size_t>(m.a)]; }
 
     // A family whose tiles left are all free goes without a choice: every
-    // one of them must leave in some pair, and taking tiles only frees others.
+    // one of them must leave in some pair, and taking tiles only frees
+    // others. So does a family of two that are both free.
     const Move* Forced(const Position& p) const
     {
         for (const Move& m : p.moves) {
@@ -178,27 +252,64 @@ private:
         return nullptr;
     }
 
+    bool Active(int t) const { return l.Item(t)->q[0].active; }
+
+    // Whether the position can no longer be cleared, as far as stacking
+    // tells: a family of two of which one lies above the other, or two
+    // families of two each of which must leave before the other.
+    bool Dead(const Position& p) const
+    {
+        const int n = l.GetItemCount();
+        std::vector<std::pair<int, int>> twos;
+        for (int f = 0; f < n; ++f) {
+            // Only the families the level needs gone: the goal tiles when
+            // there are any (the plain tiles may stay), else the plain tiles.
+            if (p.left[static_cast<size_t>(f)] != 2 || l.Item(f)->q[0].kind != mNeededKind)
+                continue;
+            int both[2], k = 0;
+            for (int i = f; i < n && k < 2; ++i)
+                if (Active(i) && mFamily[static_cast<size_t>(i)] == f)
+                    both[k++] = i;
+            if (k == 2)
+                twos.push_back({both[0], both[1]});
+        }
+        auto over = [this](int upper, int lower) { return mAbove[static_cast<size_t>(lower)].Has(upper); };
+        auto before = [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+            // One of x lies above one of y: x must leave first.
+            return over(x.first, y.first) || over(x.first, y.second) || over(x.second, y.first) ||
+                   over(x.second, y.second);
+        };
+        for (size_t a = 0; a < twos.size(); ++a) {
+            if (over(twos[a].first, twos[a].second) || over(twos[a].second, twos[a].first))
+                return true;
+            for (size_t b = a + 1; b < twos.size(); ++b)
+                if (before(twos[a], twos[b]) && before(twos[b], twos[a]))
+                    return true;
+        }
+        return false;
+    }
+
     // Whether taking the pair leaves its family two tiles of which one lies
-    // on the other: the lower one is free only once the upper one has gone.
+    // above the other: the lower one is free only once the upper one has gone.
     bool Dooms(const Position& p, const Move& m) const
     {
         const int family = FamilyOf(m);
-        if (p.left[static_cast<size_t>(family)] != 4)
+        if (p.left[static_cast<size_t>(family)] != 4 || l.Item(family)->q[0].kind != mNeededKind)
             return false;
         int rest[2], k = 0;
         for (int i = 0; i < l.GetItemCount() && k < 2; ++i)
-            if (i != m.a && i != m.b && l.Item(i)->q[0].active && mFamily[static_cast<size_t>(i)] == family)
+            if (i != m.a && i != m.b && Active(i) && mFamily[static_cast<size_t>(i)] == family)
                 rest[k++] = i;
-        return k == 2 && OnTop(rest[0], rest[1], false);
+        return k == 2 && (mAbove[static_cast<size_t>(rest[0])].Has(rest[1]) ||
+                          mAbove[static_cast<size_t>(rest[1])].Has(rest[0]));
     }
 
-    // Whether one tile lies on the other (a on b only, when asked).
-    bool OnTop(int a, int b, bool aOnB) const
+    // Whether tile a lies on tile b, directly.
+    bool OnTop(int a, int b) const
     {
         const LayoutCell& x = l.Item(a)->q[0];
         const LayoutCell& y = l.Item(b)->q[0];
-        const bool near = std::abs(x.row - y.row) <= 1 && std::abs(x.col - y.col) <= 1;
-        return near && (aOnB ? x.layer == y.layer + 1 : std::abs(x.layer - y.layer) == 1);
+        return x.layer == y.layer + 1 && std::abs(x.row - y.row) <= 1 && std::abs(x.col - y.col) <= 1;
     }
 
     bool Beside(int a, int b) const
@@ -208,11 +319,12 @@ private:
         return x.layer == y.layer && std::abs(x.row - y.row) <= 1 && std::abs(x.col - y.col) == 2;
     }
 
-    int Held(int tile) const
+    // The tiles still under a tile, however deep.
+    int Under(int tile) const
     {
         int n = 0;
-        for (int j : mHolds[static_cast<size_t>(tile)])
-            n += l.Item(j)->q[0].active ? 1 : 0;
+        for (int j : mBelow[static_cast<size_t>(tile)])
+            n += Active(j) ? 1 : 0;
         return n;
     }
 
@@ -223,23 +335,52 @@ private:
         std::vector<int> seen{tile};
         for (size_t k = 0; k < seen.size(); ++k)
             for (int j : mBeside[static_cast<size_t>(seen[k])])
-                if (l.Item(j)->q[0].active && std::find(seen.begin(), seen.end(), j) == seen.end())
+                if (Active(j) && std::find(seen.begin(), seen.end(), j) == seen.end())
                     seen.push_back(j);
         return static_cast<int>(seen.size()) - 1;
     }
 
-    int Score(const Move& m) const { return Held(m.a) + Held(m.b) + RowLength(m.a) + RowLength(m.b); }
+    // How much a tile holds up: the tiles under it count most, then the
+    // row behind it.
+    int Weight(int tile) const { return 3 * Under(tile) + RowLength(tile); }
+
+    // The moves worth trying, best first: none that dooms its family, and
+    // among the others those whose tiles hold up the most; a pair that
+    // leaves its family's last two tiles both free comes before the rest.
+    void Order(Position& p, uint64_t* rng, int jitter) const
+    {
+        p.ordered.clear();
+        for (const Move& m : p.moves) {
+            if (Dooms(p, m))
+                continue;
+            Scored s;
+            s.move = m;
+            s.score = 4 * (Weight(m.a) + Weight(m.b));
+            const size_t f = static_cast<size_t>(FamilyOf(m));
+            if (p.left[f] == 4 && p.freeLeft[f] == 4)
+                s.score += 1000;
+            // Taking the only two free tiles of a family of four leaves the
+            // other two to meet each other: a loss of choice, put off.
+            if (p.left[f] == 4 && p.freeLeft[f] == 2)
+                s.score -= kHoldBack;
+            if (rng != nullptr && jitter > 0)
+                s.score += static_cast<int>(Next(*rng) % static_cast<uint64_t>(jitter + 1));
+            p.ordered.push_back(s);
+        }
+        std::stable_sort(p.ordered.begin(), p.ordered.end(),
+                         [](const Scored& x, const Scored& y) { return x.score > y.score; });
+    }
 
     uint64_t Hash() const
     {
         uint64_t h = 0;
         for (int i = 0; i < l.GetItemCount(); ++i)
-            if (l.Item(i)->q[0].active)
+            if (Active(i))
                 h ^= mKeys[static_cast<size_t>(i)];
         return h;
     }
 
-    // One play to the end by the heuristic, with jitter added to the scores;
+    // One play to the end by the ordering, with jitter added to the scores;
     // true when it cleared the board. The board is left as found.
     bool Play(uint64_t& rng, int jitter)
     {
@@ -250,20 +391,14 @@ private:
             ++mPositions;
             Survey(p);
             const Move* best = Forced(p);
-            int bestScore = -1;
-            if (best == nullptr)
-                for (const Move& m : p.moves) {
-                    if (Dooms(p, m))
-                        continue;
-                    const int noise = jitter > 0 ? static_cast<int>(Next(rng) % static_cast<uint64_t>(jitter + 1)) : 0;
-                    const int score = Score(m) * 4 + noise;
-                    if (score > bestScore) {
-                        bestScore = score;
-                        best = &m;
-                    }
-                }
-            if (best == nullptr)
-                break;
+            if (best == nullptr) {
+                if (Dead(p))
+                    break;
+                Order(p, &rng, jitter);
+                if (p.ordered.empty())
+                    break;
+                best = &p.ordered.front().move;
+            }
             TakePair(l, *best);
             ++taken;
         }
@@ -287,14 +422,11 @@ private:
         Survey(p);
         if (const Move* forced = Forced(p))
             return Try(*forced);
-        std::vector<Move> moves;
-        for (const Move& m : p.moves)
-            if (!Dooms(p, m))
-                moves.push_back(m);
-        std::stable_sort(moves.begin(), moves.end(),
-                         [this](const Move& x, const Move& y) { return Score(x) > Score(y); });
-        for (const Move& m : moves) {
-            if (Try(m))
+        if (Dead(p))
+            return false;
+        Order(p, nullptr, 0);
+        for (const Scored& s : p.ordered) {
+            if (Try(s.move))
                 return true;
             if (mOverBudget)
                 return false;
@@ -316,8 +448,10 @@ private:
     bool mOverBudget = false;
     std::vector<uint64_t> mKeys;
     std::vector<int> mFamily;
-    std::vector<std::vector<int>> mHolds;
-    std::vector<std::vector<int>> mBeside;
+    int mNeededKind = 0;                   // the kind whose tiles must all go
+    std::vector<TileSet> mAbove;           // per tile: every tile above it
+    std::vector<std::vector<int>> mBelow;  // per tile: every tile under it
+    std::vector<std::vector<int>> mBeside; // per tile: its neighbours in a row
     std::unordered_set<uint64_t> mSeen;
 };
 
@@ -338,11 +472,19 @@ bool PlayRandomGame(Layout_t& layout, int shufflesInARow, int& shuffles)
         ClickPairs(layout, moves);
         if (!moves.empty()) {
             inARow = 0;
-            TakePair(layout, moves[static_cast<size_t>(layout.Rand()) % moves.size()]);
+            const Move m = moves[static_cast<size_t>(layout.Rand()) % moves.size()];
+            TakePair(layout, m);
+            // A pair the removal refused would be offered for ever.
+            if (layout.Item(m.a)->q[0].active)
+                return false;
             continue;
         }
-        if (inARow >= shufflesInARow || !ShuffleMayHelp(layout))
+        if (inARow >= shufflesInARow || !ShuffleMayHelp(layout)) {
+            // A player would take the remover to a stuck board before giving up.
+            if (UseRemover(layout))
+                continue;
             return false;
+        }
         // What the board's shuffle does at its midpoint.
         layout.Deal(true);
         ++inARow;
@@ -380,6 +522,9 @@ bool MeasureLayout(Layout_t& layout, const std::string& name, const PlayLimits& 
             break;
         }
         out.positions += positions;
+        // The random game draws from a stream of its own, whatever the
+        // search drew.
+        layout.SetRandSeed(s * 7919u);
         int shuffles = 0;
         if (PlayRandomGame(layout, limits.shufflesInARow, shuffles)) {
             ++out.gamesCleared;
@@ -388,6 +533,123 @@ bool MeasureLayout(Layout_t& layout, const std::string& name, const PlayLimits& 
             out.stuckSeeds.push_back(s);
         }
         out.shuffles += shuffles;
+    }
+    return true;
+}
+
+namespace {
+
+// One collection-swap game from the deal as it stands: a random move of the
+// list at each step, the board's shuffle (a new deal) when the list is
+// empty. True when cleared.
+bool PlaySwapGame(LayoutSwapColl_t& layout, int shufflesInARow, int& shuffles)
+{
+    int inARow = 0;
+    for (int steps = 0; !layout.IsCleared(); ++steps) {
+        if (steps > 4 * Layout_t::kMaxItems)
+            return false;
+        if (layout.mPairs.empty()) {
+            if (inARow >= shufflesInARow || !layout.Deal(true))
+                return false;
+            ++inARow;
+            ++shuffles;
+            continue;
+        }
+        inARow = 0;
+        const LayoutPair move = layout.mPairs[static_cast<size_t>(layout.Rand()) % layout.mPairs.size()];
+        layout.mSelected = move.first;
+        layout.mHovered = move.second;
+        if (!layout.CanRemovePair(move.second, move.first))
+            return false; // a listed move the click refuses: reported as not cleared
+        layout.RemoveSelectedPair();
+        layout.ApplySwap();
+    }
+    return true;
+}
+
+// One layer-by-layer game: the layer's one pair taken, layer after layer.
+// badLayers counts the layers whose pair list did not hold exactly one pair.
+bool PlayLayerGame(LayoutOneColl_t& layout, int& badLayers)
+{
+    for (int layers = 0; !layout.IsCleared(); ++layers) {
+        if (layers > Layout_t::kLayers || layout.mPairs.size() != 1) {
+            ++badLayers;
+            return false;
+        }
+        const LayoutPair pair = layout.mPairs[0];
+        layout.mSelected = pair.first;
+        layout.mHovered = pair.second;
+        if (!layout.CanRemovePair(pair.second, pair.first))
+            return false;
+        layout.RemoveSelectedPair();
+    }
+    return true;
+}
+
+// Plays of a collection-swap deal: the first, then again from the deal.
+constexpr int kSwapPlays = 5;
+
+} // namespace
+
+bool MeasureLayoutOf(LayoutUse use, const std::string& name, const PlayLimits& limits, PlayFigures& out)
+{
+    if (use == LayoutUse::Usual) {
+        auto layout = std::make_unique<Layout_t>();
+        layout->FillPositions();
+        return MeasureLayout(*layout, name, limits, out);
+    }
+    out = PlayFigures();
+    out.use = use;
+    std::unique_ptr<Layout_t> owner;
+    LayoutSwapColl_t* swap = nullptr;
+    LayoutOneColl_t* layers = nullptr;
+    if (use == LayoutUse::SwapColl)
+        owner.reset(swap = new LayoutSwapColl_t());
+    else if (use == LayoutUse::OneColl)
+        owner.reset(layers = new LayoutOneColl_t());
+    else
+        owner.reset(new LayoutMemory_t());
+    Layout_t& layout = *owner;
+    layout.FillPositions();
+    for (int seed = 1; seed <= limits.seeds; ++seed) {
+        const uint32_t s = static_cast<uint32_t>(seed);
+        bool cleared = false;
+        for (int play = 0; play < (swap != nullptr ? kSwapPlays : 1) && !cleared; ++play) {
+            // The same deal every time; the choices of each play differ.
+            if (!layout.LoadLayout(name))
+                return false;
+            layout.SetRandSeed(s);
+            const bool dealt = layout.Deal(true);
+            if (play == 0) {
+                ++out.deals;
+                if (!dealt && swap != nullptr) {
+                    ++out.dealsFailed;
+                    out.withoutPairSeeds.push_back(s);
+                    break;
+                }
+                if (layout.mPairs.empty()) {
+                    ++out.withoutPair;
+                    out.withoutPairSeeds.push_back(s);
+                }
+            }
+            layout.SetRandSeed(s * 7919u + static_cast<uint32_t>(play));
+            int shuffles = 0;
+            if (swap != nullptr)
+                cleared = PlaySwapGame(*swap, limits.shufflesInARow, shuffles);
+            else if (layers != nullptr)
+                cleared = PlayLayerGame(*layers, out.badLayers);
+            else
+                cleared = PlayRandomGame(layout, 0, shuffles);
+            out.shuffles += shuffles;
+            if (cleared && play > 0)
+                ++out.replayed;
+        }
+        if (cleared) {
+            ++out.gamesCleared;
+        } else {
+            ++out.gamesStuck;
+            out.stuckSeeds.push_back(s);
+        }
     }
     return true;
 }
@@ -412,6 +674,24 @@ std::string Seeds(const std::vector<uint32_t>& seeds)
 
 void PrintFigures(std::ostream& out, const std::string& rel, const PlayFigures& f)
 {
+    switch (f.use) {
+    case LayoutUse::SwapColl:
+        out << rel << " (collection swap): " << f.deals << " deals: " << f.dealsFailed << " not made, "
+            << f.withoutPair << " without a move; games: " << f.gamesCleared << " cleared (" << f.replayed
+            << " when played again from the deal), " << f.gamesStuck << " not, " << f.shuffles << " shuffles\n";
+        return;
+    case LayoutUse::OneColl:
+        out << rel << " (layer by layer): " << f.deals << " deals: " << f.badLayers
+            << " with a layer not of one pair; games: " << f.gamesCleared << " cleared, " << f.gamesStuck
+            << " not\n";
+        return;
+    case LayoutUse::Memory:
+        out << rel << " (memory): " << f.deals << " deals: " << f.withoutPair << " without a pair; games: "
+            << f.gamesCleared << " cleared, " << f.gamesStuck << " stuck\n";
+        return;
+    case LayoutUse::Usual:
+        break;
+    }
     out << rel << ": " << f.deals << " deals: " << f.withoutPair << " without a pair, " << f.clearable
         << " clearable without a shuffle (" << f.noWay << " proved not, " << f.overBudget
         << " over the search budget); random games: " << f.gamesCleared << " cleared, " << f.gamesStuck
@@ -434,29 +714,31 @@ void CheckLayoutPlay(const std::string& programDir, Report& report, std::ostream
     tilesets.Select(0);
     TilesetManager* const previous = gTilesetManager;
     gTilesetManager = &tilesets;
-    // Only the screen places: a horizontal chain is told by its ends' height.
-    auto layout = std::make_unique<Layout_t>();
-    layout->FillPositions();
-
     for (const std::string& rel : rels) {
         const std::string name = rel.substr(rel.find('/') + 1);
+        const LayoutUse use = UseOfLayoutFile(rel);
         PlayFigures f;
-        if (!MeasureLayout(*layout, name, limits, f))
+        if (!MeasureLayoutOf(use, name, limits, f))
             continue; // the layout lint says why it does not load
         if (figures != nullptr)
             PrintFigures(*figures, rel, f);
+        const std::string of = " of " + std::to_string(f.deals);
+        if (f.dealsFailed > 0)
+            report.Error(rel, 0, std::to_string(f.dealsFailed) + of + " deals cannot be made" + Seeds(f.withoutPairSeeds));
         if (f.withoutPair > 0)
-            report.Error(rel, 0, std::to_string(f.withoutPair) + " of " + std::to_string(f.deals) +
-                                     " deals leave no pair to take" + Seeds(f.withoutPairSeeds));
-        if (4 * f.clearable < 3 * f.deals)
-            report.Error(rel, 0, "only " + std::to_string(f.clearable) + " of " + std::to_string(f.deals) +
+            report.Error(rel, 0, std::to_string(f.withoutPair) + of + " deals leave no pair to take" +
+                                     Seeds(f.withoutPairSeeds));
+        if (use == LayoutUse::Usual && 4 * f.clearable < 3 * f.deals)
+            report.Error(rel, 0, "only " + std::to_string(f.clearable) + of +
                                      " deals can be cleared without a shuffle (" + std::to_string(f.overBudget) +
                                      " over the search budget); three in four must be" + Seeds(f.notClearableSeeds));
-        if (f.gamesStuck > 0)
-            report.Error(rel, 0, std::to_string(f.gamesStuck) + " of " + std::to_string(f.deals) +
-                                     " random games end where no shuffle helps" + Seeds(f.stuckSeeds));
+        if (use == LayoutUse::Usual && f.gamesStuck > 0)
+            report.Error(rel, 0, std::to_string(f.gamesStuck) + of + " random games end where no shuffle helps" +
+                                     Seeds(f.stuckSeeds));
+        if (use != LayoutUse::Usual && f.dealsFailed == 0 && f.gamesStuck > 0)
+            report.Error(rel, 0, std::to_string(f.gamesStuck) + of + " games cannot be played to the end" +
+                                     Seeds(f.stuckSeeds));
     }
-    layout.reset();
     gTilesetManager = previous;
     platform::SetCurrentFolder(before);
 }

@@ -96,10 +96,6 @@ bool ParseTileLine(const std::string& text, int out[5])
     return true;
 }
 
-struct TileLine {
-    int layer, row, col, kind, group;
-};
-
 } // namespace
 
 int gFaceTable[Layout_t::kFaceTableSize];
@@ -251,6 +247,13 @@ void Layout_t::PlaceItem(int index)
     first.y = y;
 }
 
+void Layout_t::ShowItemPicture(int index, bool visible)
+{
+    Picture* picture = mItems[index].q[0].picture;
+    if (picture != nullptr)
+        picture->visible = visible;
+}
+
 // --- Faces ---------------------------------------------------------------------------------------
 
 int Layout_t::FixedFaceForKind(int kind)
@@ -264,6 +267,27 @@ int Layout_t::FaceForKind(int kind)
     if (kind == 0)
         return 0;
     return kind >= 1 && kind <= 6 ? FixedFaceForKind(kind) + 1 : kNeutralFace;
+}
+
+bool Layout_t::FacesToCompare(int a, int b, bool areFaces, int& faceA, int& faceB) const
+{
+    faceA = a;
+    faceB = b;
+    if (areFaces)
+        return true;
+    if (a < 0 || a >= kMaxItems || b < 0 || b >= kMaxItems)
+        return false;
+    faceA = mItems[a].q[0].face;
+    faceB = mItems[b].q[0].face;
+    return true;
+}
+
+bool Layout_t::EqualOrBothSpecial(int a, int b, bool areFaces) const
+{
+    int faceA = 0, faceB = 0;
+    if (!FacesToCompare(a, b, areFaces, faceA, faceB) || faceA <= 0 || faceB <= 0)
+        return false;
+    return (faceA >= 44 && faceB >= 44) || faceA == faceB;
 }
 
 int Layout_t::RecordGroup(int record)
@@ -290,6 +314,18 @@ void Layout_t::SetItemFace(int index, int face)
         first.picture->SetImage(first.faceRecord != nullptr ? first.faceRecord->mImage : nullptr);
     for (LayoutCell& cell : mItems[index].q)
         cell.face = face;
+}
+
+void Layout_t::ClearItemFace(int index)
+{
+    if (index < 0 || index >= kMaxItems)
+        return;
+    LayoutCell& first = mItems[index].q[0];
+    first.faceRecord = nullptr;
+    if (first.picture != nullptr)
+        first.picture->SetImage(nullptr);
+    for (LayoutCell& cell : mItems[index].q)
+        cell.face = 0;
 }
 
 void Layout_t::ApplyTilesetFaces(const Tileset& tileset)
@@ -468,8 +504,13 @@ bool Layout_t::LoadLayout(const std::string& name)
     IniFile_t file;
     std::string path = "Layouts/";
     path += name;
-    if (!file.LoadFromFile(path, true) || file.GetSectionCount() == 0)
+    mLoadError.clear();
+    auto refuse = [this, &path](const std::string& why) {
+        mLoadError = path + ": " + why;
         return false;
+    };
+    if (!file.LoadFromFile(path, true) || file.GetSectionCount() == 0)
+        return refuse("no such layout, or it is empty");
 
     // Everything is read and checked before anything changes, so a file the
     // engine cannot hold leaves the previous tiles as a missing file does.
@@ -482,29 +523,32 @@ bool Layout_t::LoadLayout(const std::string& name)
     const int colCount = info->GetInt("COLCOUNT", 0);
     if (itemCount < 0 || itemCount > kMaxItems || layerCount < 0 || layerCount > kLayers || rowCount < 0 ||
         colCount < 0)
-        return false;
+        return refuse("its counts are beyond the board (3000 tiles, 10 layers)");
 
-    std::vector<TileLine> tiles(static_cast<size_t>(itemCount));
+    std::vector<FileTile> tiles(static_cast<size_t>(itemCount));
     std::vector<unsigned char> taken(static_cast<size_t>(kLayers * kRows * kCols), 0);
     for (int i = 0; i < itemCount; ++i) {
         std::string line;
         info->GetString(std::to_string(i), "", line);
         int v[5];
         if (!ParseTileLine(line, v))
-            return false;
-        TileLine& t = tiles[static_cast<size_t>(i)];
+            return refuse("tile " + std::to_string(i) + " is not five numbers layer;row;col;kind;group");
+        FileTile& t = tiles[static_cast<size_t>(i)];
         t = {v[0], v[1], v[2], v[3] - 1, v[4]};
         if (t.layer < 0 || t.layer >= kLayers || t.row < 0 || t.row + 1 >= kRows || t.col < 0 ||
             t.col + 1 >= kCols || v[3] < 1 || t.group < 0 || t.group >= layerCount)
-            return false;
+            return refuse("tile " + std::to_string(i) + " lies off the board or has no kind or deal group");
         for (int dr = 0; dr < 2; ++dr)
             for (int dc = 0; dc < 2; ++dc) {
                 unsigned char& cell = taken[static_cast<size_t>((t.layer * kRows + t.row + dr) * kCols + t.col + dc)];
                 if (cell != 0)
-                    return false;
+                    return refuse("tile " + std::to_string(i) + " shares a cell with another tile");
                 cell = 1;
             }
     }
+    std::string why;
+    if (!AcceptsTiles(tiles, why))
+        return refuse(why);
 
     mLayoutName = layoutName;
     mItemCount = itemCount;
@@ -523,7 +567,7 @@ bool Layout_t::LoadLayout(const std::string& name)
     }
 
     for (int i = 0; i < itemCount; ++i) {
-        const TileLine& t = tiles[static_cast<size_t>(i)];
+        const FileTile& t = tiles[static_cast<size_t>(i)];
         LayoutItem& item = mItems[i];
         for (int k = 0; k < 4; ++k) {
             LayoutCell& cell = item.q[k];

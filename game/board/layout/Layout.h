@@ -127,7 +127,9 @@ public:
     virtual void Undo();
     virtual void Draw(Korvo::Graphics* g);
     virtual void Update();
-    virtual void Deal(bool requireMove);
+    // Deals faces to the plain tiles. True when the deal stands: a move is
+    // there, or none was asked for.
+    virtual bool Deal(bool requireMove);
     virtual bool MouseDown(int x, int y);
     virtual void MouseMove(int x, int y);
     virtual bool FacesMatch(int a, int b, bool areFaces);
@@ -141,6 +143,9 @@ public:
     virtual void OnItemEffectDone(int) {}
     virtual bool IsBlocked(LayoutItem* item, int index);
     virtual void ApplyChange();
+
+    // Why the last LoadLayout refused its file; empty after a load.
+    const std::string& LoadError() const { return mLoadError; }
 
     // --- Set-up -----------------------------------------------------------------
     // Once per layout before first use: slots reset, screen positions, the
@@ -168,6 +173,13 @@ public:
     // a plain tile (the deal gives it one), the special face of kinds 1..6,
     // the neutral face for a chain's tiles (kinds 7 and above).
     static int FaceForKind(int kind);
+    // The 1-based faces a match rule compares: the given values, or the faces
+    // of tiles a and b; false when a tile index is off the board.
+    bool FacesToCompare(int a, int b, bool areFaces, int& faceA, int& faceB) const;
+    // The match rule of the layer-by-layer and memory layouts (arguments as
+    // FacesMatch takes them): equal faces, or any two special faces (44 and
+    // above); no face families. A tile without a face matches nothing.
+    bool EqualOrBothSpecial(int a, int b, bool areFaces) const;
     void SetItemFace(int index, int face);
     void ApplyTilesetFaces(const Tileset& tileset);
     void ShowPreviewFaces();
@@ -310,7 +322,35 @@ public:
     int mComboModeTicks = 0;
     std::vector<std::vector<LayoutItem*>> mDrawLists;
 
+    // One tile line of a layout file, kind as stored (the file's minus 1).
+    struct FileTile {
+        int layer, row, col, kind, group;
+    };
+
 protected:
+    // A layout class's own demands on the tiles of a file, asked by
+    // LoadLayout after the file is read and before anything changes; false
+    // with the reason refuses the file.
+    virtual bool AcceptsTiles(const std::vector<FileTile>&, std::string&) const { return true; }
+    // The pointer moves to (x, y): what lies under it, and the tile it may
+    // pick, which without a bonus mode must be uncovered and, with the side
+    // test, side-free.
+    void PointAt(int x, int y, bool sideTest);
+    // The start of every click: indices of tiles that left the board are
+    // forgotten, and a click on an uncovered tile the layout's rule does not
+    // let the player pick is reported as blocked.
+    void BeginClick();
+    // Hovers the tile named by hovered when it is a new one (the hover
+    // highlight moves to it, the listener hears it), or tells the listener
+    // of no new hover; previous is the tile hovered before the pointer moved.
+    void AnnounceHover(int previous);
+    // Draws the tiles layer by layer, as Draw describes; the selection
+    // highlight only when asked.
+    void DrawLayers(Korvo::Graphics* g, bool selectionHighlight);
+    // Draws a tile's face picture at the fade's alpha.
+    virtual void DrawItemFace(Korvo::Graphics* g, LayoutCell& first, int alpha);
+    // A plain tile loses its face (face 0 in all four quarters, no record).
+    void ClearItemFace(int index);
     // Starts a shuffle's animations: one copy of "data/Shuffle.anim" per
     // entry of count, placed on each listed tile that is not fully covered.
     // True when at least one started.
@@ -341,6 +381,10 @@ protected:
     bool HitsItemAtCell(int layer, int row, int col, int x, int y) const;
     // Places the tile's picture centred on its cell and stores the centre.
     void PlaceItem(int index);
+    // Shows or hides the tile's picture (a tile whose face flies elsewhere).
+    void ShowItemPicture(int index, bool visible);
+    // The two tiles of a swap in flight, taken once: false when none is.
+    bool TakeSwapInFlight(int& first, int& second);
     // Shows face record k of the current tileset on the tile (no record for
     // k outside it).
     void ShowRecord(int index, int record);
@@ -351,6 +395,7 @@ protected:
 
 private:
     RandSource mRand;
+    std::string mLoadError;
     int mGraphicsInitCount = 0;
     bool mPositionsFilled = false;
 };

@@ -5,16 +5,6 @@
 
 #include "game/effects/Picture.h"
 
-namespace {
-
-void ShowPicture(LayoutItem& item, bool visible)
-{
-    if (item.q[0].picture != nullptr)
-        item.q[0].picture->visible = visible;
-}
-
-} // namespace
-
 // --- Swap ----------------------------------------------------------------------------------------
 
 void Layout_t::StartSwap()
@@ -30,25 +20,33 @@ void Layout_t::StartSwap()
     if (mListener != nullptr)
         mListener->OnSwapBonus(&mItems[mSwapFirst], &mItems[mSwapSecond], ItemOrNull(bonus));
     // The owner flies the two faces across; the tiles show nothing meanwhile.
-    ShowPicture(mItems[mSwapFirst], false);
-    ShowPicture(mItems[mSwapSecond], false);
+    ShowItemPicture(mSwapFirst, false);
+    ShowItemPicture(mSwapSecond, false);
     mHovered = mSelected = mUnderPointer = mHintIndex = mBonusTile = -1;
+}
+
+bool Layout_t::TakeSwapInFlight(int& first, int& second)
+{
+    // Only a swap in flight completes, and only once.
+    if (!InUse(mSwapFirst) || !InUse(mSwapSecond))
+        return false;
+    first = mSwapFirst;
+    second = mSwapSecond;
+    mSwapFirst = mSwapSecond = -1;
+    return true;
 }
 
 void Layout_t::ApplySwap()
 {
-    // Only a swap in flight completes, and only once.
-    if (!InUse(mSwapFirst) || !InUse(mSwapSecond))
+    int first = -1, second = -1;
+    if (!TakeSwapInFlight(first, second))
         return;
-    const int first = mSwapFirst;
-    const int second = mSwapSecond;
-    mSwapFirst = mSwapSecond = -1;
     const int faceFirst = mItems[first].q[0].face;
     const int faceSecond = mItems[second].q[0].face;
     SetItemFace(first, faceSecond);
     SetItemFace(second, faceFirst);
-    ShowPicture(mItems[first], true);
-    ShowPicture(mItems[second], true);
+    ShowItemPicture(first, true);
+    ShowItemPicture(second, true);
     mUndoSteps.push_back(mPendingStep);
     RebuildPairs();
     mBonusMode = 0;

@@ -27,7 +27,7 @@ bool Layout_t::FootprintsOverlap(int a, int b) const
     return std::abs(fa.col - fb.col) <= 1 && std::abs(fa.row - fb.row) <= 1;
 }
 
-void Layout_t::Deal(bool requireMove)
+bool Layout_t::Deal(bool requireMove)
 {
     mComboCount = 0;
     mComboModeOn = false;
@@ -76,6 +76,7 @@ void Layout_t::Deal(bool requireMove)
         if (!requireMove || !mPairs.empty())
             break;
     }
+    return !requireMove || !mPairs.empty();
 }
 
 // --- Shuffles ------------------------------------------------------------------------------------

@@ -61,6 +61,17 @@ void Layout_t::SetFadeMode(int mode)
 
 void Layout_t::Draw(Korvo::Graphics* g)
 {
+    DrawLayers(g, true);
+}
+
+void Layout_t::DrawItemFace(Korvo::Graphics* g, LayoutCell& first, int alpha)
+{
+    first.picture->SetWhiteAlpha(alpha);
+    first.picture->Draw(*g, 255.0f);
+}
+
+void Layout_t::DrawLayers(Korvo::Graphics* g, bool selectionHighlight)
+{
     if (g == nullptr)
         return;
     const int alpha = static_cast<int>(mFadeAlpha);
@@ -77,8 +88,7 @@ void Layout_t::Draw(Korvo::Graphics* g)
             if (mListener != nullptr)
                 mListener->OnDrawItemOverlay(g, item);
 
-            first.picture->SetWhiteAlpha(alpha);
-            first.picture->Draw(*g, 255.0f);
+            DrawItemFace(g, first, alpha);
 
             if (first.ownedObject != nullptr) {
                 if (auto* onTile = dynamic_cast<TileEffect*>(first.ownedObject))
@@ -102,7 +112,7 @@ void Layout_t::Draw(Korvo::Graphics* g)
                 mHoverAnim->SetColor(faded);
                 mHoverAnim->Draw(g);
             }
-            if (index == mSelected && mSelectAnim != nullptr) {
+            if (selectionHighlight && index == mSelected && mSelectAnim != nullptr) {
                 mSelectAnim->SetColor(faded);
                 mSelectAnim->DrawTransformed(g);
             }

@@ -9,15 +9,26 @@
 
 void Layout_t::MouseMove(int x, int y)
 {
+    PointAt(x, y, true);
+}
+
+void Layout_t::PointAt(int x, int y, bool sideTest)
+{
     const int previous = mHovered;
     const int t = ItemAtPoint(x, y);
     mHovered = mUnderPointer = t;
-    // Without a mode only a free tile may be picked; in a mode any plain
-    // tile may, free or not, and nothing else.
-    if (mBonusMode == 0 && t >= 0 && !(IsItemUncovered(t) && IsItemSideFree(t)))
+    // Without a mode only an uncovered tile may be picked (and, by the usual
+    // rule, only a side-free one); in a mode any plain tile may, free or
+    // not, and nothing else.
+    if (mBonusMode == 0 && t >= 0 && !(IsItemUncovered(t) && (!sideTest || IsItemSideFree(t))))
         mHovered = -1;
     if (mBonusMode != 0 && mHovered >= 0 && mItems[mHovered].q[0].kind != 0)
         mHovered = -1;
+    AnnounceHover(previous);
+}
+
+void Layout_t::AnnounceHover(int previous)
+{
     if (mHovered != -1 && mHovered != previous) {
         const Picture* picture = mItems[mHovered].q[0].picture;
         if (picture != nullptr)
@@ -30,7 +41,7 @@ void Layout_t::MouseMove(int x, int y)
     }
 }
 
-bool Layout_t::MouseDown(int, int)
+void Layout_t::BeginClick()
 {
     // The last pointer move decided what is under the pointer. An index that
     // no longer names a tile on the board counts as none.
@@ -41,10 +52,16 @@ bool Layout_t::MouseDown(int, int)
     if (!ActiveInUse(mSelected))
         mSelected = -1;
 
-    if (mBonusMode == 0 && mUnderPointer != -1 && IsItemUncovered(mUnderPointer) && !IsItemSideFree(mUnderPointer)) {
-        if (mListener != nullptr)
-            mListener->OnBlockedTileClicked();
-    }
+    // An uncovered tile that the layout's own rule does not let the player
+    // pick is blocked: for the usual rule one hemmed in on both sides.
+    if (mBonusMode == 0 && mUnderPointer != -1 && IsItemUncovered(mUnderPointer) && !IsSelectable(mUnderPointer) &&
+        mListener != nullptr)
+        mListener->OnBlockedTileClicked();
+}
+
+bool Layout_t::MouseDown(int, int)
+{
+    BeginClick();
 
     if (mSelected != -1 && mHovered != -1 && mSelected != mHovered) {
         switch (mBonusMode) {

@@ -101,13 +101,9 @@ bool Layout_t::IsBlocked(LayoutItem* item, int index)
 
 bool Layout_t::FacesMatch(int a, int b, bool areFaces)
 {
-    int faceA = a, faceB = b;
-    if (!areFaces) {
-        if (a < 0 || a >= kMaxItems || b < 0 || b >= kMaxItems)
-            return false;
-        faceA = mItems[a].q[0].face;
-        faceB = mItems[b].q[0].face;
-    }
+    int faceA = 0, faceB = 0;
+    if (!FacesToCompare(a, b, areFaces, faceA, faceB))
+        return false;
     const int fa = faceA - 1;
     const int fb = faceB - 1;
     // A tile without a face (a plain tile that no deal reached) matches nothing.

@@ -200,6 +200,9 @@ void Layout_t::Undo()
         SetItemCells(entry.index, 1);
     }
     mUndoSteps.pop_back();
+    // A tile moved back may have stood where a tile of the same step comes
+    // back: the grid is made again from the tiles.
+    RebuildGrid();
     RebuildPairs();
     UpdateVisibleFlags();
 }

@@ -1,8 +1,9 @@
-// The board sandbox in a real window: started on a private X server with a
-// fixed seed, played with real X pointer events, and its window grabbed and
-// compared with the same board drawn off screen by the game's own display on
-// the headless host: a face at its tile, the highlight after a click, and the
-// background where a removed pair stood. A failed comparison keeps the grab
+// The board sandbox in a real window, once for each board game type: started
+// on a private X server with a fixed seed, played with real X pointer events
+// (one move), and its window grabbed and compared with the same board drawn
+// off screen by the game's own display on the headless host: a face at its
+// tile, the highlight after a click, and what the move left at the places of
+// its two tiles (the background, where a usual pair stood). A failed comparison keeps the grab
 // and the off-screen picture as PNG files in a folder the message names.
 #include "tests/support/GameAppTestSupport.h"
 #include "tests/game/board/layout/LayoutPlaySupport.h"
@@ -29,7 +30,12 @@ namespace {
 using namespace testsupport;
 using boardsandbox::SandboxBoard;
 
-constexpr const char* kLayout = "Pagoda";
+// A shipped layout of a game type.
+struct Game {
+    const char* layout;
+    int type;
+};
+constexpr Game kUsual{"Pagoda", 0};
 constexpr uint32_t kSeed = 7;
 constexpr const char* kTitle = "Board Sandbox";
 constexpr int kWidth = GameApp::kScreenWidth;
@@ -135,7 +141,7 @@ void WritePng(const std::string& path, const Region& region)
 // same program folder.
 class OffScreenBoard {
 public:
-    OffScreenBoard() : mEnv(gametest::WideHost()), mApp(KORVO_PROGRAM_DIR)
+    explicit OffScreenBoard(Game game = kUsual) : mEnv(gametest::WideHost()), mApp(KORVO_PROGRAM_DIR)
     {
         // Unscaled and on the 2D road, as the sandbox's window.
         mApp.mIsWindowed = true;
@@ -144,7 +150,7 @@ public:
         mApp.UpdateFrames();
         mApp.WaitForLoadingThread();
         mApp.DoUpdateFrames();
-        mStarted = mBoard->Start(kLayout, kSeed);
+        mStarted = mBoard->Start(game.layout, kSeed, game.type);
         mBoard->Resize(0, 0, kWidth, kHeight);
     }
     ~OffScreenBoard()
@@ -182,8 +188,8 @@ private:
 // stopped when the test ends.
 class SandboxProcess {
 public:
-    SandboxProcess(const TempDir& dir, const std::string& display)
-        : mDir(dir), mDisplay(display), mProgram(KORVO_BOARD_SANDBOX, Options(dir, display), dir / "out.txt")
+    SandboxProcess(const TempDir& dir, const std::string& display, const Game& game)
+        : mDir(dir), mDisplay(display), mProgram(KORVO_BOARD_SANDBOX, Options(dir, display, game), dir / "out.txt")
     {
     }
 
@@ -203,13 +209,13 @@ public:
     }
 
 private:
-    static ChildProgram::Options Options(const TempDir& dir, const std::string& display)
+    static ChildProgram::Options Options(const TempDir& dir, const std::string& display, const Game& game)
     {
         std::filesystem::create_directory(dir / "run");
         std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
         ChildProgram::Options options;
-        options.args = {kLayout, std::to_string(kSeed)};
+        options.args = {game.layout, std::to_string(kSeed), std::to_string(game.type)};
         options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                "XDG_DATA_HOME=" + (dir / "data"), "XDG_CONFIG_HOME=" + (dir / "config"),
                                "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home")};
@@ -286,8 +292,11 @@ std::string ClickAt(const std::string& window, int x, int y)
            Away(window);
 }
 
-TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
+class BoardSandboxX : public ::testing::TestWithParam<Game> {};
+
+TEST_P(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
 {
+    const Game game = GetParam();
     if (!std::filesystem::exists(KORVO_BOARD_SANDBOX) ||
         !std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml"))
         GTEST_SKIP() << "no sandbox or no assembled program folder at " << KORVO_PROGRAM_DIR
@@ -301,22 +310,24 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     TempDir dir;
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    SandboxProcess sandbox(dir, server.Display());
+    SandboxProcess sandbox(dir, server.Display(), game);
     ASSERT_TRUE(sandbox.Program().Started());
 
     // Meanwhile the same deal off screen, and what each step must show.
-    OffScreenBoard off;
+    OffScreenBoard off(game);
     ASSERT_TRUE(off.Started());
     Layout_t& layout = off.Layout();
-    // A pair on the lowest layer: nothing but the background lies under it.
+    // The usual game: a pair on the lowest layer, where nothing but the
+    // background lies under it. The others: their first move.
     int a = -1, b = -1;
     for (const LayoutPair& pair : layout.mPairs)
-        if (layout.Item(pair.first)->q[0].layer == 0 && layout.Item(pair.second)->q[0].layer == 0) {
+        if (game.type != 0 ||
+            (layout.Item(pair.first)->q[0].layer == 0 && layout.Item(pair.second)->q[0].layer == 0)) {
             a = pair.first;
             b = pair.second;
             break;
         }
-    ASSERT_GE(a, 0) << "no free pair on the lowest layer";
+    ASSERT_GE(a, 0) << "no move to play";
     int ax = 0, ay = 0, bx = 0, by = 0;
     ASSERT_TRUE(layouttest::PointOn(layout, a, ax, ay));
     ASSERT_TRUE(layouttest::PointOn(layout, b, bx, by));
@@ -343,21 +354,26 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     }
     ASSERT_FALSE(NearAny(Cut(dealt, glowBox), glow)) << "the highlight is not to be seen";
 
+    const int before = layout.CountActive();
     off.Board().Point(bx, by);
     off.Board().Click(bx, by);
     off.Board().Point(-100, -100);
-    ASSERT_FALSE(layout.Item(a)->IsActive());
-    ASSERT_FALSE(layout.Item(b)->IsActive());
+    // The move took tiles off the board: a pair, a collection, a layer.
+    ASSERT_LE(layout.CountActive(), before - 2);
     off.Tick(kSettleTicks);
     const platform::HeadlessFrame cleared = off.Frame();
     const Region goneAt = Cut(cleared, goneA);
     const Region goneBt = Cut(cleared, goneB);
     ASSERT_FALSE(Near(Cut(dealt, goneA), goneAt));
-    // The middle of the place shows the background, give or take the
-    // rounding of what is blended over it.
-    const uint32_t middle = cleared.At(goneA.x + goneA.width / 2, goneA.y + goneA.height / 2);
-    for (int shift : {0, 8, 16})
-        EXPECT_NEAR(int(middle >> shift & 0xFF), int(boardsandbox::kBackground >> shift & 0xFF), 2) << shift;
+    if (game.type == 0) {
+        ASSERT_FALSE(layout.Item(a)->IsActive());
+        ASSERT_FALSE(layout.Item(b)->IsActive());
+        // The middle of the place shows the background, give or take the
+        // rounding of what is blended over it.
+        const uint32_t middle = cleared.At(goneA.x + goneA.width / 2, goneA.y + goneA.height / 2);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int(middle >> shift & 0xFF), int(boardsandbox::kBackground >> shift & 0xFF), 2) << shift;
+    }
 
     // The window.
     ASSERT_TRUE(sandbox.Program().WaitToSay("ready")) << sandbox.Output();
@@ -380,6 +396,10 @@ TEST(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     ASSERT_TRUE(sandbox.Program().WaitToEnd()) << "the sandbox did not end: " << sandbox.Output();
     EXPECT_EQ(sandbox.Program().ExitCode(), 0) << sandbox.Output();
 }
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, BoardSandboxX,
+                         ::testing::Values(kUsual, Game{"Courtyard", 1}, Game{"Lanterns", 2}),
+                         [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.layout); });
 
 } // namespace
 namespace {

@@ -86,6 +86,16 @@ TEST(BoardSandbox, StartsTheNamedLayoutDealtFromTheSeedAndFadingIn)
 
     SandboxBoard missing;
     EXPECT_FALSE(missing.Start("Nowhere", 1));
+
+    // Each game type plays by its own layout class, which may refuse a
+    // layout (one tile on a layer has no pair); there is no fourth type.
+    folder.Write("Pair.lay", LayoutText(1, 4, 12, {{0, 0, 0, 1, 0}, {0, 0, 4, 1, 0}}));
+    SandboxBoard layers;
+    ASSERT_TRUE(layers.Start("Pair", 1, 2));
+    EXPECT_NE(dynamic_cast<LayoutOneColl_t*>(layers.GetLayout()), nullptr);
+    EXPECT_FALSE(layers.Start("Row", 1, 2));
+    SandboxBoard none;
+    EXPECT_FALSE(none.Start("Pair", 1, 3));
 }
 
 // Each tile's shadow ("data/shadow.spr") is drawn centred on the tile just

@@ -2,6 +2,10 @@
 // it points at the tiles of the first available pair and clicks them, and
 // shuffles when no pair is left. After every pair the grid, the pair list and
 // the order of what the owner hears are checked against rules written here.
+// The layouts of the two other board game types are played by their own
+// rules: exchanges that collect, and one pair per layer.
+#include "game/board/layout/LayoutOneColl.h"
+#include "game/board/layout/LayoutSwapColl.h"
 #include "tests/game/board/layout/LayoutPlaySupport.h"
 
 #include <gtest/gtest.h>
@@ -148,18 +152,6 @@ bool PairLogInOrder(const Log& log, int selected, int completing)
     return k == log.size() - 1;
 }
 
-std::vector<std::string> ShippedLayouts(std::filesystem::path& dir)
-{
-    dir = std::filesystem::path(KORVO_DATA_DIR) / "Layouts";
-    std::vector<std::string> names;
-    if (std::filesystem::is_directory(dir))
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The bonus kinds: each is used by its click, never paired.
 bool BonusKind(int kind)
 {
@@ -296,10 +288,11 @@ public:
 
 TEST(LayoutAutoPlay, EveryShippedLayoutIsPlayedToItsLastTileThroughThePointer)
 {
-    std::filesystem::path dir;
-    const std::vector<std::string> names = ShippedLayouts(dir);
-    if (names.empty())
-        GTEST_SKIP() << "no layout files under " << dir;
+    // The memory game's layouts follow the usual free rule.
+    std::vector<std::string> names = ShippedLayouts(Made::Usual);
+    for (const std::string& name : ShippedLayouts(Made::Memory))
+        names.push_back(name);
+    ASSERT_FALSE(names.empty());
 
     FakeTileset tileset;
     testsupport::ScopedChdir chdir(KORVO_DATA_DIR);
@@ -367,6 +360,137 @@ TEST(LayoutAutoPlay, EveryShippedLayoutIsPlayedToItsLastTileThroughThePointer)
             EXPECT_EQ(layout->CountActive(), layout->GetItemCount());
             ASSERT_TRUE(rules.GridHolds());
             EXPECT_EQ(Listed(*layout), rules.Pairs());
+        }
+}
+
+// The shipped layouts made for one game type and that type's layout class,
+// on the fake tileset in the data folder, telling a recording listener.
+template <class L>
+struct ShippedOfType {
+    explicit ShippedOfType(Made use) : names(ShippedLayouts(use)), layout(std::make_unique<L>())
+    {
+        layout->InitGraphics();
+        layout->mListener = &listener;
+    }
+
+    std::vector<std::string> names;
+    FakeTileset tileset;
+    testsupport::ScopedChdir chdir{KORVO_DATA_DIR};
+    std::unique_ptr<L> layout;
+    RecordingListener listener;
+};
+
+// Loads a shipped layout and deals it from the seed.
+template <class L>
+void LoadAndDeal(L& layout, const std::string& name, uint32_t seed)
+{
+    ASSERT_TRUE(layout.LoadLayout(name)) << layout.LoadError();
+    UseSource(layout, std::make_shared<ScriptedRand>(std::vector<int>{}, seed));
+    ASSERT_TRUE(layout.Deal(true));
+}
+
+// Tiles, faces and grid, without the pair list (a collection-swap list
+// names random neighbours).
+BoardSnapshot TilesOf(const Layout_t& layout)
+{
+    BoardSnapshot snapshot(layout);
+    snapshot.pairs.clear();
+    return snapshot;
+}
+
+TEST(LayoutAutoPlay, EveryCollectionSwapLayoutIsPlayedToClearedThroughThePointer)
+{
+    ShippedOfType<LayoutSwapColl_t> shipped(Made::SwapColl);
+    ASSERT_FALSE(shipped.names.empty());
+    auto& layout = shipped.layout;
+    RecordingListener& listener = shipped.listener;
+
+    for (const std::string& name : shipped.names)
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(name + " seed " + std::to_string(seed));
+            LoadAndDeal(*layout, name, seed);
+            if (HasFatalFailure())
+                return;
+            const BoardSnapshot dealt = TilesOf(*layout);
+            int steps = 0, shuffles = 0;
+            while (!layout->IsCleared()) {
+                ASSERT_LE(steps, layout->GetItemCount()) << "no end";
+                if (layout->mPairs.empty()) {
+                    // The board offers its shuffle: a new deal of the tiles left.
+                    ASSERT_LT(shuffles, 40) << "stuck without a move";
+                    ++shuffles;
+                    layout->StartShuffle();
+                    for (int tick = 0; layout->mShuffleState != 0; ++tick) {
+                        ASSERT_LT(tick, 100000) << "the shuffle never ends";
+                        layout->Update();
+                    }
+                    continue;
+                }
+                const LayoutPair move = layout->mPairs[0];
+                const int before = layout->CountActive();
+                ClickOn(*layout, listener, move.first);
+                ASSERT_EQ(listener.mLog, (Log{Entry("SelectionChanged", move.first)}));
+                ASSERT_TRUE(ClickOn(*layout, listener, move.second));
+                ASSERT_EQ(listener.mLog, (Log{Entry("SwapBonus", move.first, move.second) + " -1"}));
+                // The board flies the faces across, then completes the exchange.
+                listener.mLog.clear();
+                layout->ApplySwap();
+                ASSERT_EQ(listener.mLog.size(), 3u);
+                EXPECT_EQ(listener.mLog[0].rfind("CollectionsRemoved [", 0), 0u);
+                EXPECT_EQ(listener.mLog[2], "SwapApplied");
+                // Every listed move collects.
+                ASSERT_LE(layout->CountActive(), before - 2);
+                ASSERT_TRUE(Rules(*layout).GridHolds());
+                ++steps;
+            }
+            EXPECT_LE(layout->CountActive(), 2);
+            // Undo takes every exchange back, down to the deal.
+            for (int k = 0; k < steps; ++k)
+                layout->Undo();
+            EXPECT_TRUE(layout->mUndoSteps.empty());
+            EXPECT_EQ(layout->CountActive(), layout->GetItemCount());
+            if (shuffles == 0) {
+                EXPECT_EQ(TilesOf(*layout), dealt);
+            }
+        }
+}
+
+TEST(LayoutAutoPlay, EveryLayerByLayerLayoutIsPlayedToClearedThroughThePointer)
+{
+    ShippedOfType<LayoutOneColl_t> shipped(Made::OneColl);
+    ASSERT_FALSE(shipped.names.empty());
+    auto& layout = shipped.layout;
+    RecordingListener& listener = shipped.listener;
+
+    for (const std::string& name : shipped.names)
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(name + " seed " + std::to_string(seed));
+            LoadAndDeal(*layout, name, seed);
+            if (HasFatalFailure())
+                return;
+            const BoardSnapshot dealt(*layout);
+            int layers = 0;
+            while (!layout->IsCleared()) {
+                ASSERT_LE(layers, Layout_t::kLayers) << "no end";
+                ASSERT_EQ(layout->mPairs.size(), 1u);
+                const LayoutPair pair = layout->mPairs[0];
+                const int layer = layout->mCurrentLayer;
+                ClickOn(*layout, listener, pair.first);
+                ASSERT_EQ(listener.mLog, (Log{Entry("SelectionChanged", pair.first)}));
+                ASSERT_TRUE(ClickOn(*layout, listener, pair.second));
+                ASSERT_EQ(listener.mLog.size(), 3u);
+                EXPECT_EQ(listener.mLog[0], Entry("PairRemoved", pair.first));
+                EXPECT_EQ(listener.mLog[1], "BoardChanged");
+                // The whole layer went.
+                for (int i = 0; i < layout->GetItemCount(); ++i)
+                    ASSERT_FALSE(layout->Item(i)->q[0].active && layout->Item(i)->q[0].layer == layer) << i;
+                ASSERT_TRUE(Rules(*layout).GridHolds());
+                ++layers;
+            }
+            EXPECT_EQ(layout->CountActive(), 0);
+            for (int k = 0; k < layers; ++k)
+                layout->Undo();
+            EXPECT_EQ(BoardSnapshot(*layout), dealt);
         }
 }
 

@@ -154,10 +154,10 @@ const char* kFourFrames = "[Main]\r\nFrames=0,1,2,3\r\nFrameDelay=1\r\nNeverEndi
 
 class CountingLayout : public Layout_t {
 public:
-    void Deal(bool requireMove) override
+    bool Deal(bool requireMove) override
     {
         ++mDeals;
-        Layout_t::Deal(requireMove);
+        return Layout_t::Deal(requireMove);
     }
     int mDeals = 0;
 };

@@ -1,6 +1,7 @@
 // Drawing a layout: the order of layers, diagonals and tiles, the steps of
 // one tile, the fade, the highlights, the shading of tiles that may not be
 // picked, the per-layer lists every tile must be in, and pixels.
+#include "game/board/layout/LayoutMemory.h"
 #include "tests/game/board/layout/LayoutDrawTestSupport.h"
 #include "tests/game/board/layout/LayoutPlaySupport.h"
 
@@ -163,6 +164,32 @@ TEST(LayoutDraw, ASelectedTileShowsOnlyTheSelectionEvenWhenHovered)
         EXPECT_EQ(CallsOf(calls, "select").size(), c.selects) << c.selected << " " << c.hovered;
         EXPECT_EQ(CallsOf(calls, "hover").size(), c.hovers) << c.selected << " " << c.hovered;
     }
+}
+
+TEST(LayoutDraw, AMemoryLayoutShowsOnlyTheTwoTurnedTilesFaceUpAndNoSelection)
+{
+    LayoutFolder folder;
+    GiveFaceImages(folder.mTileset);
+    auto layout = folder.Load<LayoutMemory_t>(1, 4, 30, {{0, 0, 0, 1, 0}, {0, 0, 4, 1, 0}, {0, 0, 8, 1, 0}});
+    FaceByIndex(*layout);
+    HighlightSprite selectSprite("select");
+    selectSprite.Use(*layout->mSelectAnim);
+    layout->mSelected = 0;
+    layout->mSecond = 2;
+    layout->mFadeAlpha = 128.0f;
+    gfxtest::RecordingImage dest(1024, 768);
+    Korvo::Graphics g(&dest);
+    layout->Draw(&g);
+    const Calls calls = dest.Take();
+    // Tiles 0 and 2 their own faces, tile 1 the neutral face (record 42) at
+    // its corner, all at the fade's alpha; the selection is not drawn.
+    EXPECT_EQ(CallsOf(calls, "r0"), (Calls{FaceBlit(0, 0, 0, 0, 128)}));
+    EXPECT_EQ(CallsOf(calls, "r2"), (Calls{FaceBlit(2, 0, 0, 8, 128)}));
+    const Layout_t::Position p = CornerOf(0, 0, 4);
+    EXPECT_EQ(CallsOf(calls, "r42"), (Calls{Fmt("Blit(r42 %d,%d src=0,0,%d,%d #80ffffff m0)", p.x, p.y, kFaceWidth,
+                                                 kFaceHeight)}));
+    EXPECT_TRUE(CallsOf(calls, "r1").empty());
+    EXPECT_TRUE(CallsOf(calls, "select").empty());
 }
 
 TEST(LayoutDraw, AFadeTakes22TicksAndTheHighlightsFadeWithTheTiles)

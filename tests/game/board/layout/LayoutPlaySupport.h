@@ -4,12 +4,45 @@
 
 #include "tests/game/board/layout/LayoutTestSupport.h"
 
+#include "core/IniFile.h"
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace layouttest {
+
+// What a shipped layout is made for: a game type of the board, or the
+// memory mini-game.
+enum class Made { Usual = 0, SwapColl = 1, OneColl = 2, Memory = 3 };
+
+// The memory game loads "mem001.lay" to "mem004.lay"; every other layout
+// says its game type in "GAMETYPE" (0 when it does not).
+inline Made MadeFor(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    if (name.size() == 10 && name.compare(0, 5, "mem00") == 0 && name.compare(6, 4, ".lay") == 0)
+        return Made::Memory;
+    IniFile_t ini;
+    if (!ini.LoadFromFile(file.string(), true) || !ini.HasSection("info"))
+        return Made::Usual;
+    return static_cast<Made>(ini.GetSection("info")->GetInt("GAMETYPE", 0));
+}
+
+// The shipped layouts made for one use, by file name, sorted.
+inline std::vector<std::string> ShippedLayouts(Made use)
+{
+    const std::filesystem::path dir = std::filesystem::path(KORVO_DATA_DIR) / "Layouts";
+    std::vector<std::string> names;
+    if (std::filesystem::is_directory(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.is_regular_file() && MadeFor(entry.path()) == use)
+                names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // A screen point at which the hit test answers the tile; false when the
 // tile shows no such point.

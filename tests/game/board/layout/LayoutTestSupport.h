@@ -81,10 +81,12 @@ public:
     void Write(const std::string& name, const std::string& text) { testsupport::WriteFile(mDir / (std::string("Layouts/") + name), text); }
     void WriteData(const std::string& relative, const std::string& text) { testsupport::WriteFile(mDir / relative, text); }
 
-    // A layout with its graphics set up, loaded from the given tiles.
-    std::unique_ptr<Layout_t> Load(int layers, int rows, int cols, const std::vector<Tile>& tiles)
+    // A layout (of the given class) with its graphics set up, loaded from
+    // the given tiles.
+    template <class L = Layout_t>
+    std::unique_ptr<L> Load(int layers, int rows, int cols, const std::vector<Tile>& tiles)
     {
-        auto layout = std::make_unique<Layout_t>();
+        auto layout = std::make_unique<L>();
         layout->InitGraphics();
         Write("t.lay", LayoutText(layers, rows, cols, tiles));
         EXPECT_TRUE(layout->LoadLayout("t.lay"));

@@ -2,8 +2,10 @@
 // the program folder the build assembles, then one shipped layout is dealt
 // from a seed and played with the mouse in a 1024 x 768 window.
 //
-//   board_sandbox LAYOUT SEED      e.g. board_sandbox Pagoda 7
+//   board_sandbox LAYOUT SEED [GAMETYPE]    e.g. board_sandbox Pagoda 7
+//                                           board_sandbox Courtyard 3 1
 //
+// GAMETYPE: 0 usual (the default), 1 collection swap, 2 layer by layer.
 // "ready" is written to standard output once the board shows.
 #include "tests/game/board/layout/sandbox/SandboxBoard.h"
 
@@ -21,8 +23,8 @@ namespace {
 
 class SandboxApp : public GameApp {
 public:
-    SandboxApp(std::string layout, uint32_t seed)
-        : GameApp(KORVO_PROGRAM_DIR), mLayoutName(std::move(layout)), mSeed(seed)
+    SandboxApp(std::string layout, uint32_t seed, int gameType)
+        : GameApp(KORVO_PROGRAM_DIR), mLayoutName(std::move(layout)), mSeed(seed), mGameType(gameType)
     {
         // A window of its own, unscaled, and settings and a single-copy lock
         // apart from the game's.
@@ -48,8 +50,11 @@ protected:
     void TellTitleLoadingDone() override
     {
         GameApp::TellTitleLoadingDone();
-        if (!mBoard.Start(mLayoutName, mSeed)) {
-            std::fprintf(stderr, "No layout \"%s\" in %s/Layouts\n", mLayoutName.c_str(), KORVO_PROGRAM_DIR);
+        if (!mBoard.Start(mLayoutName, mSeed, mGameType)) {
+            const Layout_t* layout = mBoard.GetLayout();
+            std::fprintf(stderr, "Layout \"%s\" of %s/Layouts cannot be played as game type %d%s%s\n",
+                         mLayoutName.c_str(), KORVO_PROGRAM_DIR, mGameType, layout != nullptr ? ": " : "",
+                         layout != nullptr ? layout->LoadError().c_str() : "");
             mFailed = true;
             Shutdown();
             return;
@@ -64,6 +69,7 @@ protected:
 private:
     std::string mLayoutName;
     uint32_t mSeed;
+    int mGameType;
     boardsandbox::SandboxBoard mBoard;
 };
 
@@ -72,10 +78,18 @@ private:
 int main(int argc, char** argv)
 {
     char* end = nullptr;
-    const unsigned long seed = argc == 3 ? std::strtoul(argv[2], &end, 10) : 0;
-    if (argc != 3 || end == argv[2] || *end != '\0') {
-        std::fprintf(stderr, "usage: %s LAYOUT SEED   (LAYOUT: a file of %s/Layouts, e.g. Pagoda)\n", argv[0],
-                     KORVO_PROGRAM_DIR);
+    const unsigned long seed = argc >= 3 ? std::strtoul(argv[2], &end, 10) : 0;
+    bool good = (argc == 3 || argc == 4) && end != argv[2] && *end == '\0';
+    long gameType = 0;
+    if (good && argc == 4) {
+        gameType = std::strtol(argv[3], &end, 10);
+        good = end != argv[3] && *end == '\0' && gameType >= 0 && gameType <= 2;
+    }
+    if (!good) {
+        std::fprintf(stderr,
+                     "usage: %s LAYOUT SEED [GAMETYPE]   (LAYOUT: a file of %s/Layouts, e.g. Pagoda; GAMETYPE: 0 "
+                     "usual, 1 collection swap, 2 layer by layer)\n",
+                     argv[0], KORVO_PROGRAM_DIR);
         return 2;
     }
     // The framework reads its own options from the command line; the
@@ -91,7 +105,7 @@ int main(int argc, char** argv)
     platform::ScopedCurrentHost current(host.get());
     bool failed = false;
     {
-        SandboxApp app(argv[1], static_cast<uint32_t>(seed));
+        SandboxApp app(argv[1], static_cast<uint32_t>(seed), static_cast<int>(gameType));
         app.Init();
         app.Start();
         failed = app.mFailed;

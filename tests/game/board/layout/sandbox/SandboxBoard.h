@@ -1,8 +1,9 @@
 // The developer sandbox's board: one shipped layout, dealt from a seed and
-// played with the mouse on a plain background. A left click (on release)
+// played with the mouse on a plain background, by the rules of a game type
+// (0 usual, 1 collection swap, 2 layer by layer). A left click (on release)
 // goes to the layout's own click, the right button leaves a bonus mode,
-// H shows a hint, U undoes, S shuffles. Swaps and remover runs end at once:
-// there are no flights and no removal effects here.
+// H shows a hint, U undoes, S shuffles. Swaps, exchanges, changes and remover
+// runs end at once: there are no flights and no effects here.
 //
 // The sandbox program shows it in a real window; the window test draws the
 // same board off screen to compare the two.
@@ -11,6 +12,8 @@
 #include "framework/Widget.h"
 #include "game/board/layout/Layout.h"
 #include "game/board/layout/LayoutListener.h"
+#include "game/board/layout/LayoutOneColl.h"
+#include "game/board/layout/LayoutSwapColl.h"
 #include "game/effects/AnimObject2.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Color.h"
@@ -35,12 +38,30 @@ public:
     // How often a hinted tile blinks.
     static constexpr int kHintBlinks = 3;
 
-    // Loads the layout ("Pagoda" or "Pagoda.lay") from the current program
-    // folder, deals it from the seed and lets it fade in. The resources must
-    // be loaded. False when the layout cannot be read.
-    bool Start(const std::string& name, uint32_t seed)
+    // The layout class of a game type; null for a type there is none of.
+    static std::unique_ptr<Layout_t> MakeLayout(int gameType)
     {
-        mLayout = std::make_unique<Layout_t>();
+        switch (gameType) {
+        case 0:
+            return std::make_unique<Layout_t>();
+        case 1:
+            return std::make_unique<LayoutSwapColl_t>();
+        case 2:
+            return std::make_unique<LayoutOneColl_t>();
+        default:
+            return nullptr;
+        }
+    }
+
+    // Loads the layout ("Pagoda" or "Pagoda.lay") from the current program
+    // folder into the layout class of the game type, deals it from the seed
+    // and lets it fade in. The resources must be loaded. False when the
+    // layout cannot be read or played by that type, or the deal fails.
+    bool Start(const std::string& name, uint32_t seed, int gameType = 0)
+    {
+        mLayout = MakeLayout(gameType);
+        if (mLayout == nullptr)
+            return false;
         mLayout->InitGraphics();
         mLayout->mListener = this;
         std::string file = name;
@@ -50,7 +71,8 @@ public:
             return false;
         // The same seed deals the same board as the layout solver's deal.
         mLayout->SetRandSeed(seed);
-        mLayout->Deal(true);
+        if (!mLayout->Deal(true) && gameType == 1)
+            return false;
         mLayout->SetFadeMode(0);
         return true;
     }
@@ -193,6 +215,12 @@ public:
     }
     void OnSwapBonus(LayoutItem*, LayoutItem*, LayoutItem*) override { mSwapStarted = true; }
     void OnRemoverBonus(ItemList*, LayoutItem*) override { mRemoverStarted = true; }
+    // The board's change effect would end here; then the collections go.
+    void OnChangeApplied() override
+    {
+        if (mLayout != nullptr)
+            mLayout->ApplyChangeDone();
+    }
 
 private:
     // The layout's fade modes: 0 in, 1 out, 2 steady.
