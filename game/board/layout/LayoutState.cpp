@@ -44,9 +44,6 @@ bool ReadHeader(Buffer& buffer, int itemCount, int tileBytes, LayoutState& out)
     out.layerCount = buffer.ReadLong();
     out.rowCount = buffer.ReadLong();
     out.colCount = buffer.ReadLong();
-    if (out.layerCount < 0 || out.layerCount > Layout_t::kLayers || out.rowCount < 0 ||
-        out.rowCount > Layout_t::kRows || out.colCount < 0 || out.colCount > Layout_t::kCols)
-        return false;
     if (itemCount > buffer.BytesLeft() / tileBytes)
         return false;
     out.tiles.clear();
@@ -55,10 +52,21 @@ bool ReadHeader(Buffer& buffer, int itemCount, int tileBytes, LayoutState& out)
     return true;
 }
 
-bool ReadCompact(Buffer& buffer, int itemCount, LayoutState& out)
+bool SizesValid(const LayoutState& state)
+{
+    return state.layerCount >= 0 && state.layerCount <= Layout_t::kLayers && state.rowCount >= 0 &&
+           state.rowCount <= Layout_t::kRows && state.colCount >= 0 && state.colCount <= Layout_t::kCols;
+}
+
+// The compact record has no length of its own, but its shape tells where it
+// ends: when every count fits the bytes left, a record holding a value the
+// engine cannot take is passed over whole (Skipped), and what follows it
+// still reads. A count that cannot be right leaves the end unknown (Lost).
+ReadResult ReadCompact(Buffer& buffer, int itemCount, LayoutState& out)
 {
     if (!ReadHeader(buffer, itemCount, kCompactTileBytes, out))
-        return false;
+        return ReadResult::Lost;
+    bool valid = SizesValid(out);
     for (int i = 0; i < itemCount; ++i) {
         LayoutStateTile tile;
         tile.active = buffer.ReadBoolean();
@@ -67,32 +75,30 @@ bool ReadCompact(Buffer& buffer, int itemCount, LayoutState& out)
         tile.col = buffer.ReadByte();
         tile.row = buffer.ReadByte();
         tile.layer = buffer.ReadByte();
-        if (!OnGrid(tile))
-            return false;
+        valid = valid && OnGrid(tile);
         out.tiles.push_back(tile);
     }
     if (buffer.BytesLeft() < 4)
-        return false;
+        return ReadResult::Lost;
     const int32_t stepCount = buffer.ReadLong();
     if (stepCount < 0 || stepCount > buffer.BytesLeft())
-        return false;
+        return ReadResult::Lost;
     out.steps.resize(static_cast<std::size_t>(stepCount));
     for (std::vector<LayoutStateEntry>& step : out.steps) {
         if (buffer.BytesLeft() < 1)
-            return false;
+            return ReadResult::Lost;
         const int entryCount = buffer.ReadByte();
         if (entryCount > buffer.BytesLeft() / kCompactEntryBytes)
-            return false;
+            return ReadResult::Lost;
         step.resize(static_cast<std::size_t>(entryCount));
         for (LayoutStateEntry& entry : step) {
             entry.index = buffer.ReadByte();
             entry.face = buffer.ReadByte();
             entry.action = buffer.ReadByte();
-            if (!EntryValid(entry, itemCount))
-                return false;
+            valid = valid && EntryValid(entry, itemCount);
         }
     }
-    return true;
+    return valid ? ReadResult::Ok : ReadResult::Skipped;
 }
 
 bool ReadWideBody(Buffer& body, LayoutState& out)
@@ -100,7 +106,7 @@ bool ReadWideBody(Buffer& body, LayoutState& out)
     if (body.BytesLeft() < 4)
         return false;
     const int32_t itemCount = body.ReadLong();
-    if (!ReadHeader(body, itemCount, kWideTileBytes, out))
+    if (!ReadHeader(body, itemCount, kWideTileBytes, out) || !SizesValid(out))
         return false;
     for (int i = 0; i < itemCount; ++i) {
         LayoutStateTile tile;
@@ -209,7 +215,7 @@ ReadResult Read(Buffer& buffer, LayoutState& out)
         return ReadResult::Lost;
     const int32_t first = buffer.ReadLong();
     if (first != kWideTag)
-        return ReadCompact(buffer, first, out) ? ReadResult::Ok : ReadResult::Lost;
+        return ReadCompact(buffer, first, out);
 
     if (buffer.BytesLeft() < 8)
         return ReadResult::Lost;

@@ -67,7 +67,8 @@ constexpr int kMaxAction = 3;
 
 enum class ReadResult {
     Ok,
-    // Refused, but the record told its length: the read position is just
+    // Refused, but where the record ends is known (the wide record's length,
+    // or a compact record whose counts all fit): the read position is just
     // past it, so what follows it can still be read.
     Skipped,
     // Refused, and where the record ends is not known: the read position is

@@ -327,5 +327,33 @@ TEST(LayoutState, ADamagedWideRecordIsPassedOverByItsLength)
     EXPECT_EQ(layoutstate::Read(cut, read), layoutstate::ReadResult::Lost);
 }
 
+TEST(LayoutState, ADamagedCompactRecordWhoseCountsFitIsPassedOverWhole)
+{
+    const std::vector<std::pair<const char*, std::function<void(HandRecord&)>>> cases = {
+        {"a tile on layer 10", [](HandRecord& r) { r.tiles[1][5] = 10; }},
+        {"eleven layers", [](HandRecord& r) { r.layerCount = 11; }},
+        {"an unknown undo action", [](HandRecord& r) { r.steps[0][1][2] = 4; }},
+    };
+    for (const auto& [name, damage] : cases) {
+        SCOPED_TRACE(name);
+        HandRecord record;
+        damage(record);
+        std::vector<uint8_t> bytes = record.Bytes();
+        const int recordEnd = static_cast<int>(bytes.size());
+        bytes.insert(bytes.end(), {0x39, 0x30, 0, 0});
+        Buffer buffer = BufferOf(bytes);
+        LayoutState read;
+        EXPECT_EQ(layoutstate::Read(buffer, read), layoutstate::ReadResult::Skipped);
+        EXPECT_EQ(buffer.mReadBitPos, recordEnd * 8);
+        EXPECT_EQ(buffer.ReadLong(), 12345);
+    }
+    // A step count beyond the bytes leaves the end unknown.
+    HandRecord record;
+    record.stepCount = 1000;
+    Buffer buffer = BufferOf(record.Bytes());
+    LayoutState read;
+    EXPECT_EQ(layoutstate::Read(buffer, read), layoutstate::ReadResult::Lost);
+}
+
 } // namespace
 } // namespace layouttest
