@@ -146,7 +146,9 @@ void ProfileManager::SaveCurrentUser()
 
 std::string ProfileManager::FolderOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
+    // The application's data folder is written with '\\' (the file layer
+    // takes either).
+    const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 

@@ -152,7 +152,8 @@ public:
 
 private:
     static int RecordIndex(GameMode mode);
-    // The folder part of a path, with its '/'; empty for a bare name.
+    // The folder part of a path, with its separator ('/' or '\\'); empty
+    // for a bare name.
     static std::string FolderOf(const std::string& path);
     // The stage of the record, from the stage list of the current mode.
     static Stage* StageOf(const ProgressRecord& record);
