@@ -287,13 +287,7 @@ void Layout_t::SaveState(Buffer& buffer) const
 
 void Layout_t::ApplyState(const LayoutState& state)
 {
-    mTick = 0;
-    mComboCount = 0;
-    mLastRemovalTick = 0;
-    mComboModeTicks = 0;
-    mComboModeOn = false;
-    mHovered = mSelected = mUnderPointer = mBonusTile = -1;
-    DeleteOwnedObjects();
+    ResetSelection();
 
     // Tiles the record does not hold leave the board.
     const int itemCount = static_cast<int>(state.tiles.size());

@@ -292,27 +292,27 @@ TEST(ProfilePlayers, DeletingAPlayerKeepsTheCurrentOneAndRemovesTheFile)
     EXPECT_EQ(profiles.GetUserCount(), 2);
 }
 
-// A played board on the usual layout, 144 tiles with a history.
+// A played board on the usual layout, 144 tiles with a history, and
+// another layout to read saved boards into.
 class BoardGame {
 public:
     BoardGame()
     {
-        std::vector<layouttest::Tile> tiles;
-        for (int r = 0; r < 16; r += 2)
-            for (int c = 0; c < 24; c += 2)
-                tiles.push_back({0, r, c, 1, 0});
-        for (int r = 2; r < 14; r += 2)
-            for (int c = 4; c < 20; c += 2)
-                tiles.push_back({1, r, c, 1, 1});
-        mPlayed = mFolder.Load(2, 16, 24, tiles);
+        mPlayed = mFolder.Load(2, 16, 24, layouttest::Board144());
         for (int i = 0; i < mPlayed->GetItemCount(); ++i)
             mPlayed->SetItemFace(i, (i / 4) % 36 + 1);
-        for (int k = 0; k < 10; ++k) {
+        RemovePairs(0, 10);
+        mOther = mFolder.Load(1, 8, 8, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}});
+    }
+
+    // Takes pairs first to last - 1 off the played board, from its end.
+    void RemovePairs(int first, int last)
+    {
+        for (int k = first; k < last; ++k) {
             mPlayed->mSelected = 143 - 2 * k;
             mPlayed->mHovered = 142 - 2 * k;
             mPlayed->RemoveSelectedPair();
         }
-        mOther = mFolder.Load(1, 8, 8, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}});
     }
 
     layouttest::LayoutFolder mFolder;
@@ -367,11 +367,7 @@ TEST(ProfileSavedBoard, EachSaveTakesTheBoardAsItStandsUntilTheLevelEnds)
     profiles.MarkGameInProgress();
     profiles.SaveCurrentUser();
     // Two more pairs after the first save.
-    for (int k = 10; k < 12; ++k) {
-        game.mPlayed->mSelected = 143 - 2 * k;
-        game.mPlayed->mHovered = 142 - 2 * k;
-        game.mPlayed->RemoveSelectedPair();
-    }
+    game.RemovePairs(10, 12);
     profiles.SaveCurrentUser();
     {
         ProfileManager read;

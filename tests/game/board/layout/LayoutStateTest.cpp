@@ -19,19 +19,6 @@ namespace {
 
 using Korvo::Buffer;
 
-// Two layers: 96 tiles below, 48 above.
-std::vector<Tile> Board144()
-{
-    std::vector<Tile> tiles;
-    for (int r = 0; r < 16; r += 2)
-        for (int c = 0; c < 24; c += 2)
-            tiles.push_back({0, r, c, 1, 0});
-    for (int r = 2; r < 14; r += 2)
-        for (int c = 4; c < 20; c += 2)
-            tiles.push_back({1, r, c, 1, 1});
-    return tiles;
-}
-
 // Every field a saved tile carries, in every quarter (the active flag lives in
 // the first), and where it stands.
 void ExpectSameTiles(const Layout_t& a, const Layout_t& b)
