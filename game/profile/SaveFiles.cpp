@@ -6,7 +6,6 @@
 #include "game/profile/SaveWriter.h"
 #include "platform/Files.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
