@@ -55,7 +55,8 @@ void ScoreTable::MakeDefault()
     mRows.assign(kRows, ScoreEntry());
     for (int i = 0; i < kRows; ++i) {
         ScoreEntry& row = mRows[static_cast<std::size_t>(i)];
-        row.name = GetText("User" + std::to_string(i));
+        const std::string key = "User" + std::to_string(i);
+        row.name = GetText(key);
         row.score = 10000 - 1000 * i;
     }
 }
