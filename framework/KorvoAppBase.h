@@ -659,4 +659,9 @@ private:
 // The one application object, or null.
 extern KorvoAppBase* gKorvoAppBase;
 
+// The whole file through the pack layer, as ReadBufferFromFile reads it but
+// without a demo taking part (for readers that run without an application);
+// false when it cannot be opened or read, or is too large for a Buffer.
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
+
 } // namespace Korvo

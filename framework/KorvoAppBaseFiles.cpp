@@ -12,10 +12,6 @@
 
 namespace Korvo {
 
-namespace {
-
-// The whole file through the pack layer; false when it cannot be opened or
-// read, or is too large for a Buffer.
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
 {
     PakFileHandle* f = PakFOpen(fileName.c_str(), "rb");
@@ -33,8 +29,6 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
     PakFClose(f);
     return ok;
 }
-
-} // namespace
 
 bool KorvoAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, bool doNotSync)
 {

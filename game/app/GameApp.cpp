@@ -17,12 +17,17 @@
 #include "game/catalogs/StageList.h"
 #include "game/base/TextTable.h"
 #include "game/board/layout/Layouts.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
+#include "game/profile/ScoreTable.h"
 #include "game/catalogs/TilesetManager.h"
 #include "platform/DebugOutput.h"
 #include "platform/OsVersion.h"
 #include "platform/Process.h"
 #include "platform/ProgramImage.h"
 #include "raster/TriRasterizer.h"
+
+#include <cstdio>
 
 using namespace Korvo;
 
@@ -300,14 +305,34 @@ void GameApp::InitLayoutGraphics()
     Record("layout graphics");
     InitLayoutsGraphics();
 }
-void GameApp::LoadPlayers() { Record("players"); }
-void GameApp::LoadScores() { Record("scores"); }
+void GameApp::LoadPlayers()
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.Load(GetAppDataFolder() + "users.dat");
+    // The stage lists count the levels of the current record's game type.
+    if (const ProgressRecord* record = profiles.GetProgress()) {
+        for (StageList* stages : {gStagesAdventure, gStagesSimple})
+            if (stages != nullptr)
+                stages->mGameType = record->gameType;
+    }
+    Record("players");
+}
+void GameApp::LoadScores()
+{
+    ScoreTable::Instance().Load(GetAppDataFolder() + "scoretable.dat");
+    Record("scores");
+}
 void GameApp::SelectPlayerTileset()
 {
-    // The current player's record names the tileset once there are players;
-    // without a player it is the first.
-    if (gTilesetManager != nullptr)
-        gTilesetManager->Select(0);
+    // The current player's record names the tileset; without a player, or
+    // with a tileset the catalog no longer holds, it is the first.
+    if (gTilesetManager != nullptr) {
+        const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+        int index = record != nullptr ? record->tilesetIndex : 0;
+        if (index < 0 || index >= gTilesetManager->GetCount())
+            index = 0;
+        gTilesetManager->Select(index);
+    }
     Record("tileset");
 }
 
@@ -325,7 +350,20 @@ void GameApp::ResolveJewelImages() { Record("jewel images"); }
 void GameApp::LoadRooms() { Record("rooms"); }
 void GameApp::CreateScreens() { Record("screens"); }
 void GameApp::ResolveClothesImages() { Record("clothes images"); }
-void GameApp::SaveOnExit() { Record("saved"); }
+void GameApp::SaveOnExit()
+{
+    // Before the players were read nothing is written over (their paths are
+    // still empty).
+    mSavingOnExit = true;
+    ProfileManager::Instance().SaveCurrentUser();
+    ProfileManager::DestroyInstance();
+    ScoreTable::Instance().Save();
+    ScoreTable::DestroyInstance();
+    // Every save reaches the disk before the program ends.
+    savefiles::Finish();
+    mSavingOnExit = false;
+    Record("saved");
+}
 
 void GameApp::TellTitleLoadingDone()
 {
@@ -484,6 +522,16 @@ StageList* GameApp::CurrentStageList() const { return StagesOfMode(GetGameMode()
 void GameApp::FadeOutMusic() { gamesound::FadeOutMusic(); }
 
 void GameApp::FadeOutEffectSounds() { gamesound::FadeOutEffectSounds(); }
+
+void GameApp::TellSaveFailed(const std::string& fileName)
+{
+    std::fprintf(stderr, "Could not save %s; the file keeps what it held before.\n", fileName.c_str());
+    // At exit there is no screen left to tell it on.
+    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
+        return;
+    DoDialog(kSaveFailedDialogId, false, GetText("Warning"), GetText("SaveFailed"), GetText("Ok"),
+             Dialog::BUTTONS_FOOTER);
+}
 
 int GameApp::GetOpenTipId()
 {

@@ -63,6 +63,10 @@ public:
     GameMode GetGameMode() const override { return mGameMode; }
     void SetGameMode(GameMode mode) override { mGameMode = mode; }
     int GetOpenTipId() override;
+    // A line on standard error, and a message for the player while the game
+    // runs.
+    void TellSaveFailed(const std::string& fileName) override;
+    static constexpr int kSaveFailedDialogId = 1025;
     // The game's sounds by name (game/base/GameSound.h).
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
     // The adventure's stages in adventure mode, else the simple mode's.
@@ -123,6 +127,7 @@ private:
     std::mutex mRecordLock;
     std::vector<std::string> mRecord;
     bool mSoundRunning = false;
+    bool mSavingOnExit = false;
 };
 
 // The one application object, from the start of its constructor to the end

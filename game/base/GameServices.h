@@ -4,6 +4,8 @@
 // class, so no library below the application includes it.
 #pragma once
 
+#include <string>
+
 // The two ways to play: the story campaign, or the levels one by one.
 enum class GameMode {
     Simple = 0,
@@ -35,6 +37,11 @@ public:
 
     // The tip id of the open tip window, kNoTip when none is open.
     virtual int GetOpenTipId() = 0;
+
+    // A save of the player's progress or of the score table failed: the file
+    // named keeps what it held before. The player's files call it at most
+    // once per run, on the main thread; the application lets the player know.
+    virtual void TellSaveFailed(const std::string& fileName) = 0;
 };
 
 // The registered application; null while there is none (tools, and tests

@@ -1,9 +1,13 @@
 // The game application as the code below it sees it (GameServices), for the
 // tests of the libraries under the application: it registers itself for its
-// lifetime, holds the game mode and answers the open tip.
+// lifetime, holds the game mode, answers the open tip and keeps the failed
+// saves it is told of.
 #pragma once
 
 #include "game/base/GameServices.h"
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -17,9 +21,11 @@ public:
     GameMode GetGameMode() const override { return mMode; }
     void SetGameMode(GameMode mode) override { mMode = mode; }
     int GetOpenTipId() override { return mOpenTip; }
+    void TellSaveFailed(const std::string& fileName) override { mFailedSaves.push_back(fileName); }
 
     GameMode mMode = GameMode::Adventure;
     int mOpenTip = kNoTip;
+    std::vector<std::string> mFailedSaves;
 
 private:
     GameServices* mPrevious;

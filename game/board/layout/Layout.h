@@ -21,11 +21,13 @@
 #include <vector>
 
 namespace Korvo {
+class Buffer;
 class Graphics;
-}
+} // namespace Korvo
 
 class AnimObject2;
 class DrawObject;
+struct LayoutState;
 class Picture;
 class TileFace;
 class Tileset;
@@ -273,6 +275,18 @@ public:
     // Gives the two tiles of pairs[0] their blinking effect (owned objects,
     // already cleared by RunComboMode).
     virtual void StartComboBlink();
+
+    // --- The game in progress (game/board/layout/LayoutState.h) -----------------
+    // Appends the record of every tile and the undo history.
+    void SaveState(Korvo::Buffer& buffer) const;
+    // Reads a record at the buffer's read position and puts the layout in
+    // its state: tiles with their faces and places, the undo history, the
+    // grid; selection, hover and combo state start afresh. The faces'
+    // pictures come from ApplyTilesetFaces. False for a damaged record: the
+    // layout is then unchanged.
+    bool LoadState(Korvo::Buffer& buffer);
+    void CaptureState(LayoutState& out) const;
+    void ApplyState(const LayoutState& state);
 
     LayoutItem* Item(int index) { return &mItems[index]; }
     const LayoutItem* Item(int index) const { return &mItems[index]; }

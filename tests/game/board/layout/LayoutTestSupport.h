@@ -51,6 +51,20 @@ private:
 // layer, row, col, kind as in the file (1 = plain), group
 using Tile = std::array<int, 5>;
 
+// A level of 144 tiles on two layers (16 rows, 24 columns): 96 below, 48
+// above.
+inline std::vector<Tile> Board144()
+{
+    std::vector<Tile> tiles;
+    for (int r = 0; r < 16; r += 2)
+        for (int c = 0; c < 24; c += 2)
+            tiles.push_back({0, r, c, 1, 0});
+    for (int r = 2; r < 14; r += 2)
+        for (int c = 4; c < 20; c += 2)
+            tiles.push_back({1, r, c, 1, 1});
+    return tiles;
+}
+
 inline std::string LayoutText(int layers, int rows, int cols, const std::vector<Tile>& tiles,
                               const std::string& name = "test")
 {

@@ -1,0 +1,49 @@
+#include "game/profile/UserProfile.h"
+
+#include "core/Buffer.h"
+#include "core/StringUtil.h"
+#include "game/profile/SaveReader.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Hundredths of a volume, truncated toward zero (0.855 is 85). A volume read
+// from a file is its hundredths times 0.01 in float, a hair below the value
+// at times (40 reads as 0.39999998): the hair is forgiven, or every read and
+// save would take a hundredth off. A value no int holds is clamped (not a
+// number gives 0).
+int32_t Hundredths(float volume)
+{
+    const double v = static_cast<double>(volume) * 100.0 + 1e-4;
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+void UserProfile::Write(Korvo::Buffer& buffer) const
+{
+    buffer.WriteString(Korvo::WStringToString(name));
+    buffer.WriteLong(Hundredths(effectsVolume));
+    buffer.WriteLong(Hundredths(musicVolume));
+    for (const ProgressRecord& record : progress)
+        record.Write(buffer);
+}
+
+bool UserProfile::Read(Korvo::Buffer& buffer)
+{
+    SaveReader reader(buffer);
+    name = Korvo::StringToWString(reader.String());
+    effectsVolume = static_cast<float>(reader.Long()) * 0.01f;
+    musicVolume = static_cast<float>(reader.Long()) * 0.01f;
+    for (ProgressRecord& record : progress)
+        record.Read(reader);
+    return !reader.Damaged();
+}
