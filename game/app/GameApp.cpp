@@ -9,7 +9,9 @@
 #include "game/base/Bonuses.h"
 #include "game/base/GameSound.h"
 #include "game/base/ImagesManager.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/SpriteDescr.h"
+#include "game/effects/Trajectory.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
@@ -43,6 +45,16 @@ void StopUpdatesBelowModal(WidgetManager* manager)
 {
     if (manager != nullptr)
         manager->mDefaultBelowModalFlagsMod.mRemoveFlags |= WIDGETFLAGS_UPDATE;
+}
+
+// Particle scenes name their pictures by resource id or by file.
+bool LookupResourceImage(const std::string& name, MemoryImage*& image)
+{
+    const int id = GetResourceIdByName(name);
+    if (id >= RESOURCE_ID_MAX)
+        return false;
+    image = GetImageById(id);
+    return true;
 }
 
 Stg_t* OpenFolderStorage(const std::string& path)
@@ -113,6 +125,7 @@ GameApp::GameApp(const std::string& programFolder)
 
     gTilesetManager = new TilesetManager(this);
     gImagesManager = new ImagesManager(this);
+    effects::SetResourceImageLookup(&LookupResourceImage);
     Record("tileset manager, images manager, sprite cache");
 }
 
@@ -140,6 +153,8 @@ GameApp::~GameApp()
     gStagesAdventure = nullptr;
     delete gStagesSimple;
     gStagesSimple = nullptr;
+    delete gTrajectories;
+    gTrajectories = nullptr;
     gPersCatalog.Clear();
     std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
@@ -209,6 +224,8 @@ void GameApp::LoadCatalogs()
     delete gStagesSimple;
     gStagesSimple = new StageList();
     gStagesSimple->Load("stages/stagessimple.txt");
+    delete gTrajectories;
+    gTrajectories = new TrajectorySet("data/trajectories.dat");
     Record("stage lists");
     // The settings come after the stages, trajectories and backgrounds and
     // before the catalogs of the screens: styles, clothes, jewels and the

@@ -19,6 +19,22 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName)
     return Korvo::gKorvoAppBase->GetImage(fileName, true);
 }
 
+namespace {
+ResourceImageLookup gResourceLookup = nullptr;
+} // namespace
+
+void SetResourceImageLookup(ResourceImageLookup lookup) { gResourceLookup = lookup; }
+
+NamedImage ResolveImageName(const std::string& name)
+{
+    NamedImage found;
+    if (gResourceLookup != nullptr && gResourceLookup(name, found.image))
+        return found;
+    found.image = LoadImageFile(name);
+    found.owned = found.image != nullptr;
+    return found;
+}
+
 void DrawPlacedImage(Korvo::Graphics& g, Korvo::MemoryImage* image, float x, float y, bool centred, bool smooth,
                      const Korvo::Rect& srcRect)
 {

@@ -1,4 +1,4 @@
-// What the effects ask of the running application. Both questions have a
+// What the effects ask of the running application. Every question has a
 // safe answer while no application exists (tools, tests without a display):
 // no 3D acceleration and no image files.
 #pragma once
@@ -20,6 +20,23 @@ bool Is3D();
 // A new image read from the file (name without extension), owned by the
 // caller; null when it cannot be read or there is no application.
 Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
+
+// The picture a data file names (a particle scene's "Image"): for a
+// resource id such as "IMAGE_SPARKLE" the game's resource of that id (not
+// owned; null while its group is not loaded), for any other name the image
+// file of that name, owned by the caller (null when it cannot be read).
+struct NamedImage {
+    Korvo::MemoryImage* image = nullptr;
+    bool owned = false;
+};
+NamedImage ResolveImageName(const std::string& name);
+
+// How resource ids are told from file names: the game installs its
+// resource-id table here. The lookup answers whether the name is a resource
+// id and gives that resource's image (which may be null). Until one is
+// installed every name is a file name.
+using ResourceImageLookup = bool (*)(const std::string& name, Korvo::MemoryImage*& image);
+void SetResourceImageLookup(ResourceImageLookup lookup);
 
 // Draws a positioned image the way pictures do: its source rectangle (a
 // width of 0 means the whole image), moved up and left by half its size
