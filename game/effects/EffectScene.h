@@ -31,8 +31,8 @@ class EffectScene : public DrawObject {
 public:
     // A scene keeps at most this many emitters and lines; sections beyond
     // are not read.
-    static constexpr int kMaxEmitters = 256;
-    static constexpr int kMaxLines = 256;
+    static constexpr int kMaxEmitters = 64;
+    static constexpr int kMaxLines = 64;
 
     // A picture named by the scene: a resource (borrowed) or a file the
     // scene loaded (owned).

@@ -186,6 +186,8 @@ void Emitter::Update()
         p.size = std::max(0.0f, curves[kSize].Evaluate(u) + rnd.Uniform(-sizeVar, sizeVar) * u);
         p.rotation += curves[kSpin].Evaluate(u);
         p.rotation += std::sin(curves[kSpinVar].Evaluate(u));
+        p.cosRotation = std::cos(p.rotation);
+        p.sinRotation = std::sin(p.rotation);
         p.colour = color.Evaluate(u);
         p.colour.mAlpha = std::clamp(Trunc(curves[kAlpha].Evaluate(u)), 0, 255);
         p.age += tick;
@@ -220,6 +222,8 @@ EmitterParticle Emitter::Spawn(float t)
     }
     p.flip = rnd.Below(2);
     p.rotation = angleType != 0 ? rnd.Uniform(0.0f, 6.28f) : angle;
+    p.cosRotation = std::cos(p.rotation);
+    p.sinRotation = std::sin(p.rotation);
     p.frame = randomFrame ? rnd.Below(framesCount) : 0;
     return p;
 }
@@ -397,44 +401,59 @@ void Emitter::Draw(Korvo::Graphics& g)
     g.PopState();
 }
 
-// Scale, rotation, place; a scale of 1 and a rotation of 0 are left out of
-// the transform (they change nothing), so an unturned particle is drawn with
-// a plain or stretched blit rather than through a matrix.
+// Scale, rotation, place (Scale, RotateRad, Translate of a Transform2D). A
+// scale of 1 or a rotation of 0 is left out (it changes nothing), so an
+// unturned particle is drawn with a plain or stretched blit and an unscaled
+// one with a rotated blit. A particle both turned and scaled is drawn
+// through the matrix those three calls would build, written out at once:
+// [[c s, s s, x], [-s s, c s, y]] for size s and angle sin s, cos c.
 void Emitter::DrawParticle(Korvo::Graphics& g, const EmitterParticle& p, bool use3D)
 {
     // A transparent particle adds nothing, nor does its glow.
     if (p.colour.mAlpha <= 0)
         return;
-    Korvo::Transform2D& t = mTransform;
-    auto draw = [&]() {
+    const bool turned = p.rotation != 0.0f;
+    const float c = p.cosRotation;
+    const float s = p.sinRotation;
+    auto draw = [&](float size, float x0, float y0) {
+        if (turned && size != 1.0f) {
+            Korvo::Matrix3 m;
+            m.m[0][0] = c * size;
+            m.m[0][1] = s * size;
+            m.m[0][2] = x0;
+            m.m[1][0] = -s * size;
+            m.m[1][1] = c * size;
+            m.m[1][2] = y0;
+            m.m[2][0] = 0.0f;
+            m.m[2][1] = 0.0f;
+            m.m[2][2] = 1.0f;
+            g.DrawImageMatrix(image, m, textRect, 0.0f, 0.0f);
+            return;
+        }
+        Korvo::Transform2D& t = mTransform;
+        t.Reset();
+        if (size != 1.0f)
+            t.Scale(size, size);
+        if (turned)
+            t.RotateRad(p.rotation);
+        t.Translate(x0, y0);
         if (use3D)
             g.DrawImageTransformF(image, t, textRect, 0.0f, 0.0f);
         else
             g.DrawImageTransform(image, t, textRect, 0, 0);
     };
-    t.Reset();
-    if (p.size != 1.0f)
-        t.Scale(p.size, p.size);
-    if (p.rotation != 0.0f)
-        t.RotateRad(p.rotation);
-    t.Translate(p.x, p.y);
+    float x0 = p.x, y0 = p.y;
     if (pivotX != 0 || pivotY != 0) {
-        const float c = std::cos(p.rotation), s = std::sin(p.rotation);
         const float k = fixSize ? p.size : 1.0f;
-        t.Translate((c * static_cast<float>(pivotX) + s * static_cast<float>(pivotY)) * k,
-                    (c * static_cast<float>(pivotY) - s * static_cast<float>(pivotX)) * k);
+        x0 += (c * static_cast<float>(pivotX) + s * static_cast<float>(pivotY)) * k;
+        y0 += (c * static_cast<float>(pivotY) - s * static_cast<float>(pivotX)) * k;
     }
     g.SetColor(p.colour);
     g.SetDrawMode(drawAdditive ? Korvo::DRAWMODE_ADDITIVE : Korvo::DRAWMODE_NORMAL);
-    draw();
+    draw(p.size, x0, y0);
     if (intense) {
-        t.Reset();
-        t.Scale(0.4f * p.size, 0.4f * p.size);
-        if (p.rotation != 0.0f)
-            t.RotateRad(p.rotation);
-        t.Translate(p.x, p.y);
         g.SetColor(Korvo::Color(255, 255, 255, p.colour.mAlpha));
         g.SetDrawMode(Korvo::DRAWMODE_ADDITIVE);
-        draw();
+        draw(0.4f * p.size, p.x, p.y);
     }
 }

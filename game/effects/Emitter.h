@@ -73,6 +73,8 @@ struct EmitterParticle {
     float life = 1.0f; // seconds
     float size = 1.0f;
     float rotation = 0.0f; // radians
+    // Its cosine and sine, kept with it for drawing.
+    float cosRotation = 1.0f, sinRotation = 0.0f;
     Korvo::Color colour{255, 255, 255, 255};
     int flip = 0;
     int frame = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,4 +254,39 @@ TEST(Emitter, DrawsEachParticleWithItsGlowCopy)
     e->textRect = Korvo::Rect(0, 0, 16, 16);
     e->Draw(g);
     EXPECT_EQ(dest.Take().size(), 1u) << "a transparent particle is skipped";
+}
+
+TEST(Emitter, TurnedScaledParticleDrawsThroughTheTransformsMatrix)
+{
+    Korvo::MemoryImage picture = gfxtest::Solid(16, 16, 0xFFFFFFFF);
+    picture.mFileName = "spark";
+    auto e = Make({"NUMBER=0,1", "EMISSION_RANGE=0,1", "LIFE=0,5", "ALPHA=0,255", "SIZE=0,2", "Angle=0.5",
+                   "PivotX=3", "PivotY=4", "Intense=0"});
+    e->image = &picture;
+    e->textRect = Korvo::Rect(0, 0, 16, 16);
+    e->RestartAt(50, 60);
+    e->Update();
+    ASSERT_EQ(e->ParticleCount(), 1);
+    const EmitterParticle& p = e->particles[0];
+    gfxtest::RecordingImage dest(200, 200);
+    Korvo::Graphics g(&dest);
+    e->Draw(g);
+
+    // The same particle drawn the long way: scale, turn, place, pivot.
+    Korvo::Transform2D t;
+    t.Scale(p.size, p.size);
+    t.RotateRad(p.rotation);
+    t.Translate(p.x, p.y);
+    const float c = std::cos(p.rotation), s = std::sin(p.rotation);
+    t.Translate((c * 3 + s * 4) * p.size, (c * 4 - s * 3) * p.size);
+    gfxtest::RecordingImage expected(200, 200);
+    Korvo::Graphics h(&expected);
+    h.SetColorizeImages(true);
+    h.SetLinearBlend(true);
+    h.SetColor(p.colour);
+    h.DrawImageTransform(&picture, t, e->textRect, 0, 0);
+    const std::vector<std::string> want = expected.Take();
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_EQ(want[0].rfind("BlitMatrix", 0), 0u) << want[0];
+    EXPECT_EQ(dest.Take(), want);
 }
