@@ -167,6 +167,32 @@ void SplineLine::PositionAt(float t, bool)
     y = p.mY;
 }
 
+// --- BoxLine --------------------------------------------------------------------------------------------
+
+void BoxLine::Parse(const std::string& text)
+{
+    ReadBox(text, speed, centreX, centreY, width, height);
+    Rebuild();
+}
+
+std::string BoxLine::Serialize() const { return WriteBox(speed, centreX, centreY, width, height); }
+
+void BoxLine::Edit(int index, int px, int py, int widthHandle, int heightHandle, int dragA, int dragB)
+{
+    if (index == widthHandle) {
+        width = ClampCoord(2 * std::abs(ClampCoord(centreX) - ClampCoord(px)));
+    } else if (index == heightHandle) {
+        height = ClampCoord(2 * std::abs(ClampCoord(centreY) - ClampCoord(py)));
+    } else if (index == dragA || index == dragB) {
+        centreX = ClampCoord(centreX + ClampCoord(px) - anchor.mX);
+        centreY = ClampCoord(centreY + ClampCoord(py) - anchor.mY);
+        anchor = Korvo::Point(px, py);
+    } else {
+        return;
+    }
+    Rebuild();
+}
+
 // --- OvalLine -------------------------------------------------------------------------------------------
 
 OvalLine::OvalLine()
@@ -188,14 +214,6 @@ void OvalLine::Rebuild()
     curve.Rebuild();
 }
 
-void OvalLine::Parse(const std::string& text)
-{
-    ReadBox(text, speed, centreX, centreY, width, height);
-    Rebuild();
-}
-
-std::string OvalLine::Serialize() const { return WriteBox(speed, centreX, centreY, width, height); }
-
 void OvalLine::PositionAt(float t, bool)
 {
     lastT = t;
@@ -210,22 +228,6 @@ int OvalLine::HitTest(int px, int py)
     if (index >= 0)
         anchor = curve.GetPoint(index);
     return index;
-}
-
-void OvalLine::SetPoint(int index, int px, int py)
-{
-    if (index == 0) {
-        width = ClampCoord(2 * std::abs(ClampCoord(centreX) - ClampCoord(px)));
-    } else if (index == 1) {
-        height = ClampCoord(2 * std::abs(ClampCoord(centreY) - ClampCoord(py)));
-    } else if (index == 2 || index == 3) {
-        centreX = ClampCoord(centreX + ClampCoord(px) - anchor.mX);
-        centreY = ClampCoord(centreY + ClampCoord(py) - anchor.mY);
-        anchor = Korvo::Point(px, py);
-    } else {
-        return;
-    }
-    Rebuild();
 }
 
 // --- RectLine -------------------------------------------------------------------------------------------
@@ -249,14 +251,6 @@ void RectLine::Rebuild()
     perimeter = 2 * (width + height);
 }
 
-void RectLine::Parse(const std::string& text)
-{
-    ReadBox(text, speed, centreX, centreY, width, height);
-    Rebuild();
-}
-
-std::string RectLine::Serialize() const { return WriteBox(speed, centreX, centreY, width, height); }
-
 void RectLine::PositionAt(float t, bool)
 {
     lastT = t;
@@ -275,34 +269,15 @@ void RectLine::PositionAt(float t, bool)
 
 int RectLine::HitTest(int px, int py)
 {
-    int best = -1;
-    double bestDistance = SplineCurve::kHitRadius;
-    for (int handle = 1; handle < 8; handle += 2) {
-        const double d = Distance(handles[handle].mX, handles[handle].mY, px, py);
-        if (d <= bestDistance) {
-            best = handle;
-            bestDistance = d;
-        }
-    }
-    if (best >= 0)
-        anchor = handles[best];
-    return best;
-}
-
-void RectLine::SetPoint(int index, int px, int py)
-{
-    if (index == 1) {
-        height = ClampCoord(2 * std::abs(ClampCoord(centreY) - ClampCoord(py)));
-    } else if (index == 7) {
-        width = ClampCoord(2 * std::abs(ClampCoord(centreX) - ClampCoord(px)));
-    } else if (index == 3 || index == 5) {
-        centreX = ClampCoord(centreX + ClampCoord(px) - anchor.mX);
-        centreY = ClampCoord(centreY + ClampCoord(py) - anchor.mY);
-        anchor = Korvo::Point(px, py);
-    } else {
-        return;
-    }
-    Rebuild();
+    // The side middles are the odd handles: the k-th of them is handle 2k + 1.
+    const int k = effects::NearestWithin(
+        0, 4,
+        [this](int i) { return std::pair<double, double>(handles[2 * i + 1].mX, handles[2 * i + 1].mY); }, px,
+        py);
+    if (k < 0)
+        return -1;
+    anchor = handles[2 * k + 1];
+    return 2 * k + 1;
 }
 
 void RectLine::Draw(Korvo::Graphics& g, bool selected, int selectedIndex)
@@ -385,16 +360,13 @@ int PolyLine::HitTest(int px, int py)
     PositionAt(startOffset, false);
     if (Distance(x, y, px, py) <= SplineCurve::kHitRadius)
         return kSlideStart;
-    int best = -1;
-    double bestDistance = SplineCurve::kHitRadius;
-    for (int i = 0; i < PointCount(); ++i) {
-        const double d = Distance(points[static_cast<size_t>(i)].mX, points[static_cast<size_t>(i)].mY, px, py);
-        if (d <= bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return effects::NearestWithin(
+        0, PointCount(),
+        [this](int i) {
+            const Korvo::Point& p = points[static_cast<size_t>(i)];
+            return std::pair<double, double>(p.mX, p.mY);
+        },
+        px, py);
 }
 
 void PolyLine::SetPoint(int index, int px, int py)

@@ -85,50 +85,61 @@ public:
     SplineCurve curve;
 };
 
-class OvalLine : public EffectLine {
+// The kinds given by a centre and a size ("speed,cx,cy,width,height"),
+// edited by dragging: one handle sets the width, one the height, two move the
+// centre by the drag from the anchor a hit test left.
+class BoxLine : public EffectLine {
+public:
+    void Parse(const std::string& text) override;
+    std::string Serialize() const override;
+    int PointCount() const override { return 4; }
+    // The shape from the centre and size.
+    virtual void Rebuild() = 0;
+
+    int centreX = 400, centreY = 300, width = 200, height = 150;
+    Korvo::Point anchor{0, 0};
+
+protected:
+    // The editor's rule for SetPoint, by handle: widthHandle sets the width
+    // (twice the distance from the centre), heightHandle the height, the two
+    // drag handles move the centre by the drag; other handles change nothing.
+    void Edit(int index, int px, int py, int widthHandle, int heightHandle, int dragA, int dragB);
+};
+
+class OvalLine : public BoxLine {
 public:
     OvalLine();
     int GetType() const override { return kOval; }
-    void Parse(const std::string& text) override;
-    std::string Serialize() const override;
     void PositionAt(float t, bool useOffset) override;
-    int PointCount() const override { return 4; }
     void ClearPoints() override { curve.ClearPoints(); }
     // A control point of the curve; it becomes the drag anchor.
     int HitTest(int px, int py) override;
     // 0: the width from the left point, 1: the height from the top point,
     // 2 and 3: the centre moves by the drag.
-    void SetPoint(int index, int px, int py) override;
+    void SetPoint(int index, int px, int py) override { Edit(index, px, py, 0, 1, 2, 3); }
     void Draw(Korvo::Graphics& g, bool selected, int selectedIndex) override
     {
         curve.Draw(g, selected, selectedIndex);
     }
-    void Rebuild();
+    void Rebuild() override;
 
     SplineCurve curve;
-    int centreX = 400, centreY = 300, width = 200, height = 150;
-    Korvo::Point anchor{0, 0};
 };
 
-class RectLine : public EffectLine {
+class RectLine : public BoxLine {
 public:
     RectLine();
     int GetType() const override { return kRect; }
-    void Parse(const std::string& text) override;
-    std::string Serialize() const override;
     void PositionAt(float t, bool useOffset) override;
-    int PointCount() const override { return 4; }
     // The side middle (handle 1, 3, 5 or 7) within reach; it becomes the
     // drag anchor.
     int HitTest(int px, int py) override;
     // Handle 1: the height, 7: the width, 3 and 5: the centre moves by the
     // drag.
-    void SetPoint(int index, int px, int py) override;
+    void SetPoint(int index, int px, int py) override { Edit(index, px, py, 7, 1, 3, 5); }
     void Draw(Korvo::Graphics& g, bool selected, int selectedIndex) override;
-    void Rebuild();
+    void Rebuild() override;
 
-    int centreX = 400, centreY = 300, width = 200, height = 150;
-    Korvo::Point anchor{0, 0};
     // Clockwise from the top-left corner: corners at even indices, side
     // middles at odd ones.
     Korvo::Point handles[8];

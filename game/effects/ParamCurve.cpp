@@ -46,20 +46,34 @@ bool ReadColourPoint(const std::string& item, float& t, uint32_t& packed)
 
 // -----------------------------------------------------------------------------------------------------
 
-// The segment at t (spans measured from the start) and the part of its span
-// before t; false at or beyond the last point.
-bool FindSpan(const std::vector<float>& spanT, float t, size_t& segment, float& into)
+// Where t falls on a curve of points (t, value): true with the segment i
+// and the fraction f of it to interpolate over, or false with the answer
+// itself: none without points, the first value with one point or at or
+// beyond the last (the spans are measured from the start), and a segment's
+// own value when it spans no time.
+template <class Value>
+bool Locate(const std::vector<std::pair<float, Value>>& points, const std::vector<float>& spanT, float t,
+            const Value& none, size_t& i, float& f, Value& answer)
 {
-    float x = t;
-    for (size_t i = 0; i < spanT.size(); ++i) {
-        x -= spanT[i];
-        if (x < 0.0f) {
-            segment = i;
-            into = x + spanT[i];
-            return true;
-        }
+    if (points.empty()) {
+        answer = none;
+        return false;
     }
-    return false;
+    answer = points.front().second;
+    float x = t;
+    for (i = 0; i < spanT.size(); ++i) {
+        x -= spanT[i];
+        if (x < 0.0f)
+            break;
+    }
+    if (i == spanT.size())
+        return false;
+    if (spanT[i] == 0.0f) {
+        answer = points[i].second;
+        return false;
+    }
+    f = (x + spanT[i]) / spanT[i];
+    return true;
 }
 
 template <class Points>
@@ -102,21 +116,11 @@ void ParamCurve::Parse(const std::string& text)
 
 float ParamCurve::Evaluate(float t) const
 {
-    if (t > 1.0f)
-        t = 1.0f;
-    if (points.empty())
-        return 0.0f;
-    if (spanT.empty())
-        return points.front().second;
     size_t i = 0;
-    float into = 0.0f;
-    if (!FindSpan(spanT, t, i, into))
-        return points.front().second;
-    // A segment of no length is only found for t before the start; it
-    // gives its own value.
-    if (spanT[i] == 0.0f)
-        return points[i].second;
-    return points[i].second + into / spanT[i] * spanValue[i];
+    float f = 0.0f, answer = 0.0f;
+    if (!Locate(points, spanT, std::min(t, 1.0f), 0.0f, i, f, answer))
+        return answer;
+    return points[i].second + f * spanValue[i];
 }
 
 bool ParamCurve::EndsEarly() const { return LastBeforeOne(points); }
@@ -143,19 +147,13 @@ void ColorCurve::Parse(const std::string& text)
 
 Korvo::Color ColorCurve::Evaluate(float t) const
 {
-    if (points.empty())
-        return Korvo::Color(0, 0, 0, 255);
-    if (spanT.empty())
-        return points.front().second;
     size_t i = 0;
-    float into = 0.0f;
-    if (!FindSpan(spanT, t, i, into))
-        return points.front().second;
+    float f = 0.0f;
+    Korvo::Color answer;
+    if (!Locate(points, spanT, t, Korvo::Color(0, 0, 0, 255), i, f, answer))
+        return answer;
     const Korvo::Color& from = points[i].second;
-    if (spanT[i] == 0.0f)
-        return from;
     const Korvo::Color& to = points[i + 1].second;
-    const float f = into / spanT[i];
     // from + truncate(f x (to - from)), kept a colour component.
     auto mix = [f](int a, int b) {
         const float step = effects::ClampFinite(f * static_cast<float>(b - a), 1024.0f);

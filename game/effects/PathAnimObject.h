@@ -12,10 +12,7 @@
 #pragma once
 
 #include "game/effects/AnimObject2.h"
-
-#include <vector>
-
-struct Trajectory;
+#include "game/effects/Trajectory.h"
 
 class PathAnimObject : public AnimObject2 {
 public:
@@ -37,11 +34,9 @@ public:
 
     Trajectory* trajectory = nullptr;
     float travelled = 0.0f;
-    int pointCount = 0;
     float lengthFactor = 0.0f;
     float speed = 0.01f;
-    std::vector<float> xCoefs;
-    std::vector<float> yCoefs;
+    TrajectorySplines splines; // moved where a relative path asks
     bool arrived = false;
 
 private:

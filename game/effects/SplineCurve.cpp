@@ -176,16 +176,8 @@ void SplineCurve::ClearPoints()
 
 int SplineCurve::NearestSample(int px, int py) const
 {
-    int best = -1;
-    double bestDistance = kHitRadius;
-    for (size_t j = 1; j < samples.size(); ++j) {
-        const double d = Distance(samples[j].first, samples[j].second, px, py);
-        if (d <= bestDistance) {
-            best = static_cast<int>(j);
-            bestDistance = d;
-        }
-    }
-    return best;
+    return effects::NearestWithin(
+        1, static_cast<int>(samples.size()), [this](int j) { return samples[static_cast<size_t>(j)]; }, px, py);
 }
 
 float SplineCurve::DistanceAlong(int px, int py) const
@@ -208,17 +200,13 @@ float SplineCurve::DistanceAlong(int px, int py) const
 
 int SplineCurve::HitTest(int px, int py) const
 {
-    int best = -1;
-    double bestDistance = kHitRadius;
-    for (int i = 0; i < PointCount(); ++i) {
-        const Korvo::Point& p = points[static_cast<size_t>(i)];
-        const double d = Distance(p.mX, p.mY, px, py);
-        if (d <= bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return effects::NearestWithin(
+        0, PointCount(),
+        [this](int i) {
+            const Korvo::Point& p = points[static_cast<size_t>(i)];
+            return std::pair<double, double>(p.mX, p.mY);
+        },
+        px, py);
 }
 
 SplineCurve::SampleHit SplineCurve::HitSample(int px, int py) const

@@ -8,6 +8,7 @@
 
 #include "graphics/Rect.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,25 @@ private:
 };
 
 namespace effects {
+// The index (from first to count - 1) of the point nearest to (px, py) no
+// farther than the hit radius, -1 when none is; pointAt(i) gives point i's
+// x and y as doubles. Ties go to the later point.
+template <class PointAt>
+int NearestWithin(int first, int count, PointAt pointAt, int px, int py)
+{
+    int best = -1;
+    double bestDistance = SplineCurve::kHitRadius;
+    for (int i = first; i < count; ++i) {
+        const auto [x, y] = pointAt(i);
+        const double d = std::hypot(x - px, y - py);
+        if (d <= bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 // The colours of the line editor's drawing: handles, the selected handle,
 // and the line itself (brighter when the line is selected).
 void SetHandleColour(Korvo::Graphics& g, bool isSelected);

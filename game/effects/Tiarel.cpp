@@ -2,7 +2,6 @@
 
 #include "game/effects/CubicSpline.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/effects/Trajectory.h"
 #include "graphics/Graphics.h"
 
 #include <cmath>
@@ -17,18 +16,9 @@ Tiarel::Tiarel()
 void Tiarel::SetTrajectory(Trajectory* road)
 {
     trajectory = road;
-    xCoefs.clear();
-    yCoefs.clear();
-    pointCount = road != nullptr ? road->PointCount() : 0;
-    if (pointCount == 0)
-        return;
-    std::vector<int> xs, ys;
-    for (const TrajectoryPoint& p : road->points) {
-        xs.push_back(p.x);
-        ys.push_back(p.y);
-    }
-    xCoefs = CubicSplineCoefficients(pointCount - 1, xs.data());
-    yCoefs = CubicSplineCoefficients(pointCount - 1, ys.data());
+    splines = TrajectorySplines();
+    if (road != nullptr)
+        splines.Build(*road, 0, 0);
 }
 
 void Tiarel::SetProgress(float where)
@@ -37,19 +27,17 @@ void Tiarel::SetProgress(float where)
     if (trajectory == nullptr)
         return;
     distance = where * trajectory->totalLength;
-    if (pointCount < 2)
-        return;
     int i = 0;
-    float u = 0.0f;
-    if (!trajectory->FindSegment(distance, i, u) || i + 1 >= pointCount)
+    float u = 0.0f, onX = 0.0f, onY = 0.0f;
+    if (splines.pointCount < 2 || !splines.Place(*trajectory, distance, i, u, onX, onY))
         return;
     const int cellHeight = sprite != nullptr ? sprite->activeRect.mHeight : 0;
-    x = effects::SplineValue(xCoefs, i, u);
-    y = effects::SplineValue(yCoefs, i, u) - static_cast<float>(cellHeight / 2) + 4.0f;
+    x = onX;
+    y = onY - static_cast<float>(cellHeight / 2) + 4.0f;
     blink.SetPositionF(x - 20.0f, y);
     const float ahead = u + 0.01f;
-    angle = std::atan2(effects::SplineValue(xCoefs, i, ahead) - effects::SplineValue(xCoefs, i, u),
-                       effects::SplineValue(yCoefs, i, ahead) - effects::SplineValue(yCoefs, i, u)) +
+    angle = std::atan2(effects::SplineValue(splines.xCoefs, i, ahead) - onX,
+                       effects::SplineValue(splines.yCoefs, i, ahead) - onY) +
             std::numbers::pi_v<float>;
     if (sprite != nullptr && !sprite->cells.empty())
         sprite->activeRect = sprite->cells.front();

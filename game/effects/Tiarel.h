@@ -6,10 +6,7 @@
 #pragma once
 
 #include "game/effects/AnimObject2.h"
-
-#include <vector>
-
-struct Trajectory;
+#include "game/effects/Trajectory.h"
 
 class Tiarel : public AnimObject2 {
 public:
@@ -37,11 +34,9 @@ public:
     Trajectory* trajectory = nullptr;
     float fraction = 0.0f;
     float progress = 0.0f;
-    int pointCount = 0;
     float distance = 0.0f;
     float speed = 0.01f;
-    std::vector<float> xCoefs;
-    std::vector<float> yCoefs;
+    TrajectorySplines splines;
     AnimObject2 blink;
     float scrollFraction = 0.0f;
     bool arrived = false;

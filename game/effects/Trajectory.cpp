@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -59,19 +60,6 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// The curve's x and y splines over the points, as given.
-void PointSplines(const Trajectory& t, std::vector<float>& xs, std::vector<float>& ys)
-{
-    std::vector<int> px, py;
-    for (const TrajectoryPoint& p : t.points) {
-        px.push_back(p.x);
-        py.push_back(p.y);
-    }
-    const int n = t.PointCount() - 1;
-    xs = CubicSplineCoefficients(n, px.data());
-    ys = CubicSplineCoefficients(n, py.data());
 }
 
 // A coordinate from a builder, truncated; out-of-range values are clamped
@@ -137,6 +125,28 @@ bool Trajectory::FindSegment(float distance, int& segment, float& u) const
         }
     }
     return false;
+}
+
+void TrajectorySplines::Build(const Trajectory& path, int64_t dx, int64_t dy)
+{
+    pointCount = path.PointCount();
+    std::vector<int> xs, ys;
+    for (const TrajectoryPoint& p : path.points) {
+        xs.push_back(static_cast<int>(std::clamp<int64_t>(p.x + dx, INT32_MIN, INT32_MAX)));
+        ys.push_back(static_cast<int>(std::clamp<int64_t>(p.y + dy, INT32_MIN, INT32_MAX)));
+    }
+    xCoefs = CubicSplineCoefficients(pointCount - 1, xs.data());
+    yCoefs = CubicSplineCoefficients(pointCount - 1, ys.data());
+}
+
+bool TrajectorySplines::Place(const Trajectory& path, float distance, int& segment, float& u, float& x,
+                              float& y) const
+{
+    if (!path.FindSegment(distance, segment, u) || segment + 1 >= pointCount)
+        return false;
+    x = effects::SplineValue(xCoefs, segment, u);
+    y = effects::SplineValue(yCoefs, segment, u);
+    return true;
 }
 
 TrajectorySet::TrajectorySet(const std::string& fileName) { LoadFromFile(fileName, false); }
@@ -265,8 +275,10 @@ bool TrajectorySet::SaveToFile(const std::string& fileName) const
 
 void TrajectorySet::ComputeLengths(Trajectory& trajectory)
 {
-    std::vector<float> xs, ys;
-    PointSplines(trajectory, xs, ys);
+    TrajectorySplines splines;
+    splines.Build(trajectory, 0, 0);
+    const std::vector<float>& xs = splines.xCoefs;
+    const std::vector<float>& ys = splines.yCoefs;
     constexpr int kChords = 500;
     for (int i = 0; i + 1 < trajectory.PointCount(); ++i) {
         float sum = 0.0f;

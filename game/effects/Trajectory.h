@@ -50,6 +50,22 @@ struct Trajectory {
     bool FindSegment(float distance, int& segment, float& u) const;
 };
 
+// A trajectory's x and y splines through its points moved by an offset, and
+// the place at a distance along it: what path animations, the heroine and
+// the length computation walk.
+struct TrajectorySplines {
+    // The splines of the points moved by (dx, dy) (kept in the int range).
+    void Build(const Trajectory& path, int64_t dx, int64_t dy);
+    // The segment and fraction at the distance (Trajectory::FindSegment) and
+    // the point there; false when the distance lies beyond the curve, or the
+    // trajectory has grown since the splines were built.
+    bool Place(const Trajectory& path, float distance, int& segment, float& u, float& x, float& y) const;
+
+    int pointCount = 0;
+    std::vector<float> xCoefs; // 4 a segment
+    std::vector<float> yCoefs;
+};
+
 class TrajectorySet {
 public:
     // Files of more bytes than this are no trajectory file of ours.

@@ -12,6 +12,7 @@
 //                         scale and scaleRate default to 1
 // A path needs at least two points. Faults are reported as
 // "SOURCE:line: message" and nothing is written (exit code 1).
+#include "core/StringUtil.h"
 #include "game/effects/Trajectory.h"
 
 #include <cmath>
@@ -28,15 +29,6 @@ struct Fault {
     int line;
     std::string message;
 };
-
-std::string Trim(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return std::string();
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
 
 // "x,y[,scale[,scaleRate]]": the one place where a point is read.
 bool ReadPoint(const std::string& token, TrajectoryPoint& p)
@@ -77,11 +69,11 @@ bool Parse(std::istream& in, TrajectorySet& set, std::vector<Fault>& faults)
     Trajectory* current = nullptr;
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
-        const std::string line = Trim(raw);
+        const std::string line = Korvo::Trim(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line.back() == ':') {
-            const std::string name = Trim(line.substr(0, line.size() - 1));
+            const std::string name = Korvo::Trim(line.substr(0, line.size() - 1));
             if (name.empty() || name.size() > Trajectory::kNameBytes)
                 faults.push_back({number, "a path name is 1 to 20 bytes: '" + name + "'"});
             else if (!names.insert(name).second)

@@ -46,7 +46,7 @@ TEST(PathAnimObject, ArrivesOnTheHundredAndFirstUpdateAtFactor150)
     for (int i = 0; i < 50; ++i)
         Step(path);
     // travelled 0.5: 75 along the first segment of 100, u = 0.75.
-    EXPECT_NEAR(path.x, effects::SplineValue(path.xCoefs, 0, 0.75f), 0.05f);
+    EXPECT_NEAR(path.x, effects::SplineValue(path.splines.xCoefs, 0, 0.75f), 0.05f);
     EXPECT_FALSE(path.IsArrived());
     for (int i = 50; i < 100; ++i)
         Step(path);
@@ -77,14 +77,14 @@ TEST(PathAnimObject, RelativePathsStartOrEndAtThePlaceGiven)
 {
     Trajectory road = Road();
     PathAnimObject forward(300, 200, 1.0f, &road, true, false);
-    EXPECT_NEAR(effects::SplineValue(forward.xCoefs, 0, 0.0f), 300.0f, 1e-3f);
-    EXPECT_NEAR(effects::SplineValue(forward.yCoefs, 0, 0.0f), 200.0f, 1e-3f);
+    EXPECT_NEAR(effects::SplineValue(forward.splines.xCoefs, 0, 0.0f), 300.0f, 1e-3f);
+    EXPECT_NEAR(effects::SplineValue(forward.splines.yCoefs, 0, 0.0f), 200.0f, 1e-3f);
     PathAnimObject backward(300, 200, 1.0f, &road, true, true);
-    EXPECT_NEAR(effects::SplineValue(backward.xCoefs, 1, 1.0f), 300.0f, 1e-3f);
-    EXPECT_NEAR(effects::SplineValue(backward.yCoefs, 1, 1.0f), 200.0f, 1e-3f);
+    EXPECT_NEAR(effects::SplineValue(backward.splines.xCoefs, 1, 1.0f), 300.0f, 1e-3f);
+    EXPECT_NEAR(effects::SplineValue(backward.splines.yCoefs, 1, 1.0f), 200.0f, 1e-3f);
     // Not relative: the points as they are, whatever reverse says.
     PathAnimObject plain(300, 200, 1.0f, &road, false, true);
-    EXPECT_NEAR(effects::SplineValue(plain.xCoefs, 0, 0.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(effects::SplineValue(plain.splines.xCoefs, 0, 0.0f), 0.0f, 1e-3f);
     // Before it moves it stands on the trajectory's own first point.
     EXPECT_EQ(forward.x, 0.0f);
 }
@@ -157,7 +157,7 @@ TEST(Tiarel, StandsOnHerRoadAtTheFraction)
     Tiarel heroine;
     heroine.SetTrajectory(&road);
     heroine.SetProgress(0.5f);
-    EXPECT_NEAR(heroine.x, effects::SplineValue(heroine.xCoefs, 0, 0.75f), 0.05f);
+    EXPECT_NEAR(heroine.x, effects::SplineValue(heroine.splines.xCoefs, 0, 0.75f), 0.05f);
     EXPECT_NEAR(heroine.y, 4.0f, 0.01f) << "no sprite: half of no height, 4 below";
     EXPECT_NEAR(heroine.blink.x, heroine.x - 20.0f, 1e-3f);
     heroine.SetProgress(1.0f);
