@@ -383,7 +383,7 @@ void Emitter::Draw(Korvo::Graphics& g)
         return;
     // A part outside the picture shows nothing of it.
     if (textRect.mWidth <= 0 || textRect.mHeight <= 0 || textRect.mX < 0 || textRect.mY < 0 ||
-        textRect.mX + textRect.mWidth > image->GetWidth() || textRect.mY + textRect.mHeight > image->GetHeight())
+        textRect.mWidth > image->GetWidth() - textRect.mX || textRect.mHeight > image->GetHeight() - textRect.mY)
         return;
     const bool use3D = effects::Is3D();
     g.PushState();
