@@ -2,6 +2,7 @@
 
 #include "core/PakFile.h"
 #include "game/effects/CubicSpline.h"
+#include "game/effects/EffectsParse.h"
 #include "platform/DebugOutput.h"
 #include "platform/Files.h"
 
@@ -15,6 +16,9 @@
 TrajectorySet* gTrajectories = nullptr;
 
 namespace {
+
+// Places on a trajectory lie within this many pixels of the origin.
+constexpr float kPlaceLimit = 1.0e7f;
 
 // Little-endian reading over a byte range; every read checks what is left.
 class ByteReader {
@@ -120,7 +124,10 @@ bool Trajectory::FindSegment(float distance, int& segment, float& u) const
         distance -= length;
         if (distance <= 0.0f) {
             segment = i;
-            u = length > 0.0f ? 1.0f - std::fabs(distance) / length : 0.0f;
+            // Kept on the segment: a stored length far off the curve's own
+            // (a tiny one, say) would otherwise throw u far out, where the
+            // cubic overflows.
+            u = length > 0.0f ? std::clamp(1.0f - std::fabs(distance) / length, 0.0f, 1.0f) : 0.0f;
             return true;
         }
     }
@@ -144,8 +151,9 @@ bool TrajectorySplines::Place(const Trajectory& path, float distance, int& segme
 {
     if (!path.FindSegment(distance, segment, u) || segment + 1 >= pointCount)
         return false;
-    x = effects::SplineValue(xCoefs, segment, u);
-    y = effects::SplineValue(yCoefs, segment, u);
+    // Kept where drawing can still turn them into pixels.
+    x = effects::ClampFinite(effects::SplineValue(xCoefs, segment, u), kPlaceLimit);
+    y = effects::ClampFinite(effects::SplineValue(yCoefs, segment, u), kPlaceLimit);
     return true;
 }
 

@@ -45,7 +45,8 @@ struct Trajectory {
     void SumLength();
     // The segment (from point i to i + 1) at a distance along the curve and
     // the fraction u of it: segments are passed while the distance left is
-    // above 0, and u = 1 - |left| / length of the segment reached. False
+    // above 0, and u = 1 - |left| / length of the segment reached, kept
+    // within 0 and 1. False
     // when the distance lies beyond every segment (or there is none).
     bool FindSegment(float distance, int& segment, float& u) const;
 };

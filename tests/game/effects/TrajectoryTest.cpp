@@ -220,3 +220,30 @@ TEST(TrajectoryBuilders, LineAndArcLengthsFollowTheCurve)
     const std::unique_ptr<Trajectory> still = TrajectorySet::MakeArc(5, 5, 5, 5, 10);
     EXPECT_EQ(still->totalLength, 0.0f);
 }
+
+TEST(Trajectory, PlacesStayOnTheCurveWhateverTheStoredLengths)
+{
+    // Lengths a damaged but readable file may give: tiny, negative.
+    Trajectory t;
+    for (auto [x, len] : {std::pair{0, 1e-30f}, {100, -40.0f}, {150, 0.0f}}) {
+        TrajectoryPoint p;
+        p.x = x;
+        p.length = len;
+        t.points.push_back(p);
+    }
+    t.SumLength();
+    int segment = -1;
+    float u = -1.0f;
+    for (float distance : {-5.0f, 0.0f, 3.0f}) {
+        if (t.FindSegment(distance, segment, u)) {
+            EXPECT_GE(u, 0.0f) << distance;
+            EXPECT_LE(u, 1.0f) << distance;
+        }
+    }
+    TrajectorySplines splines;
+    splines.Build(t, 0, 0);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(splines.Place(t, -5.0f, segment, u, x, y));
+    EXPECT_TRUE(std::isfinite(x));
+    EXPECT_GE(x, 0.0f);
+}
