@@ -18,6 +18,7 @@
 #include "game/effects/EffectsApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "raster/TriRasterizer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,8 @@ bool BenchLookup(const std::string& name, Korvo::MemoryImage*& image)
 struct Target {
     Target()
     {
+        // The turned and scaled particles go through the triangle rasterizer.
+        Korvo::InitTriangleFillers();
         effects::SetResourceImageLookup(&BenchLookup);
         std::vector<uint32_t> back(static_cast<size_t>(kW) * kH, 0xFF2E6B5Au);
         screen.SetBits(back.data(), kW, kH, true);
@@ -233,7 +236,6 @@ void Particles2000_DirectBlits(benchmark::State& state)
     for (auto _ : state) {
         g.PushState();
         g.SetColorizeImages(true);
-        g.SetLinearBlend(true);
         for (const Sprite& s : sprites) {
             g.SetColor(s.colour);
             g.SetDrawMode(s.mode);

@@ -388,9 +388,11 @@ void Emitter::Draw(Korvo::Graphics& g)
     const bool use3D = effects::Is3D();
     g.PushState();
     g.SetColorizeImages(true);
-    // Turned and scaled particles are sampled smoothly, as the 3D road
-    // draws them: small soft pictures would show jagged rims otherwise.
-    g.SetLinearBlend(true);
+    // Turned and scaled particles drawn over the scene are sampled smoothly,
+    // as the 3D road draws them: a petal's or a leaf's rim would show jagged
+    // otherwise. Added light is soft already and is sampled plainly, which
+    // costs a third as much.
+    g.SetLinearBlend(!drawAdditive);
     if (drawReverse) {
         for (auto it = particles.rbegin(); it != particles.rend(); ++it)
             DrawParticle(g, *it, use3D);
@@ -454,6 +456,8 @@ void Emitter::DrawParticle(Korvo::Graphics& g, const EmitterParticle& p, bool us
     if (intense) {
         g.SetColor(Korvo::Color(255, 255, 255, p.colour.mAlpha));
         g.SetDrawMode(Korvo::DRAWMODE_ADDITIVE);
+        g.SetLinearBlend(false);
         draw(0.4f * p.size, p.x, p.y);
+        g.SetLinearBlend(!drawAdditive);
     }
 }

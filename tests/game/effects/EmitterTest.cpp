@@ -289,4 +289,13 @@ TEST(Emitter, TurnedScaledParticleDrawsThroughTheTransformsMatrix)
     ASSERT_EQ(want.size(), 1u);
     EXPECT_EQ(want[0].rfind("BlitMatrix", 0), 0u) << want[0];
     EXPECT_EQ(dest.Take(), want);
+    EXPECT_NE(want[0].find(" blend"), std::string::npos) << "drawn over the scene: sampled smoothly";
+
+    // Added light is sampled plainly.
+    e->drawAdditive = true;
+    e->Draw(g);
+    const std::vector<std::string> added = dest.Take();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_NE(added[0].find(" m1 "), std::string::npos) << added[0];
+    EXPECT_EQ(added[0].find(" blend"), std::string::npos) << added[0];
 }
