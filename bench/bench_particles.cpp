@@ -86,7 +86,7 @@ struct Target {
     {
         // The turned and scaled particles go through the triangle rasterizer.
         Korvo::InitTriangleFillers();
-        effects::SetResourceImageLookup(&BenchLookup);
+        effects::SetImageLookup(&BenchLookup);
         std::vector<uint32_t> back(static_cast<size_t>(kW) * kH, 0xFF2E6B5Au);
         screen.SetBits(back.data(), kW, kH, true);
     }

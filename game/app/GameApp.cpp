@@ -9,7 +9,6 @@
 #include "game/base/Bonuses.h"
 #include "game/base/GameSound.h"
 #include "game/base/ImagesManager.h"
-#include "game/effects/EffectsApp.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
 #include "game/screens/LoadingScreen.h"
@@ -45,16 +44,6 @@ void StopUpdatesBelowModal(WidgetManager* manager)
 {
     if (manager != nullptr)
         manager->mDefaultBelowModalFlagsMod.mRemoveFlags |= WIDGETFLAGS_UPDATE;
-}
-
-// Particle scenes name their pictures by resource id or by file.
-bool LookupResourceImage(const std::string& name, MemoryImage*& image)
-{
-    const int id = GetResourceIdByName(name);
-    if (id >= RESOURCE_ID_MAX)
-        return false;
-    image = GetImageById(id);
-    return true;
 }
 
 Stg_t* OpenFolderStorage(const std::string& path)
@@ -125,7 +114,6 @@ GameApp::GameApp(const std::string& programFolder)
 
     gTilesetManager = new TilesetManager(this);
     gImagesManager = new ImagesManager(this);
-    effects::SetResourceImageLookup(&LookupResourceImage);
     Record("tileset manager, images manager, sprite cache");
 }
 

@@ -14,27 +14,22 @@ constexpr float kCoordLimit = 1.0e7f;
 bool Holds(const char* name, const char* part) { return std::strstr(name, part) != nullptr; }
 
 // Every picture the sections name under the key, resolved once per name.
-void ResolveImages(IniFile_t& ini, const char* key, std::map<std::string, EffectScene::SceneImage>& map)
+void ResolveImages(IniFile_t& ini, const char* key, std::map<std::string, ImageHolder>& map)
 {
     std::string name;
     for (IniIterator it = ini.SectionsBegin(); it != ini.SectionsEnd(); ++it) {
         it.GetSection()->GetString(key, "", name);
-        if (name.empty() || map.count(name) != 0)
-            continue;
-        const effects::NamedImage found = effects::ResolveImageName(name);
-        EffectScene::SceneImage& entry = map[name];
-        entry.image = found.image;
-        if (found.owned)
-            entry.owned.reset(found.image);
+        if (!name.empty() && map.count(name) == 0)
+            effects::ResolveImageName(name, map[name]);
     }
 }
 
-Korvo::MemoryImage* Find(const std::map<std::string, EffectScene::SceneImage>& map, const std::string& name)
+Korvo::MemoryImage* Find(const std::map<std::string, ImageHolder>& map, const std::string& name)
 {
     if (name.empty())
         return nullptr;
     auto it = map.find(name);
-    return it != map.end() ? it->second.image : nullptr;
+    return it != map.end() ? it->second.Get() : nullptr;
 }
 
 } // namespace

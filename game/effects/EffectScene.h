@@ -20,7 +20,7 @@
 #include "game/effects/DrawObject.h"
 #include "game/effects/Emitter.h"
 #include "game/effects/EffectLine.h"
-#include "graphics/MemoryImage.h"
+#include "game/effects/ImageHolder.h"
 
 #include <map>
 #include <memory>
@@ -33,13 +33,6 @@ public:
     // are not read.
     static constexpr int kMaxEmitters = 64;
     static constexpr int kMaxLines = 64;
-
-    // A picture named by the scene: a resource (borrowed) or a file the
-    // scene loaded (owned).
-    struct SceneImage {
-        Korvo::MemoryImage* image = nullptr;
-        std::unique_ptr<Korvo::MemoryImage> owned;
-    };
 
     EffectScene() = default;
     ~EffectScene() override;
@@ -67,8 +60,10 @@ public:
 
     float x = 0.0f, y = 0.0f;
     std::vector<std::unique_ptr<Emitter>> emitters;
-    std::map<std::string, SceneImage> images;
-    std::map<std::string, SceneImage> shapeImages;
+    // Pictures by the name the scene gives: resources are borrowed, files
+    // the scene loaded are owned.
+    std::map<std::string, ImageHolder> images;
+    std::map<std::string, ImageHolder> shapeImages;
     float time = 2.0f;
     std::vector<std::unique_ptr<EffectLine>> lines;
 };

@@ -1,6 +1,8 @@
 #include "game/effects/EffectsApp.h"
 
 #include "framework/KorvoAppBase.h"
+#include "game/base/ResourceIds.h"
+#include "game/effects/ImageHolder.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDImage.h"
@@ -20,19 +22,23 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName)
 }
 
 namespace {
-ResourceImageLookup gResourceLookup = nullptr;
+ImageLookup gImageLookup = nullptr;
 } // namespace
 
-void SetResourceImageLookup(ResourceImageLookup lookup) { gResourceLookup = lookup; }
+void SetImageLookup(ImageLookup lookup) { gImageLookup = lookup; }
 
-NamedImage ResolveImageName(const std::string& name)
+void ResolveImageName(const std::string& name, ImageHolder& holder)
 {
-    NamedImage found;
-    if (gResourceLookup != nullptr && gResourceLookup(name, found.image))
-        return found;
-    found.image = LoadImageFile(name);
-    found.owned = found.image != nullptr;
-    return found;
+    Korvo::MemoryImage* image = nullptr;
+    if (gImageLookup != nullptr && gImageLookup(name, image)) {
+        holder.Borrow(image);
+        return;
+    }
+    const int id = GetResourceIdByName(name);
+    if (id < RESOURCE_ID_MAX)
+        holder.Borrow(GetImageById(id));
+    else
+        holder.Load(name);
 }
 
 void DrawPlacedImage(Korvo::Graphics& g, Korvo::MemoryImage* image, float x, float y, bool centred, bool smooth,

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class ImageHolder;
+
 namespace Korvo {
 class Graphics;
 class MemoryImage;
@@ -21,22 +23,17 @@ bool Is3D();
 // caller; null when it cannot be read or there is no application.
 Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
 
-// The picture a data file names (a particle scene's "Image"): for a
-// resource id such as "IMAGE_SPARKLE" the game's resource of that id (not
-// owned; null while its group is not loaded), for any other name the image
-// file of that name, owned by the caller (null when it cannot be read).
-struct NamedImage {
-    Korvo::MemoryImage* image = nullptr;
-    bool owned = false;
-};
-NamedImage ResolveImageName(const std::string& name);
+// The picture a data file names (a particle scene's "Image"), into the
+// holder: for a resource id such as "IMAGE_SPARKLE" the game's resource of
+// that id, borrowed (null while its group is not loaded); for any other name
+// the image file of that name, owned by the holder.
+void ResolveImageName(const std::string& name, ImageHolder& holder);
 
-// How resource ids are told from file names: the game installs its
-// resource-id table here. The lookup answers whether the name is a resource
-// id and gives that resource's image (which may be null). Until one is
-// installed every name is a file name.
-using ResourceImageLookup = bool (*)(const std::string& name, Korvo::MemoryImage*& image);
-void SetResourceImageLookup(ResourceImageLookup lookup);
+// Pictures by name from elsewhere, for tools and benchmarks that run without
+// the game's resources: while a lookup is set it is asked first, and a name
+// it answers true for is borrowed from it. Null (the default) sets none.
+using ImageLookup = bool (*)(const std::string& name, Korvo::MemoryImage*& image);
+void SetImageLookup(ImageLookup lookup);
 
 // Draws a positioned image the way pictures do: its source rectangle (a
 // width of 0 means the whole image), moved up and left by half its size

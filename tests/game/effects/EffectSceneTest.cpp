@@ -28,7 +28,7 @@ struct SceneFiles : ::testing::Test {
         testsupport::WriteFile(dir / name, text);
         return dir / name;
     }
-    void TearDown() override { effects::SetResourceImageLookup(nullptr); }
+    void TearDown() override { effects::SetImageLookup(nullptr); }
 
     testsupport::TempDir dir;
 };
@@ -120,7 +120,7 @@ TEST_F(EffectSceneFile, NamesResolveOncePerSceneAsResourcesOrFiles)
     Korvo::MemoryImage sparkle(nullptr);
     sparkle.Create(24, 12);
     gSparkle = &sparkle;
-    effects::SetResourceImageLookup(&TestLookup);
+    effects::SetImageLookup(&TestLookup);
     gLookups = 0;
     const std::string file =
         Write("s.ini", {"[Item1]", "Image=IMAGE_SPARKLE", "[Item2]", "Image=IMAGE_SPARKLE", "TextRect=2,2,8,8",
@@ -136,7 +136,15 @@ TEST_F(EffectSceneFile, NamesResolveOncePerSceneAsResourcesOrFiles)
     EXPECT_EQ(scene.GetEmitter(2)->image, nullptr) << "a resource not loaded yet gives no picture";
     EXPECT_EQ(scene.GetEmitter(2)->shapeImage, &sparkle);
     EXPECT_EQ(scene.GetEmitter(3)->image, nullptr);
-    EXPECT_EQ(scene.images.at("IMAGE_SPARKLE").owned, nullptr) << "resources are borrowed";
+    EXPECT_FALSE(scene.images.at("IMAGE_SPARKLE").Owns()) << "resources are borrowed";
+
+    // Without a lookup, a resource id is the game's slot of that id (empty
+    // here), never read as a file.
+    effects::SetImageLookup(nullptr);
+    EffectScene plain;
+    plain.LoadFromFile(file);
+    EXPECT_EQ(plain.GetEmitter(0)->image, nullptr);
+    EXPECT_FALSE(plain.images.at("IMAGE_SPARKLE").Owns());
 }
 
 TEST_F(EffectSceneFile, LinesCarryTheirEmitters)
@@ -190,5 +198,6 @@ TEST_F(EffectSceneFile, SharedPictureFileIsLoadedOnceAndOwned)
     ASSERT_NE(scene.GetEmitter(0)->image, nullptr);
     EXPECT_EQ(scene.GetEmitter(0)->image, scene.GetEmitter(1)->image);
     EXPECT_EQ(scene.images.size(), 1u);
-    EXPECT_EQ(scene.images.at("particles/spark").owned.get(), scene.GetEmitter(0)->image);
+    EXPECT_TRUE(scene.images.at("particles/spark").Owns());
+    EXPECT_EQ(scene.images.at("particles/spark").Get(), scene.GetEmitter(0)->image);
 }
