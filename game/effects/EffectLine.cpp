@@ -1,6 +1,6 @@
 #include "game/effects/EffectLine.h"
 
-#include "game/effects/EffectsParse.h"
+#include "core/NumberReader.h"
 #include "graphics/Graphics.h"
 
 #include <algorithm>
@@ -18,28 +18,42 @@ int ClampCoord(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
 
 // --- The "Points" texts: the one place where they are read ------------------------------------------
 
+// The speed that leads both texts: a finite number, clamped to the limit;
+// false (speed unchanged) for anything else, which ends the reading.
+bool ReadSpeed(numbers::NumberScanner& in, float& speed)
+{
+    float s = 0.0f;
+    if (in.ReadFloat(s) != numbers::NumberStatus::Ok)
+        return false;
+    speed = std::clamp(s, -kSpeedLimit, kSpeedLimit);
+    return true;
+}
+
+bool ReadCoord(numbers::NumberScanner& in, int& v)
+{
+    return in.ReadInt(v, -kCoordLimit, kCoordLimit) != numbers::NumberStatus::NoNumber;
+}
+
 // "speed;closed;x,y,x,y,..." (scanf's "%f;%d;" then "%d,%d," per point).
 // Reading stops at the first value that is not there; what was read stays.
 void ReadPointList(const std::string& text, float& speed, bool& closed, std::vector<Korvo::Point>& points,
                    int maxPoints)
 {
     points.clear();
-    const char* p = text.c_str();
-    float s = 0.0f;
+    numbers::NumberScanner in(text);
     int c = 0;
-    if (!effects::ScanFloat(p, s))
+    if (!ReadSpeed(in, speed))
         return;
-    speed = effects::ClampFinite(s, kSpeedLimit);
-    if (!effects::ScanChar(p, ';') || !effects::ScanInt(p, c))
+    if (!in.SkipChar(';') || in.ReadInt(c) == numbers::NumberStatus::NoNumber)
         return;
     closed = c != 0;
-    if (!effects::ScanChar(p, ';'))
+    if (!in.SkipChar(';'))
         return;
     int px = 0, py = 0;
-    while (static_cast<int>(points.size()) < maxPoints && effects::ScanInt(p, px) && effects::ScanChar(p, ',') &&
-           effects::ScanInt(p, py)) {
-        points.emplace_back(ClampCoord(px), ClampCoord(py));
-        if (!effects::ScanChar(p, ','))
+    while (static_cast<int>(points.size()) < maxPoints && ReadCoord(in, px) && in.SkipChar(',') &&
+           ReadCoord(in, py)) {
+        points.emplace_back(px, py);
+        if (!in.SkipChar(','))
             break;
     }
 }
@@ -47,17 +61,12 @@ void ReadPointList(const std::string& text, float& speed, bool& closed, std::vec
 // "speed,cx,cy,width,height" (scanf's "%f,%d,%d,%d,%d").
 void ReadBox(const std::string& text, float& speed, int& cx, int& cy, int& w, int& h)
 {
-    const char* p = text.c_str();
-    float s = 0.0f;
-    if (!effects::ScanFloat(p, s))
+    numbers::NumberScanner in(text);
+    if (!ReadSpeed(in, speed))
         return;
-    speed = effects::ClampFinite(s, kSpeedLimit);
-    for (int* field : {&cx, &cy, &w, &h}) {
-        int v = 0;
-        if (!effects::ScanChar(p, ',') || !effects::ScanInt(p, v))
+    for (int* field : {&cx, &cy, &w, &h})
+        if (!in.SkipChar(',') || !ReadCoord(in, *field))
             return;
-        *field = ClampCoord(v);
-    }
 }
 
 std::string WritePointList(float speed, bool closed, const std::vector<Korvo::Point>& points)

@@ -16,25 +16,6 @@ bool ScanInt(const char*& p, int& out)
     return true;
 }
 
-bool ScanFloat(const char*& p, float& out)
-{
-    char* end = nullptr;
-    const float value = std::strtof(p, &end);
-    if (end == p || !std::isfinite(value))
-        return false;
-    out = value;
-    p = end;
-    return true;
-}
-
-bool ScanChar(const char*& p, char c)
-{
-    if (*p != c)
-        return false;
-    ++p;
-    return true;
-}
-
 float ParseFloat(const std::string& text, float def)
 {
     numbers::NumberScanner scanner(text);

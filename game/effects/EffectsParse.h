@@ -1,8 +1,8 @@
-// Number reading shared by the sprite, animation and particle-scene readers,
-// in the shape they use, over the data files' number reader
-// (core/NumberReader.h). The data files were written for scanf's "%d" and
-// "%f"; these read the same forms but stay defined for any text (scanf's
-// behaviour on out-of-range numbers is not).
+// Number reading shared by the sprite and animation readers, in the shape
+// they use, over the data files' number reader (core/NumberReader.h). The
+// data files were written for scanf's "%d" and "%f"; these read the same
+// forms but stay defined for any text (scanf's behaviour on out-of-range
+// numbers is not).
 #pragma once
 
 #include <string>
@@ -13,15 +13,6 @@ namespace effects {
 // beyond the int range is clamped. Advances p past what was read; false (and
 // p unchanged) when no digit follows.
 bool ScanInt(const char*& p, int& out);
-
-// As "%f": leading white space, then a number in any form strtof reads.
-// Advances p past it; false (and p unchanged) when no number follows or it
-// is not finite.
-bool ScanFloat(const char*& p, float& out);
-
-// Steps p past the character when it comes next (exactly, as a literal of a
-// scanf format matches); false otherwise.
-bool ScanChar(const char*& p, char c);
 
 // As "%f" on a whole item; a missing number, or one that is not finite,
 // gives def.

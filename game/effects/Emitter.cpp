@@ -1,6 +1,7 @@
 #include "game/effects/Emitter.h"
 
 #include "core/IniFile.h"
+#include "core/NumberReader.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/EffectsParse.h"
 #include "game/effects/ParticleRandom.h"
@@ -36,11 +37,10 @@ bool Flag(IniSection* s, const char* key, int def) { return s->GetInt(key, def) 
 // read; a text that does not give all four leaves it as it was.
 void ReadRect(const std::string& text, Korvo::Rect& rect)
 {
-    const char* p = text.c_str();
+    numbers::NumberScanner in(text);
     int v[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if ((i > 0 && !effects::ScanChar(p, ',')) || !effects::ScanInt(p, v[i]))
-            return;
+    if (!in.ReadIntTuple(v, 4))
+        return;
     rect = Korvo::Rect(v[0], v[1], v[2], v[3]);
 }
 

@@ -1,5 +1,6 @@
 #include "game/effects/ParamCurve.h"
 
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "game/effects/EffectsParse.h"
 
@@ -24,21 +25,25 @@ std::vector<std::string> Items(const std::string& text, int max)
     return items;
 }
 
+// A finite number, in any form strtof reads; false for anything else (the
+// callers clamp it).
+bool ReadValue(numbers::NumberScanner& in, float& out) { return in.ReadFloat(out) == numbers::NumberStatus::Ok; }
+
 // "%f,%f": both numbers, or false.
 bool ReadPair(const std::string& item, float& t, float& value)
 {
-    const char* p = item.c_str();
-    return effects::ScanFloat(p, t) && effects::ScanChar(p, ',') && effects::ScanFloat(p, value);
+    numbers::NumberScanner in(item);
+    return ReadValue(in, t) && in.SkipChar(',') && ReadValue(in, value);
 }
 
 // A time, then ',' and a colour read by StringToInt (decimal or "0x" hex).
 bool ReadColourPoint(const std::string& item, float& t, uint32_t& packed)
 {
-    const char* p = item.c_str();
-    if (!effects::ScanFloat(p, t) || !effects::ScanChar(p, ','))
+    numbers::NumberScanner in(item);
+    if (!ReadValue(in, t) || !in.SkipChar(','))
         return false;
     int value = 0;
-    if (!Korvo::StringToInt(Korvo::Trim(p), value))
+    if (!Korvo::StringToInt(Korvo::Trim(item.substr(in.Position())), value))
         return false;
     packed = static_cast<uint32_t>(value);
     return true;

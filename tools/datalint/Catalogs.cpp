@@ -158,21 +158,7 @@ void CheckTileset(const std::string& programDir, const std::string& rel, Report&
 
 // --- Sprites and animations -----------------------------------------------------------------------------
 
-struct Cell {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// "%d,%d,%d,%d" and nothing after it, as the sprite reader wants a
-// rectangle.
-bool ReadCell(const std::string& item, Cell& c)
-{
-    numbers::NumberScanner scanner(item);
-    int parts[4] = {0, 0, 0, 0};
-    if (!scanner.ReadIntTuple(parts, 4))
-        return false;
-    c = {parts[0], parts[1], parts[2], parts[3]};
-    return scanner.Position() == item.size();
-}
+using Cell = IntRect;
 
 // Checks one sprite description; gives its number of cells, or -1 when it
 // has none (nothing can be drawn from it).
@@ -188,7 +174,7 @@ int CheckSpriteSection(const std::string& programDir, const std::string& rel, In
     const int rectsLine = file.KeyLine(name, "Rects");
     for (const std::string& item : items) {
         Cell c;
-        if (!ReadCell(item, c) || c.w <= 0 || c.h <= 0) {
+        if (!ReadIntRect(item, c) || c.w <= 0 || c.h <= 0) {
             report.Error(rel, rectsLine, where + " rectangle '" + item + "' is not x,y,width,height with a positive size");
             return -1;
         }

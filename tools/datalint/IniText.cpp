@@ -2,6 +2,7 @@
 
 #include "tools/datalint/LintFiles.h"
 
+#include "core/NumberReader.h"
 #include "graphics/ImageLib.h"
 
 #include <memory>
@@ -69,6 +70,16 @@ std::string Value(const IniSection& section, const std::string& key)
     std::string value;
     section.GetString(key, "", value);
     return value;
+}
+
+bool ReadIntRect(const std::string& text, IntRect& r)
+{
+    numbers::NumberScanner scanner(text);
+    int parts[4] = {0, 0, 0, 0};
+    if (!scanner.ReadIntTuple(parts, 4) || scanner.Position() != text.size())
+        return false;
+    r = {parts[0], parts[1], parts[2], parts[3]};
+    return true;
 }
 
 bool ImageSize(const std::string& programDir, const std::string& rel, int& width, int& height)

@@ -37,6 +37,15 @@ private:
 // The key's value, "" when it is missing.
 std::string Value(const IniSection& section, const std::string& key);
 
+// A rectangle as the data files write it.
+struct IntRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// "%d,%d,%d,%d" and nothing after it, as the game's readers of a rectangle
+// want one.
+bool ReadIntRect(const std::string& text, IntRect& r);
+
 // The size of a picture that decodes; false otherwise.
 bool ImageSize(const std::string& programDir, const std::string& rel, int& width, int& height);
 

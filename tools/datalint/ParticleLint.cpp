@@ -107,12 +107,11 @@ void CheckEmitter(const std::string& programDir, const std::string& rel, IniText
 
     const std::string rectText = Value(s, "TextRect");
     if (!rectText.empty()) {
-        int x = 0, y = 0, w = 0, h = 0;
-        char tail = 0;
-        if (std::sscanf(rectText.c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &tail) != 4)
+        IntRect r;
+        if (!ReadIntRect(rectText, r))
             report.Error(rel, file.KeyLine(name, "TextRect"), "TextRect '" + rectText + "' is not x,y,width,height");
-        else if (picture.width > 0 &&
-                 (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > picture.width || y + h > picture.height))
+        else if (picture.width > 0 && (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x > picture.width - r.w ||
+                                       r.y > picture.height - r.h))
             report.Error(rel, file.KeyLine(name, "TextRect"),
                          "TextRect '" + rectText + "' is not inside the picture (" + std::to_string(picture.width) +
                              " x " + std::to_string(picture.height) + "): nothing is drawn");

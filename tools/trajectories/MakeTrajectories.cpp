@@ -12,10 +12,10 @@
 //                         scale and scaleRate default to 1
 // A path needs at least two points. Faults are reported as
 // "SOURCE:line: message" and nothing is written (exit code 1).
+#include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "game/effects/Trajectory.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -30,36 +30,30 @@ struct Fault {
     std::string message;
 };
 
-// "x,y[,scale[,scaleRate]]": the one place where a point is read.
+// Points lie within this many pixels of the origin.
+constexpr int kCoordLimit = 1000000;
+
+// "x,y[,scale[,scaleRate]]" (a ',' after the last is allowed): the one place
+// where a point is read.
 bool ReadPoint(const std::string& token, TrajectoryPoint& p)
 {
-    std::vector<std::string> parts;
-    std::stringstream in(token);
-    std::string part;
-    while (std::getline(in, part, ','))
-        parts.push_back(part);
-    if (parts.size() < 2 || parts.size() > 4)
+    using numbers::NumberStatus;
+    numbers::NumberScanner in(token);
+    int x = 0, y = 0;
+    if (in.ReadInt(x, -kCoordLimit, kCoordLimit) != NumberStatus::Ok || !in.SkipChar(',') ||
+        in.ReadInt(y, -kCoordLimit, kCoordLimit) != NumberStatus::Ok)
         return false;
-    try {
-        size_t used = 0;
-        const long x = std::stol(parts[0], &used);
-        if (used != parts[0].size())
+    p.x = x;
+    p.y = y;
+    for (float* value : {&p.scale, &p.scaleRate}) {
+        if (!in.SkipChar(',') || in.AtEnd())
+            return in.AtEnd();
+        // Only a finite number is taken.
+        if (in.ReadFloat(*value) != NumberStatus::Ok)
             return false;
-        const long y = std::stol(parts[1], &used);
-        if (used != parts[1].size() || std::labs(x) > 1000000 || std::labs(y) > 1000000)
-            return false;
-        p.x = static_cast<int32_t>(x);
-        p.y = static_cast<int32_t>(y);
-        for (size_t i = 2; i < parts.size(); ++i) {
-            const float v = std::stof(parts[i], &used);
-            if (used != parts[i].size() || !std::isfinite(v))
-                return false;
-            (i == 2 ? p.scale : p.scaleRate) = v;
-        }
-    } catch (const std::exception&) {
-        return false;
     }
-    return true;
+    in.SkipChar(',');
+    return in.AtEnd();
 }
 
 bool Parse(std::istream& in, TrajectorySet& set, std::vector<Fault>& faults)

@@ -114,6 +114,39 @@ TEST(SplineLine, TextReadsBackToTheSameLine)
     EXPECT_EQ(oval.Serialize(), "2.000000,50,300,200,150");
 }
 
+// Which "Points" texts are read, and how far: a speed that is not a finite
+// number ends the reading there, a finite one beyond the limit is clamped,
+// and coordinates beyond the limit are clamped to it.
+TEST(SplineLine, PointTextsReadAsFarAsTheyAreNumbers)
+{
+    struct Case {
+        const char* text;
+        const char* serialized;
+    };
+    const Case cases[] = {
+        {"2;1;1,2,3,4,", "2.000000;1;1,2,3,4,"},
+        {" 2 ;1;1,2,", "2.000000;0;"}, // a literal ';' must follow at once
+        {"inf;1;1,2,", "1.000000;0;"},
+        {"nan;1;1,2,", "1.000000;0;"},
+        {"1e39;1;1,2,", "1.000000;0;"},
+        {"1e30;1;1,2,", "1000000.000000;1;1,2,"},
+        {"0x10;0;-5,+6,7", "16.000000;0;-5,6,"},
+        {"1;0;99999999999,-99999999999,", "1.000000;0;16777216,-16777216,"},
+        {"1;0;1, 2,3 ,4,", "1.000000;0;1,2,"},
+        {"1;0;1,2,x,4,", "1.000000;0;1,2,"},
+    };
+    for (const Case& c : cases) {
+        SplineLine line;
+        line.Parse(c.text);
+        EXPECT_EQ(line.Serialize(), c.serialized) << c.text;
+    }
+    OvalLine oval;
+    oval.Parse("inf,1,2,3,4");
+    EXPECT_EQ(oval.Serialize(), "1.000000,400,300,200,150") << "nothing read after a speed that is no number";
+    oval.Parse("3,1,2,99999999999,4");
+    EXPECT_EQ(oval.Serialize(), "3.000000,1,2,16777216,4");
+}
+
 TEST(LineEditor, HitTestsMoveAndRedraw)
 {
     PolyLine poly;

@@ -52,7 +52,8 @@ TEST(ParamCurve, HostileTextStaysBounded)
     ParamCurve curve;
     curve.Parse(many);
     EXPECT_EQ(curve.PointCount(), ParamCurve::kMaxPoints);
-    curve.Parse("0,1e38;1e-38,nan;inf,2");
+    curve.Parse("0,1e38;1e-38,nan;inf,2;1e39,3");
+    EXPECT_EQ(curve.PointCount(), 1) << "an item that is not two finite numbers is left out";
     EXPECT_TRUE(std::isfinite(curve.Evaluate(0.5f)));
     EXPECT_TRUE(std::isfinite(curve.Evaluate(-1e30f)));
     curve.Parse("0.2,1;0.2,5;0.6,9"); // a span of no length
