@@ -369,13 +369,7 @@ int PolyLine::HitTest(int px, int py)
     PositionAt(startOffset, false);
     if (Distance(x, y, px, py) <= SplineCurve::kHitRadius)
         return kSlideStart;
-    return effects::NearestWithin(
-        0, PointCount(),
-        [this](int i) {
-            const Korvo::Point& p = points[static_cast<size_t>(i)];
-            return std::pair<double, double>(p.mX, p.mY);
-        },
-        px, py);
+    return effects::NearestPointWithin(points, px, py);
 }
 
 void PolyLine::SetPoint(int index, int px, int py)

@@ -198,16 +198,22 @@ float SplineCurve::DistanceAlong(int px, int py) const
     return static_cast<float>(along);
 }
 
-int SplineCurve::HitTest(int px, int py) const
+int SplineCurve::HitTest(int px, int py) const { return effects::NearestPointWithin(points, px, py); }
+
+namespace effects {
+
+int NearestPointWithin(const std::vector<Korvo::Point>& points, int px, int py)
 {
-    return effects::NearestWithin(
-        0, PointCount(),
-        [this](int i) {
+    return NearestWithin(
+        0, static_cast<int>(points.size()),
+        [&points](int i) {
             const Korvo::Point& p = points[static_cast<size_t>(i)];
             return std::pair<double, double>(p.mX, p.mY);
         },
         px, py);
 }
+
+} // namespace effects
 
 SplineCurve::SampleHit SplineCurve::HitSample(int px, int py) const
 {

@@ -106,6 +106,10 @@ int NearestWithin(int first, int count, PointAt pointAt, int px, int py)
     return best;
 }
 
+// The same over a list of points: the index of the nearest within the hit
+// radius, -1 when none is.
+int NearestPointWithin(const std::vector<Korvo::Point>& points, int px, int py);
+
 // The colours of the line editor's drawing: handles, the selected handle,
 // and the line itself (brighter when the line is selected).
 void SetHandleColour(Korvo::Graphics& g, bool isSelected);
