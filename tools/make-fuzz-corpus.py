@@ -512,6 +512,57 @@ def versionstamp():
     }
 
 
+def trajectory_point(x, y, length, scale=1.0):
+    return struct.pack("<iifffff", x, y, scale, 0.0, 1.0, 1.0, length)
+
+
+def trajectory(name, points):
+    raw = name.encode("latin-1")[:20].ljust(20, b"\0")
+    return u32(len(points)) + raw + b"".join(trajectory_point(*p) for p in points)
+
+
+def trajectories():
+    road = trajectory("road1", [(0, 0, 100.0), (100, 0, 50.0), (150, 0, 0.0)])
+    wave = trajectory("Pollen0", [(-50, 300, 190.0, 0.9), (140, 320, 188.0, 1.1), (330, 280, 0.0, 1.0)])
+    two = u32(2) + road + wave
+    return {
+        "one-road": u32(1) + road,
+        "two": two,
+        "single-point": u32(1) + trajectory("dot", [(5, 5, 0.0)]),
+        "count-too-big": u32(3) + road,
+        "points-too-many": u32(1) + u32(9) + road[4:],
+        "cut-short": two[:-5],
+        "empty": b"",
+    }
+
+
+def effect_scenes():
+    scene = (
+        "[Main]\r\nTime=0.5\r\nX=10\r\nY=20\r\n"
+        "[Item1]\r\nImage=IMAGE_SPARKLE\r\nNUMBER=0,12\r\nEMISSION_RANGE=0,1;1,0.5\r\nLIFE=0,0.3\r\n"
+        "LIFE_VAR=0,0.1\r\nWIDTH=0,40\r\nHEIGHT=0,20\r\nSTART_SPREAD=0,6.28\r\nVELOCITY=0,2;1,0\r\n"
+        "SIZE=0,0.5;1,1\r\nSIZE_VAR=0,0.2\r\nSPIN=0,0.1\r\nALPHA=0,255;1,0\r\n"
+        "COLOR=0,0xFFFFF2C4;1,0xFFD9A93B\r\nDrawAdditive=1\r\nMOTION_RAND=0,1\r\nTANGENT_ACCEL=0,0.5\r\n"
+        "PivotX=3\r\nAngleType=1\r\nLineIndex=0\r\nTrMoveItems=1\r\nTRAJECTORY_SPEED=0,1\r\n"
+        "[Item2]\r\nImage=particles/glitter\r\nShape=2\r\nNUMBER=0,8\r\nLIFE=0,1\r\nALPHA=0,200\r\n"
+        "WIDTH=0,30\r\nHEIGHT=0,30\r\nUseDeltaAngle=1\r\nSTART_DIRECTION=0,6.28\r\n"
+    )
+    lines = (
+        "[Line1]\r\nType=0\r\nPoints=1.000000;0;0,0,100,0,200,50,\r\n"
+        "[Line2]\r\nType=1\r\nPoints=1,400,300,200,150\r\n"
+        "[Line3]\r\nType=2\r\nPoints=2,400,300,200,150\r\n"
+        "[Line4]\r\nType=3\r\nPoints=1;1;0,0,100,0,100,100,\r\n"
+    )
+    return {
+        "scene": scene + lines,
+        "shapes": "[Item1]\r\nShape=3\r\nNUMBER=0,6\r\nALPHA=0,255\r\nWIDTH=0,50\r\nHEIGHT=0,30\r\n"
+                  "[Item2]\r\nShape=1\r\nShapeName=IMAGE_SPARKLE\r\nNUMBER=0,4\r\nALPHA=0,255\r\n",
+        "never-ending": "[Item1]\r\nNeverEnding=1\r\nNUMBER=0,3\r\nLIFE=0,0.05\r\nALPHA=0,90\r\n",
+        "early-curve": "[Item1]\r\nNUMBER=0.5,10;0.2,0;0.2,4\r\nSIZE=0,1e30\r\nALPHA=0,900\r\n",
+        "empty": "",
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_xml", xml())
@@ -531,6 +582,8 @@ def main():
     write("fuzz_versionstamp", versionstamp())
     write("fuzz_nudge", nudge())
     write("fuzz_clipboard", clipboard())
+    write("fuzz_trajectories", trajectories())
+    write("fuzz_effectscene", effect_scenes())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 

@@ -10,6 +10,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
+#include "game/effects/Trajectory.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
@@ -140,6 +141,8 @@ GameApp::~GameApp()
     gStagesAdventure = nullptr;
     delete gStagesSimple;
     gStagesSimple = nullptr;
+    delete gTrajectories;
+    gTrajectories = nullptr;
     gPersCatalog.Clear();
     std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
@@ -209,6 +212,8 @@ void GameApp::LoadCatalogs()
     delete gStagesSimple;
     gStagesSimple = new StageList();
     gStagesSimple->Load("stages/stagessimple.txt");
+    delete gTrajectories;
+    gTrajectories = new TrajectorySet("data/trajectories.dat");
     Record("stage lists");
     // The settings come after the stages, trajectories and backgrounds and
     // before the catalogs of the screens: styles, clothes, jewels and the

@@ -1,6 +1,8 @@
 #include "game/effects/EffectsApp.h"
 
 #include "framework/KorvoAppBase.h"
+#include "game/base/ResourceIds.h"
+#include "game/effects/ImageHolder.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDImage.h"
@@ -17,6 +19,26 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName)
     if (Korvo::gKorvoAppBase == nullptr)
         return nullptr;
     return Korvo::gKorvoAppBase->GetImage(fileName, true);
+}
+
+namespace {
+ImageLookup gImageLookup = nullptr;
+} // namespace
+
+void SetImageLookup(ImageLookup lookup) { gImageLookup = lookup; }
+
+void ResolveImageName(const std::string& name, ImageHolder& holder)
+{
+    Korvo::MemoryImage* image = nullptr;
+    if (gImageLookup != nullptr && gImageLookup(name, image)) {
+        holder.Borrow(image);
+        return;
+    }
+    const int id = GetResourceIdByName(name);
+    if (id < RESOURCE_ID_MAX)
+        holder.Borrow(GetImageById(id));
+    else
+        holder.Load(name);
 }
 
 void DrawPlacedImage(Korvo::Graphics& g, Korvo::MemoryImage* image, float x, float y, bool centred, bool smooth,

@@ -1,9 +1,11 @@
-// What the effects ask of the running application. Both questions have a
+// What the effects ask of the running application. Every question has a
 // safe answer while no application exists (tools, tests without a display):
 // no 3D acceleration and no image files.
 #pragma once
 
 #include <string>
+
+class ImageHolder;
 
 namespace Korvo {
 class Graphics;
@@ -20,6 +22,18 @@ bool Is3D();
 // A new image read from the file (name without extension), owned by the
 // caller; null when it cannot be read or there is no application.
 Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
+
+// The picture a data file names (a particle scene's "Image"), into the
+// holder: for a resource id such as "IMAGE_SPARKLE" the game's resource of
+// that id, borrowed (null while its group is not loaded); for any other name
+// the image file of that name, owned by the holder.
+void ResolveImageName(const std::string& name, ImageHolder& holder);
+
+// Pictures by name from elsewhere, for tools and benchmarks that run without
+// the game's resources: while a lookup is set it is asked first, and a name
+// it answers true for is borrowed from it. Null (the default) sets none.
+using ImageLookup = bool (*)(const std::string& name, Korvo::MemoryImage*& image);
+void SetImageLookup(ImageLookup lookup);
 
 // Draws a positioned image the way pictures do: its source rectangle (a
 // width of 0 means the whole image), moved up and left by half its size

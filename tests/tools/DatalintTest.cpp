@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
 #include "tools/datalint/Datalint.h"
+#include "tools/datalint/ParticleLint.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,9 @@ public:
         // The board's catalogs, whose stage and level names are the two texts above.
         catalogfixture::WriteCatalogs(mDir.Path());
         testsupport::WriteFile(mDir / "ui/main.txt", "[Play]\r\nType=Button\r\nCaption=Play\r\n");
+        // Every particle scene the game opens, each one small emitter.
+        for (const std::string& scene : datalint::GameSceneNames())
+            testsupport::WriteFile(mDir / scene, "[Item1]\r\nImage=images/pic\r\nNUMBER=0,1\r\nALPHA=0,255\r\n");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

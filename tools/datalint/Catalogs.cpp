@@ -4,6 +4,7 @@
 // the game's ini reader (so sections and keys come in the game's order), and
 // a finding points at the line of the section or key concerned.
 #include "tools/datalint/Datalint.h"
+#include "tools/datalint/IniText.h"
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
 
@@ -56,96 +57,10 @@ int ExpectedGroup(int face)
     return 0;
 }
 
-// An ini file as the game reads it, with the lines of its sections and keys.
-class IniText {
-public:
-    // False when the file does not resolve or cannot be read.
-    bool Load(const std::string& programDir, const std::string& rel)
-    {
-        const std::string path = Resolve(programDir, rel);
-        std::string text;
-        if (path.empty() || !ReadWhole(path, text))
-            return false;
-        ini.Parse(text.data(), text.size(), true);
-        const std::vector<std::string> lines = Lines(text);
-        std::string section;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string line = Trim(lines[i]);
-            const int number = static_cast<int>(i + 1);
-            if (!line.empty() && line[0] == '[') {
-                const auto close = line.find(']');
-                section = Lower(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-                mSectionLines.emplace(section, number);
-                continue;
-            }
-            const auto eq = line.find('=');
-            if (line.empty() || line[0] == ';' || eq == std::string::npos)
-                continue;
-            mKeyLines[section + '\n' + Lower(Trim(line.substr(0, eq)))] = number;
-        }
-        return true;
-    }
-
-    int SectionLine(const std::string& section) const
-    {
-        auto it = mSectionLines.find(Lower(section));
-        return it == mSectionLines.end() ? 1 : it->second;
-    }
-
-    // The key's line, or its section's when the key is not written.
-    int KeyLine(const std::string& section, const std::string& key) const
-    {
-        auto it = mKeyLines.find(Lower(section) + '\n' + Lower(key));
-        return it == mKeyLines.end() ? SectionLine(section) : it->second;
-    }
-
-    // The section with at least one key, or null (the game's readers treat an
-    // empty section as none).
-    IniSection* Section(const std::string& name)
-    {
-        if (!ini.HasSection(name))
-            return nullptr;
-        IniSection* section = ini.GetSection(name);
-        return section->GetKeyCount() > 0 ? section : nullptr;
-    }
-
-    std::vector<std::string> SectionNames()
-    {
-        std::vector<std::string> names;
-        for (auto it = ini.SectionsBegin(); it != ini.SectionsEnd(); ++it)
-            names.emplace_back(it.GetName());
-        return names;
-    }
-
-    IniFile_t ini;
-
-private:
-    std::map<std::string, int> mSectionLines;
-    std::map<std::string, int> mKeyLines;
-};
-
-std::string Value(const IniSection& section, const std::string& key)
-{
-    std::string value;
-    section.GetString(key, "", value);
-    return value;
-}
-
 // Whether the text is a whole decimal number, as written in a data file.
 bool ReadInt(const std::string& text, int& value)
 {
     return numbers::ReadInt(text, value, {}, nullptr, INT_MIN, INT_MAX, numbers::IntBase::Decimal);
-}
-
-// The size of a picture that decodes; false otherwise.
-bool ImageSize(const std::string& programDir, const std::string& rel, int& width, int& height)
-{
-    std::unique_ptr<Korvo::ImageLib::Image> image = Korvo::ImageLib::GetImage(Join(programDir, rel), true);
-    if (image == nullptr || image->GetBits() == nullptr)
-        return false;
-    width = image->GetWidth();
-    height = image->GetHeight();
-    return true;
 }
 
 // What is wrong with a picture a catalog names either by a resource id's
@@ -243,21 +158,7 @@ void CheckTileset(const std::string& programDir, const std::string& rel, Report&
 
 // --- Sprites and animations -----------------------------------------------------------------------------
 
-struct Cell {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// "%d,%d,%d,%d" and nothing after it, as the sprite reader wants a
-// rectangle.
-bool ReadCell(const std::string& item, Cell& c)
-{
-    numbers::NumberScanner scanner(item);
-    int parts[4] = {0, 0, 0, 0};
-    if (!scanner.ReadIntTuple(parts, 4))
-        return false;
-    c = {parts[0], parts[1], parts[2], parts[3]};
-    return scanner.Position() == item.size();
-}
+using Cell = IntRect;
 
 // Checks one sprite description; gives its number of cells, or -1 when it
 // has none (nothing can be drawn from it).
@@ -273,7 +174,7 @@ int CheckSpriteSection(const std::string& programDir, const std::string& rel, In
     const int rectsLine = file.KeyLine(name, "Rects");
     for (const std::string& item : items) {
         Cell c;
-        if (!ReadCell(item, c) || c.w <= 0 || c.h <= 0) {
+        if (!ReadIntRect(item, c) || c.w <= 0 || c.h <= 0) {
             report.Error(rel, rectsLine, where + " rectangle '" + item + "' is not x,y,width,height with a positive size");
             return -1;
         }

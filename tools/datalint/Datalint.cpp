@@ -3,6 +3,7 @@
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
+#include "tools/datalint/ParticleLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -877,6 +878,7 @@ void Run(const Options& options, Report& report)
     CheckBackgrounds(options.programDir, report);
     CheckJewels(options.programDir, report);
     CheckClothes(options.programDir, report);
+    CheckParticleScenes(options.programDir, report);
 }
 
 } // namespace datalint

@@ -33,6 +33,8 @@
 //   type 0-2, time) and a character the character catalog holds.
 // - Every character has its portrait and map picture.
 // - Every layout plays well over its first 100 deals (LayoutSolver.h).
+// - Every particle scene reads, with its pictures, curves and lines
+//   (ParticleLint.h).
 #pragma once
 
 #include <ostream>
