@@ -7,17 +7,11 @@
 #include "game/base/GameSound.h"
 #include "game/ui/UiValues.h"
 #include "platform/DebugOutput.h"
+#include "platform/WindowMessages.h"
 
 #include <cmath>
 
 using namespace Korvo;
-
-namespace {
-
-// The virtual-key code of F6.
-constexpr int kKeyF6 = 0x75;
-
-} // namespace
 
 FlyWidget_t::FlyWidget_t(const std::string& uiFileName, int dialogId, bool modal)
     : BaseDialogWidget(dialogId, modal), mUI(std::make_unique<UIDescription>())
@@ -119,7 +113,7 @@ void FlyWidget_t::Update()
 void FlyWidget_t::KeyUp(int key)
 {
     BaseDialogWidget::KeyUp(key);
-    if (key == kKeyF6 && gKorvoAppBase != nullptr && gKorvoAppBase->mDebugKeysEnabled)
+    if (key == platform::vk::kF1 + 5 && gKorvoAppBase != nullptr && gKorvoAppBase->mDebugKeysEnabled)
         mUI->SavePositions();
 }
 

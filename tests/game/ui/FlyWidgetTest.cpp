@@ -3,7 +3,9 @@
 // message that leaves by itself.
 #include "game/ui/FlyWidget.h"
 
+#include "core/IniFile.h"
 #include "framework/ButtonWidget.h"
+#include "platform/WindowMessages.h"
 #include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,29 @@ TEST_F(FlyWidget, AMessageShowsItsTextAndLeavesAfter100UpdatesShown)
 
     FlyMessage defaults("ui/none.txt", u"x");
     EXPECT_EQ(defaults.mId, 555);
+}
+
+TEST_F(FlyWidget, F6WritesThePlacesBackOnlyWhileTheDebugKeysAreOn)
+{
+    const int kF6 = platform::vk::kF1 + 5;
+    Write("ui/pop.txt", "[Main]\nPosition=400,300,200,100\n[Ok]\nType=Button\nPosition=1,2,3,4\n");
+    FlyWidget_t pop("ui/pop.txt", 1, false);
+    pop.GetUIDescription().GetWidget("Ok")->Resize(5, 6, 7, 8);
+    auto okPosition = [] {
+        IniFile_t file;
+        EXPECT_TRUE(file.LoadFromFile("ui/pop.txt", true));
+        std::string value;
+        file.GetSection("Ok")->GetString("Position", "", value);
+        return value;
+    };
+    app.mDebugKeysEnabled = false;
+    pop.KeyUp(kF6);
+    EXPECT_EQ(okPosition(), "1,2,3,4");
+    app.mDebugKeysEnabled = true;
+    pop.KeyUp(kF6 + 1);
+    EXPECT_EQ(okPosition(), "1,2,3,4");
+    pop.KeyUp(kF6);
+    EXPECT_EQ(okPosition(), "5,6,7,8");
 }
 
 } // namespace
