@@ -11,6 +11,7 @@
 #include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/screens/LoadingScreen.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -123,6 +124,7 @@ GameApp::~GameApp()
     if (mLoadingThread.joinable())
         mLoadingThread.join();
 
+    mScreenSwitch.reset();
     if (mTitleScreen != nullptr && mWidgetManager != nullptr)
         mWidgetManager->RemoveWidget(mTitleScreen);
     delete mTitleScreen;
@@ -194,6 +196,7 @@ void GameApp::InitHook()
     mVSyncUpdates = !mIsWindowed;
     mWaitForVSync = !mIsWindowed;
     StopUpdatesBelowModal(mWidgetManager);
+    mScreenSwitch = std::make_unique<ScreenSwitch>(*mWidgetManager, kScreenWidth, kScreenHeight);
 
     LoadCatalogs();
     LoadBonuses(mSettings);
@@ -531,6 +534,11 @@ void GameApp::TellSaveFailed(const std::string& fileName)
         return;
     DoDialog(kSaveFailedDialogId, false, GetText("Warning"), GetText("SaveFailed"), GetText("Ok"),
              Dialog::BUTTONS_FOOTER);
+}
+
+bool GameApp::SwitchScreen(int code)
+{
+    return mScreenSwitch != nullptr && mScreenSwitch->Switch(code);
 }
 
 int GameApp::GetOpenTipId()

@@ -16,12 +16,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class Stg_t;
 class LoadingScreen;
+class ScreenSwitch;
 class StageList;
 
 // The code below the application reaches it through GameServices
@@ -67,6 +69,11 @@ public:
     // runs.
     void TellSaveFailed(const std::string& fileName) override;
     static constexpr int kSaveFailedDialogId = 1025;
+
+    // The switch of the code table (game/ui/ScreenSwitch.h); a code whose
+    // screen is not built leaves the current screen and says so on the debug
+    // output.
+    bool SwitchScreen(int code) override;
     // The game's sounds by name (game/base/GameSound.h).
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
     // The adventure's stages in adventure mode, else the simple mode's.
@@ -86,6 +93,8 @@ public:
     Stg_t* mDescrStorage = nullptr;
     Stg_t* mWaveStorage = nullptr;
     LoadingScreen* mTitleScreen = nullptr;
+    // The screens' switch and its overlay; made with the widget manager.
+    std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; until it exists the first
     // update does.
     bool mLogosPending = false;
