@@ -115,16 +115,7 @@ const WidgetStyle* UIDescription::StyleOf(const UiValues& values, WidgetKind kin
             values.Problem("\"Description\": no style \"" + name + "\"");
             return nullptr;
         }
-        // Buttons and dialog buttons share their style, as links and number
-        // labels do.
-        auto family = [](WidgetKind k) {
-            if (k == WidgetKind::DialogButton)
-                return WidgetKind::Button;
-            if (k == WidgetKind::NumberLabel)
-                return WidgetKind::Link;
-            return k;
-        };
-        if (family(style->kind) != family(kind)) {
+        if (!StyleFitsKind(style->kind, kind)) {
             values.Problem("\"Description\": the style \"" + name + "\" is of another kind");
             return nullptr;
         }

@@ -35,6 +35,18 @@ bool WidgetKindOfName(const std::string& name, WidgetKind& kind)
     return false;
 }
 
+bool StyleFitsKind(WidgetKind style, WidgetKind element)
+{
+    auto family = [](WidgetKind kind) {
+        if (kind == WidgetKind::DialogButton)
+            return WidgetKind::Button;
+        if (kind == WidgetKind::NumberLabel)
+            return WidgetKind::Link;
+        return kind;
+    };
+    return family(style) == family(element);
+}
+
 int FontIdOfName(const std::string& name)
 {
     return name.empty() ? RESOURCE_ID_MAX : GetResourceIdByName(name);

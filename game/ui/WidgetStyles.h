@@ -31,6 +31,9 @@ enum class WidgetKind {
 
 // The kind a type name stands for (exact words); false for any other word.
 bool WidgetKindOfName(const std::string& name, WidgetKind& kind);
+// Whether a style of one kind can dress an element of another: buttons and
+// dialog buttons share their styles, as links and number labels do.
+bool StyleFitsKind(WidgetKind style, WidgetKind element);
 
 struct WidgetStyle {
     virtual ~WidgetStyle() = default;

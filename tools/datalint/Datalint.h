@@ -33,6 +33,8 @@
 //   type 0-2, time) and a character the character catalog holds.
 // - Every character has its portrait and map picture.
 // - Every layout plays well over its first 100 deals (LayoutSolver.h).
+// - The style file and the screens' UI files read cleanly, name what exists
+//   and hold what the screens look up (UiLint.h).
 #pragma once
 
 #include <ostream>
