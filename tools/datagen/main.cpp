@@ -13,6 +13,7 @@
 // files. With --sheet it writes only a proof sheet of the tile faces as the
 // board lays them out, for judging the tiles by eye.
 #include "tools/datagen/Art.h"
+#include "tools/datagen/ArtBranding.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/Sound.h"
@@ -204,7 +205,9 @@ int main(int argc, char** argv)
         if (!sheet.empty())
             return MakeSheet(sheet, dejavu) ? 0 : 1;
         if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
-            !MakeImages(out, datagen::CatalogImages()) || !MakeSounds(out) || !MakeFonts(out, dejavu))
+            !MakeImages(out, datagen::CatalogImages()) ||
+            !MakeImages(out, datagen::BrandingImages(dejavu.string())) || !MakeSounds(out) ||
+            !MakeFonts(out, dejavu))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());
