@@ -10,7 +10,8 @@
 #include "game/base/GameSound.h"
 #include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/screens/LoadingScreen.h"
+#include "game/screens/LogosScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
@@ -125,8 +126,12 @@ GameApp::~GameApp()
         mLoadingThread.join();
 
     mScreenSwitch.reset();
-    if (mTitleScreen != nullptr && mWidgetManager != nullptr)
-        mWidgetManager->RemoveWidget(mTitleScreen);
+    if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
+        mLogosScreen->mParent->RemoveWidget(mLogosScreen);
+    delete mLogosScreen;
+    mLogosScreen = nullptr;
+    if (mTitleScreen != nullptr && mTitleScreen->mParent != nullptr)
+        mTitleScreen->mParent->RemoveWidget(mTitleScreen);
     delete mTitleScreen;
     mTitleScreen = nullptr;
 
@@ -226,6 +231,10 @@ void GameApp::ShowLogos()
 {
     Record("logos");
     mLogosPending = true;
+    mLogosScreen = new LogosScreen([this] { OnLogosFinished(); });
+    mLogosScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mWidgetManager->AddWidget(mLogosScreen);
+    mWidgetManager->SetFocus(mLogosScreen);
 }
 
 void GameApp::OnLogosFinished()
@@ -234,6 +243,10 @@ void GameApp::OnLogosFinished()
         return;
     mLogosFinished = true;
     mLogosPending = false;
+    // It stays allocated (its update is still running) and goes with the
+    // application.
+    if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
+        mLogosScreen->mParent->RemoveWidget(mLogosScreen);
     Record("logos finished");
 
     LoadResourceManifest();
@@ -260,9 +273,11 @@ void GameApp::OnLogosFinished()
     }
     Record("group TitleScreen");
 
-    mTitleScreen = new LoadingScreen();
+    mTitleScreen = new TitleScreen([this] { FreeTitleScreenResources(); });
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
+    mWidgetManager->SetFocus(mTitleScreen);
+    mScreenSwitch->SetScreen(ScreenRole::Title, mTitleScreen);
     Record("title screen");
     ShowTitle();
 
@@ -372,7 +387,7 @@ void GameApp::TellTitleLoadingDone()
 {
     Record("title told");
     if (mTitleScreen != nullptr)
-        mTitleScreen->LoadingDone();
+        mTitleScreen->OnLoadingDone();
 }
 
 bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)
@@ -382,8 +397,6 @@ bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& grou
         ++mCompletedLoadingThreadTasks;
         if (mShutdown || mYieldMainThread)
             return false;
-        if (mTitleScreen != nullptr)
-            mTitleScreen->MarkProgressDirty();
     }
     return !manager.HadError();
 }
@@ -473,7 +486,7 @@ void GameApp::ShutdownHook()
 
 void GameApp::UpdateFrames()
 {
-    if (mLogosPending && !mLogosFinished)
+    if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
     RunMusicNudge();
     KorvoAppBase::UpdateFrames();

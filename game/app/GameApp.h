@@ -22,9 +22,10 @@
 #include <vector>
 
 class Stg_t;
-class LoadingScreen;
+class LogosScreen;
 class ScreenSwitch;
 class StageList;
+class TitleScreen;
 
 // The code below the application reaches it through GameServices
 // (game/base/GameServices.h), which it implements and registers.
@@ -92,11 +93,13 @@ public:
     IniFile_t mSettings; // "data/settings.txt"
     Stg_t* mDescrStorage = nullptr;
     Stg_t* mWaveStorage = nullptr;
-    LoadingScreen* mTitleScreen = nullptr;
+    // The splash logos, shown first; they hand over at their end.
+    LogosScreen* mLogosScreen = nullptr;
+    TitleScreen* mTitleScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
-    // The logos screen hands over at its end; until it exists the first
-    // update does.
+    // The logos screen hands over at its end; without it the first update
+    // does.
     bool mLogosPending = false;
     bool mLogosFinished = false;
 
@@ -104,7 +107,7 @@ protected:
     // --- Hooks for the parts that plug into the start-up --------------------------------
     // Each records its step; the catalogs, screens and caches fill them in.
     virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
-    virtual void ShowLogos();                // the logos screen; none yet, so the first update hands over
+    virtual void ShowLogos();                // the logos screen, which hands over at its end
     virtual void LoadTilesets();             // "tilesets/tilesets.set"
     virtual void InitLayoutGraphics();       // the four global layouts' graphics
     virtual void LoadPlayers();              // "users.dat" and the players' game type

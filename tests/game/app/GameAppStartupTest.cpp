@@ -8,7 +8,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/TextTable.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/screens/LoadingScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
