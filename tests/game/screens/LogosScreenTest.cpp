@@ -2,7 +2,7 @@
 // two logos, and a click that fades out fast and skips the rest.
 #include "game/screens/LogosScreen.h"
 
-#include "tests/support/AppTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,7 @@ namespace {
 
 using namespace KorvoTest;
 
-struct LogosFixture : ::testing::Test {
-    LogosFixture()
-    {
-        app.mChangeDirTo = env.mDir.Path();
-        app.Init();
-    }
+struct LogosFixture : ::testing::Test, uitest::RunningApp {
     void Splash(const std::string& name) { WritePicture(env.mDir / ("branding/" + name), 40, 30); }
     // Updates the screen until it has finished (at most limit updates); the
     // number of updates it took.
@@ -37,8 +32,6 @@ struct LogosFixture : ::testing::Test {
         return [this] { ++finished; };
     }
 
-    AppEnvironment env;
-    TestKorvoApp app;
     int finished = 0;
 };
 

@@ -4,7 +4,7 @@
 #include "game/screens/TitleScreen.h"
 
 #include "framework/ButtonWidget.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +16,9 @@ namespace {
 
 using namespace KorvoTest;
 
-std::string Lines(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+struct TitleFixture : ::testing::Test, uitest::RunningApp {
+    TitleFixture() { Write("ui/title.txt", "[Continue]\nType=Button\nID=1\nPosition=452,625,120,48\n[Slider]\nType=Point\nX=302\nY=682\n"); }
 
-struct TitleFixture : ::testing::Test {
-    TitleFixture()
-    {
-        app.mChangeDirTo = env.mDir.Path();
-        app.Init();
-        WriteFile(env.mDir / "ui/title.txt",
-                  Lines("[Continue]\nType=Button\nID=1\nPosition=452,625,120,48\n[Slider]\nType=Point\nX=302\nY=682\n"));
-    }
-
-    AppEnvironment env;
-    TestKorvoApp app;
     testsupport::FakeGameServices services;
     int freed = 0;
 };

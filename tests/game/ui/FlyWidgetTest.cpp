@@ -6,7 +6,7 @@
 #include "core/IniFile.h"
 #include "framework/ButtonWidget.h"
 #include "platform/WindowMessages.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,6 @@ namespace {
 
 using namespace KorvoTest;
 
-std::string Lines(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
 class RecordingListener : public DialogListener {
 public:
     void DialogButtonPress(int, int) override {}
@@ -33,17 +25,7 @@ public:
     std::vector<std::pair<int, int>> mHeard;
 };
 
-struct FlyFixture : ::testing::Test {
-    FlyFixture()
-    {
-        app.mChangeDirTo = env.mDir.Path();
-        app.Init();
-    }
-    void Write(const std::string& name, const std::string& text) { WriteFile(env.mDir / name, Lines(text)); }
-
-    AppEnvironment env;
-    TestKorvoApp app;
-};
+struct FlyFixture : ::testing::Test, uitest::RunningApp {};
 
 using FlyWidget = FlyFixture;
 

@@ -6,7 +6,7 @@
 
 #include "framework/WidgetManager.h"
 #include "game/ui/BaseDialogWidget.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,9 @@ public:
 const char* const kNames[] = {"title", "menu",  "scores",  "gameover", "board",
                               "map",   "list",  "history", "comix",    "clothes"};
 
-struct SwitchFixture : ::testing::Test {
+struct SwitchFixture : ::testing::Test, uitest::RunningApp {
     SwitchFixture()
     {
-        app.mChangeDirTo = env.mDir.Path();
-        app.Init();
         manager = app.mWidgetManager;
         screenSwitch = std::make_unique<ScreenSwitch>(*manager, 1024, 768);
         for (int role = 0; role < int(ScreenRole::Count); ++role) {
@@ -78,8 +76,6 @@ struct SwitchFixture : ::testing::Test {
         }
     }
 
-    AppEnvironment env;
-    TestKorvoApp app;
     WidgetManager* manager = nullptr;
     int tick = 0;
     std::vector<std::string> log;

@@ -14,7 +14,7 @@
 #include "game/ui/RadioButton.h"
 #include "game/ui/SkinnedWidgets.h"
 #include "graphics/MemoryImage.h"
-#include "tests/support/AppTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +25,14 @@ namespace {
 
 using namespace KorvoTest;
 
-// The text with CR LF line ends, as the data files have them.
-std::string Lines(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
-struct UiFixture : ::testing::Test {
-    UiFixture()
-    {
-        app.mChangeDirTo = env.mDir.Path();
-        app.Init();
-    }
+struct UiFixture : ::testing::Test, uitest::RunningApp {
     ~UiFixture() override { gWidgetStyles.clear(); }
 
-    void Write(const std::string& name, const std::string& text) { WriteFile(env.mDir / name, Lines(text)); }
     bool IsChild(Widget* widget) const
     {
         return std::find(owner.mWidgets.begin(), owner.mWidgets.end(), widget) != owner.mWidgets.end();
     }
 
-    AppEnvironment env;
-    TestKorvoApp app;
     BaseDialogWidget owner{7, false};
 };
 

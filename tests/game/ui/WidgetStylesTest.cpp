@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "game/base/ResourceIds.h"
 #include "game/ui/UiValues.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,10 @@
 
 namespace {
 
-// The text with CR LF line ends, as the data files have them.
-std::string Lines(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
 struct StyleFile {
     explicit StyleFile(const std::string& text)
     {
-        const std::string bytes = Lines(text);
+        const std::string bytes = uitest::CrLf(text);
         file.Parse(bytes.data(), bytes.size(), true);
         LoadWidgetStylesFrom(file, "ui/interf.txt", styles, &problems);
     }
@@ -131,7 +123,7 @@ TEST(WidgetStyles, LinkListEditCheckBoxAndSliderKeys)
 TEST(WidgetStyles, ALaterSectionOfTheSameNameReplacesTheEarlierStyle)
 {
     StyleFile f("[A]\nType=Button\n");
-    const std::string bytes = Lines("[A]\nType=Link\n");
+    const std::string bytes = uitest::CrLf("[A]\nType=Link\n");
     IniFile_t more;
     more.Parse(bytes.data(), bytes.size(), true);
     LoadWidgetStylesFrom(more, "more.txt", f.styles, &f.problems);
