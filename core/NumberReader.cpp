@@ -61,6 +61,8 @@ std::string Where(const NumberSource& source)
 
 std::string NumberText(int value) { return std::to_string(value); }
 
+std::string NumberText(int64_t value) { return std::to_string(value); }
+
 std::string NumberText(float value)
 {
     char text[32];
@@ -201,6 +203,15 @@ bool NumberScanner::AtEnd() const
 
 NumberStatus NumberScanner::ReadInt(int& out, int lo, int hi, bool allowHex)
 {
+    int64_t value = 0;
+    const NumberStatus status = ReadInt(value, lo, hi, allowHex);
+    if (status != NumberStatus::NoNumber)
+        out = static_cast<int>(value);
+    return status;
+}
+
+NumberStatus NumberScanner::ReadInt(int64_t& out, int64_t lo, int64_t hi, bool allowHex)
+{
     std::size_t i = mAt;
     while (i < mText.size() && IsSpace(mText[i]))
         ++i;
@@ -226,7 +237,7 @@ NumberStatus NumberScanner::ReadInt(int& out, int lo, int hi, bool allowHex)
             value = value * radix + digit;
     }
     mAt = i;
-    return Clamped(negative ? -value : value, int64_t(lo), int64_t(hi), out);
+    return Clamped(negative ? -value : value, lo, hi, out);
 }
 
 NumberStatus NumberScanner::ReadFloat(float& out, float lo, float hi)
@@ -250,6 +261,12 @@ NumberStatus NumberScanner::ReadFloat(float& out, float lo, float hi)
 
 bool ReadInt(std::string_view text, int& out, const NumberSource& source, std::string* error, int lo, int hi,
              IntBase base)
+{
+    return ReadWhole(text, out, source, error, lo, hi, base);
+}
+
+bool ReadInt(std::string_view text, int64_t& out, const NumberSource& source, std::string* error, int64_t lo,
+             int64_t hi, IntBase base)
 {
     return ReadWhole(text, out, source, error, lo, hi, base);
 }

@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // or "0X" and hex digits (a sign may stand before it). A value outside
     // lo to hi is clamped into it.
     NumberStatus ReadInt(int& out, int lo = INT_MIN, int hi = INT_MAX, bool allowHex = false);
+    // The same in 64 bits, for values beyond the int range such as a colour
+    // 0xAARRGGBB; digits past 2^40 saturate there before the clamp.
+    NumberStatus ReadInt(int64_t& out, int64_t lo, int64_t hi, bool allowHex = false);
     // White space, then a float as strtof reads it. A value that is not
     // finite, or outside lo to hi, is clamped into the range (NaN to lo when
     // lo is above 0, else to 0).
@@ -82,6 +86,8 @@ struct NumberSource {
 // and key.
 bool ReadInt(std::string_view text, int& out, const NumberSource& source, std::string* error, int lo = INT_MIN,
              int hi = INT_MAX, IntBase base = IntBase::DecimalOrHex);
+bool ReadInt(std::string_view text, int64_t& out, const NumberSource& source, std::string* error, int64_t lo,
+             int64_t hi, IntBase base = IntBase::DecimalOrHex);
 bool ReadFloat(std::string_view text, float& out, const NumberSource& source, std::string* error,
                float lo = -FLT_MAX, float hi = FLT_MAX);
 // Numbers separated by ',' or ';', each within lo to hi; an empty (or blank)

@@ -563,8 +563,28 @@ def effect_scenes():
     }
 
 
+# ---------------------------------------------------------------- UI files
+
+
+def ui():
+    styles = ("[Btn]\r\nType=Button\r\nNormalRect=0,0,120,48\r\nCOLOR_LABEL=0x80FFF6DE\r\nDoFinger=1\r\n"
+              "[Lnk]\r\nType=Link\r\nAlign=0\r\n[Box]\r\nType=CheckBox\r\n")
+    layout = ("[Main]\r\nPosition=400,300,200,100\r\n[Ok]\r\nType=Button\r\nDescription=Btn\r\nID=0x10\r\n"
+              "Position=1,2,3,4\r\n[List]\r\nType=ListBox\r\nID=20\r\nPosition=0,0,50,60\r\n"
+              "[Spot]\r\nType=Point\r\nX=3\r\nY=4\r\n[Label]\r\nType=NumberLabel\r\nAddToWidget=0\r\n")
+    return {
+        "styles-and-layout": styles + "\x00" + layout,
+        "every-kind": "\x00" + "".join("[E%d]\r\nType=%s\r\nID=%d\r\n" % (i, kind, i) for i, kind in enumerate(
+            ["DialogButton", "Button", "CheckBox", "RadioButton", "Slider", "Link", "NumberLabel", "Image",
+             "Point", "ListBox", "Edit"])),
+        "broken-values": "[S]\r\nType=Spinner\r\n\x00[A]\r\nType=Button\r\nPosition=1,x\r\nID=-\r\n"
+                         "Description=Nowhere\r\n[B]\r\nType=Link\r\nDescription=Btn\r\n",
+    }
+
+
 def main():
     write("fuzz_ini", ini())
+    write("fuzz_ui", ui())
     write("fuzz_xml", xml())
     write("fuzz_resources", resources())
     write("fuzz_buffer", buffer())

@@ -11,7 +11,9 @@
 #include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
-#include "game/screens/LoadingScreen.h"
+#include "game/screens/LogosScreen.h"
+#include "game/screens/TitleScreen.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -124,8 +126,13 @@ GameApp::~GameApp()
     if (mLoadingThread.joinable())
         mLoadingThread.join();
 
-    if (mTitleScreen != nullptr && mWidgetManager != nullptr)
-        mWidgetManager->RemoveWidget(mTitleScreen);
+    mScreenSwitch.reset();
+    if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
+        mLogosScreen->mParent->RemoveWidget(mLogosScreen);
+    delete mLogosScreen;
+    mLogosScreen = nullptr;
+    if (mTitleScreen != nullptr && mTitleScreen->mParent != nullptr)
+        mTitleScreen->mParent->RemoveWidget(mTitleScreen);
     delete mTitleScreen;
     mTitleScreen = nullptr;
 
@@ -197,6 +204,7 @@ void GameApp::InitHook()
     mVSyncUpdates = !mIsWindowed;
     mWaitForVSync = !mIsWindowed;
     StopUpdatesBelowModal(mWidgetManager);
+    mScreenSwitch = std::make_unique<ScreenSwitch>(*mWidgetManager, kScreenWidth, kScreenHeight);
 
     LoadCatalogs();
     LoadBonuses(mSettings);
@@ -228,6 +236,10 @@ void GameApp::ShowLogos()
 {
     Record("logos");
     mLogosPending = true;
+    mLogosScreen = new LogosScreen([this] { OnLogosFinished(); });
+    mLogosScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mWidgetManager->AddWidget(mLogosScreen);
+    mWidgetManager->SetFocus(mLogosScreen);
 }
 
 void GameApp::OnLogosFinished()
@@ -236,6 +248,10 @@ void GameApp::OnLogosFinished()
         return;
     mLogosFinished = true;
     mLogosPending = false;
+    // It stays allocated (its update is still running) and goes with the
+    // application.
+    if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
+        mLogosScreen->mParent->RemoveWidget(mLogosScreen);
     Record("logos finished");
 
     LoadResourceManifest();
@@ -262,9 +278,11 @@ void GameApp::OnLogosFinished()
     }
     Record("group TitleScreen");
 
-    mTitleScreen = new LoadingScreen();
+    mTitleScreen = new TitleScreen([this] { FreeTitleScreenResources(); });
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
+    mWidgetManager->SetFocus(mTitleScreen);
+    mScreenSwitch->SetScreen(ScreenRole::Title, mTitleScreen);
     Record("title screen");
     ShowTitle();
 
@@ -374,7 +392,7 @@ void GameApp::TellTitleLoadingDone()
 {
     Record("title told");
     if (mTitleScreen != nullptr)
-        mTitleScreen->LoadingDone();
+        mTitleScreen->OnLoadingDone();
 }
 
 bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)
@@ -384,8 +402,6 @@ bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& grou
         ++mCompletedLoadingThreadTasks;
         if (mShutdown || mYieldMainThread)
             return false;
-        if (mTitleScreen != nullptr)
-            mTitleScreen->MarkProgressDirty();
     }
     return !manager.HadError();
 }
@@ -475,7 +491,7 @@ void GameApp::ShutdownHook()
 
 void GameApp::UpdateFrames()
 {
-    if (mLogosPending && !mLogosFinished)
+    if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
     RunMusicNudge();
     KorvoAppBase::UpdateFrames();
@@ -536,6 +552,11 @@ void GameApp::TellSaveFailed(const std::string& fileName)
         return;
     DoDialog(kSaveFailedDialogId, false, GetText("Warning"), GetText("SaveFailed"), GetText("Ok"),
              Dialog::BUTTONS_FOOTER);
+}
+
+bool GameApp::SwitchScreen(int code)
+{
+    return mScreenSwitch != nullptr && mScreenSwitch->Switch(code);
 }
 
 int GameApp::GetOpenTipId()

@@ -16,13 +16,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class Stg_t;
-class LoadingScreen;
+class LogosScreen;
+class ScreenSwitch;
 class StageList;
+class TitleScreen;
 
 // The code below the application reaches it through GameServices
 // (game/base/GameServices.h), which it implements and registers.
@@ -67,6 +70,11 @@ public:
     // runs.
     void TellSaveFailed(const std::string& fileName) override;
     static constexpr int kSaveFailedDialogId = 1025;
+
+    // The switch of the code table (game/ui/ScreenSwitch.h); a code whose
+    // screen is not built leaves the current screen and says so on the debug
+    // output.
+    bool SwitchScreen(int code) override;
     // The game's sounds by name (game/base/GameSound.h).
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
     // The adventure's stages in adventure mode, else the simple mode's.
@@ -85,9 +93,13 @@ public:
     IniFile_t mSettings; // "data/settings.txt"
     Stg_t* mDescrStorage = nullptr;
     Stg_t* mWaveStorage = nullptr;
-    LoadingScreen* mTitleScreen = nullptr;
-    // The logos screen hands over at its end; until it exists the first
-    // update does.
+    // The splash logos, shown first; they hand over at their end.
+    LogosScreen* mLogosScreen = nullptr;
+    TitleScreen* mTitleScreen = nullptr;
+    // The screens' switch and its overlay; made with the widget manager.
+    std::unique_ptr<ScreenSwitch> mScreenSwitch;
+    // The logos screen hands over at its end; without it the first update
+    // does.
     bool mLogosPending = false;
     bool mLogosFinished = false;
 
@@ -95,7 +107,7 @@ protected:
     // --- Hooks for the parts that plug into the start-up --------------------------------
     // Each records its step; the catalogs, screens and caches fill them in.
     virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
-    virtual void ShowLogos();                // the logos screen; none yet, so the first update hands over
+    virtual void ShowLogos();                // the logos screen, which hands over at its end
     virtual void LoadTilesets();             // "tilesets/tilesets.set"
     virtual void InitLayoutGraphics();       // the four global layouts' graphics
     virtual void LoadPlayers();              // "users.dat" and the players' game type

@@ -42,6 +42,11 @@ public:
     // named keeps what it held before. The player's files call it at most
     // once per run, on the main thread; the application lets the player know.
     virtual void TellSaveFailed(const std::string& fileName) = 0;
+
+    // Starts the switch of the full-screen screen that the transition code
+    // names (game/ui/ScreenSwitch.h); it runs over the following updates.
+    // False when the code's screen does not exist: the current one stays.
+    virtual bool SwitchScreen(int code) = 0;
 };
 
 // The registered application; null while there is none (tools, and tests

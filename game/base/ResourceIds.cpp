@@ -195,6 +195,10 @@ int GetResourceIdByName(const std::string& name)
     return it == byName.end() ? RESOURCE_ID_MAX : it->second;
 }
 
+bool IsFontId(int id) { return HasPrefix(GetResourceName(id), "FONT_"); }
+
+bool IsImageId(int id) { return HasPrefix(GetResourceName(id), "IMAGE_"); }
+
 const ResourceSlot& GetResourceById(int id)
 {
     static const ResourceSlot empty;

@@ -146,6 +146,11 @@ std::string GetResourceName(int id);
 // not in the table.
 int GetResourceIdByName(const std::string& name);
 
+// Whether the id names a font ("FONT_" ids) or an image ("IMAGE_" ids);
+// false for any other id, RESOURCE_ID_MAX and beyond among them.
+bool IsFontId(int id);
+bool IsImageId(int id);
+
 // The slot of an id below RESOURCE_ID_MAX (empty before its group was
 // extracted); an empty slot for any other id.
 const ResourceSlot& GetResourceById(int id);

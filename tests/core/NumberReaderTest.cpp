@@ -198,6 +198,33 @@ TEST(WholeNumbers, ReadExactlyOneNumberOrSayWhatIsWrongAndWhere)
     EXPECT_EQ(error, "\"x\" is not a number");
 }
 
+TEST(WholeNumbers, ReadWordsBeyondTheIntRangeIn64Bits)
+{
+    // A colour 0xAARRGGBB with its alpha byte set is past INT_MAX.
+    const NumberSource source{"ui/interf.txt", "Color"};
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0xFF102030", true, 0xFF102030, ""},
+        {"0xffffffff", true, 0xFFFFFFFF, ""},
+        {"-1", true, -1, ""},
+        {"0x100000000", false, 7, "ui/interf.txt: \"Color\": \"0x100000000\" is out of range (-2147483648 to 4294967295)"},
+        {"0xGG", false, 7, "ui/interf.txt: \"Color\": \"0xGG\" has more than a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int64_t value = 7;
+        std::string error;
+        EXPECT_EQ(numbers::ReadInt(c.text, value, source, &error, INT_MIN, UINT32_MAX), c.ok);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(NumberLists, TakeCommasAndSemicolonsAndNameTheFaultyItem)
 {
     const NumberSource source{"data/sprites.spr", "TextureRect0"};

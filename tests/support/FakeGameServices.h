@@ -22,10 +22,17 @@ public:
     void SetGameMode(GameMode mode) override { mMode = mode; }
     int GetOpenTipId() override { return mOpenTip; }
     void TellSaveFailed(const std::string& fileName) override { mFailedSaves.push_back(fileName); }
+    bool SwitchScreen(int code) override
+    {
+        mSwitches.push_back(code);
+        return mSwitchAccepted;
+    }
 
     GameMode mMode = GameMode::Adventure;
     int mOpenTip = kNoTip;
     std::vector<std::string> mFailedSaves;
+    std::vector<int> mSwitches;
+    bool mSwitchAccepted = true;
 
 private:
     GameServices* mPrevious;

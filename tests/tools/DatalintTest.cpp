@@ -6,6 +6,7 @@
 #include "tests/tools/CatalogFixture.h"
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/ParticleLint.h"
+#include "tools/datalint/UiLint.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ void Keys(const std::string& dir, datalint::Report& report) { datalint::CheckTex
 
 void Formats(const std::string& dir, datalint::Report& report) { datalint::CheckTextFormats(dir, report); }
 
+void UiFiles(const std::string& dir, datalint::Report& report) { datalint::CheckUiFiles(dir, report); }
+
 class BrokenFixtureTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenFixtureTest, ReportsOneFaultWithFileAndLine)
@@ -88,7 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"descr-dialog", Descriptions, "sounddescr/hello", 3, "plays nothing"},
         BrokenCase{"text-key", Keys, "ui/main.txt", 6, "text key 'Quit' is not in termins.txt"},
         BrokenCase{"text-format", Formats, "termins.txt", 3,
-                   "text 'LevelIndex' is a format filled with %d %d, but holds %d"}),
+                   "text 'LevelIndex' is a format filled with %d %d, but holds %d"},
+        // UI files: each fault at its section.
+        BrokenCase{"ui-style-type", UiFiles, "ui/interf.txt", 6, "[Odd]: \"Type\""},
+        BrokenCase{"ui-type", UiFiles, "ui/title.txt", 15, "'Spinner' is no kind of element"},
+        BrokenCase{"ui-style-missing", UiFiles, "ui/title.txt", 5, "no style 'Nowhere'"},
+        BrokenCase{"ui-image", UiFiles, "ui/title.txt", 1, "'images/none.png' is neither a picture"},
+        BrokenCase{"ui-font", UiFiles, "ui/title.txt", 15, "'FONT_NOWHERE' is neither a font"},
+        BrokenCase{"ui-position", UiFiles, "ui/title.txt", 5, "\"Position\""},
+        BrokenCase{"ui-id", UiFiles, "ui/title.txt", 15, "ID"},
+        BrokenCase{"ui-required", UiFiles, "ui/title.txt", 0, "needs the point 'Slider'"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string name = info.param.fixture;
         for (char& ch : name)
@@ -198,6 +210,12 @@ public:
         // Every particle scene the game opens, each one small emitter.
         for (const std::string& scene : datalint::GameSceneNames())
             testsupport::WriteFile(mDir / scene, "[Item1]\r\nImage=images/pic\r\nNUMBER=0,1\r\nALPHA=0,255\r\n");
+        // The screens' style file and UI files, a picture named in another case.
+        testsupport::WriteFile(mDir / "ui/interf.txt", "[Btn]\r\nType=Button\r\nImage=images/pic.png\r\n");
+        testsupport::WriteFile(mDir / "ui/title.txt",
+                               "[Back]\r\nType=Image\r\nImage=Images/PIC.png\r\n[Continue]\r\nType=Button\r\n"
+                               "Description=Btn\r\nCaption=Loading\r\n[Slider]\r\nType=Point\r\n");
+        testsupport::WriteFile(mDir / "ui/logos.txt", "[Main]\r\n");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

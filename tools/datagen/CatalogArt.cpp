@@ -1,14 +1,13 @@
 #include "tools/datagen/CatalogArt.h"
 
-#include "tools/datagen/Scenery.h"
+#include "tools/datagen/ArtCharacters.h"
+#include "tools/datagen/ArtShapes.h"
 
 #include <cmath>
 
 namespace datagen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // ---------------------------------------------------------------- scenery details
 

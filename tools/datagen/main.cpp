@@ -14,6 +14,7 @@
 // board lays them out, for judging the tiles by eye.
 #include "tools/datagen/Art.h"
 #include "tools/datagen/ArtParticles.h"
+#include "tools/datagen/ArtBranding.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/Sound.h"
@@ -206,7 +207,8 @@ int main(int argc, char** argv)
             return MakeSheet(sheet, dejavu) ? 0 : 1;
         if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
             !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::ParticleImages()) ||
-            !MakeSounds(out) || !MakeFonts(out, dejavu))
+            !MakeImages(out, datagen::BrandingImages(dejavu.string())) || !MakeSounds(out) ||
+            !MakeFonts(out, dejavu))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

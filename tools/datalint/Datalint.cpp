@@ -1,5 +1,6 @@
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/LayoutLint.h"
+#include "tools/datalint/UiLint.h"
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
@@ -868,6 +869,7 @@ void Run(const Options& options, Report& report)
     CheckSoundDescriptions(options.programDir, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
     CheckTextFormats(options.programDir, report);
+    CheckUiFiles(options.programDir, report);
     CheckLayouts(options.programDir, report);
     CheckLayoutPlay(options.programDir, report, options.playFigures);
     CheckTilesets(options.programDir, report);

@@ -35,6 +35,8 @@
 // - Every layout plays well over its first 100 deals (LayoutSolver.h).
 // - Every particle scene reads, with its pictures, curves and lines
 //   (ParticleLint.h).
+// - The style file and the screens' UI files read cleanly, name what exists
+//   and hold what the screens look up (UiLint.h).
 #pragma once
 
 #include <ostream>

@@ -147,7 +147,7 @@ public:
         mApp.mIsWindowed = true;
         mApp.mAutoEnable3D = false;
         mApp.Init();
-        mApp.UpdateFrames();
+        mApp.OnLogosFinished(); // as the splash logos do at their end
         mApp.WaitForLoadingThread();
         mApp.DoUpdateFrames();
         mStarted = mBoard->Start(game.layout, kSeed, game.type);

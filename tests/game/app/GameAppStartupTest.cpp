@@ -8,7 +8,8 @@
 #include "game/base/GameSound.h"
 #include "game/base/TextTable.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/screens/LoadingScreen.h"
+#include "game/screens/LogosScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,31 @@ TEST(GameAppStartup, AClosedApplicationStopsLoadingAfterTheCurrentResource)
     EXPECT_TRUE(env.mBoxes.empty());
     EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
     app.mShutdown = false;
+}
+
+// With a splash picture in the folder the logos come first, in the widget
+// tree, and hand over to the start-up at their end (here cut short by a
+// click); the title follows.
+TEST(GameAppStartup, TheSplashLogosComeFirstAndHandOverAtTheirEnd)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    ASSERT_NE(app.mLogosScreen, nullptr);
+    EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mLogosScreen));
+    app.UpdateFrames();
+    EXPECT_FALSE(app.mLogosFinished);
+    EXPECT_EQ(app.mTitleScreen, nullptr);
+    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    for (int i = 0; i < 300 && !app.mLogosFinished; ++i)
+        app.UpdateFrames();
+    app.WaitForLoadingThread();
+    EXPECT_TRUE(app.mLogosFinished);
+    EXPECT_FALSE(app.mWidgetManager->HasWidget(app.mLogosScreen));
+    ASSERT_NE(app.mTitleScreen, nullptr);
+    EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mTitleScreen));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // layout-graphics step, after the logos.
 #include "tests/support/GameAppTestSupport.h"
 
-#include "game/screens/LoadingScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "game/base/ResourceIds.h"
 #include "game/board/layout/Layouts.h"
 #include "game/effects/AnimObject2.h"

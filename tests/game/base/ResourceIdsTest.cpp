@@ -40,6 +40,22 @@ TEST(ResourceIds, NamesAndIdsBothWays)
     EXPECT_EQ(names.size(), 113u);
 }
 
+TEST(ResourceIds, TellFontsAndImagesApart)
+{
+    for (int id = 0; id < RESOURCE_ID_MAX; ++id) {
+        const std::string name = GetResourceName(id);
+        EXPECT_EQ(IsFontId(id), name.rfind("FONT_", 0) == 0) << name;
+        EXPECT_EQ(IsImageId(id), name.rfind("IMAGE_", 0) == 0) << name;
+    }
+    EXPECT_TRUE(IsFontId(FONT_NUMBERS));
+    EXPECT_FALSE(IsFontId(IMAGE_CUSTOM_POINTER));
+    EXPECT_FALSE(IsImageId(SOUND_TIMER));
+    for (int outside : {-1, int(RESOURCE_ID_MAX), 1000}) {
+        EXPECT_FALSE(IsFontId(outside));
+        EXPECT_FALSE(IsImageId(outside));
+    }
+}
+
 // Holds every name except those it is told to miss, and records what was
 // asked of it in order.
 class FakeManager : public ResourceManager {

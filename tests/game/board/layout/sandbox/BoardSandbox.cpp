@@ -46,6 +46,13 @@ public:
     bool mFailed = false;
 
 protected:
+    // No splash logos: the first update goes on to the loading.
+    void ShowLogos() override
+    {
+        Record("logos");
+        mLogosPending = true;
+    }
+
     // Everything is loaded: the board takes the screen.
     void TellTitleLoadingDone() override
     {

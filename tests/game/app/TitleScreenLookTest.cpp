@@ -1,12 +1,14 @@
-// The loading screen over the shipped pictures, as a player sees it: the full
-// bar stands out from its empty track, and the word "Loading" is big and
-// stands out from what lies behind it.
+// The title screen over the shipped pictures, as a player sees it once
+// loading is done: the full bar stands out from its empty track, and the
+// button reads "Continue", ready.
 #include "tests/support/GameAppTestSupport.h"
 
-#include "game/screens/LoadingScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "game/base/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "framework/ButtonWidget.h"
+#include "game/base/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ double MeanLuminance(Korvo::MemoryImage& image, const Korvo::Rect& r)
     return count > 0 ? sum / count : 0;
 }
 
-TEST(LoadingScreenLook, TheFullBarAndTheWordStandOutOnTheTitle)
+TEST(TitleScreenLook, TheFullBarStandsOutAndContinueIsReady)
 {
     const std::string program = KORVO_PROGRAM_DIR;
     if (!std::filesystem::exists(program + "/properties/resources.xml"))
@@ -55,7 +57,7 @@ TEST(LoadingScreenLook, TheFullBarAndTheWordStandOutOnTheTitle)
     AppEnvironment env(WideHost());
     TestGameApp app(program);
     app.Init();
-    app.UpdateFrames();
+    app.OnLogosFinished(); // as the splash logos do at their end
     app.WaitForLoadingThread();
     ASSERT_NE(app.mTitleScreen, nullptr);
     Korvo::MemoryImage* title = GetImageById(IMAGE_TITLE_BACK);
@@ -63,7 +65,7 @@ TEST(LoadingScreenLook, TheFullBarAndTheWordStandOutOnTheTitle)
 
     Korvo::MemoryImage screen(nullptr);
     screen.Create(app.mTitleScreen->mWidth, app.mTitleScreen->mHeight);
-    app.mTitleScreen->LoadingDone();
+    app.mTitleScreen->OnLoadingDone();
     {
         Korvo::Graphics g(&screen);
         app.mTitleScreen->Draw(&g);
@@ -78,16 +80,11 @@ TEST(LoadingScreenLook, TheFullBarAndTheWordStandOutOnTheTitle)
                           MeanLuminance(*title, Korvo::Rect(bar.mX + 10, bar.mY + bar.mHeight + 1, bar.mWidth - 20, 4))) / 2;
     EXPECT_GE(Contrast(filled, track), 4.0) << "bar " << filled << ", track " << track;
 
-    // The word: big, and its brightest pixels against the picture behind it.
-    const Korvo::Rect text = app.mTitleScreen->mLastTextRect;
-    EXPECT_GE(text.mHeight, 24);
-    double brightest = 0;
-    const uint32_t* bits = screen.GetBits();
-    for (int y = text.mY; y < text.mY + text.mHeight; ++y)
-        for (int x = text.mX; x < text.mX + text.mWidth; ++x)
-            brightest = std::max(brightest, Luminance(bits[size_t(y) * size_t(screen.GetWidth()) + size_t(x)]));
-    const double behind = MeanLuminance(*title, text);
-    EXPECT_GE(Contrast(brightest, behind), 7.0) << "word " << brightest << ", behind " << behind;
+    // The button that read "Loading" reads "Continue" and can be pressed.
+    ASSERT_NE(app.mTitleScreen->mContinue, nullptr);
+    EXPECT_EQ(app.mTitleScreen->mContinue->mLabel, GetText("Continue"));
+    EXPECT_FALSE(app.mTitleScreen->mContinue->mDisabled);
+    EXPECT_TRUE(app.mTitleScreen->mContinue->mVisible);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
-// The building blocks the game's pictures share: a fixed random sequence,
-// glows and sparkles, panels, clouds, hills, mountains and pines, the wide
-// landscape of the backgrounds, a tile, the heroine and her wings.
+// The building blocks the game's pictures share: glows, gold-edged panels,
+// clouds, hills and mountains, pines, the wide landscape, small tiles,
+// sparkles, frames, and drawing into the cells of a strip.
 #pragma once
 
 #include "tools/datagen/Canvas.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace datagen {
+
+constexpr float kPi = 3.14159265f;
 
 // A small fixed pseudo-random sequence, so every build draws the same pictures.
 struct Dice {
@@ -22,12 +25,12 @@ struct Dice {
 };
 
 void Glow(Canvas& c, float cx, float cy, float r, const Rgba& colour, float strength = 1.0f);
-// A rounded ivory panel with a gold edge, optionally with a lacquer header.
+// A rounded ivory panel with a gold edge and a soft shadow; with `header`
+// (and room for it) a lacquer band across its top.
 void Panel(Canvas& c, float x, float y, float w, float h, float radius, bool header = false,
            const Rgba& face = pal::kIvory);
-// A cloud made of overlapping puffs.
+// Cloud made of overlapping puffs.
 void Cloud(Canvas& c, float cx, float cy, float size, float opacity);
-// A band of rolling hills across the canvas from base down.
 void Hills(Canvas& c, float base, float amplitude, float phase, const Rgba& top, const Rgba& bottom);
 void Mountains(Canvas& c, float base, float height, uint32_t seed, const Rgba& colour);
 void Pine(Canvas& c, float x, float base, float h, const Rgba& colour);
@@ -35,11 +38,10 @@ void Pine(Canvas& c, float x, float base, float h, const Rgba& colour);
 void Landscape(Canvas& c, uint32_t seed, float sunX, float horizon, const Rgba& sky);
 // A mahjong tile seen from the front, with a simple pip pattern.
 void Tile(Canvas& c, float x, float y, float w, float h, int pattern, float opacity = 1.0f);
-// A stylised girl: hair, face, dress and arms. `pose` moves the arms.
-void Girl(Canvas& c, float cx, float top, float height, const Rgba& dress, float pose = 0.0f, bool body = true);
-void Wing(Canvas& c, float rootX, float rootY, float span, float lift, bool left, const Rgba& colour,
-          float opacity = 0.85f);
-void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bool ladybug);
 void Sparkle(Canvas& c, float cx, float cy, float r, const Rgba& colour);
+// A frame of the given width drawn around the edge of the canvas.
+void Frame(Canvas& c, float border);
+// Drawing into each cell of a strip, the cell's own canvas placed in turn.
+std::function<void(Canvas&)> Cells(int cols, std::function<void(Canvas&, int)> cell);
 
 } // namespace datagen

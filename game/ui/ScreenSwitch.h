@@ -1,0 +1,93 @@
+// Switching the full-screen screen: a transition code names the screen left
+// and the screen shown; the swap happens behind the darkening overlay while
+// the window is black (code 13 swaps at once), and code 30 goes back to the
+// screen left last time. The application owns one and hands it its screens
+// as they are created; a code whose screen does not exist leaves the
+// current screen where it is.
+#pragma once
+
+#include "game/ui/IceWidget.h"
+
+#include <deque>
+
+class BaseDialogWidget;
+
+namespace Korvo {
+class WidgetContainer;
+}
+
+enum class ScreenRole {
+    Title,
+    MainMenu,
+    HighScores,
+    GameOver,
+    Board,
+    Map,
+    SimpleList,
+    History,
+    Comix,
+    Clothes,
+    Count,
+};
+
+// One row of the code table: the screens left and shown, and the entry
+// parameters written on the shown screen before it shows (-1: untouched).
+struct ScreenTransition {
+    int code;
+    ScreenRole left;
+    ScreenRole shown;
+    int firstParam;
+    int secondParam;
+};
+
+// The row of a code, or null for a code no screen uses (and for 30, which
+// has none: it swaps the last pair).
+const ScreenTransition* FindScreenTransition(int code);
+
+class ScreenSwitch : public IceWidgetListener {
+public:
+    static constexpr int kAtOnce = 13;
+    static constexpr int kBack = 30;
+
+    // The screens join and leave the tree of root, sized width x height.
+    ScreenSwitch(Korvo::WidgetContainer& root, int width, int height);
+    ~ScreenSwitch() override;
+    ScreenSwitch(const ScreenSwitch&) = delete;
+    ScreenSwitch& operator=(const ScreenSwitch&) = delete;
+
+    void SetScreen(ScreenRole role, BaseDialogWidget* screen);
+    BaseDialogWidget* GetScreen(ScreenRole role) const;
+
+    // Starts the transition of the code; it runs over the following updates
+    // of the overlay. A code asked for while one runs waits for its end, so
+    // that exactly one screen is current after every switch. False, with one
+    // line on the debug output, for a code no screen uses or whose screen
+    // does not exist (yet): nothing changes then.
+    bool Switch(int code);
+    // A transition is running, or waiting.
+    bool IsSwitching() const { return mRunning; }
+
+    void OnTransitionMidpoint() override;
+    void OnTransitionFinished() override;
+
+    IceWidget& Overlay() { return mOverlay; }
+    int LastCode() const { return mLastCode; }
+    BaseDialogWidget* NewScreen() const { return mNewScreen; }
+    BaseDialogWidget* OldScreen() const { return mOldScreen; }
+
+private:
+    // Whether the code can run now: its screens exist.
+    bool Resolve(int code, BaseDialogWidget*& left, BaseDialogWidget*& shown) const;
+    void Begin(int code, BaseDialogWidget* left, BaseDialogWidget* shown);
+
+    Korvo::WidgetContainer& mRoot;
+    int mWidth;
+    int mHeight;
+    IceWidget mOverlay;
+    BaseDialogWidget* mScreens[static_cast<int>(ScreenRole::Count)] = {};
+    int mLastCode = 0;
+    BaseDialogWidget* mNewScreen = nullptr;
+    BaseDialogWidget* mOldScreen = nullptr;
+    bool mRunning = false;
+    std::deque<int> mWaiting;
+};

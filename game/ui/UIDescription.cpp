@@ -1,0 +1,324 @@
+#include "game/ui/UIDescription.h"
+
+#include "core/IniFile.h"
+#include "core/StringUtil.h"
+#include "framework/Dialog.h"
+#include "framework/EditWidget.h"
+#include "framework/KorvoAppBase.h"
+#include "framework/ListWidget.h"
+#include "framework/ScrollbarWidget.h"
+#include "game/base/ResourceIds.h"
+#include "game/base/TextTable.h"
+#include "game/ui/NumberLabelWidget.h"
+#include "game/ui/RadioButton.h"
+#include "game/ui/SkinnedWidgets.h"
+#include "game/ui/StyleAppliers.h"
+#include "game/ui/UiValues.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/fonts/ImageFont.h"
+#include "platform/DebugOutput.h"
+
+#include <algorithm>
+
+using namespace Korvo;
+
+namespace {
+
+// The image font of an element that names none.
+const char* const kFallbackFont = "fonts\\_ContinuumBold12";
+
+// Image fonts by descriptor file, made once and shared.
+std::map<std::string, std::unique_ptr<Font>>& FileFonts()
+{
+    static std::map<std::string, std::unique_ptr<Font>> fonts;
+    return fonts;
+}
+
+// The shared font of a descriptor file; null when it does not load (a file
+// that does not load is not remembered, so the cache holds only real fonts).
+Font* FileFont(const std::string& fileName)
+{
+    auto& fonts = FileFonts();
+    auto it = fonts.find(fileName);
+    if (it != fonts.end())
+        return it->second.get();
+    auto font = std::make_unique<ImageFont>(gKorvoAppBase, fileName);
+    if (font->mFontData == nullptr || !font->mFontData->mInitialized)
+        return nullptr;
+    return fonts.emplace(fileName, std::move(font)).first->second.get();
+}
+
+bool IsOne(const UiValues& values, const char* key, int def) { return values.Int(key, def) == 1; }
+
+} // namespace
+
+void ReleaseUiFonts() { FileFonts().clear(); }
+
+UIDescription::UIDescription() = default;
+
+UIDescription::~UIDescription() { Clear(); }
+
+void UIDescription::Clear()
+{
+    // Newest first: a list's scroll bar goes before the list that drives it.
+    for (auto it = mMadeWidgets.rbegin(); it != mMadeWidgets.rend(); ++it) {
+        Widget* widget = *it;
+        if (widget->mParent != nullptr)
+            widget->mParent->RemoveWidget(widget);
+        delete widget;
+    }
+    mMadeWidgets.clear();
+    mWidgets.clear();
+    mPoints.clear();
+    mPictures.clear();
+    mOwnedImages.clear();
+    mOwnStyles.clear();
+    mProblems.clear();
+}
+
+bool UIDescription::Load(const std::string& fileName, Dialog* owner)
+{
+    IniFile_t file;
+    if (!file.LoadFromFile(fileName, true)) {
+        Clear();
+        mOwner = owner;
+        mFileName = fileName;
+        return false;
+    }
+    LoadFrom(file, fileName, owner);
+    for (const std::string& problem : mProblems)
+        platform::OutputDebugText(problem + "\n");
+    return true;
+}
+
+void UIDescription::LoadFrom(IniFile_t& file, const std::string& fileName, Dialog* owner)
+{
+    Clear();
+    mOwner = owner;
+    mFileName = fileName;
+    for (IniIterator it = file.SectionsBegin(); it != file.SectionsEnd(); ++it) {
+        const UiValues values(*it.GetSection(), fileName, it.GetName(), &mProblems);
+        if (values.String("Type").empty())
+            continue; // not an element: a pop-up's [Main], say
+        LoadElement(values, it.GetName());
+    }
+}
+
+const WidgetStyle* UIDescription::StyleOf(const UiValues& values, WidgetKind kind)
+{
+    if (values.Has("Description")) {
+        const std::string name = values.String("Description");
+        const WidgetStyle* style = FindWidgetStyle(name);
+        if (style == nullptr) {
+            values.Problem("\"Description\": no style \"" + name + "\"");
+            return nullptr;
+        }
+        if (!StyleFitsKind(style->kind, kind)) {
+            values.Problem("\"Description\": the style \"" + name + "\" is of another kind");
+            return nullptr;
+        }
+        return style;
+    }
+    mOwnStyles.push_back(ReadStyle(kind, values));
+    return mOwnStyles.back().get();
+}
+
+void UIDescription::Keep(const UiValues& values, const std::string& name, Widget* widget, bool sized)
+{
+    mMadeWidgets.push_back(widget);
+    widget->SetVisible(IsOne(values, "Visible", 1));
+    widget->SetDisabled(IsOne(values, "Disabled", 0));
+    if (sized)
+        widget->ResizeToRect(values.Rect("Position"));
+    if (IsOne(values, "AddToWidget", 1) && mOwner != nullptr)
+        mOwner->AddWidget(widget);
+    mWidgets[name] = widget;
+}
+
+void UIDescription::LoadElement(const UiValues& values, const std::string& name)
+{
+    const std::string type = values.String("Type");
+    const std::string fontName = values.String("Font");
+    const int fontId = FontIdOfName(fontName);
+    const int id = values.Int("ID", -1);
+    const std::u16string caption = GetText(values.String("Caption"));
+
+    if (type == "Image") {
+        Image* image = nullptr;
+        const bool fromFile = ReadImage(image, values.String("Image"), "");
+        if (image != nullptr) {
+            const Rect at = values.Rect("Position");
+            mPictures.push_back(StaticPicture{image, at.mX, at.mY, values.Int("Level", 0), fromFile});
+        }
+        return;
+    }
+    if (type == "Point") {
+        mPoints[name] = Point(values.Int("X", 0), values.Int("Y", 0));
+        return;
+    }
+    WidgetKind kind;
+    if (!WidgetKindOfName(type, kind)) {
+        values.Problem("\"Type\": \"" + type + "\" is no kind of element");
+        return;
+    }
+
+    ButtonListener* buttons = mOwner;
+    auto* checks = dynamic_cast<CheckboxListener*>(mOwner);
+    switch (kind) {
+    case WidgetKind::DialogButton: {
+        auto* button = new ZELDialogButton(nullptr, id, buttons);
+        button->mLabel = caption;
+        ApplyDialogButtonStyle(*this, static_cast<const ButtonStyle*>(StyleOf(values, kind)), *button);
+        Keep(values, name, button);
+        break;
+    }
+    case WidgetKind::Button: {
+        auto* button = new ZELButtonWidget(id, buttons);
+        button->mLabel = caption;
+        ApplyButtonStyle(*this, static_cast<const ButtonStyle*>(StyleOf(values, kind)), *button);
+        Keep(values, name, button);
+        break;
+    }
+    case WidgetKind::CheckBox: {
+        auto* box = new ZELCheckbox(nullptr, nullptr, id, checks);
+        ApplyCheckBoxStyle(*this, static_cast<const CheckBoxStyle*>(StyleOf(values, kind)), *box);
+        Keep(values, name, box);
+        break;
+    }
+    case WidgetKind::RadioButton: {
+        auto* radio = new RadioButton(nullptr, nullptr, id, checks);
+        radio->mLabel = caption;
+        ApplyRadioButtonStyle(*this, static_cast<const ButtonStyle*>(StyleOf(values, kind)), *radio);
+        radio->mDoFinger = IsOne(values, "DoFinger", 0);
+        Keep(values, name, radio);
+        break;
+    }
+    case WidgetKind::Slider: {
+        auto* slider = new ZELSlider(nullptr, nullptr, id, dynamic_cast<SliderListener*>(mOwner));
+        ApplySliderStyle(*this, static_cast<const SliderStyle*>(StyleOf(values, kind)), *slider);
+        Keep(values, name, slider);
+        break;
+    }
+    case WidgetKind::Link:
+    case WidgetKind::NumberLabel: {
+        HyperlinkWidget* link =
+            kind == WidgetKind::Link ? new HyperlinkWidget(id, buttons) : new NumberLabelWidget(id, buttons);
+        link->mLabel = caption;
+        ApplyLinkStyle(static_cast<const LinkStyle*>(StyleOf(values, kind)), *link);
+        Keep(values, name, link);
+        break;
+    }
+    case WidgetKind::Edit: {
+        auto* edit = new EditWidget(id, dynamic_cast<EditListener*>(mOwner));
+        ApplyEditStyle(static_cast<const EditStyle*>(StyleOf(values, kind)), *edit);
+        Keep(values, name, edit);
+        break;
+    }
+    case WidgetKind::ListBox:
+        LoadList(values, name, id, fontId);
+        break;
+    }
+    (void)fontName;
+}
+
+void UIDescription::LoadList(const UiValues& values, const std::string& name, int id, int fontId)
+{
+    auto* list = new ListWidget(id, GetFont(fontId, values.String("Font")), dynamic_cast<ListListener*>(mOwner));
+    list->mDrawOutline = true;
+    const Rect at = values.Rect("Position");
+    list->Resize(at.mX, at.mY, at.mWidth, at.mHeight);
+    // A colour of 0 (or none) keeps the list's default.
+    auto colour = [&](const char* key, int index, const Color& def) {
+        const uint32_t word = values.Color(key);
+        list->SetColor(index, word == 0 ? def : ColorOfWord(word));
+    };
+    colour("COLOR_TEXT", ListWidget::COLOR_TEXT, Color(0, 0, 0));
+    colour("COLOR_HILITE", ListWidget::COLOR_HILITE, Color(0, 0, 0));
+    colour("COLOR_BKG", ListWidget::COLOR_BKG, Color(255, 255, 255));
+    Keep(values, name, list, false);
+
+    // Its scroll bar: id + 1, 20 wide along the list's right edge, hidden
+    // while nothing scrolls.
+    auto* bar = new ScrollbarWidget(id + 1, list);
+    bar->ResizeScrollbar(at.mX + at.mWidth, at.mY, 20, at.mHeight);
+    bar->SetInvisIfNoScroll(true);
+    list->mScrollbar = bar;
+    mMadeWidgets.push_back(bar);
+    if (IsOne(values, "AddToWidget", 1) && mOwner != nullptr)
+        mOwner->AddWidget(bar);
+}
+
+Widget* UIDescription::GetWidget(const std::string& name) const
+{
+    auto it = mWidgets.find(name);
+    return it != mWidgets.end() ? it->second : nullptr;
+}
+
+const Point* UIDescription::GetPoint(const std::string& name) const
+{
+    auto it = mPoints.find(name);
+    return it != mPoints.end() ? &it->second : nullptr;
+}
+
+void UIDescription::DrawImages(Graphics& g, int level) const
+{
+    const bool accelerated = gKorvoAppBase != nullptr && gKorvoAppBase->Is3DAccelerated();
+    for (const StaticPicture& picture : mPictures) {
+        if (picture.level != level)
+            continue;
+        if (accelerated)
+            g.DrawImageF(picture.image, static_cast<float>(picture.x), static_cast<float>(picture.y));
+        else
+            g.DrawImage(picture.image, picture.x, picture.y);
+    }
+}
+
+bool UIDescription::SavePositions() const
+{
+    IniFile_t file;
+    if (mFileName.empty() || !file.LoadFromFile(mFileName, true))
+        return false;
+    for (const auto& [name, widget] : mWidgets) {
+        const std::string position = std::to_string(widget->mX) + "," + std::to_string(widget->mY) + "," +
+                                     std::to_string(widget->mWidth) + "," + std::to_string(widget->mHeight);
+        file.GetSection(name)->SetValue("Position", position);
+    }
+    return file.SaveToFile(mFileName);
+}
+
+bool UIDescription::ReadImage(Image*& slot, const std::string& name, const std::string& fallback)
+{
+    std::string resource = name;
+    if (!name.empty()) {
+        if (gKorvoAppBase != nullptr && gKorvoAppBase->FileExists(name)) {
+            Image* image = gKorvoAppBase->GetImage(name, true);
+            if (image != nullptr) {
+                mOwnedImages.emplace_back(image);
+                slot = image;
+                return true;
+            }
+        }
+    } else {
+        resource = fallback;
+    }
+    if (resource.empty())
+        return false;
+    const int id = GetResourceIdByName(resource);
+    if (IsImageId(id))
+        slot = GetImageById(id);
+    return false;
+}
+
+Font* UIDescription::GetFont(int id, const std::string& fileName)
+{
+    if (IsFontId(id))
+        return GetFontById(id);
+    if (gKorvoAppBase == nullptr)
+        return nullptr;
+    if (!fileName.empty())
+        if (Font* font = FileFont(fileName))
+            return font;
+    return FileFont(kFallbackFont);
+}

@@ -1,0 +1,17 @@
+// The splash pictures the logos screen shows before the title: the studio's
+// mark (Orvane) and the game's name, each on dusk, the only pictures besides
+// the title that carry words.
+#pragma once
+
+#include "tools/datagen/Art.h"
+
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+// "branding/splash1.png" and "branding/splash2.png"; fontDir holds the
+// DejaVu fonts their letters are drawn with.
+std::vector<ImageSpec> BrandingImages(const std::string& fontDir);
+
+} // namespace datagen

@@ -1,0 +1,170 @@
+#include "tools/datagen/ArtCharacters.h"
+
+#include "tools/datagen/ArtShapes.h"
+
+namespace datagen {
+
+// A stylised girl: hair, face, dress and arms. `pose` moves the arms.
+void Girl(Canvas& c, float cx, float top, float height, const Rgba& dress, float pose, bool body)
+{
+    const float u = height / 10.0f;
+    const float headY = top + u * 1.2f;
+    // Hair behind.
+    c.Fill(Ellipse(cx, headY + u * 0.9f, u * 1.05f, u * 1.8f), Linear(0, top, Lighter(pal::kHair, 0.15f), 0, top + u * 3, pal::kHair));
+    if (body) {
+        // Dress.
+        c.Fill(Polygon({cx - u * 0.55f, headY + u * 1.6f, cx + u * 0.55f, headY + u * 1.6f, cx + u * 1.9f, top + u * 7.4f, cx - u * 1.9f, top + u * 7.4f}),
+               Linear(0, headY + u * 1.6f, Lighter(dress, 0.2f), 0, top + u * 7.4f, Darker(dress, 0.2f)), 1.2f);
+        c.Fill(Capsule(cx - u * 0.55f, headY + u * 3.0f, cx + u * 0.55f, headY + u * 3.0f, u * 0.16f), pal::kGold);
+        // Arms.
+        const float armY = headY + u * 1.9f;
+        c.Fill(Capsule(cx - u * 0.6f, armY, cx - u * (1.3f + pose * 0.4f), armY + u * (2.0f - pose * 2.2f), u * 0.22f), pal::kSkin);
+        c.Fill(Capsule(cx + u * 0.6f, armY, cx + u * 1.3f, armY + u * 2.0f, u * 0.22f), pal::kSkin);
+        // Legs.
+        c.Fill(Capsule(cx - u * 0.45f, top + u * 7.3f, cx - u * 0.5f, top + u * 9.5f, u * 0.2f), pal::kSkin);
+        c.Fill(Capsule(cx + u * 0.45f, top + u * 7.3f, cx + u * 0.5f, top + u * 9.5f, u * 0.2f), pal::kSkin);
+        c.Fill(Ellipse(cx - u * 0.6f, top + u * 9.65f, u * 0.38f, u * 0.2f), pal::kRedDark);
+        c.Fill(Ellipse(cx + u * 0.6f, top + u * 9.65f, u * 0.38f, u * 0.2f), pal::kRedDark);
+    }
+    // Neck and face.
+    c.Fill(Capsule(cx, headY + u * 0.8f, cx, headY + u * 1.6f, u * 0.22f), pal::kSkin);
+    c.Fill(Ellipse(cx, headY, u * 0.78f, u * 0.92f), Radial(cx - u * 0.2f, headY - u * 0.2f, u, Lighter(pal::kSkin, 0.3f), pal::kSkin), 1.2f);
+    // Fringe and bun.
+    c.Fill(Intersect(Ellipse(cx, headY - u * 0.35f, u * 0.85f, u * 0.75f), RoundRect(cx - u, headY - u * 1.2f, u * 2, u * 0.85f, 0)), pal::kHair, 1.2f);
+    c.Fill(Circle(cx, headY - u * 1.05f, u * 0.45f), pal::kHair, 1.2f);
+    c.Fill(Capsule(cx - u * 0.6f, headY - u * 1.1f, cx + u * 0.6f, headY - u * 0.9f, u * 0.07f), pal::kGold);
+    // Eyes and a smile.
+    c.Fill(Ellipse(cx - u * 0.3f, headY + u * 0.05f, u * 0.09f, u * 0.13f), pal::kInk);
+    c.Fill(Ellipse(cx + u * 0.3f, headY + u * 0.05f, u * 0.09f, u * 0.13f), pal::kInk);
+    c.Fill(Intersect(Ring(Circle(cx, headY + u * 0.2f, u * 0.28f), u * 0.04f), RoundRect(cx - u, headY + u * 0.3f, u * 2, u, 0)), pal::kRed);
+    c.Fill(Circle(cx - u * 0.45f, headY + u * 0.35f, u * 0.14f), WithAlpha(pal::kRed, 0.25f), 2.0f);
+    c.Fill(Circle(cx + u * 0.45f, headY + u * 0.35f, u * 0.14f), WithAlpha(pal::kRed, 0.25f), 2.0f);
+}
+
+void Wing(Canvas& c, float rootX, float rootY, float span, float lift, bool left, const Rgba& colour, float opacity)
+{
+    const float s = left ? -1.0f : 1.0f;
+    Sdf upper = Ellipse(rootX + s * span * 0.5f, rootY - span * 0.25f * lift, span * 0.52f, span * 0.3f);
+    Sdf lower = Ellipse(rootX + s * span * 0.35f, rootY + span * 0.22f, span * 0.34f, span * 0.22f);
+    Sdf wing = Union(upper, lower);
+    c.Fill(wing, Radial(rootX, rootY, span, Lighter(colour, 0.6f), WithAlpha(colour, 0.6f)), 2.0f, opacity);
+    c.Fill(Ring(wing, 1.2f), Lighter(colour, 0.8f), 1.0f, opacity);
+}
+
+void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bool ladybug)
+{
+    if (ladybug) {
+        c.Fill(Circle(cx, cy - size * 0.32f, size * 0.18f), pal::kInk);
+        c.Fill(Ellipse(cx, cy + size * 0.05f, size * 0.36f, size * 0.4f), Radial(cx - size * 0.1f, cy - size * 0.1f, size * 0.5f, Lighter(colour, 0.3f), colour));
+        c.Fill(Capsule(cx, cy - size * 0.3f, cx, cy + size * 0.45f, size * 0.02f), pal::kInk);
+        for (int i = 0; i < 3; ++i) {
+            c.Fill(Circle(cx - size * 0.18f, cy - size * 0.08f + i * size * 0.17f, size * 0.06f), pal::kInk);
+            c.Fill(Circle(cx + size * 0.18f, cy - size * 0.08f + i * size * 0.17f, size * 0.06f), pal::kInk);
+        }
+        return;
+    }
+    Wing(c, cx, cy, size * 0.5f, 1.0f, true, colour, 0.95f);
+    Wing(c, cx, cy, size * 0.5f, 1.0f, false, colour, 0.95f);
+    c.Fill(Capsule(cx, cy - size * 0.22f, cx, cy + size * 0.25f, size * 0.05f), pal::kInk);
+    c.Fill(Capsule(cx, cy - size * 0.22f, cx - size * 0.12f, cy - size * 0.4f, size * 0.015f), pal::kInk);
+    c.Fill(Capsule(cx, cy - size * 0.22f, cx + size * 0.12f, cy - size * 0.4f, size * 0.015f), pal::kInk);
+}
+
+// A garment on a canvas the size of the dress-up doll, in its place on her.
+void Garment(Canvas& c, int kind)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    // The same measures as the doll drawn on a canvas of this size.
+    const float cx = w / 2, u = h * 0.98f / 10.0f, top = h * 0.02f;
+    const float headY = top + u * 1.2f;
+    auto cloth = [&](const Sdf& shape, const Rgba& colour) {
+        c.Shadow(shape, 0, 2, 4, 0.2f);
+        c.Fill(shape, Linear(0, shape.y0, Lighter(colour, 0.25f), 0, shape.y1, Darker(colour, 0.15f)), 1.2f);
+        c.Fill(Ring(shape, 0.8f), WithAlpha(Darker(colour, 0.35f), 0.8f));
+    };
+    const float chest = headY + u * 1.7f;
+    switch (kind) {
+    case 0: // skirt
+        cloth(Polygon({cx - u * 0.8f, top + u * 4.6f, cx + u * 0.8f, top + u * 4.6f, cx + u * 1.9f, top + u * 7.0f, cx - u * 1.9f, top + u * 7.0f}), pal::kRed);
+        break;
+    case 1: // trousers
+        cloth(Union(Polygon({cx - u * 0.8f, top + u * 4.6f, cx + u * 0.8f, top + u * 4.6f, cx + u * 0.2f, top + u * 5.6f, cx - u * 0.2f, top + u * 5.6f}),
+                    Union(Capsule(cx - u * 0.5f, top + u * 5.0f, cx - u * 0.55f, top + u * 9.1f, u * 0.33f),
+                          Capsule(cx + u * 0.5f, top + u * 5.0f, cx + u * 0.55f, top + u * 9.1f, u * 0.33f))),
+              pal::kJadeDark);
+        break;
+    case 2: // boots
+        cloth(Union(RoundRect(cx - u * 0.95f, top + u * 8.2f, u * 0.7f, u * 1.7f, u * 0.2f), RoundRect(cx + u * 0.25f, top + u * 8.2f, u * 0.7f, u * 1.7f, u * 0.2f)),
+              Hex(0x7A4A2E));
+        break;
+    case 3: case 8: case 9: case 10: case 11: { // tops
+        const Rgba colours[] = {pal::kJade, pal::kRed, pal::kPurple, pal::kBlue, pal::kIvoryShade};
+        const int i = kind == 3 ? 0 : kind - 7;
+        const float sleeve = kind == 11 ? 1.9f : (kind == 9 ? 0.6f : 1.0f);
+        Sdf top_ = Polygon({cx - u * 0.9f, chest, cx + u * 0.9f, chest, cx + u * 0.85f, top + u * 4.8f, cx - u * 0.85f, top + u * 4.8f});
+        top_ = Union(top_, Capsule(cx - u * 0.75f, chest + u * 0.2f, cx - u * (0.8f + 0.35f * sleeve), chest + u * sleeve, u * 0.3f));
+        top_ = Union(top_, Capsule(cx + u * 0.75f, chest + u * 0.2f, cx + u * (0.8f + 0.35f * sleeve), chest + u * sleeve, u * 0.3f));
+        if (kind == 11)
+            top_ = Union(top_, Capsule(cx - u * 0.6f, chest, cx + u * 0.6f, chest, u * 0.35f)); // collar
+        cloth(top_, colours[i]);
+        if (kind == 10)
+            for (int k = 0; k < 3; ++k)
+                c.Fill(Circle(cx, chest + u * (0.5f + 0.6f * k), u * 0.1f), pal::kGold);
+        break;
+    }
+    case 4: // gloves
+        cloth(Union(Circle(cx - u * 1.45f, top + u * 4.1f, u * 0.3f), Circle(cx + u * 1.45f, top + u * 4.1f, u * 0.3f)), pal::kIvory);
+        break;
+    case 5: // purse
+        c.Fill(Ring(Circle(cx + u * 1.6f, top + u * 4.3f, u * 0.45f), u * 0.05f), pal::kGold);
+        cloth(RoundRect(cx + u * 1.1f, top + u * 4.4f, u * 1.0f, u * 0.8f, u * 0.2f), pal::kRed);
+        break;
+    case 6: // belt
+        cloth(RoundRect(cx - u * 0.95f, top + u * 4.45f, u * 1.9f, u * 0.3f, u * 0.1f), Hex(0x7A4A2E));
+        c.Fill(RoundRect(cx - u * 0.18f, top + u * 4.4f, u * 0.36f, u * 0.4f, u * 0.06f), pal::kGold);
+        break;
+    case 7: // hat
+        cloth(Union(Ellipse(cx, headY - u * 0.75f, u * 1.5f, u * 0.25f), RoundRect(cx - u * 0.7f, headY - u * 1.7f, u * 1.4f, u * 1.0f, u * 0.4f)), pal::kJade);
+        c.Fill(RoundRect(cx - u * 0.7f, headY - u * 1.05f, u * 1.4f, u * 0.22f, 0), pal::kRed);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainGirl(Canvas& c, bool wingsUp)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    const float lift = wingsUp ? 1.3f : 0.6f;
+    Wing(c, w / 2, h * 0.33f, w * 0.42f, lift, true, pal::kJadeLight);
+    Wing(c, w / 2, h * 0.33f, w * 0.42f, lift, false, pal::kJadeLight);
+    Girl(c, w / 2, h * 0.04f, h * 0.94f, pal::kRed, wingsUp ? 1.0f : 0.3f);
+}
+
+void Wings(Canvas& c)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    Wing(c, w / 2, h * 0.45f, w * 0.48f, 1.0f, true, pal::kJadeLight, 0.9f);
+    Wing(c, w / 2, h * 0.45f, w * 0.48f, 1.0f, false, pal::kJadeLight, 0.9f);
+}
+
+void ClothesProgress(Canvas& c, bool contour)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    if (contour) {
+        c.Fill(Ring(RoundRect(2, 2, w - 4, h - 4, h / 2 - 2), 2.0f), pal::kGold);
+        c.Fill(Ring(RoundRect(5, 5, w - 10, h - 10, h / 2 - 5), 0.8f), WithAlpha(pal::kRedDark, 0.6f));
+        return;
+    }
+    c.Fill(RoundRect(0, 0, w, h, h / 2), Linear(0, 0, Lighter(pal::kRed, 0.35f), 0, h, pal::kRedDark));
+    c.Fill(RoundRect(5, 3, w - 10, h * 0.3f, h * 0.15f), WithAlpha(Hex(0xFFFFFF), 0.35f), 2.0f);
+}
+
+void GirlDialog(Canvas& c)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    Glow(c, w / 2, h * 0.4f, w * 0.55f, pal::kGoldLight, 0.35f);
+    Girl(c, w / 2, h * 0.02f, h * 0.97f, pal::kJade, 0.6f);
+}
+
+} // namespace datagen

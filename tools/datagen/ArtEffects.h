@@ -1,0 +1,27 @@
+// The pictures of the effects over the board and the mini-games: banners,
+// rings, orbs, pollen, lightning, the jar and its fillings, the postcard,
+// highlights and veils.
+#pragma once
+
+#include "tools/datagen/Canvas.h"
+
+namespace datagen {
+
+void Jar(Canvas& c, float x, float y, float w, float h);
+// A large decorative emblem for the banners that fly over the board:
+// 0 time is over, 1 level complete, 2 mini-game bonus, 3 time bonus.
+void Banner(Canvas& c, int kind);
+void Ring3D(Canvas& c, const Rgba& colour);
+void CollGray(Canvas& c, bool blink);
+void GoldChain(Canvas& c);
+void Postcard(Canvas& c);
+void Pollen(Canvas& c);
+// 0 blink, 1 shine, other kinds a drop.
+void Orb(Canvas& c, const Rgba& colour, int kind);
+void JarProgress(Canvas& c, const Rgba& colour);
+void LineDone(Canvas& c);
+void SpyHint(Canvas& c);
+void EffectMode(Canvas& c);
+void Lightning(Canvas& c);
+
+} // namespace datagen

@@ -1,0 +1,233 @@
+#include "tools/datalint/UiLint.h"
+
+#include "core/IniFile.h"
+#include "game/base/ResourceIds.h"
+#include "game/ui/UiValues.h"
+#include "game/ui/WidgetStyles.h"
+#include "tools/datalint/LintFiles.h"
+
+#include <map>
+
+namespace datalint {
+
+namespace {
+
+using namespace files;
+
+constexpr const char* kStyleFile = "ui/interf.txt";
+
+enum class Need { Widget, Point };
+
+struct RequiredElement {
+    const char* name;
+    Need need;
+};
+
+// The UI files the screens read and the elements they look up by name.
+struct ScreenFile {
+    const char* file;
+    std::vector<RequiredElement> elements;
+};
+
+const std::vector<ScreenFile>& ScreenFiles()
+{
+    static const std::vector<ScreenFile> files = {
+        {"ui/title.txt", {{"Continue", Need::Widget}, {"Slider", Need::Point}}},
+        {"ui/logos.txt", {}},
+    };
+    return files;
+}
+
+// The 1-based line of a section's header (any case), or 0.
+int LineOfSection(const std::vector<std::string>& lines, const std::string& section)
+{
+    const std::string header = "[" + Lower(section) + "]";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (Lower(Trim(lines[i])).rfind(header, 0) == 0)
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
+// A problem of the game's readers, "<file>: [<section>]: <what>", reported
+// at its section's line as "[<section>]: <what>".
+void ReportProblems(const std::vector<std::string>& problems, const std::string& rel,
+                    const std::vector<std::string>& lines, Report& report)
+{
+    for (const std::string& problem : problems) {
+        std::string text = problem;
+        int line = 0;
+        const auto open = problem.find(": [");
+        const auto close = problem.find("]: ", open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && close != std::string::npos) {
+            line = LineOfSection(lines, problem.substr(open + 3, close - open - 3));
+            text = problem.substr(open + 2);
+        }
+        report.Error(rel, line, text);
+    }
+}
+
+bool ReadIni(const std::string& programDir, const std::string& rel, IniFile_t& file, std::vector<std::string>& lines)
+{
+    const std::string path = Resolve(programDir, rel);
+    std::string text;
+    if (path.empty() || !ReadWhole(path, text))
+        return false;
+    file.Parse(text.data(), text.size(), true);
+    lines = Lines(text);
+    return true;
+}
+
+// Whether a picture name resolves as the game resolves it: a file of the
+// folder, else an image resource name.
+bool ImageResolves(const std::string& programDir, const std::string& name)
+{
+    return !Resolve(programDir, name).empty() || IsImageId(GetResourceIdByName(name));
+}
+
+bool FontResolves(const std::string& programDir, const std::string& name)
+{
+    return IsFontId(GetResourceIdByName(name)) || !Resolve(programDir, name).empty();
+}
+
+// The picture keys of a kind's own style keys.
+std::vector<const char*> ImageKeysOf(WidgetKind kind)
+{
+    switch (kind) {
+    case WidgetKind::DialogButton:
+    case WidgetKind::Button:
+    case WidgetKind::RadioButton:
+        return {"Image", "NormalImage", "OverImage", "DownImage", "DisabledImage"};
+    case WidgetKind::CheckBox:
+        return {"Image"};
+    case WidgetKind::Slider:
+        return {"ImageTrack", "ImageThumb"};
+    default:
+        return {};
+    }
+}
+
+void CheckPictureAndFontKeys(const std::string& programDir, const UiValues& values,
+                             const std::vector<const char*>& imageKeys)
+{
+    for (const char* key : imageKeys) {
+        const std::string name = values.String(key);
+        if (!name.empty() && !ImageResolves(programDir, name))
+            values.Problem("\"" + std::string(key) + "\": '" + name + "' is neither a picture nor an image resource");
+    }
+    const std::string font = values.String("Font");
+    if (!font.empty() && !FontResolves(programDir, font))
+        values.Problem("\"Font\": '" + font + "' is neither a font resource nor a font file");
+}
+
+// The styles of the style file; its faults reported.
+WidgetStyleMap CheckStyles(const std::string& programDir, Report& report)
+{
+    WidgetStyleMap styles;
+    IniFile_t file;
+    std::vector<std::string> lines;
+    if (!ReadIni(programDir, kStyleFile, file, lines)) {
+        report.Error(kStyleFile, 0, "not found");
+        return styles;
+    }
+    std::vector<std::string> problems;
+    LoadWidgetStylesFrom(file, kStyleFile, styles, &problems);
+    for (IniIterator it = file.SectionsBegin(); it != file.SectionsEnd(); ++it) {
+        const UiValues values(*it.GetSection(), kStyleFile, it.GetName(), &problems);
+        WidgetKind kind;
+        if (WidgetKindOfName(values.String("Type"), kind))
+            CheckPictureAndFontKeys(programDir, values, ImageKeysOf(kind));
+    }
+    ReportProblems(problems, kStyleFile, lines, report);
+    return styles;
+}
+
+void CheckElement(const std::string& programDir, const WidgetStyleMap& styles, const UiValues& values)
+{
+    const std::string type = values.String("Type");
+    (void)values.Int("ID", -1);
+    (void)values.Rect("Position");
+    if (type == "Image") {
+        const std::string image = values.String("Image");
+        if (image.empty() || !ImageResolves(programDir, image))
+            values.Problem("\"Image\": '" + image + "' is neither a picture nor an image resource");
+        (void)values.Int("Level", 0);
+        return;
+    }
+    if (type == "Point") {
+        (void)values.Int("X", 0);
+        (void)values.Int("Y", 0);
+        return;
+    }
+    WidgetKind kind;
+    if (!WidgetKindOfName(type, kind)) {
+        values.Problem("\"Type\": '" + type + "' is no kind of element");
+        return;
+    }
+    for (const char* key : {"Visible", "Disabled", "AddToWidget", "DoFinger"})
+        (void)values.Int(key, 0);
+    if (values.Has("Description")) {
+        const std::string name = values.String("Description");
+        auto it = styles.find(name);
+        if (it == styles.end())
+            values.Problem("\"Description\": no style '" + name + "' in " + kStyleFile);
+        else if (!StyleFitsKind(it->second->kind, kind))
+            values.Problem("\"Description\": the style '" + name + "' is of another kind");
+        CheckPictureAndFontKeys(programDir, values, {});
+        return;
+    }
+    // The section is its own style.
+    (void)ReadStyle(kind, values);
+    CheckPictureAndFontKeys(programDir, values, ImageKeysOf(kind));
+    if (kind == WidgetKind::ListBox)
+        for (const char* key : {"COLOR_TEXT", "COLOR_HILITE", "COLOR_BKG"})
+            (void)values.Color(key);
+}
+
+} // namespace
+
+void CheckUiFiles(const std::string& programDir, Report& report)
+{
+    const WidgetStyleMap styles = CheckStyles(programDir, report);
+
+    for (const ScreenFile& screen : ScreenFiles())
+        if (Resolve(programDir, screen.file).empty())
+            report.Error(screen.file, 0, "not found");
+
+    for (const std::string& rel : FilesUnder(programDir, "ui")) {
+        if (Lower(rel) == kStyleFile || Extension(rel) != ".txt")
+            continue;
+        IniFile_t file;
+        std::vector<std::string> lines;
+        if (!ReadIni(programDir, rel, file, lines))
+            continue;
+        std::vector<std::string> problems;
+        std::map<std::string, std::string> typeOf; // by lower-case element name
+        for (IniIterator it = file.SectionsBegin(); it != file.SectionsEnd(); ++it) {
+            const UiValues values(*it.GetSection(), rel, it.GetName(), &problems);
+            const std::string type = values.String("Type");
+            if (type.empty())
+                continue; // not an element: a pop-up's [Main], say
+            typeOf[Lower(it.GetName())] = type;
+            CheckElement(programDir, styles, values);
+        }
+        ReportProblems(problems, rel, lines, report);
+
+        for (const ScreenFile& screen : ScreenFiles()) {
+            if (Lower(rel) != screen.file)
+                continue;
+            for (const RequiredElement& element : screen.elements) {
+                auto it = typeOf.find(Lower(element.name));
+                WidgetKind kind;
+                const bool ok = it != typeOf.end() && (element.need == Need::Point
+                                                           ? it->second == "Point"
+                                                           : WidgetKindOfName(it->second, kind));
+                if (!ok)
+                    report.Error(rel, 0,
+                                 std::string("the screen needs the ") +
+                                     (element.need == Need::Point ? "point" : "widget") + " '" + element.name + "'");
+            }
+        }
+    }
+}
+
+} // namespace datalint
