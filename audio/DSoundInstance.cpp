@@ -1,9 +1,9 @@
 #include "audio/DSoundInstance.h"
 
 #include "audio/DSoundManager.h"
-#include "platform/DirectSound.h"
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/window/MessageBox.h"
+#include "platform/system/Process.h"
 
 #include <cmath>
 #include <cstdint>

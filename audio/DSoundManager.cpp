@@ -4,9 +4,9 @@
 #include "audio/MusicLibraryLoaders.h"
 #include "audio/SoundLoader.h"
 #include "core/StringUtil.h"
-#include "platform/Clock.h"
-#include "platform/DirectSound.h"
-#include "platform/Modules.h"
+#include "platform/system/Clock.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/system/Modules.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "audio/MusicLibraryLoaders.h"
 
-#include "platform/MessageBox.h"
-#include "platform/Modules.h"
-#include "platform/Process.h"
+#include "platform/window/MessageBox.h"
+#include "platform/system/Modules.h"
+#include "platform/system/Process.h"
 
 #include <climits>
 #include <cstdarg>

@@ -4,7 +4,7 @@
 #include "audio/SoundMgr.h"
 #include "audio/WaveFile.h"
 #include "core/ThreadSync.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include <algorithm>
 #include <atomic>

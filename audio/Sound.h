@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/Matrix4.h"
-#include "platform/DirectSound.h"
-#include "platform/Sync.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/system/Sync.h"
 
 #include <cstdint>
 #include <memory>

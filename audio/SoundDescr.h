@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/StringUtil.h"
-#include "platform/DirectSound.h"
+#include "platform/sound/DirectSound.h"
 
 #include <cstddef>
 #include <cstdint>

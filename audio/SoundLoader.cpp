@@ -1,8 +1,8 @@
 #include "audio/SoundLoader.h"
 
 #include "core/PakFile.h"
-#include "platform/Files.h"
-#include "platform/FindFile.h"
+#include "platform/files/Files.h"
+#include "platform/files/FindFile.h"
 
 #include <chrono>
 #include <cstdio>

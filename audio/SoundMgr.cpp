@@ -4,9 +4,9 @@
 #include "audio/Sound.h"
 #include "core/ThreadSync.h"
 #include "core/Timer.h"
-#include "platform/Clock.h"
-#include "platform/CrashCapture.h"
-#include "platform/Process.h"
+#include "platform/system/Clock.h"
+#include "platform/crash/CrashCapture.h"
+#include "platform/system/Process.h"
 
 #include <system_error>
 

@@ -8,8 +8,8 @@
 
 #include "audio/Sound.h"
 #include "core/CritSect.h"
-#include "platform/DirectSound.h"
-#include "platform/Sync.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/system/Sync.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // memory block the caller keeps alive.
 #pragma once
 
-#include "platform/DirectSound.h"
-#include "platform/OggVorbis.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/codecs/OggVorbis.h"
 
 #include <cstdint>
 

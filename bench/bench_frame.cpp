@@ -35,9 +35,9 @@
 #include "graphics/display/DisplayApp.h"
 #include "graphics/ImageLib.h"
 #include "graphics/fonts/ImageFont.h"
-#include "platform/DirectDraw.h"
-#include "platform/HeadlessHost.h"
-#include "platform/SdlHost.h"
+#include "platform/display/DirectDraw.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/SdlHost.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 //
 // The counter "core_share" is the processor time one second of audio costs
 // (printed in seconds: "4ms" is 0.4 % of one core while all 32 play).
-#include "platform/DirectSound.h"
-#include "platform/HeadlessHost.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/host/HeadlessHost.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "game/board/layout/LayoutState.h"
 #include "game/profile/SaveFiles.h"
 #include "game/profile/UserProfile.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <benchmark/benchmark.h>
 

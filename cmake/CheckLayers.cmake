@@ -4,9 +4,10 @@
 # The table below lists the libraries bottom to top, one folder each. A file
 # belongs to the library of the longest folder in the table that holds it; it
 # may include headers of its own library and of every library listed before
-# it, never one listed after it. Every folder with code under the layered
-# trees must be in the table, so a new folder gets its place before it gets
-# its files. Run by ctest as "includes_point_down".
+# it, never one listed after it. Every file under the layered trees must lie
+# in a folder of the table, so a new library gets its place before it gets
+# its files; the sub-folders that group a library by concern (those of
+# platform/ and framework/) are its own. Run by ctest as "includes_point_down".
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,7 +19,7 @@ get_filename_component(KORVO_ROOT "${KORVO_ROOT}" REALPATH)
 # Bottom to top. Folders without code yet hold the places of the libraries
 # still to come.
 set(order
-  platform               # the operating system's services
+  platform               # the operating system's services, in sub-folders by concern
   core                   # pack files, ini files, strings, XML, random numbers
   core/storage           # the storage library
   graphics               # images and drawing
@@ -26,7 +27,7 @@ set(order
   raster                 # the software triangle rasterizer
   graphics/display       # the display
   audio                  # the sound manager and the game's sound library
-  framework              # application, main loop, widgets, resources
+  framework              # application, widgets, resources, demos, crash, net, in sub-folders
   game/base              # resource ids, texts, sounds by name, the application seam
   game/effects           # drawable objects, pictures, sprites, animations, particles
   game/catalogs          # stages, tilesets, music lists, characters, backgrounds, jewels, clothes

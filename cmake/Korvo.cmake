@@ -23,13 +23,29 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# korvo_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
-# A static library made of every .cpp file in the calling folder (not its sub-folders).
+# korvo_sources_of(<out> <folder> [<sub-folder>...]): every .cpp file in the
+# folder and in each named sub-folder of it (not deeper). A named sub-folder
+# that does not exist is an error, so a misspelt or removed one is seen.
+function(korvo_sources_of out folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(sub IN LISTS ARGN)
+    if(NOT IS_DIRECTORY ${folder}/${sub})
+      message(FATAL_ERROR "${folder}/${sub}/ is named as a sub-folder but is none")
+    endif()
+    file(GLOB more CONFIGURE_DEPENDS ${folder}/${sub}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# korvo_library(<name> [FOLDERS <sub-folders>...] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# A static library made of every .cpp file in the calling folder (not its sub-folders)
+# and in each of the FOLDERS, the sub-folders of a library grouped by concern.
 # PRIVATE_DEPS are for third-party libraries: their include paths stay in this
 # library, while the programs above still link them.
 function(korvo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  korvo_sources_of(sources ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_FOLDERS})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
@@ -57,13 +73,14 @@ function(korvo_test_code target)
   endif()
 endfunction()
 
-# korvo_tests(<name> DIR <folder under tests/> DEPS <targets>...)
-# One GoogleTest executable made of every .cpp file in the folder. ctest runs
-# it whole, in one process with the tests in a random order (the seed is
-# printed), and, with KORVO_TEST_EACH, also each test in a process of its own.
+# korvo_tests(<name> DIR <folder under tests/> [FOLDERS <sub-folders>...] DEPS <targets>...)
+# One GoogleTest executable made of every .cpp file in the folder and in each of
+# its FOLDERS (those of a library grouped by concern). ctest runs it whole, in
+# one process with the tests in a random order (the seed is printed), and, with
+# KORVO_TEST_EACH, also each test in a process of its own.
 function(korvo_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "FOLDERS;DEPS" ${ARGN})
+  korvo_sources_of(sources ${KORVO_ROOT}/tests/${ARG_DIR} ${ARG_FOLDERS})
   if(NOT sources)
     return()
   endif()

@@ -4,7 +4,7 @@
 // numbers the game's data were tuned with.
 #pragma once
 
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 
 #include <cstdint>
 #include <iterator>

@@ -1,9 +1,9 @@
 // Symbolic names of DirectDraw, Direct3D and DirectSound result codes, for
-// error messages. The codes themselves are in platform/DXResults.h, where the
+// error messages. The codes themselves are in platform/display/DXResults.h, where the
 // display and sound stand-ins that return them can reach them too.
 #pragma once
 
-#include "platform/DXResults.h"
+#include "platform/display/DXResults.h"
 
 #include <cstddef>
 #include <cstdint>

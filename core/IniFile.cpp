@@ -3,7 +3,7 @@
 #include "core/NumberReader.h"
 #include "core/PakFile.h"
 #include "core/StringUtil.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "core/LeakReport.h"
 
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
-#include "platform/Files.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/files/Files.h"
 
 #include <cstdint>
 #include <cstdio>

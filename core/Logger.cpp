@@ -1,7 +1,7 @@
 #include "core/Logger.h"
 
-#include "platform/Files.h"
-#include "platform/TextWindow.h"
+#include "platform/files/Files.h"
+#include "platform/window/TextWindow.h"
 
 #include <thread>
 

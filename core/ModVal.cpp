@@ -1,9 +1,9 @@
 #include "core/ModVal.h"
 
 #include "core/StringUtil.h"
-#include "platform/Files.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramImage.h"
+#include "platform/files/Files.h"
+#include "platform/window/MessageBox.h"
+#include "platform/system/ProgramImage.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "core/PakFile.h"
 
 #include "core/PakInterface.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstdio>
 

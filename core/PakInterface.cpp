@@ -1,8 +1,8 @@
 #include "core/PakInterface.h"
 
-#include "platform/Files.h"
-#include "platform/NamedBlock.h"
-#include "platform/Process.h"
+#include "platform/files/Files.h"
+#include "platform/system/NamedBlock.h"
+#include "platform/system/Process.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,8 +5,8 @@
 // where GetPakInterface finds it.
 #pragma once
 
-#include "platform/FindFile.h"
-#include "platform/MemoryMap.h"
+#include "platform/files/FindFile.h"
+#include "platform/files/MemoryMap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "core/Profiler.h"
 
 #include "core/StringUtil.h"
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
 
 #include <cstdarg>
 #include <cstdio>

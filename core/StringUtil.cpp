@@ -1,8 +1,8 @@
 #include "core/StringUtil.h"
 
-#include "platform/FileHandle.h"
-#include "platform/Files.h"
-#include "platform/FindFile.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/Files.h"
+#include "platform/files/FindFile.h"
 
 #include <algorithm>
 #include <climits>

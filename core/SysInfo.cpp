@@ -1,6 +1,6 @@
 #include "core/SysInfo.h"
 
-#include "platform/OsVersion.h"
+#include "platform/system/OsVersion.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "core/Timer.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 TimerSharedState_t& TimerSharedState()
 {

@@ -2,8 +2,8 @@
 
 #include "core/PakFile.h"
 #include "graphics/ImageLibInternal.h"
-#include "platform/J2KCodec.h"
-#include "platform/Modules.h"
+#include "platform/codecs/J2KCodec.h"
+#include "platform/system/Modules.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 
 #include "core/PakFile.h"
 #include "graphics/ImageLibInternal.h"
-#include "platform/Files.h"
-#include "platform/ImageCodecs.h"
+#include "platform/files/Files.h"
+#include "platform/codecs/ImageCodecs.h"
 
 #include <cstdio>
 

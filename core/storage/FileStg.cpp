@@ -1,7 +1,7 @@
 #include "core/storage/FileStg.h"
 
 #include "core/storage/PackFile.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 namespace {
 

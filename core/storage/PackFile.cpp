@@ -1,7 +1,7 @@
 #include "core/storage/PackFile.h"
 
-#include "platform/FileHandle.h"
-#include "platform/Zlib.h"
+#include "platform/files/FileHandle.h"
+#include "platform/codecs/Zlib.h"
 
 #include <algorithm>
 #include <cstring>

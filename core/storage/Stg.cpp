@@ -3,9 +3,9 @@
 #include "core/storage/FileStg.h"
 #include "core/storage/MemStg.h"
 #include "core/storage/PackFile.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "core/StringUtil.h"
-#include "platform/FindFile.h"
+#include "platform/files/FindFile.h"
 
 #include <algorithm>
 

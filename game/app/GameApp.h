@@ -11,7 +11,7 @@
 #pragma once
 
 #include "core/IniFile.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // framework's manifest groups.
 #pragma once
 
-#include "framework/ResourceManager.h"
+#include "framework/resources/ResourceManager.h"
 
 #include <string>
 

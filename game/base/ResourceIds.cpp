@@ -1,6 +1,6 @@
 #include "game/base/ResourceIds.h"
 
-#include "framework/ResourceManager.h"
+#include "framework/resources/ResourceManager.h"
 
 #include <algorithm>
 #include <array>

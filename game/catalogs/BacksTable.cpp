@@ -3,7 +3,7 @@
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
 #include "core/StringUtil.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 
 BacksTable gBacksTable;
 

@@ -4,7 +4,7 @@
 #include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "game/base/ResourceIds.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 
 ClothesCatalog gClothesCatalog;
 

@@ -3,7 +3,7 @@
 #include "core/CRandom.h"
 #include "game/catalogs/JewelCatalog.h"
 #include "graphics/MemoryImage.h"
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,7 +1,7 @@
 #include "game/catalogs/TilesetManager.h"
 
 #include "core/IniFile.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/MemoryImage.h"
 

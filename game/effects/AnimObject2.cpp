@@ -3,7 +3,7 @@
 #include "core/CRandom.h"
 #include "core/IniFile.h"
 #include "core/StringUtil.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/effects/EffectsParse.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Graphics.h"

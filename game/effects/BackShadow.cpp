@@ -1,6 +1,6 @@
 #include "game/effects/BackShadow.h"
 
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "graphics/Graphics.h"
 
 void BackShadow::Update()

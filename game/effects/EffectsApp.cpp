@@ -1,6 +1,6 @@
 #include "game/effects/EffectsApp.h"
 
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/ResourceIds.h"
 #include "game/effects/ImageHolder.h"
 #include "graphics/Graphics.h"

@@ -7,7 +7,7 @@
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 
 #include <algorithm>
 #include <cctype>

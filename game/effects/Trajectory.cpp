@@ -3,8 +3,8 @@
 #include "core/PakFile.h"
 #include "game/effects/CubicSpline.h"
 #include "game/effects/EffectsParse.h"
-#include "platform/DebugOutput.h"
-#include "platform/Files.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // The program's entry: the game runs from its own folder, in one SDL window
 // (or full screen), until it is closed.
 #include "game/app/GameApp.h"
-#include "platform/Process.h"
-#include "platform/SdlHost.h"
+#include "platform/system/Process.h"
+#include "platform/host/SdlHost.h"
 
 #include <cstdio>
 #include <memory>

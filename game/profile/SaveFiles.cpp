@@ -1,10 +1,10 @@
 #include "game/profile/SaveFiles.h"
 
 #include "core/Buffer.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 #include "game/profile/SaveWriter.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstdint>
 #include <filesystem>

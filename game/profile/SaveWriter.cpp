@@ -1,6 +1,6 @@
 #include "game/profile/SaveWriter.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <filesystem>
 #include <system_error>

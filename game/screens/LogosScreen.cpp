@@ -1,7 +1,7 @@
 #include "game/screens/LogosScreen.h"
 
 #include "core/StringUtil.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/TextTable.h"
 #include "graphics/Graphics.h"
 

@@ -1,7 +1,7 @@
 #include "game/screens/TitleScreen.h"
 
-#include "framework/ButtonWidget.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"

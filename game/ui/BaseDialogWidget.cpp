@@ -1,6 +1,6 @@
 #include "game/ui/BaseDialogWidget.h"
 
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 
 BaseDialogWidget::BaseDialogWidget(int dialogId, bool modal)
     : Dialog(nullptr, nullptr, dialogId, modal, std::u16string(), std::u16string(), std::u16string(), BUTTONS_NONE)

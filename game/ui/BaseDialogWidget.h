@@ -6,7 +6,7 @@
 // it. The screen reads the parameter in Activate and sets it back to 0.
 #pragma once
 
-#include "framework/Dialog.h"
+#include "framework/widgets/Dialog.h"
 #include "game/ui/TransitionCallback.h"
 
 class BaseDialogWidget : public Korvo::Dialog,

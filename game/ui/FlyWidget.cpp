@@ -2,12 +2,12 @@
 
 #include "core/IniFile.h"
 #include "core/StringUtil.h"
-#include "framework/ButtonWidget.h"
-#include "framework/KorvoAppBase.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/GameSound.h"
 #include "game/ui/UiValues.h"
-#include "platform/DebugOutput.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/window/WindowMessages.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "game/ui/IceWidget.h"
 
-#include "framework/WidgetContainer.h"
+#include "framework/widgets/WidgetContainer.h"
 
 IceWidget::IceWidget(IceWidgetListener* listener) : mListener(listener)
 {

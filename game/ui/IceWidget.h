@@ -5,7 +5,7 @@
 // tree.
 #pragma once
 
-#include "framework/Widget.h"
+#include "framework/widgets/Widget.h"
 #include "game/effects/BackShadow.h"
 
 class IceWidgetListener {

@@ -3,7 +3,7 @@
 // in which it arrives. The level-complete tally counts with it.
 #pragma once
 
-#include "framework/HyperlinkWidget.h"
+#include "framework/widgets/HyperlinkWidget.h"
 
 class NumberLabelWidget;
 

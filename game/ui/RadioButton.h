@@ -6,7 +6,7 @@
 // cross when it has none.
 #pragma once
 
-#include "framework/Widget.h"
+#include "framework/widgets/Widget.h"
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 

@@ -1,9 +1,9 @@
 #include "game/ui/ScreenSwitch.h"
 
-#include "framework/WidgetContainer.h"
-#include "framework/WidgetManager.h"
+#include "framework/widgets/WidgetContainer.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/ui/BaseDialogWidget.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 // it, for a designer's look at a live widget; drawing is the framework's.
 #pragma once
 
-#include "framework/ButtonWidget.h"
-#include "framework/Checkbox.h"
-#include "framework/DialogButton.h"
-#include "framework/Slider.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/DialogButton.h"
+#include "framework/widgets/Slider.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/ui/StyleAppliers.h"
 
-#include "framework/EditWidget.h"
-#include "framework/HyperlinkWidget.h"
+#include "framework/widgets/EditWidget.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/SkinnedWidgets.h"
 #include "game/ui/UIDescription.h"

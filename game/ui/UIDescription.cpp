@@ -2,11 +2,11 @@
 
 #include "core/IniFile.h"
 #include "core/StringUtil.h"
-#include "framework/Dialog.h"
-#include "framework/EditWidget.h"
-#include "framework/KorvoAppBase.h"
-#include "framework/ListWidget.h"
-#include "framework/ScrollbarWidget.h"
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/EditWidget.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/ListWidget.h"
+#include "framework/widgets/ScrollbarWidget.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
 #include "game/ui/NumberLabelWidget.h"
@@ -18,7 +18,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/fonts/ImageFont.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 
 #include <algorithm>
 

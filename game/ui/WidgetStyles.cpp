@@ -3,7 +3,7 @@
 #include "core/IniFile.h"
 #include "game/base/ResourceIds.h"
 #include "game/ui/UiValues.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 
 WidgetStyleMap gWidgetStyles;
 

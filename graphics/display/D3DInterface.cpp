@@ -5,9 +5,9 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
-#include "platform/DXResults.h"
-#include "platform/Direct3D.h"
-#include "platform/DirectDraw.h"
+#include "platform/display/DXResults.h"
+#include "platform/display/Direct3D.h"
+#include "platform/display/DirectDraw.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,8 +12,8 @@
 #include "core/Matrix.h"
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
-#include "platform/Direct3D.h"
-#include "platform/DirectDrawTypes.h"
+#include "platform/display/Direct3D.h"
+#include "platform/display/DirectDrawTypes.h"
 
 #include <cstdint>
 #include <list>

@@ -4,8 +4,8 @@
 #include "graphics/display/D3DInterface.h"
 
 #include "graphics/MemoryImage.h"
-#include "platform/DXResults.h"
-#include "platform/Direct3D.h"
+#include "platform/display/DXResults.h"
+#include "platform/display/Direct3D.h"
 
 #include <algorithm>
 #include <cmath>

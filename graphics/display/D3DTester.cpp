@@ -4,13 +4,13 @@
 #include "core/StringUtil.h"
 #include "graphics/display/D3DInterface.h"
 #include "graphics/display/DisplayApp.h"
-#include "platform/DDSurface.h"
-#include "platform/DXResults.h"
-#include "platform/Direct3D.h"
-#include "platform/DirectDraw.h"
-#include "platform/Modules.h"
-#include "platform/Registry.h"
-#include "platform/SdlHost.h"
+#include "platform/display/DDSurface.h"
+#include "platform/display/DXResults.h"
+#include "platform/display/Direct3D.h"
+#include "platform/display/DirectDraw.h"
+#include "platform/system/Modules.h"
+#include "platform/files/Registry.h"
+#include "platform/host/SdlHost.h"
 
 #include <algorithm>
 #include <cstdio>

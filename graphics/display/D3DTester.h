@@ -7,7 +7,7 @@
 // starts on the same adapter with the same limits take it without testing.
 #pragma once
 
-#include "platform/DirectDrawTypes.h"
+#include "platform/display/DirectDrawTypes.h"
 
 #include <array>
 #include <cstdint>

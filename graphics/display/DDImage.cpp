@@ -4,8 +4,8 @@
 #include "graphics/AppServices.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
-#include "platform/DDSurface.h"
-#include "platform/DXResults.h"
+#include "platform/display/DDSurface.h"
+#include "platform/display/DXResults.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "graphics/MemoryImage.h"
-#include "platform/DirectDrawTypes.h"
+#include "platform/display/DirectDrawTypes.h"
 
 #include <cstdint>
 

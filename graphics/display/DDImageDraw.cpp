@@ -11,7 +11,7 @@
 #include "graphics/TriangleRaster.h"
 #include "graphics/display/DDImageSurfaceXform.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/DDSurface.h"
+#include "platform/display/DDSurface.h"
 
 #include <algorithm>
 #include <cmath>

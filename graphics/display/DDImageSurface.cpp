@@ -20,7 +20,7 @@
 #include "graphics/display/DDImage.h"
 
 #include "graphics/display/DDInterface.h"
-#include "platform/DDSurface.h"
+#include "platform/display/DDSurface.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,8 +9,8 @@
 #include "graphics/RotateSampling.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/DDSurface.h"
-#include "platform/DXResults.h"
+#include "platform/display/DDSurface.h"
+#include "platform/display/DXResults.h"
 
 #include <algorithm>
 #include <cmath>

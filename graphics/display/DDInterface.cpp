@@ -8,11 +8,11 @@
 #include "graphics/Graphics.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DisplayApp.h"
-#include "platform/Clock.h"
-#include "platform/DDSurface.h"
-#include "platform/DirectDraw.h"
-#include "platform/Host.h"
-#include "platform/Modules.h"
+#include "platform/system/Clock.h"
+#include "platform/display/DDSurface.h"
+#include "platform/display/DirectDraw.h"
+#include "platform/host/Host.h"
+#include "platform/system/Modules.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "core/Ratio.h"
 #include "graphics/NativeDisplay.h"
 #include "graphics/Rect.h"
-#include "platform/DirectDrawTypes.h"
+#include "platform/display/DirectDrawTypes.h"
 
 #include <atomic>
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/display/DDImage.h"
-#include "platform/DDSurface.h"
+#include "platform/display/DDSurface.h"
 
 namespace Korvo {
 

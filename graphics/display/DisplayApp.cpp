@@ -1,6 +1,6 @@
 #include "graphics/display/DisplayApp.h"
 
-#include "platform/Modules.h"
+#include "platform/system/Modules.h"
 
 namespace Korvo {
 

@@ -3,9 +3,9 @@
 #include "graphics/AppServices.h"
 #include "graphics/Graphics.h"
 #include "graphics/display/DDImage.h"
-#include "platform/DDSurface.h"
-#include "platform/DXResults.h"
-#include "platform/SystemFont.h"
+#include "platform/display/DDSurface.h"
+#include "platform/display/DXResults.h"
+#include "platform/fonts/SystemFont.h"
 
 #include <algorithm>
 #include <climits>

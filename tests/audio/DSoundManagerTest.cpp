@@ -3,8 +3,8 @@
 // a device that the game runs in.
 #include "audio/DSoundInstance.h"
 #include "audio/DSoundManager.h"
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
+#include "platform/window/MessageBox.h"
+#include "platform/system/Process.h"
 #include "tests/support/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "audio/DSoundManager.h"
 #include "audio/MusicLibraryLoaders.h"
-#include "platform/Modules.h"
+#include "platform/system/Modules.h"
 
 #include <cstdint>
 #include <cstring>

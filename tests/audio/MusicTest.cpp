@@ -6,9 +6,9 @@
 #include "audio/FModMusicInterface.h"
 #include "audio/MusicInterface.h"
 #include "audio/MusicLibraryLoaders.h"
-#include "platform/MessageBox.h"
-#include "platform/Modules.h"
-#include "platform/Process.h"
+#include "platform/window/MessageBox.h"
+#include "platform/system/Modules.h"
+#include "platform/system/Process.h"
 #include "tests/audio/FakeMusicLibraries.h"
 #include "tests/support/SoundTestSupport.h"
 

@@ -7,8 +7,8 @@
 #include "audio/SoundDescr.h"
 #include "audio/SoundLib.h"
 #include "audio/SoundMgr.h"
-#include "platform/Clock.h"
-#include "platform/HeadlessHost.h"
+#include "platform/system/Clock.h"
+#include "platform/host/HeadlessHost.h"
 #include "tests/audio/AudioTestData.h"
 #include "tests/audio/SoundLibTestSupport.h"
 

@@ -8,10 +8,10 @@
 #include "audio/SoundMgr.h"
 #include "audio/WaveFile.h"
 #include "core/storage/MemStg.h"
-#include "platform/Clock.h"
-#include "platform/DirectSound.h"
-#include "platform/HeadlessHost.h"
-#include "platform/Host.h"
+#include "platform/system/Clock.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/Host.h"
 #include "tests/audio/AudioTestData.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/CRandom.h"
 
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/LeakReport.h"
 
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/Logger.h"
 
-#include "platform/TextWindow.h"
+#include "platform/window/TextWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/ModVal.h"
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/StringUtil.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "graphics/ImageLib.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // short leaves at most one small file behind.
 #pragma once
 
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 #include <cstddef>
 #include <cstdint>

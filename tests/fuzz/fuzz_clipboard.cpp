@@ -5,12 +5,12 @@
 // keeps one line within its limit with the cursor and the selection inside
 // it, and nothing the font cannot show. The input's first byte picks the
 // field's limit and selection.
-#include "framework/EditWidget.h"
-#include "framework/KorvoAppBase.h"
-#include "platform/Clipboard.h"
-#include "platform/HeadlessHost.h"
-#include "platform/Host.h"
-#include "tests/framework/CellFont.h"
+#include "framework/widgets/EditWidget.h"
+#include "framework/app/KorvoAppBase.h"
+#include "platform/window/Clipboard.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/Host.h"
+#include "tests/framework/widgets/CellFont.h"
 
 #include <cstddef>
 #include <cstdint>

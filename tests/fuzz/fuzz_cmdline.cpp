@@ -4,8 +4,8 @@
 // parameter has a name, and no '"' in it or its value, nor '=' in the name; and
 // arguments free of '"' come through one parameter each, split at their first
 // '=' (later '=' are dropped), the nameless ones left out.
-#include "framework/KorvoAppBase.h"
-#include "platform/Process.h"
+#include "framework/app/KorvoAppBase.h"
+#include "platform/system/Process.h"
 
 #include <algorithm>
 #include <cstddef>

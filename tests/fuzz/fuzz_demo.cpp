@@ -4,8 +4,8 @@
 // would ask for it (settings reads, writes and erases, file reads and writes,
 // synced data). No file, length or count in the input may make this slow,
 // big or crash.
-#include "framework/KorvoAppBase.h"
-#include "platform/Registry.h"
+#include "framework/app/KorvoAppBase.h"
+#include "platform/files/Registry.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The ELF symbol reader on arbitrary bytes: never reads outside them, keeps
 // to its limit, and every function it gives has a name and lies in address order.
-#include "platform/CrashCapture.h"
+#include "platform/crash/CrashCapture.h"
 
 #include <cstddef>
 #include <cstdint>

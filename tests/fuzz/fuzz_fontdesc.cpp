@@ -5,7 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/ImageFont.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 #include "tests/fuzz/FuzzFont.h"
 
 #include <cstddef>

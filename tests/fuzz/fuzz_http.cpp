@@ -3,7 +3,7 @@
 // only when the last step read nothing, until the answer ends or the
 // connection closes. The first byte chooses the piece sizes. No answer may
 // make the reader crash, loop, or keep more than its limits.
-#include "framework/HTTPResponseReader.h"
+#include "framework/net/HTTPResponseReader.h"
 
 #include <cstddef>
 #include <cstdint>

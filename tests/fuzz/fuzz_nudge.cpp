@@ -5,7 +5,7 @@
 // and the rest is the control block. Only the exact token, whole, with our
 // user's credentials is a nudge; every descriptor listed lies inside the
 // control block, and nothing outside either buffer is read.
-#include "platform/SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <sys/socket.h>
 

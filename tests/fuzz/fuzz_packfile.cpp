@@ -3,7 +3,7 @@
 // bytes. A file that opens gives exactly its stated size; written again as a
 // packed file, its content reads back the same.
 #include "core/storage/PackFile.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // reads. (Scrambling is one fixed byte mapping, so every file is still
 // reachable.)
 #include "core/PakInterface.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 #include <cstddef>
 #include <cstdint>

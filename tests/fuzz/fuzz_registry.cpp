@@ -3,7 +3,7 @@
 // file's own lines name is opened and read; then one value is set, which
 // writes the store back. The written file must read back to the same store:
 // setting the same value again after a fresh read writes the same text.
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>

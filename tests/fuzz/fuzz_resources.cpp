@@ -3,7 +3,7 @@
 // every record registered once, in the map of its type and the list of its
 // group, with a cell grid and animation that loading can use. Nothing is
 // loaded: the manifest's paths name files of the machine.
-#include "framework/ResourceManager.h"
+#include "framework/resources/ResourceManager.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The version stamp reader on arbitrary bytes: never reads outside them, and
 // answers either nothing or a short printable version.
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 
 #include <cstddef>
 #include <cstdint>

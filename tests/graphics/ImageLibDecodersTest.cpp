@@ -4,8 +4,8 @@
 #include "graphics/ImageLib.h"
 
 #include "ImageLibTestUtil.h"
-#include "platform/J2KCodec.h"
-#include "platform/Modules.h"
+#include "platform/codecs/J2KCodec.h"
+#include "platform/system/Modules.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

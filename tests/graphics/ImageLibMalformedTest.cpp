@@ -4,8 +4,8 @@
 #include "graphics/ImageLib.h"
 
 #include "ImageLibTestUtil.h"
-#include "platform/DebugOutput.h"
-#include "platform/J2KCodec.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/codecs/J2KCodec.h"
 #include "tests/support/J2KFixtures.h"
 #include "tests/support/TestSupport.h"
 

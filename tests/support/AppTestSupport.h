@@ -3,18 +3,18 @@
 // process exits captured instead of shown or taken.
 #pragma once
 
-#include "framework/KorvoAppBase.h"
-#include "framework/Widget.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/Widget.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
-#include "platform/Clock.h"
-#include "platform/HeadlessHost.h"
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
-#include "platform/Registry.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/window/MessageBox.h"
+#include "platform/system/Process.h"
+#include "platform/files/Registry.h"
+#include "platform/window/Window.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/StringUtil.h"
-#include "platform/Clock.h"
-#include "platform/DirectSound.h"
-#include "platform/HeadlessHost.h"
-#include "platform/Host.h"
+#include "platform/system/Clock.h"
+#include "platform/sound/DirectSound.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/Host.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdint>

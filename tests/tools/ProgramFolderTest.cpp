@@ -3,12 +3,12 @@
 // is there and loads through the resource manager; the text table and the
 // sounds played by name are there too.
 #include "core/IniFile.h"
-#include "framework/ResourceManager.h"
+#include "framework/resources/ResourceManager.h"
 #include "graphics/Font.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/OggVorbis.h"
+#include "platform/codecs/OggVorbis.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "tools/datagen/Glyphs.h"
 
-#include "platform/GlyphRaster.h"
+#include "platform/fonts/GlyphRaster.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -11,14 +11,14 @@
 #include "core/NumberReader.h"
 #include "core/StringUtil.h"
 #include "core/XMLParser.h"
-#include "framework/ResourceManager.h"
+#include "framework/resources/ResourceManager.h"
 #include "game/base/TextFormat.h"
 #include "game/base/TextTable.h"
 #include "graphics/AppServices.h"
 #include "graphics/ImageLib.h"
 #include "graphics/fonts/FontData.h"
-#include "platform/Files.h"
-#include "platform/OggVorbis.h"
+#include "platform/files/Files.h"
+#include "platform/codecs/OggVorbis.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
 #include "game/board/layout/LayoutOneColl.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include "game/board/layout/LayoutMemory.h"
 #include "game/board/layout/LayoutOneColl.h"
 #include "game/board/layout/LayoutSwapColl.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 #include <algorithm>
 #include <cstdlib>

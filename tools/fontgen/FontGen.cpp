@@ -1,7 +1,7 @@
 #include "tools/fontgen/FontGen.h"
 
 #include "core/StringUtil.h"
-#include "platform/GlyphRaster.h"
+#include "platform/fonts/GlyphRaster.h"
 
 #include <algorithm>
 #include <cstdint>

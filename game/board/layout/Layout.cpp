@@ -10,7 +10,7 @@
 #include "game/effects/DrawObject.h"
 #include "game/effects/Picture.h"
 #include "game/effects/SpriteDescr.h"
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 
 #include <algorithm>
 #include <cctype>

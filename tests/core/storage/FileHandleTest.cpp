@@ -1,4 +1,4 @@
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "core/storage/FileStg.h"
 #include "core/storage/PackFile.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 #include "StgTestUtil.h"
 #include "tests/support/TestSupport.h"

@@ -10,13 +10,13 @@
 // program draws) is written there after every update, so that a recording
 // and its playback can be compared update by update, and a test can see
 // updates pass.
-#include "framework/KorvoAppBase.h"
-#include "framework/Widget.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/Widget.h"
 #include "graphics/Graphics.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/CRand.h"
-#include "platform/Process.h"
-#include "platform/SdlHost.h"
+#include "platform/system/CRand.h"
+#include "platform/system/Process.h"
+#include "platform/host/SdlHost.h"
 
 #include <cstdint>
 #include <cstdio>

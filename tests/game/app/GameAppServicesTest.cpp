@@ -4,7 +4,7 @@
 #include "tests/support/GameAppTestSupport.h"
 
 #include "audio/SoundLib.h"
-#include "framework/Dialog.h"
+#include "framework/widgets/Dialog.h"
 #include "game/base/GameSound.h"
 #include "game/catalogs/StageList.h"
 

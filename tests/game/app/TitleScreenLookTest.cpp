@@ -7,7 +7,7 @@
 #include "game/base/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "framework/ButtonWidget.h"
+#include "framework/widgets/ButtonWidget.h"
 #include "game/base/TextTable.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // slots of a group from a resource manager.
 #include "game/base/ResourceIds.h"
 
-#include "framework/ResourceManager.h"
+#include "framework/resources/ResourceManager.h"
 #include "graphics/Font.h"
 
 #include <gtest/gtest.h>

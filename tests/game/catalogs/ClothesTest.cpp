@@ -5,7 +5,7 @@
 #include "game/catalogs/ClothesDoll.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 #include "tests/game/catalogs/RunningApp.h"
 #include "tests/support/GraphicsTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/JewelsOnBoard.h"
 #include "graphics/MemoryImage.h"
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 #include "tests/game/catalogs/RunningApp.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // draws.
 #include "game/effects/BackShadow.h"
 
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "graphics/Graphics.h"
 #include "tests/support/GraphicsTestSupport.h"
 

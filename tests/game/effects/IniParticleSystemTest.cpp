@@ -7,7 +7,7 @@
 #include "core/IniFile.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/CRand.h"
+#include "platform/system/CRand.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // that screen is not there.
 #include "game/screens/TitleScreen.h"
 
-#include "framework/ButtonWidget.h"
+#include "framework/widgets/ButtonWidget.h"
 #include "tests/support/UiTestSupport.h"
 #include "tests/support/FakeGameServices.h"
 

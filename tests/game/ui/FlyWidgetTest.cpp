@@ -4,8 +4,8 @@
 #include "game/ui/FlyWidget.h"
 
 #include "core/IniFile.h"
-#include "framework/ButtonWidget.h"
-#include "platform/WindowMessages.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>

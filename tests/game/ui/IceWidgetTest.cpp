@@ -2,7 +2,7 @@
 // the overlay pass.
 #include "game/ui/IceWidget.h"
 
-#include "framework/KorvoAppBase.h"
+#include "framework/app/KorvoAppBase.h"
 #include "graphics/Graphics.h"
 #include "tests/support/GraphicsTestSupport.h"
 

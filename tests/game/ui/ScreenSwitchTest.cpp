@@ -4,7 +4,7 @@
 // and codes whose screens do not exist.
 #include "game/ui/ScreenSwitch.h"
 
-#include "framework/WidgetManager.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "tests/support/UiTestSupport.h"
 

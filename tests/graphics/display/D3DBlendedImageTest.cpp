@@ -12,7 +12,7 @@
 // the two roads.
 #include "DisplayTestSupport.h"
 #include "core/Transform2D.h"
-#include "platform/Direct3D.h"
+#include "platform/display/Direct3D.h"
 
 #include <algorithm>
 #include <cstdlib>

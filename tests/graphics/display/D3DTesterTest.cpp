@@ -6,10 +6,10 @@
 
 #include "DisplayTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "platform/DXResults.h"
-#include "platform/Direct3D.h"
-#include "platform/Registry.h"
-#include "platform/SdlHost.h"
+#include "platform/display/DXResults.h"
+#include "platform/display/Direct3D.h"
+#include "platform/files/Registry.h"
+#include "platform/host/SdlHost.h"
 #include "tests/support/XServerSupport.h"
 
 #include <ctime>

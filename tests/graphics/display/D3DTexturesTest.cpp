@@ -3,8 +3,8 @@
 #include "graphics/display/D3DInterface.h"
 
 #include "DisplayTestSupport.h"
-#include "platform/DXResults.h"
-#include "platform/Direct3D.h"
+#include "platform/display/DXResults.h"
+#include "platform/display/Direct3D.h"
 
 using namespace Korvo;
 using namespace displaytest;

@@ -3,7 +3,7 @@
 #include "DisplayTestSupport.h"
 
 #include "graphics/TriangleRaster.h"
-#include "platform/DXResults.h"
+#include "platform/display/DXResults.h"
 
 using namespace Korvo;
 using namespace displaytest;

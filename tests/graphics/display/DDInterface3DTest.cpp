@@ -4,7 +4,7 @@
 #include "graphics/display/D3DInterface.h"
 
 #include "DisplayTestSupport.h"
-#include "platform/Direct3D.h"
+#include "platform/display/Direct3D.h"
 
 using namespace Korvo;
 using namespace displaytest;

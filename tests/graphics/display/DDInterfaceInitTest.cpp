@@ -3,8 +3,8 @@
 // saturation tables, and the one-time 3D test.
 #include "DisplayTestSupport.h"
 
-#include "platform/DXResults.h"
-#include "platform/Modules.h"
+#include "platform/display/DXResults.h"
+#include "platform/system/Modules.h"
 
 #include <functional>
 

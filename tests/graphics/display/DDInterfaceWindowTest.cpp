@@ -3,7 +3,7 @@
 // server, and the window's pixels read back and compared.
 #include "DisplayTestSupport.h"
 
-#include "platform/SdlHost.h"
+#include "platform/host/SdlHost.h"
 #include "tests/support/XServerSupport.h"
 
 using namespace Korvo;

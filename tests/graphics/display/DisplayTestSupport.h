@@ -9,9 +9,9 @@
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
-#include "platform/DDSurface.h"
-#include "platform/DirectDraw.h"
-#include "platform/HeadlessHost.h"
+#include "platform/display/DDSurface.h"
+#include "platform/display/DirectDraw.h"
+#include "platform/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

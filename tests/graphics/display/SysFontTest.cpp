@@ -3,7 +3,7 @@
 #include "DisplayTestSupport.h"
 
 #include "graphics/display/SysFont.h"
-#include "platform/SystemFont.h"
+#include "platform/fonts/SystemFont.h"
 
 #include <algorithm>
 #include <climits>

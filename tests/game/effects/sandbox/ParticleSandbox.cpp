@@ -11,17 +11,17 @@
 //
 // Standard output gets "ready" once the first scene shows, "playing NAME"
 // at every start and "finished NAME" when a scene has ended.
-#include "framework/Widget.h"
-#include "framework/WidgetManager.h"
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/base/ResourceIds.h"
 #include "game/effects/EffectScene.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "platform/Process.h"
-#include "platform/SdlHost.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Process.h"
+#include "platform/host/SdlHost.h"
+#include "platform/window/WindowMessages.h"
 
 #include <algorithm>
 #include <cstdio>

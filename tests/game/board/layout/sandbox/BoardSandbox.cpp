@@ -9,10 +9,10 @@
 // "ready" is written to standard output once the board shows.
 #include "tests/game/board/layout/sandbox/SandboxBoard.h"
 
-#include "framework/WidgetManager.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "platform/Process.h"
-#include "platform/SdlHost.h"
+#include "platform/system/Process.h"
+#include "platform/host/SdlHost.h"
 
 #include <cstdio>
 #include <cstdlib>

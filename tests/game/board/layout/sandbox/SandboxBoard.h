@@ -9,7 +9,7 @@
 // same board off screen to compare the two.
 #pragma once
 
-#include "framework/Widget.h"
+#include "framework/widgets/Widget.h"
 #include "game/board/layout/Layout.h"
 #include "game/board/layout/LayoutListener.h"
 #include "game/board/layout/LayoutOneColl.h"

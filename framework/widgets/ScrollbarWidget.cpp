@@ -1,0 +1,302 @@
+#include "framework/widgets/ScrollbarWidget.h"
+
+#include "graphics/Color.h"
+#include "graphics/Graphics.h"
+
+#include <cmath>
+
+namespace Korvo {
+
+namespace {
+
+constexpr int kMinThumbSize = 8;
+// Far beyond any screen, yet a thumb position plus its size stays an int.
+constexpr int kCoordLimit = 1 << 28;
+
+// Truncates toward zero, held to +-kCoordLimit (NaN gives 0): the bar's
+// doubles come from its owner, and a wild one (a NaN value, a negative
+// maximum) must become neither an undefined conversion nor an int overflow
+// in the geometry built on it.
+int TruncToCoord(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= kCoordLimit)
+        return kCoordLimit;
+    if (value <= -kCoordLimit)
+        return -kCoordLimit;
+    return static_cast<int>(value);
+}
+
+void FillGrey(Graphics* g, int level, int x, int y, int width, int height)
+{
+    g->SetColor(Color(level, level, level));
+    g->FillRect(x, y, width, height);
+}
+
+} // namespace
+
+ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener) : mId(id), mScrollListener(listener)
+{
+    Widget::SetDisabled(true);
+    mUpButton = new ScrollbuttonWidget(UP_BUTTON_ID, this);
+    mUpButton->SetDisabled(true);
+    mDownButton = new ScrollbuttonWidget(DOWN_BUTTON_ID, this);
+    mDownButton->SetDisabled(true);
+    AddWidget(mUpButton);
+    AddWidget(mDownButton);
+}
+
+ScrollbarWidget::~ScrollbarWidget()
+{
+    RemoveAllWidgets(true);
+}
+
+void ScrollbarWidget::SetInvisIfNoScroll(bool invisIfNoScroll)
+{
+    mInvisIfNoScroll = invisIfNoScroll;
+    if (invisIfNoScroll) {
+        SetVisible(false);
+        mDownButton->SetVisible(false);
+        mUpButton->SetVisible(false);
+    }
+}
+
+void ScrollbarWidget::SetMaxValue(double maxValue)
+{
+    mMaxValue = maxValue;
+    ClampValue();
+    MarkDirty();
+}
+
+void ScrollbarWidget::SetPageSize(double pageSize)
+{
+    mPageSize = pageSize;
+    ClampValue();
+    MarkDirty();
+}
+
+void ScrollbarWidget::SetValue(double value)
+{
+    mValue = value;
+    ClampValue();
+    if (mScrollListener != nullptr)
+        mScrollListener->ScrollPosition(mId, mValue);
+    MarkDirty();
+}
+
+void ScrollbarWidget::SetHorizontal(bool horizontal)
+{
+    mHorizontal = horizontal;
+    mUpButton->mHorizontal = horizontal;
+    mDownButton->mHorizontal = horizontal;
+}
+
+void ScrollbarWidget::ResizeScrollbar(int x, int y, int width, int height)
+{
+    Widget::Resize(x, y, width, height);
+    if (mHorizontal) {
+        mUpButton->Resize(0, 0, height, height);
+        mDownButton->Resize(width - height, 0, height, height);
+    } else {
+        mUpButton->Resize(0, 0, width, width);
+        mDownButton->Resize(0, height - width, width, width);
+    }
+}
+
+bool ScrollbarWidget::AtBottom()
+{
+    return mMaxValue - mPageSize - mValue <= 1.0;
+}
+
+void ScrollbarWidget::GoToBottom()
+{
+    mValue = mMaxValue - mPageSize;
+    ClampValue();
+    SetValue(mValue);
+}
+
+int ScrollbarWidget::GetTrackSize()
+{
+    return (mHorizontal ? mWidth : mHeight) - 2 * mUpButton->mWidth;
+}
+
+int ScrollbarWidget::GetThumbSize()
+{
+    if (mPageSize > mMaxValue)
+        return 0;
+    // Nothing to scroll and nothing shown: the smallest thumb, not 0 / 0.
+    if (mMaxValue == 0.0)
+        return kMinThumbSize;
+    const int size = TruncToCoord(static_cast<double>(GetTrackSize()) / mMaxValue * mPageSize + 0.5);
+    return size < kMinThumbSize ? kMinThumbSize : size;
+}
+
+int ScrollbarWidget::GetThumbPosition()
+{
+    const int buttonSize = mUpButton->mWidth;
+    const double range = mMaxValue - mPageSize;
+    if (mPageSize > mMaxValue || range == 0.0)
+        return buttonSize;
+    const int travel = GetTrackSize() - GetThumbSize();
+    return TruncToCoord(static_cast<double>(travel) * mValue / range + 0.5) + buttonSize;
+}
+
+void ScrollbarWidget::SetThumbPosition(int position)
+{
+    const int travel = GetTrackSize() - GetThumbSize();
+    if (travel <= 0)
+        return;
+    SetValue((mMaxValue - mPageSize) * (position - mUpButton->mWidth) / travel);
+}
+
+int ScrollbarWidget::ThumbCompare(int x, int y)
+{
+    const int c = mHorizontal ? x : y;
+    const int position = GetThumbPosition();
+    if (c < position)
+        return -1;
+    if (c >= position + GetThumbSize())
+        return 1;
+    return 0;
+}
+
+void ScrollbarWidget::ClampValue()
+{
+    const double old = mValue;
+    if (mMaxValue - mPageSize < mValue)
+        mValue = mMaxValue - mPageSize;
+    if (mValue < 0.0)
+        mValue = 0.0;
+
+    const bool scrollable = mPageSize < mMaxValue;
+    Widget::SetDisabled(!scrollable);
+    mUpButton->SetDisabled(!scrollable);
+    mDownButton->SetDisabled(!scrollable);
+    if (mInvisIfNoScroll) {
+        SetVisible(scrollable);
+        mDownButton->SetVisible(scrollable);
+        mUpButton->SetVisible(scrollable);
+    }
+    if (mValue != old && mScrollListener != nullptr)
+        mScrollListener->ScrollPosition(mId, mValue);
+}
+
+void ScrollbarWidget::MouseDown(int x, int y, int button, int clickCount)
+{
+    Widget::MouseDown(x, y, button, clickCount);
+    if (!mDisabled) {
+        switch (ThumbCompare(x, y)) {
+        case -1:
+            SetValue(mValue - mPageSize);
+            mUpdateMode = PAGING_BACK;
+            mUpdateAcc = 0;
+            break;
+        case 1:
+            SetValue(mValue + mPageSize);
+            mUpdateMode = PAGING_FORWARD;
+            mUpdateAcc = 0;
+            break;
+        default:
+            mPressedOnThumb = true;
+            mMouseDownThumbPos = GetThumbPosition();
+            mMouseDownX = x;
+            mMouseDownY = y;
+            break;
+        }
+    }
+    mLastMouseX = x;
+    mLastMouseY = y;
+}
+
+void ScrollbarWidget::MouseDrag(int x, int y)
+{
+    if (mPressedOnThumb)
+        SetThumbPosition(mMouseDownThumbPos + (mHorizontal ? x - mMouseDownX : y - mMouseDownY));
+    mLastMouseX = x;
+    mLastMouseY = y;
+}
+
+void ScrollbarWidget::MouseUp(int, int, int, int)
+{
+    mUpdateMode = PAGING_NONE;
+    mPressedOnThumb = false;
+    MarkDirty();
+}
+
+void ScrollbarWidget::Update()
+{
+    Widget::Update();
+    if (mUpdateMode == PAGING_NONE)
+        return;
+    const int toward = mUpdateMode == PAGING_BACK ? -1 : 1;
+    // Paging goes on until the thumb has reached the pointer.
+    if (ThumbCompare(mLastMouseX, mLastMouseY) != toward) {
+        mUpdateMode = PAGING_NONE;
+        MarkDirty();
+        return;
+    }
+    if (++mUpdateAcc >= REPEAT_DELAY) {
+        Page(toward);
+        mUpdateAcc = PAGE_REPEAT_RESTART;
+    }
+}
+
+void ScrollbarWidget::Page(int direction)
+{
+    SetValue(mValue + direction * mPageSize);
+}
+
+void ScrollbarWidget::StepArrow(int buttonId)
+{
+    SetValue(buttonId == UP_BUTTON_ID ? mValue - 1.0 : mValue + 1.0);
+}
+
+void ScrollbarWidget::ButtonPress(int id)
+{
+    mButtonAcc = 0;
+    StepArrow(id);
+}
+
+void ScrollbarWidget::ButtonDownTick(int id)
+{
+    if (++mButtonAcc >= REPEAT_DELAY) {
+        StepArrow(id);
+        mButtonAcc = ARROW_REPEAT_RESTART;
+    }
+}
+
+void ScrollbarWidget::DrawThumb(Graphics* g, int x, int y, int width, int height)
+{
+    FillGrey(g, 212, x, y, width, height);
+    FillGrey(g, 255, x + 1, y + 1, width - 2, 1);
+    g->FillRect(x + 1, y + 1, 1, height - 2);
+    FillGrey(g, 0, x, y + height - 1, width, 1);
+    g->FillRect(x + width - 1, y, 1, height);
+    FillGrey(g, 132, x + 1, y + height - 2, width - 2, 1);
+    g->FillRect(x + width - 2, y + 1, 1, height - 2);
+}
+
+void ScrollbarWidget::Draw(Graphics* g)
+{
+    const int size = GetThumbSize();
+    const int position = GetThumbPosition();
+    // The part of the track being paged shows dark while the press lasts.
+    const int before = mUpdateMode == PAGING_BACK ? 48 : 232;
+    const int after = mUpdateMode == PAGING_FORWARD ? 48 : 232;
+    // The fills run under the arrows too; the arrows are children and are
+    // drawn over them.
+    if (mHorizontal) {
+        FillGrey(g, before, 0, 0, position, mHeight);
+        if (size > 0)
+            DrawThumb(g, position, 0, size, mHeight);
+        FillGrey(g, after, position + size, 0, mWidth - position - size, mHeight);
+    } else {
+        FillGrey(g, before, 0, 0, mWidth, position);
+        if (size > 0)
+            DrawThumb(g, 0, position, mWidth, size);
+        FillGrey(g, after, 0, position + size, mWidth, mHeight - position - size);
+    }
+}
+
+} // namespace Korvo

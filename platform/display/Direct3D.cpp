@@ -1,0 +1,984 @@
+#include "platform/display/Direct3D.h"
+
+#include "platform/display/DXResults.h"
+#include "platform/display/DirectDraw.h"
+#include "platform/display/DirectDrawInternal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kLargestTexture = 4096;
+
+std::mutex& ConfigLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Direct3DConfig& ConfigSlot()
+{
+    static Direct3DConfig config;
+    return config;
+}
+
+Direct3DConfig Config()
+{
+    std::lock_guard<std::mutex> guard(ConfigLock());
+    return ConfigSlot();
+}
+
+bool Take(int Direct3DConfig::*counter)
+{
+    std::lock_guard<std::mutex> guard(ConfigLock());
+    int& n = ConfigSlot().*counter;
+    if (n == 0)
+        return false;
+    if (n > 0)
+        --n;
+    return true;
+}
+
+bool Offered(TextureFormat format, const Direct3DConfig& config)
+{
+    switch (format) {
+    case TextureFormat::A8R8G8B8: return !config.noA8R8G8B8;
+    case TextureFormat::A4R4G4B4: return !config.noA4R4G4B4;
+    case TextureFormat::R5G6B5: return !config.noR5G6B5;
+    }
+    return false;
+}
+
+bool PowerOfTwo(uint32_t v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
+
+uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+SDL_Color ToSdlColor(uint32_t argb)
+{
+    return SDL_Color{uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+}
+
+Uint32 SdlFormatOf(FrameFormat format)
+{
+    switch (format) {
+    case FrameFormat::X8R8G8B8: return SDL_PIXELFORMAT_RGB888;
+    case FrameFormat::R5G6B5: return SDL_PIXELFORMAT_RGB565;
+    case FrameFormat::X1R5G5B5: return SDL_PIXELFORMAT_RGB555;
+    case FrameFormat::R8G8B8: return SDL_PIXELFORMAT_BGR24; // bytes B, G, R in memory
+    }
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
+// Cuts a triangle to the rectangle [x0, x1) x [y0, y1) in SDL's coordinates,
+// interpolating position, texture coordinates and colour, and appends what is
+// left as a fan. The renderer then never clips: its own clipping of a
+// stretched copy rounds the source edge and shifts the texels.
+void AppendClipped(const SDL_Vertex tri[3], float x0, float y0, float x1, float y1, std::vector<SDL_Vertex>& out)
+{
+    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+        SDL_Vertex v;
+        v.position.x = a.position.x + t * (b.position.x - a.position.x);
+        v.position.y = a.position.y + t * (b.position.y - a.position.y);
+        v.tex_coord.x = a.tex_coord.x + t * (b.tex_coord.x - a.tex_coord.x);
+        v.tex_coord.y = a.tex_coord.y + t * (b.tex_coord.y - a.tex_coord.y);
+        auto mix = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + t * (float(q) - float(p)))); };
+        v.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                            mix(a.color.a, b.color.a)};
+        return v;
+    };
+    std::vector<SDL_Vertex> poly(tri, tri + 3);
+    std::vector<SDL_Vertex> next;
+    for (int pass = 0; pass < 4 && poly.size() >= 3; ++pass) {
+        auto value = [pass](const SDL_Vertex& v) { return (pass & 1) ? v.position.y : v.position.x; };
+        const float bound = pass == 0 ? x0 : pass == 1 ? y0 : pass == 2 ? x1 : y1;
+        const bool lower = pass < 2;
+        auto inside = [&](const SDL_Vertex& v) { return lower ? value(v) >= bound : value(v) <= bound; };
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const SDL_Vertex& prev = poly[(i + poly.size() - 1) % poly.size()];
+            const SDL_Vertex& cur = poly[i];
+            bool pin = inside(prev);
+            bool cin = inside(cur);
+            if (pin != cin)
+                next.push_back(lerp(prev, cur, (bound - value(prev)) / (value(cur) - value(prev))));
+            if (cin)
+                next.push_back(cur);
+        }
+        poly.swap(next);
+    }
+    for (size_t i = 1; i + 1 < poly.size(); ++i)
+        out.insert(out.end(), {poly[0], poly[i], poly[i + 1]});
+}
+
+// A strip or fan of four vertices that is an axis-aligned rectangle with the
+// texture laid straight on it (whole texels at whole pixels, one colour).
+// The renderer copies such a quad texel for texel; its triangle rasteriser
+// drifts by a texel across wide quads.
+struct StraightQuad {
+    SDL_Rect dst;
+    SDL_Rect src;
+    int flip = SDL_FLIP_NONE;
+    SDL_Color color;
+};
+
+bool NearInt(float v, int& out)
+{
+    float r = std::round(v);
+    if (std::fabs(v - r) > 1e-3f || std::fabs(r) > 1e7f)
+        return false;
+    out = int(r);
+    return true;
+}
+
+bool FindStraightQuad(const SDL_Vertex* v, uint32_t type, bool textured, int texW, int texH, const SDL_Rect& clip,
+                      StraightQuad& q)
+{
+    // Corners in outline order.
+    static const int kStrip[4] = {0, 1, 3, 2};
+    static const int kFan[4] = {0, 1, 2, 3};
+    const int* order = type == d3dpt::kTriangleStrip ? kStrip : kFan;
+    const SDL_Vertex* c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = &v[order[i]];
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&c[i]->color, &c[0]->color, sizeof(SDL_Color)) != 0)
+            return false;
+    // Edges alternate between vertical and horizontal.
+    bool firstVertical = c[0]->position.x == c[1]->position.x;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& a = *c[i];
+        const SDL_Vertex& b = *c[(i + 1) % 4];
+        bool vertical = ((i % 2) == 0) == firstVertical;
+        if (vertical ? a.position.x != b.position.x : a.position.y != b.position.y)
+            return false;
+        if (textured && (vertical ? a.tex_coord.x != b.tex_coord.x : a.tex_coord.y != b.tex_coord.y))
+            return false;
+    }
+    const SDL_Vertex* lo = c[0];
+    const SDL_Vertex* hi = c[0];
+    for (const SDL_Vertex* p : c) {
+        if (p->position.x <= lo->position.x && p->position.y <= lo->position.y)
+            lo = p;
+        if (p->position.x >= hi->position.x && p->position.y >= hi->position.y)
+            hi = p;
+    }
+    int x0, y0, x1, y1;
+    if (!NearInt(lo->position.x, x0) || !NearInt(lo->position.y, y0) || !NearInt(hi->position.x, x1) ||
+        !NearInt(hi->position.y, y1) || x1 <= x0 || y1 <= y0)
+        return false;
+    q.color = c[0]->color;
+    q.dst = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    if (!textured)
+        return true;
+    int u0, v0, u1, v1;
+    if (!NearInt(lo->tex_coord.x * float(texW), u0) || !NearInt(lo->tex_coord.y * float(texH), v0) ||
+        !NearInt(hi->tex_coord.x * float(texW), u1) || !NearInt(hi->tex_coord.y * float(texH), v1))
+        return false;
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        q.flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (v0 > v1) {
+        std::swap(v0, v1);
+        q.flip |= SDL_FLIP_VERTICAL;
+    }
+    if (u0 < 0 || v0 < 0 || u1 > texW || v1 > texH || u1 == u0 || v1 == v0)
+        return false;
+    q.src = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
+    // A cut by the clip must fall on whole texels: only copies of one texel
+    // per pixel are cut here, the rest goes to the rasteriser whole.
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&q.dst, &clip, &cut))
+        return true; // nothing to draw
+    if (SDL_RectEquals(&cut, &q.dst))
+        return true;
+    if (q.src.w != q.dst.w || q.src.h != q.dst.h)
+        return false;
+    int left = cut.x - q.dst.x, right = q.dst.x + q.dst.w - (cut.x + cut.w);
+    int top = cut.y - q.dst.y, bottom = q.dst.y + q.dst.h - (cut.y + cut.h);
+    q.src.x += (q.flip & SDL_FLIP_HORIZONTAL) ? right : left;
+    q.src.y += (q.flip & SDL_FLIP_VERTICAL) ? bottom : top;
+    q.src.w = cut.w;
+    q.src.h = cut.h;
+    q.dst = cut;
+    return true;
+}
+
+} // namespace
+
+// ---- formats ----
+
+DDPixelFormat PixelFormatOf(TextureFormat format)
+{
+    DDPixelFormat pf;
+    pf.flags = kPixelFormatRgb;
+    switch (format) {
+    case TextureFormat::A8R8G8B8:
+        pf.flags |= kPixelFormatAlphaPixels;
+        pf.bitCount = 32;
+        pf.alphaMask = 0xFF000000;
+        pf.redMask = 0xFF0000;
+        pf.greenMask = 0xFF00;
+        pf.blueMask = 0xFF;
+        break;
+    case TextureFormat::A4R4G4B4:
+        pf.flags |= kPixelFormatAlphaPixels;
+        pf.bitCount = 16;
+        pf.alphaMask = 0xF000;
+        pf.redMask = 0x0F00;
+        pf.greenMask = 0x00F0;
+        pf.blueMask = 0x000F;
+        break;
+    case TextureFormat::R5G6B5:
+        pf.bitCount = 16;
+        pf.redMask = 0xF800;
+        pf.greenMask = 0x07E0;
+        pf.blueMask = 0x001F;
+        break;
+    }
+    return pf;
+}
+
+bool TextureFormatFromPixelFormat(const DDPixelFormat& pf, TextureFormat& out)
+{
+    for (TextureFormat f : {TextureFormat::A8R8G8B8, TextureFormat::A4R4G4B4, TextureFormat::R5G6B5}) {
+        DDPixelFormat known = PixelFormatOf(f);
+        if (known.flags == pf.flags && known.bitCount == pf.bitCount && known.alphaMask == pf.alphaMask &&
+            known.redMask == pf.redMask && known.greenMask == pf.greenMask && known.blueMask == pf.blueMask) {
+            out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TextureBytesPerTexel(TextureFormat format)
+{
+    return format == TextureFormat::A8R8G8B8 ? 4 : 2;
+}
+
+uint32_t TexelToArgb(TextureFormat format, uint32_t t)
+{
+    switch (format) {
+    case TextureFormat::A8R8G8B8: return t;
+    case TextureFormat::A4R4G4B4:
+        return ((t >> 12) & 0xF) * 0x11000000u | ((t >> 8) & 0xF) * 0x110000u | ((t >> 4) & 0xF) * 0x1100u |
+               (t & 0xF) * 0x11u;
+    case TextureFormat::R5G6B5:
+        return 0xFF000000u | Widen5((t >> 11) & 0x1F) << 16 | Widen6((t >> 5) & 0x3F) << 8 | Widen5(t & 0x1F);
+    }
+    return 0;
+}
+
+// ---- textures ----
+
+// Where a device draws. Either SDL's software renderer straight into the
+// target surface's memory, or a renderer of the host (the window's) into a
+// picture of its own, kept in step with the memory: CPU writes are copied
+// into the picture before the next draw, and draws are read back into the
+// memory before the CPU next reads or writes it. The drawing itself is the
+// same on both.
+struct Direct3DDevice::Core : DDDeviceLink {
+    SDL_Surface* surface = nullptr;   // over the target's memory (own renderer)
+    SDL_Renderer* renderer = nullptr;
+    bool ownRenderer = true;
+    std::weak_ptr<const void> rendererAlive; // the host's renderer
+    SDL_Texture* picture = nullptr;   // the host's renderer draws here
+    // The target's memory (its pixels never move while a device is bound).
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    bool drawnSinceRead = false;      // the picture holds draws the memory lacks
+    SDL_Rect written{0, 0, 0, 0};     // memory written since the picture was updated
+    std::mutex pendingLock;
+    std::vector<SDL_Texture*> pending; // renderer copies of released textures
+    std::vector<SDL_Texture*> made;    // renderer copies alive (main thread)
+
+    ~Core() override
+    {
+        if (!ownRenderer && rendererAlive.expired())
+            return; // the renderer went, and everything it made with it
+        DestroyPending();
+        for (SDL_Texture* t : made)
+            SDL_DestroyTexture(t);
+        if (picture)
+            SDL_DestroyTexture(picture);
+        if (ownRenderer && renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+    bool Usable() const { return renderer && (ownRenderer || !rendererAlive.expired()); }
+    // Before drawing: the target is the renderer's and holds the CPU's writes;
+    // the viewport clips.
+    bool Prepare(const D3DViewport& viewport)
+    {
+        if (!Usable())
+            return false;
+        if (picture) {
+            if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
+                return false;
+            // The record of the memory's state is kept under the surfaces'
+            // lock, which every CPU access of the memory holds.
+            std::lock_guard<std::mutex> guard(ddinternal::SurfaceLock());
+            if (!SDL_RectEmpty(&written)) {
+                const uint8_t* from = pixels + size_t(written.y) * size_t(pitch) +
+                                      size_t(written.x) * size_t(SDL_BYTESPERPIXEL(format));
+                if (SDL_UpdateTexture(picture, &written, from, pitch) != 0)
+                    return false;
+                written = SDL_Rect{0, 0, 0, 0};
+            }
+            drawnSinceRead = true;
+        }
+        SDL_Rect clip{int(viewport.x), int(viewport.y), int(viewport.width), int(viewport.height)};
+        SDL_RenderSetClipRect(renderer, &clip);
+        return true;
+    }
+    // Hands the draws to the renderer (the end of a scene).
+    void Submit()
+    {
+        if (Usable())
+            SDL_RenderFlush(renderer);
+    }
+    void FlushDraws() override
+    {
+        if (!Usable())
+            return;
+        if (!picture) {
+            SDL_RenderFlush(renderer);
+            return;
+        }
+        // The renderer is the main thread's; elsewhere the memory stays as
+        // the last read left it.
+        Host* host = CurrentHost();
+        if (!drawnSinceRead || (host && !host->IsMainThread()))
+            return;
+        if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
+            return;
+        if (SDL_RenderReadPixels(renderer, nullptr, format, pixels, pitch) == 0)
+            drawnSinceRead = false;
+    }
+    void MemoryWritten(int left, int top, int right, int bottom) override
+    {
+        if (!picture)
+            return;
+        SDL_Rect r{left, top, right - left, bottom - top};
+        if (SDL_RectEmpty(&written))
+            written = r;
+        else
+            SDL_UnionRect(&written, &r, &written);
+    }
+    void DestroyPending()
+    {
+        std::vector<SDL_Texture*> gone;
+        {
+            std::lock_guard<std::mutex> guard(pendingLock);
+            gone.swap(pending);
+        }
+        for (SDL_Texture* t : gone) {
+            made.erase(std::remove(made.begin(), made.end(), t), made.end());
+            if (Usable())
+                SDL_DestroyTexture(t);
+        }
+    }
+};
+
+struct D3DTexture::RendererCopy {
+    std::weak_ptr<Direct3DDevice::Core> owner;
+    SDL_Texture* texture = nullptr;
+    uint64_t version = 0;
+
+    // Hands the renderer copy to its device for release on its thread.
+    void Drop()
+    {
+        if (auto core = owner.lock()) {
+            std::lock_guard<std::mutex> guard(core->pendingLock);
+            core->pending.push_back(texture);
+        }
+        owner.reset();
+        texture = nullptr;
+    }
+};
+
+D3DTexture::D3DTexture(TextureFormat format, int width, int height)
+    : mFormat(format),
+      mWidth(width),
+      mHeight(height),
+      mPitch(width * TextureBytesPerTexel(format)),
+      mTexels(size_t(mPitch) * size_t(height), 0)
+{
+}
+
+D3DTexture::~D3DTexture()
+{
+    if (mCopy)
+        mCopy->Drop();
+}
+
+uint32_t D3DTexture::AddRef()
+{
+    return mRefs.fetch_add(1) + 1;
+}
+
+uint32_t D3DTexture::Release()
+{
+    uint32_t left = mRefs.fetch_sub(1) - 1;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+int32_t D3DTexture::GetSurfaceDesc(DDSurfaceDesc* desc)
+{
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    *desc = DDSurfaceDesc{};
+    desc->flags = ddsd::kCaps | ddsd::kWidth | ddsd::kHeight | ddsd::kPitch | ddsd::kPixelFormat;
+    desc->width = uint32_t(mWidth);
+    desc->height = uint32_t(mHeight);
+    desc->pitch = mPitch;
+    desc->pixelFormat = PixelFormatOf(mFormat);
+    desc->caps = ddcaps::kTexture;
+    desc->caps2 = ddcaps::kD3DTextureManage;
+    return DD_OK;
+}
+
+int32_t D3DTexture::Lock(DDSurfaceDesc* desc, uint32_t flags)
+{
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    GetSurfaceDesc(desc);
+    desc->flags |= ddsd::kSurfacePointer;
+    desc->surface = mTexels.data();
+    mLocked = true;
+    mWriting = (flags & ddlock::kReadOnly) == 0;
+    return DD_OK;
+}
+
+int32_t D3DTexture::Unlock()
+{
+    if (!mLocked)
+        return DDERR_NOTLOCKED;
+    mLocked = false;
+    if (mWriting)
+        ++mVersion;
+    mWriting = false;
+    return DD_OK;
+}
+
+uint32_t D3DTexture::ArgbAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return 0;
+    const uint8_t* p = mTexels.data() + size_t(y) * size_t(mPitch) + size_t(x) * TextureBytesPerTexel(mFormat);
+    uint32_t t = mFormat == TextureFormat::A8R8G8B8
+                     ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                     : uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    return TexelToArgb(mFormat, t);
+}
+
+int32_t CreateTextureSurface(DirectDraw* dd, const DDSurfaceDesc& desc, D3DTexture** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (!dd)
+        return DDERR_INVALIDOBJECT;
+    const uint32_t needed = ddsd::kCaps | ddsd::kWidth | ddsd::kHeight | ddsd::kPixelFormat;
+    if ((desc.flags & needed) != needed || !(desc.caps & ddcaps::kTexture))
+        return DDERR_INVALIDPARAMS;
+    Direct3DConfig config = Config();
+    TextureFormat format;
+    if (!TextureFormatFromPixelFormat(desc.pixelFormat, format) || !Offered(format, config))
+        return DDERR_INVALIDPIXELFORMAT;
+    if (!PowerOfTwo(desc.width) || !PowerOfTwo(desc.height) || desc.width > kLargestTexture ||
+        desc.height > kLargestTexture)
+        return DDERR_INVALIDPARAMS;
+    if (Take(&Direct3DConfig::textureCreationFailures))
+        return DDERR_OUTOFVIDEOMEMORY;
+    try {
+        *out = new D3DTexture(format, int(desc.width), int(desc.height));
+    } catch (const std::bad_alloc&) {
+        return DDERR_OUTOFMEMORY;
+    }
+    return DD_OK;
+}
+
+// ---- Direct3D ----
+
+Direct3D::Direct3D(DirectDraw* dd) : mDD(dd)
+{
+    mDD->AddRef();
+}
+
+Direct3D::~Direct3D()
+{
+    mDD->Release();
+}
+
+uint32_t Direct3D::AddRef()
+{
+    return mRefs.fetch_add(1) + 1;
+}
+
+uint32_t Direct3D::Release()
+{
+    uint32_t left = mRefs.fetch_sub(1) - 1;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+int32_t CreateDirect3D(DirectDraw* dd, void** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (!dd || Config().noDirect3D)
+        return E_NOINTERFACE;
+    *out = new Direct3D(dd);
+    return DD_OK;
+}
+
+int32_t Direct3D::CreateDevice(DDSurface* target, Direct3DDevice** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (!target)
+        return DDERR_INVALIDPARAMS;
+    if (Config().failCreateDevice)
+        return D3DERR_INVALID_DEVICE;
+    auto* device = new Direct3DDevice();
+    int32_t hr = device->Bind(target);
+    if (hr != DD_OK) {
+        device->Release();
+        return hr;
+    }
+    *out = device;
+    return DD_OK;
+}
+
+// ---- device ----
+
+Direct3DDevice::Direct3DDevice() = default;
+
+Direct3DDevice::~Direct3DDevice()
+{
+    if (mTexture)
+        mTexture->Release();
+    Unbind();
+}
+
+uint32_t Direct3DDevice::AddRef()
+{
+    return mRefs.fetch_add(1) + 1;
+}
+
+uint32_t Direct3DDevice::Release()
+{
+    uint32_t left = mRefs.fetch_sub(1) - 1;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+int32_t Direct3DDevice::Bind(DDSurface* target)
+{
+    // Only off-screen device surfaces are render targets: the pixels of a
+    // flipping chain change places at every flip.
+    if (!(target->Caps() & ddcaps::kDevice3D) || (target->Caps() & (ddcaps::kPrimarySurface | ddcaps::kFlip)))
+        return DDERR_INVALIDCAPS;
+    Uint32 sdlFormat = SdlFormatOf(target->Format());
+    auto core = std::make_shared<Core>();
+    core->pixels = target->mPixels.data();
+    core->width = target->Width();
+    core->height = target->Height();
+    core->pitch = target->Pitch();
+    core->format = sdlFormat;
+    // The host's renderer where it offers one (on the main thread, for the
+    // 32-bit format its pictures share); the software renderer otherwise.
+    Host* host = CurrentHost();
+    DeviceRendererRef shared;
+    if (host && host->IsMainThread() && target->Format() == FrameFormat::X8R8G8B8 && !Config().memoryRenderer)
+        shared = host->DeviceRenderer();
+    if (shared.renderer) {
+        core->ownRenderer = false;
+        core->renderer = shared.renderer;
+        core->rendererAlive = shared.alive;
+        SDL_Texture* previous = SDL_GetRenderTarget(shared.renderer);
+        core->picture = SDL_CreateTexture(shared.renderer, sdlFormat, SDL_TEXTUREACCESS_TARGET, core->width,
+                                          core->height);
+        if (!core->picture)
+            return D3DERR_INVALID_DEVICE;
+        SDL_SetTextureBlendMode(core->picture, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(shared.renderer, previous);
+        // The picture starts as the memory is.
+        core->written = SDL_Rect{0, 0, core->width, core->height};
+    } else {
+        core->surface = SDL_CreateRGBSurfaceWithFormatFrom(target->mPixels.data(), target->Width(),
+                                                           target->Height(), SDL_BITSPERPIXEL(sdlFormat),
+                                                           target->Pitch(), sdlFormat);
+        if (!core->surface)
+            return D3DERR_INVALID_DEVICE;
+        core->renderer = SDL_CreateSoftwareRenderer(core->surface);
+        if (!core->renderer)
+            return D3DERR_INVALID_DEVICE;
+    }
+    Unbind();
+    target->AddRef();
+    target->SetDeviceLink(core);
+    mTarget = target;
+    mCore = std::move(core);
+    mViewport = D3DViewport{0, 0, uint32_t(target->Width()), uint32_t(target->Height()), 0.0f, 1.0f};
+    return DD_OK;
+}
+
+void Direct3DDevice::Unbind()
+{
+    if (!mTarget)
+        return;
+    mCore->FlushDraws();
+    mTarget->SetDeviceLink(nullptr);
+    mTarget->Release();
+    mTarget = nullptr;
+    mCore.reset();
+}
+
+int32_t Direct3DDevice::GetCaps(D3DDeviceDesc* desc)
+{
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    Direct3DConfig config = Config();
+    uint32_t maxW = kLargestTexture;
+    uint32_t maxH = kLargestTexture;
+    SDL_RendererInfo info;
+    if (mCore && SDL_GetRendererInfo(mCore->renderer, &info) == 0) {
+        if (info.max_texture_width > 0)
+            maxW = std::min<uint32_t>(maxW, uint32_t(info.max_texture_width));
+        if (info.max_texture_height > 0)
+            maxH = std::min<uint32_t>(maxH, uint32_t(info.max_texture_height));
+    }
+    *desc = D3DDeviceDesc{};
+    desc->minTextureWidth = config.minTextureWidth.value_or(1);
+    desc->minTextureHeight = config.minTextureHeight.value_or(1);
+    desc->maxTextureWidth = config.maxTextureWidth.value_or(maxW);
+    desc->maxTextureHeight = config.maxTextureHeight.value_or(maxH);
+    desc->maxTextureAspectRatio = config.maxTextureAspectRatio.value_or(0);
+    desc->triTextureCaps = config.alphaPalette ? kTextureCapsAlphaPalette : 0;
+    return DD_OK;
+}
+
+int32_t Direct3DDevice::EnumTextureFormats(TextureFormatCallback callback, void* context)
+{
+    if (!callback)
+        return DDERR_INVALIDPARAMS;
+    Direct3DConfig config = Config();
+    for (TextureFormat f : {TextureFormat::A8R8G8B8, TextureFormat::A4R4G4B4, TextureFormat::R5G6B5}) {
+        if (Offered(f, config) && !callback(PixelFormatOf(f), context))
+            break;
+    }
+    return DD_OK;
+}
+
+int32_t Direct3DDevice::SetRenderTarget(DDSurface* target, uint32_t /*flags*/)
+{
+    if (!target)
+        return DDERR_INVALIDPARAMS;
+    if (Take(&Direct3DConfig::renderTargetFailures))
+        return DDERR_INVALIDSURFACETYPE;
+    if (target == mTarget)
+        return DD_OK;
+    return Bind(target);
+}
+
+int32_t Direct3DDevice::BeginScene()
+{
+    if (mInScene)
+        return D3DERR_SCENE_IN_SCENE;
+    mInScene = true;
+    if (mCore)
+        mCore->DestroyPending();
+    return D3D_OK;
+}
+
+int32_t Direct3DDevice::EndScene()
+{
+    if (!mInScene)
+        return D3DERR_SCENE_NOT_IN_SCENE;
+    mInScene = false;
+    if (mCore) {
+        mCore->Submit();
+        mCore->DestroyPending();
+    }
+    return D3D_OK;
+}
+
+int32_t Direct3DDevice::SetViewport(const D3DViewport& viewport)
+{
+    // The renderer's clip rectangle follows it at every draw.
+    mViewport = viewport;
+    return D3D_OK;
+}
+
+int32_t Direct3DDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, uint32_t /*stencil*/)
+{
+    if (!(flags & kClearTarget))
+        return D3D_OK;
+    if (!mCore->Prepare(mViewport))
+        return DDERR_SURFACELOST;
+    SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawBlendMode(mCore->renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mCore->renderer, c.r, c.g, c.b, c.a);
+    SDL_Rect r{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
+    if (SDL_RenderFillRect(mCore->renderer, &r) != 0)
+        return DDERR_GENERIC;
+    return D3D_OK;
+}
+
+int32_t Direct3DDevice::SetRenderState(uint32_t state, uint32_t value)
+{
+    switch (state) {
+    case d3drs::kAlphaBlendEnable: mAlphaBlend = value; break;
+    case d3drs::kSrcBlend: mSrcBlend = value; break;
+    case d3drs::kDestBlend: mDestBlend = value; break;
+    default: break; // no lighting, dithering, depth or culling here
+    }
+    return D3D_OK;
+}
+
+int32_t Direct3DDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value)
+{
+    if (stage != 0)
+        return DDERR_INVALIDPARAMS;
+    switch (type) {
+    case d3dtss::kMagFilter: mMagFilter = value; break;
+    case d3dtss::kMinFilter: mMinFilter = value; break;
+    default: break; // modulate and clamp are what the renderer does
+    }
+    return D3D_OK;
+}
+
+int32_t Direct3DDevice::SetTexture(uint32_t stage, D3DTexture* texture)
+{
+    if (stage != 0)
+        return DDERR_INVALIDPARAMS;
+    if (Take(&Direct3DConfig::setTextureFailures))
+        return DDERR_SURFACELOST;
+    if (texture)
+        texture->AddRef();
+    if (mTexture)
+        mTexture->Release();
+    mTexture = texture;
+    return D3D_OK;
+}
+
+int Direct3DDevice::BlendMode() const
+{
+    if (!mAlphaBlend || Config().brokenBlend)
+        return SDL_BLENDMODE_NONE;
+    if (mSrcBlend == d3dblend::kOne && mDestBlend == d3dblend::kZero)
+        return SDL_BLENDMODE_NONE;
+    if (mDestBlend == d3dblend::kOne) {
+        if (mSrcBlend == d3dblend::kOne) {
+            // A sum of both colours; where the renderer has no such mode the
+            // added-by-alpha mode gives the same for opaque sources.
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        }
+        return SDL_BLENDMODE_ADD;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVertex* vertices, uint32_t count,
+                                      uint32_t /*flags*/)
+{
+    if (!vertices)
+        return DDERR_INVALIDPARAMS;
+    if (fvf != kFvfTLVertex)
+        return D3DERR_INVALIDVERTEXTYPE;
+    if (type != d3dpt::kLineStrip && type != d3dpt::kTriangleList && type != d3dpt::kTriangleStrip &&
+        type != d3dpt::kTriangleFan)
+        return D3DERR_INVALIDPRIMITIVETYPE;
+    if (!mInScene)
+        return D3DERR_SCENE_NOT_IN_SCENE;
+    if (Take(&Direct3DConfig::drawFailures))
+        return DDERR_SURFACELOST;
+    mCore->DestroyPending();
+    if (!mCore->Prepare(mViewport))
+        return DDERR_SURFACELOST;
+    SDL_Renderer* renderer = mCore->renderer;
+    SDL_BlendMode blend = SDL_BlendMode(BlendMode());
+
+    if (type == d3dpt::kLineStrip) {
+        if (count < 2)
+            return DDERR_INVALIDPARAMS;
+        // SDL draws both end pixels of a line; a segment shorter than a
+        // pixel (the half-pixel extension that makes sure of the end pixel)
+        // adds nothing more.
+        std::vector<SDL_FPoint> points;
+        points.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            SDL_FPoint p{vertices[i].x + 0.5f, vertices[i].y + 0.5f};
+            if (!points.empty() && std::fabs(p.x - points.back().x) < 1.0f &&
+                std::fabs(p.y - points.back().y) < 1.0f)
+                continue;
+            points.push_back(p);
+        }
+        SDL_Color c = ToSdlColor(vertices[0].diffuse);
+        if (SDL_SetRenderDrawBlendMode(renderer, blend) != 0)
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        int rc = points.size() == 1 ? SDL_RenderDrawPointF(renderer, points[0].x, points[0].y)
+                                    : SDL_RenderDrawLinesF(renderer, points.data(), int(points.size()));
+        if (rc != 0)
+            return DDERR_GENERIC;
+        ++mDraws;
+        return D3D_OK;
+    }
+
+    std::vector<SDL_Vertex> sdl(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        sdl[i].position = SDL_FPoint{vertices[i].x + 0.5f, vertices[i].y + 0.5f};
+        sdl[i].color = ToSdlColor(vertices[i].diffuse);
+        sdl[i].tex_coord = SDL_FPoint{vertices[i].u, vertices[i].v};
+    }
+    std::vector<int> indices;
+    if (type == d3dpt::kTriangleList) {
+        for (uint32_t i = 0; i + 2 < count; i += 3)
+            indices.insert(indices.end(), {int(i), int(i + 1), int(i + 2)});
+    } else {
+        for (uint32_t i = 0; i + 2 < count; ++i) {
+            if (type == d3dpt::kTriangleStrip)
+                indices.insert(indices.end(), {int(i), int(i + 1), int(i + 2)});
+            else
+                indices.insert(indices.end(), {0, int(i + 1), int(i + 2)});
+        }
+    }
+    if (indices.empty())
+        return D3D_OK;
+    SDL_Texture* texture = nullptr;
+    if (mTexture) {
+        auto& copy = mTexture->mCopy;
+        if (copy && copy->owner.lock() != mCore)
+            copy->Drop();
+        if (!copy)
+            copy = std::make_shared<D3DTexture::RendererCopy>();
+        if (!copy->texture) {
+            copy->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                              mTexture->mWidth, mTexture->mHeight);
+            if (!copy->texture)
+                return DDERR_OUTOFVIDEOMEMORY;
+            mCore->made.push_back(copy->texture);
+            copy->owner = mCore;
+            copy->version = 0;
+        }
+        if (copy->version != mTexture->mVersion) {
+            std::vector<uint32_t> argb(size_t(mTexture->mWidth) * size_t(mTexture->mHeight));
+            for (int y = 0; y < mTexture->mHeight; ++y)
+                for (int x = 0; x < mTexture->mWidth; ++x)
+                    argb[size_t(y) * size_t(mTexture->mWidth) + size_t(x)] = mTexture->ArgbAt(x, y);
+            if (SDL_UpdateTexture(copy->texture, nullptr, argb.data(), mTexture->mWidth * 4) != 0)
+                return DDERR_GENERIC;
+            copy->version = mTexture->mVersion;
+        }
+        texture = copy->texture;
+        bool linear = mMagFilter == kFilterLinear || mMinFilter == kFilterLinear;
+        SDL_SetTextureScaleMode(texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        if (SDL_SetTextureBlendMode(texture, blend) != 0)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    } else if (SDL_SetRenderDrawBlendMode(renderer, blend) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
+    }
+    SDL_Rect clipRect{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
+    {
+        SDL_Rect whole{0, 0, mTarget->Width(), mTarget->Height()};
+        SDL_IntersectRect(&clipRect, &whole, &clipRect);
+    }
+    StraightQuad quad;
+    if (count == 4 && type != d3dpt::kTriangleList &&
+        FindStraightQuad(sdl.data(), type, texture != nullptr, mTexture ? mTexture->mWidth : 0,
+                         mTexture ? mTexture->mHeight : 0, clipRect, quad)) {
+        SDL_Rect cut;
+        int rc = 0;
+        if (SDL_IntersectRect(&quad.dst, &clipRect, &cut)) {
+            if (texture) {
+                SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+                SDL_SetTextureAlphaMod(texture, quad.color.a);
+                rc = SDL_RenderCopyEx(renderer, texture, &quad.src, &quad.dst, 0.0, nullptr,
+                                      SDL_RendererFlip(quad.flip));
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+            } else {
+                SDL_SetRenderDrawColor(renderer, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+                rc = SDL_RenderFillRect(renderer, &cut);
+            }
+        }
+        if (rc != 0)
+            return DDERR_GENERIC;
+        ++mDraws;
+        return D3D_OK;
+    }
+
+    std::vector<SDL_Vertex> clipped;
+    clipped.reserve(indices.size());
+    {
+        const float x0 = float(mViewport.x);
+        const float y0 = float(mViewport.y);
+        const float x1 = float(std::min<int64_t>(int64_t(mViewport.x) + mViewport.width, mTarget->Width()));
+        const float y1 = float(std::min<int64_t>(int64_t(mViewport.y) + mViewport.height, mTarget->Height()));
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const SDL_Vertex tri[3] = {sdl[size_t(indices[i])], sdl[size_t(indices[i + 1])],
+                                       sdl[size_t(indices[i + 2])]};
+            AppendClipped(tri, x0, y0, x1, y1, clipped);
+        }
+    }
+    if (clipped.empty()) {
+        ++mDraws;
+        return D3D_OK;
+    }
+
+    if (SDL_RenderGeometry(renderer, texture, clipped.data(), int(clipped.size()), nullptr, 0) != 0)
+        return DDERR_GENERIC;
+    ++mDraws;
+    return D3D_OK;
+}
+
+// ---- configuration ----
+
+ScopedDirect3DConfig::ScopedDirect3DConfig(const Direct3DConfig& config)
+{
+    std::lock_guard<std::mutex> guard(ConfigLock());
+    mPrevious = ConfigSlot();
+    ConfigSlot() = config;
+}
+
+ScopedDirect3DConfig::~ScopedDirect3DConfig()
+{
+    std::lock_guard<std::mutex> guard(ConfigLock());
+    ConfigSlot() = mPrevious;
+}
+
+Direct3DConfig CurrentDirect3DConfig()
+{
+    return Config();
+}
+
+} // namespace platform

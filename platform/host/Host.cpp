@@ -1,0 +1,157 @@
+#include "platform/host/Host.h"
+
+#include "platform/system/Clock.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+std::atomic<Host*> gCurrentHost{nullptr};
+
+uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+bool SameRequest(const std::weak_ptr<PresentRequest>& a, const std::weak_ptr<PresentRequest>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
+int FrameBytesPerPixel(FrameFormat format)
+{
+    switch (format) {
+    case FrameFormat::X8R8G8B8: return 4;
+    case FrameFormat::R5G6B5:
+    case FrameFormat::X1R5G5B5: return 2;
+    case FrameFormat::R8G8B8: return 3;
+    }
+    return 4;
+}
+
+void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_t* out)
+{
+    switch (format) {
+    case FrameFormat::X8R8G8B8:
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + x * 4;
+            uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            out[x] = 0xFF000000u | v;
+        }
+        break;
+    case FrameFormat::R8G8B8:
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + x * 3;
+            out[x] = 0xFF000000u | uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        }
+        break;
+    case FrameFormat::R5G6B5:
+        for (int x = 0; x < width; ++x) {
+            uint32_t v = uint32_t(row[x * 2]) | uint32_t(row[x * 2 + 1]) << 8;
+            out[x] = 0xFF000000u | Widen5((v >> 11) & 31) << 16 | Widen6((v >> 5) & 63) << 8 |
+                     Widen5(v & 31);
+        }
+        break;
+    case FrameFormat::X1R5G5B5:
+        for (int x = 0; x < width; ++x) {
+            uint32_t v = uint32_t(row[x * 2]) | uint32_t(row[x * 2 + 1]) << 8;
+            out[x] = 0xFF000000u | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 |
+                     Widen5(v & 31);
+        }
+        break;
+    }
+}
+
+PresentRect LetterboxRect(int frameW, int frameH, int outW, int outH)
+{
+    PresentRect r;
+    if (frameW <= 0 || frameH <= 0 || outW <= 0 || outH <= 0)
+        return r;
+    // Width-limited when the output is relatively narrower than the frame.
+    if (int64_t(outW) * frameH <= int64_t(outH) * frameW) {
+        r.width = outW;
+        r.height = int(int64_t(frameH) * outW / frameW);
+    } else {
+        r.height = outH;
+        r.width = int(int64_t(frameW) * outH / frameH);
+    }
+    r.x = (outW - r.width) / 2;
+    r.y = (outH - r.height) / 2;
+    return r;
+}
+
+Host::Host() : mMainThread(std::this_thread::get_id()) {}
+
+Host::~Host()
+{
+    Host* self = this;
+    gCurrentHost.compare_exchange_strong(self, nullptr);
+}
+
+void Host::RequestPresent(const std::weak_ptr<PresentRequest>& request)
+{
+    {
+        std::lock_guard<std::mutex> guard(mRequestLock);
+        for (const auto& waiting : mRequests)
+            if (SameRequest(waiting, request))
+                return;
+        mRequests.push_back(request);
+    }
+    OnPresentRequested();
+}
+
+void Host::ServicePresentRequests()
+{
+    std::vector<std::weak_ptr<PresentRequest>> requests;
+    {
+        std::lock_guard<std::mutex> guard(mRequestLock);
+        requests.swap(mRequests);
+    }
+    for (const auto& weak : requests)
+        if (std::shared_ptr<PresentRequest> request = weak.lock())
+            request->PresentPending();
+}
+
+bool Host::HasPresentRequests() const
+{
+    std::lock_guard<std::mutex> guard(mRequestLock);
+    return !mRequests.empty();
+}
+
+ScreenRect Host::WorkAreaRect() const
+{
+    ScreenRect r;
+    GetClientSize(r.right, r.bottom);
+    return r;
+}
+
+ScreenRect Host::DesktopRect() const
+{
+    return WorkAreaRect();
+}
+
+Host* CurrentHost()
+{
+    return gCurrentHost.load(std::memory_order_acquire);
+}
+
+void SetCurrentHost(Host* host)
+{
+    gCurrentHost.store(host, std::memory_order_release);
+}
+
+void SleepToNextRefresh(int rateHz)
+{
+    if (rateHz <= 0)
+        rateHz = 60;
+    int64_t nowMs = PerformanceCounter() / 1000000;
+    int64_t k = nowMs * rateHz / 1000 + 1;
+    int64_t boundary = (k * 1000 + rateHz - 1) / rateHz;
+    if (boundary <= nowMs)
+        boundary = nowMs + 1;
+    SleepMs(uint32_t(boundary - nowMs));
+}
+
+} // namespace platform

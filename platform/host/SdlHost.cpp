@@ -1,0 +1,543 @@
+#include "platform/host/SdlHost.h"
+
+#include "platform/net/Browser.h"
+#include "platform/window/CursorShape.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/sound/DirectSoundOutput.h"
+#include "platform/system/Process.h"
+#include "platform/host/SdlInput.h"
+#include "platform/host/SdlX11.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace platform {
+
+namespace {
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD; // a lone half of a pair
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+SDL_SystemCursor SdlSystemCursor(SystemCursor kind)
+{
+    switch (kind) {
+    case SystemCursor::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case SystemCursor::No: return SDL_SYSTEM_CURSOR_NO;
+    case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SystemCursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case SystemCursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case SystemCursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case SystemCursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case SystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+} // namespace
+
+struct SdlHost::InputState : SdlInputState {};
+
+SdlHost::SdlHost() : mInput(std::make_unique<InputState>()) {}
+
+std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWidth, int logicalHeight,
+                                         std::string* error)
+{
+    auto fail = [error](const char* what) -> std::unique_ptr<SdlHost> {
+        if (error)
+            *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail("SDL_InitSubSystem");
+
+    std::unique_ptr<SdlHost> host(new SdlHost());
+    host->mLogicalWidth = logicalWidth;
+    host->mLogicalHeight = logicalHeight;
+    host->mFrameWidth = logicalWidth;
+    host->mFrameHeight = logicalHeight;
+    host->mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     logicalWidth, logicalHeight, 0);
+    if (!host->mWindow)
+        return fail("SDL_CreateWindow");
+    // A later start of the video (another host, a display restarted) must
+    // find the X server as this one did.
+    HoldX11Server(host->mWindow);
+    // Where the X server offers no direct rendering (Xvfb, a remote display)
+    // OpenGL runs in software: it takes about a second to start and presents
+    // no faster than SDL's own software renderer, which starts at once. A
+    // render driver the user names is left to SDL.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && X11OffersNoDirectRendering(host->mWindow)) {
+        // Or the software renderer itself would draw through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        host->mRenderer = SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!host->mRenderer)
+        host->mRenderer =
+            SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!host->mRenderer)
+        host->mRenderer = SDL_CreateRenderer(host->mWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!host->mRenderer)
+        return fail("SDL_CreateRenderer");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(host->mRenderer, &info) == 0)
+        host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    host->mWakeEvent = SDL_RegisterEvents(1);
+    // Characters always arrive as text events.
+    SDL_StartTextInput();
+    // Sound is optional: without an audio device the game runs silent.
+    std::string audioError;
+    host->mAudio = SdlAudioOutput::Open(&audioError);
+    if (!host->mAudio) {
+        std::string line = "no audio output (";
+        line += audioError;
+        line += ")\n";
+        OutputDebugText(line);
+    }
+    // A program that ends through the process exit (a fatal message, a second
+    // copy stepping aside) never destroys its host: the window goes first.
+    SdlHost* raw = host.get();
+    SetExitHook([raw] {
+        if (raw->mWindow)
+            SDL_HideWindow(raw->mWindow);
+        SDL_Quit();
+    });
+    return host;
+}
+
+SdlHost::~SdlHost()
+{
+    SetExitHook(nullptr);
+    mAudio.reset();
+    if (!mCursors.empty()) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        for (const auto& entry : mCursors)
+            if (entry.second)
+                SDL_FreeCursor(entry.second);
+    }
+    if (mTexture)
+        SDL_DestroyTexture(mTexture);
+    // 3D devices still holding textures of the renderer leave them to it.
+    mRendererAlive.reset();
+    if (mRenderer) {
+        SDL_SetRenderTarget(mRenderer, nullptr);
+        SDL_DestroyRenderer(mRenderer);
+    }
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL also releases its process-wide state.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+bool SdlHost::EnsureTexture(int width, int height)
+{
+    if (mTexture && mTextureWidth == width && mTextureHeight == height)
+        return true;
+    if (mTexture)
+        SDL_DestroyTexture(mTexture);
+    // Smooth scaling of the logical screen into a window of another size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    mTextureWidth = mTexture ? width : 0;
+    mTextureHeight = mTexture ? height : 0;
+    mTextureFiltered = mTexture != nullptr;
+    return mTexture != nullptr;
+}
+
+DeviceRendererRef SdlHost::DeviceRenderer()
+{
+    SDL_RendererInfo info;
+    if (!mRenderer || SDL_GetRendererInfo(mRenderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return {};
+    if (!mRendererAlive)
+        mRendererAlive = std::make_shared<const int>(0);
+    return DeviceRendererRef{mRenderer, mRendererAlive};
+}
+
+bool SdlHost::Present(const FrameView& frame)
+{
+    // A 3D device may have left its picture as the renderer's target.
+    if (mRenderer)
+        SDL_SetRenderTarget(mRenderer, nullptr);
+    if (!mRenderer || frame.width <= 0 || frame.height <= 0 || !EnsureTexture(frame.width, frame.height))
+        return false;
+    void* texels = nullptr;
+    int texPitch = 0;
+    if (SDL_LockTexture(mTexture, nullptr, &texels, &texPitch) != 0)
+        return false;
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y) * size_t(texPitch));
+        ConvertRowToArgb(src, frame.format, frame.width, dst);
+    }
+    SDL_UnlockTexture(mTexture);
+    mFrameWidth = frame.width;
+    mFrameHeight = frame.height;
+
+    int outW = 0;
+    int outH = 0;
+    if (SDL_GetRendererOutputSize(mRenderer, &outW, &outH) != 0)
+        return false;
+    PresentRect place = LetterboxRect(frame.width, frame.height, outW, outH);
+    SDL_Rect dst{place.x, place.y, place.width, place.height};
+    // Filtering a frame shown 1:1 changes no pixel but costs the renderer
+    // a filtered read of each: only a scaled frame is filtered.
+    const bool scaled = place.width != frame.width || place.height != frame.height;
+    if (scaled != mTextureFiltered && SDL_SetTextureScaleMode(mTexture, scaled ? SDL_ScaleModeLinear
+                                                                              : SDL_ScaleModeNearest) == 0)
+        mTextureFiltered = scaled;
+    // SDL keeps no buffer contents between frames: clear so the bars stay black.
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    if (SDL_RenderClear(mRenderer) != 0 || SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)
+        return false;
+    SDL_RenderPresent(mRenderer);
+    return true;
+}
+
+int SdlHost::RefreshRate() const
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+bool SdlHost::SetFullScreen(bool on)
+{
+    if (!mWindow)
+        return !on;
+    if (on == mFullScreen)
+        return true;
+    if (on && mFullScreenRefused)
+        return false;
+    if (SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        mFullScreen = on;
+    if (!mFullScreen)
+        SDL_SetWindowSize(mWindow, mLogicalWidth, mLogicalHeight);
+    // A hidden window is confirmed once it shows (ApplyScreenWindow): a
+    // window manager acts on a window only when it is mapped.
+    if (mFullScreen && !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        return ConfirmFullScreen();
+    return mFullScreen == on;
+}
+
+bool SdlHost::ConfirmFullScreen()
+{
+    // Under X11 the window manager carries the switch out, a moment later or
+    // never (none runs, or it keeps the window as it is), and SDL reports the
+    // desktop's size at once either way: the X server's answer counts. When
+    // the server says that no manager able to do it runs, nobody will:
+    // there is nothing to wait for.
+    constexpr int kWaitMs = 1000;
+    constexpr int kPollMs = 10;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &desktop) != 0)
+        return true;
+    const bool managed = X11FindFullScreenManager(mWindow) != X11FullScreenManager::Absent;
+    for (int waited = 0;; waited += kPollMs) {
+        int width = 0;
+        int height = 0;
+        // Another video driver: SDL's own word is all there is.
+        if (!X11WindowSize(mWindow, width, height))
+            return true;
+        if (width >= desktop.w && height >= desktop.h)
+            return true;
+        if (!managed || waited >= kWaitMs)
+            break;
+        SDL_Delay(kPollMs);
+    }
+    OutputDebugText(managed ? "full screen refused: the window manager kept the window\n"
+                            : "full screen refused: no window manager to carry it out\n");
+    mFullScreenRefused = true;
+    SDL_SetWindowFullscreen(mWindow, 0);
+    mFullScreen = false;
+    SDL_SetWindowSize(mWindow, mLogicalWidth, mLogicalHeight);
+    return false;
+}
+
+void SdlHost::GetClientSize(int& width, int& height) const
+{
+    width = mLogicalWidth;
+    height = mLogicalHeight;
+    if (mWindow)
+        SDL_GetWindowSize(mWindow, &width, &height);
+}
+
+AdapterNames SdlHost::Adapter() const
+{
+    AdapterNames names;
+    SDL_RendererInfo info;
+    if (mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 && info.name)
+        names.renderer = info.name;
+    if (const char* driver = SDL_GetCurrentVideoDriver())
+        names.videoDriver = driver;
+    return names;
+}
+
+int SdlHost::DisplayIndex() const
+{
+    int index = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+    return index < 0 ? 0 : index;
+}
+
+void SdlHost::PumpNativeEvents()
+{
+    SdlInputState& input = *mInput;
+    if (mWindow) {
+        SDL_GetWindowSize(mWindow, &input.windowWidth, &input.windowHeight);
+        if (!mRenderer || SDL_GetRendererOutputSize(mRenderer, &input.outputWidth, &input.outputHeight) != 0) {
+            input.outputWidth = input.windowWidth;
+            input.outputHeight = input.windowHeight;
+        }
+    }
+    input.frameWidth = mFrameWidth;
+    input.frameHeight = mFrameHeight;
+
+    SDL_Event event;
+    bool windowChanged = false;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == mWakeEvent)
+            continue;
+        windowChanged = windowChanged || event.type == SDL_WINDOWEVENT;
+        DeliverSdlEvent(event, input);
+    }
+
+    // SDL's own view of the pointer also covers a window that appeared under
+    // a pointer that has not moved since.
+    if (mWindow) {
+        bool over = SDL_GetMouseFocus() == mWindow;
+        if (over != input.pointerOver) {
+            input.pointerOver = over;
+            ReportPointerOver(over);
+        }
+        if (over) {
+            int wx = 0;
+            int wy = 0;
+            SDL_GetMouseState(&wx, &wy);
+            int x = 0;
+            int y = 0;
+            MapWindowPointToFrame(input, wx, wy, x, y);
+            if (!input.pointerKnown || x != input.pointerX || y != input.pointerY) {
+                input.pointerKnown = true;
+                input.pointerX = x;
+                input.pointerY = y;
+                ReportPointerPosition(x, y);
+            }
+        }
+    }
+    // Asking costs a round trip to the display server: only after the window changed.
+    if (!mFrameKnown && windowChanged)
+        RefreshFrameSize();
+    ServicePresentRequests();
+}
+
+void SdlHost::RefreshFrameSize()
+{
+    if (!mWindow || mFullScreen || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    // Known only once the desktop has decorated the shown window.
+    if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0)
+        return;
+    mFrame = FrameSize{left, top, right, bottom};
+    mFrameKnown = true;
+}
+
+void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
+{
+    if (!mWindow)
+        return;
+    if (!state.visible) {
+        SDL_HideWindow(mWindow); // keeps its title until a window shows again
+        return;
+    }
+    std::string title = Utf16ToUtf8(state.title);
+    const char* shown = SDL_GetWindowTitle(mWindow);
+    if (!shown || title != shown)
+        SDL_SetWindowTitle(mWindow, title.c_str());
+    if (!state.fullScreen && state.clientWidth > 0 && state.clientHeight > 0) {
+        mLogicalWidth = state.clientWidth;
+        mLogicalHeight = state.clientHeight;
+    }
+    if (!state.fullScreen)
+        mFullScreenRefused = false;
+    SetFullScreen(state.fullScreen);
+    if (!mFullScreen) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(mWindow, &w, &h);
+        if (w != mLogicalWidth || h != mLogicalHeight)
+            SDL_SetWindowSize(mWindow, mLogicalWidth, mLogicalHeight);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(mWindow, &x, &y);
+        if (x != state.clientX || y != state.clientY)
+            SDL_SetWindowPosition(mWindow, state.clientX, state.clientY);
+    }
+    uint32_t flags = SDL_GetWindowFlags(mWindow);
+    if (flags & SDL_WINDOW_HIDDEN) {
+        SDL_ShowWindow(mWindow);
+        if (mFullScreen)
+            ConfirmFullScreen();
+    }
+    if (state.minimized && !(flags & SDL_WINDOW_MINIMIZED))
+        SDL_MinimizeWindow(mWindow);
+    else if (!state.minimized && (flags & SDL_WINDOW_MINIMIZED))
+        SDL_RestoreWindow(mWindow);
+    RefreshFrameSize();
+}
+
+void SdlHost::RaiseScreenWindow()
+{
+    if (mWindow && !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        SDL_RaiseWindow(mWindow);
+}
+
+SDL_Cursor* SdlHost::SdlCursorFor(const Cursor* cursor)
+{
+    auto found = mCursors.find(cursor->serial);
+    if (found != mCursors.end())
+        return found->second;
+    SDL_Cursor* made = nullptr;
+    if (cursor->system) {
+        made = SDL_CreateSystemCursor(SdlSystemCursor(cursor->kind));
+    } else {
+        std::vector<uint8_t> data;
+        std::vector<uint8_t> mask;
+        ConvertCursorMasks(cursor->andMask.data(), cursor->xorMask.data(), cursor->andMask.size(), data, mask);
+        made = SDL_CreateCursor(data.data(), mask.data(), cursor->width, cursor->height, cursor->hotX,
+                                cursor->hotY);
+    }
+    // Remembered even when SDL could not make it (a driver without cursors),
+    // so it is not asked again; the default cursor shows instead.
+    mCursors[cursor->serial] = made;
+    return made;
+}
+
+void SdlHost::SetPointerShape(const Cursor* cursor)
+{
+    if (!cursor) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_Cursor* shape = SdlCursorFor(cursor);
+    SDL_SetCursor(shape ? shape : SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlHost::ForgetPointerShape(const Cursor* cursor)
+{
+    auto found = mCursors.find(cursor->serial);
+    if (found == mCursors.end())
+        return;
+    if (found->second) {
+        if (SDL_GetCursor() == found->second)
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(found->second);
+    }
+    mCursors.erase(found);
+}
+
+void SdlHost::SetMouseCapture(bool captured)
+{
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+ScreenRect SdlHost::WorkAreaRect() const
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(DisplayIndex(), &r) != 0)
+        return DesktopRect();
+    return ScreenRect{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+ScreenRect SdlHost::DesktopRect() const
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &r) != 0)
+        return ScreenRect{0, 0, mLogicalWidth, mLogicalHeight};
+    return ScreenRect{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void SdlHost::OnPresentRequested()
+{
+    if (mWakeEvent == uint32_t(-1))
+        return;
+    SDL_Event wake;
+    std::memset(&wake, 0, sizeof wake);
+    wake.type = mWakeEvent;
+    SDL_PushEvent(&wake);
+}
+
+std::string SdlLibraryPath()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&SDL_Init), &info) == 0 || !info.dli_fname)
+        return {};
+    char resolved[4096];
+    if (realpath(info.dli_fname, resolved))
+        return resolved;
+    return info.dli_fname;
+}
+
+bool SdlHost::OpenUrl(const std::string& url)
+{
+    return StartDesktopOpener(url);
+}
+
+bool SdlHost::SetClipboardTextUtf8(const std::string& text)
+{
+    // SDL's clipboard belongs to the thread that pumps its events; from any
+    // other the clipboard counts as one that cannot be taken.
+    if (!IsMainThread())
+        return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+std::string SdlHost::ClipboardTextUtf8()
+{
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,117 @@
+// The host of the running game, over SDL2: one window titled by the program,
+// an accelerated renderer (SDL's software renderer when none is offered) and
+// a streaming texture that each present fills. The logical screen (the
+// primary surface) is scaled into the window with its aspect kept and black
+// bars beside it; full screen uses the desktop's own mode.
+//
+// The one SDL window lasts for the whole run and stands for the window
+// system's screen window: making, changing and destroying that window
+// reconfigures, shows and hides it, so the renderer and everything made with
+// it survive mode switches. Its events become the screen window's messages
+// when the queue is pumped (SdlInput.h).
+#pragma once
+
+#include "platform/host/Host.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace platform {
+
+class SdlAudioOutput; // platform/sound/DirectSoundOutput.h
+
+class SdlHost : public Host {
+public:
+    // Opens SDL's video and a window of the logical size (shown, centred).
+    // Null when SDL cannot open a display; error then tells why.
+    static std::unique_ptr<SdlHost> Create(const std::string& title, int logicalWidth,
+                                           int logicalHeight, std::string* error = nullptr);
+    ~SdlHost() override;
+
+    bool Present(const FrameView& frame) override;
+    int RefreshRate() const override;
+    bool PresentWaitsForRefresh() const override { return mVsync; }
+    bool SetFullScreen(bool on) override;
+    bool IsFullScreen() const override { return mFullScreen; }
+    void GetClientSize(int& width, int& height) const override;
+    AdapterNames Adapter() const override;
+    // The audio device is opened with the window; a machine without one
+    // runs silent.
+    bool HasAudioOutput() const override { return mAudio != nullptr; }
+    // The window's renderer, when it can draw into textures.
+    DeviceRendererRef DeviceRenderer() override;
+
+    // Same as PumpNativeEvents.
+    void PumpEvents() { PumpNativeEvents(); }
+    std::string ClipboardTextUtf8() override;
+    bool SetClipboardTextUtf8(const std::string& text) override;
+    bool OpenUrl(const std::string& url) override;
+
+    // The window system's side.
+    void PumpNativeEvents() override;
+    void ApplyScreenWindow(const ScreenWindowState& state) override;
+    void RaiseScreenWindow() override;
+    void SetPointerShape(const Cursor* cursor) override;
+    void ForgetPointerShape(const Cursor* cursor) override;
+    void SetMouseCapture(bool captured) override;
+    ScreenRect WorkAreaRect() const override;
+    ScreenRect DesktopRect() const override;
+    int CaptionHeight() const override { return mFrame.top; }
+    FrameSize CaptionedFrame() const override { return mFrame; }
+
+    SDL_Window* Window() const { return mWindow; }
+    SDL_Renderer* Renderer() const { return mRenderer; }
+
+protected:
+    void OnPresentRequested() override;
+
+private:
+    SdlHost();
+    bool EnsureTexture(int width, int height);
+    SDL_Cursor* SdlCursorFor(const Cursor* cursor);
+    void RefreshFrameSize();
+    // The window really covers the desktop after a switch to full screen;
+    // when it does not (the window manager kept it a window), it is made a
+    // window again and false returned.
+    bool ConfirmFullScreen();
+    int DisplayIndex() const;
+
+    SDL_Window* mWindow = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    std::shared_ptr<const int> mRendererAlive; // handed to 3D devices as a weak pointer
+    SDL_Texture* mTexture = nullptr;
+    int mTextureWidth = 0;
+    int mTextureHeight = 0;
+    bool mTextureFiltered = false; // scaled linearly (else nearest)
+    int mLogicalWidth = 0;
+    int mLogicalHeight = 0;
+    bool mVsync = false;
+    bool mFullScreen = false;
+    // Full screen was not granted; asked again only for a screen window that
+    // was a window in between.
+    bool mFullScreenRefused = false;
+    uint32_t mWakeEvent = 0;
+    std::vector<uint32_t> mRow;
+
+    int mFrameWidth = 0;  // the newest presented frame (the primary)
+    int mFrameHeight = 0;
+    FrameSize mFrame;     // of the window with its caption, once the desktop tells it
+    bool mFrameKnown = false;
+    std::map<uint64_t, SDL_Cursor*> mCursors; // by cursor serial
+    struct InputState;
+    std::unique_ptr<InputState> mInput;
+    std::unique_ptr<SdlAudioOutput> mAudio;
+};
+
+// The absolute path of the loaded SDL library, "" when it cannot be found.
+// The adapter's driver file, and the base of the system folder.
+std::string SdlLibraryPath();
+
+} // namespace platform

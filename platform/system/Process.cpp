@@ -1,0 +1,153 @@
+#include "platform/system/Process.h"
+
+#include "platform/files/Files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::mutex gCommandLineLock;
+std::string gCommandLine;
+
+std::mutex gExitLock;
+std::function<void()> gExitHook;
+ExitHandler gExitHandler;
+// Set while the exit hook runs, so an exit asked for from inside it (a failure
+// while closing down) does not run the hook again.
+std::atomic<bool> gInExitHook{false};
+
+} // namespace
+
+int CurrentProcessId()
+{
+    return static_cast<int>(getpid());
+}
+
+uint32_t SetFileCreationMask(uint32_t mask)
+{
+    return static_cast<uint32_t>(::umask(static_cast<mode_t>(mask & 0777)));
+}
+
+std::string CurrentFolder()
+{
+    std::vector<char> buf(256);
+    for (;;) {
+        if (getcwd(buf.data(), buf.size()))
+            return std::string(buf.data());
+        if (errno != ERANGE || buf.size() > (1u << 20))
+            return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+bool SetCurrentFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    return chdir(DiskPath(folder).c_str()) == 0;
+}
+
+void SetCommandLineArgs(int argc, const char* const* argv)
+{
+    std::string line;
+    for (int i = 0; argv && i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        if (i > 0)
+            line += ' ';
+        // The reader splits at blanks outside double quotes and drops the
+        // quotes, so quoting keeps such an element (and an empty one) whole.
+        if (arg.empty() || arg.find(' ') != std::string_view::npos) {
+            line += '"';
+            line += arg;
+            line += '"';
+        } else {
+            line += arg;
+        }
+    }
+    std::lock_guard<std::mutex> guard(gCommandLineLock);
+    gCommandLine = std::move(line);
+}
+
+std::string CommandLine()
+{
+    std::lock_guard<std::mutex> guard(gCommandLineLock);
+    return gCommandLine;
+}
+
+uint32_t CurrentThreadId()
+{
+    // Linux thread ids are positive and fit in 32 bits.
+    thread_local const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
+    return id;
+}
+
+void SetCurrentThreadPriority(ThreadPriority priority)
+{
+    // Linux keeps a nice value per thread. Steps are taken from the process's
+    // value at first use; raising above it usually needs a privilege, and a
+    // refusal is simply ignored.
+    static const int base = [] {
+        errno = 0;
+        int v = getpriority(PRIO_PROCESS, 0);
+        return errno ? 0 : v;
+    }();
+    int nice = base;
+    switch (priority) {
+    case ThreadPriority::Normal:
+        break;
+    case ThreadPriority::AboveNormal:
+        nice = base - 2;
+        break;
+    case ThreadPriority::Highest:
+        nice = base - 5;
+        break;
+    }
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(CurrentThreadId()), nice);
+}
+
+void ExitProcess(int code)
+{
+    std::function<void()> hook;
+    ExitHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(gExitLock);
+        hook = gExitHook;
+        handler = gExitHandler;
+    }
+    if (hook && !gInExitHook.exchange(true)) {
+        struct Reset {
+            ~Reset() { gInExitHook.store(false); }
+        } reset;
+        hook();
+    }
+    if (handler)
+        handler(code);
+    // A handler that returns does not keep the process alive.
+    std::exit(code);
+}
+
+void SetExitHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> guard(gExitLock);
+    gExitHook = std::move(hook);
+}
+
+ExitHandler SetExitHandler(ExitHandler handler)
+{
+    std::lock_guard<std::mutex> guard(gExitLock);
+    ExitHandler old = std::move(gExitHandler);
+    gExitHandler = std::move(handler);
+    return old;
+}
+
+} // namespace platform

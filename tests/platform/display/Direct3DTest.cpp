@@ -1,0 +1,670 @@
+// The 3D device stand-in: objects, limits and formats, textures, and pictures
+// drawn by SDL's software renderer into a device surface's memory, and the
+// same pictures drawn with a host's renderer into a picture of its own.
+#include "platform/display/Direct3D.h"
+
+#include "tests/platform/display/DirectDrawTestSupport.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <thread>
+
+using namespace platform;
+using namespace ddtest;
+
+namespace {
+
+struct TextureRelease {
+    void operator()(D3DTexture* t) const
+    {
+        if (t)
+            t->Release();
+    }
+};
+using TexturePtr = std::unique_ptr<D3DTexture, TextureRelease>;
+
+struct DeviceRelease {
+    void operator()(Direct3DDevice* d) const
+    {
+        if (d)
+            d->Release();
+    }
+};
+using DevicePtr = std::unique_ptr<Direct3DDevice, DeviceRelease>;
+
+uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFF; }
+
+int Distance2(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int shift : {16, 8, 0}) {
+        int x = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        d += x * x;
+    }
+    return d;
+}
+
+struct BlendCase {
+    const char* name;
+    uint32_t srcBlend, destBlend;
+    uint32_t fill1, color1, fill2, color2;
+    uint32_t expected;
+};
+
+class Direct3DTest : public DisplayFixture {
+protected:
+    explicit Direct3DTest(HeadlessHostSettings settings = {}) : DisplayFixture(settings) {}
+
+    SurfacePtr MakeTarget(int w, int h, FrameFormat format = FrameFormat::X8R8G8B8)
+    {
+        DDSurfaceDesc desc = OffscreenDesc(w, h, ddcaps::kOffscreenPlain | ddcaps::kDevice3D);
+        desc.flags |= ddsd::kPixelFormat;
+        desc.pixelFormat = PixelFormatOf(format);
+        return Make(desc);
+    }
+
+    DevicePtr MakeDevice(DDSurface* target)
+    {
+        void* raw = nullptr;
+        EXPECT_EQ(dd->QueryInterface(DDInterfaceId::Direct3D7, &raw), DD_OK);
+        auto* d3d = static_cast<Direct3D*>(raw);
+        Direct3DDevice* device = nullptr;
+        if (d3d) {
+            EXPECT_EQ(d3d->CreateDevice(target, &device), DD_OK);
+            d3d->Release();
+        }
+        return DevicePtr(device);
+    }
+
+    TexturePtr MakeTexture(int w, int h, TextureFormat format)
+    {
+        DDSurfaceDesc desc;
+        desc.flags = ddsd::kCaps | ddsd::kWidth | ddsd::kHeight | ddsd::kPixelFormat;
+        desc.caps = ddcaps::kTexture;
+        desc.caps2 = ddcaps::kD3DTextureManage;
+        desc.width = uint32_t(w);
+        desc.height = uint32_t(h);
+        desc.pixelFormat = PixelFormatOf(format);
+        D3DTexture* t = nullptr;
+        EXPECT_EQ(CreateTextureSurface(dd.get(), desc, &t), DD_OK);
+        return TexturePtr(t);
+    }
+
+    // Fills a texture through a writing lock; value gives ARGB, stored in the
+    // texture's format by its top bits.
+    template <typename F>
+    void FillTexture(D3DTexture& t, F value)
+    {
+        DDSurfaceDesc d;
+        ASSERT_EQ(t.Lock(&d, ddlock::kWait | ddlock::kWriteOnly), DD_OK);
+        auto* base = static_cast<uint8_t*>(d.surface);
+        for (uint32_t y = 0; y < d.height; ++y)
+            for (uint32_t x = 0; x < d.width; ++x) {
+                uint32_t p = value(int(x), int(y));
+                uint8_t* q = base + size_t(y) * size_t(d.pitch);
+                if (t.Format() == TextureFormat::A8R8G8B8) {
+                    std::memcpy(q + x * 4, &p, 4);
+                } else {
+                    uint16_t v = t.Format() == TextureFormat::A4R4G4B4
+                                     ? uint16_t((p >> 16 & 0xF000) | (p >> 12 & 0xF00) | (p >> 8 & 0xF0) | (p >> 4 & 0xF))
+                                     : uint16_t((p >> 8 & 0xF800) | (p >> 5 & 0x7E0) | (p >> 3 & 0x1F));
+                    std::memcpy(q + x * 2, &v, 2);
+                }
+            }
+        ASSERT_EQ(t.Unlock(), DD_OK);
+    }
+
+    static void Quad(D3DTLVertex v[4], float x, float y, float w, float h, uint32_t color, float u1 = 1,
+                     float v1 = 1)
+    {
+        // Strip order, shifted by half a pixel as the callers do.
+        const float xs[4] = {x - 0.5f, x - 0.5f, x - 0.5f + w, x - 0.5f + w};
+        const float ys[4] = {y - 0.5f, y - 0.5f + h, y - 0.5f, y - 0.5f + h};
+        const float us[4] = {0, 0, u1, u1};
+        const float vs[4] = {0, v1, 0, v1};
+        for (int i = 0; i < 4; ++i) {
+            v[i] = D3DTLVertex{};
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].diffuse = color;
+            v[i].u = us[i];
+            v[i].v = vs[i];
+        }
+    }
+
+    void DrawTextured(Direct3DDevice& device, D3DTexture* texture, float x, float y, float w, float h,
+                      uint32_t color)
+    {
+        D3DTLVertex v[4];
+        Quad(v, x, y, w, h, color, w / float(texture->Width()), h / float(texture->Height()));
+        ASSERT_EQ(device.SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(device.DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, kDrawPrimitiveWait), D3D_OK);
+        ASSERT_EQ(device.SetTexture(0, nullptr), D3D_OK);
+    }
+
+    void Blend(Direct3DDevice& device, uint32_t src, uint32_t dst)
+    {
+        device.SetRenderState(d3drs::kAlphaBlendEnable, 1);
+        device.SetRenderState(d3drs::kSrcBlend, src);
+        device.SetRenderState(d3drs::kDestBlend, dst);
+    }
+
+    // The capability test's blend check: a 64 x 64 texture drawn twice over
+    // black; every pixel near the expected colour.
+    void CheckBlend(const BlendCase& c)
+    {
+        for (TextureFormat format : {TextureFormat::A8R8G8B8, TextureFormat::A4R4G4B4}) {
+            SurfacePtr target = MakeTarget(100, 100);
+            DevicePtr device = MakeDevice(target.get());
+            TexturePtr texture = MakeTexture(64, 64, format);
+            ASSERT_EQ(device->BeginScene(), D3D_OK);
+            ASSERT_EQ(device->Clear(kClearTarget, 0xFF000000, 1.0f, 0), D3D_OK);
+            Blend(*device, c.srcBlend, c.destBlend);
+            FillTexture(*texture, [&](int, int) { return c.fill1; });
+            DrawTextured(*device, texture.get(), 0, 0, 64, 64, c.color1);
+            FillTexture(*texture, [&](int, int) { return c.fill2; });
+            DrawTextured(*device, texture.get(), 0, 0, 64, 64, c.color2);
+            ASSERT_EQ(device->EndScene(), D3D_OK);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_LE(Distance2(target->PixelAt(x, y), c.expected), 768)
+                        << c.name << " at " << x << "," << y << std::hex << " got " << target->PixelAt(x, y);
+            EXPECT_EQ(Rgb(target->PixelAt(64, 64)), 0u); // nothing outside the quad
+            EXPECT_EQ(Rgb(target->PixelAt(64, 0)), 0u);
+            EXPECT_EQ(Rgb(target->PixelAt(0, 64)), 0u);
+        }
+    }
+};
+
+// ---- objects ----
+
+TEST_F(Direct3DTest, TheDisplayOffersDirect3DUnlessConfiguredWithout)
+{
+    void* raw = nullptr;
+    ASSERT_EQ(dd->QueryInterface(DDInterfaceId::Direct3D7, &raw), DD_OK);
+    ASSERT_NE(raw, nullptr);
+    static_cast<Direct3D*>(raw)->Release();
+
+    Direct3DConfig config;
+    config.noDirect3D = true;
+    ScopedDirect3DConfig scoped(config);
+    raw = reinterpret_cast<void*>(1);
+    EXPECT_EQ(dd->QueryInterface(DDInterfaceId::Direct3D7, &raw), E_NOINTERFACE);
+    EXPECT_EQ(raw, nullptr);
+}
+
+TEST_F(Direct3DTest, DevicesRenderOnlyIntoOffscreenDeviceSurfaces)
+{
+    void* raw = nullptr;
+    ASSERT_EQ(dd->QueryInterface(DDInterfaceId::Direct3D7, &raw), DD_OK);
+    auto* d3d = static_cast<Direct3D*>(raw);
+    SurfacePtr plain = Make(16, 16, FrameFormat::X8R8G8B8);
+    Direct3DDevice* device = nullptr;
+    EXPECT_EQ(d3d->CreateDevice(plain.get(), &device), DDERR_INVALIDCAPS);
+    EXPECT_EQ(device, nullptr);
+
+    SurfacePtr target = MakeTarget(16, 16);
+    {
+        Direct3DConfig config;
+        config.failCreateDevice = true;
+        ScopedDirect3DConfig scoped(config);
+        EXPECT_EQ(d3d->CreateDevice(target.get(), &device), D3DERR_INVALID_DEVICE);
+    }
+    ASSERT_EQ(d3d->CreateDevice(target.get(), &device), DD_OK);
+    EXPECT_EQ(device->RenderTarget(), target.get());
+    EXPECT_EQ(target->RefCount(), 2u); // the device holds its target
+    device->Release();
+    EXPECT_EQ(target->RefCount(), 1u);
+    d3d->Release();
+}
+
+// ---- limits and formats ----
+
+TEST_F(Direct3DTest, LimitsAreTheRenderersUnlessATestSetsThem)
+{
+    SurfacePtr target = MakeTarget(8, 8);
+    DevicePtr device = MakeDevice(target.get());
+    D3DDeviceDesc caps;
+    ASSERT_EQ(device->GetCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.minTextureWidth, 1u);
+    EXPECT_GE(caps.maxTextureWidth, 1024u);
+    EXPECT_EQ(caps.maxTextureAspectRatio, 0u);
+    EXPECT_EQ(caps.triTextureCaps & kTextureCapsAlphaPalette, 0u);
+
+    Direct3DConfig config;
+    config.maxTextureWidth = 0;
+    config.maxTextureHeight = 32;
+    config.minTextureWidth = 4;
+    config.maxTextureAspectRatio = 2;
+    ScopedDirect3DConfig scoped(config);
+    ASSERT_EQ(device->GetCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.maxTextureWidth, 0u);
+    EXPECT_EQ(caps.maxTextureHeight, 32u);
+    EXPECT_EQ(caps.minTextureWidth, 4u);
+    EXPECT_EQ(caps.maxTextureAspectRatio, 2u);
+}
+
+TEST_F(Direct3DTest, TheThreeTextureFormatsAreEnumeratedWithExactMasksAndCanBeDropped)
+{
+    SurfacePtr target = MakeTarget(8, 8);
+    DevicePtr device = MakeDevice(target.get());
+    auto collect = [&] {
+        std::vector<DDPixelFormat> formats;
+        device->EnumTextureFormats(
+            [](const DDPixelFormat& pf, void* ctx) {
+                static_cast<std::vector<DDPixelFormat>*>(ctx)->push_back(pf);
+                return true;
+            },
+            &formats);
+        return formats;
+    };
+    std::vector<DDPixelFormat> all = collect();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].flags, kPixelFormatRgb | kPixelFormatAlphaPixels);
+    EXPECT_EQ(all[0].bitCount, 32u);
+    EXPECT_EQ(all[0].alphaMask, 0xFF000000u);
+    EXPECT_EQ(all[1].bitCount, 16u);
+    EXPECT_EQ(all[1].alphaMask, 0xF000u);
+    EXPECT_EQ(all[1].redMask, 0x0F00u);
+    EXPECT_EQ(all[2].flags, kPixelFormatRgb);
+    EXPECT_EQ(all[2].alphaMask, 0u);
+    EXPECT_EQ(all[2].greenMask, 0x07E0u);
+
+    Direct3DConfig config;
+    config.noA8R8G8B8 = true;
+    config.noA4R4G4B4 = true;
+    ScopedDirect3DConfig scoped(config);
+    std::vector<DDPixelFormat> left = collect();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].bitCount, 16u);
+    EXPECT_EQ(left[0].alphaMask, 0u);
+}
+
+TEST_F(Direct3DTest, TexelsWidenByRepeatingTheirTopBitsAndKeepTheirAlpha)
+{
+    struct Case {
+        TextureFormat format;
+        uint32_t texel;
+        uint32_t argb;
+    } cases[] = {
+        {TextureFormat::A8R8G8B8, 0x80FF0102, 0x80FF0102},
+        {TextureFormat::A4R4G4B4, 0xF000, 0xFF000000},
+        {TextureFormat::A4R4G4B4, 0x8F1E, 0x88FF11EE},
+        {TextureFormat::A4R4G4B4, 0x0000, 0x00000000},
+        {TextureFormat::R5G6B5, 0xF800, 0xFFFF0000},
+        {TextureFormat::R5G6B5, 0x07E0, 0xFF00FF00},
+        {TextureFormat::R5G6B5, 0x0010, 0xFF000084},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TexelToArgb(c.format, c.texel), c.argb) << std::hex << c.texel;
+}
+
+TEST_F(Direct3DTest, TextureSurfacesNeedATextureFormatAndPowerOfTwoSides)
+{
+    DDSurfaceDesc desc;
+    desc.flags = ddsd::kCaps | ddsd::kWidth | ddsd::kHeight | ddsd::kPixelFormat;
+    desc.caps = ddcaps::kTexture;
+    desc.width = 64;
+    desc.height = 16;
+    D3DTexture* t = nullptr;
+    desc.pixelFormat = PixelFormatOf(FrameFormat::X8R8G8B8); // no alpha: not a texture format
+    EXPECT_EQ(CreateTextureSurface(dd.get(), desc, &t), DDERR_INVALIDPIXELFORMAT);
+    desc.pixelFormat = PixelFormatOf(TextureFormat::A4R4G4B4);
+    desc.width = 48;
+    EXPECT_EQ(CreateTextureSurface(dd.get(), desc, &t), DDERR_INVALIDPARAMS);
+    desc.width = 64;
+    {
+        Direct3DConfig config;
+        config.textureCreationFailures = 1;
+        ScopedDirect3DConfig scoped(config);
+        EXPECT_EQ(CreateTextureSurface(dd.get(), desc, &t), DDERR_OUTOFVIDEOMEMORY);
+        EXPECT_EQ(t, nullptr);
+        ASSERT_EQ(CreateTextureSurface(dd.get(), desc, &t), DD_OK); // the counter is used up
+    }
+    TexturePtr texture(t);
+    DDSurfaceDesc locked;
+    ASSERT_EQ(texture->Lock(&locked, ddlock::kWait | ddlock::kReadOnly), DD_OK);
+    EXPECT_EQ(locked.pitch, 128);
+    EXPECT_EQ(locked.pixelFormat.alphaMask, 0xF000u);
+    EXPECT_EQ(texture->Lock(&locked, ddlock::kWait), DDERR_SURFACEBUSY);
+    EXPECT_EQ(texture->Unlock(), DD_OK);
+    EXPECT_EQ(texture->Unlock(), DDERR_NOTLOCKED);
+}
+
+// ---- pictures ----
+
+class Direct3DBlendTest : public Direct3DTest, public ::testing::WithParamInterface<BlendCase> {};
+
+// The capability test's four blend checks: each 64 x 64 texture drawn twice
+// over black; every pixel of the corner near the expected colour.
+TEST_P(Direct3DBlendTest, TwoTexturedDrawsOverBlackGiveTheExpectedColour)
+{
+    CheckBlend(GetParam());
+}
+
+const BlendCase kBlendCases[] = {
+    {"alpha", d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha, 0xFF0000FF, 0xFFFFFFFF, 0x80FF0000, 0xFFFFFFFF,
+     0x7F007F},
+    {"additive", d3dblend::kOne, d3dblend::kOne, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFFFFFFFF, 0x808080},
+    {"alpha-add", d3dblend::kSrcAlpha, d3dblend::kOne, 0xFF404040, 0xFFFFFFFF, 0x80808080, 0xFFFFFFFF, 0x808080},
+    {"alpha-modulated", d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha, 0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000,
+     0x80FFFFFF, 0x7F007F},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blends, Direct3DBlendTest, ::testing::ValuesIn(kBlendCases), [](const auto& info) {
+    std::string n = info.param.name;
+    std::replace(n.begin(), n.end(), '-', '_');
+    return n;
+});
+
+TEST_F(Direct3DTest, BrokenBlendingFailsTheAlphaCheck)
+{
+    Direct3DConfig config;
+    config.brokenBlend = true;
+    ScopedDirect3DConfig scoped(config);
+    SurfacePtr target = MakeTarget(64, 64);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(64, 64, TextureFormat::A8R8G8B8);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    FillTexture(*texture, [](int, int) { return 0x80FF0000u; });
+    DrawTextured(*device, texture.get(), 0, 0, 64, 64, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_GT(Distance2(target->PixelAt(5, 5), 0x7F0000), 768);
+}
+
+// Stripes of one pixel drawn with point filtering two pixels up and left:
+// texel centres land on pixel centres, so the columns stay crisp.
+TEST_F(Direct3DTest, PointFilteredStripesDrawnOffTheTargetStayCrisp)
+{
+    SurfacePtr target = MakeTarget(100, 100);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(64, 64, TextureFormat::A8R8G8B8);
+    FillTexture(*texture, [](int x, int) { return (x & 1) ? 0xFFFFFFFFu : 0xFF000000u; });
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    device->SetTextureStageState(0, d3dtss::kMagFilter, kFilterPoint);
+    device->SetTextureStageState(0, d3dtss::kMinFilter, kFilterPoint);
+    DrawTextured(*device, texture.get(), -2, -2, 64, 64, 0xFFFFFFFF);
+    device->EndScene();
+    for (int y = 0; y < 62; ++y)
+        for (int x = 0; x < 62; ++x)
+            ASSERT_EQ(Rgb(target->PixelAt(x, y)), (x & 1) ? 0xFFFFFFu : 0u) << x << "," << y;
+}
+
+TEST_F(Direct3DTest, UntexturedQuadsFansAndListsCoverExactlyTheirPixels)
+{
+    SurfacePtr target = MakeTarget(32, 32);
+    DevicePtr device = MakeDevice(target.get());
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    D3DTLVertex v[4];
+    Quad(v, 2, 3, 5, 4, 0xFFFF0000); // strip: x 2..6, y 3..6
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3D_OK);
+    // The same rectangle as a fan in outline order, at x 10..14.
+    D3DTLVertex fan[4] = {v[0], v[1], v[3], v[2]};
+    for (D3DTLVertex& f : fan) {
+        f.x += 8;
+        f.diffuse = 0xFF00FF00;
+    }
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleFan, kFvfTLVertex, fan, 4, 0), D3D_OK);
+    // And as a list of two triangles at y 20..23.
+    D3DTLVertex list[6] = {v[0], v[1], v[2], v[2], v[1], v[3]};
+    for (D3DTLVertex& l : list) {
+        l.y += 17;
+        l.diffuse = 0xFF0000FF;
+    }
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleList, kFvfTLVertex, list, 6, 0), D3D_OK);
+    device->EndScene();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint32_t want = 0;
+            if (y >= 3 && y < 7 && x >= 2 && x < 7)
+                want = 0xFF0000;
+            else if (y >= 3 && y < 7 && x >= 10 && x < 15)
+                want = 0x00FF00;
+            else if (y >= 20 && y < 24 && x >= 2 && x < 7)
+                want = 0x0000FF;
+            ASSERT_EQ(Rgb(target->PixelAt(x, y)), want) << x << "," << y;
+        }
+}
+
+TEST_F(Direct3DTest, LineStripsDrawTheirEndPixelOnceWithTheHalfPixelExtension)
+{
+    SurfacePtr target = MakeTarget(16, 16);
+    DevicePtr device = MakeDevice(target.get());
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    D3DTLVertex v[3];
+    v[0].x = 2, v[0].y = 5, v[0].diffuse = 0xFFFFFFFF;
+    v[1].x = 9, v[1].y = 5, v[1].diffuse = 0xFFFFFFFF;
+    v[2].x = 9.5f, v[2].y = 5.5f, v[2].diffuse = 0xFFFFFFFF;
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kLineStrip, kFvfTLVertex, v, 3, 0), D3D_OK);
+    // A line of no length still marks its pixel.
+    v[0].x = v[1].x = 12, v[0].y = v[1].y = 12;
+    v[2].x = 12.5f, v[2].y = 12.5f;
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kLineStrip, kFvfTLVertex, v, 3, 0), D3D_OK);
+    device->EndScene();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool on = (y == 5 && x >= 2 && x <= 9) || (x == 12 && y == 12);
+            ASSERT_EQ(Rgb(target->PixelAt(x, y)), on ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(Direct3DTest, ChangedTexelsAreUploadedAndCopiesKeepTheirOrderWithDraws)
+{
+    SurfacePtr target = MakeTarget(32, 32);
+    SurfacePtr source = Make(4, 4, FrameFormat::X8R8G8B8);
+    FillPixels(*source, [](int, int) { return 0x0000FFu; });
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(8, 8, TextureFormat::R5G6B5);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    FillTexture(*texture, [](int, int) { return 0xFFFF0000u; });
+    DrawTextured(*device, texture.get(), 0, 0, 8, 8, 0xFFFFFFFF);
+    // A 2D copy over part of the first draw, then a draw over part of it.
+    DDRect dst{4, 4, 8, 8};
+    ASSERT_EQ(target->Blt(&dst, source.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+    FillTexture(*texture, [](int, int) { return 0xFF00FF00u; });
+    DrawTextured(*device, texture.get(), 6, 6, 8, 8, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_EQ(Rgb(target->PixelAt(1, 1)), 0xFF0000u);
+    EXPECT_EQ(Rgb(target->PixelAt(4, 4)), 0x0000FFu);
+    EXPECT_EQ(Rgb(target->PixelAt(7, 7)), 0x00FF00u);
+    EXPECT_EQ(Rgb(target->PixelAt(13, 13)), 0x00FF00u);
+}
+
+TEST_F(Direct3DTest, SixteenBitTargetsAreDrawnInTheirOwnFormat)
+{
+    SurfacePtr target = MakeTarget(8, 8, FrameFormat::R5G6B5);
+    DevicePtr device = MakeDevice(target.get());
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+    device->EndScene();
+    EXPECT_EQ(target->PixelAt(3, 3), 0x001Fu);
+}
+
+TEST_F(Direct3DTest, InjectedFailuresAreReportedOnceEach)
+{
+    SurfacePtr target = MakeTarget(8, 8);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(8, 8, TextureFormat::A8R8G8B8);
+    Direct3DConfig config;
+    config.setTextureFailures = 1;
+    config.drawFailures = 1;
+    config.renderTargetFailures = 1;
+    ScopedDirect3DConfig scoped(config);
+    EXPECT_NE(device->SetRenderTarget(target.get(), 0), D3D_OK);
+    EXPECT_EQ(device->SetRenderTarget(target.get(), 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->SetTexture(0, texture.get()), DDERR_SURFACELOST);
+    EXPECT_EQ(device->SetTexture(0, texture.get()), D3D_OK);
+    D3DTLVertex v[4];
+    Quad(v, 0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, 0x144, v, 4, 0), D3DERR_INVALIDVERTEXTYPE);
+    device->EndScene();
+    EXPECT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(device->DrawCount(), 1u);
+}
+
+// A texture released on another thread hands its renderer copy to the
+// device, which frees it on its own thread; the device and its target live on.
+TEST_F(Direct3DTest, TexturesReleasedOnAnotherThreadAreFreedByTheDevice)
+{
+    SurfacePtr target = MakeTarget(8, 8);
+    DevicePtr device = MakeDevice(target.get());
+    D3DTexture* texture = MakeTexture(8, 8, TextureFormat::A8R8G8B8).release();
+    FillTexture(*texture, [](int, int) { return 0xFFFFFFFFu; });
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    DrawTextured(*device, texture, 0, 0, 8, 8, 0xFFFFFFFF);
+    device->EndScene();
+    std::thread([texture] { texture->Release(); }).join();
+    ASSERT_EQ(device->BeginScene(), D3D_OK); // frees the queued copy
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    device->EndScene();
+    EXPECT_EQ(Rgb(target->PixelAt(0, 0)), 0u);
+}
+
+// ---- the host's renderer ----
+
+HeadlessHostSettings WithDeviceRenderer()
+{
+    HeadlessHostSettings settings;
+    settings.deviceRenderer = true;
+    return settings;
+}
+
+class Direct3DHostRendererTest : public Direct3DTest {
+protected:
+    Direct3DHostRendererTest() : Direct3DTest(WithDeviceRenderer()) {}
+
+    // 3D draws, 2D copies and fills, writing locks and reads in between, in
+    // one order; gives the target's pixels at the end.
+    std::vector<uint32_t> DrawMixedScene()
+    {
+        SurfacePtr target = MakeTarget(48, 40);
+        SurfacePtr source = Make(6, 6, FrameFormat::X8R8G8B8);
+        FillPixels(*source, [](int x, int y) { return uint32_t(x * 40) << 16 | uint32_t(y * 40); });
+        DevicePtr device = MakeDevice(target.get());
+        TexturePtr texture = MakeTexture(16, 16, TextureFormat::A8R8G8B8);
+        FillTexture(*texture, [](int x, int y) { return uint32_t(x * 16) << 24 | 0xFF00u | uint32_t(y * 16); });
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(kClearTarget, 0xFF203040, 1.0f, 0);
+        Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+        DrawTextured(*device, texture.get(), 3, 2, 16, 16, 0xFFFFFFFF);
+        DDRect dst{10, 10, 16, 16};
+        EXPECT_EQ(target->Blt(&dst, source.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+        DrawTextured(*device, texture.get(), 12, 12, 16, 16, 0xC0FFFFFF);
+        EXPECT_NE(Rgb(target->PixelAt(14, 14)), 0u); // a read in the middle
+        DDBltFx fx;
+        fx.fillColor = 0x00FF0000;
+        DDRect fill{30, 5, 40, 9};
+        EXPECT_EQ(target->Blt(&fill, nullptr, nullptr, ddblt::kColorFill, &fx), DD_OK);
+        DDSurfaceDesc locked;
+        EXPECT_EQ(target->Lock(&locked, ddlock::kWait), DD_OK);
+        auto* row = static_cast<uint8_t*>(locked.surface) + size_t(locked.pitch) * 30;
+        for (int x = 0; x < 48; ++x)
+            std::memcpy(row + x * 4, "\x10\x80\xF0\x00", 4);
+        EXPECT_EQ(target->Unlock(), D3D_OK);
+        Blend(*device, d3dblend::kSrcAlpha, d3dblend::kOne);
+        DrawTextured(*device, texture.get(), 26, 24, 16, 16, 0xFFFFFFFF);
+        D3DTLVertex line[3];
+        line[0].x = 1, line[0].y = 36, line[0].diffuse = 0xFFFFFF00;
+        line[1].x = 40, line[1].y = 37, line[1].diffuse = 0xFFFFFF00;
+        line[2].x = 40.5f, line[2].y = 37.5f, line[2].diffuse = 0xFFFFFF00;
+        EXPECT_EQ(device->DrawPrimitive(d3dpt::kLineStrip, kFvfTLVertex, line, 3, 0), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x)
+                pixels.push_back(Rgb(target->PixelAt(x, y)));
+        return pixels;
+    }
+};
+
+TEST_F(Direct3DHostRendererTest, DevicesDrawWithTheHostsRendererUnlessConfiguredNotTo)
+{
+    SDL_Renderer* renderer = host.DeviceRenderer().renderer;
+    ASSERT_NE(renderer, nullptr);
+    for (bool memory : {false, true}) {
+        Direct3DConfig config;
+        config.memoryRenderer = memory;
+        ScopedDirect3DConfig scoped(config);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SurfacePtr target = MakeTarget(8, 8);
+        DevicePtr device = MakeDevice(target.get());
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(kClearTarget, 0xFF00FF00, 1.0f, 0);
+        EXPECT_EQ(SDL_GetRenderTarget(renderer) != nullptr, !memory);
+        device->EndScene();
+        EXPECT_EQ(Rgb(target->PixelAt(4, 4)), 0x00FF00u);
+    }
+}
+
+// Draws and CPU writes in any order come out as they do on the software
+// renderer drawing straight into the memory.
+TEST_F(Direct3DHostRendererTest, MixedDrawsCopiesAndLocksMatchTheMemoryRenderer)
+{
+    const std::vector<uint32_t> viaHost = DrawMixedScene();
+    Direct3DConfig config;
+    config.memoryRenderer = true;
+    ScopedDirect3DConfig scoped(config);
+    const std::vector<uint32_t> inMemory = DrawMixedScene();
+    ASSERT_EQ(viaHost.size(), inMemory.size());
+    for (size_t i = 0; i < viaHost.size(); ++i)
+        ASSERT_EQ(viaHost[i], inMemory[i]) << "pixel " << i % 48 << "," << i / 48;
+    EXPECT_EQ(viaHost[30 * 48 + 2], 0xF08010u); // the locked row
+    EXPECT_EQ(viaHost[6 * 48 + 35], 0xFF0000u); // the fill
+}
+
+TEST_F(Direct3DHostRendererTest, TheCapabilityChecksPassAndStripesStayCrisp)
+{
+    for (const BlendCase& c : kBlendCases)
+        CheckBlend(c);
+    SurfacePtr target = MakeTarget(100, 100);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(64, 64, TextureFormat::A8R8G8B8);
+    FillTexture(*texture, [](int x, int) { return (x & 1) ? 0xFFFFFFFFu : 0xFF000000u; });
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    DrawTextured(*device, texture.get(), -2, -2, 64, 64, 0xFFFFFFFF);
+    device->EndScene();
+    for (int y = 0; y < 62; ++y)
+        for (int x = 0; x < 62; ++x)
+            ASSERT_EQ(Rgb(target->PixelAt(x, y)), (x & 1) ? 0xFFFFFFu : 0u) << x << "," << y;
+}
+
+// A device left behind by its host's renderer fails its draws and goes
+// without touching what the renderer made.
+TEST_F(Direct3DHostRendererTest, ADeviceOutlivingTheHostsRendererFailsItsDraws)
+{
+    auto own = std::make_unique<HeadlessHost>(WithDeviceRenderer());
+    std::optional<ScopedCurrentHost> current;
+    current.emplace(own.get());
+    SurfacePtr target = MakeTarget(8, 8);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(8, 8, TextureFormat::A8R8G8B8);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+    DrawTextured(*device, texture.get(), 0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(Rgb(target->PixelAt(1, 1)), 0u); // the texture's transparent black, copied
+    current.reset();
+    own.reset();
+    EXPECT_EQ(device->Clear(kClearTarget, 0xFFFFFFFF, 1.0f, 0), DDERR_SURFACELOST);
+    device->EndScene();
+    EXPECT_EQ(Rgb(target->PixelAt(1, 1)), 0u);
+    device.reset();
+    texture.reset();
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "platform/system/Clock.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+TEST(Letterbox, TheFrameKeepsItsAspectAndIsCentred)
+{
+    struct Case {
+        int fw, fh, ow, oh;
+        PresentRect want;
+    } cases[] = {
+        {1024, 768, 1024, 768, {0, 0, 1024, 768}},
+        {1024, 768, 1280, 1024, {0, 32, 1280, 960}},
+        {1024, 768, 1920, 1080, {240, 0, 1440, 1080}},
+        {1024, 768, 1280, 800, {107, 0, 1066, 800}},
+        {160, 60, 320, 240, {0, 60, 320, 120}},
+        {10, 10, 0, 5, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PresentRect r = LetterboxRect(c.fw, c.fh, c.ow, c.oh);
+        EXPECT_EQ(r.x, c.want.x) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh;
+        EXPECT_EQ(r.y, c.want.y) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh;
+        EXPECT_EQ(r.width, c.want.width) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh;
+        EXPECT_EQ(r.height, c.want.height) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh;
+    }
+}
+
+TEST(FrameConversion, EveryFormatBecomesOpaqueRgbWithFullRangeChannels)
+{
+    struct Case {
+        FrameFormat format;
+        uint32_t value;
+        uint32_t want;
+    } cases[] = {
+        {FrameFormat::X8R8G8B8, 0x12345678, 0xFF345678},
+        {FrameFormat::R8G8B8, 0x345678, 0xFF345678},
+        {FrameFormat::R5G6B5, 0xFFFF, 0xFFFFFFFF},
+        {FrameFormat::R5G6B5, 0xF800, 0xFFFF0000},
+        {FrameFormat::R5G6B5, 0x0400, 0xFF008200},
+        {FrameFormat::R5G6B5, 0x0001, 0xFF000008},
+        {FrameFormat::X1R5G5B5, 0x7C00, 0xFFFF0000},
+        {FrameFormat::X1R5G5B5, 0x83E0, 0xFF00FF00}, // top bit ignored
+        {FrameFormat::X1R5G5B5, 0x0010, 0xFF000084},
+    };
+    for (const Case& c : cases) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &c.value, 4);
+        uint32_t out = 0;
+        ConvertRowToArgb(bytes, c.format, 1, &out);
+        EXPECT_EQ(out, c.want) << std::hex << c.value;
+    }
+}
+
+TEST(CurrentHost, IsInstalledForAScopeAndClearedWhenTheHostGoes)
+{
+    EXPECT_EQ(CurrentHost(), nullptr);
+    {
+        HeadlessHost a;
+        ScopedCurrentHost scope(&a);
+        EXPECT_EQ(CurrentHost(), &a);
+        {
+            HeadlessHost b;
+            ScopedCurrentHost inner(&b);
+            EXPECT_EQ(CurrentHost(), &b);
+        }
+        EXPECT_EQ(CurrentHost(), &a);
+    }
+    EXPECT_EQ(CurrentHost(), nullptr);
+    auto* dying = new HeadlessHost();
+    SetCurrentHost(dying);
+    delete dying;
+    EXPECT_EQ(CurrentHost(), nullptr);
+}
+
+struct CountingRequest : PresentRequest {
+    int runs = 0;
+    void PresentPending() override { ++runs; }
+};
+
+TEST(PresentRequests, RunOnTheMainThreadOnceEachAndSkipExpiredOnes)
+{
+    HeadlessHost host;
+    auto kept = std::make_shared<CountingRequest>();
+    auto dropped = std::make_shared<CountingRequest>();
+    bool otherThreadIsMain = true;
+    std::thread cursor([&] {
+        otherThreadIsMain = host.IsMainThread();
+        host.RequestPresent(kept);
+        host.RequestPresent(kept);
+        host.RequestPresent(dropped);
+    });
+    cursor.join();
+    EXPECT_FALSE(otherThreadIsMain);
+    EXPECT_TRUE(host.IsMainThread());
+    EXPECT_EQ(host.PresentRequestsSeen(), 2);
+    dropped.reset();
+    host.ServicePresentRequests();
+    EXPECT_EQ(kept->runs, 1);
+    EXPECT_FALSE(host.HasPresentRequests());
+}
+
+TEST(HeadlessHost, KeepsTheMostRecentFramesAndCountsThemAll)
+{
+    HeadlessHostSettings settings;
+    settings.keptFrames = 2;
+    HeadlessHost host(settings);
+    EXPECT_EQ(host.LastFrame().width, 0);
+    // A padded 16-bit frame: the pitch is honoured.
+    uint8_t pixels[3][8] = {};
+    for (int i = 0; i < 3; ++i) {
+        uint16_t v = uint16_t(0x001F << (i * 5)); // blue, then green bits, then red bits (555)
+        std::memcpy(&pixels[i][2], &v, 2);
+        FrameView frame{&pixels[i][0], 2, 2, 4, FrameFormat::X1R5G5B5};
+        ASSERT_TRUE(host.Present(frame));
+    }
+    EXPECT_EQ(host.PresentCount(), 3u);
+    std::vector<HeadlessFrame> frames = host.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].At(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(frames[1].At(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(frames[1].At(0, 1), 0xFF000000u);
+
+    host.FailNextPresents(1);
+    FrameView frame{&pixels[0][0], 2, 2, 4, FrameFormat::X1R5G5B5};
+    EXPECT_FALSE(host.Present(frame));
+    EXPECT_TRUE(host.Present(frame));
+    EXPECT_EQ(host.PresentCount(), 4u);
+    // The new frame went into the pixels of a dropped one; the kept ones
+    // are untouched.
+    frames = host.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].At(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(frames[1].At(1, 0), 0xFF0000FFu);
+    // A frame of another size after one of the old size.
+    const uint32_t wide[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(wide), 3, 2, 12, FrameFormat::X8R8G8B8}));
+    const HeadlessFrame last = host.LastFrame();
+    ASSERT_EQ(last.pixels.size(), 6u);
+    EXPECT_EQ(last.At(2, 1), 0xFF000006u);
+}
+
+TEST(HeadlessHost, AWaitingPresentMovesTheVirtualClockToTheNextRefresh)
+{
+    VirtualClock clock;
+    HeadlessHostSettings settings;
+    settings.presentWaitsForRefresh = true;
+    HeadlessHost host(settings);
+    uint32_t pixel = 0;
+    FrameView frame{reinterpret_cast<uint8_t*>(&pixel), 1, 1, 4, FrameFormat::X8R8G8B8};
+    const uint32_t boundaries[] = {17, 34, 50, 67};
+    for (uint32_t want : boundaries) {
+        ASSERT_TRUE(host.Present(frame));
+        EXPECT_EQ(TickCountMs(), want);
+    }
+    EXPECT_EQ(host.LastFrame().tick, 50u); // stamped when shown, before the wait
+}
+
+TEST(SleepToNextRefresh, BoundariesFollowTheRate)
+{
+    VirtualClock clock(0, 5000000); // starts at 5 ms of the counter
+    SleepToNextRefresh(75);
+    EXPECT_EQ(PerformanceCounter() / 1000000, 14);
+    SleepToNextRefresh(75);
+    EXPECT_EQ(PerformanceCounter() / 1000000, 27);
+    SleepToNextRefresh(0); // unknown: 60 Hz
+    EXPECT_EQ(PerformanceCounter() / 1000000, 34);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The SDL host in a real window: a private X server (Xvfb) is started on a
+// free display number, frames are presented, and the window's pixels are read
+// back from the X server with ImageMagick's import.
+#include "platform/host/SdlHost.h"
+
+#include "tests/support/XServerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using namespace testsupport;
+
+namespace {
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -3 || d > 3)
+            return false;
+    }
+    return true;
+}
+
+TEST(SdlHostX, PresentsFramesIntoARealWindowScaledAndLetterboxed)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
+    const TempDir& dir = x.Dir();
+
+    const std::string title = "KorvoSdlHostTest";
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Create(title, 320, 240, &error);
+    ASSERT_TRUE(host) << error;
+    int w = 0;
+    int h = 0;
+    host->GetClientSize(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    AdapterNames names = host->Adapter();
+    EXPECT_EQ(names.videoDriver, "x11");
+    EXPECT_FALSE(names.renderer.empty());
+
+    // 1. A 32-bit frame of the window's size shows pixel for pixel.
+    std::vector<uint32_t> frame(320 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            frame[size_t(y) * 320 + size_t(x)] = (x < 160 ? 0x00FF0000u : 0x000000FFu) | (y < 120 ? 0u : 0x0000FF00u);
+    FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), 320, 240, 320 * 4, FrameFormat::X8R8G8B8};
+    bool presented = true;
+    // Presented again until the window, once mapped, shows the frame.
+    auto show = [&](const FrameView& v) {
+        return [&host, &presented, v] {
+            presented = host->Present(v) && presented;
+            host->PumpEvents();
+        };
+    };
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+    } exact[] = {{0, 0, 0xFF0000}, {159, 119, 0xFF0000}, {160, 119, 0x0000FF}, {159, 120, 0xFFFF00},
+                 {160, 120, 0x00FFFF}, {319, 239, 0x00FFFF}};
+    Shot shot = GrabWindowWhen(dir, title, 320, 240, show(view), [&](const Shot& s) {
+        return std::all_of(std::begin(exact), std::end(exact),
+                           [&](const Probe& p) { return s.At(p.x, p.y) == p.rgb; });
+    });
+    ASSERT_TRUE(presented);
+    ASSERT_EQ(shot.width, 320) << "import could not read the window";
+    for (const Probe& p : exact)
+        EXPECT_EQ(shot.At(p.x, p.y), p.rgb) << p.x << "," << p.y;
+
+    // 2. A wider 16-bit frame is converted, doubled and shown between black
+    //    bars: 160 x 60 becomes 320 x 120 at y = 60.
+    std::vector<uint16_t> wide(160 * 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 160; ++x)
+            wide[size_t(y) * 160 + size_t(x)] = x < 80 ? 0xF800 : 0x07E0;
+    FrameView wideView{reinterpret_cast<const uint8_t*>(wide.data()), 160, 60, 160 * 2, FrameFormat::R5G6B5};
+    Probe boxed[] = {{150, 10, 0x000000}, {150, 58, 0x000000}, {150, 182, 0x000000}, {10, 230, 0x000000},
+                     {2, 62, 0xFF0000},   {100, 120, 0xFF0000}, {156, 177, 0xFF0000}, {164, 62, 0x00FF00},
+                     {300, 120, 0x00FF00}, {317, 177, 0x00FF00}};
+    shot = GrabWindowWhen(dir, title, 320, 240, show(wideView), [&](const Shot& s) {
+        return std::all_of(std::begin(boxed), std::end(boxed),
+                           [&](const Probe& p) { return Near(s.At(p.x, p.y), p.rgb); });
+    });
+    ASSERT_TRUE(presented);
+    ASSERT_EQ(shot.width, 320);
+    for (const Probe& p : boxed)
+        EXPECT_TRUE(Near(shot.At(p.x, p.y), p.rgb))
+            << p.x << "," << p.y << ": " << std::hex << shot.At(p.x, p.y) << " instead of " << p.rgb;
+
+    host.reset();
+}
+
+// An X server whose last client leaves resets itself and turns away whoever
+// connects meanwhile: a host made right after another one closed (a second
+// display start in one process) must still find the X server.
+TEST(SdlHostX, StartsOnX11AgainAfterAHostClosed)
+{
+    SdlXSession x(LastClientLeaves::Reset);
+    ASSERT_TRUE(x.Started()) << kNoXServer;
+    for (int start = 0; start < 4; ++start) {
+        std::string error;
+        std::unique_ptr<SdlHost> host = SdlHost::Create("KorvoRestartTest", 64, 48, &error);
+        ASSERT_TRUE(host) << "start " << start << ": " << error;
+        EXPECT_EQ(host->Adapter().videoDriver, "x11") << "start " << start;
+    }
+}
+
+} // namespace
