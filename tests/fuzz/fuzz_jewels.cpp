@@ -53,7 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     JewelsOnBoard jewels;
     const int counted = int(size % 7);
     jewels.Place(int(size % 5), counted, points, names, catalog);
-    Check(jewels.Kinds().size() == catalog.mTypes.size());
+    // Every name the catalog knows gives a kind, also where the file holds a
+    // section named like one of the names it does not hold.
+    std::size_t known = 0;
+    for (const std::string& name : names)
+        known += catalog.Find(name) != nullptr ? 1 : 0;
+    Check(jewels.Kinds().size() == known);
     Check(jewels.jewels.size() == (catalog.mTypes.empty() ? 0u : std::size_t(size % 5 + size % 7)));
     int countedSeen = 0;
     for (const JewelOnBoard& jewel : jewels.jewels) {
