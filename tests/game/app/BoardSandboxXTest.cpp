@@ -8,6 +8,7 @@
 #include "tests/support/GameAppTestSupport.h"
 #include "tests/game/board/layout/LayoutPlaySupport.h"
 #include "tests/game/board/layout/sandbox/SandboxBoard.h"
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -184,50 +185,6 @@ private:
     bool mStarted = false;
 };
 
-// The sandbox program on the private X server, with fresh home folders;
-// stopped when the test ends.
-class SandboxProcess {
-public:
-    SandboxProcess(const TempDir& dir, const std::string& display, const Game& game)
-        : mDir(dir), mDisplay(display), mProgram(KORVO_BOARD_SANDBOX, Options(dir, display, game), dir / "out.txt")
-    {
-    }
-
-    ChildProgram& Program() { return mProgram; }
-    std::string Output() const { return mProgram.Output(); }
-    // The newest window under the sandbox's title; "" when there is none.
-    std::string Window() const { return NewestWindow(mDisplay, mDir, std::string("^") + kTitle + "$"); }
-    bool Xdotool(const std::string& args) const { return testsupport::Xdotool(mDisplay, args); }
-    bool PressKeys(const std::string& window, const std::string& keys) const
-    {
-        return testsupport::PressKeys(mDisplay, window, keys);
-    }
-    Shot Grab() const
-    {
-        ScopedEnv display("DISPLAY", mDisplay);
-        return GrabWindow(mDir, kTitle, kWidth, kHeight);
-    }
-
-private:
-    static ChildProgram::Options Options(const TempDir& dir, const std::string& display, const Game& game)
-    {
-        std::filesystem::create_directory(dir / "run");
-        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ChildProgram::Options options;
-        options.args = {game.layout, std::to_string(kSeed), std::to_string(game.type)};
-        options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "XDG_DATA_HOME=" + (dir / "data"), "XDG_CONFIG_HOME=" + (dir / "config"),
-                               "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home")};
-        options.folder = "/";
-        return options;
-    }
-
-    const TempDir& mDir;
-    std::string mDisplay;
-    ChildProgram mProgram;
-};
-
 // The pointer out of the way: in the window's top left corner, far from any
 // tile, so that it hovers nothing. It stays in the window once there: each
 // time it left and came back the X server and SDL exchanged crossing events,
@@ -247,7 +204,7 @@ struct Expected {
 // Grabs the window until every region matches one of its pictures, or the
 // time-out passes; on failure writes the last grab's regions and the
 // pictures into the folder and says where.
-::testing::AssertionResult Shows(const SandboxProcess& sandbox, const std::vector<Expected>& expected,
+::testing::AssertionResult Shows(const SandboxWindow& sandbox, const std::vector<Expected>& expected,
                                  const std::filesystem::path& keep)
 {
     std::vector<Region> last;
@@ -310,7 +267,8 @@ TEST_P(BoardSandboxX, TheWindowShowsTheBoardAsDrawnOffScreenWhileItIsPlayed)
     TempDir dir;
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    SandboxProcess sandbox(dir, server.Display(), game);
+    SandboxWindow sandbox(dir, server.Display(), KORVO_BOARD_SANDBOX,
+                          {game.layout, std::to_string(kSeed), std::to_string(game.type)}, kTitle, kWidth, kHeight);
     ASSERT_TRUE(sandbox.Program().Started());
 
     // Meanwhile the same deal off screen, and what each step must show.

@@ -3,6 +3,7 @@
 // scene plays, says when the scene has ended, and then shows the background
 // alone again; a click plays the scene once more, and the window closes in
 // order.
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -39,64 +40,6 @@ size_t Differing(const Shot& a, const Shot& b)
     return count;
 }
 
-// The sandbox program on the private X server, with fresh home folders;
-// stopped when the test ends.
-class SandboxProcess {
-public:
-    SandboxProcess(const TempDir& dir, const std::string& display)
-        : mDir(dir), mDisplay(display), mProgram(KORVO_PARTICLE_SANDBOX, Options(dir, display), dir / "out.txt")
-    {
-    }
-
-    ChildProgram& Program() { return mProgram; }
-    std::string Output() const { return mProgram.Output(); }
-    // How many times the sandbox has written the text.
-    size_t Count(const std::string& text) const
-    {
-        const std::string out = mProgram.Output();
-        size_t n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
-            ++n;
-        return n;
-    }
-    std::string Window() const { return NewestWindow(mDisplay, mDir, std::string("^") + kTitle + "$"); }
-    bool Xdotool(const std::string& args) const { return testsupport::Xdotool(mDisplay, args); }
-    bool PressKeys(const std::string& window, const std::string& keys) const
-    {
-        return testsupport::PressKeys(mDisplay, window, keys);
-    }
-    // A grab of the window, waited for.
-    Shot Grab() const
-    {
-        ScopedEnv display("DISPLAY", mDisplay);
-        Shot shot;
-        WaitUntil([&] {
-            shot = GrabWindow(mDir, kTitle, kWidth, kHeight);
-            return shot.width != 0;
-        });
-        return shot;
-    }
-
-private:
-    static ChildProgram::Options Options(const TempDir& dir, const std::string& display)
-    {
-        std::filesystem::create_directory(dir / "run");
-        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ChildProgram::Options options;
-        options.args = {kScene};
-        options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "XDG_DATA_HOME=" + (dir / "data"), "XDG_CONFIG_HOME=" + (dir / "config"),
-                               "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home")};
-        options.folder = "/";
-        return options;
-    }
-
-    const TempDir& mDir;
-    std::string mDisplay;
-    ChildProgram mProgram;
-};
-
 TEST(ParticleSandboxX, AScenePlaysInTheWindowAndEnds)
 {
     if (!std::filesystem::exists(KORVO_PARTICLE_SANDBOX) ||
@@ -110,7 +53,7 @@ TEST(ParticleSandboxX, AScenePlaysInTheWindowAndEnds)
     TempDir dir;
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    SandboxProcess sandbox(dir, server.Display());
+    SandboxWindow sandbox(dir, server.Display(), KORVO_PARTICLE_SANDBOX, {kScene}, kTitle, kWidth, kHeight);
     ASSERT_TRUE(sandbox.Program().Started());
     ASSERT_TRUE(sandbox.Program().WaitToSay("ready")) << sandbox.Output();
     ASSERT_EQ(sandbox.Count("ready"), 1u) << sandbox.Output();
@@ -125,7 +68,7 @@ TEST(ParticleSandboxX, AScenePlaysInTheWindowAndEnds)
     // The first play ends by itself; then only the background is left.
     ASSERT_TRUE(WaitUntil([&] { return sandbox.Count("finished") >= 1; })) << sandbox.Output();
     EXPECT_EQ(sandbox.Count("finished particles/finishpuzzle.ini"), 1u) << sandbox.Output();
-    const Shot background = sandbox.Grab();
+    const Shot background = sandbox.WaitForGrab();
     ASSERT_NE(background.width, 0);
 
     // A click plays it again, at the pointer; paused at once (the space bar),
@@ -133,11 +76,11 @@ TEST(ParticleSandboxX, AScenePlaysInTheWindowAndEnds)
     ASSERT_TRUE(sandbox.Xdotool("mousemove --window " + window + " 512 384 click 1 mousemove 1279 1023"));
     ASSERT_TRUE(WaitUntil([&] { return sandbox.Count("playing") >= 2; })) << sandbox.Output();
     ASSERT_TRUE(sandbox.Xdotool("key --window " + window + " space"));
-    EXPECT_TRUE(WaitUntil([&] { return Differing(sandbox.Grab(), background) > kParticlePixels; }))
+    EXPECT_TRUE(WaitUntil([&] { return Differing(sandbox.WaitForGrab(), background) > kParticlePixels; }))
         << "no particles to be seen while the scene plays";
     ASSERT_TRUE(sandbox.Xdotool("key --window " + window + " space"));
     ASSERT_TRUE(WaitUntil([&] { return sandbox.Count("finished") >= 2; })) << sandbox.Output();
-    EXPECT_TRUE(WaitUntil([&] { return Differing(sandbox.Grab(), background) < 10; }))
+    EXPECT_TRUE(WaitUntil([&] { return Differing(sandbox.WaitForGrab(), background) < 10; }))
         << "the ended scene left something behind";
 
     ASSERT_TRUE(sandbox.PressKeys(window, "alt+F4"));
