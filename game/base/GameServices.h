@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace Korvo {
+class DialogListener;
+}
+
 // The two ways to play: the story campaign, or the levels one by one.
 enum class GameMode {
     Simple = 0,
@@ -47,6 +51,19 @@ public:
     // names (game/ui/ScreenSwitch.h); it runs over the following updates.
     // False when the code's screen does not exist: the current one stays.
     virtual bool SwitchScreen(int code) = 0;
+
+    // The player dialogs. ShowNewUserDialog opens the name dialog (dialog
+    // kUserNameDialogId) and tells listener of its buttons; flag stays in the
+    // dialog for its opener to read back. ShowMessageBox asks the question of
+    // message box `kind` and waits for the answer: true for OK. Until the
+    // message boxes exist every question is answered "no".
+    static constexpr int kUserNameDialogId = 101;
+    virtual void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) = 0;
+    virtual bool ShowMessageBox(int kind)
+    {
+        (void)kind;
+        return false;
+    }
 };
 
 // The registered application; null while there is none (tools, and tests

@@ -6,7 +6,9 @@
 
 #include "game/base/GameServices.h"
 
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -27,6 +29,26 @@ public:
         mSwitches.push_back(code);
         return mSwitchAccepted;
     }
+
+    // The name dialogs asked for (listener, flag), and the message boxes
+    // asked, each answered from mAnswers in turn (no once they run out).
+    void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override
+    {
+        mNameDialogs.emplace_back(listener, flag);
+    }
+    bool ShowMessageBox(int kind) override
+    {
+        mMessageBoxes.push_back(kind);
+        if (mAnswers.empty())
+            return false;
+        const bool answer = mAnswers.front();
+        mAnswers.pop_front();
+        return answer;
+    }
+
+    std::vector<std::pair<Korvo::DialogListener*, int>> mNameDialogs;
+    std::vector<int> mMessageBoxes;
+    std::deque<bool> mAnswers;
 
     GameMode mMode = GameMode::Adventure;
     int mOpenTip = kNoTip;
