@@ -210,12 +210,22 @@ public:
         // Every particle scene the game opens, each one small emitter.
         for (const std::string& scene : datalint::GameSceneNames())
             testsupport::WriteFile(mDir / scene, "[Item1]\r\nImage=images/pic\r\nNUMBER=0,1\r\nALPHA=0,255\r\n");
+        // The high-score table's flat particle file.
+        testsupport::WriteFile(mDir / "particles/highscores.ini", "[Default]\r\nnEmission=10\r\n");
         // The screens' style file and UI files, a picture named in another case.
         testsupport::WriteFile(mDir / "ui/interf.txt", "[Btn]\r\nType=Button\r\nImage=images/pic.png\r\n");
         testsupport::WriteFile(mDir / "ui/title.txt",
                                "[Back]\r\nType=Image\r\nImage=Images/PIC.png\r\n[Continue]\r\nType=Button\r\n"
                                "Description=Btn\r\nCaption=Loading\r\n[Slider]\r\nType=Point\r\n");
         testsupport::WriteFile(mDir / "ui/logos.txt", "[Main]\r\n");
+        // The players' dialogs and the high-score table, each with the elements it looks up.
+        testsupport::WriteFile(mDir / "ui/NewUser.txt", "[Edit]\r\nType=Edit\r\n[Ok]\r\nType=DialogButton\r\n"
+                                                       "[Cancel]\r\nType=DialogButton\r\n");
+        testsupport::WriteFile(mDir / "ui/ChangeUser.txt",
+                               "[Delete]\r\nType=DialogButton\r\n[Select]\r\nType=DialogButton\r\n"
+                               "[Cancel]\r\nType=DialogButton\r\n[LBPos]\r\nType=Point\r\n[LBSize]\r\nType=Point\r\n");
+        testsupport::WriteFile(mDir / "ui/HighScores.txt", "[Back]\r\nType=Button\r\n[Reset]\r\nType=Button\r\n"
+                                                          "[CaptionPos]\r\nType=Point\r\n[ListColor]\r\nType=Point\r\n");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

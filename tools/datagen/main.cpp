@@ -15,6 +15,7 @@
 #include "tools/datagen/Art.h"
 #include "tools/datagen/ArtParticles.h"
 #include "tools/datagen/ArtBranding.h"
+#include "tools/datagen/ArtHighScores.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/Sound.h"
@@ -207,7 +208,8 @@ int main(int argc, char** argv)
             return MakeSheet(sheet, dejavu) ? 0 : 1;
         if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
             !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::ParticleImages()) ||
-            !MakeImages(out, datagen::BrandingImages(dejavu.string())) || !MakeSounds(out) ||
+            !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
+            !MakeImages(out, datagen::HighScoresImages()) || !MakeSounds(out) ||
             !MakeFonts(out, dejavu))
             return 1;
     } catch (const std::exception& e) {

@@ -34,6 +34,10 @@ constexpr const char* kGameScenes[] = {
     "particles/greatyellow.ini",      "particles/levelcomplete.ini",
 };
 
+// The flat particle files the game opens: one emitter in the section
+// "Default" (the high-score table's sparkles).
+constexpr const char* kFlatParticleFiles[] = {"particles/highscores.ini"};
+
 bool Holds(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
 
 int ItemCount(const std::string& text)
@@ -220,6 +224,13 @@ void CheckParticleScenes(const std::string& programDir, Report& report)
     for (const std::string& rel : GameSceneNames())
         if (Resolve(programDir, rel).empty())
             report.Error(rel, 0, "not found (the game opens this scene)");
+    for (const char* rel : kFlatParticleFiles) {
+        IniText file;
+        if (Resolve(programDir, rel).empty() || !file.Load(programDir, rel))
+            report.Error(rel, 0, "not found (the game opens these particles)");
+        else if (!file.ini.HasSection("Default"))
+            report.Error(rel, 1, "has no section Default: no particles show");
+    }
     for (const std::string& rel : FilesUnder(programDir, kFolder))
         if (Extension(rel) == ".ini")
             CheckParticleScene(programDir, rel, report);

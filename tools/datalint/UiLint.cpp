@@ -34,6 +34,16 @@ const std::vector<ScreenFile>& ScreenFiles()
     static const std::vector<ScreenFile> files = {
         {"ui/title.txt", {{"Continue", Need::Widget}, {"Slider", Need::Point}}},
         {"ui/logos.txt", {}},
+        // The players' dialogs and the high-score table.
+        {"ui/newuser.txt", {{"Edit", Need::Widget}, {"Ok", Need::Widget}, {"Cancel", Need::Widget}}},
+        {"ui/changeuser.txt",
+         {{"Delete", Need::Widget},
+          {"Select", Need::Widget},
+          {"Cancel", Need::Widget},
+          {"LBPos", Need::Point},
+          {"LBSize", Need::Point}}},
+        {"ui/highscores.txt",
+         {{"Back", Need::Widget}, {"Reset", Need::Widget}, {"CaptionPos", Need::Point}, {"ListColor", Need::Point}}},
     };
     return files;
 }
