@@ -14,6 +14,8 @@
 #include "game/screens/LogosScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
+#include "game/ui/dialogs/HighScoresDialog.h"
+#include "game/ui/dialogs/UserNameDialog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -31,6 +33,8 @@
 #include "raster/TriRasterizer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace Korvo;
 
@@ -54,6 +58,26 @@ Stg_t* OpenFolderStorage(const std::string& path)
         return nullptr;
     return new FileStg_t(nullptr, path, false);
 }
+
+// The first player, from the name dialog the developer's switch opens: made,
+// saved at once so that its file is there, and the dialog closed.
+class FirstPlayerPrompt : public DialogListener {
+public:
+    void DialogButtonDepress(int dialogId, int result) override
+    {
+        ProfileManager& profiles = ProfileManager::Instance();
+        const UserNameDialog* dialog = OpenUserNameDialog();
+        const std::u16string name = dialog != nullptr ? dialog->GetName() : std::u16string();
+        if (dialogId == GameServices::kUserNameDialogId && result == UserNameDialog::kOkButton && !name.empty() &&
+            !profiles.FindUserByName(name)) {
+            AddNewPlayer(profiles, name);
+            profiles.SaveCurrentUser();
+            platform::OutputDebugText("Players: " + WStringToString(name) + " created\n");
+        }
+        if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->KillDialog(dialogId);
+    }
+};
 
 } // namespace
 
@@ -127,6 +151,10 @@ GameApp::~GameApp()
         mLoadingThread.join();
 
     mScreenSwitch.reset();
+    if (mHighScoresScreen != nullptr && mHighScoresScreen->mParent != nullptr)
+        mHighScoresScreen->mParent->RemoveWidget(mHighScoresScreen);
+    delete mHighScoresScreen;
+    mHighScoresScreen = nullptr;
     if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
         mLogosScreen->mParent->RemoveWidget(mLogosScreen);
     delete mLogosScreen;
@@ -371,7 +399,13 @@ void GameApp::ResolveSpriteImages()
 }
 void GameApp::ResolveJewelImages() { Record("jewel images"); }
 void GameApp::LoadRooms() { Record("rooms"); }
-void GameApp::CreateScreens() { Record("screens"); }
+void GameApp::CreateScreens()
+{
+    mHighScoresScreen = new HighScoresDialog(ScoreTable::Instance(), -1);
+    if (mScreenSwitch != nullptr)
+        mScreenSwitch->SetScreen(ScreenRole::HighScores, mHighScoresScreen);
+    Record("screens");
+}
 void GameApp::ResolveClothesImages() { Record("clothes images"); }
 void GameApp::SaveOnExit()
 {
@@ -393,6 +427,17 @@ void GameApp::TellTitleLoadingDone()
     Record("title told");
     if (mTitleScreen != nullptr)
         mTitleScreen->OnLoadingDone();
+    if (AsksFirstPlayer() && ProfileManager::Instance().GetUserCount() == 0 && mWidgetManager != nullptr) {
+        mFirstPlayerPrompt = std::make_unique<FirstPlayerPrompt>();
+        ShowNewUserDialog(mFirstPlayerPrompt.get(), 0);
+        platform::OutputDebugText("Players: name dialog open\n");
+    }
+}
+
+bool GameApp::AsksFirstPlayer()
+{
+    const char* value = std::getenv("KORVO_ASK_FIRST_PLAYER");
+    return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
 bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)
@@ -552,6 +597,16 @@ void GameApp::TellSaveFailed(const std::string& fileName)
         return;
     DoDialog(kSaveFailedDialogId, false, GetText("Warning"), GetText("SaveFailed"), GetText("Ok"),
              Dialog::BUTTONS_FOOTER);
+}
+
+void GameApp::ShowNewUserDialog(DialogListener* listener, int flag)
+{
+    auto* dialog = new UserNameDialog("UI/NewUser.txt");
+    dialog->mDialogListener = listener;
+    dialog->mFlag = flag;
+    // Registering it replaces a name dialog still open (and deletes that
+    // one after the current update).
+    AddDialogWidget(dialog);
 }
 
 bool GameApp::SwitchScreen(int code)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class Stg_t;
+class HighScoresDialog;
 class LogosScreen;
 class ScreenSwitch;
 class StageList;
@@ -75,6 +76,13 @@ public:
     // screen is not built leaves the current screen and says so on the debug
     // output.
     bool SwitchScreen(int code) override;
+    // The name dialog from "UI/NewUser.txt", its buttons told to listener,
+    // the flag kept in it; registered as dialog kUserNameDialogId.
+    void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override;
+    // The developer's switch that asks a first player's name once loading is
+    // done, while the main menu that asks it is not there: the environment
+    // variable KORVO_ASK_FIRST_PLAYER set to 1.
+    static bool AsksFirstPlayer();
     // The game's sounds by name (game/base/GameSound.h).
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
     // The adventure's stages in adventure mode, else the simple mode's.
@@ -96,6 +104,9 @@ public:
     // The splash logos, shown first; they hand over at their end.
     LogosScreen* mLogosScreen = nullptr;
     TitleScreen* mTitleScreen = nullptr;
+    // The high scores as a screen (the pop-up at the end of a game is the
+    // board's own).
+    HighScoresDialog* mHighScoresScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update
@@ -140,6 +151,9 @@ private:
     std::vector<std::string> mRecord;
     bool mSoundRunning = false;
     bool mSavingOnExit = false;
+    // Creates the first player from the name dialog opened by the
+    // developer's switch.
+    std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
 };
 
 // The one application object, from the start of its constructor to the end
