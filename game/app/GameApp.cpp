@@ -16,6 +16,7 @@
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -621,4 +622,9 @@ int GameApp::GetOpenTipId()
         return kNoTip;
     TipWindow* tip = dynamic_cast<TipWindow*>(dialog);
     return tip != nullptr ? tip->GetTipId() : kNoTip;
+}
+
+void GameApp::CloseTipWindow(bool keepYoungTip)
+{
+    CloseOpenTip(*this, keepYoungTip);
 }

@@ -67,6 +67,8 @@ public:
     GameMode GetGameMode() const override { return mGameMode; }
     void SetGameMode(GameMode mode) override { mGameMode = mode; }
     int GetOpenTipId() override;
+    // The open tip (game/ui/dialogs/TipWidget.h).
+    void CloseTipWindow(bool keepYoungTip) override;
     // A line on standard error, and a message for the player while the game
     // runs.
     void TellSaveFailed(const std::string& fileName) override;

@@ -41,6 +41,9 @@ public:
 
     // The tip id of the open tip window, kNoTip when none is open.
     virtual int GetOpenTipId() = 0;
+    // Closes the open tip window and marks its tip seen for the current
+    // player; with keepYoungTip a tip shown for 500 updates or fewer stays.
+    virtual void CloseTipWindow(bool keepYoungTip) = 0;
 
     // A save of the player's progress or of the score table failed: the file
     // named keeps what it held before. The player's files call it at most

@@ -23,6 +23,7 @@ public:
     GameMode GetGameMode() const override { return mMode; }
     void SetGameMode(GameMode mode) override { mMode = mode; }
     int GetOpenTipId() override { return mOpenTip; }
+    void CloseTipWindow(bool keepYoungTip) override { mTipCloses.push_back(keepYoungTip); }
     void TellSaveFailed(const std::string& fileName) override { mFailedSaves.push_back(fileName); }
     bool SwitchScreen(int code) override
     {
@@ -52,6 +53,7 @@ public:
 
     GameMode mMode = GameMode::Adventure;
     int mOpenTip = kNoTip;
+    std::vector<bool> mTipCloses;
     std::vector<std::string> mFailedSaves;
     std::vector<int> mSwitches;
     bool mSwitchAccepted = true;

@@ -1,0 +1,91 @@
+// Tips: a small text window with an OK button and, usually, an arrow that
+// points at the thing it explains. Tips teach the mini-games' rules and a
+// few board features the first time a player meets them; each has an id
+// 0 to 21 and the player's progress record keeps one seen flag per id, so a
+// tip shows once per player and mode unless its caller forces it.
+//
+// The open tip is the dialog registered under GameServices::kTipDialogId;
+// the application closes it (CloseOpenTip), which also marks it seen.
+#pragma once
+
+#include "core/Transform2D.h"
+#include "framework/widgets/Dialog.h"
+#include "game/base/GameServices.h"
+#include "game/ui/UIDescription.h"
+#include "graphics/Rect.h"
+
+#include <string>
+
+namespace Korvo {
+class KorvoAppBase;
+}
+
+// The number of tip ids (0 .. kTipIdCount - 1).
+inline constexpr int kTipIdCount = 22;
+
+// The text-table key of a tip id; "" for the board's own first-time pop-ups
+// (15 to 18) and for any id that is not a tip.
+const char* GetTipKey(int id);
+
+class TipWidget : public Korvo::Dialog, public TipWindow {
+public:
+    static constexpr int kDialogId = GameServices::kTipDialogId;
+    static constexpr int kAutoWidth = 350;
+    static constexpr int kAutoBorder = 40;
+
+    // A window sized to its text: 350 wide, as high as the text and the OK
+    // button need, with the arrow and the "tipwindow" sound.
+    explicit TipWidget(const std::u16string& text);
+    // A window of the given size without borders (the speech bubble of the
+    // story pop-up, which draws the text itself).
+    TipWidget(const std::u16string& text, int width, int height);
+    ~TipWidget() override;
+
+    int GetTipId() const override { return mTipId; }
+
+    // Places the window beside the target point, on the side of the screen
+    // with more room, the arrow's tip near the point; without the arrow the
+    // window's top-left goes to the point. Plays "tipwindow" when asked to.
+    void PlaceNear(int x, int y);
+
+    // An auto-sized window keeps its size and centres the OK button along its
+    // bottom; a fixed one takes the rectangle.
+    void Resize(int x, int y, int width, int height) override;
+    void Move(int x, int y) override;
+    void Update() override;
+    void Draw(Korvo::Graphics* g) override;
+    // Any button but -1 sets the result and tells the listener.
+    void ButtonDepress(int id) override;
+
+    UIDescription mUI;            // "ui/tip.txt"
+    Korvo::Widget* mOkButton = nullptr;
+    int mArrowOffset = 80;        // the arrow's distance from the window's side
+    bool mWithArrow = true;
+    int mTipId = GameServices::kNoTip;
+    bool mPlaySound = true;
+    bool mAutoSize = true;
+    int mShownUpdates = 0;
+    Korvo::Point mArrowPos;       // relative to the window
+    Korvo::Transform2D mArrowTransform;
+    // IMAGE_TIP_ARROW when the window is made (not owned; may be null).
+    Korvo::Image* mArrowImage = nullptr;
+    // How the arrow was mirrored by the last placement.
+    bool mArrowMirroredX = false;
+    bool mArrowMirroredY = false;
+
+private:
+    void Build();
+    int AutoHeight();
+};
+
+// Shows the tip of that id unless the current player has seen it (force
+// shows it anyway, the seen flag unchanged): a new auto-sized window with
+// the tip's text, reporting to host, placed near (x, y), registered under
+// the tip dialog id (replacing a tip still open). Ids outside 0 to 21 (from
+// a stage file, say) show nothing. The new window, or null.
+TipWidget* ShowTip(Korvo::DialogListener* host, int id, int x, int y, bool force, bool withArrow);
+
+// Closes the open tip of the application: with keepYoungTip, a tip shown
+// for 500 updates or fewer stays. A closed tip is marked seen for the
+// current player (when there is one).
+void CloseOpenTip(Korvo::KorvoAppBase& app, bool keepYoungTip);

@@ -1,0 +1,212 @@
+// Tips: the key table, the window's placement beside its target in each
+// quarter of the screen, who sees a tip (seen, forced, ids that are no
+// tips), and the application closing a tip once it is old enough.
+#include "game/ui/dialogs/TipWidget.h"
+
+#include "game/profile/ProfileManager.h"
+#include "graphics/MemoryImage.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace KorvoTest;
+
+class RecordingListener : public DialogListener {
+public:
+    void DialogButtonPress(int, int) override {}
+    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
+    std::vector<std::pair<int, int>> mHeard;
+};
+
+// A running application on a 1024 x 768 screen, a current player, and the
+// tip's UI file with its OK button.
+struct TipFixture : ::testing::Test, uitest::RunningApp {
+    TipFixture()
+    {
+        app.mWidth = 1024;
+        app.mHeight = 768;
+        Write("ui/tip.txt", "[Main]\nID=1024\n[Ok]\nType=Button\nID=1\nPosition=0,0,80,30\n"
+                            "[TextColor]\nType=Point\nX=0x203040\n");
+        ProfileManager::DestroyInstance();
+        ProfileManager::Instance().AddUser(std::make_unique<UserProfile>(u"Ann"));
+    }
+    ~TipFixture() override
+    {
+        app.KillDialog(TipWidget::kDialogId);
+        ProfileManager::DestroyInstance();
+    }
+    ProgressRecord& Progress() { return *ProfileManager::Instance().GetProgress(); }
+
+    testsupport::FakeGameServices services;
+};
+
+using Tip = TipFixture;
+
+TEST(TipKeys, EveryIdHasItsKeyAndTheBoardsOwnHaveNone)
+{
+    EXPECT_STREQ(GetTipKey(0), "TipGreatTree1");
+    EXPECT_STREQ(GetTipKey(4), "TipPuzzl15eWrongSwap");
+    EXPECT_STREQ(GetTipKey(14), "TipGameTypeTumb");
+    for (int id : {15, 16, 17, 18, 22, -1, 100})
+        EXPECT_STREQ(GetTipKey(id), "") << id;
+    EXPECT_STREQ(GetTipKey(19), "TipPerls");
+    EXPECT_STREQ(GetTipKey(21), "TipHint");
+}
+
+TEST_F(Tip, AnAutoSizedWindowIs350WideWithItsButtonCentredAtTheBottom)
+{
+    TipWidget tip(u"Click two free tiles that match.");
+    EXPECT_EQ(tip.mWidth, 350);
+    ASSERT_NE(tip.mOkButton, nullptr);
+    EXPECT_EQ(tip.mContentInsets.mTop, 40);
+    EXPECT_EQ(tip.mHeight, tip.GetPreferredHeight(350) + 30 + 40);
+    EXPECT_EQ(tip.mOkButton->mX, (350 - 80) / 2);
+    EXPECT_EQ(tip.mOkButton->mY, tip.mHeight - 30 - 40);
+    EXPECT_EQ(tip.GetColor(Dialog::COLOR_LINES).ToInt(), Color(0x20, 0x30, 0x40, 0xFF).ToInt());
+    // A move keeps the size.
+    tip.Move(10, 20);
+    EXPECT_EQ(std::make_pair(tip.mX, tip.mWidth), std::make_pair(10, 350));
+
+    TipWidget bubble(u"Hello", 200, 120);
+    EXPECT_FALSE(bubble.mAutoSize);
+    EXPECT_EQ(bubble.mContentInsets.mLeft, 0);
+    EXPECT_EQ(std::make_pair(bubble.mWidth, bubble.mHeight), std::make_pair(200, 120));
+}
+
+TEST_F(Tip, PlaceNearPutsTheWindowOnTheSideWithRoomAndMirrorsTheArrow)
+{
+    MemoryImage arrow;
+    arrow.Create(40, 48);
+    struct Case {
+        int x, y;
+        int left, top;         // the window's top-left
+        int arrowX, arrowY;    // relative to the window
+        bool mirrorX, mirrorY; // the arrow's mirroring
+    };
+    // w = 350; h is the window's height, filled in below.
+    TipWidget probe(u"A tip");
+    const int h = probe.mHeight;
+    const Case cases[] = {
+        {900, 700, 900 + 80 - 350, 700 - 48 - h, 350 - 80 - 40, h - 25, true, false},  // right, lower
+        {900, 100, 900 + 80 - 350, 100 + 48, 350 - 80 - 40, -23, true, true},         // right, upper
+        {100, 700, 100 - 80, 700 - 48 - h, 80, h - 25, false, false},                  // left, lower
+        {100, 100, 100 - 80, 100 + 48, 80, -23, false, true},                          // left, upper
+        {512, 384, 512 - 80, 384 + 48, 80, -23, false, true}, // the centre counts as left and upper
+        {513, 385, 513 + 80 - 350, 385 - 48 - h, 350 - 80 - 40, h - 25, true, false},
+    };
+    for (const Case& c : cases) {
+        TipWidget tip(u"A tip");
+        tip.mArrowImage = &arrow;
+        tip.mPlaySound = false;
+        tip.PlaceNear(c.x, c.y);
+        const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(std::make_pair(tip.mX, tip.mY), std::make_pair(c.left, c.top)) << at;
+        EXPECT_EQ(std::make_pair(tip.mArrowPos.mX, tip.mArrowPos.mY), std::make_pair(c.arrowX, c.arrowY)) << at;
+        EXPECT_EQ(tip.mArrowMirroredX, c.mirrorX) << at;
+        EXPECT_EQ(tip.mArrowMirroredY, c.mirrorY) << at;
+        // The arrow's centre is where the transform puts the picture's centre.
+        Transform2D transform = tip.mArrowTransform;
+        const Matrix3& m = transform.GetMatrix();
+        EXPECT_FLOAT_EQ(m.m[0][2], float(c.arrowX) + 20.0f) << at;
+        EXPECT_FLOAT_EQ(m.m[1][2], float(c.arrowY) + 24.0f) << at;
+        EXPECT_FLOAT_EQ(m.m[0][0], c.mirrorX ? -1.0f : 1.0f) << at;
+        EXPECT_FLOAT_EQ(m.m[1][1], c.mirrorY ? -1.0f : 1.0f) << at;
+    }
+    // Without the arrow the window's corner goes to the point.
+    TipWidget plain(u"A tip");
+    plain.mWithArrow = false;
+    plain.PlaceNear(900, 700);
+    EXPECT_EQ(std::make_pair(plain.mX, plain.mY), std::make_pair(900, 700));
+}
+
+TEST_F(Tip, ASeenTipShowsOnlyWhenForcedAndForcingLeavesTheSeenFlag)
+{
+    RecordingListener host;
+    TipWidget* shown = ShowTip(&host, 3, 100, 100, false, true);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), shown);
+    EXPECT_EQ(shown->GetTipId(), 3);
+    EXPECT_EQ(shown->mDialogListener, &host);
+    EXPECT_EQ(shown->mDialogLines, u"TipPuzzle15"); // no text table here: the key itself
+    EXPECT_FALSE(Progress().tipSeen[3]);
+
+    Progress().tipSeen[5] = true;
+    EXPECT_EQ(ShowTip(&host, 5, 100, 100, false, true), nullptr);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), shown); // the open one stays
+    TipWidget* forced = ShowTip(&host, 5, 100, 100, true, false);
+    ASSERT_NE(forced, nullptr);
+    EXPECT_FALSE(forced->mWithArrow);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), forced); // it replaced the open one
+    EXPECT_TRUE(Progress().tipSeen[5]);
+
+    // The board's own first-time pop-ups have no text.
+    TipWidget* board = ShowTip(&host, 16, 100, 100, false, true);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->mDialogLines, u"");
+}
+
+TEST_F(Tip, IdsThatAreNoTipsShowNothingEvenWhenForced)
+{
+    for (int id : {-1, 22, 23, 1000}) {
+        EXPECT_EQ(ShowTip(nullptr, id, 100, 100, true, true), nullptr) << id;
+        EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr) << id;
+    }
+}
+
+TEST_F(Tip, AButtonSetsTheResultAndTellsTheListenerUnlessItIsNone)
+{
+    RecordingListener host;
+    TipWidget tip(u"A tip");
+    tip.mDialogListener = &host;
+    tip.ButtonDepress(-1);
+    EXPECT_TRUE(host.mHeard.empty());
+    EXPECT_EQ(tip.mResult, Dialog::NO_RESULT);
+    tip.ButtonDepress(1);
+    EXPECT_EQ(tip.mResult, 1);
+    EXPECT_EQ(host.mHeard, (std::vector<std::pair<int, int>>{{1024, 1}}));
+}
+
+TEST_F(Tip, ClosingKeepsATipShown500UpdatesOrFewerWhenAskedAndMarksItSeen)
+{
+    TipWidget* tip = ShowTip(nullptr, 9, 100, 100, false, true);
+    ASSERT_NE(tip, nullptr);
+    for (int i = 0; i < 500; ++i)
+        tip->Update();
+    EXPECT_EQ(tip->mShownUpdates, 500);
+    CloseOpenTip(app, true);
+    ASSERT_EQ(app.GetDialog(TipWidget::kDialogId), tip);
+    EXPECT_FALSE(Progress().tipSeen[9]);
+    tip->Update(); // 501
+    CloseOpenTip(app, true);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr);
+    EXPECT_TRUE(Progress().tipSeen[9]);
+
+    // Without the flag even a new tip closes.
+    ASSERT_NE(ShowTip(nullptr, 10, 100, 100, false, true), nullptr);
+    CloseOpenTip(app, false);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr);
+    EXPECT_TRUE(Progress().tipSeen[10]);
+
+    // Nothing open: nothing happens.
+    CloseOpenTip(app, false);
+}
+
+TEST_F(Tip, ATipClosedWithoutAPlayerIsNotMarked)
+{
+    ASSERT_NE(ShowTip(nullptr, 11, 100, 100, true, true), nullptr);
+    ProfileManager::Instance().SetCurrentUser(-1);
+    CloseOpenTip(app, false);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr);
+    ProfileManager::Instance().SetCurrentUser(0);
+    EXPECT_FALSE(Progress().tipSeen[11]);
+}
+
+} // namespace
