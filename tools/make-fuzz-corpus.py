@@ -582,8 +582,34 @@ def ui():
     }
 
 
+def pagedpopup():
+    return {
+        "plain-items": "[Main]\r\nPagesCount=2\r\nX=40\r\nY=300\r\n[Page0]\r\n"
+                       "Text0=100,200,300,40,Hello,FF0000,0\r\nText1=1,2,3,4,Short,0xFF00FF00,0,20,10,0,FONT_DEFAULT\r\n"
+                       "Image0=5,6,images/none\r\n[Page1]\r\nText0=50,60,200,40,Bye,0,0\r\n",
+        "rectangles": "[Main]\r\nPagesCount=1\r\nRect0=270,420,300,60\r\nRect1=560,200,300\r\n[Page0]\r\n"
+                      "Text0=0,DlgPond1,0x3A2A20,0,380,120\r\nText1=1,DlgPond2,0x1B5443,0,540,140,0,FONT_NUMBERS\r\n",
+        "broken-items": "[Main]\r\nPagesCount=3\r\nRect0=1,2,3,4\r\n[Page0]\r\nText0=5,Key,0,0\r\n"
+                        "Text1=-1,Key,0,0\r\nText2=0,Key\r\nText3=0,Key,0,0,-5\r\n[Page2]\r\nImage0=1\r\n",
+        "huge-count": "[Main]\r\nPagesCount=2147483647\r\n",
+    }
+
+
+def helppages():
+    return {
+        "pages": "[Main]\r\nPagesCount=2\r\n[Page0]\r\nText0=232,176,560,40,HelpTitle1,0x8A2A22,0,FONT_DEFAULT16\r\n"
+                 "Image0=664,250,IMAGE_GIRLDIALOG,40;20;140;220\r\n[Page1]\r\n"
+                 "Text0=10,20,300,100,Welcome %s,0,-1\r\nImage0=1,2,images/tiles/face01\r\n",
+        "stray-percent": "[Main]\r\nPagesCount=1\r\n[Page0]\r\nText0=1,2,3,4,100% %d%n %s %s %%,0,1\r\n",
+        "broken-entries": "[Main]\r\nPagesCount=2\r\n[Page0]\r\nText0=1,2,3,4,Key,0\r\n"
+                          "Text1=1,2,3,4,Key,0,0,IMAGE_TIP\r\nImage0=1,2,FONT_DEFAULT\r\nImage1=1,2,IMAGE_TIP,0;0;8\r\n",
+    }
+
+
 def main():
     write("fuzz_ini", ini())
+    write("fuzz_pagedpopup", pagedpopup())
+    write("fuzz_helppages", helppages())
     write("fuzz_ui", ui())
     write("fuzz_xml", xml())
     write("fuzz_resources", resources())

@@ -2,6 +2,7 @@
 // file and line) and over a small clean one made here, which must pass.
 #include "audio/SoundLoader.h"
 #include "graphics/ImageLib.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
 #include "tools/datalint/Datalint.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -226,6 +228,23 @@ public:
                                "[Cancel]\r\nType=DialogButton\r\n[LBPos]\r\nType=Point\r\n[LBSize]\r\nType=Point\r\n");
         testsupport::WriteFile(mDir / "ui/HighScores.txt", "[Back]\r\nType=Button\r\n[Reset]\r\nType=Button\r\n"
                                                           "[CaptionPos]\r\nType=Point\r\n[ListColor]\r\nType=Point\r\n");
+        // The pop-ups: the tip's and the help's UI files, one help page, and
+        // their texts (the tips' among them) after the others.
+        testsupport::WriteFile(mDir / "ui/tip.txt", "[Ok]\r\nType=Button\r\nDescription=Btn\r\n[TextColor]\r\nType=Point\r\n");
+        testsupport::WriteFile(mDir / "ui/Help.txt",
+                               "[Close]\r\nType=Button\r\nDescription=Btn\r\n[DontShow]\r\nType=CheckBox\r\n"
+                               "[DontShowLbl]\r\nType=Link\r\n[Next]\r\nType=Button\r\nDescription=Btn\r\n"
+                               "[Prev]\r\nType=Button\r\nDescription=Btn\r\n");
+        testsupport::WriteFile(mDir / "data/help.txt",
+                               "[Main]\r\nPagesCount=1\r\n[Page0]\r\nText0=1,2,300,40,Play,0,0\r\n"
+                               "Image0=1,2,images/pic\r\n");
+        {
+            std::ofstream texts(mDir / "termins.txt", std::ios::app | std::ios::binary);
+            texts << "[Tips]\r\n";
+            for (int id = 0; id < kTipIdCount; ++id)
+                if (*GetTipKey(id) != '\0')
+                    texts << GetTipKey(id) << "=A tip.\r\n";
+        }
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

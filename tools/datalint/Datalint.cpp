@@ -5,6 +5,7 @@
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
 #include "tools/datalint/ParticleLint.h"
+#include "tools/datalint/PopupLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -881,6 +882,7 @@ void Run(const Options& options, Report& report)
     CheckJewels(options.programDir, report);
     CheckClothes(options.programDir, report);
     CheckParticleScenes(options.programDir, report);
+    CheckPopupFiles(options.programDir, report);
 }
 
 } // namespace datalint

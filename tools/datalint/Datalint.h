@@ -37,6 +37,7 @@
 //   (ParticleLint.h).
 // - The style file and the screens' UI files read cleanly, name what exists
 //   and hold what the screens look up (UiLint.h).
+// - The help pages, the paged story files and the tips' keys (PopupLint.h).
 #pragma once
 
 #include <ostream>

@@ -44,6 +44,10 @@ const std::vector<ScreenFile>& ScreenFiles()
           {"LBSize", Need::Point}}},
         {"ui/highscores.txt",
          {{"Back", Need::Widget}, {"Reset", Need::Widget}, {"CaptionPos", Need::Point}, {"ListColor", Need::Point}}},
+        {"ui/tip.txt", {{"Ok", Need::Widget}, {"TextColor", Need::Point}}},
+        {"ui/help.txt",
+         {{"Next", Need::Widget}, {"Prev", Need::Widget}, {"Close", Need::Widget}, {"DontShow", Need::Widget},
+          {"DontShowLbl", Need::Widget}}},
     };
     return files;
 }

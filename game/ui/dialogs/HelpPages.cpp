@@ -114,13 +114,18 @@ void HelpPages::Load(const std::string& fileName)
 
 void HelpPages::LoadFrom(IniFile_t& file, const std::string& fileName)
 {
-    mPages.clear();
-    mCurrentPage = 0;
-    mFinished = false;
     std::vector<std::string> problems;
     const HelpFileSpec spec = ReadHelpFile(file, fileName, &problems);
     for (const std::string& problem : problems)
         platform::OutputDebugText(problem + "\n");
+    LoadSpec(spec);
+}
+
+void HelpPages::LoadSpec(const HelpFileSpec& spec)
+{
+    mPages.clear();
+    mCurrentPage = 0;
+    mFinished = false;
     for (const HelpFileSpec::Page& source : spec.pages) {
         Page& page = mPages.emplace_back();
         for (const HelpFileSpec::Item& from : source.items) {

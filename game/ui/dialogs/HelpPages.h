@@ -79,6 +79,7 @@ public:
     // pages.
     void Load(const std::string& fileName);
     void LoadFrom(IniFile_t& file, const std::string& fileName);
+    void LoadSpec(const HelpFileSpec& spec);
     // The next page; false, and finished, past the last.
     bool NextPage();
     // The page before; never before the first.

@@ -168,16 +168,20 @@ void PagedPopup::Load(const std::string& fileName, HistoryListener* listener)
 
 void PagedPopup::LoadFrom(IniFile_t& file, const std::string& fileName, HistoryListener* listener)
 {
+    std::vector<std::string> problems;
+    const PagedFileSpec spec = ReadPagedFile(file, fileName, &problems);
+    for (const std::string& problem : problems)
+        platform::OutputDebugText(problem + "\n");
+    LoadSpec(spec, listener);
+}
+
+void PagedPopup::LoadSpec(const PagedFileSpec& spec, HistoryListener* listener)
+{
     Clear();
     ++mGeneration;
     mListener = listener;
     mCurrentPage = 0;
     mFinished = false;
-
-    std::vector<std::string> problems;
-    const PagedFileSpec spec = ReadPagedFile(file, fileName, &problems);
-    for (const std::string& problem : problems)
-        platform::OutputDebugText(problem + "\n");
     mX = spec.x;
     mY = spec.y;
     mShowGirl = spec.showGirl;

@@ -105,8 +105,10 @@ public:
     // Replaces everything with the file's story and starts at its first
     // item; listener may be null. A missing file gives no pages.
     void Load(const std::string& fileName, HistoryListener* listener);
-    // The same from a file already read.
+    // The same from a file already read (its faults told on the debug
+    // output), or from its fields.
     void LoadFrom(IniFile_t& file, const std::string& fileName, HistoryListener* listener);
+    void LoadSpec(const PagedFileSpec& spec, HistoryListener* listener);
 
     // One fixed update: the current item's clock, its typing, and the step
     // to the next item or page. A page without items is over at once.

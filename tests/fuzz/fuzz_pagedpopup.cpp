@@ -1,0 +1,75 @@
+// Paged story files on arbitrary bytes: the reader finishes in bounded time,
+// tells every fault by file and section, keeps only items whose rectangle is
+// one of the file's, and the pop-up built from what it read plays to its end
+// (two clicks an item) without its page or item leaving their lists.
+//
+// The pictures the file names are dropped before the pop-up is built, so
+// nothing is read from the file system but the bubble's own UI file.
+#include "core/IniFile.h"
+#include "game/ui/dialogs/PagedPopup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+class Counting : public HistoryListener {
+public:
+    void OnElementStarted(int index) override { Check(index >= 0); }
+    void OnElementDone(int index) override { Check(index >= 0); }
+    void OnAllElementsShown() override { ++mEnds; }
+    int mEnds = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    IniFile_t file;
+    file.Parse(reinterpret_cast<const char*>(data), size, true);
+    std::vector<std::string> problems;
+    PagedFileSpec spec = ReadPagedFile(file, "data/dialogs/fuzz.txt", &problems);
+    for (const std::string& problem : problems)
+        Check(problem.rfind("data/dialogs/fuzz.txt: [", 0) == 0);
+    Check(spec.pages.size() <= 1000);
+    std::size_t items = 0;
+    for (PagedFileSpec::Page& page : spec.pages) {
+        for (const PagedFileSpec::Item& item : page.items) {
+            Check(!item.key.empty());
+            Check(item.revealTicks >= 0 && item.holdTicks >= 0);
+            Check(item.revealTicks <= 100000 && item.holdTicks <= 100000);
+        }
+        items += page.items.size();
+        page.images.clear();
+    }
+
+    Counting listener;
+    PagedPopup popup;
+    popup.mBubbleSound = false;
+    popup.LoadSpec(spec, &listener);
+    // Each item ends at the update after its second click; an empty page at
+    // its first update.
+    const std::size_t limit = 3 * items + spec.pages.size() + 4;
+    for (std::size_t step = 0; step < limit && !popup.IsFinished(); ++step) {
+        Check(popup.GetCurrentPage() >= 0 && popup.GetCurrentPage() < popup.GetPageCount());
+        if (const PagedPopup::TextItem* item = popup.CurrentItem())
+            Check(popup.GetCharsShown() >= 1 && popup.GetCharsShown() <= static_cast<int>(item->text.size()) + 1);
+        popup.SkipText();
+        popup.SkipText();
+        popup.Update();
+    }
+    Check(popup.IsFinished());
+    Check(popup.IsPageDone());
+    Check(listener.mEnds == 1);
+    Check(!popup.NextPage());
+    return 0;
+}
