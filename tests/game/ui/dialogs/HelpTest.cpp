@@ -238,3 +238,17 @@ TEST_F(Help, TheTextsTakeThePlayersNameAndAStrayPercentPrintsAsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Help, AClickThroughTheWidgetManagerReachesTheRegisteredHelp)
+{
+    auto* help = new HelpWidget_t(false);
+    app.AddDialogWidget(help);
+    app.mWidgetManager->MouseDown(300, 300, 1);
+    app.mWidgetManager->MouseUp(300, 300, 1);
+    EXPECT_EQ(help->Pages().mCurrentPage, 1);
+    app.KillDialog(HelpWidget_t::kDialogId);
+}
+
+} // namespace

@@ -23,6 +23,7 @@
 #include "game/base/TextTable.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/PagedPopup.h"
+#include "game/ui/WidgetStyles.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,21 @@ struct Request {
     std::string name; // the story's
 };
 
+// The help, telling its state after each of its updates (the widgets
+// below a modal dialog get none).
+class ReportingHelp : public HelpWidget_t {
+public:
+    explicit ReportingHelp(std::function<void()> tell) : HelpWidget_t(true), mTell(std::move(tell)) {}
+    void Update() override
+    {
+        HelpWidget_t::Update();
+        mTell();
+    }
+
+private:
+    std::function<void()> mTell;
+};
+
 // The board's background, the owner of the pop-up and its listener.
 class Backdrop : public Korvo::Widget, public Korvo::DialogListener, public HistoryListener {
 public:
@@ -61,7 +78,7 @@ public:
     void Open()
     {
         if (mRequest.kind == "help") {
-            mHelp = new HelpWidget_t(true);
+            mHelp = new ReportingHelp([this] { TellHelp(); });
             mHelp->mDialogListener = this;
             mHelp->SkipPages(mRequest.number);
             if (mRequest.single)
@@ -91,8 +108,6 @@ public:
                 Say(at);
             }
         }
-        if (mHelp != nullptr)
-            TellHelp();
         MarkDirty();
     }
 
@@ -153,6 +168,8 @@ private:
 
     void TellHelp()
     {
+        if (mHelp == nullptr)
+            return;
         auto* next = dynamic_cast<Korvo::ButtonWidget*>(mHelp->GetUIDescription().GetWidget("Next"));
         Korvo::Widget* prev = mHelp->GetUIDescription().GetWidget("Prev");
         const std::string state = "help page " + std::to_string(mHelp->Pages().mCurrentPage + 1) + "/" +
@@ -192,6 +209,9 @@ protected:
     void TellTitleLoadingDone() override
     {
         GameApp::TellTitleLoadingDone();
+        // The widgets' looks, unless the start-up has read them already.
+        if (gWidgetStyles.empty())
+            LoadWidgetStyles("ui/interf.txt", nullptr);
         mView.Resize(0, 0, kScreenWidth, kScreenHeight);
         mWidgetManager->AddWidget(&mView);
         mWidgetManager->SetFocus(&mView);
