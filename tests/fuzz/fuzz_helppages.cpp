@@ -26,7 +26,14 @@ void Check(bool condition)
         std::abort();
 }
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+// Byte by byte, as the text table widens a key it does not hold.
+std::u16string Widen(const std::string& text)
+{
+    std::u16string wide;
+    for (char c : text)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return wide;
+}
 
 } // namespace
 

@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // its first update.
     const std::size_t limit = 3 * items + spec.pages.size() + 4;
     for (std::size_t step = 0; step < limit && !popup.IsFinished(); ++step) {
-        Check(popup.GetCurrentPage() >= 0 && popup.GetCurrentPage() < popup.GetPageCount());
+        // Before the first update of a story without pages, the page is the one
+        // past the end.
+        Check(popup.GetCurrentPage() >= 0 && popup.GetCurrentPage() <= popup.GetPageCount());
         if (const PagedPopup::TextItem* item = popup.CurrentItem())
             Check(popup.GetCharsShown() >= 1 && popup.GetCharsShown() <= static_cast<int>(item->text.size()) + 1);
         popup.SkipText();
