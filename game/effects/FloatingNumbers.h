@@ -31,6 +31,10 @@ public:
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
 
+    // Another font than the game's (tools and benchmarks without the
+    // game's resources); null draws nothing.
+    void SetFont(Korvo::Font* font) { mFont = font; }
+
     int GetAlpha() const { return mAlpha; }
     float GetX() const { return mX; }
     float GetY() const { return mY; }
