@@ -9,6 +9,7 @@
 #include "game/base/Bonuses.h"
 #include "game/base/GameSound.h"
 #include "game/base/ImagesManager.h"
+#include "game/effects/EffectSprites.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
 #include "game/screens/LogosScreen.h"
@@ -356,6 +357,8 @@ void GameApp::InitLayoutGraphics()
 {
     Record("layout graphics");
     InitLayoutsGraphics();
+    // The board effects' animations load their pictures with the layouts'.
+    effects::RegisterEffectSprites();
 }
 void GameApp::LoadPlayers()
 {

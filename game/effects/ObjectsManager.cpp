@@ -115,3 +115,11 @@ void ObjectsManager::Clear()
     entries.clear();
     entries.shrink_to_fit();
 }
+
+void ObjectsManager::DetachListeners()
+{
+    mListener = nullptr;
+    for (auto& e : mEntries)
+        if (e->object != nullptr)
+            e->object->DetachListener();
+}

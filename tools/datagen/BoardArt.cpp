@@ -651,6 +651,40 @@ void MapBadge(Canvas& c)
     c.Fill(Ring(inner, 0.8f), Darker(pal::kGold, 0.2f));
 }
 
+// The hint's glow ("data/hint.anim"): jade light breathing round the tile
+// with two pale sparkles circling the other way from the selection's, so a
+// hinted pair reads apart from a hovered or selected tile.
+void HintFrames(Canvas& c)
+{
+    for (int k = 0; k < kHintFrames; ++k) {
+        const float pulse = 0.5f - 0.5f * std::cos(2 * kPi * k / kHintFrames);
+        const float ox = static_cast<float>(k * kHoverCellWidth + kHoverMargin), oy = kHoverMargin;
+        c.SetClip(k * kHoverCellWidth, 0, kHoverCellWidth, kHoverCellHeight);
+        const Sdf whole = Sweep(ox, oy, 0, 1);
+        const float reach = 7.0f + 4.0f * pulse;
+        const Sdf band{[whole, reach](float x, float y) {
+                           const float d = whole(x, y);
+                           return std::max(d - reach, -d);
+                       },
+                       whole.x0 - reach, whole.y0 - reach, whole.x1 + reach, whole.y1 + reach};
+        const Rgba glow = pal::kJadeLight;
+        c.Fill(band,
+               [whole, reach, glow](float x, float y) {
+                   const float t = std::clamp(whole(x, y) / reach, 0.0f, 1.0f);
+                   return WithAlpha(glow, (1 - t) * (1 - t));
+               },
+               1.0f, 0.6f + 0.4f * pulse);
+        c.Fill(Ring(whole, 1.8f), pal::kJade, 1.0f, 0.8f + 0.2f * pulse);
+        for (int i = 0; i < 2; ++i) {
+            float px = 0, py = 0;
+            AroundRect(ox + 1, oy + 1, kTileWidth - 2, kTileHeight - 2, 1.0f - static_cast<float>(k) / kHintFrames + 0.5f * i,
+                       px, py);
+            Sparkle4(c, px, py, 6.5f, Hex(0xE6FFF6), 0.9f);
+        }
+    }
+    c.ResetClip();
+}
+
 } // namespace
 
 std::vector<ImageSpec> BoardImages(const std::string& fontDir)
@@ -664,6 +698,7 @@ std::vector<ImageSpec> BoardImages(const std::string& fontDir)
     }
     images.push_back(ImageSpec{"", "images/tiles/shadow.png", kShadowWidth, kShadowHeight, 1, TileShadow});
     images.push_back(ImageSpec{"", "images/selected.png", kHoverCellWidth * kSelectFrames, kHoverCellHeight, 1, SelectFrames});
+    images.push_back(ImageSpec{"", "images/hint.png", kHoverCellWidth * kHintFrames, kHoverCellHeight, 1, HintFrames});
     images.push_back(ImageSpec{"", "images/pers/Mei.png", 200, 300, 1, Portrait});
     images.push_back(ImageSpec{"", "images/map/Mei.png", 96, 112, 1, MapBadge});
     return images;

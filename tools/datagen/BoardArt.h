@@ -30,6 +30,8 @@ constexpr int kHoverFrames = 8;
 // The selection's strip ("images/selected.png") has cells of the hover's
 // size, as many: the selection goes on from the hover's frame.
 constexpr int kSelectFrames = kHoverFrames;
+// The hint's glow ("images/hint.png"): cells of the hover's size.
+constexpr int kHintFrames = 8;
 constexpr int kShuffleCell = 72;
 constexpr int kShuffleFrames = 8;
 

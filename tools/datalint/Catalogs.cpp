@@ -41,6 +41,20 @@ constexpr int kScreenHeight = 768;
 constexpr const char* kShuffleAnim = "data/shuffle.anim"; // compared in lower case
 // The files the board loads by fixed name.
 constexpr const char* kBoardSpriteFiles[] = {"data/over.anim", "data/Shuffle.anim", "data/shadow.spr"};
+// The animations the board's effects load by fixed name, and how each must
+// end for its effect: an effect that ends by its own count, or never by
+// itself, needs an animation that loops (or holds its last frame), or it
+// would vanish before its time.
+enum class AnimEnd { Loops, Ends };
+struct EffectAnimation {
+    const char* file;
+    AnimEnd end;
+    const char* why;
+};
+constexpr EffectAnimation kEffectAnimations[] = {
+    {"data/hint.anim", AnimEnd::Loops, "the hint glows for 500 ticks, whatever its animation's length"},
+    {"data/effectmode.anim", AnimEnd::Loops, "the bonus mode's mark shows until the mode ends"},
+};
 
 // The board's geometry and the classic face table: 49 faces, the two
 // families of four that match among themselves, every tile picture 58 x 69.
@@ -441,11 +455,34 @@ void CheckTilesets(const std::string& programDir, Report& report)
     }
 }
 
+// Whether each effect's animation is there and ends where its effect needs.
+void CheckEffectAnimations(const std::string& programDir, Report& report)
+{
+    for (const EffectAnimation& anim : kEffectAnimations) {
+        IniText file;
+        if (Resolve(programDir, anim.file).empty() || !file.Load(programDir, anim.file)) {
+            report.Error(anim.file, 0, "not found");
+            continue;
+        }
+        IniSection* main = file.Section("Main");
+        if (main == nullptr)
+            continue; // told by CheckAnimation
+        const bool loops = main->GetInt("NeverEnding", 1) == 1, holds = main->GetInt("StayOnLast", 0) == 1;
+        if (anim.end == AnimEnd::Loops && !loops && !holds)
+            report.Error(anim.file, file.KeyLine("Main", "NeverEnding"),
+                         std::string("the animation must loop (NeverEnding=1): ") + anim.why);
+        if (anim.end == AnimEnd::Ends && (loops || holds))
+            report.Error(anim.file, file.KeyLine("Main", loops ? "NeverEnding" : "StayOnLast"),
+                         std::string("the animation must end (NeverEnding=0 and StayOnLast=0): ") + anim.why);
+    }
+}
+
 void CheckSprites(const std::string& programDir, Report& report)
 {
     for (const char* rel : kBoardSpriteFiles)
         if (Resolve(programDir, rel).empty())
             report.Error(rel, 0, "not found");
+    CheckEffectAnimations(programDir, report);
     for (const std::string& rel : FilesUnder(programDir, "")) {
         const std::string ext = Extension(rel);
         if (ext == ".anim")

@@ -69,6 +69,10 @@ protected:
         mBoard.Resize(0, 0, kScreenWidth, kScreenHeight);
         mWidgetManager->AddWidget(&mBoard);
         mWidgetManager->SetFocus(&mBoard);
+        mBoard.Gallery().mTell = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
         std::printf("ready\n");
         std::fflush(stdout);
     }

@@ -2,7 +2,8 @@
 // played with the mouse on a plain background, by the rules of a game type
 // (0 usual, 1 collection swap, 2 layer by layer). A left click (on release)
 // goes to the layout's own click, the right button leaves a bonus mode,
-// H shows a hint, U undoes, S shuffles. Swaps, exchanges, changes and remover
+// H shows a hint, U undoes, S shuffles, G shows the next effect of the
+// effect gallery (EffectGallery.h). Swaps, exchanges, changes and remover
 // runs end at once: there are no flights and no effects here.
 //
 // The sandbox program shows it in a real window; the window test draws the
@@ -11,6 +12,7 @@
 
 #include "framework/widgets/Widget.h"
 #include "game/board/layout/Layout.h"
+#include "tests/game/board/layout/sandbox/EffectGallery.h"
 #include "game/board/layout/LayoutListener.h"
 #include "game/board/layout/LayoutOneColl.h"
 #include "game/board/layout/LayoutSwapColl.h"
@@ -35,6 +37,7 @@ public:
     static constexpr int kKeyHint = 'H';
     static constexpr int kKeyUndo = 'U';
     static constexpr int kKeyShuffle = 'S';
+    static constexpr int kKeyGallery = 'G';
     // How often a hinted tile blinks.
     static constexpr int kHintBlinks = 3;
 
@@ -78,6 +81,7 @@ public:
     }
 
     Layout_t* GetLayout() { return mLayout.get(); }
+    EffectGallery& Gallery() { return mGallery; }
 
     // --- Widget ---------------------------------------------------------------------
     // A still board is not drawn again: only a tick that moves something
@@ -92,7 +96,9 @@ public:
         const bool wasMoving = IsMoving();
         const Look before = CurrentLook();
         mLayout->Update();
-        if (wasMoving || IsMoving() || CurrentLook() != before)
+        const bool showing = mGallery.Running();
+        mGallery.Update();
+        if (showing || wasMoving || IsMoving() || CurrentLook() != before)
             MarkDirty();
     }
 
@@ -102,6 +108,7 @@ public:
         g->FillRect(0, 0, mWidth, mHeight);
         if (mLayout != nullptr)
             mLayout->Draw(g);
+        mGallery.Draw(g);
     }
 
     // Input may change anything on the board: each event marks it dirty.
@@ -132,6 +139,8 @@ public:
             UndoStep();
         else if (key == kKeyShuffle)
             Shuffle();
+        else if (key == kKeyGallery && mLayout != nullptr)
+            mGallery.Next(*mLayout);
         MarkDirty();
     }
 
@@ -290,6 +299,9 @@ private:
     }
 
     std::unique_ptr<Layout_t> mLayout;
+    // Declared after the layout, so it goes first: a show may hold the
+    // layout's tiles.
+    EffectGallery mGallery;
     int mPointerX = -1;
     int mPointerY = -1;
     bool mSwapStarted = false;
