@@ -12,3 +12,5 @@ bool DrawObject::IsFinished()
 {
     return mFinished;
 }
+
+void DrawObject::DetachListener() {}

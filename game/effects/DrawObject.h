@@ -29,6 +29,9 @@ public:
     // One frame step; owners pass their widget's frame step, 1.0 per update.
     virtual void UpdateF(float step);
     virtual bool IsFinished();
+    // Forgets whoever the effect reports to, so that an owner being torn
+    // down is never called back. Effects without a listener do nothing.
+    virtual void DetachListener();
 
     // The 32-bit slot for the subclass's or the creator's own use, as an int
     // or as a float.

@@ -57,6 +57,10 @@ public:
     void DrawAllTransformed(Korvo::Graphics* g);
     // Deletes every object and entry, owning or not; tells the listener nothing.
     void Clear();
+    // The manager's listener and every object's own listener are forgotten:
+    // an owner calls it before it clears the manager at level start or at
+    // exit, so no effect that is still updated calls back into it.
+    void DetachListeners();
 
     int GetCount() const { return static_cast<int>(mEntries.size()); }
     bool IsEmpty() const { return mEntries.empty(); }
