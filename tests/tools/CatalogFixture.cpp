@@ -62,6 +62,7 @@ void WriteCatalogs(const std::string& dir)
                                                  "RowCount=1\r\n");
     testsupport::WriteFile(at("data/Shuffle.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=0\r\nFrames=0,1\r\n");
     testsupport::WriteFile(at("data/shadow.spr"), "[Main]\r\nImageFile=images/strip.png\r\nRects=0,0,16,16;16,0,16,16\r\n");
+    testsupport::WriteFile(at("data/remover.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0,1\r\n");
 
     std::filesystem::create_directories(at("sounds/music"));
     const uint8_t samples[8] = {0, 0, 16, 0, 32, 0, 240, 255};

@@ -41,6 +41,9 @@ constexpr int kScreenHeight = 768;
 constexpr const char* kShuffleAnim = "data/shuffle.anim"; // compared in lower case
 // The files the board loads by fixed name.
 constexpr const char* kBoardSpriteFiles[] = {"data/over.anim", "data/Shuffle.anim", "data/shadow.spr"};
+// The remover's flights run this animation for as long as each flies; it
+// must not end on the way.
+constexpr const char* kRemoverAnim = "data/remover.anim";
 
 // The board's geometry and the classic face table: 49 faces, the two
 // families of four that match among themselves, every tile picture 58 x 69.
@@ -310,6 +313,17 @@ void CheckAnimation(const std::string& programDir, const std::string& rel, Repor
         if (frameCount < 2)
             report.Error(rel, framesLine, "the shuffle animation needs at least 2 frames (the faces change at the middle one)");
     }
+
+    // A flight lasts as long as its path, not as its frames.
+    if (Lower(rel) == kRemoverAnim) {
+        const bool loops = main->GetInt("NeverEnding", 1) == 1, holds = main->GetInt("StayOnLast", 0) == 1;
+        if (!loops && !holds)
+            report.Error(rel, file.KeyLine("Main", "NeverEnding"),
+                         "the remover's animation must loop (NeverEnding=1) or hold its last frame (StayOnLast=1): "
+                         "its flights last as long as their paths");
+        if (frameCount < 1)
+            report.Error(rel, framesLine, "the remover's animation needs at least 1 frame");
+    }
 }
 
 // --- Stages and characters ------------------------------------------------------------------------------
@@ -446,6 +460,8 @@ void CheckSprites(const std::string& programDir, Report& report)
     for (const char* rel : kBoardSpriteFiles)
         if (Resolve(programDir, rel).empty())
             report.Error(rel, 0, "not found");
+    if (Resolve(programDir, kRemoverAnim).empty())
+        report.Error(kRemoverAnim, 0, "not found (the remover's flights load it)");
     for (const std::string& rel : FilesUnder(programDir, "")) {
         const std::string ext = Extension(rel);
         if (ext == ".anim")
