@@ -1,6 +1,7 @@
 // One picture flying on an arc from one point to another with a trail of
 // sparks: the board's swap bonus sends two of them, one each way between the
-// swapped tiles. The creator gives the flight its animation and picture.
+// swapped tiles. The creator gives the flight its animation and picture and
+// restarts it (loading an animation file moves a path animation a step).
 #pragma once
 
 #include "game/effects/DrawObject.h"
