@@ -106,6 +106,10 @@ void ObjectsManager::DrawAllTransformed(Korvo::Graphics* g)
 
 void ObjectsManager::Clear()
 {
+    // Every object forgets its own listener first: whatever it would say
+    // while it is deleted reaches nobody.
+    for (auto& e : mEntries)
+        e->object->DetachListener();
     ++mClears;
     // Taken out of the list first, so an object's destructor finds it empty.
     std::vector<std::unique_ptr<Entry>> entries = std::move(mEntries);

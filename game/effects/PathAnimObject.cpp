@@ -53,7 +53,9 @@ void PathAnimObject::Advance()
     float distance = travelled * lengthFactor;
     if (trajectory == nullptr)
         return;
-    if (distance > trajectory->totalLength) {
+    // A path of no length (a flight to the point it starts from) is over on
+    // its first step: the distance would never pass its end.
+    if (distance > trajectory->totalLength || trajectory->totalLength <= 0.0f) {
         distance = trajectory->totalLength;
         arrived = true;
     }

@@ -131,7 +131,7 @@ std::vector<ImageSpec> AllImages()
     add("", "LINEDONE", 200, 12, 1, LineDone);
     add("", "ISPYHINT", 128, 128, 1, SpyHint);
     add("", "EFFECTMODE", 96, 96, 1, EffectMode);
-    add("", "LIGHTNING", 32, 32, 1, Lightning);
+    add("", "LIGHTNING", 32 * kLightningFrames, 32, kLightningFrames, Cells(kLightningFrames, Lightning));
     add("", "RING_BLUE", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kBlue); });
     add("", "RING_GREEN", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kJade); });
     add("", "RING_PURPLE", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kPurple); });

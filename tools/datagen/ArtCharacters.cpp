@@ -134,11 +134,14 @@ void Garment(Canvas& c, int kind)
 
 void MainGirl(Canvas& c, bool wingsUp)
 {
+    // The main menu shows the two in turn: only her wings beat, raised and
+    // spread, then lowered and drawn in; she herself holds still.
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    const float lift = wingsUp ? 1.3f : 0.6f;
-    Wing(c, w / 2, h * 0.33f, w * 0.42f, lift, true, pal::kJadeLight);
-    Wing(c, w / 2, h * 0.33f, w * 0.42f, lift, false, pal::kJadeLight);
-    Girl(c, w / 2, h * 0.04f, h * 0.94f, pal::kRed, wingsUp ? 1.0f : 0.3f);
+    const float lift = wingsUp ? 1.4f : 0.3f;
+    const float span = w * (wingsUp ? 0.45f : 0.38f);
+    Wing(c, w / 2, h * 0.33f, span, lift, true, pal::kJadeLight);
+    Wing(c, w / 2, h * 0.33f, span, lift, false, pal::kJadeLight);
+    Girl(c, w / 2, h * 0.04f, h * 0.94f, pal::kRed, 0.5f);
 }
 
 void Wings(Canvas& c)

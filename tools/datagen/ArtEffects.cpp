@@ -174,11 +174,28 @@ void EffectMode(Canvas& c)
     c.Fill(Star(w / 2, w / 2, w * 0.42f, w * 0.16f, 8), Radial(w / 2, w / 2, w * 0.42f, Hex(0xFFFFFF), WithAlpha(pal::kGold, 0.3f)), 1.5f);
 }
 
-void Lightning(Canvas& c)
+void Lightning(Canvas& c, int frame)
 {
+    // Four cells that flicker in turn as a spark falls: a full bolt, its
+    // mirror, a thin afterglow and a last star. White-blue, so that the
+    // sparks' colours tint it.
     const float w = static_cast<float>(c.Width());
-    Glow(c, w / 2, w / 2, w / 2, Hex(0xCFE6FF), 0.8f);
-    c.Fill(Polygon({w * 0.55f, w * 0.05f, w * 0.3f, w * 0.55f, w * 0.48f, w * 0.55f, w * 0.4f, w * 0.95f, w * 0.72f, w * 0.42f, w * 0.53f, w * 0.42f}), Hex(0xFFFFFF), 1.0f);
+    static const float kGlow[kLightningFrames] = {0.85f, 0.7f, 0.45f, 0.3f};
+    Glow(c, w / 2, w / 2, w / 2, Hex(0xCFE6FF), kGlow[frame]);
+    if (frame == 3) {
+        c.Fill(Star(w / 2, w / 2, w * 0.36f, w * 0.08f, 4), Hex(0xFFFFFF), 1.0f);
+        return;
+    }
+    const float s = frame == 1 ? -1.0f : 1.0f; // the mirrored bolt
+    auto X = [&](float fx) { return w / 2 + s * (fx - 0.5f) * w; };
+    const Sdf bolt = Polygon({X(0.55f), w * 0.05f, X(0.3f), w * 0.55f, X(0.48f), w * 0.55f, X(0.4f), w * 0.95f, X(0.72f),
+                              w * 0.42f, X(0.53f), w * 0.42f});
+    if (frame == 2) {
+        c.Fill(Ring(bolt, 1.0f), WithAlpha(Hex(0xFFFFFF), 0.8f), 1.0f);
+        return;
+    }
+    c.Fill(bolt, Hex(0xFFFFFF), 1.0f);
+    c.Fill(Ring(bolt, 1.2f), Hex(0xBFE7FF), 1.0f);
 }
 
 } // namespace datagen

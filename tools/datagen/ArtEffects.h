@@ -22,6 +22,8 @@ void JarProgress(Canvas& c, const Rgba& colour);
 void LineDone(Canvas& c);
 void SpyHint(Canvas& c);
 void EffectMode(Canvas& c);
-void Lightning(Canvas& c);
+// The remover's spark: kLightningFrames cells side by side.
+constexpr int kLightningFrames = 4;
+void Lightning(Canvas& c, int frame);
 
 } // namespace datagen

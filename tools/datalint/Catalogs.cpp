@@ -54,7 +54,10 @@ struct EffectAnimation {
 constexpr EffectAnimation kEffectAnimations[] = {
     {"data/hint.anim", AnimEnd::Loops, "the hint glows for 500 ticks, whatever its animation's length"},
     {"data/effectmode.anim", AnimEnd::Loops, "the bonus mode's mark shows until the mode ends"},
+    {"data/remover.anim", AnimEnd::Loops, "the remover's flights last as long as their paths"},
 };
+// The remover's flights draw this animation all the way.
+constexpr const char* kRemoverAnim = "data/remover.anim";
 
 // The board's geometry and the classic face table: 49 faces, the two
 // families of four that match among themselves, every tile picture 58 x 69.
@@ -323,6 +326,12 @@ void CheckAnimation(const std::string& programDir, const std::string& rel, Repor
                          "the shuffle animation must end (NeverEnding=0 and StayOnLast=0), or the shuffle never finishes");
         if (frameCount < 2)
             report.Error(rel, framesLine, "the shuffle animation needs at least 2 frames (the faces change at the middle one)");
+    }
+
+    // A flight draws its animation all the way (how it must end is checked with the other effects').
+    if (Lower(rel) == kRemoverAnim) {
+        if (frameCount < 1)
+            report.Error(rel, framesLine, "the remover's animation needs at least 1 frame");
     }
 }
 

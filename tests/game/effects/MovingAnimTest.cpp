@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -165,4 +166,20 @@ TEST(Tiarel, StandsOnHerRoadAtTheFraction)
     heroine.SetTrajectory(nullptr);
     heroine.SetProgress(0.3f); // no road: she stays
     EXPECT_NEAR(heroine.x, 150.0f, 0.01f);
+}
+
+// A flight to the point it starts from (a remover whose target lies under
+// it) has a path of no length; it must still arrive, or its effect would
+// never end and the board would wait for it for ever.
+TEST(PathAnimObject, APathOfNoLengthArrivesOnItsFirstStep)
+{
+    std::unique_ptr<Trajectory> still = TrajectorySet::MakeArc(40, 30, 40, 30, 0.0f);
+    ASSERT_EQ(still->totalLength, 0.0f);
+    PathAnimObject path(40, 30, 1.2f * still->totalLength, still.get(), false, false);
+    path.Restart();
+    EXPECT_FALSE(path.IsArrived());
+    Step(path);
+    EXPECT_TRUE(path.IsArrived());
+    EXPECT_FLOAT_EQ(path.x, 40.0f);
+    EXPECT_FLOAT_EQ(path.y, 30.0f);
 }

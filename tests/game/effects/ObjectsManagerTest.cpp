@@ -296,3 +296,64 @@ TEST(DrawObject, StartsUnfinishedUntaggedPlainAndZeroValued)
     o.SetValueInt(-120);
     EXPECT_EQ(o.GetValueInt(), -120);
 }
+
+namespace {
+
+// An effect that says it is done when it is deleted, unless told to forget
+// whom it tells: the kind of effect that called back into a board being
+// torn down when the board cleared its effects.
+class ToldOnDelete : public DrawObject {
+public:
+    explicit ToldOnDelete(Log* told) : mTold(told) {}
+    ~ToldOnDelete() override
+    {
+        if (mTold != nullptr)
+            mTold->push_back("told");
+    }
+    void DetachListener() override { mTold = nullptr; }
+
+private:
+    Log* mTold;
+};
+
+} // namespace
+
+TEST(ObjectsManager, ClearDetachesEveryObjectsListenerBeforeDeletingIt)
+{
+    for (bool owning : {true, false}) {
+        Log told;
+        ObjectsManager manager;
+        manager.mOwning = owning;
+        manager.Add(new ToldOnDelete(&told));
+        manager.Add(new ToldOnDelete(&told), 5);
+        manager.Clear();
+        EXPECT_TRUE(manager.IsEmpty());
+        EXPECT_TRUE(told.empty()) << "owning " << owning;
+    }
+    // An owning manager's destructor clears as well.
+    Log told;
+    {
+        ObjectsManager manager;
+        manager.mOwning = true;
+        manager.Add(new ToldOnDelete(&told));
+    }
+    EXPECT_TRUE(told.empty());
+}
+
+TEST(ObjectsManager, DetachListenersForgetsEveryListenerAndKeepsTheObjects)
+{
+    Log told;
+    ObjectsManagerListener listener;
+    ObjectsManager manager;
+    manager.mOwning = true;
+    manager.mListener = &listener;
+    auto* object = new ToldOnDelete(&told);
+    manager.Add(object);
+    manager.DetachListeners();
+    EXPECT_EQ(manager.GetCount(), 1);
+    EXPECT_EQ(manager.mListener, nullptr);
+    object->mFinished = true;
+    manager.Update();
+    EXPECT_TRUE(manager.IsEmpty());
+    EXPECT_TRUE(told.empty()) << "deleted after detaching, it tells nobody";
+}

@@ -19,6 +19,10 @@
 #include "game/effects/EffectChange3One.h"
 #include "game/effects/EffectGo.h"
 #include "game/effects/EffectMode.h"
+#include "game/effects/EffectRemover.h"
+#include "game/effects/EffectSinus.h"
+#include "game/effects/EffectWings.h"
+#include "game/effects/EffectWingsMainMenu.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/ObjectsManager.h"
@@ -296,6 +300,47 @@ inline std::vector<GalleryEntry> GalleryEntries()
          }},
         {"Shadow", [](GalleryBoard&) -> Show { return std::make_unique<ShadowShow>(140); }},
         {"BoardAppearEffect2", [](GalleryBoard& b) -> Show { return std::make_unique<AppearShow>(b.layout); }},
+        {"EffectRemover",
+         [](GalleryBoard& b) -> Show {
+             auto show = std::make_unique<ManagerShow>();
+             std::vector<Korvo::Point> targets;
+             for (LayoutItem* tile : b.Tiles(4))
+                 targets.push_back({static_cast<int>(tile->q[0].x), static_cast<int>(tile->q[0].y)});
+             show->manager.Add(new EffectRemover(512, 60, targets, nullptr));
+             return show;
+         }},
+        {"EffectSinus",
+         [](GalleryBoard& b) -> Show {
+             // Sparkles only: the swap's flight picture comes with the board.
+             auto show = std::make_unique<ManagerShow>();
+             const auto tiles = b.Tiles(2);
+             if (tiles.size() == 2) {
+                 const LayoutCell& a = tiles[0]->q[0];
+                 const LayoutCell& c = tiles[1]->q[0];
+                 const int ax = static_cast<int>(a.x), ay = static_cast<int>(a.y);
+                 const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+                 show->manager.Add(new EffectSinus(ax, ay, cx, cy, nullptr));
+                 show->manager.Add(new EffectSinus(cx, cy, ax, ay, nullptr));
+             }
+             return show;
+         }},
+        {"EffectWings",
+         [](GalleryBoard&) -> Show {
+             auto show = std::make_unique<ManagerShow>();
+             show->manager.Add(new EffectWings(512, 384, GetImageById(IMAGE_WINGS)));
+             show->lifeTicks = 600; // long enough for two bursts
+             return show;
+         }},
+        {"EffectWingsMainMenu",
+         [](GalleryBoard&) -> Show {
+             auto show = std::make_unique<ManagerShow>();
+             auto* girl = new EffectWingsMainMenu();
+             girl->x = 392;
+             girl->y = 174;
+             show->manager.Add(girl);
+             show->lifeTicks = 600;
+             return show;
+         }},
     };
 }
 

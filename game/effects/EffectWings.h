@@ -1,0 +1,61 @@
+// The heroine's wings on the clothes screen: the picture folds in (narrower
+// and a little taller) and opens again, resting between the moves for
+// varied times, and throws a burst of sparkles each time the wings are fully
+// open. It never finishes; its owner deletes it.
+#pragma once
+
+#include "game/effects/DrawObject.h"
+#include "game/effects/ObjectsManager.h"
+
+#include <iterator>
+
+namespace Korvo {
+class MemoryImage;
+}
+
+class EffectWings : public DrawObject {
+public:
+    static constexpr const char* kBurstFile = "particles/girlwings.ini";
+    // The rests, in ticks, taken in turn after each move (the first before
+    // the first move).
+    static constexpr int kHolds[] = {100, 150, 30, 160, 50, 50};
+    static constexpr int kHoldCount = static_cast<int>(std::size(kHolds));
+    // The narrowest the wings fold to.
+    static constexpr float kClosedScale = 0.05f;
+
+    enum Phase { kClosing = 0, kOpening = 1 };
+
+    // Centred on (x, y); the image is only referred to and may be null (only
+    // the bursts are drawn then).
+    EffectWings(int x, int y, Korvo::MemoryImage* image);
+
+    void Update() override;
+    void UpdateF(float step) override;
+    // The bursts, then the wings over them.
+    void Draw(Korvo::Graphics* g) override;
+
+    int GetPhase() const { return mPhase; }
+    int GetHold() const { return mHold; }
+    // Bursts started so far (also those whose file was missing).
+    int BurstCount() const { return mBurstCount; }
+
+    float x = 0.0f;
+    float y = 0.0f;
+    Korvo::MemoryImage* image = nullptr;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float stepX = -0.031666666f;
+    float stepY = 0.0033333334f;
+    bool bursts = true;
+    ObjectsManager burstEffects; // owning: the bursts
+
+private:
+    void NextHold();
+    void Burst();
+
+    int mPhase = kClosing;
+    int mHold = kHolds[0];
+    int mHoldIndex = 0;
+    int mBurstCount = 0;
+    bool mBurstMissingTold = false;
+};
