@@ -3,6 +3,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"
 #include "graphics/Graphics.h"
+#include "platform/system/DebugOutput.h"
 
 #include <string>
 #include <utility>
@@ -79,6 +80,7 @@ void ComixWidget::Update()
             // Once: the switch runs over the following updates.
             if (!mLeft && gGameServices != nullptr) {
                 mLeft = true;
+                platform::OutputDebugText("Comic: over, on to the map\n");
                 gGameServices->SwitchScreen(kToMapCode);
             }
         }
