@@ -606,6 +606,20 @@ def helppages():
     }
 
 
+def story():
+    plain = ("[Main]\r\nPagesCount=2\r\nX=5\r\n[Page0]\r\nImage0=0,0,images/none\r\n"
+             "Text0=10,20,300,40,Comix00,2B2220,0,220,120\r\nText1=10,20,300,40,Comix01,80A8242C,0\r\n"
+             "[Page1]\r\nText0=1,2,3,4,Ending00,0,0,5,5,0,FONT_DEFAULT\r\n")
+    rects = ("[Main]\r\nPagesCount=1\r\nRect0=1,2,300,40\r\nRect1=5,6\r\n[Page0]\r\n"
+             "Text0=0,Comix00,0,0,60,30\r\nText1=1,Comix01,0,0\r\nText2=9,Comix02,0,0\r\n")
+    return {
+        "plain-pages": plain,
+        "rectangles": rects,
+        "broken": "[Main]\r\nPagesCount=99999\r\n[Page0]\r\nText0=1,2\r\n[Page1]\r\nText0=,,,,,\r\n"
+                  "Text1=0,0,1,1,K,zz,0,-9,-9\r\n",
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_pagedpopup", pagedpopup())
@@ -630,6 +644,7 @@ def main():
     write("fuzz_clipboard", clipboard())
     write("fuzz_trajectories", trajectories())
     write("fuzz_effectscene", effect_scenes())
+    write("fuzz_story", story())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 

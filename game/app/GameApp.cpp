@@ -12,6 +12,9 @@
 #include "game/effects/EffectSprites.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
+#include "game/screens/ComixWidget.h"
+#include "game/screens/GameOverWidget.h"
+#include "game/screens/HistoryWidget.h"
 #include "game/screens/LogosScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
@@ -165,6 +168,7 @@ GameApp::~GameApp()
         mTitleScreen->mParent->RemoveWidget(mTitleScreen);
     delete mTitleScreen;
     mTitleScreen = nullptr;
+    DeleteStoryScreens();
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
@@ -409,6 +413,63 @@ void GameApp::CreateScreens()
     if (mScreenSwitch != nullptr)
         mScreenSwitch->SetScreen(ScreenRole::HighScores, mHighScoresScreen);
     Record("screens");
+    // The story screens; the game-over pages leave to the high scores when
+    // the board told that screen the final score entered the table.
+    mComixScreen = new ComixWidget();
+    mGameOverScreen = new GameOverWidget([this] {
+        BaseDialogWidget* scores = mScreenSwitch != nullptr ? mScreenSwitch->GetScreen(ScreenRole::HighScores) : nullptr;
+        return scores != nullptr && scores->mParams[0] == 1;
+    });
+    mHistoryScreen = new HistoryWidjet2_t();
+    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mComixScreen),
+                                     static_cast<BaseDialogWidget*>(mGameOverScreen),
+                                     static_cast<BaseDialogWidget*>(mHistoryScreen)}) {
+        screen->Resize(0, 0, kScreenWidth, kScreenHeight);
+        screen->SetVisible(false);
+    }
+    if (mScreenSwitch != nullptr) {
+        mScreenSwitch->SetScreen(ScreenRole::Comix, mComixScreen);
+        mScreenSwitch->SetScreen(ScreenRole::GameOver, mGameOverScreen);
+        mScreenSwitch->SetScreen(ScreenRole::History, mHistoryScreen);
+    }
+}
+
+void GameApp::DeleteStoryScreens()
+{
+    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mComixScreen),
+                                     static_cast<BaseDialogWidget*>(mGameOverScreen),
+                                     static_cast<BaseDialogWidget*>(mHistoryScreen)}) {
+        if (screen != nullptr && screen->mParent != nullptr)
+            screen->mParent->RemoveWidget(screen);
+        delete screen;
+    }
+    mComixScreen = nullptr;
+    mGameOverScreen = nullptr;
+    mHistoryScreen = nullptr;
+}
+
+bool GameApp::OpenDeveloperScreen()
+{
+    const char* wanted = std::getenv("KORVO_OPEN_SCREEN");
+    if (wanted == nullptr || mScreenSwitch == nullptr)
+        return false;
+    // The codes that lead there from the main menu and from the board.
+    const std::string name = wanted;
+    const int code = name == "comix" ? 27 : name == "gameover" ? 25 : 0;
+    if (code == 0) {
+        platform::OutputDebugText("KORVO_OPEN_SCREEN: no screen \"" + name + "\" (comix, gameover)\n");
+        return false;
+    }
+    const bool fromTitle = mScreenSwitch->GetScreen(code == 27 ? ScreenRole::MainMenu : ScreenRole::Board) == nullptr;
+    if (!mScreenSwitch->Switch(code))
+        return false;
+    Record("developer screen " + name);
+    // Without the screen the code leaves, the title makes way itself.
+    if (fromTitle && mTitleScreen != nullptr && mTitleScreen->mParent != nullptr) {
+        mTitleScreen->SetVisible(false);
+        mTitleScreen->mParent->RemoveWidget(mTitleScreen);
+    }
+    return true;
 }
 void GameApp::ResolveClothesImages() { Record("clothes images"); }
 void GameApp::SaveOnExit()
@@ -518,6 +579,7 @@ void GameApp::LoadingThreadCompleted()
         TellTitleLoadingDone();
         if (mTitleScreen != nullptr)
             mTitleScreen->MarkDirty();
+        OpenDeveloperScreen();
     }
 }
 

@@ -23,6 +23,9 @@
 
 class Stg_t;
 class HighScoresDialog;
+class ComixWidget;
+class GameOverWidget;
+class HistoryWidjet2_t;
 class LogosScreen;
 class ScreenSwitch;
 class StageList;
@@ -109,6 +112,11 @@ public:
     // The high scores as a screen (the pop-up at the end of a game is the
     // board's own).
     HighScoresDialog* mHighScoresScreen = nullptr;
+    // The story screens: the opening comic, the game-over pages and the
+    // stage history (built, though no screen leads to it yet).
+    ComixWidget* mComixScreen = nullptr;
+    GameOverWidget* mGameOverScreen = nullptr;
+    HistoryWidjet2_t* mHistoryScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update
@@ -140,6 +148,11 @@ protected:
     void Record(const std::string& step);
 
 private:
+    // The developer's way to a screen the campaign does not reach yet: the
+    // environment variable KORVO_OPEN_SCREEN ("comix" or "gameover") opens
+    // it once loading is done. True when a switch was started.
+    bool OpenDeveloperScreen();
+    void DeleteStoryScreens();
     // Draws and presents the title screen just made.
     void ShowTitle();
     // Loads a group one resource at a time, counting each; false when the

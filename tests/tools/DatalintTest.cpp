@@ -238,6 +238,15 @@ public:
         testsupport::WriteFile(mDir / "data/help.txt",
                                "[Main]\r\nPagesCount=1\r\n[Page0]\r\nText0=1,2,300,40,Play,0,0\r\n"
                                "Image0=1,2,images/pic\r\n");
+        // The opening comic (one page with the twelve items that bring its
+        // panels) and the ending.
+        {
+            std::string comix = "[Main]\r\nPagesCount=1\r\n[Page0]\r\n";
+            for (int i = 0; i < 12; ++i)
+                comix += "Text" + std::to_string(i) + "=1,2,300,40,Play,0,0\r\n";
+            testsupport::WriteFile(mDir / "data/comix.txt", comix);
+        }
+        testsupport::WriteFile(mDir / "data/gameover.txt", "[Main]\r\nPagesCount=1\r\n[Page0]\r\nText0=1,2,300,40,Play,0,0\r\n");
         {
             std::ofstream texts(mDir / "termins.txt", std::ios::app | std::ios::binary);
             texts << "[Tips]\r\n";

@@ -18,6 +18,7 @@
 #include "tools/datagen/ArtHighScores.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
+#include "tools/datagen/StoryArt.h"
 #include "tools/datagen/Sound.h"
 #include "tools/fontgen/FontGen.h"
 
@@ -211,6 +212,9 @@ int main(int argc, char** argv)
             !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
             !MakeImages(out, datagen::HighScoresImages()) || !MakeSounds(out) ||
             !MakeFonts(out, dejavu))
+            return 1;
+        // Mei's story: the comic, the ending, the history pages.
+        if (!MakeImages(out, datagen::StoryImages()))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

@@ -1,6 +1,7 @@
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/LayoutLint.h"
 #include "tools/datalint/UiLint.h"
+#include "tools/datalint/StoryLint.h"
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
@@ -883,6 +884,7 @@ void Run(const Options& options, Report& report)
     CheckClothes(options.programDir, report);
     CheckParticleScenes(options.programDir, report);
     CheckPopupFiles(options.programDir, report);
+    CheckStoryFiles(options.programDir, report);
 }
 
 } // namespace datalint

@@ -1,0 +1,60 @@
+// The opening comic of a new adventure: four panels fade in one after
+// another while the story's texts ("data/comix.txt") are typed in speech
+// bubbles; the texts' progress brings the panels (items 4, 9, 11 of their
+// pages), and after the last text, item 16 or "Skip" the screen fades to
+// black over 128 updates and goes on to the map (switch code 28).
+#pragma once
+
+#include "game/effects/AlphaStaticImage.h"
+#include "game/screens/StoryPager.h"
+#include "game/ui/BaseDialogWidget.h"
+#include "game/ui/UIDescription.h"
+
+#include <array>
+#include <memory>
+
+namespace Korvo {
+class ButtonWidget;
+}
+
+class ComixWidget : public BaseDialogWidget, public StoryListener {
+public:
+    static constexpr int kPanels = 4;
+    static constexpr int kFadingPhase = 4;
+    static constexpr int kToMapCode = 28;
+    static constexpr const char* kUiFile = "UI/comix.txt";
+    static constexpr const char* kStoryFile = "data/comix.txt";
+
+    explicit ComixWidget(StoryPagerFactory makePager = MakeStoryPager);
+    ~ComixWidget() override;
+
+    void Update() override;
+    void Draw(Korvo::Graphics* g) override;
+    void MouseDownCount(int x, int y, int clickCount) override;
+    void MouseDrag(int, int) override {}
+    void Activate() override;
+    void Deactivate() override;
+    void ButtonDepress(int id) override;
+
+    void OnElementDone(int item) override;
+    void OnAllElementsShown() override;
+
+    int Phase() const { return mPhase; }
+    float FadeAlpha() const { return mFade; }
+    StoryPager* Pager() const { return mPager.get(); }
+    const AlphaStaticImage& Panel(int index) const { return mPanels[static_cast<size_t>(index)]; }
+    Korvo::ButtonWidget* SkipButton() const { return mSkip; }
+
+private:
+    void StartFadingToBlack();
+    void FadeOut(int index);
+
+    StoryPagerFactory mMakePager;
+    UIDescription mUI;
+    Korvo::ButtonWidget* mSkip = nullptr;
+    std::array<AlphaStaticImage, kPanels> mPanels;
+    std::unique_ptr<StoryPager> mPager;
+    int mPhase = 0;
+    float mFade = 0.0f;
+    bool mLeft = false;
+};

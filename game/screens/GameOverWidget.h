@@ -1,0 +1,56 @@
+// The end of the story: after the adventure's last level the closing pages
+// of "data/gameover.txt" play over their own pictures, and one button skips
+// the typing, turns the pages and finally leaves - to the high scores (code
+// 4) when the player's score entered the table, otherwise to the main menu
+// (code 26). A click anywhere or Escape acts as the button.
+#pragma once
+
+#include "game/screens/StoryPager.h"
+#include "game/ui/BaseDialogWidget.h"
+#include "game/ui/UIDescription.h"
+
+#include <functional>
+#include <memory>
+
+namespace Korvo {
+class ButtonWidget;
+}
+
+class GameOverWidget : public BaseDialogWidget {
+public:
+    static constexpr int kDialogId = 999;
+    static constexpr int kToHighScoresCode = 4;
+    static constexpr int kToMainMenuCode = 26;
+    static constexpr const char* kUiFile = "UI/gameover.txt";
+    static constexpr const char* kStoryFile = "data/gameover.txt";
+
+    // scoreEntered: whether the final score entered the score table (the
+    // board tells the high-score screen so through its entry parameter).
+    explicit GameOverWidget(std::function<bool()> scoreEntered, StoryPagerFactory makePager = MakeStoryPager);
+    ~GameOverWidget() override;
+
+    void Update() override;
+    void Draw(Korvo::Graphics* g) override;
+    void KeyUp(int key) override;
+    void MouseDownCount(int x, int y, int clickCount) override;
+    void MouseDrag(int, int) override {}
+    void Activate() override;
+    void Deactivate() override;
+    void ButtonDepress(int id) override;
+    void ButtonMouseEnter(int id) override;
+
+    StoryPager* Pager() const { return mPager.get(); }
+    Korvo::ButtonWidget* DoneButton() const { return mDone; }
+
+private:
+    void Press();
+    void UpdateDoneLabel();
+
+    std::function<bool()> mScoreEntered;
+    StoryPagerFactory mMakePager;
+    UIDescription mUI;
+    Korvo::ButtonWidget* mDone = nullptr;
+    std::unique_ptr<StoryPager> mPager;
+    // The screen has asked to leave; later presses wait for the switch.
+    bool mLeaving = false;
+};

@@ -1,0 +1,55 @@
+// The history pages of the current stage ("history/history<n>.txt", n the
+// stage's number from 1) over a fixed background, page by page at the
+// player's pace; after the last page the screen goes to the map (code 24).
+// The switch table has its codes (22, 23); nothing in the game leads there.
+#pragma once
+
+#include "game/effects/Picture.h"
+#include "game/screens/StoryPager.h"
+#include "game/ui/BaseDialogWidget.h"
+#include "game/ui/UIDescription.h"
+
+#include <memory>
+#include <string>
+
+namespace Korvo {
+class ButtonWidget;
+}
+
+class HistoryWidjet2_t : public BaseDialogWidget {
+public:
+    static constexpr int kToMapCode = 24;
+    static constexpr const char* kUiFile = "UI\\History.txt";
+    static constexpr const char* kBackground = "history/begraund";
+
+    explicit HistoryWidjet2_t(StoryPagerFactory makePager = MakeStoryPager);
+    ~HistoryWidjet2_t() override;
+
+    // The history file of a stage index (0 = the first stage).
+    static std::string HistoryFileOf(int stageIndex);
+
+    void Update() override;
+    void Draw(Korvo::Graphics* g) override;
+    void MouseDownCount(int x, int y, int clickCount) override;
+    void MouseDrag(int, int) override {}
+    void Activate() override;
+    void Deactivate() override;
+    void ButtonDepress(int id) override;
+    void ButtonMouseEnter(int id) override;
+
+    const std::string& HistoryFile() const { return mHistoryFile; }
+    StoryPager* Pager() const { return mPager.get(); }
+    Korvo::ButtonWidget* NextButton() const { return mNext; }
+
+private:
+    void Next();
+    void UpdateNextLabel();
+
+    StoryPagerFactory mMakePager;
+    UIDescription mUI;
+    Korvo::ButtonWidget* mNext = nullptr;
+    Picture mBackground;
+    std::string mHistoryFile;
+    std::unique_ptr<StoryPager> mPager;
+    bool mLeaving = false;
+};

@@ -1,0 +1,193 @@
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+
+#include "core/StringUtil.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "game/base/GameSound.h"
+#include "game/base/TextTable.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/effects/EffectScene.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/ProgressRecord.h"
+#include "graphics/Graphics.h"
+
+#include <cmath>
+
+using namespace Korvo;
+
+namespace {
+
+constexpr const char* kValueNames[TallyReveal::kSteps] = {"ScoreLblValue", "TimeLblValue", "PearlsLblValue",
+                                                          "TotalScoreLblValue", "GameScoreLblValue"};
+constexpr const char* kCaptionNames[] = {"ScoreLbl", "TimeLbl", "PearlsLbl", "TotalScoreLbl", "GameScoreLbl",
+                                         "LevelLbl"};
+
+int CurrentTotalScore()
+{
+    const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    return record != nullptr ? record->totalScore : 0;
+}
+
+} // namespace
+
+LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, const LevelTally& tally,
+                                             RevealProgressSource* progress)
+    : FlyWidget_t(uiFileName, kDialogId, true), mTally(tally), mProgress(progress != nullptr ? progress : this),
+      mReveal(*mProgress, tally.timeBonus, [this](int step) {
+          if (HyperlinkWidget* label = mValueLabels[static_cast<size_t>(step)])
+              label->SetVisible(true);
+      },
+              [this](int points) { AddTimeBonus(points); })
+{
+    mEffects.mOwning = true;
+    for (int i = 0; i < TallyReveal::kSteps; ++i) {
+        mValueLabels[static_cast<size_t>(i)] = dynamic_cast<HyperlinkWidget*>(mUI->GetWidget(kValueNames[i]));
+        mFadedLabels[static_cast<size_t>(i)] = mValueLabels[static_cast<size_t>(i)];
+    }
+    for (size_t i = 0; i < std::size(kCaptionNames); ++i)
+        mFadedLabels[TallyReveal::kSteps + i] = dynamic_cast<HyperlinkWidget*>(mUI->GetWidget(kCaptionNames[i]));
+    mOk = dynamic_cast<ButtonWidget*>(mUI->GetWidget("Ok"));
+
+    auto setText = [this](int step, const std::u16string& text) {
+        if (HyperlinkWidget* label = mValueLabels[static_cast<size_t>(step)])
+            label->mLabel = text;
+    };
+    setText(0, FormatWithCommas(tally.levelScore));
+    setText(1, FormatWithCommas(tally.timeBonus));
+    setText(2, FormatWithCommas(tally.jewelsFound) + u"/" + FormatWithCommas(tally.jewelsTotal));
+    setText(3, FormatWithCommas(tally.levelScore + tally.timeBonus));
+    setText(4, FormatWithCommas(CurrentTotalScore() + tally.timeBonus));
+    for (HyperlinkWidget* label : mValueLabels)
+        if (label != nullptr)
+            label->SetVisible(false);
+    if (HyperlinkWidget* caption = mFadedLabels[TallyReveal::kSteps + 4])
+        mGameScoreCaption = caption->mLabel;
+
+    // The heroine as the player dressed her.
+    if (const Point* at = mUI->GetPoint("GirlPos")) {
+        mDoll.x = at->mX;
+        mDoll.y = at->mY;
+    }
+    if (const ProgressRecord* record = ProfileManager::Instance().GetProgress())
+        mDoll.Dress(gClothesCatalog, record->ownedClothes, record->ownedClothes.size());
+    else
+        mDoll.Dress(gClothesCatalog, {}, 0);
+}
+
+LevelCompleteWidget_t::~LevelCompleteWidget_t()
+{
+    // However the dialog goes, the bonus the tally showed is the player's.
+    mReveal.Close();
+}
+
+void LevelCompleteWidget_t::SetGameFinished(bool finished)
+{
+    mGameFinished = finished;
+    if (HyperlinkWidget* caption = mFadedLabels[TallyReveal::kSteps + 4])
+        caption->mLabel = finished ? GetText("LevelCompleteFinalScore") : mGameScoreCaption;
+}
+
+void LevelCompleteWidget_t::AddTimeBonus(int points)
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    if (profiles.GetProgress() == nullptr)
+        return;
+    profiles.AddTotalScore(points);
+    profiles.SaveCurrentUser();
+}
+
+void LevelCompleteWidget_t::StartRevealEffect(int step, ParticleSystemListener& listener)
+{
+    HyperlinkWidget* label = mValueLabels[static_cast<size_t>(step)];
+    auto* scene = new EffectScene();
+    scene->LoadFromFile(kEffectFile);
+    if (scene->EmitterCount() > 0 && label != nullptr) {
+        Emitter* emitter = scene->GetEmitter(0);
+        emitter->CurveOf(Emitter::kWidth).AddPoint(0.0f, static_cast<float>(label->mWidth), true);
+        emitter->CurveOf(Emitter::kHeight).AddPoint(0.0f, static_cast<float>(label->mHeight), true);
+    }
+    float cx = static_cast<float>(mWidth) / 2.0f;
+    float cy = static_cast<float>(mHeight) / 2.0f;
+    if (label != nullptr) {
+        cx = static_cast<float>(label->mX + label->mWidth / 2);
+        cy = static_cast<float>(label->mY + label->mHeight / 2);
+    }
+    scene->StartAt(cx, cy);
+    scene->SetListener(&listener);
+    if (scene->EmitterCount() == 0) {
+        // Without its burst the number still has to appear and the next one
+        // to follow.
+        delete scene;
+        listener.OnParticleProgress(0, 1.0f);
+        return;
+    }
+    mEffects.Add(scene);
+    gamesound::PlayByName("scorecomplete");
+}
+
+void LevelCompleteWidget_t::BeginFadeOut()
+{
+    mFadeTarget = 0.0f;
+    mFadeStep = -kFadeStep;
+}
+
+void LevelCompleteWidget_t::Update()
+{
+    FlyWidget_t::Update();
+    mDoll.Update();
+    if (mFade != mFadeTarget) {
+        mFade += mFadeStep;
+        if ((mFadeStep > 0.0f && mFade >= mFadeTarget) || (mFadeStep < 0.0f && mFade <= mFadeTarget))
+            mFade = mFadeTarget;
+    }
+    if (mState == kShown) {
+        if (Closing() && mFade == 0.0f) {
+            mReveal.Close();
+            mPressedId = 1;
+            mState = kFlyingOut;
+        } else if (mStartMarker == 5) {
+            mStartMarker = 0;
+            mReveal.Start();
+        }
+    }
+    mEffects.Update();
+}
+
+void LevelCompleteWidget_t::UpdateF(float step)
+{
+    FlyWidget_t::UpdateF(step);
+    mEffects.UpdateF(step);
+    mDoll.UpdateF(step);
+}
+
+void LevelCompleteWidget_t::Draw(Graphics* g)
+{
+    const int alpha = static_cast<int>(mFade);
+    for (HyperlinkWidget* label : mFadedLabels)
+        if (label != nullptr) {
+            label->mColor.mAlpha = alpha;
+            label->mOverColor.mAlpha = alpha;
+        }
+    g->PushState();
+    g->ClearClipRect();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, alpha));
+    FlyWidget_t::Draw(g);
+    mUI->DrawImages(*g, 0);
+    mDoll.Draw(*g);
+    mEffects.Draw(g);
+    g->PopState();
+}
+
+void LevelCompleteWidget_t::ButtonDepress(int id)
+{
+    gamesound::PlayByName("MouseDown", true);
+    if (id == 0 && !Closing())
+        BeginFadeOut();
+}
+
+void LevelCompleteWidget_t::ButtonMouseEnter(int id)
+{
+    if (id != -1)
+        gamesound::PlayByName("MouseEnter", true);
+}

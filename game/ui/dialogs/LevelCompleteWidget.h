@@ -1,0 +1,80 @@
+// The level-complete dialog: the heroine in her clothes beside the level's
+// tally, whose five numbers (level score, time bonus, jewels found, level
+// total, game total) appear one after another, each under a burst of
+// particles ("particles/levelcomplete.ini"). Everything fades in over 50
+// updates; "Ok" fades it out again, and once the fade is back at 0 the
+// pop-up flies out with result 1 for its listener (the board).
+//
+// The time bonus reaches the player's total score when its number is
+// revealed, or when the dialog closes before that: the tally's last line has
+// already shown the total with the bonus in it.
+#pragma once
+
+#include "game/catalogs/ClothesDoll.h"
+#include "game/effects/ObjectsManager.h"
+#include "game/ui/FlyWidget.h"
+#include "game/ui/NumberLabelWidget.h"
+#include "game/ui/dialogs/TallyReveal.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Korvo {
+class HyperlinkWidget;
+class ButtonWidget;
+} // namespace Korvo
+
+class LevelCompleteWidget_t : public FlyWidget_t, public NumberLabelListener, public RevealProgressSource {
+public:
+    static constexpr int kDialogId = 15;
+    static constexpr const char* kUiFile = "ui/LevelComplete.txt";
+    static constexpr const char* kEffectFile = "particles/levelcomplete.ini";
+    static constexpr float kFadeStep = 5.1f;
+
+    // progress: where the reveal's progress comes from; null: the dialog's
+    // own particle bursts.
+    LevelCompleteWidget_t(const std::string& uiFileName, const LevelTally& tally,
+                          RevealProgressSource* progress = nullptr);
+    ~LevelCompleteWidget_t() override;
+
+    // The board tells the dialog whether this level finished the whole game:
+    // the last line then reads as the final score.
+    void SetGameFinished(bool finished);
+    bool IsGameFinished() const { return mGameFinished; }
+
+    void Update() override;
+    void UpdateF(float step) override;
+    void Draw(Korvo::Graphics* g) override;
+    void ButtonDepress(int id) override;
+    void ButtonMouseEnter(int id) override;
+    void OnNumberReached(NumberLabelWidget*) override {}
+    void StartRevealEffect(int step, ParticleSystemListener& listener) override;
+
+    TallyReveal& Reveal() { return mReveal; }
+    float Fade() const { return mFade; }
+    bool Closing() const { return mFadeTarget == 0.0f; }
+    Korvo::HyperlinkWidget* ValueLabel(int step) const { return mValueLabels[static_cast<size_t>(step)]; }
+
+    LevelTally mTally;
+    ClothesDoll mDoll;
+    ObjectsManager mEffects;
+    // The last line's caption as the file gave it, and in its final form.
+    std::u16string mGameScoreCaption;
+
+private:
+    // Fade to 0 over 50 updates; at 0 the dialog closes.
+    void BeginFadeOut();
+    void AddTimeBonus(int points);
+
+    std::array<Korvo::HyperlinkWidget*, TallyReveal::kSteps> mValueLabels{};
+    std::array<Korvo::HyperlinkWidget*, 11> mFadedLabels{};
+    Korvo::ButtonWidget* mOk = nullptr;
+    float mFade = 0.0f;
+    float mFadeTarget = 255.0f;
+    float mFadeStep = kFadeStep;
+    int mStartMarker = 5;
+    bool mGameFinished = false;
+    RevealProgressSource* mProgress;
+    TallyReveal mReveal;
+};

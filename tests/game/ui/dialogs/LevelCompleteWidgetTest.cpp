@@ -1,0 +1,156 @@
+// The level-complete dialog over a player's progress: the numbers it
+// prepares, the reveal started once it is shown, the game total that the
+// stored total matches after the bonus, and the bonus kept when "Ok" closes
+// the dialog before its number showed.
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "game/base/TextTable.h"
+#include "game/profile/ProfileManager.h"
+#include "tests/game/profile/ProfileTestSupport.h"
+#include "tests/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FakeProgress : RevealProgressSource {
+    void StartRevealEffect(int step, ParticleSystemListener& to) override
+    {
+        started.push_back(step);
+        listener = &to;
+    }
+    void PlayOne()
+    {
+        for (float f : {0.5f, 0.97f, 1.0f})
+            listener->OnParticleProgress(0, f);
+    }
+    std::vector<int> started;
+    ParticleSystemListener* listener = nullptr;
+};
+
+struct LevelCompleteFixture : ::testing::Test, uitest::RunningApp {
+    LevelCompleteFixture()
+    {
+        std::string ui = "[Main]\nID=15\nModal=1\nBeginX=512\nBeginY=384\nEndX=512\nEndY=-400\nSpeed=1000\nPosition=512,384,600,500\n"
+                         "[Ok]\nType=Button\nID=0\nPosition=250,440,100,40\n[GirlPos]\nType=Point\nX=40\nY=60\n";
+        for (const char* name : {"ScoreLbl", "TimeLbl", "PearlsLbl", "TotalScoreLbl", "GameScoreLbl", "LevelLbl",
+                                 "ScoreLblValue", "TimeLblValue", "PearlsLblValue", "TotalScoreLblValue",
+                                 "GameScoreLblValue"})
+            ui += std::string("[") + name + "]\nType=Link\nCaption=" + name + "\nPosition=300,100,200,30\n";
+        Write("ui/LevelComplete.txt", ui);
+        Write("termins.txt", "[Tally]\nGameScoreLbl=Game score\nLevelCompleteFinalScore=Final score\n");
+        TextTable::Instance().Load("termins.txt");
+        ProfileManager& profiles = ProfileManager::Instance();
+        profiles.Load(saves.UsersPath());
+        profiles.AddUser(std::make_unique<UserProfile>(u"Mia"));
+        profiles.StartNewGame();
+        profiles.AddTotalScore(12000);
+    }
+    ~LevelCompleteFixture() override
+    {
+        ProfileManager::DestroyInstance();
+        TextTable::Free();
+    }
+    int Total() const { return ProfileManager::Instance().GetProgress()->totalScore; }
+
+    profiletest::SavesFolder saves;
+    profiletest::FakeStages stages{{3}};
+    FakeProgress progress;
+    LevelTally tally{10, 7, 300, 4200, 1500};
+};
+
+using LevelComplete = LevelCompleteFixture;
+
+std::u16string TextOf(LevelCompleteWidget_t& dialog, int step) { return dialog.ValueLabel(step)->mLabel; }
+
+// Updates until the dialog is shown (it flies in first).
+void UntilShown(LevelCompleteWidget_t& dialog)
+{
+    for (int i = 0; i < 100 && dialog.mState != FlyWidget_t::kShown; ++i)
+        dialog.Update();
+    ASSERT_EQ(dialog.mState, FlyWidget_t::kShown);
+}
+
+TEST_F(LevelComplete, PreparesItsNumbersHiddenAndRevealsThemOnceShown)
+{
+    LevelCompleteWidget_t dialog("ui/LevelComplete.txt", tally, &progress);
+    EXPECT_EQ(dialog.mId, 15);
+    EXPECT_EQ(TextOf(dialog, 0), u"4,200");
+    EXPECT_EQ(TextOf(dialog, 1), u"1,500");
+    EXPECT_EQ(TextOf(dialog, 2), u"7/10");
+    EXPECT_EQ(TextOf(dialog, 3), u"5,700");
+    EXPECT_EQ(TextOf(dialog, 4), u"13,500"); // the game total with the bonus in it
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(dialog.ValueLabel(i)->mVisible);
+    EXPECT_TRUE(progress.started.empty());
+
+    UntilShown(dialog);
+    dialog.Update();
+    EXPECT_EQ(progress.started, std::vector<int>{0});
+    for (int i = 0; i < 5; ++i)
+        progress.PlayOne();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(dialog.ValueLabel(i)->mVisible);
+    EXPECT_EQ(Total(), 13500);
+    dialog.Update();
+    EXPECT_EQ(progress.started.size(), 5u);
+}
+
+TEST_F(LevelComplete, OkBeforeTheBonusShowsStillGivesItOnce)
+{
+    struct Case {
+        const char* what;
+        int revealedBeforeOk;
+    };
+    const Case cases[] = {{"Ok at once", 0}, {"Ok after the level score", 1}, {"Ok after the bonus", 2}};
+    for (const Case& c : cases) {
+        ProfileManager::Instance().GetProgress()->totalScore = 12000;
+        FakeProgress source;
+        std::vector<std::pair<int, int>> heard;
+        struct Listener : Korvo::DialogListener {
+            explicit Listener(std::vector<std::pair<int, int>>& h) : heard(h) {}
+            void DialogButtonPress(int, int) override {}
+            void DialogButtonDepress(int d, int b) override { heard.emplace_back(d, b); }
+            std::vector<std::pair<int, int>>& heard;
+        } listener(heard);
+        {
+            LevelCompleteWidget_t dialog("ui/LevelComplete.txt", tally, &source);
+            dialog.mDialogListener = &listener;
+            UntilShown(dialog);
+            dialog.Update();
+            for (int i = 0; i < c.revealedBeforeOk; ++i)
+                source.PlayOne();
+            dialog.ButtonDepress(0);
+            EXPECT_TRUE(dialog.Closing()) << c.what;
+            // 50 updates of fade, then it flies out and reports result 1.
+            for (int i = 0; i < 200 && heard.empty(); ++i)
+                dialog.Update();
+            EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{15, 1}})) << c.what;
+            EXPECT_EQ(Total(), 13500) << c.what;
+            // Effects still running after the close add nothing.
+            if (source.listener != nullptr)
+                source.PlayOne();
+        }
+        EXPECT_EQ(Total(), 13500) << c.what;
+    }
+}
+
+TEST_F(LevelComplete, TheGameFinishedFlagRenamesTheLastLine)
+{
+    LevelCompleteWidget_t dialog("ui/LevelComplete.txt", tally, &progress);
+    auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(dialog.GetUIDescription().GetWidget("GameScoreLbl"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->mLabel, u"Game score");
+    dialog.SetGameFinished(true);
+    EXPECT_EQ(caption->mLabel, u"Final score");
+    dialog.SetGameFinished(false);
+    EXPECT_EQ(caption->mLabel, u"Game score");
+}
+
+} // namespace
