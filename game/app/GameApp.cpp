@@ -18,6 +18,9 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "game/app/DeveloperPopups.h"
+#include "game/ui/dialogs/FocusPause.h"
+#include "game/ui/dialogs/MessageDialog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -518,6 +521,8 @@ void GameApp::LoadingThreadCompleted()
         TellTitleLoadingDone();
         if (mTitleScreen != nullptr)
             mTitleScreen->MarkDirty();
+        mDeveloperPopup = DeveloperPopupAsked();
+        mDeveloperPopupDue = !mDeveloperPopup.empty();
     }
 }
 
@@ -543,6 +548,11 @@ void GameApp::UpdateFrames()
     if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
     RunMusicNudge();
+    if (mDeveloperPopupDue) {
+        mDeveloperPopupDue = false;
+        OpenDeveloperPopup(mDeveloperPopup);
+    }
+    WatchDeveloperPopup();
     KorvoAppBase::UpdateFrames();
 }
 
@@ -575,7 +585,7 @@ void GameApp::GotFocus()
 
 void GameApp::LostFocus()
 {
-    // The board's pause dialog opens here once the board exists.
+    PauseBoardOnFocusLost(GetFocusPausableBoard());
 }
 
 void GameApp::DialogButtonDepress(int dialogId, int /*buttonId*/) { KillDialog(dialogId); }
@@ -617,6 +627,8 @@ bool GameApp::SwitchScreen(int code)
 {
     return mScreenSwitch != nullptr && mScreenSwitch->Switch(code);
 }
+
+bool GameApp::ShowMessageBox(int kind) { return RunMessageBox(kind); }
 
 int GameApp::GetOpenTipId()
 {
