@@ -53,7 +53,7 @@ const std::vector<ScreenFile>& ScreenFiles()
 }
 
 // The pop-ups every screen opens. The whole run requires them
-// (CheckPopupFiles); the UI check holds them to their elements when there.
+// (CheckMenuPopupFiles); the UI check holds them to their elements when there.
 const std::vector<ScreenFile>& PopupFiles()
 {
     static const std::vector<ScreenFile> files = {
@@ -274,7 +274,7 @@ void CheckUiFiles(const std::string& programDir, Report& report)
     }
 }
 
-void CheckPopupFiles(const std::string& programDir, Report& report)
+void CheckMenuPopupFiles(const std::string& programDir, Report& report)
 {
     for (const ScreenFile& popup : PopupFiles())
         if (Resolve(programDir, popup.file).empty())

@@ -19,6 +19,6 @@ namespace datalint {
 
 void CheckUiFiles(const std::string& programDir, Report& report);
 // The pop-ups' UI files are there (their elements are checked with the rest).
-void CheckPopupFiles(const std::string& programDir, Report& report);
+void CheckMenuPopupFiles(const std::string& programDir, Report& report);
 
 } // namespace datalint
