@@ -21,6 +21,9 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "game/app/DeveloperPopups.h"
+#include "game/ui/dialogs/FocusPause.h"
+#include "game/ui/dialogs/MessageDialog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -580,6 +583,8 @@ void GameApp::LoadingThreadCompleted()
         if (mTitleScreen != nullptr)
             mTitleScreen->MarkDirty();
         OpenDeveloperScreen();
+        mDeveloperPopup = DeveloperPopupAsked();
+        mDeveloperPopupDue = !mDeveloperPopup.empty();
     }
 }
 
@@ -605,6 +610,11 @@ void GameApp::UpdateFrames()
     if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
     RunMusicNudge();
+    if (mDeveloperPopupDue) {
+        mDeveloperPopupDue = false;
+        OpenDeveloperPopup(mDeveloperPopup);
+    }
+    WatchDeveloperPopup();
     KorvoAppBase::UpdateFrames();
 }
 
@@ -637,7 +647,7 @@ void GameApp::GotFocus()
 
 void GameApp::LostFocus()
 {
-    // The board's pause dialog opens here once the board exists.
+    PauseBoardOnFocusLost(GetFocusPausableBoard());
 }
 
 void GameApp::DialogButtonDepress(int dialogId, int /*buttonId*/) { KillDialog(dialogId); }
@@ -679,6 +689,8 @@ bool GameApp::SwitchScreen(int code)
 {
     return mScreenSwitch != nullptr && mScreenSwitch->Switch(code);
 }
+
+bool GameApp::ShowMessageBox(int kind) { return RunMessageBox(kind); }
 
 int GameApp::GetOpenTipId()
 {

@@ -88,6 +88,9 @@ public:
     // done, while the main menu that asks it is not there: the environment
     // variable KORVO_ASK_FIRST_PLAYER set to 1.
     static bool AsksFirstPlayer();
+    // The message box of that kind (game/ui/dialogs/MessageDialog.h), waited
+    // for; true only for OK.
+    bool ShowMessageBox(int kind) override;
     // The game's sounds by name (game/base/GameSound.h).
     uint32_t PlaySoundByName(const std::string& name, bool asBaseWave = false);
     // The adventure's stages in adventure mode, else the simple mode's.
@@ -169,6 +172,10 @@ private:
     // Creates the first player from the name dialog opened by the
     // developer's switch.
     std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
+    // The developer's pop-up (KORVO_POPUP, game/app/DeveloperPopups.h),
+    // opened on the first update after loading.
+    std::string mDeveloperPopup;
+    bool mDeveloperPopupDue = false;
 };
 
 // The one application object, from the start of its constructor to the end

@@ -7,6 +7,7 @@
 #include "game/base/GameServices.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,9 +38,12 @@ public:
     {
         mNameDialogs.emplace_back(listener, flag);
     }
+    // mDuringMessageBox stands for what happens in the loop the box runs.
     bool ShowMessageBox(int kind) override
     {
         mMessageBoxes.push_back(kind);
+        if (mDuringMessageBox)
+            mDuringMessageBox();
         if (mAnswers.empty())
             return false;
         const bool answer = mAnswers.front();
@@ -50,6 +54,7 @@ public:
     std::vector<std::pair<Korvo::DialogListener*, int>> mNameDialogs;
     std::vector<int> mMessageBoxes;
     std::deque<bool> mAnswers;
+    std::function<void()> mDuringMessageBox;
 
     GameMode mMode = GameMode::Adventure;
     int mOpenTip = kNoTip;

@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,6 +167,27 @@ TEST(DatalintReport, PrintsFileLineAndMessage)
                          "build/program/sounddescr/base:3: wave 'x' not found in sounds\n");
 }
 
+// The pop-ups' UI files, each with the elements its pop-up needs.
+std::vector<std::pair<std::string, std::string>> PopupFiles()
+{
+    auto widgets = [](std::initializer_list<const char*> names) {
+        std::string body = "[Main]\r\nID=1\r\n";
+        for (const char* name : names)
+            body += "[" + std::string(name) + "]\r\nType=Button\r\n";
+        return body;
+    };
+    return {
+        {"ui/GameMenuUI.txt", widgets({"Help", "Options", "Quit", "Continue", "Replay"}) +
+                                  "[ButtonsXY]\r\nType=Point\r\n[ButtonsWH]\r\nType=Point\r\n"},
+        {"ui/pauseDialog.txt", widgets({})},
+        {"ui/QuitGame.txt", widgets({})},
+        {"ui/QuitGameSimple.txt", widgets({})},
+        {"ui/options.txt", widgets({"MusicVolume", "EffectVolume", "3DMode", "FullScreen"})},
+        {"ui/messagebox.txt", widgets({"Caption", "Message", "Ok"})},
+        {"ui/messageboxOKC.txt", widgets({"Caption", "Message", "Ok", "Cancel"})},
+    };
+}
+
 // A small program folder with every kind of file the checks read, written in
 // the game's forms (CR LF, no blank after '='), with names in the manifest
 // that differ from the disk in case and separator.
@@ -254,6 +277,9 @@ public:
                 if (*GetTipKey(id) != '\0')
                     texts << GetTipKey(id) << "=A tip.\r\n";
         }
+        // The pop-ups' files with the elements the pop-ups look up.
+        for (const auto& [file, body] : PopupFiles())
+            testsupport::WriteFile(mDir / file, body);
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).
@@ -293,6 +319,40 @@ TEST(DatalintRun, CleanFolderPasses)
 
 // The clean folder with one thing spoiled: the same fault is found by the
 // whole run, at the place the broken fixtures show.
+// A pop-up's file that is missing, or lacks an element its pop-up looks up,
+// is one fault at that file.
+TEST(DatalintRun, APopupFileMissingOrWithoutItsElementIsFound)
+{
+    struct Case {
+        const char* file;
+        std::string body; // empty: the file is removed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ui/messageboxOKC.txt", "", "not found"},
+        {"ui/options.txt", "[Main]\r\n[MusicVolume]\r\nType=Button\r\n[EffectVolume]\r\nType=Button\r\n"
+                           "[3DMode]\r\nType=Button\r\n",
+         "needs the widget 'FullScreen'"},
+        {"ui/GameMenuUI.txt", "[Help]\r\nType=Button\r\n[Options]\r\nType=Button\r\n[Quit]\r\nType=Button\r\n"
+                              "[Continue]\r\nType=Button\r\n[Replay]\r\nType=Button\r\n[ButtonsXY]\r\nType=Point\r\n"
+                              "[ButtonsWH]\r\nType=Button\r\n",
+         "needs the point 'ButtonsWH'"},
+    };
+    for (const Case& c : cases) {
+        CleanFolder folder;
+        if (c.body.empty())
+            std::filesystem::remove(folder / c.file);
+        else
+            testsupport::WriteFile(folder / c.file, c.body);
+        datalint::Report report;
+        datalint::Run(folder.Options(), report);
+        ASSERT_EQ(report.Findings().size(), 1u) << c.file << Dump(report);
+        EXPECT_NE(report.Findings()[0].file.find(std::filesystem::path(c.file).filename().string()), std::string::npos)
+            << Dump(report);
+        EXPECT_NE(report.Findings()[0].message.find(c.message), std::string::npos) << Dump(report);
+    }
+}
+
 TEST(DatalintRun, ACorruptSoundInTheManifestIsFound)
 {
     CleanFolder folder;

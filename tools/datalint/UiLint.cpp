@@ -52,6 +52,34 @@ const std::vector<ScreenFile>& ScreenFiles()
     return files;
 }
 
+// The pop-ups every screen opens. The whole run requires them
+// (CheckMenuPopupFiles); the UI check holds them to their elements when there.
+const std::vector<ScreenFile>& PopupFiles()
+{
+    static const std::vector<ScreenFile> files = {
+        {"UI/GameMenuUI.txt",
+         {{"Help", Need::Widget},
+          {"Options", Need::Widget},
+          {"Quit", Need::Widget},
+          {"Continue", Need::Widget},
+          {"Replay", Need::Widget},
+          {"ButtonsXY", Need::Point},
+          {"ButtonsWH", Need::Point}}},
+        {"UI/pauseDialog.txt", {}},
+        {"UI/QuitGame.txt", {}},
+        {"UI/QuitGameSimple.txt", {}},
+        {"ui/options.txt",
+         {{"MusicVolume", Need::Widget},
+          {"EffectVolume", Need::Widget},
+          {"3DMode", Need::Widget},
+          {"FullScreen", Need::Widget}}},
+        {"UI/messagebox.txt", {{"Caption", Need::Widget}, {"Message", Need::Widget}, {"Ok", Need::Widget}}},
+        {"UI/messageboxOKC.txt",
+         {{"Caption", Need::Widget}, {"Message", Need::Widget}, {"Ok", Need::Widget}, {"Cancel", Need::Widget}}},
+    };
+    return files;
+}
+
 // The 1-based line of a section's header (any case), or 0.
 int LineOfSection(const std::vector<std::string>& lines, const std::string& section)
 {
@@ -226,8 +254,10 @@ void CheckUiFiles(const std::string& programDir, Report& report)
         }
         ReportProblems(problems, rel, lines, report);
 
-        for (const ScreenFile& screen : ScreenFiles()) {
-            if (Lower(rel) != screen.file)
+        std::vector<ScreenFile> screens = ScreenFiles();
+        screens.insert(screens.end(), PopupFiles().begin(), PopupFiles().end());
+        for (const ScreenFile& screen : screens) {
+            if (Lower(rel) != Lower(screen.file))
                 continue;
             for (const RequiredElement& element : screen.elements) {
                 auto it = typeOf.find(Lower(element.name));
@@ -242,6 +272,13 @@ void CheckUiFiles(const std::string& programDir, Report& report)
             }
         }
     }
+}
+
+void CheckMenuPopupFiles(const std::string& programDir, Report& report)
+{
+    for (const ScreenFile& popup : PopupFiles())
+        if (Resolve(programDir, popup.file).empty())
+            report.Error(popup.file, 0, "not found");
 }
 
 } // namespace datalint

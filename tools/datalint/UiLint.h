@@ -18,5 +18,7 @@
 namespace datalint {
 
 void CheckUiFiles(const std::string& programDir, Report& report);
+// The pop-ups' UI files are there (their elements are checked with the rest).
+void CheckMenuPopupFiles(const std::string& programDir, Report& report);
 
 } // namespace datalint

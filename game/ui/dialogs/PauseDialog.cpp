@@ -1,0 +1,30 @@
+#include "game/ui/dialogs/PauseDialog.h"
+
+namespace {
+
+constexpr int kSpace = 32;
+
+} // namespace
+
+PauseDialog::PauseDialog(const std::string& uiFileName) : FlyWidget_t(uiFileName, 0, true) {}
+
+void PauseDialog::Leave()
+{
+    mPressedId = 1;
+    mState = kFlyingOut;
+}
+
+void PauseDialog::KeyUp(int key)
+{
+    FlyWidget_t::KeyUp(key);
+    if (key == kSpace)
+        Leave();
+}
+
+void PauseDialog::MouseUpCount(int x, int y, int clickCount)
+{
+    FlyWidget_t::MouseUpCount(x, y, clickCount);
+    Leave();
+}
+
+void PauseDialog::ButtonDepress(int /*id*/) { Leave(); }

@@ -1,0 +1,159 @@
+// The pop-ups in the game's window, opened by the developer's switch: the
+// options take a click on the music slider live and keep it (the settings
+// store has it after the game ends), and a message box waits for its OK or
+// Cancel.
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace testsupport;
+
+const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+const std::string kTitle = "Tessaline Mahjong - 1.0";
+
+// The game started with a pop-up asked for, on a private X server with
+// fresh home folders; the pop-up is in place when constructed.
+class PopupGame {
+public:
+    explicit PopupGame(const std::string& popup) : mServer(mDir)
+    {
+        std::filesystem::create_directory(mDir / "run");
+        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ChildProgram::Options options;
+        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "KORVO_POPUP=" + popup, "XDG_DATA_HOME=" + (mDir / "data"),
+                               "XDG_CONFIG_HOME=" + (mDir / "config"), "XDG_RUNTIME_DIR=" + (mDir / "run"),
+                               "HOME=" + (mDir / "home")};
+        options.folder = "/";
+        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
+    }
+
+    // False (with the reason added as a failure) when the pop-up did not
+    // come.
+    bool WaitInPlace(const std::string& popup)
+    {
+        if (mServer.Display().empty() || !mGame->Started()) {
+            ADD_FAILURE() << kNoXServer << "\n" << mServer.Log();
+            return false;
+        }
+        if (!mGame->WaitToSay("Popup " + popup + " in place")) {
+            ADD_FAILURE() << "the pop-up did not fly in: " << mGame->Output();
+            return false;
+        }
+        WaitUntil([&] {
+            mWindow = NewestWindow(mServer.Display(), mDir, kTitle);
+            return !mWindow.empty();
+        });
+        if (mWindow.empty())
+            ADD_FAILURE() << "no window";
+        return !mWindow.empty();
+    }
+
+    // A left click at a point of the game's 1024 x 768 screen.
+    bool Click(int x, int y)
+    {
+        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + std::to_string(x) + " " +
+                                              std::to_string(y) + " click 1");
+    }
+    bool Keys(const std::string& keys) { return PressKeys(mServer.Display(), mWindow, keys); }
+
+    ChildProgram& Game() { return *mGame; }
+    const TempDir& Dir() const { return mDir; }
+
+private:
+    TempDir mDir;
+    XServer mServer;
+    std::unique_ptr<ChildProgram> mGame;
+    std::string mWindow;
+};
+
+bool CanRun()
+{
+    return std::filesystem::exists(kProgram) &&
+           std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml") &&
+           ToolInstalled("xdotool");
+}
+
+// Every file under the folder, read whole, one after another.
+std::string AllFilesUnder(const std::string& folder)
+{
+    std::string all;
+    if (!std::filesystem::is_directory(folder))
+        return all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            all += ReadFile(entry.path().string()) + "\n";
+    return all;
+}
+
+TEST(PopupsX, OptionsTakeTheMusicSliderLiveAndKeepIt)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder or no xdotool";
+    PopupGame game("options");
+    ASSERT_TRUE(game.WaitInPlace("options"));
+    // The dialog (ui/options.txt) is 440 x 400 about the centre: its corner
+    // at (292, 184). Its music track runs from x 362 for 300 pixels at
+    // y 284; a click a tenth of the way in sets about 10 %.
+    ASSERT_TRUE(game.Click(362 + 30, 284 + 8));
+    // OK at (170, 334) in the dialog, 100 x 40.
+    ASSERT_TRUE(game.Click(292 + 220, 184 + 354));
+    ASSERT_TRUE(game.Game().WaitToSay("Popup options closed")) << game.Game().Output();
+    std::smatch match;
+    const std::string out = game.Game().Output();
+    ASSERT_TRUE(std::regex_search(out, match, std::regex("Popup options closed: button 1, music ([0-9]+)%")))
+        << out;
+    const int music = std::stoi(match[1]);
+    EXPECT_GE(music, 5) << out;
+    EXPECT_LE(music, 15) << out;
+
+    // The volume outlives the run: the settings store keeps it at the end.
+    ASSERT_TRUE(game.Keys("alt+F4"));
+    ASSERT_TRUE(game.Game().WaitToEnd()) << game.Game().Output();
+    EXPECT_EQ(game.Game().ExitCode(), 0) << game.Game().Output();
+    const std::string settings = AllFilesUnder(game.Dir() / "config");
+    EXPECT_NE(settings.find("MusicVolume"), std::string::npos) << settings;
+}
+
+TEST(PopupsX, AMessageBoxWaitsForOkOrCancel)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder or no xdotool";
+    struct Case {
+        const char* how;
+        bool click; // else the Escape key
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"Escape", false, "not confirmed"},
+        {"a click on OK", true, "confirmed"},
+    };
+    for (const Case& c : cases) {
+        PopupGame game("message1");
+        ASSERT_TRUE(game.WaitInPlace("message1")) << c.how;
+        EXPECT_FALSE(game.Game().Says("Popup message1 closed")) << c.how; // it waits
+        if (c.click)
+            // UI/messageboxOKC.txt: 420 x 240 about the centre, its corner
+            // at (302, 264); OK at (80, 178), 110 x 40.
+            ASSERT_TRUE(game.Click(302 + 135, 264 + 198));
+        else
+            ASSERT_TRUE(game.Keys("Escape"));
+        ASSERT_TRUE(game.Game().WaitToSay("Popup message1 closed")) << game.Game().Output();
+        EXPECT_TRUE(game.Game().Says(std::string("Popup message1 closed: ") + c.answer + "\n"))
+            << c.how << ": " << game.Game().Output();
+        ASSERT_TRUE(game.Keys("alt+F4"));
+        EXPECT_TRUE(game.Game().WaitToEnd()) << game.Game().Output();
+    }
+}
+
+} // namespace
