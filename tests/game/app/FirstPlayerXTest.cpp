@@ -7,6 +7,7 @@
 #include "game/profile/PlayerFiles.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -35,16 +36,10 @@ TEST(FirstPlayerX, TheNameTypedAtTheFirstStartBecomesAPlayerWithAFile)
     TempDir dir;
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    std::filesystem::create_directory(dir / "run");
-    std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    ChildProgram::Options options;
-    options.environment = {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                           "KORVO_DEBUG_OUTPUT=1", "KORVO_ASK_FIRST_PLAYER=1", "XDG_DATA_HOME=" + (dir / "data"),
-                           "XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
-                           "HOME=" + (dir / "home")};
-    options.folder = "/";
-    ChildProgram game(kProgram, options, dir / "out.txt");
+    ScopedEnv debug("KORVO_DEBUG_OUTPUT", "1");
+    ScopedEnv ask("KORVO_ASK_FIRST_PLAYER", "1");
+    SandboxWindow sandbox(dir, server.Display(), kProgram, {}, kTitle, 1024, 768);
+    ChildProgram& game = sandbox.Program();
     ASSERT_TRUE(game.Started());
 
     // The name dialog opens once loading is done, and its field takes the
@@ -52,7 +47,7 @@ TEST(FirstPlayerX, TheNameTypedAtTheFirstStartBecomesAPlayerWithAFile)
     ASSERT_TRUE(game.WaitToSay("Players: name field ready")) << game.Output();
     std::string window;
     ASSERT_TRUE(WaitUntil([&] {
-        window = NewestWindow(server.Display(), dir, kTitle);
+        window = sandbox.Window();
         return !window.empty() || game.Ended();
     }));
     ASSERT_FALSE(window.empty()) << game.Output();
@@ -60,12 +55,12 @@ TEST(FirstPlayerX, TheNameTypedAtTheFirstStartBecomesAPlayerWithAFile)
     const std::string folder = dir / "data/Orvane/Tessaline Mahjong";
     const std::string playerFile = folder + "/" + playerfiles::FileName(u"mei");
     EXPECT_FALSE(std::filesystem::exists(playerFile));
-    ASSERT_TRUE(PressKeys(server.Display(), window, "m e i Return"));
+    ASSERT_TRUE(sandbox.PressKeys(window, "m e i Return"));
     EXPECT_TRUE(game.WaitToSay("Players: mei created")) << game.Output();
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(playerFile); }))
         << "no player file " << playerFile << "\n" << game.Output();
 
-    ASSERT_TRUE(PressKeys(server.Display(), window, "alt+F4"));
+    ASSERT_TRUE(sandbox.PressKeys(window, "alt+F4"));
     ASSERT_TRUE(game.WaitToEnd()) << "the game did not end: " << game.Output();
     EXPECT_EQ(game.ExitCode(), 0) << game.Output();
 
