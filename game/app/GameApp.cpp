@@ -11,7 +11,10 @@
 #include "game/base/ImagesManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
+#include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
+#include "game/screens/MapWidget.h"
+#include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
@@ -163,6 +166,13 @@ GameApp::~GameApp()
         mTitleScreen->mParent->RemoveWidget(mTitleScreen);
     delete mTitleScreen;
     mTitleScreen = nullptr;
+    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mMapScreen), static_cast<BaseDialogWidget*>(mSimpleScreen)})
+        if (screen != nullptr && screen->mParent != nullptr)
+            screen->mParent->RemoveWidget(screen);
+    delete mMapScreen;
+    mMapScreen = nullptr;
+    delete mSimpleScreen;
+    mSimpleScreen = nullptr;
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
@@ -404,6 +414,17 @@ void GameApp::CreateScreens()
     mHighScoresScreen = new HighScoresDialog(ScoreTable::Instance(), -1);
     if (mScreenSwitch != nullptr)
         mScreenSwitch->SetScreen(ScreenRole::HighScores, mHighScoresScreen);
+    // Hidden at full size; the switch shows each when a code leads to it.
+    auto place = [this](BaseDialogWidget* screen, ScreenRole role) {
+        screen->Resize(0, 0, kScreenWidth, kScreenHeight);
+        screen->SetVisible(false);
+        if (mScreenSwitch != nullptr)
+            mScreenSwitch->SetScreen(role, screen);
+    };
+    mMapScreen = new MapWidget_t();
+    place(mMapScreen, ScreenRole::Map);
+    mSimpleScreen = new SimpleWidget_t();
+    place(mSimpleScreen, ScreenRole::SimpleList);
     Record("screens");
 }
 void GameApp::ResolveClothesImages() { Record("clothes images"); }
@@ -425,6 +446,8 @@ void GameApp::SaveOnExit()
 void GameApp::TellTitleLoadingDone()
 {
     Record("title told");
+    if (ShowDeveloperStartScreen())
+        return;
     if (mTitleScreen != nullptr)
         mTitleScreen->OnLoadingDone();
     if (AsksFirstPlayer() && ProfileManager::Instance().GetUserCount() == 0 && mWidgetManager != nullptr) {
@@ -438,6 +461,28 @@ bool GameApp::AsksFirstPlayer()
 {
     const char* value = std::getenv("KORVO_ASK_FIRST_PLAYER");
     return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+bool GameApp::ShowDeveloperStartScreen()
+{
+    const devstart::StartScreen start = devstart::Parse(std::getenv(devstart::kVariable));
+    if (start.code == 0)
+        return false;
+    const GameMode before = GetGameMode();
+    SetGameMode(start.mode);
+    if (!SwitchScreen(start.code)) {
+        SetGameMode(before);
+        return false;
+    }
+    // The title leaves as it does when it hands over.
+    Record("developer start screen");
+    if (mTitleScreen != nullptr) {
+        mTitleScreen->mHandedOver = true;
+        if (mTitleScreen->mParent != nullptr)
+            mTitleScreen->mParent->RemoveWidget(mTitleScreen);
+    }
+    FreeTitleScreenResources();
+    return true;
 }
 
 bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)

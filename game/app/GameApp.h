@@ -24,6 +24,8 @@
 class Stg_t;
 class HighScoresDialog;
 class LogosScreen;
+class MapWidget_t;
+class SimpleWidget_t;
 class ScreenSwitch;
 class StageList;
 class TitleScreen;
@@ -107,6 +109,10 @@ public:
     // The high scores as a screen (the pop-up at the end of a game is the
     // board's own).
     HighScoresDialog* mHighScoresScreen = nullptr;
+    // The stage map and the simple mode's level list, made on the loading
+    // thread with the other screens and owned here.
+    MapWidget_t* mMapScreen = nullptr;
+    SimpleWidget_t* mSimpleScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update
@@ -138,6 +144,10 @@ protected:
     void Record(const std::string& step);
 
 private:
+    // The developer's start screen (game/app/DeveloperStart.h): once loading
+    // is done, straight to it in place of the title; false when none is
+    // asked for or it cannot be shown.
+    bool ShowDeveloperStartScreen();
     // Draws and presents the title screen just made.
     void ShowTitle();
     // Loads a group one resource at a time, counting each; false when the
