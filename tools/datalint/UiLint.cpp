@@ -44,6 +44,13 @@ const std::vector<ScreenFile>& ScreenFiles()
           {"LBSize", Need::Point}}},
         {"ui/highscores.txt",
          {{"Back", Need::Widget}, {"Reset", Need::Widget}, {"CaptionPos", Need::Point}, {"ListColor", Need::Point}}},
+        // The stage map and the simple mode's level list.
+        {"ui/map.txt", {{"Stage", Need::Widget}, {"StageName", Need::Widget}}},
+        {"UI/SimpleUI.txt",
+         {{"ScoreLbl", Need::Widget}, {"TimeLbl", Need::Widget}, {"LevelNameLbl", Need::Widget},
+          {"LevelLbl", Need::Widget}, {"PrevPage", Need::Widget}, {"NextPage", Need::Widget},
+          {"CB1", Need::Widget}, {"CB2", Need::Widget}, {"CB3", Need::Widget}, {"CB4", Need::Widget},
+          {"CB5", Need::Widget}, {"CB6", Need::Widget}}},
     };
     return files;
 }
