@@ -251,8 +251,15 @@ TEST(MapAndListWindowX, TheListShowsPreviewsAndTurnsItsPages)
     ASSERT_TRUE(game.Ready()) << game.Output();
     // The pointer out of the way, on the frame.
     ASSERT_TRUE(game.Mouse("1012 300"));
-    // Page 1: eight unlocked levels, previews of their layouts.
-    const Shot page1 = game.GrabWhen([](const Shot& shot) { return Colours(shot, kPreview1) > 12; });
+    // Page 1: eight unlocked levels, previews of their layouts; taken once
+    // the overlay has faded out (two grabs alike).
+    Shot previous = game.GrabWhen([](const Shot&) { return true; });
+    const Shot page1 = game.GrabWhen([&](const Shot& shot) {
+        const bool settled = Colours(shot, kPreview1) > 12 && ChangedPerMille(previous, shot, kCard5) == 0 &&
+                             ChangedPerMille(previous, shot, kPreview1) == 0;
+        previous = shot;
+        return settled;
+    });
     ASSERT_NE(page1.width, 0) << game.Output();
     game.Keep("list-page1.ppm", page1);
     EXPECT_GT(Colours(page1, kPreview1), 12u) << "the layout's tiles in the preview";
