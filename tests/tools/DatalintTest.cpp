@@ -1,6 +1,7 @@
 // datalint over tiny broken program folders (each shows one fault, named by
 // file and line) and over a small clean one made here, which must pass.
 #include "audio/SoundLoader.h"
+#include "game/effects/Trajectory.h"
 #include "graphics/ImageLib.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "tests/support/TestSupport.h"
@@ -280,6 +281,22 @@ public:
         // The pop-ups' files with the elements the pop-ups look up.
         for (const auto& [file, body] : PopupFiles())
             testsupport::WriteFile(mDir / file, body);
+        // The stage map's and the level list's UI files, the map's
+        // animations (the board's hover strip) and a road for its one stage.
+        testsupport::WriteFile(mDir / "ui/map.txt", "[Stage]\r\nType=Link\r\n[StageName]\r\nType=Link\r\n");
+        std::string list = "[PrevPage]\r\nType=Button\r\n[NextPage]\r\nType=Button\r\n";
+        for (const char* label : {"ScoreLbl", "TimeLbl", "LevelNameLbl", "LevelLbl"})
+            list += std::string("[") + label + "]\r\nType=Link\r\n";
+        for (int card = 1; card <= 6; ++card)
+            list += "[CB" + std::to_string(card) + "]\r\nType=RadioButton\r\nID=" + std::to_string(card) + "\r\n";
+        testsupport::WriteFile(mDir / "ui/SimpleUI.txt", list);
+        for (const char* anim : {"waves", "waves2", "smoke2", "cloud", "tiarel", "tiarelblink"})
+            std::filesystem::copy_file(mDir / "data/over.anim", mDir / (std::string("data/") + anim + ".anim"));
+        TrajectorySet roads;
+        auto road = TrajectorySet::MakeLine(0, 600, 400, 500);
+        road->name = "road1";
+        roads.Add(std::move(road));
+        roads.SaveToFile(mDir / "data/road.tr");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

@@ -16,6 +16,7 @@
 #include "tools/datagen/ArtParticles.h"
 #include "tools/datagen/ArtBranding.h"
 #include "tools/datagen/ArtHighScores.h"
+#include "tools/datagen/ArtMap.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/StoryArt.h"
@@ -208,8 +209,8 @@ int main(int argc, char** argv)
         if (!sheet.empty())
             return MakeSheet(sheet, dejavu) ? 0 : 1;
         if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
-            !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::ParticleImages()) ||
-            !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
+            !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::MapImages()) ||
+            !MakeImages(out, datagen::ParticleImages()) || !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
             !MakeImages(out, datagen::HighScoresImages()) || !MakeSounds(out) ||
             !MakeFonts(out, dejavu))
             return 1;

@@ -5,6 +5,7 @@
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
+#include "tools/datalint/MapLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 
@@ -879,6 +880,7 @@ void Run(const Options& options, Report& report)
     CheckSprites(options.programDir, report);
     CheckMusicList(options.programDir, report);
     CheckStageLists(options.programDir, report);
+    CheckMap(options.programDir, report);
     CheckCharacters(options.programDir, report);
     CheckBackgrounds(options.programDir, report);
     CheckJewels(options.programDir, report);

@@ -76,6 +76,13 @@ const std::vector<ScreenFile>& PopupFiles()
         {"UI/messagebox.txt", {{"Caption", Need::Widget}, {"Message", Need::Widget}, {"Ok", Need::Widget}}},
         {"UI/messageboxOKC.txt",
          {{"Caption", Need::Widget}, {"Message", Need::Widget}, {"Ok", Need::Widget}, {"Cancel", Need::Widget}}},
+        // The stage map and the simple mode's level list.
+        {"ui/map.txt", {{"Stage", Need::Widget}, {"StageName", Need::Widget}}},
+        {"UI/SimpleUI.txt",
+         {{"ScoreLbl", Need::Widget}, {"TimeLbl", Need::Widget}, {"LevelNameLbl", Need::Widget},
+          {"LevelLbl", Need::Widget}, {"PrevPage", Need::Widget}, {"NextPage", Need::Widget},
+          {"CB1", Need::Widget}, {"CB2", Need::Widget}, {"CB3", Need::Widget}, {"CB4", Need::Widget},
+          {"CB5", Need::Widget}, {"CB6", Need::Widget}}},
     };
     return files;
 }
