@@ -871,6 +871,7 @@ void Run(const Options& options, Report& report)
     CheckTextKeys(options.programDir, options.codeDirs, report);
     CheckTextFormats(options.programDir, report);
     CheckUiFiles(options.programDir, report);
+    CheckUiFallbackFont(options.programDir, report);
     CheckLayouts(options.programDir, report);
     CheckLayoutPlay(options.programDir, report, options.playFigures);
     CheckTilesets(options.programDir, report);

@@ -11,6 +11,8 @@
 //   file of the folder.
 // - The UI files the screens read are there, with the elements the screens
 //   look up by name, of the kind they use.
+// - The image font that elements naming no font fall back to is there and
+//   loads (CheckUiFallbackFont).
 #pragma once
 
 #include "tools/datalint/Datalint.h"
@@ -18,5 +20,6 @@
 namespace datalint {
 
 void CheckUiFiles(const std::string& programDir, Report& report);
+void CheckUiFallbackFont(const std::string& programDir, Report& report);
 
 } // namespace datalint
