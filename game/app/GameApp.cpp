@@ -27,6 +27,10 @@
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/WidgetStyles.h"
+#include "game/catalogs/BacksTable.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -198,6 +202,10 @@ GameApp::~GameApp()
     delete gTrajectories;
     gTrajectories = nullptr;
     gPersCatalog.Clear();
+    gBacksTable.Clear();
+    gClothesCatalog.Clear();
+    gJewelCatalog.Clear();
+    gWidgetStyles.clear();
     std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
     TextTable::Free();
@@ -270,11 +278,23 @@ void GameApp::LoadCatalogs()
     delete gTrajectories;
     gTrajectories = new TrajectorySet("data/trajectories.dat");
     Record("stage lists");
+    // Every catalog reader below leaves its catalog empty when its file is
+    // missing; start-up goes on.
+    gBacksTable.Load("data/backs.txt");
+    Record("backgrounds");
     // The settings come after the stages, trajectories and backgrounds and
     // before the catalogs of the screens: styles, clothes, jewels and the
     // characters.
     mSettings.LoadFromFile("data/settings.txt", true);
     Record("settings");
+    // Read once, before any screen makes a skinned widget from them.
+    gWidgetStyles.clear();
+    LoadWidgetStyles("ui/interf.txt");
+    Record("styles");
+    gClothesCatalog.Load("data/clothes.txt");
+    Record("clothes");
+    gJewelCatalog.Load("data/jewels.txt");
+    Record("jewels");
     gPersCatalog.Load("data/Pers.txt");
     Record("characters");
 }
@@ -621,6 +641,7 @@ void GameApp::ShutdownHook()
     mSoundRunning = false;
     if (mWidgetManager != nullptr)
         mWidgetManager->RemoveAllWidgets(false, false);
+    gBacksTable.ReleaseCurrentImage();
     Record("shut down");
 }
 

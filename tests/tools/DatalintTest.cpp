@@ -59,6 +59,7 @@ void Keys(const std::string& dir, datalint::Report& report) { datalint::CheckTex
 void Formats(const std::string& dir, datalint::Report& report) { datalint::CheckTextFormats(dir, report); }
 
 void UiFiles(const std::string& dir, datalint::Report& report) { datalint::CheckUiFiles(dir, report); }
+void UiFallbackFont(const std::string& dir, datalint::Report& report) { datalint::CheckUiFallbackFont(dir, report); }
 
 class BrokenFixtureTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -105,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ui-font", UiFiles, "ui/title.txt", 15, "'FONT_NOWHERE' is neither a font"},
         BrokenCase{"ui-position", UiFiles, "ui/title.txt", 5, "\"Position\""},
         BrokenCase{"ui-id", UiFiles, "ui/title.txt", 15, "ID"},
-        BrokenCase{"ui-required", UiFiles, "ui/title.txt", 0, "needs the point 'Slider'"}),
+        BrokenCase{"ui-required", UiFiles, "ui/title.txt", 0, "needs the point 'Slider'"},
+        BrokenCase{"ui-fallback-font", UiFallbackFont, "fonts\\_ContinuumBold12", 0, "does not load"},
+        BrokenCase{"ui-fallback-font-missing", UiFallbackFont, "fonts\\_ContinuumBold12", 0, "is not there"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string name = info.param.fixture;
         for (char& ch : name)
@@ -213,6 +216,8 @@ public:
         testsupport::WriteFile(mDir / "fonts/plain",
                                "# One layer.\r\nCreateLayer Main;\r\nLayerSetImage Main 'plain.png';\r\n"
                                "LayerSetAscent Main 2;\r\n");
+        // The font of UI elements that name none.
+        std::filesystem::copy_file(mDir / "fonts/plain", mDir / "fonts/_ContinuumBold12");
         std::string manifest = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ResourceManifest>\r\n"
                                "  <Resources id=\"Init\">\r\n"
                                "    <Font path=\"Fonts\\Plain\" id=\"FONT_DEFAULT\"/>\r\n";

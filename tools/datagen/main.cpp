@@ -86,7 +86,8 @@ bool MakeSounds(const fs::path& root)
     return true;
 }
 
-// The fonts the manifest names that are not among the hand-kept files.
+// The fonts the manifest names that are not among the hand-kept files, and
+// the one the UI files' elements fall back to when they name none.
 bool MakeFonts(const fs::path& root, const fs::path& dejavu)
 {
     struct Face {
@@ -100,6 +101,7 @@ bool MakeFonts(const fs::path& root, const fs::path& dejavu)
         {"Small10", "DejaVuSans.ttf", 10},
         {"Numbers22", "DejaVuSans-Bold.ttf", 22},
         {"Vostrel28", "DejaVuSerif-Bold.ttf", 28},
+        {"_ContinuumBold12", "DejaVuSans-Bold.ttf", 12},
     };
     fs::create_directories(root / "fonts");
     for (const Face& face : faces) {

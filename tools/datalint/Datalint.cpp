@@ -874,6 +874,7 @@ void Run(const Options& options, Report& report)
     CheckTextFormats(options.programDir, report);
     CheckUiFiles(options.programDir, report);
     CheckMenuPopupFiles(options.programDir, report);
+    CheckUiFallbackFont(options.programDir, report);
     CheckLayouts(options.programDir, report);
     CheckLayoutPlay(options.programDir, report, options.playFigures);
     CheckTilesets(options.programDir, report);

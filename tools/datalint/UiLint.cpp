@@ -2,7 +2,9 @@
 
 #include "core/IniFile.h"
 #include "game/base/ResourceIds.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/UiValues.h"
+#include "graphics/fonts/FontData.h"
 #include "game/ui/WidgetStyles.h"
 #include "tools/datalint/LintFiles.h"
 
@@ -286,6 +288,18 @@ void CheckMenuPopupFiles(const std::string& programDir, Report& report)
     for (const ScreenFile& popup : PopupFiles())
         if (Resolve(programDir, popup.file).empty())
             report.Error(popup.file, 0, "not found");
+}
+
+void CheckUiFallbackFont(const std::string& programDir, Report& report)
+{
+    const std::string font = kUiFallbackFont;
+    if (Resolve(programDir, font).empty()) {
+        report.Error(font, 0, "the font of elements that name none is not there");
+        return;
+    }
+    Korvo::FontData data;
+    if (!data.Load(nullptr, Join(programDir, font)))
+        report.Error(font, 0, "the font of elements that name none does not load");
 }
 
 } // namespace datalint
