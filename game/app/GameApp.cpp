@@ -15,7 +15,10 @@
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
 #include "game/screens/HistoryWidget.h"
+#include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
+#include "game/screens/MapWidget.h"
+#include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
@@ -24,6 +27,10 @@
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/WidgetStyles.h"
+#include "game/catalogs/BacksTable.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/base/ResourceIds.h"
@@ -172,6 +179,13 @@ GameApp::~GameApp()
     delete mTitleScreen;
     mTitleScreen = nullptr;
     DeleteStoryScreens();
+    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mMapScreen), static_cast<BaseDialogWidget*>(mSimpleScreen)})
+        if (screen != nullptr && screen->mParent != nullptr)
+            screen->mParent->RemoveWidget(screen);
+    delete mMapScreen;
+    mMapScreen = nullptr;
+    delete mSimpleScreen;
+    mSimpleScreen = nullptr;
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
@@ -188,6 +202,10 @@ GameApp::~GameApp()
     delete gTrajectories;
     gTrajectories = nullptr;
     gPersCatalog.Clear();
+    gBacksTable.Clear();
+    gClothesCatalog.Clear();
+    gJewelCatalog.Clear();
+    gWidgetStyles.clear();
     std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
     TextTable::Free();
@@ -260,11 +278,23 @@ void GameApp::LoadCatalogs()
     delete gTrajectories;
     gTrajectories = new TrajectorySet("data/trajectories.dat");
     Record("stage lists");
+    // Every catalog reader below leaves its catalog empty when its file is
+    // missing; start-up goes on.
+    gBacksTable.Load("data/backs.txt");
+    Record("backgrounds");
     // The settings come after the stages, trajectories and backgrounds and
     // before the catalogs of the screens: styles, clothes, jewels and the
     // characters.
     mSettings.LoadFromFile("data/settings.txt", true);
     Record("settings");
+    // Read once, before any screen makes a skinned widget from them.
+    gWidgetStyles.clear();
+    LoadWidgetStyles("ui/interf.txt");
+    Record("styles");
+    gClothesCatalog.Load("data/clothes.txt");
+    Record("clothes");
+    gJewelCatalog.Load("data/jewels.txt");
+    Record("jewels");
     gPersCatalog.Load("data/Pers.txt");
     Record("characters");
 }
@@ -415,6 +445,17 @@ void GameApp::CreateScreens()
     mHighScoresScreen = new HighScoresDialog(ScoreTable::Instance(), -1);
     if (mScreenSwitch != nullptr)
         mScreenSwitch->SetScreen(ScreenRole::HighScores, mHighScoresScreen);
+    // Hidden at full size; the switch shows each when a code leads to it.
+    auto place = [this](BaseDialogWidget* screen, ScreenRole role) {
+        screen->Resize(0, 0, kScreenWidth, kScreenHeight);
+        screen->SetVisible(false);
+        if (mScreenSwitch != nullptr)
+            mScreenSwitch->SetScreen(role, screen);
+    };
+    mMapScreen = new MapWidget_t();
+    place(mMapScreen, ScreenRole::Map);
+    mSimpleScreen = new SimpleWidget_t();
+    place(mSimpleScreen, ScreenRole::SimpleList);
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.
@@ -451,29 +492,6 @@ void GameApp::DeleteStoryScreens()
     mHistoryScreen = nullptr;
 }
 
-bool GameApp::OpenDeveloperScreen()
-{
-    const char* wanted = std::getenv("KORVO_OPEN_SCREEN");
-    if (wanted == nullptr || mScreenSwitch == nullptr)
-        return false;
-    // The codes that lead there from the main menu and from the board.
-    const std::string name = wanted;
-    const int code = name == "comix" ? 27 : name == "gameover" ? 25 : 0;
-    if (code == 0) {
-        platform::OutputDebugText("KORVO_OPEN_SCREEN: no screen \"" + name + "\" (comix, gameover)\n");
-        return false;
-    }
-    const bool fromTitle = mScreenSwitch->GetScreen(code == 27 ? ScreenRole::MainMenu : ScreenRole::Board) == nullptr;
-    if (!mScreenSwitch->Switch(code))
-        return false;
-    Record("developer screen " + name);
-    // Without the screen the code leaves, the title makes way itself.
-    if (fromTitle && mTitleScreen != nullptr && mTitleScreen->mParent != nullptr) {
-        mTitleScreen->SetVisible(false);
-        mTitleScreen->mParent->RemoveWidget(mTitleScreen);
-    }
-    return true;
-}
 void GameApp::ResolveClothesImages() { Record("clothes images"); }
 void GameApp::SaveOnExit()
 {
@@ -493,6 +511,8 @@ void GameApp::SaveOnExit()
 void GameApp::TellTitleLoadingDone()
 {
     Record("title told");
+    if (ShowDeveloperStartScreen())
+        return;
     if (mTitleScreen != nullptr)
         mTitleScreen->OnLoadingDone();
     if (AsksFirstPlayer() && ProfileManager::Instance().GetUserCount() == 0 && mWidgetManager != nullptr) {
@@ -506,6 +526,28 @@ bool GameApp::AsksFirstPlayer()
 {
     const char* value = std::getenv("KORVO_ASK_FIRST_PLAYER");
     return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+bool GameApp::ShowDeveloperStartScreen()
+{
+    const devstart::StartScreen start = devstart::Parse(std::getenv(devstart::kVariable));
+    if (start.code == 0)
+        return false;
+    const GameMode before = GetGameMode();
+    SetGameMode(start.mode);
+    if (!SwitchScreen(start.code)) {
+        SetGameMode(before);
+        return false;
+    }
+    // The title leaves as it does when it hands over.
+    Record("developer start screen");
+    if (mTitleScreen != nullptr) {
+        mTitleScreen->mHandedOver = true;
+        if (mTitleScreen->mParent != nullptr)
+            mTitleScreen->mParent->RemoveWidget(mTitleScreen);
+    }
+    FreeTitleScreenResources();
+    return true;
 }
 
 bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)
@@ -582,7 +624,6 @@ void GameApp::LoadingThreadCompleted()
         TellTitleLoadingDone();
         if (mTitleScreen != nullptr)
             mTitleScreen->MarkDirty();
-        OpenDeveloperScreen();
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
     }
@@ -600,6 +641,7 @@ void GameApp::ShutdownHook()
     mSoundRunning = false;
     if (mWidgetManager != nullptr)
         mWidgetManager->RemoveAllWidgets(false, false);
+    gBacksTable.ReleaseCurrentImage();
     Record("shut down");
 }
 

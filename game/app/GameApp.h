@@ -27,6 +27,8 @@ class ComixWidget;
 class GameOverWidget;
 class HistoryWidjet2_t;
 class LogosScreen;
+class MapWidget_t;
+class SimpleWidget_t;
 class ScreenSwitch;
 class StageList;
 class TitleScreen;
@@ -120,6 +122,10 @@ public:
     ComixWidget* mComixScreen = nullptr;
     GameOverWidget* mGameOverScreen = nullptr;
     HistoryWidjet2_t* mHistoryScreen = nullptr;
+    // The stage map and the simple mode's level list, made on the loading
+    // thread with the other screens and owned here.
+    MapWidget_t* mMapScreen = nullptr;
+    SimpleWidget_t* mSimpleScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update
@@ -151,11 +157,11 @@ protected:
     void Record(const std::string& step);
 
 private:
-    // The developer's way to a screen the campaign does not reach yet: the
-    // environment variable KORVO_OPEN_SCREEN ("comix" or "gameover") opens
-    // it once loading is done. True when a switch was started.
-    bool OpenDeveloperScreen();
     void DeleteStoryScreens();
+    // The developer's start screen (game/app/DeveloperStart.h): once loading
+    // is done, straight to it in place of the title; false when none is
+    // asked for or it cannot be shown.
+    bool ShowDeveloperStartScreen();
     // Draws and presents the title screen just made.
     void ShowTitle();
     // Loads a group one resource at a time, counting each; false when the

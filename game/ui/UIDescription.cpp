@@ -24,10 +24,9 @@
 
 using namespace Korvo;
 
-namespace {
+const char* const kUiFallbackFont = "fonts\\_ContinuumBold12";
 
-// The image font of an element that names none.
-const char* const kFallbackFont = "fonts\\_ContinuumBold12";
+namespace {
 
 // Image fonts by descriptor file, made once and shared.
 std::map<std::string, std::unique_ptr<Font>>& FileFonts()
@@ -320,5 +319,5 @@ Font* UIDescription::GetFont(int id, const std::string& fileName)
     if (!fileName.empty())
         if (Font* font = FileFont(fileName))
             return font;
-    return FileFont(kFallbackFont);
+    return FileFont(kUiFallbackFont);
 }

@@ -111,3 +111,6 @@ private:
 // Deletes the shared image fonts that GetFont made. The application calls it
 // at its end, once nothing draws with them any more.
 void ReleaseUiFonts();
+
+// The image font descriptor of an element whose style names no font.
+extern const char* const kUiFallbackFont;

@@ -131,9 +131,11 @@ private:
 };
 
 // Sutherland-Hodgman passes: to a rectangle (x >= left, y >= top, x < right,
-// y < bottom) and to the unit square of the texture coordinates. The result
-// is left in `list`.
-void ClipVerticesToRect(D3DVertexList& list, const Rect& clip);
+// y < bottom), its edges moved by `shift` (a quad drawn half a pixel up and
+// left of its pixels is cut half a pixel up and left of the clip, so that
+// its cut edges stay on the pixel grid), and to the unit square of the
+// texture coordinates. The result is left in `list`.
+void ClipVerticesToRect(D3DVertexList& list, const Rect& clip, float shift = 0.0f);
 void ClipVerticesToUnitSquare(D3DVertexList& list);
 
 class D3DInterface {
@@ -200,7 +202,7 @@ private:
     bool StartUntextured(int drawMode);
     bool SetPieceTexture(platform::D3DTexture* texture);
     bool DrawVertices(uint32_t type, platform::D3DTLVertex* vertices, int count, const char* callName);
-    void ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName);
+    void ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName, float shift = 0.0f);
 };
 
 } // namespace Korvo

@@ -135,13 +135,13 @@ void D3DVertexList::Add(const D3DTLVertex& vertex)
     mVertices[mCount++] = vertex;
 }
 
-void ClipVerticesToRect(D3DVertexList& list, const Rect& clip)
+void ClipVerticesToRect(D3DVertexList& list, const Rect& clip, float shift)
 {
     D3DVertexList other;
-    ClipPass(list, other, 0, float(clip.mX), true);
-    ClipPass(other, list, 1, float(clip.mY), true);
-    ClipPass(list, other, 0, float(clip.mX + clip.mWidth), false);
-    ClipPass(other, list, 1, float(clip.mY + clip.mHeight), false);
+    ClipPass(list, other, 0, float(clip.mX) + shift, true);
+    ClipPass(other, list, 1, float(clip.mY) + shift, true);
+    ClipPass(list, other, 0, float(clip.mX + clip.mWidth) + shift, false);
+    ClipPass(other, list, 1, float(clip.mY + clip.mHeight) + shift, false);
 }
 
 void ClipVerticesToUnitSquare(D3DVertexList& list)
@@ -226,9 +226,9 @@ bool D3DInterface::SetPieceTexture(platform::D3DTexture* texture)
     return !RecordD3DRuntimeError(mDevice->SetTexture(0, texture), "SetTexture gTexture");
 }
 
-void D3DInterface::ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName)
+void D3DInterface::ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName, float shift)
 {
-    ClipVerticesToRect(list, clip);
+    ClipVerticesToRect(list, clip, shift);
     if (list.Count() >= 3)
         DrawVertices(platform::d3dpt::kTriangleFan, list.Data(), list.Count(), callName);
 }
@@ -323,11 +323,20 @@ void D3DInterface::BlitMatrix(MemoryImage* image, const Rect* clipRect, const Co
                 corner(lx + float(w), ly, u1, v0),
                 corner(lx + float(w), ly + float(h), u1, v1),
             };
+            // The quad lies half a pixel up and left of the pixels it covers
+            // (o): it is inside when those pixels are. Judged, and cut, on its
+            // own coordinates, a picture filling the clip from its corner was
+            // cut half a pixel into each piece's outer edges, and a renderer
+            // that rounds such edges to whole pixels left a seam of one row
+            // or column between the pieces.
             bool inside = true;
             if (clipRect) {
+                const float left = float(clipRect->mX) - o;
+                const float top = float(clipRect->mY) - o;
+                const float right = float(clipRect->mX + clipRect->mWidth) - o;
+                const float bottom = float(clipRect->mY + clipRect->mHeight) - o;
                 for (const D3DTLVertex& v : quad)
-                    inside = inside && v.x >= float(clipRect->mX) && v.x < float(clipRect->mX + clipRect->mWidth) &&
-                             v.y >= float(clipRect->mY) && v.y < float(clipRect->mY + clipRect->mHeight);
+                    inside = inside && v.x >= left && v.x <= right && v.y >= top && v.y <= bottom;
             }
             if (SetPieceTexture(piece)) {
                 if (inside) {
@@ -338,7 +347,7 @@ void D3DInterface::BlitMatrix(MemoryImage* image, const Rect* clipRect, const Co
                     list.Add(quad[1]);
                     list.Add(quad[3]);
                     list.Add(quad[2]);
-                    ClipToRect(list, *clipRect, "DrawPrimitive (Tri) 2");
+                    ClipToRect(list, *clipRect, "DrawPrimitive (Tri) 2", -o);
                 }
             }
             sx += w;

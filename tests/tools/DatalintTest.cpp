@@ -1,6 +1,7 @@
 // datalint over tiny broken program folders (each shows one fault, named by
 // file and line) and over a small clean one made here, which must pass.
 #include "audio/SoundLoader.h"
+#include "game/effects/Trajectory.h"
 #include "graphics/ImageLib.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "tests/support/TestSupport.h"
@@ -58,6 +59,7 @@ void Keys(const std::string& dir, datalint::Report& report) { datalint::CheckTex
 void Formats(const std::string& dir, datalint::Report& report) { datalint::CheckTextFormats(dir, report); }
 
 void UiFiles(const std::string& dir, datalint::Report& report) { datalint::CheckUiFiles(dir, report); }
+void UiFallbackFont(const std::string& dir, datalint::Report& report) { datalint::CheckUiFallbackFont(dir, report); }
 
 class BrokenFixtureTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -104,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ui-font", UiFiles, "ui/title.txt", 15, "'FONT_NOWHERE' is neither a font"},
         BrokenCase{"ui-position", UiFiles, "ui/title.txt", 5, "\"Position\""},
         BrokenCase{"ui-id", UiFiles, "ui/title.txt", 15, "ID"},
-        BrokenCase{"ui-required", UiFiles, "ui/title.txt", 0, "needs the point 'Slider'"}),
+        BrokenCase{"ui-required", UiFiles, "ui/title.txt", 0, "needs the point 'Slider'"},
+        BrokenCase{"ui-fallback-font", UiFallbackFont, "fonts\\_ContinuumBold12", 0, "does not load"},
+        BrokenCase{"ui-fallback-font-missing", UiFallbackFont, "fonts\\_ContinuumBold12", 0, "is not there"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string name = info.param.fixture;
         for (char& ch : name)
@@ -212,6 +216,8 @@ public:
         testsupport::WriteFile(mDir / "fonts/plain",
                                "# One layer.\r\nCreateLayer Main;\r\nLayerSetImage Main 'plain.png';\r\n"
                                "LayerSetAscent Main 2;\r\n");
+        // The font of UI elements that name none.
+        std::filesystem::copy_file(mDir / "fonts/plain", mDir / "fonts/_ContinuumBold12");
         std::string manifest = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ResourceManifest>\r\n"
                                "  <Resources id=\"Init\">\r\n"
                                "    <Font path=\"Fonts\\Plain\" id=\"FONT_DEFAULT\"/>\r\n";
@@ -280,6 +286,22 @@ public:
         // The pop-ups' files with the elements the pop-ups look up.
         for (const auto& [file, body] : PopupFiles())
             testsupport::WriteFile(mDir / file, body);
+        // The stage map's and the level list's UI files, the map's
+        // animations (the board's hover strip) and a road for its one stage.
+        testsupport::WriteFile(mDir / "ui/map.txt", "[Stage]\r\nType=Link\r\n[StageName]\r\nType=Link\r\n");
+        std::string list = "[PrevPage]\r\nType=Button\r\n[NextPage]\r\nType=Button\r\n";
+        for (const char* label : {"ScoreLbl", "TimeLbl", "LevelNameLbl", "LevelLbl"})
+            list += std::string("[") + label + "]\r\nType=Link\r\n";
+        for (int card = 1; card <= 6; ++card)
+            list += "[CB" + std::to_string(card) + "]\r\nType=RadioButton\r\nID=" + std::to_string(card) + "\r\n";
+        testsupport::WriteFile(mDir / "ui/SimpleUI.txt", list);
+        for (const char* anim : {"waves", "waves2", "smoke2", "cloud", "tiarel", "tiarelblink"})
+            std::filesystem::copy_file(mDir / "data/over.anim", mDir / (std::string("data/") + anim + ".anim"));
+        TrajectorySet roads;
+        auto road = TrajectorySet::MakeLine(0, 600, 400, 500);
+        road->name = "road1";
+        roads.Add(std::move(road));
+        roads.SaveToFile(mDir / "data/road.tr");
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

@@ -2,6 +2,7 @@
 
 #include "tools/datagen/ArtCharacters.h"
 #include "tools/datagen/ArtEffects.h"
+#include "tools/datagen/ArtMap.h"
 #include "tools/datagen/ArtMenu.h"
 #include "tools/datagen/ArtShapes.h"
 #include "tools/datagen/ArtTitle.h"
@@ -62,8 +63,8 @@ std::vector<ImageSpec> AllImages()
     add("", "MAIN_GIRL2", 240, 420, 1, [](Canvas& c) { MainGirl(c, true); });
     add("", "MAP_ARROW1", 64, 64, 1, [](Canvas& c) { Arrow(c, false); });
     add("", "MAP_ARROW2", 64, 64, 1, [](Canvas& c) { Arrow(c, true); });
-    add("", "MAP_BACK1", 1024, 768, 1, [](Canvas& c) { MapBack(c, false); });
-    add("", "MAP_BACK2", 1024, 768, 1, [](Canvas& c) { MapBack(c, true); });
+    add("", "MAP_BACK1", 1024, 768, 1, [](Canvas& c) { MapHalf(c, 0); });
+    add("", "MAP_BACK2", 1024, 768, 1, [](Canvas& c) { MapHalf(c, 1); });
     add("", "MAP_FRAME", 1024, 768, 1, [](Canvas& c) { Frame(c, 28); });
     add("", "MAIN_TOP", 1024, 96, 1, [](Canvas& c) { MainBar(c, true); });
     add("", "MAIN_BOTTOM", 1024, 120, 1, [](Canvas& c) { MainBar(c, false); });

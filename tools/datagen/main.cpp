@@ -16,6 +16,7 @@
 #include "tools/datagen/ArtParticles.h"
 #include "tools/datagen/ArtBranding.h"
 #include "tools/datagen/ArtHighScores.h"
+#include "tools/datagen/ArtMap.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/StoryArt.h"
@@ -85,7 +86,8 @@ bool MakeSounds(const fs::path& root)
     return true;
 }
 
-// The fonts the manifest names that are not among the hand-kept files.
+// The fonts the manifest names that are not among the hand-kept files, and
+// the one the UI files' elements fall back to when they name none.
 bool MakeFonts(const fs::path& root, const fs::path& dejavu)
 {
     struct Face {
@@ -99,6 +101,7 @@ bool MakeFonts(const fs::path& root, const fs::path& dejavu)
         {"Small10", "DejaVuSans.ttf", 10},
         {"Numbers22", "DejaVuSans-Bold.ttf", 22},
         {"Vostrel28", "DejaVuSerif-Bold.ttf", 28},
+        {"_ContinuumBold12", "DejaVuSans-Bold.ttf", 12},
     };
     fs::create_directories(root / "fonts");
     for (const Face& face : faces) {
@@ -208,8 +211,8 @@ int main(int argc, char** argv)
         if (!sheet.empty())
             return MakeSheet(sheet, dejavu) ? 0 : 1;
         if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
-            !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::ParticleImages()) ||
-            !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
+            !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::MapImages()) ||
+            !MakeImages(out, datagen::ParticleImages()) || !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
             !MakeImages(out, datagen::HighScoresImages()) || !MakeSounds(out) ||
             !MakeFonts(out, dejavu))
             return 1;

@@ -5,6 +5,7 @@
 #include "tools/datalint/LayoutSolver.h"
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
+#include "tools/datalint/MapLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 
@@ -873,12 +874,14 @@ void Run(const Options& options, Report& report)
     CheckTextFormats(options.programDir, report);
     CheckUiFiles(options.programDir, report);
     CheckMenuPopupFiles(options.programDir, report);
+    CheckUiFallbackFont(options.programDir, report);
     CheckLayouts(options.programDir, report);
     CheckLayoutPlay(options.programDir, report, options.playFigures);
     CheckTilesets(options.programDir, report);
     CheckSprites(options.programDir, report);
     CheckMusicList(options.programDir, report);
     CheckStageLists(options.programDir, report);
+    CheckMap(options.programDir, report);
     CheckCharacters(options.programDir, report);
     CheckBackgrounds(options.programDir, report);
     CheckJewels(options.programDir, report);

@@ -32,6 +32,8 @@
 // - Both stage lists name stage files that exist, each with levels (layout,
 //   type 0-2, time) and a character the character catalog holds.
 // - Every character has its portrait and map picture.
+// - The stage map has a road for every stage of the adventure, and its
+//   animations (MapLint.h).
 // - Every layout plays well over its first 100 deals (LayoutSolver.h).
 // - Every particle scene reads, with its pictures, curves and lines
 //   (ParticleLint.h).

@@ -2,7 +2,9 @@
 
 #include "core/IniFile.h"
 #include "game/base/ResourceIds.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/UiValues.h"
+#include "graphics/fonts/FontData.h"
 #include "game/ui/WidgetStyles.h"
 #include "tools/datalint/LintFiles.h"
 
@@ -76,6 +78,13 @@ const std::vector<ScreenFile>& PopupFiles()
         {"UI/messagebox.txt", {{"Caption", Need::Widget}, {"Message", Need::Widget}, {"Ok", Need::Widget}}},
         {"UI/messageboxOKC.txt",
          {{"Caption", Need::Widget}, {"Message", Need::Widget}, {"Ok", Need::Widget}, {"Cancel", Need::Widget}}},
+        // The stage map and the simple mode's level list.
+        {"ui/map.txt", {{"Stage", Need::Widget}, {"StageName", Need::Widget}}},
+        {"UI/SimpleUI.txt",
+         {{"ScoreLbl", Need::Widget}, {"TimeLbl", Need::Widget}, {"LevelNameLbl", Need::Widget},
+          {"LevelLbl", Need::Widget}, {"PrevPage", Need::Widget}, {"NextPage", Need::Widget},
+          {"CB1", Need::Widget}, {"CB2", Need::Widget}, {"CB3", Need::Widget}, {"CB4", Need::Widget},
+          {"CB5", Need::Widget}, {"CB6", Need::Widget}}},
     };
     return files;
 }
@@ -279,6 +288,18 @@ void CheckMenuPopupFiles(const std::string& programDir, Report& report)
     for (const ScreenFile& popup : PopupFiles())
         if (Resolve(programDir, popup.file).empty())
             report.Error(popup.file, 0, "not found");
+}
+
+void CheckUiFallbackFont(const std::string& programDir, Report& report)
+{
+    const std::string font = kUiFallbackFont;
+    if (Resolve(programDir, font).empty()) {
+        report.Error(font, 0, "the font of elements that name none is not there");
+        return;
+    }
+    Korvo::FontData data;
+    if (!data.Load(nullptr, Join(programDir, font)))
+        report.Error(font, 0, "the font of elements that name none does not load");
 }
 
 } // namespace datalint

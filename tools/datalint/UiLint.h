@@ -11,6 +11,8 @@
 //   file of the folder.
 // - The UI files the screens read are there, with the elements the screens
 //   look up by name, of the kind they use.
+// - The image font that elements naming no font fall back to is there and
+//   loads (CheckUiFallbackFont).
 #pragma once
 
 #include "tools/datalint/Datalint.h"
@@ -20,5 +22,6 @@ namespace datalint {
 void CheckUiFiles(const std::string& programDir, Report& report);
 // The pop-ups' UI files are there (their elements are checked with the rest).
 void CheckMenuPopupFiles(const std::string& programDir, Report& report);
+void CheckUiFallbackFont(const std::string& programDir, Report& report);
 
 } // namespace datalint

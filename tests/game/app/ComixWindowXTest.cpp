@@ -62,11 +62,11 @@ TEST(ComixWindowX, TheDeveloperSwitchOpensTheComicAndClicksBringItsPanels)
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
     AskForAWindow(dir);
-    ScopedEnv open("KORVO_OPEN_SCREEN", "comix");
+    ScopedEnv open("KORVO_START_SCREEN", "comix");
     ScopedEnv debug("KORVO_DEBUG_OUTPUT", "1");
     SandboxWindow game(dir, server.Display(), kProgram, {}, kTitle, 1024, 768);
     ASSERT_TRUE(game.Program().Started());
-    ASSERT_TRUE(game.Program().WaitToSay("Start-up: developer screen comix")) << game.Output();
+    ASSERT_TRUE(game.Program().WaitToSay("Start-up: developer start screen")) << game.Output();
 
     std::string window;
     ASSERT_TRUE(WaitUntil([&] {

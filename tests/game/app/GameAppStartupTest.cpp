@@ -10,6 +10,10 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/screens/LogosScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/catalogs/BacksTable.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/JewelCatalog.h"
+#include "game/ui/WidgetStyles.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -119,8 +123,21 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     AppEnvironment env(WideHost());
     WriteProgramFolder(env.mDir.Path());
     testsupport::WriteFile(env.mDir / "data/settings.txt", "[Bonuses]\r\nBonusGold=9\r\n");
+    // The catalogs of the screens come from the program folder; the clothes
+    // file is missing and leaves its catalog empty.
+    testsupport::WriteFile(env.mDir / "ui/interf.txt", "[Button]\r\nType=Button\r\nImage=IMAGE_TITLE_BACK\r\n");
+    testsupport::WriteFile(env.mDir / "data/backs.txt", "[pond]\r\nImage=pond\r\nPoints=10,20\r\n");
+    testsupport::WriteFile(env.mDir / "data/jewels.txt", "[amber]\r\nImage=amber\r\n[jade]\r\nImage=jade\r\n");
+    // Styles of an earlier run do not survive a new start-up.
+    gWidgetStyles["Stale"] = std::make_unique<ButtonStyle>();
     TestGameApp app(env.mDir.Path());
     app.Init();
+    ASSERT_NE(FindWidgetStyle("Button"), nullptr);
+    EXPECT_EQ(FindWidgetStyle("Button")->kind, WidgetKind::Button);
+    EXPECT_EQ(FindWidgetStyle("Stale"), nullptr);
+    EXPECT_EQ(gBacksTable.mRecords.size(), 1u);
+    EXPECT_EQ(gJewelCatalog.mTypes.size(), 2u);
+    EXPECT_EQ(gClothesCatalog.ItemCount(), 0);
     EXPECT_EQ(gBonusGold, 9);
     EXPECT_EQ(gTimeBonus, 1000);
     EXPECT_FALSE(app.mIsWindowed);
@@ -128,8 +145,8 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_TRUE(app.mWaitForVSync);
     EXPECT_TRUE(app.mWidgetManager->mDefaultBelowModalFlagsMod.mRemoveFlags & Korvo::WIDGETFLAGS_UPDATE);
     EXPECT_EQ(app.GetStartupRecord(),
-              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "stage lists", "settings",
-                                        "characters", "bonuses", "logos"}));
+              (std::vector<std::string>{"tileset manager, images manager, sprite cache", "stage lists", "backgrounds",
+                                        "settings", "styles", "clothes", "jewels", "characters", "bonuses", "logos"}));
 
     // Until the logos exist, the first update hands over.
     app.UpdateFrames();
@@ -140,7 +157,7 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
                                            "sound storages", "loading thread"};
     std::vector<std::string> record = app.GetStartupRecord();
     std::vector<std::string> upToThread = Before(record, "music lists");
-    upToThread.erase(upToThread.begin(), upToThread.begin() + 5);
+    upToThread.erase(upToThread.begin(), upToThread.begin() + 10);
     // The loading thread's steps may come between; the main thread's order holds.
     std::vector<std::string> mainOnly;
     for (const std::string& step : upToThread)

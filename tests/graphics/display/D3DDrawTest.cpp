@@ -176,6 +176,30 @@ TEST_F(SmallDeviceDrawTest, ImagesOfManyPiecesShowNoSeams)
     EXPECT_EQ(CompareAll(0), "");
 }
 
+// A screen-sized picture drawn at the screen's corner with the screen as its
+// clip, as a screen's backdrop is: each piece's quad starts half a pixel
+// outside the clip and must still cover its pixels to the last row and
+// column, where the next piece takes over.
+uint32_t Backdrop(int x, int y)
+{
+    // Never black, so a row or column left out shows.
+    return 0xFF404040u | uint32_t(x * 4 & 0xBF) << 16 | uint32_t(y * 9 & 0xBF) << 8;
+}
+
+TEST_F(SmallDeviceDrawTest, APictureFillingTheClipFromItsCornerShowsNoSeamsBetweenPieces)
+{
+    auto backdrop = Owned(MakeImage(45, 21, Backdrop), mApp); // pieces 16 x 8, a right column and a bottom row
+    backdrop->mTextureFlags = 8;
+    mLayer->BlitF(backdrop.get(), 0.0f, 0.0f, Rect(0, 0, 45, 21), Rect(0, 0, kW, kH), Color(255, 255, 255),
+                  DRAWMODE_NORMAL);
+    mLayer->EndScene();
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 45; ++x)
+            ASSERT_TRUE(NearRgb(At(x, y), Backdrop(x, y) & 0xFFFFFF, 0)) << "a seam at " << x << "," << y;
+    EXPECT_EQ(At(45, 10), 0u);
+    EXPECT_EQ(At(20, 21), 0u);
+}
+
 TEST_F(D3DDrawTest, FilledRectanglesMatchInBothModes)
 {
     const struct {
@@ -263,8 +287,12 @@ TEST_F(D3DDrawTest, ClippedAndTranslatedBlitsStayInsideTheClip)
                 ASSERT_EQ(At(x, y), 0u) << x << "," << y;
             }
     // Inside, away from the clip's edges (where filtering and cutting may
-    // differ by a texel), the pictures agree.
-    EXPECT_EQ(Compare(Rect(22, 22, 26, 21), 24), "");
+    // differ by a texel) and from the picture's last row (which the memory
+    // routine's rasteriser leaves out), the pictures agree.
+    EXPECT_EQ(Compare(Rect(22, 22, 26, 17), 24), "");
+    // The picture's last row (image row 29 at y 39) is drawn, up to the clip.
+    for (int x = 20; x < 50; ++x)
+        EXPECT_NE(At(x, 39), 0u) << x;
 }
 
 TEST_F(D3DDrawTest, TexturedTrianglesMatchABlitOfTheSameArea)

@@ -1,0 +1,23 @@
+#include "game/app/DeveloperStart.h"
+
+#include <cstring>
+
+namespace devstart {
+
+StartScreen Parse(const char* value)
+{
+    StartScreen start;
+    if (value == nullptr)
+        return start;
+    if (std::strcmp(value, "map") == 0)
+        start = {17, GameMode::Adventure};
+    else if (std::strcmp(value, "list") == 0)
+        start = {18, GameMode::Simple};
+    else if (std::strcmp(value, "comix") == 0)
+        start = {27, GameMode::Adventure};
+    else if (std::strcmp(value, "gameover") == 0)
+        start = {25, GameMode::Adventure};
+    return start;
+}
+
+} // namespace devstart

@@ -1,0 +1,281 @@
+// The stage map and the simple mode's level list in the game's own window,
+// opened through the developer's start screen (KORVO_START_SCREEN) on a
+// private X server, for a player whose saved progress is written first: the
+// map scrolls while its arrow is held and by a drag, and the list shows its
+// layout previews and turns its pages. The grabs are kept in
+// map_list_pictures/ of the working folder.
+#include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace testsupport;
+
+const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+const std::string kTitle = "Tessaline Mahjong - 1.0";
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct Box {
+    int x, y, width, height;
+};
+
+// The share of the box's pixels (per thousand) whose channels differ by more
+// than a little between the two grabs.
+int ChangedPerMille(const Shot& a, const Shot& b, const Box& box)
+{
+    long changed = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            int worst = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+            if (worst > 24)
+                ++changed;
+        }
+    return int(changed * 1000 / (long(box.width) * box.height));
+}
+
+size_t Colours(const Shot& shot, const Box& box)
+{
+    std::set<uint32_t> seen;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            seen.insert(shot.At(x, y) & 0xF0F0F0);
+    return seen.size();
+}
+
+void WritePpm(const std::string& path, const Shot& shot)
+{
+    std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
+    data.append(shot.rgb.begin(), shot.rgb.end());
+    WriteFile(path, data);
+}
+
+// The game run over a private home, with a player whose adventure stands on
+// the first stage and who has unlocked the first eight levels of the simple
+// list.
+class GameOnScreen {
+public:
+    explicit GameOnScreen(const std::string& startScreen) : mServer(mDir)
+    {
+        const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
+        std::filesystem::create_directories(saves);
+        {
+            ProfileManager profiles;
+            profiles.Load(saves + "users.dat");
+            profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));
+            UserProfile& ann = *profiles.GetCurrentUser();
+            ann.progress[UserProfile::kAdventure].levelPosition = 1;
+            ann.progress[UserProfile::kAdventure].gameStarted = true;
+            for (int level = 0; level < 8; ++level)
+                ann.progress[UserProfile::kSimple].levelRecords.push_back(LevelRecord{level, 4000 + 100 * level, 1000 * level, false});
+            profiles.SaveCurrentUser();
+            savefiles::Finish();
+        }
+        std::filesystem::create_directory(mDir / "run");
+        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ChildProgram::Options options;
+        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "KORVO_DEBUG_OUTPUT=1", "KORVO_START_SCREEN=" + startScreen,
+                               "XDG_DATA_HOME=" + (mDir / "data"), "XDG_CONFIG_HOME=" + (mDir / "config"),
+                               "XDG_RUNTIME_DIR=" + (mDir / "run"), "HOME=" + (mDir / "home")};
+        options.folder = "/";
+        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
+    }
+    ~GameOnScreen()
+    {
+        if (mGame->Started() && !mGame->Ended()) {
+            mGame->Signal(SIGTERM);
+            mGame->WaitToEnd();
+        }
+    }
+
+    bool Ready()
+    {
+        if (mServer.Display().empty() || !mGame->Started())
+            return false;
+        // Shown once the switch's overlay has faded out again.
+        if (!mGame->WaitToSay("Start-up: developer start screen"))
+            return false;
+        return WaitUntil([&] {
+            mWindow = NewestWindow(mServer.Display(), mDir, "^" + kTitle + "$");
+            return !mWindow.empty();
+        });
+    }
+    Shot Grab() const
+    {
+        ScopedEnv display("DISPLAY", mServer.Display());
+        return GrabWindow(mDir, kTitle, kWidth, kHeight);
+    }
+    // Grabs until the grab looks as asked.
+    Shot GrabWhen(const std::function<bool(const Shot&)>& looks) const
+    {
+        Shot shot;
+        WaitUntil([&] {
+            shot = Grab();
+            return shot.width != 0 && looks(shot);
+        });
+        return shot;
+    }
+    bool Mouse(const std::string& commands) const
+    {
+        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + commands);
+    }
+    // The grabs stay in map_list_pictures/ of the test's working folder,
+    // to look at when a comparison fails.
+    void Keep(const std::string& name, const Shot& shot) const
+    {
+        if (shot.width == 0)
+            return;
+        std::filesystem::create_directories("map_list_pictures");
+        WritePpm("map_list_pictures/" + name, shot);
+    }
+    std::string Output() const { return mGame->Output(); }
+
+private:
+    TempDir mDir;
+    XServer mServer;
+    std::unique_ptr<ChildProgram> mGame;
+    std::string mWindow;
+};
+
+bool CanRun()
+{
+    return std::filesystem::exists(kProgram) && ToolInstalled("xdotool");
+}
+
+// A band of the map's landscape across the road and the hills, inside the
+// frame: what scrolls.
+constexpr Box kBand{130, 540, 760, 80};
+// The frame's left edge, which never scrolls.
+constexpr Box kFrameEdge{0, 100, 16, 560};
+
+// How far the landscape moved left from `before` to `after`, in pixels (0 to
+// 600): the shift under which the band of `after` matches `before` best.
+// Clouds drift over the map, so the best match is looked for rather than an
+// exact one.
+int Shift(const Shot& before, const Shot& after)
+{
+    int best = 0;
+    double bestDiff = 1e18;
+    for (int s = 0; s <= 600; s += 2) {
+        double diff = 0;
+        long n = 0;
+        for (int y = kBand.y; y < kBand.y + kBand.height; y += 2)
+            for (int x = kBand.x; x < kBand.x + kBand.width; x += 2) {
+                if (x + s >= kWidth - 40)
+                    continue;
+                const uint32_t p = before.At(x + s, y), q = after.At(x, y);
+                for (int shift = 0; shift < 24; shift += 8)
+                    diff += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+                ++n;
+            }
+        if (n > 2000 && diff / double(n) < bestDiff) {
+            bestDiff = diff / double(n);
+            best = s;
+        }
+    }
+    return best;
+}
+
+TEST(MapAndListWindowX, TheMapScrollsWhileItsArrowIsHeldAndByADrag)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder or no xdotool";
+    GameOnScreen game("map");
+    ASSERT_TRUE(game.Ready()) << game.Output();
+    // The overlay has faded out once the frame's edge stays as it is.
+    Shot previous = game.GrabWhen([](const Shot&) { return true; });
+    const Shot left = game.GrabWhen([&](const Shot& shot) {
+        const bool settled = ChangedPerMille(previous, shot, kFrameEdge) == 0 && Colours(shot, kBand) > 20;
+        previous = shot;
+        return settled;
+    });
+    ASSERT_NE(left.width, 0) << game.Output();
+    game.Keep("map-left.ppm", left);
+
+    // Held, the right arrow moves the view right (the landscape left) in
+    // steps of 0.03 of the map (31 pixels); the frame stays.
+    ASSERT_TRUE(game.Mouse("956 384 mousedown 1"));
+    const Shot moving = game.GrabWhen([&](const Shot& shot) { return Shift(left, shot) >= 60; });
+    ASSERT_TRUE(game.Mouse("956 384 mouseup 1"));
+    game.Keep("map-moving.ppm", moving);
+    ASSERT_GE(Shift(left, moving), 60) << game.Output();
+    // Released, the glide ends on the last step.
+    previous = moving;
+    const Shot moved = game.GrabWhen([&](const Shot& shot) {
+        const bool still = Shift(previous, shot) == 0;
+        previous = shot;
+        return still;
+    });
+    const int held = Shift(left, moved);
+    EXPECT_GE(held, 60);
+    EXPECT_EQ(ChangedPerMille(left, moved, kFrameEdge), 0);
+
+    // Dragging the pointer 64 pixels right moves the view by an eighth of
+    // the map (two backgrounds: a screen's width per half screen dragged):
+    // the landscape goes 128 pixels further left.
+    ASSERT_TRUE(game.Mouse("500 300 mousedown 1"));
+    ASSERT_TRUE(game.Mouse("532 300"));
+    ASSERT_TRUE(game.Mouse("564 300 mouseup 1"));
+    const Shot dragged = game.GrabWhen([&](const Shot& shot) { return std::abs(Shift(moved, shot) - 128) <= 4; });
+    game.Keep("map-dragged.ppm", dragged);
+    EXPECT_NEAR(Shift(moved, dragged), 128, 4) << game.Output();
+}
+
+// Card 5 of the list, and the inset of card 1's preview.
+constexpr Box kCard5{377, 330, 270, 200};
+constexpr Box kPreview1{62 + 31, 110 + 54, 207, 125};
+
+TEST(MapAndListWindowX, TheListShowsPreviewsAndTurnsItsPages)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder or no xdotool";
+    GameOnScreen game("list");
+    ASSERT_TRUE(game.Ready()) << game.Output();
+    // The pointer out of the way, on the frame.
+    ASSERT_TRUE(game.Mouse("1012 300"));
+    // Page 1: eight unlocked levels, previews of their layouts; taken once
+    // the overlay has faded out (two grabs alike).
+    Shot previous = game.GrabWhen([](const Shot&) { return true; });
+    const Shot page1 = game.GrabWhen([&](const Shot& shot) {
+        const bool settled = Colours(shot, kPreview1) > 12 && ChangedPerMille(previous, shot, kCard5) == 0 &&
+                             ChangedPerMille(previous, shot, kPreview1) == 0;
+        previous = shot;
+        return settled;
+    });
+    ASSERT_NE(page1.width, 0) << game.Output();
+    game.Keep("list-page1.ppm", page1);
+    EXPECT_GT(Colours(page1, kPreview1), 12u) << "the layout's tiles in the preview";
+
+    // Page 2 holds levels 7 to 10: its fifth card (past the list) is hidden.
+    ASSERT_TRUE(game.Mouse("902 64 click 1"));
+    const Shot page2 = game.GrabWhen([&](const Shot& shot) { return ChangedPerMille(page1, shot, kCard5) > 300; });
+    game.Keep("list-page2.ppm", page2);
+    EXPECT_GT(ChangedPerMille(page1, page2, kCard5), 300) << game.Output();
+
+    // And back: page 1 as it was.
+    ASSERT_TRUE(game.Mouse("122 64 click 1"));
+    ASSERT_TRUE(game.Mouse("1012 300"));
+    const Shot again = game.GrabWhen([&](const Shot& shot) { return ChangedPerMille(page1, shot, kCard5) < 5; });
+    game.Keep("list-again.ppm", again);
+    EXPECT_LT(ChangedPerMille(page1, again, kCard5), 5) << game.Output();
+}
+
+} // namespace
