@@ -36,6 +36,7 @@ set(order
   game/ui                # screen and pop-up bases, styles, UI files, widgets, dialogs
   game/minigames         # the mini-game interface and the games
   game/minigames/ISpy    # the hidden-object game
+  game/minigames/factory # the mini-game factory, which names every game
   game/board             # the board screen
   game/screens           # logos, title, menu, map, list, clothes, game over, comic
   game/app               # the game application

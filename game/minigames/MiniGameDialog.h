@@ -1,0 +1,25 @@
+// A mini-game that is a game screen: the host's calls land on the widget's
+// own operations, so a game writes only its widget and its Skip.
+#pragma once
+
+#include "game/minigames/MiniGame.h"
+#include "game/ui/BaseDialogWidget.h"
+
+class MiniGameDialog : public BaseDialogWidget, public MiniGame {
+public:
+    explicit MiniGameDialog(int dialogId) : BaseDialogWidget(dialogId, false) {}
+
+    void Start() override { Activate(); }
+    void Stop() override { Deactivate(); }
+    void Draw(Graphics* g) override { BaseDialogWidget::Draw(g); }
+    void Update() override { BaseDialogWidget::Update(); }
+    void UpdateF(float fraction) override { BaseDialogWidget::UpdateF(fraction); }
+    void MouseMove(int x, int y) override { BaseDialogWidget::MouseMove(x, y); }
+    void MouseUp(int x, int y, int clickCount) override { BaseDialogWidget::MouseUpCount(x, y, clickCount); }
+    void MouseDown(int x, int y, int clickCount) override { BaseDialogWidget::MouseDownCount(x, y, clickCount); }
+    void MouseDrag(int x, int y) override { BaseDialogWidget::MouseDrag(x, y); }
+    // The pointer entering or leaving the host means nothing to a game.
+    void MouseEnter() override {}
+    void MouseLeave() override {}
+    void KeyUp(int key) override { BaseDialogWidget::KeyUp(key); }
+};
