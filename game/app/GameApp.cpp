@@ -27,6 +27,7 @@
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/WidgetStyles.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -206,6 +207,9 @@ GameApp::~GameApp()
     gClothesCatalog.Clear();
     gJewelCatalog.Clear();
     gWidgetStyles.clear();
+    // The shared image fonts of the UI files are images of this application:
+    // they go with it, not at the program's exit after it.
+    ReleaseUiFonts();
     std::vector<MusicPlaylist>().swap(gMusicPlaylists);
     SaveOnExit();
     TextTable::Free();
