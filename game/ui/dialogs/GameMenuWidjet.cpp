@@ -6,6 +6,7 @@
 #include "game/base/GameSound.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/ButtonColumn.h"
+#include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/OptionsDialog.h"
 #include "platform/system/DebugOutput.h"
 
@@ -97,7 +98,18 @@ void GameMenuWidjet_t::OpenOptions()
     gKorvoAppBase->AddDialogWidget(options);
 }
 
-void GameMenuWidjet_t::OpenHelp() { platform::OutputDebugText("The in-game menu has no help pages to open yet.\n"); }
+void GameMenuWidjet_t::OpenHelp()
+{
+    if (gKorvoAppBase == nullptr)
+        return;
+    // The help over the menu, without the box that hides it for good: that
+    // one belongs to the help the board opens by itself.
+    auto* help = new HelpWidget_t(false);
+    help->mDialogListener = this;
+    gKorvoAppBase->AddDialogWidget(help);
+    if (gKorvoAppBase->mWidgetManager != nullptr)
+        gKorvoAppBase->mWidgetManager->SetFocus(help);
+}
 
 void GameMenuWidjet_t::OpenQuitQuestion()
 {

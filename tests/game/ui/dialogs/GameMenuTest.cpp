@@ -3,6 +3,7 @@
 // flown out.
 #include "game/ui/dialogs/GameMenuWidjet.h"
 
+#include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/OptionsDialog.h"
 #include "tests/game/ui/dialogs/DialogsTestSupport.h"
 
@@ -184,6 +185,24 @@ TEST_F(GameMenu, TheOptionsAreKilledWhenTheyAnswer)
     EXPECT_EQ(app.GetDialog(302), nullptr);
     EXPECT_EQ(menu->mState, FlyWidget_t::kFlyingIn); // the menu stays
     EXPECT_FALSE(menu->mToMainMenu || menu->mAbandonGame);
+}
+
+TEST_F(GameMenu, HelpOpensOverTheMenuWithoutItsDontShowBoxAndGoesWhenClosed)
+{
+    Write("UI/Help.txt", "[Main]\nID=333\n[DontShow]\nType=CheckBox\nID=4\nPosition=0,0,20,20\n"
+                         "[Close]\nType=Button\nID=2\nPosition=0,0,100,40\n");
+    auto* menu = new GameMenuWidjet_t("UI/GameMenuUI.txt", true);
+    app.AddDialogWidget(menu);
+    menu->ButtonDepress(GameMenuWidjet_t::kHelp);
+    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(HelpWidget_t::kDialogId));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->mDialogListener, menu);
+    Widget* box = help->GetUIDescription().GetWidget("DontShow");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->mVisible);
+    menu->DialogButtonDepress(HelpWidget_t::kDialogId, HelpWidget_t::kClose);
+    EXPECT_EQ(app.GetDialog(HelpWidget_t::kDialogId), nullptr);
+    EXPECT_NE(app.GetDialog(300), nullptr); // the menu stays
 }
 
 TEST_F(GameMenu, ReportsThePressedIdOnceFlownOut)
