@@ -73,13 +73,18 @@ function(korvo_test_code target)
   endif()
 endfunction()
 
-# korvo_tests(<name> DIR <folder under tests/> [FOLDERS <sub-folders>...] DEPS <targets>...)
+# korvo_tests(<name> DIR <folder under tests/> [FOLDERS <sub-folders>...] DEPS <targets>...
+#             [WINDOW_TESTS])
 # One GoogleTest executable made of every .cpp file in the folder and in each of
 # its FOLDERS (those of a library grouped by concern). ctest runs it whole, in
 # one process with the tests in a random order (the seed is printed), and, with
-# KORVO_TEST_EACH, also each test in a process of its own.
+# KORVO_TEST_EACH, also each test in a process of its own. With WINDOW_TESTS
+# each window-test file of the folder ("<Name>XTest.cpp") is a ctest entry of its
+# own, "<name>_<Name>X", running the suites the file defines, and the whole run
+# leaves those out: they mostly wait on a program under Xvfb, so they wait side
+# by side instead of one after another.
 function(korvo_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW_TESTS" "DIR" "FOLDERS;DEPS" ${ARGN})
   korvo_sources_of(sources ${KORVO_ROOT}/tests/${ARG_DIR} ${ARG_FOLDERS})
   if(NOT sources)
     return()
@@ -91,7 +96,31 @@ function(korvo_tests name)
   target_compile_definitions(${name} PRIVATE KORVO_DATA_DIR="${KORVO_ROOT}/data")
   # Tests are headless by construction: whatever opens a display or a sound
   # device picks the headless host or SDL's dummy drivers itself.
-  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0
+  set(filter)
+  if(ARG_WINDOW_TESTS)
+    file(GLOB windowFiles CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*XTest.cpp)
+    set(allPatterns)
+    foreach(file IN LISTS windowFiles)
+      get_filename_component(entry "${file}" NAME_WE)
+      string(REGEX REPLACE "Test$" "" entry "${entry}")
+      # The suites of the file, parameterised ones under any instantiation.
+      file(STRINGS "${file}" lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+      set(patterns)
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+        list(APPEND patterns "${suite}.*" "*/${suite}.*")
+      endforeach()
+      list(REMOVE_DUPLICATES patterns)
+      list(APPEND allPatterns ${patterns})
+      string(JOIN ":" patterns ${patterns})
+      add_test(NAME ${name}_${entry} COMMAND ${name} --gtest_filter=${patterns}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endforeach()
+    list(REMOVE_DUPLICATES allPatterns)
+    string(JOIN ":" allPatterns ${allPatterns})
+    set(filter --gtest_filter=-${allPatterns})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0 ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(KORVO_TEST_EACH)
     gtest_discover_tests(${name}
