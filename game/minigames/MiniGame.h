@@ -5,7 +5,9 @@
 // over once the game reports itself finished.
 #pragma once
 
+namespace Korvo {
 class Graphics;
+}
 
 class MiniGameListener {
 public:
@@ -31,7 +33,7 @@ public:
     // Resets the game to its opening state; called once per game.
     virtual void Start() {}
     virtual void Stop() {}
-    virtual void Draw(Graphics*) {}
+    virtual void Draw(Korvo::Graphics*) {}
     // One 10 ms tick.
     virtual void Update() {}
     virtual void UpdateF(float) {}

@@ -11,15 +11,21 @@ public:
 
     void Start() override { Activate(); }
     void Stop() override { Deactivate(); }
-    void Draw(Graphics* g) override { BaseDialogWidget::Draw(g); }
+    void Draw(Korvo::Graphics* g) override { BaseDialogWidget::Draw(g); }
     void Update() override { BaseDialogWidget::Update(); }
     void UpdateF(float fraction) override { BaseDialogWidget::UpdateF(fraction); }
     void MouseMove(int x, int y) override { BaseDialogWidget::MouseMove(x, y); }
-    void MouseUp(int x, int y, int clickCount) override { BaseDialogWidget::MouseUpCount(x, y, clickCount); }
-    void MouseDown(int x, int y, int clickCount) override { BaseDialogWidget::MouseDownCount(x, y, clickCount); }
+    // Through the widget's own (virtual) operations, so a game that overrides
+    // them hears the host as it hears the widget manager.
+    void MouseUp(int x, int y, int clickCount) override { MouseUpCount(x, y, clickCount); }
+    void MouseDown(int x, int y, int clickCount) override { MouseDownCount(x, y, clickCount); }
     void MouseDrag(int x, int y) override { BaseDialogWidget::MouseDrag(x, y); }
     // The pointer entering or leaving the host means nothing to a game.
     void MouseEnter() override {}
     void MouseLeave() override {}
     void KeyUp(int key) override { BaseDialogWidget::KeyUp(key); }
+
+    // The widget's own press and release, with the button, stay in reach.
+    using BaseDialogWidget::MouseDown;
+    using BaseDialogWidget::MouseUp;
 };

@@ -1,5 +1,9 @@
 #include "game/minigames/MiniGame.h"
+#include "game/minigames/MiniGameDialog.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+
+#include <array>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,4 +30,29 @@ TEST(MiniGame, DefaultSkipOnlyMarksTheGameSkipped)
     EXPECT_FALSE(game.closing);
     EXPECT_FALSE(game.drawsFullScreen);
     EXPECT_EQ(game.listener, nullptr);
+}
+
+namespace {
+
+// A game that hears presses and releases as the widget manager delivers them.
+class PressCountingGame : public MiniGameDialog {
+public:
+    PressCountingGame() : MiniGameDialog(6) {}
+    void MouseDownCount(int x, int y, int clickCount) override { mPresses.push_back({x, y, clickCount}); }
+    void MouseUpCount(int x, int y, int clickCount) override { mReleases.push_back({x, y, clickCount}); }
+    std::vector<std::array<int, 3>> mPresses, mReleases;
+};
+
+} // namespace
+
+TEST(MiniGameDialog, TheHostsPressesAndReleasesReachTheGamesOwnOperations)
+{
+    PressCountingGame game;
+    MiniGame& hosted = game;
+    hosted.MouseDown(10, 20, 1);
+    hosted.MouseUp(10, 20, -1); // the right button, once
+    ASSERT_EQ(game.mPresses.size(), 1u);
+    EXPECT_EQ(game.mPresses[0], (std::array<int, 3>{10, 20, 1}));
+    ASSERT_EQ(game.mReleases.size(), 1u);
+    EXPECT_EQ(game.mReleases[0], (std::array<int, 3>{10, 20, -1}));
 }
