@@ -24,6 +24,7 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "game/app/DeveloperMiniGame.h"
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
@@ -34,6 +35,7 @@
 #include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
+#include "game/minigames/PuzzleInfoList.h"
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/StageList.h"
 #include "game/base/TextTable.h"
@@ -206,6 +208,7 @@ GameApp::~GameApp()
     gBacksTable.Clear();
     gClothesCatalog.Clear();
     gJewelCatalog.Clear();
+    gPuzzleInfoList.Clear();
     gWidgetStyles.clear();
     // The shared image fonts of the UI files are images of this application:
     // they go with it, not at the program's exit after it.
@@ -301,6 +304,9 @@ void GameApp::LoadCatalogs()
     Record("jewels");
     gPersCatalog.Load("data/Pers.txt");
     Record("characters");
+    gPuzzleInfoList.Clear();
+    gPuzzleInfoList.LoadFromFile(kPuzzleListFile);
+    Record("puzzle pictures");
 }
 
 void GameApp::ShowLogos()
@@ -630,6 +636,7 @@ void GameApp::LoadingThreadCompleted()
             mTitleScreen->MarkDirty();
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
+        mDeveloperMiniGame = DeveloperMiniGameAsked();
     }
 }
 
@@ -661,6 +668,11 @@ void GameApp::UpdateFrames()
         OpenDeveloperPopup(mDeveloperPopup);
     }
     WatchDeveloperPopup();
+    if (mDeveloperMiniGame >= 0) {
+        OpenDeveloperMiniGame(mDeveloperMiniGame);
+        mDeveloperMiniGame = -1;
+    }
+    WatchDeveloperMiniGame();
     KorvoAppBase::UpdateFrames();
 }
 

@@ -182,6 +182,9 @@ private:
     // opened on the first update after loading.
     std::string mDeveloperPopup;
     bool mDeveloperPopupDue = false;
+    // The developer's mini-game (KORVO_MINIGAME, game/app/DeveloperMiniGame.h),
+    // started on the first update after loading; -1 none.
+    int mDeveloperMiniGame = -1;
 };
 
 // The one application object, from the start of its constructor to the end

@@ -8,6 +8,7 @@
 #include "tools/datalint/MapLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
+#include "tools/datalint/PuzzleLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -889,6 +890,7 @@ void Run(const Options& options, Report& report)
     CheckParticleScenes(options.programDir, report);
     CheckPopupFiles(options.programDir, report);
     CheckStoryFiles(options.programDir, report);
+    CheckPuzzles(options.programDir, report);
 }
 
 } // namespace datalint

@@ -40,6 +40,7 @@
 // - The style file and the screens' UI files read cleanly, name what exists
 //   and hold what the screens look up (UiLint.h).
 // - The help pages, the paged story files and the tips' keys (PopupLint.h).
+// - The picture puzzles' list and UI file (PuzzleLint.h).
 #pragma once
 
 #include <ostream>

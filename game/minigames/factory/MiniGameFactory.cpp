@@ -1,6 +1,28 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
 #include "game/minigames/MiniGame.h"
+#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/PuzzleWidget.h"
+
+#include <memory>
+
+namespace {
+
+// A picture puzzle of the list's entry (taken modulo the list's length),
+// started; null while the list is empty.
+template <typename Widget>
+MiniGame* MakePicturePuzzle(int entry)
+{
+    const PuzzleInfo* info = gPuzzleInfoList.GetAt(entry);
+    if (info == nullptr)
+        return nullptr;
+    auto game = std::make_unique<Widget>();
+    game->SetPuzzle(*info);
+    game->Activate();
+    return game.release();
+}
+
+} // namespace
 
 MiniGame* MiniGameFactory::Create(int id)
 {
@@ -9,6 +31,23 @@ MiniGame* MiniGameFactory::Create(int id)
     }
     // Each game family adds its ids here as it is built.
     switch (id) {
+    // The picture puzzles and the entries of "data/puzzles.txt" they show.
+    case 0:
+        return MakePicturePuzzle<PuzzleWidjet_t>(0);
+    case 1:
+        return MakePicturePuzzle<PuzzleWidjet_t>(7);
+    case 2:
+        return MakePicturePuzzle<P15Widjet_t>(1);
+    case 3:
+        return MakePicturePuzzle<P15Widjet_t>(2);
+    case 5:
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(4);
+    case 6:
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(6);
+    case 7:
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(3);
+    case 8:
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(5);
     default:
         return nullptr;
     }

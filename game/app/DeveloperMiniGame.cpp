@@ -1,0 +1,113 @@
+#include "game/app/DeveloperMiniGame.h"
+
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/minigames/MiniGame.h"
+#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/factory/MiniGameFactory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace Korvo;
+
+namespace {
+
+void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string Order(const PuzzleBoardBase& board)
+{
+    std::string order;
+    for (const PuzzlePiece& piece : board.pieces)
+        order += (order.empty() ? "" : ",") + std::to_string(piece.id);
+    return order;
+}
+
+// Hears the game and its Skip button.
+class DeveloperHost : public MiniGameListener, public DialogListener {
+public:
+    void OnMiniGameWon() override { Say("MiniGame " + std::to_string(mId) + " won"); }
+    void OnMiniGameFinished() override { Say("MiniGame " + std::to_string(mId) + " finished"); }
+    void DialogButtonPress(int, int) override {}
+    void DialogButtonDepress(int, int buttonId) override
+    {
+        if (buttonId == 2 && mGame != nullptr) {
+            mGame->skipped = 1;
+            mGame->Skip();
+        }
+    }
+
+    int mId = -1;
+    MiniGame* mGame = nullptr;
+    PuzzleGameWidget* mPuzzle = nullptr;
+    std::string mLastOrder;
+};
+
+DeveloperHost gHost;
+
+} // namespace
+
+int DeveloperMiniGameAsked()
+{
+    const char* value = std::getenv("KORVO_MINIGAME");
+    if (value == nullptr || *value == '\0')
+        return -1;
+    char* end = nullptr;
+    const long id = std::strtol(value, &end, 10);
+    return *end == '\0' && id >= 0 && id < 100 ? static_cast<int>(id) : -1;
+}
+
+void OpenDeveloperMiniGame(int id)
+{
+    KorvoAppBase* app = gKorvoAppBase;
+    if (app == nullptr || id < 0)
+        return;
+    MiniGame* game = MiniGameFactory::Create(id);
+    auto* dialog = dynamic_cast<Dialog*>(game);
+    if (game == nullptr || dialog == nullptr) {
+        if (game != nullptr)
+            game->Destroy();
+        Say("MiniGame " + std::to_string(id) + " none");
+        return;
+    }
+    gHost.mId = id;
+    gHost.mGame = game;
+    game->listener = &gHost;
+    dialog->mDialogListener = &gHost;
+    // The hidden-object rooms wait for their host to start them.
+    if (MiniGameFactory::IsISpyGame(id))
+        game->Start();
+    app->AddDialogWidget(dialog);
+    dialog->Resize(0, 0, 1024, 768);
+    if (app->mWidgetManager != nullptr)
+        app->mWidgetManager->SetFocus(dialog);
+    std::string line = "MiniGame " + std::to_string(id) + " started";
+    gHost.mPuzzle = dynamic_cast<PuzzleGameWidget*>(game);
+    if (gHost.mPuzzle != nullptr) {
+        const PuzzleBoardBase& board = gHost.mPuzzle->Board();
+        gHost.mLastOrder = Order(board);
+        line += " grid " + std::to_string(board.cols) + "x" + std::to_string(board.rows) + " at " +
+                std::to_string(board.originX) + "," + std::to_string(board.originY) + " piece " +
+                std::to_string(board.pieceWidth) + "x" + std::to_string(board.pieceHeight) + " order " + gHost.mLastOrder;
+    }
+    Say(line);
+}
+
+void WatchDeveloperMiniGame()
+{
+    if (gHost.mPuzzle == nullptr)
+        return;
+    const PuzzleBoardBase& board = gHost.mPuzzle->Board();
+    if (board.state == PuzzleBoardBase::kMoving)
+        return;
+    const std::string order = Order(board);
+    if (order == gHost.mLastOrder)
+        return;
+    gHost.mLastOrder = order;
+    Say("MiniGame " + std::to_string(gHost.mId) + " board " + order);
+}

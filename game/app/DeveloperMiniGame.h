@@ -1,0 +1,19 @@
+// A developer's switch that starts one mini-game over the title once
+// loading is done, until the board that hosts them exists: the environment
+// variable KORVO_MINIGAME gives its id (0 to 15). The game fills the screen
+// and takes the mouse; its Skip button skips it. The program writes on
+// standard output "MiniGame <id> started" (for a picture puzzle followed by
+// its grid, origin, piece size and piece order), "MiniGame <id> board
+// <order>" each time a picture puzzle's pieces come to rest in a new order,
+// "MiniGame <id> won" and "MiniGame <id> finished" as the game reports
+// them, or "MiniGame <id> none" when the factory makes no game of the id.
+#pragma once
+
+// The id asked for, -1 when none (or not a number).
+int DeveloperMiniGameAsked();
+
+// Starts the game of that id over whatever shows.
+void OpenDeveloperMiniGame(int id);
+
+// Once per update: writes the puzzle's new order when it changed.
+void WatchDeveloperMiniGame();

@@ -1,0 +1,313 @@
+// The picture puzzles' frame: the rules tip once the board has faded in,
+// the reminder after 3000 updates, the sounds and tips of each game's
+// moves, and the finishing sequence (the win once the particles are 70 %
+// through, Finished once after the 100-update fade; a skip finishes
+// without the win).
+#include "framework/widgets/Widget.h"
+#include "game/effects/EffectScene.h"
+#include "game/minigames/PuzzleWidget.h"
+#include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace puzzletest;
+
+namespace {
+
+struct TipShown {
+    int id;
+    bool force;
+    bool withArrow;
+};
+
+// A game whose tips and sounds are written down instead of shown.
+template <typename Game>
+struct Recorded : Game {
+    void ShowGameTip(int id, int, int, bool force, bool withArrow) override { tips.push_back({id, force, withArrow}); }
+    void CloseGameTip() override { ++tipCloses; }
+    void PlayGameSound(const char* name) override { sounds.emplace_back(name); }
+    bool Heard(const std::string& name) const { return std::find(sounds.begin(), sounds.end(), name) != sounds.end(); }
+    std::vector<TipShown> tips;
+    std::vector<std::string> sounds;
+    int tipCloses = 0;
+};
+
+struct Host : MiniGameListener {
+    void OnMiniGameFinished() override { ++finished; }
+    void OnMiniGameWon() override { ++won; }
+    int finished = 0;
+    int won = 0;
+};
+
+// A one-second particle scene: 100 updates.
+constexpr const char* kOneSecondScene = "[Main]\nTime=1\n[Item1]\nNUMBER=0,2\nLIFE=0,0.2\n";
+
+struct PuzzleFrame : ::testing::Test, uitest::RunningApp {
+    PuzzleFrame()
+    {
+        Write("ui/puzzle.txt", "[Main]\nID=6\n"
+                               "[Done]\nType=Button\nID=1\nPosition=800,650,120,40\n"
+                               "[Skip]\nType=Button\nID=2\nPosition=800,650,120,40\n"
+                               "[Puzzle]\nType=Point\nX=100\nY=80\n"
+                               "[Preview]\nType=Point\nX=760\nY=120\n");
+        Write("particles/finishpuzzle.ini", kOneSecondScene);
+        info.rows = 2;
+        info.cols = 2;
+    }
+    template <typename Game>
+    void Start(Game& game)
+    {
+        game.SetPuzzle(info);
+        game.Activate();
+        game.listener = &host;
+    }
+    // Updates until the condition holds; the number of updates, or -1.
+    template <typename Game, typename Condition>
+    int UpdateUntil(Game& game, Condition done, int limit = 5000)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            game.Update();
+            if (done())
+                return i;
+        }
+        return -1;
+    }
+    // Puts the board one swap away from solved: the first two pieces exchanged.
+    static void OneSwapAway(PuzzleBoardBase& board)
+    {
+        for (int i = 0; i < board.Count(); ++i)
+            board.pieces[static_cast<size_t>(i)].id = i;
+        std::swap(board.pieces[0].id, board.pieces[1].id);
+    }
+    // Every piece on its own cell, the board still in play.
+    static void PutInOrder(PuzzleBoardBase& board)
+    {
+        std::sort(board.pieces.begin(), board.pieces.end(),
+                  [](const PuzzlePiece& a, const PuzzlePiece& b) { return a.id < b.id; });
+        board.Layout(false);
+    }
+    template <typename Game>
+    void ClickCell(Game& game, int col, int row, int clickCount = 1)
+    {
+        game.MouseDown(CellCentreX(game.Board(), col), CellCentreY(game.Board(), row), clickCount);
+        game.MouseUp(CellCentreX(game.Board(), col), CellCentreY(game.Board(), row), clickCount);
+    }
+
+    testsupport::FakeGameServices services;
+    PuzzleInfo info;
+    Host host;
+};
+
+TEST_F(PuzzleFrame, LaysTheBoardOutFromTheUiFile)
+{
+    Recorded<PuzzleWidjet_t> game;
+    Start(game);
+    EXPECT_EQ(game.mId, 6);
+    EXPECT_EQ(game.Board().originX, 100);
+    EXPECT_EQ(game.Board().originY, 80);
+    EXPECT_EQ(game.Preview().x, 760.0f);
+    ASSERT_NE(game.SkipButton(), nullptr);
+    ASSERT_NE(game.DoneButton(), nullptr);
+    EXPECT_TRUE(game.SkipButton()->mVisible);
+    EXPECT_FALSE(game.DoneButton()->mVisible);
+}
+
+TEST_F(PuzzleFrame, ShowsTheRulesTipOnceTheBoardHasFadedIn)
+{
+    struct Case {
+        const char* game;
+        bool rotate;
+        int tip;
+    };
+    const Case cases[] = {{"swap", false, 5}, {"swap", true, 6}, {"slide", false, 3}, {"any", false, 8}};
+    for (const Case& c : cases) {
+        info.rotate = c.rotate;
+        std::unique_ptr<PuzzleGameWidget> game;
+        std::vector<TipShown>* tips = nullptr;
+        if (std::string(c.game) == "swap") {
+            auto g = std::make_unique<Recorded<PuzzleWidjet_t>>();
+            tips = &g->tips;
+            game = std::move(g);
+        } else if (std::string(c.game) == "slide") {
+            auto g = std::make_unique<Recorded<P15Widjet_t>>();
+            tips = &g->tips;
+            game = std::move(g);
+        } else {
+            auto g = std::make_unique<Recorded<PuzzleAnyWidjet_t>>();
+            tips = &g->tips;
+            game = std::move(g);
+        }
+        Start(*game);
+        const int after = UpdateUntil(*game, [&] { return !tips->empty(); });
+        EXPECT_EQ(after, 50) << c.game << c.rotate;
+        ASSERT_EQ(tips->size(), 1u);
+        EXPECT_EQ((*tips)[0].id, c.tip) << c.game << c.rotate;
+        EXPECT_TRUE((*tips)[0].force);
+        for (int i = 0; i < 100; ++i)
+            game->Update();
+        EXPECT_EQ(tips->size(), 1u) << "shown once";
+    }
+}
+
+TEST_F(PuzzleFrame, RemindsAfterThreeThousandUpdatesUnlessSolved)
+{
+    Recorded<PuzzleAnyWidjet_t> game;
+    Start(game);
+    for (int i = 0; i < 2999; ++i)
+        game.Update();
+    EXPECT_EQ(game.tips.size(), 1u); // the rules
+    game.Update();
+    ASSERT_EQ(game.tips.size(), 2u);
+    EXPECT_EQ(game.tips[1].id, PuzzleGameWidget::kTipCompletePicture);
+    EXPECT_TRUE(game.tips[1].force);
+    EXPECT_TRUE(game.tips[1].withArrow);
+
+    Recorded<PuzzleAnyWidjet_t> solved;
+    Start(solved);
+    solved.skipped = 1;
+    solved.Skip();
+    for (int i = 0; i < 3000; ++i)
+        solved.Update();
+    for (const auto& tip : solved.tips)
+        EXPECT_NE(tip.id, PuzzleGameWidget::kTipCompletePicture);
+}
+
+TEST_F(PuzzleFrame, ASolvedPuzzleWinsOnceAtSeventyPercentAndFinishesAfterTheFade)
+{
+    Recorded<PuzzleWidjet_t> game;
+    Start(game);
+    OneSwapAway(game.Board());
+    UpdateUntil(game, [&] { return game.Board().alpha == 255.0f; });
+    ClickCell(game, 0, 0);
+    ClickCell(game, 1, 0);
+    EXPECT_TRUE(game.Heard("puzzleselect"));
+    EXPECT_TRUE(game.Heard("puzzlemove"));
+    EXPECT_TRUE(game.Moved());
+    const int solvedAfter = UpdateUntil(game, [&] { return game.Board().state == PuzzleBoardBase::kSolved; });
+    ASSERT_GT(solvedAfter, 0);
+    EXPECT_TRUE(game.Heard("puzzlecomplete"));
+    EXPECT_TRUE(game.DoneButton()->mVisible);
+    EXPECT_FALSE(game.SkipButton()->mVisible);
+    ASSERT_NE(game.Scene(), nullptr);
+    EXPECT_EQ(host.won, 0);
+
+    // The one-second scene is 70 % through after 70 updates.
+    const int wonAfter = UpdateUntil(game, [&] { return host.won > 0; });
+    EXPECT_GE(wonAfter, 69);
+    EXPECT_LE(wonAfter, 71);
+    const int closingAfter = UpdateUntil(game, [&] { return game.GetState() == PuzzleGameWidget::kClosing; });
+    ASSERT_GT(closingAfter, 0);
+    EXPECT_EQ(host.finished, 0);
+    const int finishedAfter = UpdateUntil(game, [&] { return host.finished > 0; });
+    EXPECT_EQ(finishedAfter, 100);
+    EXPECT_EQ(game.GetState(), PuzzleGameWidget::kFinished);
+    for (int i = 0; i < 300; ++i)
+        game.Update();
+    EXPECT_EQ(host.won, 1);
+    EXPECT_EQ(host.finished, 1);
+}
+
+TEST_F(PuzzleFrame, ASkippedPuzzleFinishesWithoutTheWin)
+{
+    Recorded<P15Widjet_t> game;
+    Start(game);
+    game.skipped = 1;
+    game.Skip();
+    EXPECT_TRUE(game.Board().IsSolved());
+    ASSERT_GT(UpdateUntil(game, [&] { return host.finished > 0; }), 0);
+    EXPECT_EQ(host.won, 0);
+    // A second Skip after the end changes nothing.
+    game.Skip();
+    for (int i = 0; i < 300; ++i)
+        game.Update();
+    EXPECT_EQ(host.finished, 1);
+}
+
+TEST_F(PuzzleFrame, WithoutItsParticlesASolvedPuzzleStillWins)
+{
+    testsupport::WriteFile(env.mDir / "particles/finishpuzzle.ini", "");
+    Recorded<PuzzleAnyWidjet_t> game;
+    Start(game);
+    OneSwapAway(game.Board());
+    ClickCell(game, 0, 0);
+    ClickCell(game, 1, 0);
+    ASSERT_GT(UpdateUntil(game, [&] { return host.finished > 0; }), 0);
+    EXPECT_EQ(host.won, 1);
+}
+
+TEST_F(PuzzleFrame, TheSlidingPuzzleWinsAtCompletionOnce)
+{
+    Recorded<P15Widjet_t> game;
+    Start(game);
+    auto& board = static_cast<P15Board&>(game.Board());
+    PutInOrder(board);
+    board.Slide(1); // the hole up to (1, 0)
+    ClickCell(game, 1, 1);
+    ASSERT_GT(UpdateUntil(game, [&] { return board.state == PuzzleBoardBase::kSolved; }), 0);
+    EXPECT_EQ(host.won, 1);
+    ASSERT_GT(UpdateUntil(game, [&] { return host.finished > 0; }), 0);
+    EXPECT_EQ(host.won, 1);
+}
+
+TEST_F(PuzzleFrame, EachGameAnswersAWrongMoveItsOwnWay)
+{
+    // The swap puzzle: the rule again, forced until the first good move.
+    Recorded<PuzzleWidjet_t> swap;
+    Start(swap);
+    OneSwapAway(swap.Board());
+    swap.Board().Layout(false);
+    ClickCell(swap, 0, 0);
+    ClickCell(swap, 1, 1);
+    ASSERT_EQ(swap.tips.size(), 1u);
+    EXPECT_EQ(swap.tips[0].id, PuzzleWidjet_t::kTipWrongSwap);
+    EXPECT_TRUE(swap.tips[0].force);
+    EXPECT_EQ(swap.tipCloses, 1);
+    EXPECT_TRUE(swap.Heard("puzzlewrong"));
+    ClickCell(swap, 1, 0); // (1, 0) beside the selection (1, 1): a move
+    UpdateUntil(swap, [&] { return swap.Board().state != PuzzleBoardBase::kMoving; });
+    ClickCell(swap, 0, 0);
+    ClickCell(swap, 1, 1);
+    ASSERT_EQ(swap.tips.size(), 2u);
+    EXPECT_FALSE(swap.tips[1].force);
+
+    // The sliding puzzle: the sound only.
+    Recorded<P15Widjet_t> slide;
+    Start(slide);
+    PutInOrder(slide.Board());
+    ClickCell(slide, 0, 0);
+    EXPECT_TRUE(slide.tips.empty());
+    EXPECT_TRUE(slide.Heard("puzzlewrong"));
+
+    // The free swap: silence.
+    Recorded<PuzzleAnyWidjet_t> any;
+    Start(any);
+    ClickCell(any, 0, 0);
+    ClickCell(any, 0, 0);
+    EXPECT_TRUE(any.tips.empty());
+    EXPECT_FALSE(any.Heard("puzzlewrong"));
+    EXPECT_EQ(any.Board().selectedCol, 0);
+}
+
+TEST_F(PuzzleFrame, AFinishedGameTakesNoInputAndDrawsNothing)
+{
+    Recorded<PuzzleWidjet_t> game;
+    Start(game);
+    game.skipped = 1;
+    game.Skip();
+    ASSERT_GT(UpdateUntil(game, [&] { return host.finished > 0; }), 0);
+    const auto before = Ids(game.Board());
+    ClickCell(game, 0, 0);
+    EXPECT_EQ(game.Board().pressCount, 0);
+    Korvo::Graphics g;
+    game.Draw(&g);
+    game.Deactivate();
+    EXPECT_EQ(Ids(game.Board()), before);
+}
+
+} // namespace
