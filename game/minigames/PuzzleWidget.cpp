@@ -177,6 +177,14 @@ void PuzzleGameWidget::Draw(Graphics* g)
 {
     if (mState == kFinished)
         return;
+    // The colour the pictures fade with stays here, away from the buttons.
+    g->PushState();
+    DrawGame(g);
+    g->PopState();
+}
+
+void PuzzleGameWidget::DrawGame(Graphics* g)
+{
     if (mBoard->state == PuzzleBoardBase::kSolved) {
         mShadow.Draw(*g, 255.0f);
         if (mComplete.image.Get() != nullptr) {

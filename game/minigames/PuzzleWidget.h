@@ -86,6 +86,7 @@ protected:
     // The sliding puzzle reports the win at the moment of completion too.
     virtual bool WinsAtCompletion() const { return false; }
     void ReportWon();
+    void DrawGame(Korvo::Graphics* g);
 
     std::unique_ptr<PuzzleBoardBase> mBoard;
     UIDescription mUI;
