@@ -309,7 +309,6 @@ void GameApp::LoadCatalogs()
     Record("characters");
     gPuzzleInfoList.Clear();
     gPuzzleInfoList.LoadFromFile(kPuzzleListFile);
-    Record("puzzle pictures");
 }
 
 void GameApp::ShowLogos()

@@ -315,6 +315,32 @@ std::vector<SoundSpec> AllSounds()
         AddNote(s, 0.004, 900, 0.1, 0.4, {1.0}, 40);
         mono("sounds/timer.wav", s, 0.6);
     }
+    // The picture puzzles.
+    {   // A piece picked up: one soft pluck.
+        Signal s = Silence(0.18);
+        AddNote(s, 0, Pentatonic(9), 0.18, 0.45, {1.0, 0.35, 0.1}, 22);
+        mono("sounds/puzzleselect.wav", s, 0.5);
+    }
+    {   // Pieces sliding: a short brushed glide with a low pluck under it.
+        Signal s = Silence(0.3);
+        AddNoise(s, 0, 0.25, 0.6, 0.12, [](double t) { return std::sin(3.14159 * t); });
+        AddNote(s, 0.02, Pentatonic(4), 0.25, 0.35, {1.0, 0.3}, 14);
+        mono("sounds/puzzlemove.wav", s, 0.5);
+    }
+    {   // A move that is not allowed: two low, falling knocks.
+        Signal s = Silence(0.3);
+        AddNote(s, 0, Pentatonic(2), 0.12, 0.5, {1.0, 0.5}, 40);
+        AddNote(s, 0.12, Pentatonic(0), 0.16, 0.5, {1.0, 0.5}, 35);
+        mono("sounds/puzzlewrong.wav", s, 0.55);
+    }
+    {   // The picture whole: a rising run ending on a bright chord.
+        Signal s = Silence(1.4);
+        for (int i = 0; i < 5; ++i)
+            AddNote(s, i * 0.09, Pentatonic(5 + i), 0.5, 0.35, {1.0, 0.3, 0.1}, 6);
+        for (int n : {10, 12, 14})
+            AddNote(s, 0.5, Pentatonic(n), 0.9, 0.3, {1.0, 0.4, 0.15}, 3);
+        mono("sounds/puzzlecomplete.wav", s, 0.7);
+    }
     double seconds = 0;
     std::vector<int16_t> tune = MenuTune(seconds);
     sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});
@@ -332,6 +358,13 @@ std::vector<SoundSpec> AllSounds()
                               4, R, 2, 1, 2, R, 4, R, 2, 1, 0, R, -1, R, 0, R},
                              0.375, 220.0, {0, 4, 3, 0}, {1.0, 0.5, 0.25, 0.1}, 4.0};
     sounds.push_back(SoundSpec{"sounds/music/lanterns.ogg", 2, Track(lanterns), true});
+    // The picture puzzles' calm track.
+    const TrackSpec puzzle{{4, R, R, 2, 4, R, 5, R, 7, R, R, 5, 4, R, R, R,
+                            2, R, R, 4, 2, R, 1, R, 0, R, R, 1, 2, R, R, R,
+                            4, R, R, 5, 7, R, 9, R, 7, R, 5, R, 4, R, R, R,
+                            2, R, 4, R, 2, R, 1, R, 0, R, R, R, R, R, R, R},
+                           0.45, 174.6, {0, 3, 4, 0}, {1.0, 0.3, 0.1}, 3.0};
+    sounds.push_back(SoundSpec{"sounds/music/puzzle.ogg", 2, Track(puzzle), true});
     return sounds;
 }
 
