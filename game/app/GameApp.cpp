@@ -217,9 +217,6 @@ GameApp::~GameApp()
     SaveOnExit();
     TextTable::Free();
     ClearResourceSlots();
-    // The UI files' image fonts hold display images (their tinted glyphs):
-    // they go while the display is still there, not at the program's exit.
-    ReleaseUiFonts();
 
     // A run that ends without the orderly shut-down (a failed load, or an
     // application simply deleted) still stops the sound library's worker,

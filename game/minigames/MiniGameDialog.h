@@ -15,9 +15,6 @@ public:
     void Update() override { BaseDialogWidget::Update(); }
     void UpdateF(float fraction) override { BaseDialogWidget::UpdateF(fraction); }
     void MouseMove(int x, int y) override { BaseDialogWidget::MouseMove(x, y); }
-    // The widget's own press and release (with the button apart) stay in view.
-    using BaseDialogWidget::MouseDown;
-    using BaseDialogWidget::MouseUp;
     // Through the widget's own (virtual) operations, so a game that overrides
     // them hears the host as it hears the widget manager.
     void MouseUp(int x, int y, int clickCount) override { MouseUpCount(x, y, clickCount); }
