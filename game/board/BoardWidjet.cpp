@@ -32,6 +32,7 @@
 #include "graphics/MemoryImage.h"
 
 #include <atomic>
+#include <cstdio>
 
 using namespace Korvo;
 
