@@ -5,6 +5,8 @@
 #include "game/base/Bonuses.h"
 #include "game/board/BoardWidjet.h"
 #include "game/board/layout/Layouts.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/effects/EffectRemover.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/profile/SaveFiles.h"
 #include "tests/game/board/layout/LayoutTestSupport.h"
@@ -195,6 +197,48 @@ TEST_F(BoardLevel, AResumedLevelGetsItsSavedBoardAndClockBack)
     EXPECT_EQ(gLayoutUsual.mUndoSteps.size(), undoSteps);
     EXPECT_EQ(gLayoutUsual.CountActive(), 138);
     EXPECT_FALSE(gLayoutUsual.mPairs.empty());
+}
+
+TEST_F(BoardLevel, JewelsScoreOrBuyTheClothesItemOfExactlyTheirCount)
+{
+    auto board = MakeBoard();
+    board->Activate();
+    board->OnAllShown();
+    ClothesItem dress;
+    dress.mCost = 2;
+    dress.mId = 5;
+    board->mClothesItems = {&dress};
+    board->mNextClothesCost = 2;
+    sounds.clear();
+
+    JewelOnBoard clothes;
+    clothes.counted = 1;
+    board->OnJewelFound(&clothes);
+    EXPECT_EQ(Player().clothesValue, 1);
+    EXPECT_TRUE(Player().ownedClothes.empty()); // nothing costs exactly 1
+    ASSERT_EQ(board->mClothesEffects.GetCount(), 1);
+    auto* flight = dynamic_cast<EffectRemover*>(board->mClothesEffects.mEntries.front()->object);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_FLOAT_EQ(flight->GetValueFloat(), 0.5f);
+
+    // The clothes flight is no tile remover: a remover mode stays on.
+    gLayoutUsual.mBonusMode = 3;
+    board->OnRemoverDone(flight);
+    EXPECT_EQ(gLayoutUsual.mBonusMode, 3);
+    gLayoutUsual.mBonusMode = 0;
+
+    board->OnJewelFound(&clothes);
+    EXPECT_EQ(Player().ownedClothes, std::vector<int>{5});
+    EXPECT_EQ(Player().clothesValue, 0);
+    EXPECT_EQ(Player().clothesJewelsFound, 0);
+
+    JewelOnBoard score;
+    const int before = Player().levelScore;
+    board->OnJewelFound(&score);
+    EXPECT_EQ(Player().levelScore, before + 100);
+    EXPECT_EQ(Player().bonusJewelsFound, 1); // a found score jewel counts
+    EXPECT_EQ(board->mJewelsFound, 3);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"jewelfound", "jewelfound", "jewelfoundscore"}));
 }
 
 } // namespace
