@@ -18,7 +18,6 @@
 #include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
 #include "game/board/BoardScreen.h"
-#include "game/ui/UIDescription.h"
 #include "game/screens/MapWidget.h"
 #include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
@@ -193,10 +192,6 @@ GameApp::~GameApp()
         mBoardScreen->mParent->RemoveWidget(mBoardScreen);
     delete mBoardScreen;
     mBoardScreen = nullptr;
-    // The UI files' shared fonts hold display images: they go with the
-    // screens, before the display (a font left to the exit handlers
-    // crashes the exit).
-    ReleaseUiFonts();
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
