@@ -397,7 +397,10 @@ void BoardWidjet_t::OnAllShown()
     mGameTypePicture.target = 255.0f;
     mGameTypePicture.step = 5.1f;
     SaveProfile();
+    TellFirstPair();
 }
+
+void BoardWidjet_t::OnBoardChanged() { TellFirstPair(); }
 
 // ---------------------------------------------------------------------- jewels
 

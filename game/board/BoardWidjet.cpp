@@ -30,6 +30,7 @@
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
 
 #include <atomic>
 #include <cstdio>
@@ -863,3 +864,17 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int)
 }
 
 BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }
+
+void BoardWidjet_t::TellFirstPair()
+{
+    Layout_t* layout = CurrentLayout();
+    std::string line = "Board: score " + std::to_string(Progress().levelScore) + ", pairs " +
+                       std::to_string(layout->GetPairCount());
+    if (!layout->mPairs.empty()) {
+        const Point a = TileCentre(layout->Item(layout->mPairs.front().first));
+        const Point b = TileCentre(layout->Item(layout->mPairs.front().second));
+        line += ", first " + std::to_string(a.mX) + "," + std::to_string(a.mY) + " " + std::to_string(b.mX) + "," +
+                std::to_string(b.mY);
+    }
+    platform::OutputDebugText(line + "\n");
+}

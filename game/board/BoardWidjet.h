@@ -150,6 +150,7 @@ public:
     void OnSelectionChanged(LayoutItem* tile) override;
     void OnNoMoreMoves() override;
     void OnBlockedTileClicked() override;
+    void OnBoardChanged() override;
     void OnLevelComplete() override;
     void OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus) override;
     void OnRemoverBonus(ItemList* tiles, LayoutItem* bonus) override;
@@ -266,6 +267,9 @@ private:
     void StartLevelFailed(const std::string& layoutName);
     void PlacePers(bool fresh);
     void SaveProfile();
+    // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
+    // of the first free pair, and the level's score.
+    void TellFirstPair();
 };
 
 // The time of a tile's picture centre on the screen.
