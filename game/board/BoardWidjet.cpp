@@ -117,7 +117,8 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
         mClothesContour.x = mClothesBar.x;
         mClothesContour.y = mClothesBar.y;
     }
-    mClothesBar.vertical = true;
+    // The bar's picture is drawn lying along the top frame.
+    mClothesBar.vertical = false;
     mClothesBar.maximum = 1.0f;
     mClothesBar.SetImage(GetImageById(IMAGE_PROGRESSCLOTHES), Rect());
     mClothesBar.listener = this;
