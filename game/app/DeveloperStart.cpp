@@ -17,6 +17,10 @@ StartScreen Parse(const char* value)
         start = {27, GameMode::Adventure};
     else if (std::strcmp(value, "gameover") == 0)
         start = {25, GameMode::Adventure};
+    else if (std::strcmp(value, "board") == 0)
+        start = {15, GameMode::Adventure};
+    else if (std::strcmp(value, "board-simple") == 0)
+        start = {20, GameMode::Simple};
     return start;
 }
 

@@ -12,7 +12,9 @@ inline constexpr const char* kVariable = "KORVO_START_SCREEN";
 
 // What a value asks for: "map" the stage map in adventure mode (code 17),
 // "list" the level list in simple mode (code 18), "comix" the opening comic
-// (code 27), "gameover" the ending's pages (code 25). Any other value, and
+// (code 27), "gameover" the ending's pages (code 25), "board" the board on
+// the current player's level in adventure mode (code 15), "board-simple" the
+// same in simple mode (code 20). Any other value, and
 // none, asks for nothing: code 0, mode unchanged.
 struct StartScreen {
     int code = 0;

@@ -17,6 +17,7 @@
 #include "game/screens/HistoryWidget.h"
 #include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
+#include "game/board/BoardScreen.h"
 #include "game/screens/MapWidget.h"
 #include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
@@ -189,6 +190,10 @@ GameApp::~GameApp()
     mMapScreen = nullptr;
     delete mSimpleScreen;
     mSimpleScreen = nullptr;
+    if (mBoardScreen != nullptr && mBoardScreen->mParent != nullptr)
+        mBoardScreen->mParent->RemoveWidget(mBoardScreen);
+    delete mBoardScreen;
+    mBoardScreen = nullptr;
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
@@ -465,6 +470,8 @@ void GameApp::CreateScreens()
     place(mMapScreen, ScreenRole::Map);
     mSimpleScreen = new SimpleWidget_t();
     place(mSimpleScreen, ScreenRole::SimpleList);
+    mBoardScreen = CreateBoardScreen();
+    place(mBoardScreen, ScreenRole::Board);
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.

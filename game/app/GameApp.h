@@ -22,6 +22,7 @@
 #include <vector>
 
 class Stg_t;
+class BaseDialogWidget;
 class HighScoresDialog;
 class ComixWidget;
 class GameOverWidget;
@@ -126,6 +127,8 @@ public:
     // thread with the other screens and owned here.
     MapWidget_t* mMapScreen = nullptr;
     SimpleWidget_t* mSimpleScreen = nullptr;
+    // The board, where levels are played; made and owned like the map.
+    BaseDialogWidget* mBoardScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update

@@ -189,6 +189,12 @@ std::vector<std::pair<std::string, std::string>> PopupFiles()
         {"ui/options.txt", widgets({"MusicVolume", "EffectVolume", "3DMode", "FullScreen"})},
         {"ui/messagebox.txt", widgets({"Caption", "Message", "Ok"})},
         {"ui/messageboxOKC.txt", widgets({"Caption", "Message", "Ok", "Cancel"})},
+        {"ui/board.txt", widgets({"LevelNameLbl", "GameTypeLbl", "TimeLbl", "MatchesLbl", "TilesRemainingLbl",
+                                  "TimeLblCap", "ShowFree1Lbl", "ShowFree2Lbl", "Shuffle", "Hint", "Undo",
+                                  "FreeTiles"}) +
+                             "[ClothesValue]\r\nType=Point\r\n[ImageType]\r\nType=Point\r\n"},
+        {"ui/LevelName.txt",
+         widgets({"Stage", "LevelName", "GameTypeLbl"}) + "[ImagePos]\r\nType=Point\r\n"},
     };
 }
 

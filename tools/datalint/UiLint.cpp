@@ -85,6 +85,15 @@ const std::vector<ScreenFile>& PopupFiles()
           {"LevelLbl", Need::Widget}, {"PrevPage", Need::Widget}, {"NextPage", Need::Widget},
           {"CB1", Need::Widget}, {"CB2", Need::Widget}, {"CB3", Need::Widget}, {"CB4", Need::Widget},
           {"CB5", Need::Widget}, {"CB6", Need::Widget}}},
+        // The board and the pop-up that names its level.
+        {"ui/board.txt",
+         {{"LevelNameLbl", Need::Widget}, {"GameTypeLbl", Need::Widget}, {"TimeLbl", Need::Widget},
+          {"MatchesLbl", Need::Widget}, {"TilesRemainingLbl", Need::Widget}, {"TimeLblCap", Need::Widget},
+          {"ShowFree1Lbl", Need::Widget}, {"ShowFree2Lbl", Need::Widget}, {"Shuffle", Need::Widget},
+          {"Hint", Need::Widget}, {"Undo", Need::Widget}, {"FreeTiles", Need::Widget}, {"ClothesValue", Need::Point},
+          {"ImageType", Need::Point}}},
+        {"ui/LevelName.txt",
+         {{"Stage", Need::Widget}, {"LevelName", Need::Widget}, {"GameTypeLbl", Need::Widget}, {"ImagePos", Need::Point}}},
     };
     return files;
 }

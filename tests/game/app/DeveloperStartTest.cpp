@@ -1,5 +1,5 @@
 // The developer's start screen: which values open the map, the level list,
-// the comic or the ending, in which mode, and that anything else asks for
+// the board, the comic or the ending, in which mode, and that anything else asks for
 // nothing.
 #include "game/app/DeveloperStart.h"
 
@@ -15,7 +15,8 @@ TEST(DeveloperStart, ValuesNameTheScreenAndItsMode)
     const Case cases[] = {
         {"map", 17, GameMode::Adventure}, {"list", 18, GameMode::Simple}, {nullptr, 0, GameMode::Adventure},
         {"", 0, GameMode::Adventure},     {"Map", 0, GameMode::Adventure}, {"map ", 0, GameMode::Adventure},
-        {"board", 0, GameMode::Adventure}, {"comix", 27, GameMode::Adventure}, {"gameover", 25, GameMode::Adventure},
+        {"board", 15, GameMode::Adventure}, {"board-simple", 20, GameMode::Simple}, {"Board", 0, GameMode::Adventure},
+        {"comix", 27, GameMode::Adventure}, {"gameover", 25, GameMode::Adventure},
     };
     for (const Case& c : cases) {
         const devstart::StartScreen start = devstart::Parse(c.value);

@@ -1,0 +1,480 @@
+// The board's answers to its layout, its effects, its jewels and its
+// clothes bar: scoring, sounds and what is shown.
+#include "game/base/Bonuses.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
+#include "game/board/BoardRules.h"
+#include "game/board/BoardWidjet.h"
+#include "game/board/layout/Layout.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/StageList.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/effects/EffectChange3One.h"
+#include "game/effects/EffectMode.h"
+#include "game/effects/EffectSinus.h"
+#include "game/effects/FloatingNumbers.h"
+#include "game/effects/HintEffect.h"
+#include "game/effects/SceneEffects.h"
+#include "game/effects/SimpleEffect2.h"
+#include "game/profile/ProfileManager.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Korvo;
+
+namespace {
+
+ProgressRecord gNoRecord;
+
+ProgressRecord& Record()
+{
+    ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    return record != nullptr ? *record : gNoRecord;
+}
+
+bool InAdventure() { return CurrentGameMode() == GameMode::Adventure; }
+
+void RestorePointer()
+{
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+}
+
+void AddScoreNumber(ObjectsManager& manager, int value, int x, int y)
+{
+    ScoreEffectInfo info;
+    info.value = value;
+    info.x = static_cast<float>(x);
+    info.y = static_cast<float>(y);
+    manager.Add(new ScoreEffect2(info));
+}
+
+// The face group of a tile's face in the current tileset; 0 without one.
+int FaceGroupOf(const LayoutItem* tile)
+{
+    const LayoutCell& first = tile->First();
+    if (first.faceRecord != nullptr)
+        return first.faceRecord->mGroup;
+    if (gTilesetManager != nullptr && first.face > 0)
+        return gTilesetManager->GetFace(first.face - 1).mGroup;
+    return 0;
+}
+
+int EffectTypeOf(const LayoutItem* tile)
+{
+    const LayoutCell& first = tile->First();
+    return first.faceRecord != nullptr ? first.faceRecord->mEffectType : -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- pair scoring
+
+void BoardWidjet_t::OnPairRemoved(LayoutItem* tile)
+{
+    if (tile == nullptr)
+        return;
+    Layout_t* layout = CurrentLayout();
+    const int value = boardrules::PairValue(mGameType, tile->First().kind, FaceGroupOf(tile));
+    mLastPairValue = value;
+    PlaySound("RemoveColl");
+    ProfileManager::Instance().AddScore(2 * value);
+    SaveProfile();
+
+    // The two tiles of this pair are the step being recorded now; the
+    // history's newest step is still the pair before.
+    LayoutItem* first = nullptr;
+    LayoutItem* second = nullptr;
+    if (layout->mPendingStep.size() >= 2) {
+        first = layout->Item(layout->mPendingStep[0].index);
+        second = layout->Item(layout->mPendingStep[1].index);
+    } else {
+        first = tile;
+    }
+    ShowPairEffects(first, second, value);
+
+    if (InAdventure() && mStageIndex == 0 && mLevelPosition == 3 && mGameTypeLbl != nullptr)
+        ShowTip(14, mGameTypeLbl->mX + mGameTypeLbl->mWidth / 2, mGameTypeLbl->mY + mGameTypeLbl->mHeight / 2, false,
+                true);
+}
+
+void BoardWidjet_t::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value)
+{
+    if (gGameServices != nullptr)
+        gGameServices->CloseTipWindow(false);
+    mHintEffects.Clear();
+    for (LayoutItem* tile : {first, second}) {
+        if (tile == nullptr)
+            continue;
+        TileFade(tile);
+        const Point c = TileCentre(tile);
+        mTileEffects.Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
+    }
+    for (LayoutItem* tile : {second, first}) {
+        if (tile == nullptr)
+            continue;
+        const Point c = TileCentre(tile);
+        AddScoreNumber(mOverlayEffects, value, c.mX, c.mY);
+    }
+}
+
+void BoardWidjet_t::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
+{
+    if (bonus != nullptr)
+        TileFade(bonus);
+    mLastPairValue = gBonusSimple;
+    PlaySound("RemoveColl");
+    const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
+    ProfileManager::Instance().AddScore(boardrules::CollectionPoints(n));
+    SaveProfile();
+    if (tiles == nullptr)
+        return;
+    const int share = boardrules::CollectionShare(n);
+    for (LayoutItem* tile : *tiles) {
+        TileFade(tile);
+        const Point c = TileCentre(tile);
+        AddScoreNumber(mOverlayEffects, share, c.mX, c.mY);
+    }
+}
+
+void BoardWidjet_t::OnCollectionsChanged(ItemList* tiles) { OnChangeBonus(tiles, nullptr); }
+
+void BoardWidjet_t::OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles)
+{
+    if (pairTiles != nullptr)
+        for (LayoutItem* tile : *pairTiles)
+            TileFade(tile);
+    if (layerTiles != nullptr)
+        for (LayoutItem* tile : *layerTiles)
+            TileFade(tile, 5, 10);
+    mHintEffects.Clear();
+}
+
+// ------------------------------------------------------------ selection, moves
+
+void BoardWidjet_t::OnSelectionChanged(LayoutItem* tile)
+{
+    if (tile != nullptr) {
+        PlaySound("SelectColl");
+        if (mShowMatchesTicks > 0) {
+            mHintEffects.Clear();
+            std::vector<LayoutItem*> matches;
+            CurrentLayout()->GetMatchesForSelected(matches);
+            for (LayoutItem* match : matches) {
+                const Point c = TileCentre(match);
+                mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+            }
+        }
+    }
+    mHintOnce = false;
+}
+
+void BoardWidjet_t::OnNoMoreMoves()
+{
+    // The layouts never send it; the no-more-moves offer handles a stuck
+    // board (CheckEndOfPlay).
+    ProfileManager::Instance().ClearInProgressAndSave();
+}
+
+void BoardWidjet_t::OnBlockedTileClicked() { PlaySound("invalid"); }
+
+void BoardWidjet_t::OnShuffleFinished() { CheckEndOfPlay(); }
+
+void BoardWidjet_t::OnSwapApplied()
+{
+    RestorePointer();
+    UpdateButtonStates();
+    mHintEffects.Clear();
+}
+
+void BoardWidjet_t::OnChangeApplied() { OnSwapApplied(); }
+
+void BoardWidjet_t::OnRemoverFinished()
+{
+    SaveProfile();
+    mHintEffects.Clear();
+}
+
+void BoardWidjet_t::OnComboMode(LayoutItem*)
+{
+    mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100));
+    ProfileManager::Instance().AddTotalScore(100);
+}
+
+// ---------------------------------------------------------------- bonus tiles
+
+void BoardWidjet_t::OnBonusActivated(int action, LayoutItem* bonus)
+{
+    switch (action) {
+    case 1:
+        PlaySound("swap");
+        break;
+    case 2:
+        PlaySound("change");
+        break;
+    case 3:
+        PlaySound("swap");
+        break;
+    case 4:
+        mShowMatchesTicks = kShowMatchesTicks;
+        TileFade(bonus);
+        return;
+    default:
+        return;
+    }
+    mModeCursor.reset();
+    if (bonus != nullptr) {
+        const Point c = TileCentre(bonus);
+        mModeCursor = std::make_unique<EffectMode>(static_cast<float>(c.mX), static_cast<float>(c.mY),
+                                                   bonus->First().layer);
+    }
+}
+
+void BoardWidjet_t::OnBonusModeEnded(int mode, LayoutItem*)
+{
+    if (mode >= 1 && mode <= 3) {
+        mModeCursor.reset();
+    } else if (mode == 4) {
+        mShowMatchesTicks = 0;
+        mHintEffects.Clear();
+    }
+}
+
+void BoardWidjet_t::OnDrawLayer(int layer, Graphics* g)
+{
+    if (mModeCursor != nullptr && mModeCursor->GetLayer() == layer) {
+        mModeCursor->DrawWithAlpha(g, static_cast<int>(CurrentLayout()->mFadeAlpha));
+    }
+}
+
+void BoardWidjet_t::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
+{
+    mModeCursor.reset();
+    if (bonus != nullptr)
+        TileFade(bonus);
+    if (a != nullptr && b != nullptr) {
+        const Point pa = TileCentre(a);
+        const Point pb = TileCentre(b);
+        mTileEffects.Add(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr));
+        auto* back = new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, this);
+        const bool flies = !back->IsFinished();
+        mTileEffects.Add(back);
+        // Two tiles in one place make no flight: the swap ends at once.
+        if (!flies)
+            OnSwapDone();
+    }
+    PlaySound("swapbonus");
+}
+
+void BoardWidjet_t::OnSwapDone()
+{
+    PlaySound("SwapDone");
+    CurrentLayout()->ApplySwap();
+}
+
+void BoardWidjet_t::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
+{
+    PlaySound("changebonus");
+    mModeCursor.reset();
+    if (bonus != nullptr)
+        TileFade(bonus);
+    if (tiles != nullptr && !tiles->empty())
+        mTileEffects.Add(new EffectBonusChange(*tiles, mGameType == 1 ? this : nullptr));
+}
+
+void BoardWidjet_t::OnChangeDone()
+{
+    PlaySound("ChangeDone");
+    CurrentLayout()->ApplyChangeDone();
+    CheckEndOfPlay();
+}
+
+void BoardWidjet_t::OnBonusChangeDone() { OnChangeDone(); }
+
+void BoardWidjet_t::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
+{
+    mModeCursor.reset();
+    TileFade(bonus);
+    if (tiles != nullptr && !tiles->empty()) {
+        std::vector<Point> targets;
+        for (LayoutItem* tile : *tiles)
+            targets.push_back(TileCentre(tile));
+        const Point c = TileCentre(bonus);
+        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, this);
+        remover->mTag = 0;
+        mTileEffects.Add(remover);
+    }
+    PlaySound("remover");
+}
+
+void BoardWidjet_t::OnRemoverReached(EffectRemover* effect, int target)
+{
+    if (effect == nullptr)
+        return;
+    if (effect->mTag == 1) {
+        // The clothes jewel has reached the bar.
+        const float value = effect->GetValueFloat();
+        mClothesBar.step = std::max(value, 0.1f) * 0.05f;
+        mClothesBar.SetValue(value, false);
+        return;
+    }
+    Layout_t* layout = CurrentLayout();
+    if (target < 0 || target >= static_cast<int>(layout->mRemoverTargets.size()))
+        return;
+    const int index = layout->mRemoverTargets[static_cast<size_t>(target)];
+    if (index < 0 || index >= layout->GetItemCount() || !layout->Item(index)->IsActive())
+        return;
+    layout->RemoveItem(index, 0, true);
+    LayoutItem* tile = layout->Item(index);
+    TileFade(tile);
+    const Point c = TileCentre(tile);
+    mTileEffects.Add(new EffectChange3One(static_cast<float>(c.mX), static_cast<float>(c.mY), nullptr, true));
+}
+
+void BoardWidjet_t::OnRemoverDone(EffectRemover* effect)
+{
+    if (effect != nullptr && effect->mTag == 0)
+        CurrentLayout()->FinishRemover();
+}
+
+void BoardWidjet_t::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
+{
+    if (moves == nullptr)
+        return;
+    Layout_t* layout = CurrentLayout();
+    for (size_t i = 0; i < moves->size(); ++i) {
+        const LayoutSwapMove& move = (*moves)[i];
+        if (move.index < 0 || move.index >= layout->GetItemCount())
+            continue;
+        const Layout_t::Position to = layout->PositionOf(static_cast<int>(move.toLayer), static_cast<int>(move.toRow),
+                                                         static_cast<int>(move.toCol));
+        const Point from = TileCentre(layout->Item(move.index));
+        const int x1 = to.x + Layout_t::kCentreX;
+        const int y1 = to.y + Layout_t::kCentreY;
+        const float distance = std::hypot(static_cast<float>(from.mX - x1), static_cast<float>(from.mY - y1));
+        auto* mover = new LineMoveObj(x1, y1, from.mX, from.mY, std::max(distance / 30.0f, 1.0f), this);
+        mover->LoadFromFile("data/coll.anim");
+        mover->Restart();
+        mover->SetValueInt(static_cast<int>(i));
+        mOverlayEffects.Add(mover);
+    }
+}
+
+void BoardWidjet_t::OnArrived(LineMoveObj* mover)
+{
+    if (mover != nullptr)
+        CurrentLayout()->OnItemEffectDone(mover->GetValueInt());
+}
+
+// --------------------------------------------------------- the effect manager
+
+void BoardWidjet_t::OnObjectFinished(DrawObject*) {}
+
+void BoardWidjet_t::OnAllFinished() { CheckEndOfPlay(); }
+
+void BoardWidjet_t::OnAllShown()
+{
+    // The appear effect is deleted by the state step once its update that
+    // called here has returned.
+    if (mAppearEffect != nullptr)
+        mAppearEffect->DetachListener();
+    ProfileManager::Instance().MarkGameInProgress();
+    mState = kPlay;
+    mStateTicks = 0;
+    CurrentLayout()->ResetSelection();
+    CheckEndOfPlay();
+    ShowBoardButtons(true);
+    if (mLevelNameLbl != nullptr)
+        mLevelNameLbl->SetAlphaFade(0, 255, 5.1f);
+    if (mGameTypeLbl != nullptr)
+        mGameTypeLbl->SetAlphaFade(0, 255, 5.1f);
+    mGameTypePicture.alpha = 0.0f;
+    mGameTypePicture.target = 255.0f;
+    mGameTypePicture.step = 5.1f;
+    SaveProfile();
+    TellFirstPair();
+}
+
+void BoardWidjet_t::OnBoardChanged() { TellFirstPair(); }
+
+// ---------------------------------------------------------------------- jewels
+
+void BoardWidjet_t::OnJewelFound(JewelOnBoard* jewel)
+{
+    if (jewel == nullptr)
+        return;
+    if (gGameServices != nullptr && gGameServices->GetOpenTipId() == 19)
+        gGameServices->CloseTipWindow(false);
+    const int kind = InAdventure() ? jewel->counted : 0;
+    ++mJewelsFound;
+    ProgressRecord& progress = Record();
+    int x = jewel->x;
+    int y = jewel->y;
+    if (MemoryImage* image = jewel->image.image.Get()) {
+        x += image->GetWidth() / 2;
+        y += image->GetHeight() / 2;
+    }
+    if (kind == 0) {
+        const int points = mStage != nullptr ? mStage->mScoresForJewel : 100;
+        mJewelScore += points;
+        // A found jewel counts, so a resumed level does not place it again.
+        ++progress.bonusJewelsFound;
+        AddScoreNumber(mOverlayEffects, points, x, y);
+        ProfileManager::Instance().AddScore(points);
+        SaveProfile();
+        PlaySound("jewelfoundscore");
+        return;
+    }
+    ++progress.clothesValue;
+    ++progress.clothesJewelsFound;
+    const float value = mNextClothesCost > 0 ? static_cast<float>(progress.clothesValue) / mNextClothesCost : 0.0f;
+    auto* flight = new EffectRemover(x, y, {Point(static_cast<int>(mClothesBar.x), static_cast<int>(mClothesBar.y))}, this);
+    flight->mTag = 1;
+    flight->SetValueFloat(value);
+    mClothesEffects.Add(flight);
+    for (const ClothesItem* item : mClothesItems) {
+        const bool owned = std::find(progress.ownedClothes.begin(), progress.ownedClothes.end(), item->mId) !=
+                           progress.ownedClothes.end();
+        if (owned || item->mCost != progress.clothesValue)
+            continue;
+        progress.ownedClothes.push_back(item->mId);
+        progress.clothesValue -= item->mCost;
+        progress.clothesJewelsFound = 0;
+        SaveProfile();
+        break;
+    }
+    PlaySound("jewelfound");
+}
+
+void BoardWidjet_t::OnJewelsDone()
+{
+    if (mStageIndex == 0 && !ProfileManager::Instance().IsTipSeen(19))
+        mJewelTipArmed = true;
+}
+
+// ------------------------------------------------------------------ clothes bar
+
+void BoardWidjet_t::OnStuffValueReached(StuffValueBar* bar)
+{
+    if (bar == nullptr)
+        return;
+    if (InAdventure())
+        ShowTip(20, static_cast<int>(bar->x), static_cast<int>(bar->y) + 40, false, true);
+    if (bar->value >= bar->maximum && bar->maximum > 0) {
+        bar->step = 0.01f;
+        bar->SetValue(0.0f, false);
+        mKeepLevel = true;
+        gamesound::FadeOutMusic();
+        PlaySound("clothesready");
+        if (gGameServices != nullptr)
+            gGameServices->SwitchScreen(kToClothes);
+        return;
+    }
+    if (bar->value > 0)
+        mOverlayEffects.Add(new EffectParticle(bar->x, bar->y, "particles/girlwings.ini"));
+}

@@ -1,0 +1,881 @@
+#include "game/board/BoardScreen.h"
+#include "game/board/BoardWidjet.h"
+
+#include "audio/SoundLib.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
+#include "game/base/TextTable.h"
+#include "game/board/BoardRules.h"
+#include "game/board/layout/Layouts.h"
+#include "game/catalogs/BacksTable.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/JewelCatalog.h"
+#include "game/catalogs/MusicList.h"
+#include "game/catalogs/PersCatalog.h"
+#include "game/catalogs/StageList.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/effects/EffectMode.h"
+#include "game/effects/HintEffect.h"
+#include "game/effects/Shadow.h"
+#include "game/effects/SimpleEffect2.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/ButtonHint.h"
+#include "game/ui/LayoutNameWidget.h"
+#include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
+
+#include <atomic>
+#include <cstdio>
+
+using namespace Korvo;
+
+namespace {
+
+// The music's end comes on the sound manager's worker; the board starts the
+// next song on its own thread at its next update.
+std::atomic<bool> gSongEnded{false};
+void OnSongEnded(uint32_t, uint32_t) { gSongEnded = true; }
+
+const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
+
+ProgressRecord gNoPlayer;
+
+ProgressRecord& Progress()
+{
+    ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    return record != nullptr ? *record : gNoPlayer;
+}
+
+bool Adventure() { return CurrentGameMode() == GameMode::Adventure; }
+
+} // namespace
+
+Point TileCentre(const LayoutItem* tile)
+{
+    if (tile == nullptr)
+        return Point(0, 0);
+    return Point(static_cast<int>(tile->First().x), static_cast<int>(tile->First().y));
+}
+
+BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
+{
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    mUI.Load(kUIFile, this);
+    auto label = [this](const char* name) { return dynamic_cast<HyperlinkWidget*>(mUI.GetWidget(name)); };
+    auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
+    mLevelNameLbl = label("LevelNameLbl");
+    mGameTypeLbl = label("GameTypeLbl");
+    mTimeLbl = label("TimeLbl");
+    mMatchesLbl = label("MatchesLbl");
+    mTilesRemainingLbl = label("TilesRemainingLbl");
+    for (const char* name : {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl", "TimeLblCap", "ShowFree1Lbl",
+                             "ShowFree2Lbl", "TilesRemainingLbl"})
+        mFadeGroup.push_back(label(name));
+    if (mTimeLbl != nullptr)
+        mTimeColour = mTimeLbl->mColor;
+    mShuffle = button("Shuffle");
+    mUndo = button("Undo");
+    mSkipGame = button("SkipGame");
+    mSkipDialog = button("SkipDialog");
+    mMenu = button("Menu");
+    mFreeTiles = dynamic_cast<Checkbox*>(mUI.GetWidget("FreeTiles"));
+
+    // The hint button refills: it takes the place and the looks of the
+    // file's plain button, which leaves the tree.
+    mHint = new ButtonHint(kHint, this);
+    if (ButtonWidget* plain = button("Hint")) {
+        mHint->CopyFrom(*plain);
+        plain->SetVisible(false);
+        plain->SetDisabled(true);
+    }
+    mHint->mReload = kHintReload;
+    mHint->mCountdown = kHintReload;
+    AddWidget(mHint);
+
+    mTopFrame.SetImage(GetImageById(IMAGE_MAIN_TOP));
+    mBottomFrame.SetImage(GetImageById(IMAGE_MAIN_BOTTOM));
+    mBottomFrame.x = 0;
+    if (MemoryImage* bottom = mBottomFrame.image.Get())
+        mBottomFrame.y = static_cast<float>(768 - bottom->GetHeight());
+    mTopFrame.alpha = mBottomFrame.alpha = 255.0f;
+    if (const Point* at = mUI.GetPoint("ImageType")) {
+        mGameTypePicture.x = static_cast<float>(at->mX);
+        mGameTypePicture.y = static_cast<float>(at->mY);
+    }
+    mGameTypePicture.SetImage(GetImageById(IMAGE_GAMETYPE));
+    if (const Point* at = mUI.GetPoint("ClothesValue")) {
+        mClothesBar.x = static_cast<float>(at->mX);
+        mClothesBar.y = static_cast<float>(at->mY);
+        mClothesContour.x = mClothesBar.x;
+        mClothesContour.y = mClothesBar.y;
+    }
+    // The bar's picture is drawn lying along the top frame.
+    mClothesBar.vertical = false;
+    mClothesBar.maximum = 1.0f;
+    mClothesBar.SetImage(GetImageById(IMAGE_PROGRESSCLOTHES), Rect());
+    mClothesBar.listener = this;
+    mClothesContour.SetImage(GetImageById(IMAGE_PROGRESSCLOTHESCONTUR));
+
+    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects})
+        manager->mOwning = true;
+    mTileEffects.mListener = this;
+    mJewels.listener = this;
+}
+
+BoardWidjet_t::~BoardWidjet_t()
+{
+    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects}) {
+        manager->DetachListeners();
+        manager->Clear();
+    }
+    for (Layout_t* layout : {static_cast<Layout_t*>(&gLayoutUsual), static_cast<Layout_t*>(&gLayoutSwapColl),
+                             static_cast<Layout_t*>(&gLayoutOneColl)})
+        if (layout->mListener == this)
+            layout->mListener = nullptr;
+    if (mAppearEffect != nullptr)
+        mAppearEffect->DetachListener();
+}
+
+// ------------------------------------------------------------------- helpers
+
+void BoardWidjet_t::PlaySound(const std::string& name)
+{
+    if (mSoundSink)
+        mSoundSink(name);
+    else
+        gamesound::PlayByName(name);
+}
+
+void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
+
+void BoardWidjet_t::SetLabelText(HyperlinkWidget* label, const std::u16string& text)
+{
+    if (label == nullptr)
+        return;
+    label->mLabel = text;
+    label->MarkDirty();
+}
+
+Layout_t* BoardWidjet_t::CurrentLayout() const
+{
+    switch (mGameType) {
+    case 1:
+        return &gLayoutSwapColl;
+    case 2:
+        return &gLayoutOneColl;
+    default:
+        return &gLayoutUsual;
+    }
+}
+
+void BoardWidjet_t::TileFade(LayoutItem* tile, int delay, int ticks)
+{
+    if (tile == nullptr || tile->First().picture == nullptr)
+        return;
+    const Point centre = TileCentre(tile);
+    mTileEffects.Add(new SimpleEffect2(static_cast<float>(centre.mX), static_cast<float>(centre.mY),
+                                       tile->First().picture->GetImage(), nullptr, delay, ticks));
+}
+
+void BoardWidjet_t::ClearLevelEffects()
+{
+    mModeCursor.reset();
+    for (ObjectsManager* manager : {&mOverlayEffects, &mTileEffects, &mHintEffects}) {
+        ObjectsManagerListener* keep = manager->mListener;
+        manager->DetachListeners();
+        manager->Clear();
+        manager->mListener = keep;
+    }
+}
+
+// ------------------------------------------------------------------ the screen
+
+void BoardWidjet_t::Activate()
+{
+    mJewelTipTicks = 0;
+    mSongCounter = -1;
+    PlayLevelMusic();
+    if (!mKeepLevel) {
+        mLevelRecord = nullptr;
+        CurrentLayout()->SetFadeMode(2);
+        mShadow.reset();
+        UpdateTimerText(0);
+        mState = kWaitingToStart;
+        mStateTicks = 0;
+        mClock = 0;
+        ShowBoardButtons(true);
+        if (mSkipGame != nullptr)
+            mSkipGame->SetVisible(false);
+        const bool resumed = Progress().gameStarted && Progress().levelSaved;
+        if (StartLevel(!resumed))
+            FadeLabelsIn(false, 200.0f, 1.0f);
+    }
+    mKeepLevel = false;
+}
+
+void BoardWidjet_t::Deactivate()
+{
+    if (gGameServices != nullptr)
+        gamesound::FadeOutEffectSounds();
+}
+
+void BoardWidjet_t::Update()
+{
+    BaseDialogWidget::Update();
+    if (gSongEnded.exchange(false) && mState != kIdle)
+        StartNextSong();
+    if (mShadow != nullptr && mShadow->Update())
+        mShadow.reset();
+    Layout_t* layout = CurrentLayout();
+    layout->Update();
+    for (auto& entry : mHintEffects.mEntries)
+        if (entry->object != nullptr)
+            entry->object->SetValueFloat(layout->mFadeAlpha);
+    if (mPauseCount > 0) {
+        if (mHint != nullptr)
+            mHint->SetDisabled(true);
+        return;
+    }
+    if (mState != kIdle)
+        ++mStateTicks;
+    StepState();
+    mGameTypePicture.Update();
+    mTopFrame.Update();
+    mBottomFrame.Update();
+    mPersPicture.Update();
+    mOverlayEffects.Update();
+    mTileEffects.Update();
+    mClothesEffects.Update();
+    mClothesBar.Update();
+    mHintEffects.Update();
+    UpdateButtonStates();
+    if (!AppDrivesFractionalUpdates())
+        UpdateF(1.0f);
+    MarkDirty();
+}
+
+void BoardWidjet_t::StepState()
+{
+    switch (mState) {
+    case kAppearing:
+        if (Adventure() && mShownClock < mClock) {
+            mShownClock = std::min(mShownClock + 2000, mClock);
+            UpdateTimerText(mShownClock);
+        }
+        if (mAppearEffect != nullptr)
+            mAppearEffect->Update();
+        break;
+    case kPlay:
+    case kNextLevel:
+        if (mAppearEffect != nullptr && mAppearEffect->IsAllShown())
+            mAppearEffect.reset();
+        PlayTick();
+        break;
+    case kWaitingToStart:
+        if (mStateTicks == kStartDelayTicks) {
+            if (mShadow != nullptr)
+                mShadow->FadeOut();
+            ShowLevelName();
+        }
+        break;
+    case kBackToMap:
+        if (mStateTicks >= kBackToMapTicks)
+            LeaveToMapOrList();
+        break;
+    default:
+        break;
+    }
+}
+
+void BoardWidjet_t::PlayTick()
+{
+    Layout_t* layout = CurrentLayout();
+    // The jewel tip: every 100th tick, the first jewel on show that no tile
+    // covers.
+    if (mJewelTipArmed && ++mJewelTipTicks % 100 == 0) {
+        for (JewelOnBoard& jewel : mJewels.jewels) {
+            MemoryImage* image = jewel.image.image.Get();
+            if (jewel.found || image == nullptr)
+                continue;
+            const int cx = jewel.x + image->GetWidth() / 2;
+            const int cy = jewel.y + image->GetHeight() / 2;
+            if (cx < 50 || cx >= mWidth || cy < 50 || cy >= mHeight)
+                continue;
+            if (!layout->IsBoxClearOfTiles(jewel.x, jewel.y, image->GetWidth(), image->GetHeight(), false))
+                continue;
+            mJewelTipArmed = false;
+            ShowTip(19, cx, cy + 15, false, true);
+            break;
+        }
+    }
+    mJewels.Update();
+    UpdateTimerText(mClock);
+    if (mStateTicks % 100 == 0)
+        Progress().boardClock = mClock;
+    if (mShowMatchesTicks > 0)
+        --mShowMatchesTicks;
+    if (mAppearEffect == nullptr) {
+        const std::string pairs = std::to_string(layout->GetPairCount());
+        SetLabelText(mMatchesLbl, GetText("Matches") + u" " + std::u16string(pairs.begin(), pairs.end()));
+        std::string left = std::to_string(layout->CountActive());
+        SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining") + u" " + std::u16string(left.begin(), left.end()));
+    }
+    if (mClock > 0 && !mClockStopped)
+        mClock += mClockStep;
+    if (mModeCursor != nullptr) {
+        mModeCursor->Update();
+        if (mModeCursor->IsFinished())
+            mModeCursor.reset();
+    }
+    if (mClock <= 0 && Progress().gameStarted && !mLevelCompleted && mState == kPlay) {
+        // Time is up: the banner, then (for now) back to the map or list.
+        layout->mBonusMode = 0;
+        ProfileManager::Instance().ClearInProgressAndSave();
+        mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100));
+        PlaySound("timeup");
+        mState = kLevelComplete;
+        mStateTicks = 0;
+    }
+}
+
+void BoardWidjet_t::UpdateF(float step)
+{
+    if (mPauseCount > 0)
+        return;
+    if (mModeCursor != nullptr)
+        mModeCursor->UpdateF(step);
+    mOverlayEffects.UpdateF(step);
+    mTileEffects.UpdateF(step);
+    mClothesEffects.UpdateF(step);
+}
+
+void BoardWidjet_t::Draw(Graphics* g)
+{
+    g->SetColor(Color(0, 0, 0, 255));
+    g->FillRect(0, 0, mWidth, mHeight);
+    gBacksTable.Current().Draw(*g, 255.0f);
+    if (mPersPicture.image.Get() != nullptr)
+        mPersPicture.Draw(*g, 255.0f);
+    mJewels.Draw(*g);
+    Layout_t* layout = CurrentLayout();
+    if (mState == kAppearing) {
+        if (mAppearEffect != nullptr)
+            mAppearEffect->Draw(g);
+        else
+            layout->Draw(g);
+    } else if (mState == kPlay || mState == kNextLevel || mState == kLevelComplete) {
+        layout->Draw(g);
+    }
+    mHintEffects.Draw(g);
+    mOverlayEffects.Draw(g);
+    mTileEffects.Draw(g);
+    mGameTypePicture.Draw(*g, 255.0f);
+    mTopFrame.Draw(*g, 255.0f);
+    mBottomFrame.Draw(*g, 255.0f);
+    const int alpha = static_cast<int>(mTopFrame.alpha);
+    mClothesBar.picture.SetWhiteAlpha(alpha);
+    mClothesBar.Draw(*g);
+    mClothesContour.SetWhiteAlpha(alpha);
+    if (mClothesContour.GetImage() != nullptr)
+        mClothesContour.Draw(*g, 255.0f);
+    mClothesEffects.Draw(g);
+}
+
+void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
+{
+    if (mShadow != nullptr)
+        mShadow->Draw(g);
+}
+
+// ------------------------------------------------------------------- the level
+
+void BoardWidjet_t::PlacePers(bool fresh)
+{
+    const PersRecord* pers = mStage != nullptr ? gPersCatalog.FindByName(mStage->mPers) : nullptr;
+    const bool shown = Adventure() && pers != nullptr && mLevelPosition >= mStage->mPersAppear;
+    if (!shown) {
+        mPersPicture.ReleaseImage();
+        mPersImageName.clear();
+        return;
+    }
+    if (mPersImageName != pers->mPortrait || mPersPicture.image.Get() == nullptr) {
+        mPersPicture.Load(pers->mPortrait);
+        mPersImageName = pers->mPortrait;
+    }
+    mPersPicture.x = static_cast<float>(pers->mX);
+    mPersPicture.y = static_cast<float>(pers->mY);
+    if (fresh && mLevelPosition == mStage->mPersAppear) {
+        mPersPicture.alpha = 0.0f;
+        mPersPicture.target = 255.0f;
+        mPersPicture.step = 255.0f / 350.0f;
+    } else {
+        mPersPicture.alpha = mPersPicture.target = 255.0f;
+    }
+}
+
+bool BoardWidjet_t::StartLevel(bool fresh)
+{
+    ProgressRecord& progress = Progress();
+    ProfileManager& profiles = ProfileManager::Instance();
+    mStoryActive = mLevelCompleted = mClockStopped = false;
+    mShownClock = 0;
+    mJewelsFound = mJewelScore = 0;
+    mCompleteResult = 1;
+    mStageIndex = progress.stageIndex;
+    mLevelPosition = progress.levelPosition;
+    StageList* stages = CurrentStageList();
+    mStage = stages != nullptr ? stages->GetStage(mStageIndex) : nullptr;
+    mPositionRecord = mStage != nullptr ? mStage->GetLevel(mLevelPosition, progress.gameType) : nullptr;
+    mGlobalLevelIndex = stages != nullptr ? stages->GetGlobalLevelIndex(mStageIndex, mLevelPosition) : 0;
+    mLevelRecord = mStage != nullptr ? mStage->GetLevel(profiles.CurrentLevelNumber(), progress.gameType) : nullptr;
+    if (mLevelRecord == nullptr)
+        mLevelRecord = mPositionRecord;
+
+    // Listeners of the old level's effects are dropped before anything new.
+    ClearLevelEffects();
+    mClothesEffects.DetachListeners();
+    mClothesEffects.Clear();
+    if (mAppearEffect != nullptr) {
+        mAppearEffect->DetachListener();
+        mAppearEffect.reset();
+    }
+
+    mGameType = mLevelRecord != nullptr ? mLevelRecord->mType : 0;
+    if (mGameType < 0 || mGameType > 2)
+        mGameType = 0;
+    Layout_t* layout = CurrentLayout();
+    layout->mListener = this;
+    layout->mShowBlocked = progress.showFree;
+    if (mFreeTiles != nullptr)
+        mFreeTiles->SetChecked(progress.showFree, false);
+
+    // The board: the saved one of a resumed level of the usual type, else a
+    // fresh deal. A layout that cannot be read ends the level here.
+    const std::string layoutName = mLevelRecord != nullptr ? mLevelRecord->mLayout : std::string();
+    bool restored = false;
+    if (!fresh && mGameType == 0) {
+        profiles.SetBoardLayout(layout);
+        restored = profiles.RestoreSavedBoard();
+    }
+    if (!restored) {
+        if (mLevelRecord == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
+            StartLevelFailed(layoutName);
+            return false;
+        }
+        layout->Deal(true);
+    }
+    if (gTilesetManager != nullptr && gTilesetManager->GetCurrent() != nullptr)
+        layout->ApplyTilesetFaces(*gTilesetManager->GetCurrent());
+    layout->BuildDrawLists();
+    layout->UpdateVisibleFlags();
+    layout->RebuildPairs();
+    layout->mBonusMode = 0;
+
+    // Jewels: the level's clothes and score jewels, less those of each kind
+    // already found in this level.
+    const BackRecord* back = mStage != nullptr ? gBacksTable.Find(mStage->mBack) : nullptr;
+    const int clothesJewels = mPositionRecord != nullptr ? mPositionRecord->mClothesCount - progress.clothesJewelsFound : 0;
+    const int scoreJewels = mPositionRecord != nullptr ? mPositionRecord->mBonusCount - progress.bonusJewelsFound : 0;
+    mJewels.jewels.clear();
+    if (back != nullptr && mStage != nullptr)
+        mJewels.Place(scoreJewels, clothesJewels, back->mPoints, mStage->mJewels, gJewelCatalog);
+    mJewels.appearCountdown = (60 + rand() % 61) * 100 + 1;
+    mJewels.minDelay = 2;
+    mJewels.maxDelay = 4;
+    mJewels.appearedReported = false;
+    if (mStage != nullptr)
+        gBacksTable.SetCurrent(mStage->mBack);
+    mJewelsTotal = mPositionRecord != nullptr ? mPositionRecord->mClothesCount + mPositionRecord->mBonusCount : 0;
+
+    mClothesItems.clear();
+    if (mStage != nullptr)
+        for (const std::string& name : mStage->mClothes)
+            if (const ClothesItem* item = gClothesCatalog.FindItem(name))
+                mClothesItems.push_back(item);
+
+    mClockStep = Adventure() ? -1 : 1;
+    if (mGameTypePicture.image.Get() != nullptr)
+        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
+    if (mSkipDialog != nullptr)
+        mSkipDialog->SetVisible(false);
+
+    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
+    if (restored && progress.boardClock > 0)
+        mClock = progress.boardClock;
+    else
+        mClock = boardrules::StartClock(Adventure(), minutes);
+    if (mLevelNameLbl != nullptr)
+        mLevelNameLbl->SetAlphaFade(0, 0, 0);
+    if (mGameTypeLbl != nullptr)
+        mGameTypeLbl->SetAlphaFade(0, 0, 0);
+    mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
+    if (!restored)
+        progress.levelScore = 0;
+    PlacePers(fresh);
+
+    // The mini-games before a level join here (none yet).
+    mMiniGameId = -1;
+
+    progress.boardClock = mClock;
+    const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
+    SetLabelText(mLevelNameLbl, name.empty() ? u"Layout name" : name);
+    SetLabelText(mGameTypeLbl, GetText(kGameTypeKeys[mGameType]));
+    SetLabelText(mMatchesLbl, GetText("Matches"));
+    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
+
+    // The clothes bar: toward the first item not yet owned.
+    mNextClothesCost = 0;
+    for (const ClothesItem* item : mClothesItems) {
+        bool owned = false;
+        for (int id : progress.ownedClothes)
+            owned = owned || id == item->mId;
+        if (!owned) {
+            mNextClothesCost = item->mCost;
+            break;
+        }
+    }
+    mClothesBar.SetValue(mNextClothesCost > 0 ? static_cast<float>(progress.clothesValue) / mNextClothesCost : 0.0f, true);
+
+    mJewelTipArmed = false;
+    mJewelTipTicks = 0;
+    SaveProfile();
+    return true;
+}
+
+void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
+{
+    // The board never runs on an empty layout: the player hears which
+    // layout is missing and goes back where the level was chosen.
+    mFailedLayout = layoutName;
+    mState = kLoadFailed;
+    mStateTicks = 0;
+    ShowBoardButtons(false);
+    ProfileManager::Instance().ClearInProgressAndSave();
+    std::u16string message = GetText("LayoutLoadFailed");
+    const std::u16string named(layoutName.begin(), layoutName.end());
+    const size_t at = message.find(u"%s");
+    if (at != std::u16string::npos)
+        message.replace(at, 2, named);
+    else
+        message += u" " + named;
+    auto* box = new MessageDialog("ui/messagebox.txt", GetText("LayoutLoadFailedCaption"), message);
+    box->mDialogListener = this;
+    box->mId = kLoadFailedDialog;
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->AddDialogWidget(box);
+    else
+        delete box;
+}
+
+void BoardWidjet_t::ShowLevelName()
+{
+    mShownClock = 0;
+    auto* pop = new LayoutNameWidget(kLevelNameFile);
+    pop->SetStayTime(kLevelNameTicks);
+    std::string stage = std::to_string(mStageIndex + 1);
+    std::string level = std::to_string(mLevelPosition + 1);
+    pop->SetLabel("Stage", GetText("Stage") + u" " + std::u16string(stage.begin(), stage.end()) + u"-" +
+                               GetText("Level") + u" " + std::u16string(level.begin(), level.end()));
+    pop->SetLabel("LevelName", mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string());
+    pop->SetGameType(mGameType);
+    pop->mDialogListener = this;
+    pop->mId = kLevelNameDialog;
+    mState = kLevelName;
+    mStateTicks = 0;
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->AddDialogWidget(pop);
+    else
+        delete pop;
+}
+
+void BoardWidjet_t::UpdateTimerText(int value)
+{
+    if (mTimeLbl == nullptr)
+        return;
+    mTimeLbl->mLabel = boardrules::ClockText(value);
+    const bool red = boardrules::ClockRed(Adventure(), mLevelCompleted, value);
+    mTimeLbl->mColor = red ? Color(255, 0, 0, 255) : mTimeColour;
+    mTimeLbl->mOverColor = mTimeLbl->mColor;
+    if (boardrules::ClockWarningSoundDue(Adventure(), value, mStateTicks) && mState == kPlay)
+        PlaySound("timeending");
+    mTimeLbl->MarkDirty();
+}
+
+void BoardWidjet_t::FadeLabelsIn(bool all, float ticks, float startAlpha)
+{
+    const float step = ticks > 0 ? (255.0f - startAlpha) / ticks : 255.0f;
+    for (AlphaStaticImage* frame : {&mTopFrame, &mBottomFrame}) {
+        frame->alpha = startAlpha;
+        frame->target = 255.0f;
+        frame->step = step;
+    }
+    for (HyperlinkWidget* label : mFadeGroup)
+        if (label != nullptr && (all || (label != mLevelNameLbl && label != mGameTypeLbl)))
+            label->SetAlphaFade(startAlpha, 255.0f, step);
+}
+
+void BoardWidjet_t::FadeLabelsOut(float ticks, float startAlpha)
+{
+    const float step = ticks > 0 ? -startAlpha / ticks : -startAlpha;
+    for (AlphaStaticImage* frame : {&mTopFrame, &mBottomFrame}) {
+        frame->alpha = startAlpha;
+        frame->target = 1.0f;
+        frame->step = step;
+    }
+    for (HyperlinkWidget* label : mFadeGroup)
+        if (label != nullptr)
+            label->SetAlphaFade(startAlpha, 1.0f, step);
+}
+
+void BoardWidjet_t::ShowBoardButtons(bool shown)
+{
+    for (Widget* widget : {static_cast<Widget*>(mShuffle), static_cast<Widget*>(mHint), static_cast<Widget*>(mUndo),
+                           static_cast<Widget*>(mFreeTiles)})
+        if (widget != nullptr)
+            widget->SetVisible(shown);
+}
+
+void BoardWidjet_t::UpdateButtonStates()
+{
+    Layout_t* layout = CurrentLayout();
+    const bool play = mState == kPlay;
+    if (mShuffle != nullptr)
+        mShuffle->SetDisabled(!(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
+    if (mHint != nullptr) {
+        // A refilling button stays disabled until its refill ends.
+        const bool usable = play && !mLevelCompleted && mPauseCount == 0;
+        mHint->SetDisabled(!usable || mHint->mRefilling);
+    }
+    if (mUndo != nullptr)
+        mUndo->SetDisabled(!(play && layout->mBonusMode == 0));
+}
+
+void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)
+{
+    if (!Adventure())
+        return;
+    if (!force && ProfileManager::Instance().IsTipSeen(tipId))
+        return;
+    if (gKorvoAppBase != nullptr)
+        ::ShowTip(this, tipId, x, y, force, withArrow);
+}
+
+void BoardWidjet_t::PlayLevelMusic()
+{
+    mPlaylist = boardrules::PlaylistFor(Progress().levelPosition, static_cast<int>(gMusicPlaylists.size()));
+    if (mPlaylist < 0)
+        return;
+    StartNextSong();
+}
+
+void BoardWidjet_t::StartNextSong()
+{
+    if (mPlaylist < 0 || mPlaylist >= static_cast<int>(gMusicPlaylists.size()))
+        return;
+    const MusicPlaylist& list = gMusicPlaylists[static_cast<size_t>(mPlaylist)];
+    // An empty playlist plays nothing (and divides nothing).
+    const int song = boardrules::NextSong(mSongCounter, static_cast<int>(list.size()));
+    if (song < 0)
+        return;
+    mSongCounter = song;
+    if (Sound::IsSoundInitialized())
+        Sound::PlayMusicWithCallback("background", "music/" + list[static_cast<size_t>(song)], OnSongEnded, 0);
+}
+
+// ---------------------------------------------------------------- end of play
+
+void BoardWidjet_t::CheckEndOfPlay()
+{
+    if (mLevelCompleted)
+        return;
+    Layout_t* layout = CurrentLayout();
+    if (layout->IsCleared()) {
+        mClockStopped = true;
+        OnLevelComplete();
+        return;
+    }
+    if (layout->GetPairCount() > 0 || mState != kPlay)
+        return;
+    // No pair left: until the offer to shuffle exists, the board shuffles.
+    PlaySound("nomoremoves");
+    layout->StartShuffle();
+}
+
+void BoardWidjet_t::OnLevelComplete()
+{
+    if (mLevelCompleted)
+        return;
+    mLevelCompleted = true;
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.AddTotalScore(Progress().levelScore);
+    profiles.ClearInProgressAndSave();
+    profiles.SaveCurrentUser();
+    SetLabelText(mMatchesLbl, GetText("Matches"));
+    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
+    mModeCursor.reset();
+    mCompleteResult = profiles.CompleteCurrentLevel();
+    SaveProfile();
+    mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100));
+    PlaySound("LevelComplete");
+}
+
+void BoardWidjet_t::OnEffectGoDone(EffectGo*)
+{
+    if (mLevelCompleted || mState == kLevelComplete)
+        LeaveAfterLevel();
+}
+
+void BoardWidjet_t::LeaveAfterLevel()
+{
+    // The tally dialog, the lost-level offer and the game-over pages take
+    // their places here; until then a cleared level leads on to the next
+    // one of the stage, and anything else back to where it was chosen.
+    mStateTicks = 0;
+    if (Adventure() && mLevelCompleted && mCompleteResult == 1) {
+        mState = kNextLevel;
+        if (StartLevel(true))
+            ShowLevelName();
+        return;
+    }
+    mState = kBackToMap;
+}
+
+void BoardWidjet_t::LeaveToMapOrList()
+{
+    mState = kIdle;
+    mStateTicks = 0;
+    gamesound::FadeOutEffectSounds();
+    gamesound::FadeOutMusic();
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(Adventure() ? kToMap : kToList);
+}
+
+// ---------------------------------------------------------------------- input
+
+void BoardWidjet_t::MouseMove(int x, int y)
+{
+    BaseDialogWidget::MouseMove(x, y);
+    if (mState == kPlay && mPauseCount == 0) {
+        CurrentLayout()->MouseMove(x, y);
+        MarkDirty();
+    }
+}
+
+void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
+{
+    BaseDialogWidget::MouseUpCount(x, y, clickCount);
+    if (mState != kPlay || mPauseCount > 0)
+        return;
+    if (clickCount == 1) {
+        if (!CurrentLayout()->MouseDown(x, y))
+            mJewels.HitTest(x, y);
+    } else if (clickCount < 0) {
+        CurrentLayout()->mBonusMode = 0;
+        UpdateButtonStates();
+        mModeCursor.reset();
+        if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+    }
+}
+
+void BoardWidjet_t::ButtonDepress(int id)
+{
+    Layout_t* layout = CurrentLayout();
+    switch (id) {
+    case kShuffle:
+        if (mState == kPlay) {
+            PlaySound("shuffle");
+            layout->StartShuffle();
+        }
+        break;
+    case kHint:
+        if (mState == kPlay) {
+            mHintEffects.Clear();
+            LayoutItem* partner = !mHintOnce ? layout->PartnerOfSelected() : nullptr;
+            if (partner != nullptr) {
+                mHintOnce = true;
+                const Point c = TileCentre(partner);
+                mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+            } else if (layout->NextHintPair()) {
+                for (int k = 0; k < 2; ++k)
+                    if (LayoutItem* tile = layout->HintPairItem(k)) {
+                        const Point c = TileCentre(tile);
+                        mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+                    }
+            }
+        }
+        break;
+    case kUndo:
+        if (mState == kPlay && !layout->mUndoSteps.empty()) {
+            layout->Undo();
+            mHintEffects.Clear();
+            CheckEndOfPlay();
+        }
+        break;
+    case kMenu:
+        // The in-game menu comes with the board's controls; until then the
+        // button leaves the level, which stays saved to be resumed.
+        if (mState == kPlay)
+            LeaveToMapOrList();
+        break;
+    default:
+        break;
+    }
+}
+
+void BoardWidjet_t::ButtonHoverTimeout(int) {}
+
+void BoardWidjet_t::CheckboxChecked(int id, bool checked)
+{
+    if (id != kFreeTiles)
+        return;
+    Progress().showFree = checked;
+    CurrentLayout()->mShowBlocked = checked;
+    SaveProfile();
+}
+
+void BoardWidjet_t::DialogButtonDepress(int dialogId, int)
+{
+    switch (dialogId) {
+    case kLevelNameDialog:
+        mStateTicks = 0;
+        mState = kAppearing;
+        mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
+        if (mShadow != nullptr)
+            mShadow->FadeOut();
+        break;
+    case kLoadFailedDialog:
+        LeaveToMapOrList();
+        break;
+    default:
+        if (gGameServices != nullptr)
+            gGameServices->CloseTipWindow(false);
+        break;
+    }
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->KillDialog(dialogId);
+}
+
+BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }
+
+void BoardWidjet_t::TellFirstPair()
+{
+    Layout_t* layout = CurrentLayout();
+    std::string line = "Board: score " + std::to_string(Progress().levelScore) + ", pairs " +
+                       std::to_string(layout->GetPairCount());
+    if (!layout->mPairs.empty()) {
+        const Point a = TileCentre(layout->Item(layout->mPairs.front().first));
+        const Point b = TileCentre(layout->Item(layout->mPairs.front().second));
+        line += ", first " + std::to_string(a.mX) + "," + std::to_string(a.mY) + " " + std::to_string(b.mX) + "," +
+                std::to_string(b.mY);
+    }
+    platform::OutputDebugText(line + "\n");
+}

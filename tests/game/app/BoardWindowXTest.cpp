@@ -1,0 +1,172 @@
+// A level on the board in the game's own window, opened through the
+// developer's start screen (KORVO_START_SCREEN=board) on a private X server
+// for a player at the start of the adventure: once the tiles have appeared,
+// three pairs are removed by clicks on the first free pair the board names
+// on its debug output, each pair's score reaching the output and the
+// counter of free pairs on the bottom frame. The grabs are kept in
+// board_pictures/ of the working folder.
+#include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace testsupport;
+
+const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+const std::string kTitle = "Tessaline Mahjong - 1.0";
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// The last "Board: score" line of the output: the score, the free pairs and
+// the centres of the first free pair.
+struct BoardLine {
+    bool found = false;
+    int score = 0, pairs = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    size_t count = 0;
+};
+
+BoardLine LastBoardLine(const std::string& out)
+{
+    BoardLine line;
+    const std::string key = "Board: score ";
+    size_t at = 0;
+    size_t last = std::string::npos;
+    while ((at = out.find(key, at)) != std::string::npos) {
+        last = at;
+        ++line.count;
+        at += key.size();
+    }
+    if (last == std::string::npos)
+        return line;
+    const std::string text = out.substr(last, out.find('\n', last) - last);
+    line.found = std::sscanf(text.c_str(), "Board: score %d, pairs %d, first %d,%d %d,%d", &line.score, &line.pairs,
+                             &line.x1, &line.y1, &line.x2, &line.y2) == 6;
+    return line;
+}
+
+void WritePpm(const std::string& path, const Shot& shot)
+{
+    std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
+    data.append(shot.rgb.begin(), shot.rgb.end());
+    WriteFile(path, data);
+}
+
+class BoardOnScreen {
+public:
+    BoardOnScreen() : mServer(mDir)
+    {
+        const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
+        std::filesystem::create_directories(saves);
+        {
+            ProfileManager profiles;
+            profiles.Load(saves + "users.dat");
+            profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));
+            profiles.SaveCurrentUser();
+            savefiles::Finish();
+        }
+        std::filesystem::create_directory(mDir / "run");
+        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ChildProgram::Options options;
+        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "KORVO_DEBUG_OUTPUT=1", "KORVO_START_SCREEN=board",
+                               "XDG_DATA_HOME=" + (mDir / "data"), "XDG_CONFIG_HOME=" + (mDir / "config"),
+                               "XDG_RUNTIME_DIR=" + (mDir / "run"), "HOME=" + (mDir / "home")};
+        options.folder = "/";
+        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
+    }
+    ~BoardOnScreen()
+    {
+        if (mGame->Started() && !mGame->Ended()) {
+            mGame->Signal(SIGTERM);
+            mGame->WaitToEnd();
+        }
+    }
+
+    bool Ready()
+    {
+        if (mServer.Display().empty() || !mGame->Started())
+            return false;
+        if (!mGame->WaitToSay("Start-up: developer start screen"))
+            return false;
+        return WaitUntil([&] {
+            mWindow = NewestWindow(mServer.Display(), mDir, "^" + kTitle + "$");
+            return !mWindow.empty();
+        });
+    }
+    bool Click(int x, int y) const
+    {
+        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + std::to_string(x) + " " +
+                                              std::to_string(y) + " sleep 0.1 click 1");
+    }
+    Shot Grab() const
+    {
+        ScopedEnv display("DISPLAY", mServer.Display());
+        return GrabWindow(mDir, kTitle, kWidth, kHeight);
+    }
+    void Keep(const std::string& name, const Shot& shot) const
+    {
+        if (shot.width == 0)
+            return;
+        std::filesystem::create_directories("board_pictures");
+        WritePpm("board_pictures/" + name, shot);
+    }
+    std::string Output() const { return mGame->Output(); }
+    ChildProgram& Game() { return *mGame; }
+
+private:
+    TempDir mDir;
+    XServer mServer;
+    std::unique_ptr<ChildProgram> mGame;
+    std::string mWindow;
+};
+
+bool CanRun() { return std::filesystem::exists(kProgram) && ToolInstalled("xdotool"); }
+
+TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder or no xdotool";
+    BoardOnScreen board;
+    ASSERT_TRUE(board.Ready()) << board.Output();
+    // Play starts once the level's name has flown by and the tiles are in.
+    ASSERT_TRUE(board.Game().WaitToSay("Board: score 0, pairs")) << board.Output();
+    BoardLine line = LastBoardLine(board.Output());
+    ASSERT_TRUE(line.found) << board.Output();
+    const Shot before = board.Grab();
+    board.Keep("board-start.ppm", before);
+
+    int score = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        const size_t lines = line.count;
+        ASSERT_TRUE(board.Click(line.x1, line.y1));
+        ASSERT_TRUE(board.Click(line.x2, line.y2));
+        ASSERT_TRUE(WaitUntil([&] { return LastBoardLine(board.Output()).count > lines; })) << board.Output();
+        const BoardLine after = LastBoardLine(board.Output());
+        // Each pair scores twice its value: 150 to 500 a tile.
+        EXPECT_GE(after.score - score, 300) << board.Output();
+        EXPECT_LE(after.score - score, 1000) << board.Output();
+        score = after.score;
+        line = after;
+        ASSERT_TRUE(line.found) << board.Output();
+    }
+    EXPECT_GE(score, 900);
+    const Shot played = board.Grab();
+    board.Keep("board-three-pairs.ppm", played);
+    ASSERT_NE(played.width, 0);
+    // The bottom frame is there, its lacquer red under the buttons.
+    const uint32_t frame = played.At(6, kHeight - 20);
+    EXPECT_GT(int((frame >> 16) & 0xFF), int(frame & 0xFF)) << std::hex << frame;
+}
+
+} // namespace
