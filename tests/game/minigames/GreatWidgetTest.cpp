@@ -2,6 +2,7 @@
 // chain picks up, what a load pours into a jar, what an insect does, when
 // things fly and when the game is over.
 #include "game/minigames/GreatWidget.h"
+#include "game/minigames/factory/MiniGameFactory.h"
 
 #include "game/effects/Particle.h"
 #include "game/effects/SpriteDescr.h"
@@ -325,6 +326,23 @@ TEST_F(GreatTree, StopPutsThePointerBackAndClearsTheSparkles)
     EXPECT_EQ(app.GetCursor(), 0);
     EXPECT_TRUE(game->sparkles.empty());
     EXPECT_FALSE(services.mTipCloses.empty());
+}
+
+} // namespace
+
+namespace {
+
+using GreatTreeFactory = GreatTree;
+
+TEST_F(GreatTreeFactory, Id4MakesAStartedGreatTree)
+{
+    MiniGame* game = MiniGameFactory::Create(4);
+    ASSERT_NE(game, nullptr);
+    auto* great = dynamic_cast<GreatWidget*>(game);
+    ASSERT_NE(great, nullptr);
+    EXPECT_EQ(great->state, GreatWidget::kPlaying);
+    EXPECT_EQ(app.GetCursor(), GreatWidget::kHiddenCursor) << "started: the pointer is the girl";
+    game->Destroy();
 }
 
 } // namespace
