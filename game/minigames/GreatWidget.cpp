@@ -70,7 +70,15 @@ GreatWidget::GreatWidget(TrajectorySet* trajectories, GreatTreeRandom* random)
     SetUpKinds(trajectories != nullptr ? trajectories : gTrajectories);
 }
 
-GreatWidget::~GreatWidget() = default;
+GreatWidget::~GreatWidget()
+{
+    // A tip this game opened may outlive it (the host can destroy a game it
+    // never stopped): it must not report to a deleted game.
+    if (Korvo::gKorvoAppBase != nullptr)
+        if (auto* tip = dynamic_cast<TipWidget*>(Korvo::gKorvoAppBase->GetDialog(TipWidget::kDialogId)))
+            if (tip->mDialogListener == this)
+                tip->mDialogListener = nullptr;
+}
 
 void GreatWidget::SetUpJars()
 {

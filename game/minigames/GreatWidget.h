@@ -24,7 +24,7 @@
 
 class Particle2;
 class PathAnimObject;
-class Trajectory;
+struct Trajectory;
 class TrajectorySet;
 
 // The next pollen's colour (0 blue, 1 yellow). The toggle flips with every

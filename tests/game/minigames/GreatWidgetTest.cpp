@@ -5,9 +5,12 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
 #include "game/effects/Particle.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "game/effects/SpriteDescr.h"
 #include "platform/system/DebugOutput.h"
 #include "tests/game/minigames/GreatTreeTestSupport.h"
+#include "tests/game/profile/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,29 @@ TEST_F(GreatTree, StopPutsThePointerBackAndClearsTheSparkles)
     EXPECT_EQ(app.GetCursor(), 0);
     EXPECT_TRUE(game->sparkles.empty());
     EXPECT_FALSE(services.mTipCloses.empty());
+}
+
+TEST_F(GreatTree, TheFirstTipComesAfter100UpdatesAndForgetsTheGameWhenItGoes)
+{
+    profiletest::SavesFolder saves;
+    profiletest::FakeStages stages{{3}};
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.Load(saves.UsersPath());
+    profiles.AddUser(std::make_unique<UserProfile>(u"Mia"));
+    profiles.StartNewGame();
+    auto game = MakeGame();
+    Tick(*game, 99);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr);
+    game->Update();
+    auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(TipWidget::kDialogId));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetTipId(), 0);
+    EXPECT_EQ(tip->mDialogListener, static_cast<Korvo::DialogListener*>(game.get()));
+    // Destroyed without a Stop, the game leaves its tip reporting to nobody.
+    game.reset();
+    EXPECT_EQ(tip->mDialogListener, nullptr);
+    app.KillDialog(TipWidget::kDialogId);
+    ProfileManager::DestroyInstance();
 }
 
 } // namespace
