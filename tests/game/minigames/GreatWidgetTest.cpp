@@ -368,6 +368,17 @@ TEST_F(GreatTreeFactory, Id4MakesAStartedGreatTree)
     ASSERT_NE(great, nullptr);
     EXPECT_EQ(great->state, GreatWidget::kPlaying);
     EXPECT_EQ(app.GetCursor(), GreatWidget::kHiddenCursor) << "started: the pointer is the girl";
+    // The host's calls through the interface reach the game's own operations.
+    for (int i = 0; i < 30; ++i)
+        game->Update();
+    EXPECT_EQ(great->spawnClock, 30);
+    game->MouseMove(321, 123);
+    EXPECT_EQ(great->chain.headX, 321.0f);
+    EXPECT_EQ(great->girl.y, 123);
+    game->Skip();
+    EXPECT_EQ(great->state, GreatWidget::kFinished);
+    game->Stop();
+    EXPECT_EQ(app.GetCursor(), 0);
     game->Destroy();
 }
 
