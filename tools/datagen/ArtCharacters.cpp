@@ -55,8 +55,8 @@ void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bo
 {
     if (ladybug) {
         // Thin wings whirring out from under the shell.
-        Wing(c, cx, cy - size * 0.05f, size * 0.42f * spread, 1.2f, true, pal::kIvory, 0.45f);
-        Wing(c, cx, cy - size * 0.05f, size * 0.42f * spread, 1.2f, false, pal::kIvory, 0.45f);
+        Wing(c, cx, cy - size * 0.05f, size * 0.5f * spread, 1.4f, true, pal::kIvoryShade, 0.75f);
+        Wing(c, cx, cy - size * 0.05f, size * 0.5f * spread, 1.4f, false, pal::kIvoryShade, 0.75f);
         c.Fill(Circle(cx, cy - size * 0.32f, size * 0.18f), pal::kInk);
         c.Fill(Ellipse(cx, cy + size * 0.05f, size * 0.36f, size * 0.4f), Radial(cx - size * 0.1f, cy - size * 0.1f, size * 0.5f, Lighter(colour, 0.3f), colour));
         c.Fill(Capsule(cx, cy - size * 0.3f, cx, cy + size * 0.45f, size * 0.02f), pal::kInk);
