@@ -6,6 +6,7 @@
 #include "game/ui/dialogs/TipWidget.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
+#include "tests/tools/GreatTreeLintFixture.h"
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/UiLint.h"
@@ -308,6 +309,8 @@ public:
         road->name = "road1";
         roads.Add(std::move(road));
         roads.SaveToFile(mDir / "data/road.tr");
+        // The great tree's game: its UI file, animations, sounds and paths.
+        greattreelint::WriteGreatTreeData(mDir.Path());
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

@@ -103,16 +103,20 @@ std::vector<ImageSpec> AllImages()
     add("", "PUZZLE_SHADOW", 96, 96, 1, [](Canvas& c) { SoftShadow(c, 10); });
     add("", "POSTCARD_SHADOW", 440, 340, 1, [](Canvas& c) { SoftShadow(c, 14); });
     add("", "POLLEN", 64, 32, 2, Pollen);
-    add("", "INSECT1", 64, 64, 1, [](Canvas& c) { Butterfly(c, 32, 34, 60, pal::kPurple, false); });
-    add("", "INSECT1FLIP", 64, 64, 1, [](Canvas& c) {
-        Butterfly(c, 32, 34, 60, pal::kPurple, false);
-        c.Mirror();
-    });
-    add("", "INSECT2", 64, 64, 1, [](Canvas& c) { Butterfly(c, 32, 32, 56, pal::kRed, true); });
-    add("", "INSECT2FLIP", 64, 64, 1, [](Canvas& c) {
-        Butterfly(c, 32, 32, 56, pal::kRed, true);
-        c.Mirror();
-    });
+    // The insects beat their wings over four cells: open, half, closed, half.
+    for (const bool ladybug : {false, true}) {
+        const Rgba colour = ladybug ? pal::kRed : pal::kPurple;
+        const float cy = ladybug ? 32.0f : 34.0f, size = ladybug ? 56.0f : 60.0f;
+        for (const bool flip : {false, true}) {
+            const char* name = ladybug ? (flip ? "INSECT2FLIP" : "INSECT2") : (flip ? "INSECT1FLIP" : "INSECT1");
+            add("", name, 64 * kInsectFrames, 64, kInsectFrames, Cells(kInsectFrames, [=](Canvas& c, int frame) {
+                    static constexpr float kSpread[kInsectFrames] = {1.0f, 0.72f, 0.42f, 0.72f};
+                    Butterfly(c, 32, cy, size, colour, ladybug, kSpread[frame]);
+                    if (flip)
+                        c.Mirror();
+                }));
+        }
+    }
     add("", "BANKA", 96, 128, 1, [](Canvas& c) { Jar(c, 0, 0, 96, 124); });
     add("", "BANKA_BLUE_PROG", 72, 100, 1, [](Canvas& c) { JarProgress(c, pal::kBlue); });
     add("", "BANKA_YELLOW_PROG", 72, 100, 1, [](Canvas& c) { JarProgress(c, pal::kYellow); });

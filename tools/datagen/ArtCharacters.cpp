@@ -51,9 +51,12 @@ void Wing(Canvas& c, float rootX, float rootY, float span, float lift, bool left
     c.Fill(Ring(wing, 1.2f), Lighter(colour, 0.8f), 1.0f, opacity);
 }
 
-void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bool ladybug)
+void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bool ladybug, float spread)
 {
     if (ladybug) {
+        // Thin wings whirring out from under the shell.
+        Wing(c, cx, cy - size * 0.05f, size * 0.5f * spread, 1.4f, true, pal::kIvoryShade, 0.75f);
+        Wing(c, cx, cy - size * 0.05f, size * 0.5f * spread, 1.4f, false, pal::kIvoryShade, 0.75f);
         c.Fill(Circle(cx, cy - size * 0.32f, size * 0.18f), pal::kInk);
         c.Fill(Ellipse(cx, cy + size * 0.05f, size * 0.36f, size * 0.4f), Radial(cx - size * 0.1f, cy - size * 0.1f, size * 0.5f, Lighter(colour, 0.3f), colour));
         c.Fill(Capsule(cx, cy - size * 0.3f, cx, cy + size * 0.45f, size * 0.02f), pal::kInk);
@@ -63,8 +66,8 @@ void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bo
         }
         return;
     }
-    Wing(c, cx, cy, size * 0.5f, 1.0f, true, colour, 0.95f);
-    Wing(c, cx, cy, size * 0.5f, 1.0f, false, colour, 0.95f);
+    Wing(c, cx, cy, size * 0.5f * spread, 1.0f, true, colour, 0.95f);
+    Wing(c, cx, cy, size * 0.5f * spread, 1.0f, false, colour, 0.95f);
     c.Fill(Capsule(cx, cy - size * 0.22f, cx, cy + size * 0.25f, size * 0.05f), pal::kInk);
     c.Fill(Capsule(cx, cy - size * 0.22f, cx - size * 0.12f, cy - size * 0.4f, size * 0.015f), pal::kInk);
     c.Fill(Capsule(cx, cy - size * 0.22f, cx + size * 0.12f, cy - size * 0.4f, size * 0.015f), pal::kInk);

@@ -341,6 +341,26 @@ std::vector<SoundSpec> AllSounds()
             AddNote(s, 0.5, Pentatonic(n), 0.9, 0.3, {1.0, 0.4, 0.15}, 3);
         mono("sounds/puzzlecomplete.wav", s, 0.7);
     }
+    // The great tree's game.
+    {   // Pollen picked up: a light, high pluck.
+        Signal s = Silence(0.25);
+        AddNote(s, 0, Pentatonic(14), 0.22, 0.45, {1.0, 0.35, 0.1}, 22);
+        mono("sounds/getpollen.wav", s, 0.5);
+    }
+    {   // An insect knocks the pollen off: a buzzy thud and falling notes.
+        Signal s = Silence(0.45);
+        AddNoise(s, 0, 0.12, 0.6, 0.3, [](double t) { return std::exp(-12 * t); });
+        AddNote(s, 0.02, Pentatonic(6), 0.18, 0.4, {1.0, 0.6, 0.3}, 14);
+        AddNote(s, 0.14, Pentatonic(3), 0.28, 0.4, {1.0, 0.6, 0.3}, 10);
+        mono("sounds/insecttouch.wav", s, 0.55);
+    }
+    {   // Pollen poured into a jar: a soft rising trickle of notes.
+        Signal s = Silence(0.9);
+        for (int i = 0; i < 4; ++i)
+            AddNote(s, i * 0.09, Pentatonic(8 + 2 * i), 0.5, 0.35, {1.0, 0.3, 0.1}, 8);
+        AddNoise(s, 0, 0.6, 0.25, 0.08, [](double t) { return std::sin(3.14159 * t); });
+        mono("sounds/greattreeinplace.wav", s, 0.55);
+    }
     double seconds = 0;
     std::vector<int16_t> tune = MenuTune(seconds);
     sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});

@@ -6,6 +6,7 @@
 #include "tools/datalint/LintFiles.h"
 #include "tools/datalint/LoopJoin.h"
 #include "tools/datalint/MapLint.h"
+#include "tools/datalint/GreatTreeLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
@@ -891,6 +892,7 @@ void Run(const Options& options, Report& report)
     CheckPopupFiles(options.programDir, report);
     CheckStoryFiles(options.programDir, report);
     CheckPuzzles(options.programDir, report);
+    CheckGreatTree(options.programDir, report);
 }
 
 } // namespace datalint

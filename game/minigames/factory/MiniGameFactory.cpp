@@ -1,5 +1,6 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
+#include "game/minigames/GreatWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/PuzzleInfoList.h"
 #include "game/minigames/PuzzleWidget.h"
@@ -48,6 +49,12 @@ MiniGame* MiniGameFactory::Create(int id)
         return MakePicturePuzzle<PuzzleAnyWidjet_t>(3);
     case 8:
         return MakePicturePuzzle<PuzzleAnyWidjet_t>(5);
+    // The great tree needs no data handed over.
+    case 4: {
+        auto great = std::make_unique<GreatWidget>();
+        great->Activate();
+        return great.release();
+    }
     default:
         return nullptr;
     }
