@@ -2,10 +2,13 @@
 
 #include "game/minigames/GreatWidget.h"
 #include "game/minigames/MiniGame.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/minigames/ISpy/RoomList.h"
 #include "game/minigames/PuzzleInfoList.h"
 #include "game/minigames/PuzzleWidget.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -21,6 +24,22 @@ MiniGame* MakePicturePuzzle(int entry)
     game->SetPuzzle(*info);
     game->Activate();
     return game.release();
+}
+
+// A hidden-object room: the room list gets the one room ready (its set
+// drawn when it was not the room in use) and the game takes it at its
+// start. A room that is missing, or whose item list is broken, makes no
+// game: the host goes on as if the level had none. The host starts the
+// game itself once its transition covers the screen.
+MiniGame* CreateISpyGame(const std::string& roomName)
+{
+    gRoomList.ActivateRooms({roomName}, true);
+    Room* room = gRoomList.SelectRoom(roomName);
+    if (room == nullptr || room->HasItemsError())
+        return nullptr;
+    gRoomList.VisitActiveRooms();
+    gRoomList.PrepareActiveRooms();
+    return new ISpyWidget();
 }
 
 } // namespace
@@ -55,6 +74,10 @@ MiniGame* MiniGameFactory::Create(int id)
         great->Activate();
         return great.release();
     }
+    case 10:
+        return CreateISpyGame("ispy2");
+    case 11:
+        return CreateISpyGame("ispy1");
     default:
         return nullptr;
     }

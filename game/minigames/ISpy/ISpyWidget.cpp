@@ -1,0 +1,253 @@
+#include "game/minigames/ISpy/ISpyWidget.h"
+
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/minigames/ISpy/Item.h"
+#include "game/minigames/ISpy/RoomClearMessage.h"
+#include "game/minigames/ISpy/RoomList.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/BaseDialogWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "graphics/Graphics.h"
+
+#include <vector>
+
+namespace {
+
+Korvo::Color ListColorOf(const Korvo::Point* point)
+{
+    const uint32_t word = point != nullptr ? static_cast<uint32_t>(point->mX) : 0u;
+    const uint32_t argb = word < 0x1000000u ? (word | 0xFF000000u) : word;
+    return Korvo::Color(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                        static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24));
+}
+
+} // namespace
+
+ISpyWidget::ISpyWidget() : MiniGameDialog(1), ui(std::make_unique<UIDescription>())
+{
+    effects.mOwning = true;
+    ui->Load(kUiFile, this);
+    const Korvo::Point* hintXY = ui->GetPoint("HintXY");
+    hintStrip.Build(this, hintXY != nullptr ? hintXY->mX : 0, hintXY != nullptr ? hintXY->mY : 0);
+    if (const Korvo::Point* list = ui->GetPoint("ListBoxXY")) {
+        listX = list->mX;
+        listY = list->mY;
+    }
+    if (const Korvo::Point* plashka = ui->GetPoint("PlashkaXY")) {
+        panel.x = static_cast<float>(plashka->mX);
+        panel.y = static_cast<float>(plashka->mY);
+    }
+    names.color = ListColorOf(ui->GetPoint("ListColor"));
+    if (const Korvo::Point* tip = ui->GetPoint("HintTipXY")) {
+        hintTipX = tip->mX;
+        hintTipY = tip->mY;
+    }
+    drawsFullScreen = 1;
+    const int width = Korvo::gKorvoAppBase != nullptr ? Korvo::gKorvoAppBase->mWidth : 1024;
+    const int height = Korvo::gKorvoAppBase != nullptr ? Korvo::gKorvoAppBase->mHeight : 768;
+    Resize(0, 0, width, height);
+}
+
+ISpyWidget::~ISpyWidget()
+{
+    effects.DetachListeners();
+    effects.Clear();
+    if (room != nullptr && room->listener == this)
+        room->listener = nullptr;
+}
+
+void ISpyWidget::Activate()
+{
+    panel.Load(kPanelPicture);
+    listW = kListWidth;
+    listH = kListHeight;
+    Deal();
+    hint.reset();
+}
+
+void ISpyWidget::Deactivate()
+{
+    panel.ReleaseImage();
+    if (gGameServices != nullptr)
+        gGameServices->CloseTipWindow(false);
+    hint.reset();
+}
+
+int ISpyWidget::HintAllowance() const
+{
+    const ProgressRecord* progress = ProfileManager::Instance().GetProgress();
+    return progress != nullptr ? progress->hintAllowance : ProgressRecord().hintAllowance;
+}
+
+void ISpyWidget::Deal()
+{
+    room = gRoomList.Current();
+    if (room != nullptr)
+        room->listener = this;
+    state = 1;
+    effects.DetachListeners();
+    effects.Clear();
+    hintStrip.Reset(HintAllowance(), room != nullptr && room->CountRemaining() > 0);
+    roomCleared = false;
+    std::vector<std::string> active;
+    if (room != nullptr)
+        room->CollectActiveNames(active);
+    names.Layout(active, listX, listY, listW, listH, kRows, kColumns);
+}
+
+void ISpyWidget::Skip()
+{
+    // The host has set the skipped flag; the game ends at once, the room's
+    // found items as they are.
+    if (listener != nullptr)
+        listener->OnMiniGameFinished();
+}
+
+void ISpyWidget::Update()
+{
+    if (state == 1) {
+        if (room != nullptr)
+            room->Update();
+        names.Update();
+    }
+    effects.Update();
+    if (hint != nullptr) {
+        hint->Update();
+        if (hint->IsFinished())
+            hint.reset();
+    }
+    if (++ticks == kFirstTipTicks)
+        ShowTip(this, kTipISpy, listX + 200, listY + listH, false, true);
+    ++hintTipTicks;
+    if (hintTipTicks > kHintTipTicks && !hintTipShown && ProfileManager::Instance().IsTipSeen(kTipISpy) &&
+        ProfileManager::Instance().GetProgress() != nullptr) {
+        hintTipShown = true;
+        ShowTip(this, kTipISpyHint, hintTipX, hintTipY, false, true);
+    }
+    if (!AppDrivesFractionalUpdates())
+        UpdateF(1.0f);
+}
+
+void ISpyWidget::UpdateF(float step)
+{
+    if (state == 1 && room != nullptr)
+        room->UpdateF(step);
+    effects.UpdateF(step);
+    if (hint != nullptr)
+        hint->UpdateF(step);
+}
+
+void ISpyWidget::Draw(Korvo::Graphics* g)
+{
+    if (g == nullptr)
+        return;
+    if (state == 1) {
+        if (room != nullptr)
+            room->Draw(*g);
+        hintStrip.Draw(*g);
+        panel.Draw(*g, 255.0f);
+        names.Draw(*g);
+    }
+    effects.Draw(g);
+    if (hint != nullptr)
+        hint->Draw(g);
+}
+
+void ISpyWidget::MouseMove(int x, int y)
+{
+    if (state != 1)
+        return;
+    if (room != nullptr)
+        room->MouseMove(x, y);
+    hintStrip.MouseMove(x, y);
+}
+
+void ISpyWidget::MouseDownCount(int x, int y, int clickCount)
+{
+    if (state != 1 || clickCount != 1)
+        return;
+    hint.reset();
+    if (room != nullptr)
+        room->Click(x, y);
+}
+
+void ISpyWidget::MouseUpCount(int x, int y, int clickCount)
+{
+    if (state != 1 || clickCount != 1)
+        return;
+    if (room != nullptr)
+        room->MouseUp(x, y);
+    hintStrip.MouseUp(x, y);
+}
+
+void ISpyWidget::MouseDrag(int x, int y)
+{
+    if (state == 1 && room != nullptr)
+        room->MouseDrag(x, y);
+}
+
+void ISpyWidget::KeyUp(int key)
+{
+    if (key != kKeyF5 || room == nullptr)
+        return;
+    room->ClearFound();
+    Deal();
+}
+
+void ISpyWidget::OnItemFound(Item_t* item, int)
+{
+    if (item == nullptr)
+        return;
+    gamesound::PlayByName("ispyright", true);
+    const int endX = room != nullptr && room->info != nullptr ? room->info->endX : 512;
+    const int endY = room != nullptr && room->info != nullptr ? room->info->endY : 384;
+    effects.Add(new EffectRemoveItem(*item, endX, endY, this), 0);
+    names.SetFound(item->name);
+    if (ProfileManager::Instance().GetCurrentUser() != nullptr)
+        ProfileManager::Instance().SaveCurrentUser();
+}
+
+void ISpyWidget::OnRemoveItemDone()
+{
+    if (room == nullptr || room->CountRemaining() != 0 || roomCleared)
+        return;
+    roomCleared = true;
+    if (Korvo::gKorvoAppBase == nullptr)
+        return;
+    auto* message = new RoomClearMessage();
+    message->mDialogListener = this;
+    Korvo::gKorvoAppBase->AddDialog(RoomClearMessage::kDialogId, message);
+}
+
+void ISpyWidget::ShowHint()
+{
+    if (room == nullptr)
+        return;
+    Item_t* item = room->PickHintItem();
+    if (item == nullptr)
+        return;
+    hint = std::make_unique<EffectHint>(*item);
+}
+
+void ISpyWidget::ButtonDepress(int id)
+{
+    if (id == 1)
+        ShowHint();
+}
+
+void ISpyWidget::DialogButtonDepress(int dialogId, int)
+{
+    if (dialogId == RoomClearMessage::kDialogId) {
+        if (Korvo::gKorvoAppBase != nullptr)
+            Korvo::gKorvoAppBase->KillDialog(RoomClearMessage::kDialogId);
+        if (listener != nullptr)
+            listener->OnMiniGameFinished();
+    } else if (gGameServices != nullptr) {
+        gGameServices->CloseTipWindow(false);
+    }
+    if (mParent != nullptr && Korvo::gKorvoAppBase != nullptr && Korvo::gKorvoAppBase->mWidgetManager != nullptr)
+        Korvo::gKorvoAppBase->mWidgetManager->SetFocus(this);
+}
