@@ -5,16 +5,17 @@
 #include "core/ModVal.h"
 #include "game/base/ResourceIds.h"
 #include "game/effects/EffectsApp.h"
-#include "game/effects/MissingData.h"
 #include "game/effects/Particle.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Vector2.h"
 #include "game/minigames/ISpy/Item.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #define M(x) KORVO_MODVAL_FLOAT(x)
 
@@ -34,8 +35,13 @@ EffectRemoveItem::EffectRemoveItem(const Item_t& item, int toX, int toY, EffectR
     speed = distance * (1.0f / kFlightSteps);
 
     anim.LoadFromFile(kAnimFile);
-    if (anim.sprite == nullptr || anim.frames.empty())
-        effects::TellMissing("EffectRemoveItem", kAnimFile);
+    // A pop that cannot end (no frames, or a looping or holding animation)
+    // would keep the item on its place for ever and the room never clear:
+    // the flight starts at once instead.
+    const bool popEnds = !anim.frames.empty() && !anim.loop && !anim.stayOnLast;
+    if (!popEnds)
+        platform::OutputDebugText(std::string("EffectRemoveItem: \"") + kAnimFile +
+                                  "\" is missing or never ends; found items fly off at once\n");
     // The pop shows the item's own picture in every frame the file lists.
     sprite = std::make_unique<SpriteDescr>();
     sprite->image = image;
@@ -49,6 +55,8 @@ EffectRemoveItem::EffectRemoveItem(const Item_t& item, int toX, int toY, EffectR
     anim.SetSprite(sprite.get());
     anim.SetPositionF(startX, startY);
     anim.Restart();
+    if (!popEnds)
+        phase = kFlight;
 }
 
 EffectRemoveItem::~EffectRemoveItem()
@@ -111,8 +119,14 @@ void EffectRemoveItem::UpdateF(float step)
         const int count = effects::Is3D() ? 2 : 1;
         for (int i = 0; i < count; ++i)
             SpawnSparkle();
+        // Seventy steps of a seventieth add up to a hair less than the whole
+        // in floats for some lengths; a hundredth of a pixel (or a thousandth
+        // of a step) short counts as there, so every flight takes its 70
+        // steps and not 71.
         const float fx = x - startX, fy = y - startY;
-        if (std::sqrt(fx * fx + fy * fy) >= distance) {
+        if (std::sqrt(fx * fx + fy * fy) >= distance - std::max(speed * 0.001f, 0.01f)) {
+            x = targetX;
+            y = targetY;
             phase = kFade;
             scaleX = scaleY = 1.0f;
             alpha = 255.0f;
