@@ -12,6 +12,7 @@
 #include "game/effects/EffectSprites.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
+#include "game/minigames/ISpy/RoomList.h"
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
 #include "game/screens/HistoryWidget.h"
@@ -195,6 +196,8 @@ GameApp::~GameApp()
     delete mBoardScreen;
     mBoardScreen = nullptr;
 
+    // The rooms' pictures are display images too.
+    gRoomList.Clear();
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
     gTilesetManager = nullptr;
@@ -453,7 +456,13 @@ void GameApp::ResolveSpriteImages()
     SpriteCache::ResolveImages();
 }
 void GameApp::ResolveJewelImages() { Record("jewel images"); }
-void GameApp::LoadRooms() { Record("rooms"); }
+void GameApp::LoadRooms()
+{
+    // Without the file (or with an empty one) there are no rooms, and the
+    // hidden-object games make no game.
+    gRoomList.LoadFromFile("data/rooms.txt");
+    Record("rooms");
+}
 void GameApp::CreateScreens()
 {
     mHighScoresScreen = new HighScoresDialog(ScoreTable::Instance(), -1);

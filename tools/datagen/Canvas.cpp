@@ -267,6 +267,15 @@ void Canvas::MultiplyAlpha(const std::function<float(float x, float y)>& factor)
             mPixels[static_cast<size_t>(y) * mWidth + x].a *= Clamp01(factor(x + 0.5f, y + 0.5f));
 }
 
+void Canvas::Recolour(const std::function<Rgba(int x, int y, const Rgba& c)>& change)
+{
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < mWidth; ++x) {
+            Rgba& p = mPixels[static_cast<size_t>(y) * mWidth + x];
+            p = change(x, y, p);
+        }
+}
+
 std::vector<uint32_t> Canvas::ToArgb() const
 {
     std::vector<uint32_t> out(mPixels.size());

@@ -98,6 +98,8 @@ public:
     void Mirror();
     // Scales every pixel's alpha by the factor (0..1) at its centre.
     void MultiplyAlpha(const std::function<float(float x, float y)>& factor);
+    // Replaces every pixel by what the function makes of it (and its place).
+    void Recolour(const std::function<Rgba(int x, int y, const Rgba& c)>& change);
 
     // Restricts later drawing to a rectangle (for drawing into one cell).
     void SetClip(int x, int y, int w, int h);

@@ -309,6 +309,12 @@ std::vector<SoundSpec> AllSounds()
             AddNote(s, i * 0.06, Pentatonic(10 + i), 0.6 - i * 0.06, 0.35, {1.0, 0.3, 0.1}, 7);
         mono("sounds/mutator.wav", s, 0.6);
     }
+    {   // A hidden item found: two bright bell notes a fifth apart.
+        Signal s = Silence(0.5);
+        AddNote(s, 0, Pentatonic(10), 0.35, 0.45, {1.0, 0.35, 0.1}, 9);
+        AddNote(s, 0.07, Pentatonic(13), 0.4, 0.45, {1.0, 0.35, 0.1}, 8);
+        mono("sounds/ispyright.wav", s, 0.55);
+    }
     {   // The clock running low: a wooden tick.
         Signal s = Silence(0.14);
         AddNote(s, 0, 1800, 0.06, 0.5, {1.0, 0.5}, 70);

@@ -10,6 +10,7 @@
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
+#include "tools/datalint/ISpyLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -893,6 +894,7 @@ void Run(const Options& options, Report& report)
     CheckStoryFiles(options.programDir, report);
     CheckPuzzles(options.programDir, report);
     CheckGreatTree(options.programDir, report);
+    CheckHiddenObjectRooms(options.programDir, report);
 }
 
 } // namespace datalint

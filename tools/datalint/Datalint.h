@@ -41,6 +41,7 @@
 //   and hold what the screens look up (UiLint.h).
 // - The help pages, the paged story files and the tips' keys (PopupLint.h).
 // - The picture puzzles' list and UI file (PuzzleLint.h).
+// - The hidden-object rooms, their items and pictures (ISpyLint.h).
 #pragma once
 
 #include <ostream>

@@ -94,6 +94,11 @@ const std::vector<ScreenFile>& PopupFiles()
           {"ImageType", Need::Point}}},
         {"ui/LevelName.txt",
          {{"Stage", Need::Widget}, {"LevelName", Need::Widget}, {"GameTypeLbl", Need::Widget}, {"ImagePos", Need::Point}}},
+        // The hidden-object game and its room-clear pop-up.
+        {"ui/ISpy.txt",
+         {{"HintXY", Need::Point}, {"ListBoxXY", Need::Point}, {"PlashkaXY", Need::Point},
+          {"ListColor", Need::Point}, {"TimerXY", Need::Point}}},
+        {"ui/RoomClear.txt", {{"Ok", Need::Widget}}},
     };
     return files;
 }
