@@ -13,12 +13,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A hidden-object room's item list is XML, though its name ends in ".txt".
+bool IsXmlText(const fs::path& file) { return file.filename() == "Items.txt"; }
+
 std::vector<fs::path> ShippedFiles(const std::string& extension)
 {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(KORVO_DATA_DIR))
-        if (entry.is_regular_file() && Korvo::StringToLower(entry.path().extension().string()) == extension)
+    for (const auto& entry : fs::recursive_directory_iterator(KORVO_DATA_DIR)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string ext = Korvo::StringToLower(entry.path().extension().string());
+        const bool xml = ext == ".xml" || IsXmlText(entry.path());
+        if (extension == ".xml" ? xml : ext == extension && !xml)
             files.push_back(entry.path());
+    }
     return files;
 }
 

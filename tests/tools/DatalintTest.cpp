@@ -4,6 +4,7 @@
 #include "game/effects/Trajectory.h"
 #include "graphics/ImageLib.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "tests/tools/ISpyRoomsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
 #include "tests/tools/GreatTreeLintFixture.h"
@@ -311,6 +312,8 @@ public:
         roads.SaveToFile(mDir / "data/road.tr");
         // The great tree's game: its UI file, animations, sounds and paths.
         greattreelint::WriteGreatTreeData(mDir.Path());
+        // The hidden-object rooms, with their texts after the others.
+        ispyfixture::WriteHiddenObjectRooms(mDir.Path());
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).

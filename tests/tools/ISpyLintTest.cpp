@@ -4,6 +4,7 @@
 
 #include "graphics/ImageLib.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ISpyRoomsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,39 +18,6 @@ namespace {
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-// A picture of w x h in a few shades, so it is no plain shape.
-void WriteShaded(const std::string& path, int w, int h)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    Korvo::ImageLib::Image image;
-    image.mWidth = w;
-    image.mHeight = h;
-    image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * static_cast<size_t>(w * h)));
-    for (int i = 0; i < w * h; ++i)
-        image.mBits[i] = 0xFF000000u | static_cast<uint32_t>((i % w) * 8 % 256) << 16 | 0x4020u;
-    ASSERT_TRUE(Korvo::ImageLib::WritePNGImage(path, image));
-}
-
-// Two rooms of three items each, one set of two.
-void WriteRooms(const std::string& dir)
-{
-    WriteFile(dir + "/data/rooms.txt", "[ispy1]\r\nFolder=r1/\r\nSets=a,b\r\n[ispy2]\r\nFolder=r2/\r\nSets=a,c\r\n");
-    WriteFile(dir + "/termins.txt", "[T]\r\na=A\r\nb=B\r\nc=C\r\n");
-    WriteFile(dir + "/ui/ISpy.txt", "[PlashkaXY]\r\nType=Point\r\nX=0\r\nY=640\r\n");
-    WriteFile(dir + "/data/ispyhint.anim", "[Main]\r\nFrames=0\r\n");
-    WriteFile(dir + "/data/finditem.anim", "[Main]\r\nNeverEnding=0\r\nFrames=0\r\n");
-    WriteShaded(dir + "/images/minigames/ispy1/ispypanel.png", 64, 16);
-    WriteFile(dir + "/sounds/ispyright.wav", "RIFF");
-    for (const char* room : {"r1", "r2"}) {
-        const std::string folder = dir + "/" + room + "/";
-        WriteShaded(folder + "back.png", 1024, 768);
-        WriteFile(folder + "Items.txt", "<Items><Item name=\"a.png\" x=\"10\" y=\"10\"/><Item name=\"b\" x=\"100\" "
-                                        "y=\"10\"/><Item name=\"c\" x=\"200\" y=\"10\"/></Items>");
-        for (const char* item : {"a", "b", "c"})
-            WriteShaded(folder + item + ".png", 30, 20);
-    }
-}
-
 bool Says(const datalint::Report& report, const std::string& file, const std::string& text)
 {
     for (const datalint::Finding& f : report.Findings())
@@ -61,7 +29,7 @@ bool Says(const datalint::Report& report, const std::string& file, const std::st
 TEST(ISpyLint, TwoGoodRoomsAreClean)
 {
     TempDir dir;
-    WriteRooms(dir.Path());
+    ispyfixture::WriteHiddenObjectRooms(dir.Path());
     datalint::Report report;
     datalint::CheckHiddenObjectRooms(dir.Path(), report);
     for (const datalint::Finding& f : report.Findings())
@@ -119,10 +87,10 @@ TEST(ISpyLint, EachFaultIsTold)
          },
          "r2/Items.txt", "plain shape"},
         {"an item without its name",
-         [](const std::string& d) { WriteFile(d + "/termins.txt", "[T]\r\na=A\r\nb=B\r\n"); }, "r1/Items.txt",
+         [](const std::string& d) { WriteFile(d + "/termins.txt", "[HiddenObjects]\r\na=A\r\nb=B\r\n"); }, "r1/Items.txt",
          "'c' has no name"},
         {"a pop that never ends",
-         [](const std::string& d) { WriteFile(d + "/data/finditem.anim", "[Main]\r\nFrames=0\r\n"); },
+         [](const std::string& d) { WriteFile(d + "/data/finditem.anim", "[Main]\r\nNeverEnding=1\r\nFrames=0\r\n"); },
          "data/finditem.anim", "never ends"},
         {"no sound for a find",
          [](const std::string& d) { std::filesystem::remove(d + "/sounds/ispyright.wav"); }, "sounds/ispyright",
@@ -131,7 +99,7 @@ TEST(ISpyLint, EachFaultIsTold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteRooms(dir.Path());
+        ispyfixture::WriteHiddenObjectRooms(dir.Path());
         c.spoil(dir.Path());
         datalint::Report report;
         datalint::CheckHiddenObjectRooms(dir.Path(), report);
