@@ -7,6 +7,7 @@
 #include "game/minigames/ISpy/Item.h"
 #include "graphics/MemoryImage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 
@@ -57,8 +58,10 @@ ItemsResult ReadItemsFile(const std::string& path, std::vector<std::unique_ptr<I
         auto item = std::make_unique<Item_t>();
         item->name = Korvo::GetFileName(Attribute(element, u"name"), true);
         item->imageName = item->name;
-        const int x = numbers::LeadingInt(Attribute(element, u"x"));
-        const int y = numbers::LeadingInt(Attribute(element, u"y"));
+        // Far off any screen either way, and small enough that a position
+        // stays exact in a float and its picture's far edge in an int.
+        const int x = std::clamp(numbers::LeadingInt(Attribute(element, u"x")), -kMaxCoordinate, kMaxCoordinate);
+        const int y = std::clamp(numbers::LeadingInt(Attribute(element, u"y")), -kMaxCoordinate, kMaxCoordinate);
         item->homeX = item->x = static_cast<float>(x);
         item->homeY = item->y = static_cast<float>(y);
         items.push_back(std::move(item));

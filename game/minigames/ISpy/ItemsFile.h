@@ -19,6 +19,8 @@ namespace ispy {
 // Far beyond any room (a screen holds a few dozen objects).
 inline constexpr long kMaxItemsFileBytes = 256 * 1024;
 inline constexpr int kMaxItems = 256;
+// Coordinates beyond it are taken as it.
+inline constexpr int kMaxCoordinate = 1 << 20;
 
 enum class ItemsResult {
     Read,     // items holds the file's items, in file order

@@ -93,18 +93,20 @@ TEST(ItemsFile, ItemElementsInFileOrderWithBareNamesAndPositions)
                               "  <Group><Item name=\"sub/key.tga\" x=\"-5\" y=\"oops\"></Item></Group>\n"
                               "  <item name=\"lower-case tag is not an item\"/>\n"
                               "  <Item name=\"lamp\"/>\n"
+                              "  <Item name=\"far\" x=\"2147483648\" y=\"-99999999\"/>\n"
                               "</Room>\n");
     std::vector<std::unique_ptr<Item_t>> items;
     std::string error;
     ASSERT_EQ(ispy::ReadItemsFile("Items.txt", items, error), ispy::ItemsResult::Read) << error;
     EXPECT_TRUE(error.empty());
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     struct Expect {
         const char* name;
         float x, y;
     };
-    const Expect expected[] = {{"quill", 12, 34}, {"key", -5, 0}, {"lamp", 0, 0}};
-    for (size_t i = 0; i < 3; ++i) {
+    // A coordinate far off any screen is taken as the bound.
+    const Expect expected[] = {{"quill", 12, 34}, {"key", -5, 0}, {"lamp", 0, 0}, {"far", 1 << 20, -(1 << 20)}};
+    for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(items[i]->name, expected[i].name);
         EXPECT_EQ(items[i]->imageName, expected[i].name);
