@@ -17,6 +17,8 @@ StartScreen Parse(const char* value)
         start = {27, GameMode::Adventure};
     else if (std::strcmp(value, "gameover") == 0)
         start = {25, GameMode::Adventure};
+    else if (std::strcmp(value, "clothes") == 0)
+        start = {29, GameMode::Adventure};
     return start;
 }
 

@@ -17,6 +17,8 @@
 #include "game/screens/HistoryWidget.h"
 #include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
+#include "game/screens/ClothesWidget.h"
+#include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
 #include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
@@ -187,6 +189,13 @@ GameApp::~GameApp()
     mMapScreen = nullptr;
     delete mSimpleScreen;
     mSimpleScreen = nullptr;
+    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mMainScreen), static_cast<BaseDialogWidget*>(mClothesScreen)})
+        if (screen != nullptr && screen->mParent != nullptr)
+            screen->mParent->RemoveWidget(screen);
+    delete mMainScreen;
+    mMainScreen = nullptr;
+    delete mClothesScreen;
+    mClothesScreen = nullptr;
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
@@ -460,6 +469,10 @@ void GameApp::CreateScreens()
     place(mMapScreen, ScreenRole::Map);
     mSimpleScreen = new SimpleWidget_t();
     place(mSimpleScreen, ScreenRole::SimpleList);
+    mMainScreen = new MainScreen();
+    place(mMainScreen, ScreenRole::MainMenu);
+    mClothesScreen = new ClothesWidget_t();
+    place(mClothesScreen, ScreenRole::Clothes);
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.
@@ -496,7 +509,13 @@ void GameApp::DeleteStoryScreens()
     mHistoryScreen = nullptr;
 }
 
-void GameApp::ResolveClothesImages() { Record("clothes images"); }
+void GameApp::ResolveClothesImages()
+{
+    // The doll of the clothes screen and of the level-complete dialog draws
+    // these.
+    gClothesCatalog.LoadImages();
+    Record("clothes images");
+}
 void GameApp::SaveOnExit()
 {
     // Before the players were read nothing is written over (their paths are

@@ -85,6 +85,14 @@ const std::vector<ScreenFile>& PopupFiles()
           {"LevelLbl", Need::Widget}, {"PrevPage", Need::Widget}, {"NextPage", Need::Widget},
           {"CB1", Need::Widget}, {"CB2", Need::Widget}, {"CB3", Need::Widget}, {"CB4", Need::Widget},
           {"CB5", Need::Widget}, {"CB6", Need::Widget}}},
+        // The main menu, its select-game pop-up and the clothes screen.
+        {"ui/main.txt",
+         {{"Game_Adventure", Need::Widget}, {"Game_Simple", Need::Widget}, {"Scores", Need::Widget},
+          {"Help", Need::Widget}, {"Options", Need::Widget}, {"Exit", Need::Widget}, {"NameLbl", Need::Widget},
+          {"ButtonsXY", Need::Point}, {"ButtonsWH", Need::Point}, {"Girl", Need::Point}}},
+        {"UI/SelectGame.txt",
+         {{"ScoreLbl", Need::Widget}, {"LevelNameLbl", Need::Widget}, {"StageLbl", Need::Widget}}},
+        {"ui/clothes.txt", {{"GirlPos", Need::Point}}},
     };
     return files;
 }

@@ -16,6 +16,7 @@ TEST(DeveloperStart, ValuesNameTheScreenAndItsMode)
         {"map", 17, GameMode::Adventure}, {"list", 18, GameMode::Simple}, {nullptr, 0, GameMode::Adventure},
         {"", 0, GameMode::Adventure},     {"Map", 0, GameMode::Adventure}, {"map ", 0, GameMode::Adventure},
         {"board", 0, GameMode::Adventure}, {"comix", 27, GameMode::Adventure}, {"gameover", 25, GameMode::Adventure},
+        {"clothes", 29, GameMode::Adventure},
     };
     for (const Case& c : cases) {
         const devstart::StartScreen start = devstart::Parse(c.value);
