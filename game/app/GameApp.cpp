@@ -23,6 +23,7 @@
 #include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -196,6 +197,11 @@ GameApp::~GameApp()
     mMainScreen = nullptr;
     delete mClothesScreen;
     mClothesScreen = nullptr;
+    // The image fonts of UI elements that name none are shared by every
+    // screen; they go with the screens, while the display their pictures
+    // belong to is still there (left to the end of the program they were
+    // deleted after it, and the exit crashed).
+    ReleaseUiFonts();
 
     // The face images are display images: they go before the display does.
     delete gTilesetManager;

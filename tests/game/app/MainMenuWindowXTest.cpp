@@ -53,7 +53,9 @@ int ChangedPerMille(const Shot& a, const Shot& b, const Box& box)
 // apart, centred in a column 440 wide from 572, 226): their centres.
 constexpr int kButtonX = 572 + (440 - 220) / 2 + 110;
 constexpr int ButtonY(int index) { return 226 + index * (64 + 9) + 32; }
-constexpr Box kColumn{572 + 110, 226, 220, 6 * 64 + 5 * 9};
+// The buttons' faces inside their rounded edges (the clouds drift behind
+// the gaps between them).
+constexpr Box ButtonFace(int index) { return Box{kButtonX - 96, ButtonY(index) - 22, 192, 44}; }
 // The select-game pop-up (420 x 300 about the centre) inside its edges, and
 // its Continue button; the quit question (420 x 240) and its OK.
 constexpr Box kPopup{322, 254, 380, 260};
@@ -62,6 +64,15 @@ constexpr Box kQuestion{322, 284, 380, 200};
 constexpr int kOkX = 302 + 80 + 55, kOkY = 264 + 178 + 20;
 // The map's and the list's Back buttons.
 constexpr int kBackX = 48 + 60, kBackY = 690 + 24;
+// The most any button's face changed between the grabs, per thousand.
+int ColumnChanged(const Shot& a, const Shot& b)
+{
+    int most = 0;
+    for (int i = 0; i < 6; ++i)
+        most = std::max(most, ChangedPerMille(a, b, ButtonFace(i)));
+    return most;
+}
+
 // A band across the middle of the screen, which every screen fills its own way.
 constexpr Box kMiddle{0, 300, 1024, 160};
 
@@ -170,7 +181,7 @@ TEST(MainMenuWindowX, WalksFromTheMenuToTheMapAndTheListAndBackThenExits)
     ASSERT_TRUE(game.Ready()) << game.Program().Output();
     ASSERT_TRUE(game.PointerAway());
     // The menu: its buttons stand still while the clouds and wings move.
-    const Shot menu = game.Settled(kColumn, [](const Shot&) { return true; });
+    const Shot menu = game.Settled(ButtonFace(0), [](const Shot&) { return true; });
     ASSERT_NE(menu.width, 0) << game.Program().Output();
     game.Keep("menu.ppm", menu);
 
@@ -201,9 +212,9 @@ TEST(MainMenuWindowX, WalksFromTheMenuToTheMapAndTheListAndBackThenExits)
     ASSERT_TRUE(game.Click(kBackX, kBackY));
     ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code 19 done")) << game.Program().Output();
     ASSERT_TRUE(game.PointerAway());
-    const Shot again = game.Settled(kColumn, [&](const Shot& shot) { return ChangedPerMille(menu, shot, kColumn) < 5; });
+    const Shot again = game.Settled(ButtonFace(0), [&](const Shot& shot) { return ColumnChanged(menu, shot) < 5; });
     game.Keep("menu-again.ppm", again);
-    EXPECT_LT(ChangedPerMille(menu, again, kColumn), 5) << game.Program().Output();
+    EXPECT_LT(ColumnChanged(menu, again), 5) << game.Program().Output();
 
     // Exit asks first; OK ends the game in order.
     ASSERT_TRUE(game.Click(kButtonX, ButtonY(5)));
