@@ -655,6 +655,8 @@ void GameApp::LoadingThreadCompleted()
             mTitleScreen->MarkDirty();
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
+        if (mDeveloperPopupDue && mMainScreen != nullptr)
+            mMainScreen->SkipFirstPlayerPrompt();
     }
 }
 

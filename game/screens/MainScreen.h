@@ -92,6 +92,9 @@ public:
     void StartNewGame(int button);
 
     bool AsksForPlayer() const { return mAskForPlayer; }
+    // The developer's pop-up over the menu is not to be covered by the name
+    // dialog.
+    void SkipFirstPlayerPrompt() { mAskForPlayer = false; }
     bool FadesMusicOnLeave() const { return mFadeMusicOnLeave; }
     UIDescription& GetUIDescription() { return mUI; }
     const ButtonColumn& Column() const { return mColumn; }
