@@ -11,6 +11,8 @@
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/profile/ProfileManager.h"
+#include "game/effects/EffectWingsMainMenu.h"
+#include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
 #include "game/screens/SimpleWidget.h"
 #include "graphics/Graphics.h"
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -131,6 +134,50 @@ void BM_LevelListPage(benchmark::State& state)
     TextTable::Free();
 }
 BENCHMARK(BM_LevelListPage)->Unit(benchmark::kMillisecond);
+
+// One 1024 x 768 frame of the main menu as the game draws it each update:
+// the garden behind, the two drifting cloud layers, the bands and the
+// plaque, the halo, Mei with her wings (and their sparkle bursts) and the
+// twinkling stars. Without an application the pictures the UI file names
+// are drawn here, around the menu's own drawing (the same work).
+void BM_MainMenuFrame(benchmark::State& state)
+{
+    if (!InProgramFolder()) {
+        state.SkipWithError("no assembled program folder (build the target program_folder)");
+        return;
+    }
+    Korvo::InitTriangleFillers();
+    {
+        MainScreen menu;
+        menu.Resize(0, 0, kW, kH);
+        for (AnimObject2* anim : {&menu.mWings1, &menu.mWings2, static_cast<AnimObject2*>(&menu.mClouds1),
+                                  static_cast<AnimObject2*>(&menu.mClouds2)})
+            GiveImage(*anim);
+        menu.mClouds1.Restart();
+        menu.mClouds2.Restart();
+        menu.WingEffect().images[0].Borrow(Picture("images/main_girl1.png"));
+        menu.WingEffect().images[1].Borrow(Picture("images/main_girl2.png"));
+        Korvo::MemoryImage* back = Picture("images/main/back.png");
+        Korvo::MemoryImage* top = Picture("images/main_top.png");
+        Korvo::MemoryImage* bottom = Picture("images/main_bottom.png");
+        Korvo::MemoryImage* plaque = Picture("images/main_title.png");
+        Korvo::MemoryImage screen(nullptr);
+        screen.Create(kW, kH);
+        Korvo::Graphics g(&screen);
+        for (auto _ : state) {
+            menu.Update();
+            if (back != nullptr)
+                g.DrawImage(back, 0, 0);
+            menu.Draw(&g);
+            for (auto [image, x, y] : {std::tuple{top, 0, 0}, std::tuple{bottom, 0, 648}, std::tuple{plaque, 412, 14}})
+                if (image != nullptr)
+                    g.DrawImage(image, x, y);
+            benchmark::DoNotOptimize(screen.GetBits());
+        }
+    }
+    ProfileManager::DestroyInstance();
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,6 +21,8 @@ StartScreen Parse(const char* value)
         start = {15, GameMode::Adventure};
     else if (std::strcmp(value, "board-simple") == 0)
         start = {20, GameMode::Simple};
+    else if (std::strcmp(value, "clothes") == 0)
+        start = {29, GameMode::Adventure};
     return start;
 }
 

@@ -19,10 +19,13 @@
 #include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
 #include "game/board/BoardScreen.h"
+#include "game/screens/ClothesWidget.h"
+#include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
 #include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -195,6 +198,13 @@ GameApp::~GameApp()
         mBoardScreen->mParent->RemoveWidget(mBoardScreen);
     delete mBoardScreen;
     mBoardScreen = nullptr;
+    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mMainScreen), static_cast<BaseDialogWidget*>(mClothesScreen)})
+        if (screen != nullptr && screen->mParent != nullptr)
+            screen->mParent->RemoveWidget(screen);
+    delete mMainScreen;
+    mMainScreen = nullptr;
+    delete mClothesScreen;
+    mClothesScreen = nullptr;
 
     // The rooms' pictures are display images too.
     gRoomList.Clear();
@@ -481,6 +491,10 @@ void GameApp::CreateScreens()
     place(mSimpleScreen, ScreenRole::SimpleList);
     mBoardScreen = CreateBoardScreen();
     place(mBoardScreen, ScreenRole::Board);
+    mMainScreen = new MainScreen();
+    place(mMainScreen, ScreenRole::MainMenu);
+    mClothesScreen = new ClothesWidget_t();
+    place(mClothesScreen, ScreenRole::Clothes);
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.
@@ -517,7 +531,13 @@ void GameApp::DeleteStoryScreens()
     mHistoryScreen = nullptr;
 }
 
-void GameApp::ResolveClothesImages() { Record("clothes images"); }
+void GameApp::ResolveClothesImages()
+{
+    // The doll of the clothes screen and of the level-complete dialog draws
+    // these.
+    gClothesCatalog.LoadImages();
+    Record("clothes images");
+}
 void GameApp::SaveOnExit()
 {
     // Before the players were read nothing is written over (their paths are
@@ -652,6 +672,8 @@ void GameApp::LoadingThreadCompleted()
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
         mDeveloperMiniGame = DeveloperMiniGameAsked();
+        if (mDeveloperPopupDue && mMainScreen != nullptr)
+            mMainScreen->SkipFirstPlayerPrompt();
     }
 }
 

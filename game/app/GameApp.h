@@ -28,6 +28,8 @@ class ComixWidget;
 class GameOverWidget;
 class HistoryWidjet2_t;
 class LogosScreen;
+class MainScreen;
+class ClothesWidget_t;
 class MapWidget_t;
 class SimpleWidget_t;
 class ScreenSwitch;
@@ -129,6 +131,10 @@ public:
     SimpleWidget_t* mSimpleScreen = nullptr;
     // The board, where levels are played; made and owned like the map.
     BaseDialogWidget* mBoardScreen = nullptr;
+    // The main menu, where the title hands over and every screen returns,
+    // and the clothes screen; made on the loading thread, owned here.
+    MainScreen* mMainScreen = nullptr;
+    ClothesWidget_t* mClothesScreen = nullptr;
     // The screens' switch and its overlay; made with the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update

@@ -169,6 +169,8 @@ void ScreenSwitch::OnTransitionFinished()
         mOverlay.mParent->RemoveWidget(&mOverlay);
     mRoot.SetFocus(mNewScreen);
     mRunning = false;
+    // The developer (and the window tests) can follow the screens.
+    Tell("code " + std::to_string(mLastCode) + " done");
     while (!mWaiting.empty()) {
         const int next = mWaiting.front();
         mWaiting.pop_front();

@@ -246,6 +246,22 @@ public:
         // The board's catalogs, whose stage and level names are the two texts above.
         catalogfixture::WriteCatalogs(mDir.Path());
         testsupport::WriteFile(mDir / "ui/main.txt", "[Play]\r\nType=Button\r\nCaption=Play\r\n");
+        // The main menu's elements, its select-game pop-up and the clothes
+        // screen; the menu's animations (the board's hover strip) and the
+        // sound descriptions played by name.
+        {
+            std::string menu = "[Play]\r\nType=Button\r\nCaption=Play\r\n[NameLbl]\r\nType=Link\r\n";
+            for (const char* button : {"Game_Adventure", "Game_Simple", "Scores", "Help", "Options", "Exit"})
+                menu += std::string("[") + button + "]\r\nType=Button\r\n";
+            for (const char* point : {"ButtonsXY", "ButtonsWH", "Girl"})
+                menu += std::string("[") + point + "]\r\nType=Point\r\n";
+            testsupport::WriteFile(mDir / "ui/main.txt", menu);
+        }
+        testsupport::WriteFile(mDir / "ui/SelectGame.txt", "[Main]\r\nID=303\r\n[ScoreLbl]\r\nType=Link\r\n"
+                                                           "[LevelNameLbl]\r\nType=Link\r\n[StageLbl]\r\nType=Link\r\n");
+        testsupport::WriteFile(mDir / "ui/clothes.txt", "[GirlPos]\r\nType=Point\r\n");
+        for (const char* descr : {"MouseEnter", "addclothes"})
+            testsupport::WriteFile(mDir / (std::string("sounddescr/") + descr), "WaveName=ping\r\nGroup=Interf\r\n");
         // Every particle scene the game opens, each one small emitter.
         for (const std::string& scene : datalint::GameSceneNames())
             testsupport::WriteFile(mDir / scene, "[Item1]\r\nImage=images/pic\r\nNUMBER=0,1\r\nALPHA=0,255\r\n");
@@ -303,7 +319,8 @@ public:
         for (int card = 1; card <= 6; ++card)
             list += "[CB" + std::to_string(card) + "]\r\nType=RadioButton\r\nID=" + std::to_string(card) + "\r\n";
         testsupport::WriteFile(mDir / "ui/SimpleUI.txt", list);
-        for (const char* anim : {"waves", "waves2", "smoke2", "cloud", "tiarel", "tiarelblink"})
+        for (const char* anim : {"waves", "waves2", "smoke2", "cloud", "tiarel", "tiarelblink", "wings1", "wings2",
+                                 "clouds1", "clouds2"})
             std::filesystem::copy_file(mDir / "data/over.anim", mDir / (std::string("data/") + anim + ".anim"));
         TrajectorySet roads;
         auto road = TrajectorySet::MakeLine(0, 600, 400, 500);

@@ -50,12 +50,12 @@ std::vector<ImageSpec> AllImages()
     add("", "SPARKLE", 32, 32, 1, [](Canvas& c) { Sparkle(c, 16, 16, 15, pal::kGoldLight); });
     add("", "MAIN_STAR_SPARKLE", 64, 64, 1, [](Canvas& c) { Sparkle(c, 32, 32, 31, Hex(0xFFF2C4)); });
     add("", "GAME_BACK", 1024, 768, 1, GameBack);
-    add("", "BUTTON_PLAY", 880, 80, 4, Buttons(pal::kRed, 0));
-    add("", "BUTTON_SIMPLE", 880, 80, 4, Buttons(pal::kJade, 1));
-    add("", "BUTTON_HIGHSCORES", 880, 80, 4, Buttons(pal::kJade, 2));
-    add("", "BUTTON_HELP", 880, 80, 4, Buttons(pal::kJade, 3));
-    add("", "BUTTON_OPTIONS", 880, 80, 4, Buttons(pal::kJade, 4));
-    add("", "BUTTON_EXIT", 880, 80, 4, Buttons(pal::kRedDark, 5));
+    add("", "BUTTON_PLAY", 880, 64, 4, Buttons(pal::kRed, 0));
+    add("", "BUTTON_SIMPLE", 880, 64, 4, Buttons(pal::kJade, 1));
+    add("", "BUTTON_HIGHSCORES", 880, 64, 4, Buttons(pal::kJade, 2));
+    add("", "BUTTON_HELP", 880, 64, 4, Buttons(pal::kJade, 3));
+    add("", "BUTTON_OPTIONS", 880, 64, 4, Buttons(pal::kJade, 4));
+    add("", "BUTTON_EXIT", 880, 64, 4, Buttons(pal::kRedDark, 5));
     add("", "MAIN_CLOUDS1", 512, 160, 1, [](Canvas& c) { Clouds(c, 1); });
     add("", "MAIN_CLOUDS2", 384, 128, 1, [](Canvas& c) { Clouds(c, 2); });
     add("", "MAIN_TITLE", 600, 200, 1, MainTitle);

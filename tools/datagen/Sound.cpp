@@ -367,6 +367,12 @@ std::vector<SoundSpec> AllSounds()
         AddNoise(s, 0, 0.6, 0.25, 0.08, [](double t) { return std::sin(3.14159 * t); });
         mono("sounds/greattreeinplace.wav", s, 0.55);
     }
+    {   // A garment appearing on the clothes screen: a rising pentatonic chime.
+        Signal s = Silence(0.9);
+        for (int i = 0; i < 4; ++i)
+            AddNote(s, i * 0.09, Pentatonic(12 + i), 0.7 - i * 0.08, 0.4, {1.0, 0.35, 0.1}, 6);
+        mono("sounds/addclothes.wav", s, 0.6);
+    }
     double seconds = 0;
     std::vector<int16_t> tune = MenuTune(seconds);
     sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});

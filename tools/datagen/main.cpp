@@ -16,6 +16,7 @@
 #include "tools/datagen/ArtParticles.h"
 #include "tools/datagen/ArtBranding.h"
 #include "tools/datagen/ArtHighScores.h"
+#include "tools/datagen/ArtMainMenu.h"
 #include "tools/datagen/ArtMap.h"
 #include "tools/datagen/ArtPuzzles.h"
 #include "tools/datagen/BoardArt.h"
@@ -220,6 +221,9 @@ int main(int argc, char** argv)
             return 1;
         // The picture puzzles' postcards and previews.
         if (!MakeImages(out, datagen::PuzzleImages()))
+            return 1;
+        // The main menu's garden and Mei's halo and stars; the wardrobe.
+        if (!MakeImages(out, datagen::MainMenuImages()))
             return 1;
         // Mei's story: the comic, the ending, the history pages.
         if (!MakeImages(out, datagen::StoryImages()))

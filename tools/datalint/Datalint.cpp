@@ -7,6 +7,7 @@
 #include "tools/datalint/LoopJoin.h"
 #include "tools/datalint/MapLint.h"
 #include "tools/datalint/GreatTreeLint.h"
+#include "tools/datalint/MenuLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
@@ -885,6 +886,7 @@ void Run(const Options& options, Report& report)
     CheckMusicList(options.programDir, report);
     CheckStageLists(options.programDir, report);
     CheckMap(options.programDir, report);
+    CheckMainMenu(options.programDir, report);
     CheckCharacters(options.programDir, report);
     CheckBackgrounds(options.programDir, report);
     CheckJewels(options.programDir, report);

@@ -99,6 +99,14 @@ const std::vector<ScreenFile>& PopupFiles()
          {{"HintXY", Need::Point}, {"ListBoxXY", Need::Point}, {"PlashkaXY", Need::Point},
           {"ListColor", Need::Point}, {"TimerXY", Need::Point}}},
         {"ui/RoomClear.txt", {{"Ok", Need::Widget}}},
+        // The main menu, its select-game pop-up and the clothes screen.
+        {"ui/main.txt",
+         {{"Game_Adventure", Need::Widget}, {"Game_Simple", Need::Widget}, {"Scores", Need::Widget},
+          {"Help", Need::Widget}, {"Options", Need::Widget}, {"Exit", Need::Widget}, {"NameLbl", Need::Widget},
+          {"ButtonsXY", Need::Point}, {"ButtonsWH", Need::Point}, {"Girl", Need::Point}}},
+        {"UI/SelectGame.txt",
+         {{"ScoreLbl", Need::Widget}, {"LevelNameLbl", Need::Widget}, {"StageLbl", Need::Widget}}},
+        {"ui/clothes.txt", {{"GirlPos", Need::Point}}},
     };
     return files;
 }

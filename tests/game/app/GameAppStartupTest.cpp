@@ -13,6 +13,7 @@
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/WidgetStyles.h"
 #include "raster/TriRasterizer.h"
 
@@ -182,6 +183,10 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_EQ(app.mTitleScreen->mWidth, 1024);
 
     // The main loop's completion: the sound library starts and the title is told.
+    // The title hands over to the main menu at once; without one it stays,
+    // and its bar can be judged.
+    ASSERT_NE(app.mScreenSwitch, nullptr);
+    app.mScreenSwitch->SetScreen(ScreenRole::MainMenu, nullptr);
     app.DoUpdateFrames();
     record = app.GetStartupRecord();
     EXPECT_TRUE(Has(record, "sound"));

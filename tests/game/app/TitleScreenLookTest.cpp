@@ -9,6 +9,7 @@
 #include "graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/TextTable.h"
+#include "game/ui/ScreenSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,10 @@ TEST(TitleScreenLook, TheFullBarStandsOutAndContinueIsReady)
 
     Korvo::MemoryImage screen(nullptr);
     screen.Create(app.mTitleScreen->mWidth, app.mTitleScreen->mHeight);
+    // The title hands over to the main menu at once; without one it stays,
+    // and its full bar can be judged.
+    ASSERT_NE(app.mScreenSwitch, nullptr);
+    app.mScreenSwitch->SetScreen(ScreenRole::MainMenu, nullptr);
     app.mTitleScreen->OnLoadingDone();
     {
         Korvo::Graphics g(&screen);

@@ -1,8 +1,7 @@
 // The game's first minute as a player sees it, in a real window on a private
 // X server: a splash logo, then the title picture whose bar fills while the
-// game loads, then the button's caption turning into "Continue", which a
-// click answers without ending the game (the screen it leads to is not
-// there yet). Every check compares grabs of the window with later grabs of
+// game loads, then the main menu, to which the title hands over as soon as
+// loading is done. Every check compares grabs of the window with later grabs of
 // the same window, never with a picture drawn elsewhere, so the skinned
 // button's font and the window's renderer may draw as they like. The
 // program's debug output says which phase a grab belongs to.
@@ -81,16 +80,6 @@ bool Close(uint32_t a, uint32_t b)
     return true;
 }
 
-// Pixels of the box that differ between the two grabs.
-int Differing(const Shot& a, const Shot& b, const Box& box)
-{
-    int n = 0;
-    for (int y = box.y; y < box.y + box.height; ++y)
-        for (int x = box.x; x < box.x + box.width; ++x)
-            n += Close(a.At(x, y), b.At(x, y)) ? 0 : 1;
-    return n;
-}
-
 // Pixels brighter than the dark of an empty window.
 int Lit(const Shot& shot)
 {
@@ -143,15 +132,17 @@ std::vector<uint32_t> BarMiddle(const Shot& shot, const Box& bar)
     return out;
 }
 
-// How many of the bar's columns, from its left end, look as in the full bar.
-int FilledColumns(const std::vector<uint32_t>& middle, const std::vector<uint32_t>& full, int width)
+// How far from its left end the bar's columns differ between two grabs: the
+// last column that differs, plus one (0 when none does).
+int ChangedColumns(const std::vector<uint32_t>& middle, const std::vector<uint32_t>& first, int width)
 {
     const int rows = width > 0 ? int(middle.size()) / width : 0;
+    int reach = 0;
     for (int x = 0; x < width; ++x)
         for (int r = 0; r < rows; ++r)
-            if (!Close(middle[size_t(r * width + x)], full[size_t(r * width + x)]))
-                return x;
-    return width;
+            if (!Close(middle[size_t(r * width + x)], first[size_t(r * width + x)]))
+                reach = x + 1;
+    return reach;
 }
 
 // Reads the window's pixels straight from the X server: quick enough to
@@ -228,7 +219,7 @@ void StoreWindowedMode(const TempDir& dir)
     platform::ResetRegistryCache();
 }
 
-TEST(TitleWindowX, LogosThenTheTitleFillsItsBarAndOffersContinueWhichAClickLeavesInPlace)
+TEST(TitleWindowX, LogosThenTheTitleFillsItsBarAndHandsOverToTheMainMenu)
 {
     if (!std::filesystem::exists(kProgram) || !std::filesystem::exists(kProgramDir + "/properties/resources.xml"))
         GTEST_SKIP() << "no assembled program folder at " << kProgramDir << " (build the target program_folder)";
@@ -272,12 +263,12 @@ TEST(TitleWindowX, LogosThenTheTitleFillsItsBarAndOffersContinueWhichAClickLeave
     EXPECT_TRUE(logoSeen) << "no logo in the window before the title\n" << game.Output();
 
     // While loading: grabs taken wholly before the title was told that
-    // loading is done. Their bars are judged once the full bar is known.
+    // loading is done. Their bars are judged against the first one.
     ASSERT_TRUE(game.Program().WaitToSay("Start-up: title shown")) << game.Output();
     const QuickGrabber quick(server.Display(), window);
     ASSERT_TRUE(quick.Open()) << "no connection to the X server";
     std::vector<std::vector<uint32_t>> loadingBars;
-    Shot lastLoading;
+    Shot firstLoading, lastLoading;
     ASSERT_TRUE(WaitUntil(
         [&] {
             if (game.Program().Ended())
@@ -289,6 +280,8 @@ TEST(TitleWindowX, LogosThenTheTitleFillsItsBarAndOffersContinueWhichAClickLeave
                 std::vector<uint32_t> bar = BarMiddle(shot, layout.bar);
                 if (loadingBars.empty() || bar != loadingBars.back())
                     loadingBars.push_back(std::move(bar));
+                if (firstLoading.width == 0)
+                    firstLoading = shot;
                 lastLoading = std::move(shot);
             }
             return false;
@@ -297,61 +290,34 @@ TEST(TitleWindowX, LogosThenTheTitleFillsItsBarAndOffersContinueWhichAClickLeave
     ASSERT_FALSE(game.Program().Ended()) << game.Output();
     ASSERT_FALSE(loadingBars.empty()) << "no grab while the game loaded\n" << game.Output();
 
-    // Loading done: two grabs in a row that agree show the title as it
-    // stays, its bar full and its button ready.
-    Shot done;
-    ASSERT_TRUE(WaitUntil([&] {
-        Shot shot = game.Grab();
-        const bool same = shot.width != 0 && done.width != 0 && Differing(shot, done, layout.button) == 0 &&
-                          Differing(shot, done, layout.bar) == 0;
-        done = std::move(shot);
-        return same || game.Program().Ended();
-    })) << game.Output();
+    // Loading done: the title hands over to the main menu at once.
+    ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code 13 done")) << game.Output();
+    Shot menu;
+    EXPECT_TRUE(WaitUntil([&] {
+        menu = game.Grab();
+        return game.Program().Ended() ||
+               (menu.width != 0 && DifferingBackground(lastLoading, menu, layout) > kWidth * kHeight / 2);
+    })) << "the main menu did not take the title's place\n"
+        << game.Output();
     ASSERT_FALSE(game.Program().Ended()) << game.Output();
-    EXPECT_EQ(SeamRows(done), std::vector<int>{}) << "the title picture shows seams";
+    EXPECT_EQ(SeamRows(lastLoading), std::vector<int>{}) << "the title picture shows seams";
 
-    // The title was on the screen while loading (its picture as it stays),
-    // with the bar at least begun: filled from its left end part of the way,
-    // or all of it.
-    EXPECT_LT(DifferingBackground(lastLoading, done, layout), kWidth) << "the title was not shown while loading";
-    const std::vector<uint32_t> fullBar = BarMiddle(done, layout.bar);
+    // The title stood on the screen while loading (its picture the same in
+    // the first grab and the last), with the bar at least begun: the last
+    // bar differs from the first one from its left end part of the way.
+    EXPECT_LT(DifferingBackground(firstLoading, lastLoading, layout), kWidth) << "the title was not shown while loading";
     int widest = 0;
     for (const std::vector<uint32_t>& bar : loadingBars)
-        widest = std::max(widest, FilledColumns(bar, fullBar, layout.bar.width));
+        widest = std::max(widest, ChangedColumns(bar, loadingBars.front(), layout.bar.width));
     // Only one bar picture in all the loading grabs: loading ended before the
     // window showed the bar move (a quick machine); nothing to judge then.
     if (loadingBars.size() > 1) {
         EXPECT_GE(widest, layout.bar.width / 20)
             << "the bar did not fill while loading (" << loadingBars.size() << " grabs; the last one's left end "
             << std::hex << loadingBars.back()[0] << " " << loadingBars.back()[10] << " " << loadingBars.back()[40]
-            << ", the full bar's " << fullBar[0] << " " << fullBar[10] << " " << fullBar[40] << std::dec << ")";
+            << ", the first one's " << loadingBars.front()[0] << " " << loadingBars.front()[10] << " "
+            << loadingBars.front()[40] << std::dec << ")";
     }
-
-    // "Loading" turned into "Continue": the button changed, the picture
-    // around it did not.
-    EXPECT_GT(Differing(lastLoading, done, layout.button), layout.button.width)
-        << "the button's caption did not change when loading ended";
-
-    // A click on "Continue": the next screen is not there yet, so the title
-    // stays and says so on the debug output; the game runs on.
-    // Loading done already tried the hand-over once.
-    const std::string notThere = "Screen switch: the screen of the code 13 does not exist yet";
-    const size_t triedBefore = game.Count(notThere);
-    const int cx = layout.button.x + layout.button.width / 2;
-    const int cy = layout.button.y + layout.button.height / 2;
-    ASSERT_TRUE(game.Xdotool("mousemove --window " + window + " " + std::to_string(cx) + " " + std::to_string(cy) +
-                             " click 1 mousemove --window " + window + " 4 4"));
-    EXPECT_TRUE(WaitUntil([&] { return game.Count(notThere) > triedBefore || game.Program().Ended(); }));
-    EXPECT_GT(game.Count(notThere), triedBefore) << "the click was not taken\n" << game.Output();
-    Shot after;
-    EXPECT_TRUE(WaitUntil([&] {
-        after = game.Grab();
-        return game.Program().Ended() ||
-               (after.width != 0 && DifferingBackground(after, done, layout) < kWidth &&
-                Differing(after, done, layout.bar) == 0);
-    })) << "the title did not stay after the click\n"
-        << game.Output();
-    ASSERT_FALSE(game.Program().Ended()) << "the click ended the game\n" << game.Output();
 
     ASSERT_TRUE(game.PressKeys(window, "alt+F4"));
     ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();

@@ -1,0 +1,154 @@
+#include "game/screens/ClothesWidget.h"
+
+#include "audio/SoundLib.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/effects/EffectScene.h"
+#include "game/profile/ProfileManager.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <memory>
+
+using namespace Korvo;
+
+namespace {
+
+constexpr const char* kMenuMusic = "music/mainmenu";
+
+} // namespace
+
+ClothesWidget_t::ClothesWidget_t() : BaseDialogWidget(kDialogId, false)
+{
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    mEffects.mOwning = true;
+    mUI.Load(kUiFile, this);
+    if (const Point* girl = mUI.GetPoint("GirlPos")) {
+        mDoll.x = girl->mX;
+        mDoll.y = girl->mY;
+    }
+    mFadeIn.centred = false;
+}
+
+ClothesWidget_t::~ClothesWidget_t() = default;
+
+void ClothesWidget_t::Activate()
+{
+    const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    const std::vector<int> owned = record != nullptr ? record->ownedClothes : std::vector<int>();
+    if (mParams[0] == 1 && !owned.empty()) {
+        mAddDelay = kAddDelay;
+        mDoll.Dress(gClothesCatalog, owned, owned.size() - 1);
+    } else {
+        mAddDelay = 0;
+        mDoll.Dress(gClothesCatalog, owned, owned.size());
+    }
+    mPendingItem = nullptr;
+    mFadeIn.ReleaseImage();
+    mParams[0] = 0;
+    if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
+        gamesound::FadeOutMusic();
+        Sound::PlayMusic(kMenuMusic, 2000, 1000);
+    }
+    MarkDirty();
+}
+
+void ClothesWidget_t::ShowNewItem()
+{
+    const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    if (record == nullptr || record->ownedClothes.empty())
+        return;
+    mPendingItem = gClothesCatalog.ItemById(record->ownedClothes.back());
+    if (mPendingItem == nullptr)
+        return;
+    MemoryImage* image = mPendingItem->GetImage();
+    if (image == nullptr || mPendingItem->mDrawInfo.empty()) {
+        // Nothing to fade in: on at once (the doll draws what it can).
+        mDoll.Wear(mPendingItem);
+        mPendingItem = nullptr;
+        mDoll.Sort();
+        return;
+    }
+    const ClothesDrawInfo& place = mPendingItem->mDrawInfo.front();
+    mFadeIn.SetImage(image);
+    mFadeIn.x = static_cast<float>(mDoll.x) + place.x;
+    mFadeIn.y = static_cast<float>(mDoll.y) + place.y;
+    mFadeIn.delay = 0;
+    mFadeIn.alpha = 0.0f;
+    mFadeIn.target = 255.0f;
+    mFadeIn.step = kFadeStep;
+
+    auto scene = std::make_unique<EffectScene>();
+    scene->LoadFromFile(kAddEffectFile);
+    if (scene->EmitterCount() > 0) {
+        Emitter* emitter = scene->GetEmitter(0);
+        emitter->CurveOf(Emitter::kWidth).AddPoint(0.0f, static_cast<float>(image->GetWidth()), true);
+        emitter->CurveOf(Emitter::kHeight).AddPoint(0.0f, static_cast<float>(image->GetHeight()), true);
+        scene->StartAt(mFadeIn.x + static_cast<float>(image->GetWidth()) / 2.0f,
+                       mFadeIn.y + static_cast<float>(image->GetHeight()) / 2.0f);
+        mEffects.Add(scene.release());
+    }
+    gamesound::PlayByName("addclothes");
+}
+
+void ClothesWidget_t::Update()
+{
+    BaseDialogWidget::Update();
+    if (mAddDelay > 0) {
+        --mAddDelay;
+        if (mAddDelay == 0)
+            ShowNewItem();
+    }
+    if (mPendingItem != nullptr && mFadeIn.Update()) {
+        mDoll.Wear(mPendingItem);
+        mPendingItem = nullptr;
+        mDoll.Sort();
+    }
+    mEffects.Update();
+    if (!AppDrivesFractionalUpdates())
+        UpdateF(1.0f);
+}
+
+void ClothesWidget_t::UpdateF(float step)
+{
+    mEffects.UpdateF(step);
+    mDoll.UpdateF(step);
+}
+
+void ClothesWidget_t::Draw(Graphics* g)
+{
+    mUI.DrawImages(*g, 0);
+    mDoll.Draw(*g);
+    if (mPendingItem != nullptr)
+        mFadeIn.Draw(*g, 255.0f);
+    mEffects.Draw(g);
+}
+
+void ClothesWidget_t::ButtonDepress(int id)
+{
+    gamesound::PlayByName("MouseDown", true);
+    if (id == kBack) {
+        if (gGameServices != nullptr)
+            gGameServices->SwitchScreen(kToScreenLeft);
+        return;
+    }
+    if (id != kGive)
+        return;
+    const int i = mGiveCounter - 1;
+    ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    ClothesItem* item = gClothesCatalog.ItemById(i);
+    if (record != nullptr && i < mGiveCounter && i < gClothesCatalog.ItemCount() && mDoll.Wear(item)) {
+        mDoll.Remove(item, false);
+        record->ownedClothes.push_back(i);
+        ShowNewItem();
+    }
+    ++mGiveCounter;
+    mDoll.Sort();
+}
+
+void ClothesWidget_t::ButtonMouseEnter(int id)
+{
+    if (id != -1)
+        gamesound::PlayByName("MouseEnter", true);
+}

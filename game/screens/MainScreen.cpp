@@ -1,0 +1,398 @@
+#include "game/screens/MainScreen.h"
+
+#include "audio/SoundLib.h"
+#include "core/StringUtil.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
+#include "game/base/TextFormat.h"
+#include "game/base/TextTable.h"
+#include "game/catalogs/StageList.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/effects/EffectWingsMainMenu.h"
+#include "game/effects/SpriteDescr.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/FlyWidget.h"
+#include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/NewUserDialog.h"
+#include "game/ui/dialogs/OptionsDialog.h"
+#include "game/ui/dialogs/UserNameDialog.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
+
+using namespace Korvo;
+
+namespace {
+
+constexpr const char* kMenuButtons[] = {"Game_Adventure", "Game_Simple", "Scores", "Help", "Options", "Exit"};
+constexpr const char* kOptionsFile = "ui/options.txt";
+constexpr const char* kChangeUserFile = "UI/ChangeUser.txt";
+
+void SetLabel(const UIDescription& ui, const char* name, const std::u16string& text, bool visible = true)
+{
+    if (auto* label = dynamic_cast<ButtonWidget*>(ui.GetWidget(name))) {
+        label->mLabel = text;
+        label->SetVisible(visible);
+        label->MarkDirty();
+    }
+}
+
+// A drifting layer from its file, drawn with the menu's own picture of it.
+void LoadCloudLayer(DriftAnimObject& layer, const char* file, int imageId)
+{
+    layer.LoadFromFile(file);
+    if (layer.sprite != nullptr) {
+        if (MemoryImage* image = GetImageById(imageId))
+            layer.sprite->image = image;
+    }
+    layer.Restart();
+}
+
+void FocusOn(Widget* widget)
+{
+    if (gKorvoAppBase != nullptr && gKorvoAppBase->mWidgetManager != nullptr && !gKorvoAppBase->mShutdown)
+        gKorvoAppBase->mWidgetManager->SetFocus(widget);
+}
+
+} // namespace
+
+std::string SponsorAddress(const std::u16string& text)
+{
+    std::string address;
+    for (char16_t c : text) {
+        // Blanks, control characters and anything past 8 bits make no
+        // address a browser should be handed.
+        if (c <= u' ' || c >= 0x7F)
+            return std::string();
+        address += static_cast<char>(c);
+    }
+    const std::string lower = StringToLower(address);
+    for (const char* scheme : {"http://", "https://"}) {
+        const std::string prefix = scheme;
+        if (lower.size() > prefix.size() && lower.compare(0, prefix.size(), prefix) == 0)
+            return address;
+    }
+    return std::string();
+}
+
+MainScreen::MainScreen() : BaseDialogWidget(kDialogId, false), mWingEffect(std::make_unique<EffectWingsMainMenu>())
+{
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    mEffects.mOwning = true;
+    mUI.Load(kUiFile, this);
+
+    mWings1.LoadFromFile("data/wings1.anim");
+    mWings1.Restart();
+    mWings2.LoadFromFile("data/wings2.anim");
+    mWings2.Restart();
+    LoadCloudLayer(mClouds1, "data/clouds1.anim", IMAGE_MAIN_CLOUDS1);
+    LoadCloudLayer(mClouds2, "data/clouds2.anim", IMAGE_MAIN_CLOUDS2);
+
+    if (const Point* girl = mUI.GetPoint("Girl")) {
+        mWingEffect->x = static_cast<float>(girl->mX);
+        mWingEffect->y = static_cast<float>(girl->mY);
+    }
+
+    const Point* place = mUI.GetPoint("ButtonsXY");
+    const Point* size = mUI.GetPoint("ButtonsWH");
+    mColumn = ButtonColumn(place != nullptr ? place->mX : 0, place != nullptr ? place->mY : 0,
+                           size != nullptr ? size->mX : 0, size != nullptr ? size->mY : 0);
+    for (const char* name : kMenuButtons) {
+        Widget* button = mUI.GetWidget(name);
+        if (button == nullptr)
+            platform::OutputDebugText(std::string("Main menu: ") + kUiFile + " has no button \"" + name + "\"\n");
+        mColumn.Add(button);
+    }
+    mColumn.Arrange(true, true, true, true);
+
+    // The sponsor's link shows only when there is an address to open.
+    if (Widget* link = mUI.GetWidget("Sponsor"))
+        link->SetVisible(!SponsorAddress(GetText("SponsorLink")).empty());
+    ShowPlayerName();
+}
+
+MainScreen::~MainScreen() = default;
+
+// --- Updates and drawing --------------------------------------------------------------------------
+
+void MainScreen::Update()
+{
+    BaseDialogWidget::Update();
+    mWings1.Update();
+    mWings2.Update();
+    mClouds1.Update();
+    mClouds2.Update();
+    mWingEffect->Update();
+    mEffects.Update();
+    if (!AppDrivesFractionalUpdates())
+        UpdateF(1.0f);
+}
+
+void MainScreen::UpdateF(float step)
+{
+    mClouds1.UpdateF(step);
+    mClouds2.UpdateF(step);
+    ShowPlayerName();
+    AskForFirstPlayer();
+    mEffects.UpdateF(step);
+    mWingEffect->UpdateF(step);
+}
+
+void MainScreen::ShowPlayerName()
+{
+    const UserProfile* player = ProfileManager::Instance().GetCurrentUser();
+    const std::u16string name = player != nullptr ? player->name : std::u16string();
+    if (mNameShown && name == mShownName)
+        return;
+    mNameShown = true;
+    mShownName = name;
+    SetLabel(mUI, "NameLbl", name);
+}
+
+void MainScreen::AskForFirstPlayer()
+{
+    // The name dialog is 101: when it is open already (opened by a mode
+    // button, say), the menu waits rather than opening a second one.
+    if (!mAskForPlayer || ProfileManager::Instance().GetUserCount() != 0 || gGameServices == nullptr)
+        return;
+    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(GameServices::kUserNameDialogId) != nullptr)
+        return;
+    mAskForPlayer = false;
+    gGameServices->ShowNewUserDialog(this, 0);
+}
+
+void MainScreen::Draw(Graphics* g)
+{
+    mUI.DrawImages(*g, 0);
+    mClouds1.Draw(g);
+    mClouds2.Draw(g);
+    mUI.DrawImages(*g, 1);
+    mWings1.Draw(g);
+    mWingEffect->Draw(g);
+    mWings2.Draw(g);
+    mEffects.Draw(g);
+}
+
+// --- Entry and exit -------------------------------------------------------------------------------
+
+void MainScreen::Activate()
+{
+    mFadeMusicOnLeave = false;
+    mParams[0] = 0;
+    ShowPlayerName();
+    if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
+        gamesound::FadeOutMusic();
+        Sound::PlayMusic(kMenuMusic, 2000, 1000);
+    }
+    MarkDirty();
+}
+
+void MainScreen::Deactivate()
+{
+    if (mFadeMusicOnLeave)
+        gamesound::FadeOutMusic();
+}
+
+// --- Input ----------------------------------------------------------------------------------------
+
+void MainScreen::KeyUp(int key)
+{
+    if (key == kEscapeKey)
+        ButtonDepress(kExit);
+    else if (key == kF1Key)
+        ButtonDepress(kHelp);
+}
+
+void MainScreen::ButtonMouseEnter(int id)
+{
+    // The menu's own hover sound is a description of its own; elsewhere it
+    // is a wave of "base".
+    if (id != -1)
+        gamesound::PlayByName("MouseEnter");
+}
+
+void MainScreen::ButtonDepress(int id)
+{
+    gamesound::PlayByName("MouseDown", true);
+    switch (id) {
+    case kSimple:
+        ChooseMode(GameMode::Simple);
+        break;
+    case kAdventure:
+        ChooseMode(GameMode::Adventure);
+        break;
+    case kOptions:
+        if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->AddDialogWidget(new OptionsDialog(kOptionsFile));
+        break;
+    case kHelp: {
+        if (gKorvoAppBase == nullptr)
+            break;
+        auto* help = new HelpWidget_t(false);
+        const MemoryImage* back = GetImageById(IMAGE_HELP_BACK);
+        const int width = back != nullptr ? back->GetWidth() : 640;
+        const int height = back != nullptr ? back->GetHeight() : 480;
+        help->Resize((gKorvoAppBase->mWidth - width) / 2, (gKorvoAppBase->mHeight - height) / 2, width, height);
+        gKorvoAppBase->AddDialogWidget(help);
+        FocusOn(help);
+        break;
+    }
+    case kScores:
+        if (gGameServices != nullptr)
+            gGameServices->SwitchScreen(kToScores);
+        break;
+    case kExit:
+        if (gGameServices != nullptr && gGameServices->ShowMessageBox(kQuitQuestion) && gKorvoAppBase != nullptr)
+            gKorvoAppBase->Shutdown();
+        break;
+    case kChangePlayer:
+        if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->AddDialogWidget(new NewUserDialog(kChangeUserFile, ProfileManager::Instance()));
+        break;
+    case kSponsor: {
+        const std::string address = SponsorAddress(GetText("SponsorLink"));
+        if (address.empty())
+            platform::OutputDebugText("Main menu: \"SponsorLink\" holds no web address; nothing is opened\n");
+        else if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->OpenURL(address, false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- The mode choice ------------------------------------------------------------------------------
+
+void MainScreen::ChooseMode(GameMode mode)
+{
+    if (gGameServices != nullptr)
+        gGameServices->SetGameMode(mode);
+    ProfileManager& profiles = ProfileManager::Instance();
+    const ProgressRecord* record = profiles.GetProgress();
+    if (gTilesetManager != nullptr && gTilesetManager->GetCount() > 0) {
+        int index = record != nullptr ? record->tilesetIndex : 0;
+        if (index < 0 || index >= gTilesetManager->GetCount())
+            index = 0;
+        gTilesetManager->Select(index);
+    }
+    if (profiles.GetUserCount() == 0) {
+        // The mode starts once the player is made (the name dialog's answer).
+        if (gGameServices != nullptr)
+            gGameServices->ShowNewUserDialog(this, kFromMenuFlag);
+        return;
+    }
+    if (record != nullptr && record->gameStarted) {
+        OpenSelectGame();
+        return;
+    }
+    DialogButtonDepress(kNewGameDialogId, 1);
+}
+
+void MainScreen::OpenSelectGame()
+{
+    auto* popup = new FlyWidget_t(kSelectGameFile, kSelectGameDialogId, true);
+    const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    const bool adventure = CurrentGameMode() == GameMode::Adventure;
+    UIDescription& ui = popup->GetUIDescription();
+    std::u16string levelName;
+    if (record != nullptr) {
+        const StageList* stages = CurrentStageList();
+        const Stage* stage = stages != nullptr ? stages->GetStage(record->stageIndex) : nullptr;
+        const StageLevel* level = stage != nullptr ? stage->GetLevel(record->levelPosition, record->gameType) : nullptr;
+        if (level != nullptr)
+            levelName = GetText(level->mName);
+    }
+    SetLabel(ui, "ScoreLbl", record != nullptr ? FormatWithCommas(record->totalScore) : std::u16string(), adventure);
+    SetLabel(ui, "LevelNameLbl", levelName, adventure);
+    SetLabel(ui, "StageLbl",
+             record != nullptr ? FormatText(u"%d-%d", {record->stageIndex + 1, record->levelPosition + 1})
+                               : std::u16string(),
+             adventure);
+    popup->mDialogListener = this;
+    if (gKorvoAppBase != nullptr) {
+        gKorvoAppBase->AddDialogWidget(popup);
+        FocusOn(popup);
+    } else {
+        delete popup;
+    }
+}
+
+void MainScreen::ContinueGame()
+{
+    const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    int code = CurrentGameMode() == GameMode::Adventure ? kToMap : kToSimpleList;
+    if (record != nullptr && record->levelSaved) {
+        mFadeMusicOnLeave = true;
+        code = kToBoard;
+    }
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(code);
+}
+
+void MainScreen::StartNewGame(int button)
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    const int gameType = button - 1;
+    profiles.StartNewGame();
+    profiles.SetGameType(gameType);
+    if (StageList* stages = CurrentStageList())
+        stages->mGameType = gameType;
+    int code = kToComix;
+    if (CurrentGameMode() == GameMode::Simple) {
+        profiles.AddLevelRecord(0);
+        profiles.AddLevelRecord(1);
+        code = kToSimpleList;
+    }
+    profiles.SaveCurrentUser();
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(code);
+}
+
+void MainScreen::CreatePlayerFromNameDialog()
+{
+    const UserNameDialog* dialog = OpenUserNameDialog();
+    if (dialog == nullptr)
+        return;
+    const std::u16string name = dialog->GetName();
+    const bool fromMenu = dialog->mFlag == kFromMenuFlag;
+    ProfileManager& profiles = ProfileManager::Instance();
+    // Two players of one name would share one file.
+    if (name.empty() || profiles.FindUserByName(name))
+        return;
+    AddNewPlayer(profiles, name);
+    profiles.SaveCurrentUser();
+    platform::OutputDebugText("Players: " + WStringToString(name) + " created\n");
+    ShowPlayerName();
+    if (fromMenu)
+        ButtonDepress(CurrentGameMode() == GameMode::Adventure ? kAdventure : kSimple);
+}
+
+void MainScreen::DialogButtonDepress(int dialogId, int buttonId)
+{
+    FocusOn(this);
+    switch (dialogId) {
+    case kSelectGameDialogId:
+        if (buttonId == kContinueButton)
+            ContinueGame();
+        else if (buttonId == kNewGameButton)
+            DialogButtonDepress(kNewGameDialogId, 1);
+        break;
+    case kNewGameDialogId:
+        if (buttonId >= 1 && buttonId <= 3)
+            StartNewGame(buttonId);
+        break;
+    case GameServices::kUserNameDialogId:
+        if (buttonId == UserNameDialog::kOkButton)
+            CreatePlayerFromNameDialog();
+        break;
+    default:
+        break;
+    }
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->KillDialog(dialogId);
+}

@@ -1,0 +1,128 @@
+// The main menu: the heroine with her wings over drifting clouds, the
+// current player's name, and a column of six buttons (adventure, simple
+// mode, high scores, help, options, exit), with a button that changes the
+// player and the sponsor's link. Every other screen comes back here.
+//
+// Choosing a mode continues the game of that mode or starts a new one: with
+// no player yet the name dialog asks first (and the mode starts once the
+// player is made); a started game asks, in the select-game pop-up, whether
+// to continue it (the board for a saved level, else the map or the level
+// list) or to begin anew; otherwise a new game begins (the comic in the
+// adventure, the level list with its first two levels open in the simple
+// mode).
+//
+// On a first start with no players the menu asks for a name once, as soon
+// as it runs, unless the name dialog is already open.
+#pragma once
+
+#include "game/base/GameServices.h"
+#include "game/effects/AnimObject2.h"
+#include "game/effects/DriftAnimObject.h"
+#include "game/effects/ObjectsManager.h"
+#include "game/ui/BaseDialogWidget.h"
+#include "game/ui/UIDescription.h"
+#include "game/ui/dialogs/ButtonColumn.h"
+
+#include <memory>
+#include <string>
+
+class EffectWingsMainMenu;
+class FlyWidget_t;
+
+class MainScreen : public BaseDialogWidget {
+public:
+    static constexpr int kDialogId = 1;
+    // Buttons of "ui/main.txt".
+    static constexpr int kSimple = 1;
+    static constexpr int kOptions = 2;
+    static constexpr int kHelp = 3;
+    static constexpr int kScores = 4;
+    static constexpr int kExit = 5;
+    static constexpr int kAdventure = 11;
+    static constexpr int kChangePlayer = 33;
+    static constexpr int kSponsor = 777;
+    // The pop-ups it answers: the select-game pop-up (its id comes from its
+    // file), the new game (answered by the menu itself) and the name dialog.
+    static constexpr int kSelectGameDialogId = 303;
+    static constexpr int kNewGameDialogId = 302;
+    static constexpr int kContinueButton = 1;
+    static constexpr int kNewGameButton = 2;
+    // Switch codes.
+    static constexpr int kToScores = 2;
+    static constexpr int kToBoard = 7;
+    static constexpr int kToMap = 17;
+    static constexpr int kToSimpleList = 18;
+    static constexpr int kToComix = 27;
+    // The quit question of the message boxes.
+    static constexpr int kQuitQuestion = 1;
+    // Virtual-key codes.
+    static constexpr int kEscapeKey = 27;
+    static constexpr int kF1Key = 112;
+    // The flag the name dialog keeps when a mode button opened it.
+    static constexpr int kFromMenuFlag = 1;
+
+    static constexpr const char* kUiFile = "ui/main.txt";
+    static constexpr const char* kSelectGameFile = "UI/SelectGame.txt";
+    static constexpr const char* kMenuMusic = "music/mainmenu";
+
+    // Reads "ui/main.txt", the wings and the cloud layers, and places the
+    // six menu buttons in the column of the points "ButtonsXY"/"ButtonsWH".
+    MainScreen();
+    ~MainScreen() override;
+    MainScreen(const MainScreen&) = delete;
+    MainScreen& operator=(const MainScreen&) = delete;
+
+    void Update() override;
+    void UpdateF(float step) override;
+    void Draw(Korvo::Graphics* g) override;
+    void KeyUp(int key) override;
+    // The menu's music, unless it plays already.
+    void Activate() override;
+    // A continued saved level lets the menu's music fade as it leaves.
+    void Deactivate() override;
+
+    void ButtonDepress(int id) override;
+    void ButtonMouseEnter(int id) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // Button 1 (simple) or 11 (adventure): the mode chosen, then continued
+    // or started.
+    void ChooseMode(GameMode mode);
+    // A new game of game type button - 1 in the current mode.
+    void StartNewGame(int button);
+
+    bool AsksForPlayer() const { return mAskForPlayer; }
+    // The developer's pop-up over the menu is not to be covered by the name
+    // dialog.
+    void SkipFirstPlayerPrompt() { mAskForPlayer = false; }
+    bool FadesMusicOnLeave() const { return mFadeMusicOnLeave; }
+    UIDescription& GetUIDescription() { return mUI; }
+    const ButtonColumn& Column() const { return mColumn; }
+    EffectWingsMainMenu& WingEffect() const { return *mWingEffect; }
+
+    ObjectsManager mEffects;
+    AnimObject2 mWings1;
+    AnimObject2 mWings2;
+    DriftAnimObject mClouds1;
+    DriftAnimObject mClouds2;
+
+private:
+    void OpenSelectGame();
+    void ContinueGame();
+    void CreatePlayerFromNameDialog();
+    void ShowPlayerName();
+    void AskForFirstPlayer();
+
+    UIDescription mUI;
+    ButtonColumn mColumn;
+    std::unique_ptr<EffectWingsMainMenu> mWingEffect;
+    std::u16string mShownName;
+    bool mNameShown = false;
+    bool mAskForPlayer = true;
+    bool mFadeMusicOnLeave = false;
+};
+
+// The address the sponsor's link opens: the text as it stands when it is an
+// http or https address (8-bit, no blanks or control characters), else
+// empty, and nothing is opened.
+std::string SponsorAddress(const std::u16string& text);

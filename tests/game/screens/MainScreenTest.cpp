@@ -1,0 +1,342 @@
+// The main menu: which screen a mode button leads to and what it changes in
+// the player's record (no player, a started game saved or not, a new game
+// in each mode), the first start's name prompt, the column of its six
+// buttons, and the sponsor's link.
+#include "game/screens/MainScreen.h"
+
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/EditWidget.h"
+#include "game/ui/FlyWidget.h"
+#include "game/ui/dialogs/UserNameDialog.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
+#include "tests/game/screens/ScreensWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using screenstest::ScreensWorld;
+
+std::string MenuButton(const std::string& name, int id, int height)
+{
+    return "[" + name + "]\nType=Button\nID=" + std::to_string(id) + "\nPosition=0,0," +
+           std::to_string(100 + id) + "," + std::to_string(height) + "\n";
+}
+
+struct MainMenuFixture : ScreensWorld {
+    MainMenuFixture()
+    {
+        app.mWidth = 1024;
+        app.mHeight = 768;
+        app.mVSyncUpdates = false;
+        Write("ui/main.txt", "[ButtonsXY]\nType=Point\nX=600\nY=200\n[ButtonsWH]\nType=Point\nX=300\nY=420\n"
+                             "[Girl]\nType=Point\nX=110\nY=190\n"
+                             "[NameLbl]\nType=Link\nID=-1\nPosition=10,700,200,30\n"
+                             "[Sponsor]\nType=Link\nID=777\nPosition=700,700,200,30\n"
+                             "[ChangePlayer]\nType=Button\nID=33\nPosition=300,700,120,48\n" +
+                                 MenuButton("Game_Adventure", 11, 60) + MenuButton("Game_Simple", 1, 60) +
+                                 MenuButton("Scores", 4, 60) + MenuButton("Help", 3, 60) +
+                                 MenuButton("Options", 2, 60) + MenuButton("Exit", 5, 60));
+        Write("ui/SelectGame.txt", "[Main]\nID=303\nModal=1\nPosition=512,384,420,300\n"
+                                   "[ScoreLbl]\nType=Link\nID=-1\nPosition=0,0,300,20\n"
+                                   "[LevelNameLbl]\nType=Link\nID=-1\nPosition=0,30,300,20\n"
+                                   "[StageLbl]\nType=Link\nID=-1\nPosition=0,60,300,20\n"
+                                   "[Continue]\nType=Button\nID=1\nPosition=0,100,100,40\n"
+                                   "[NewGame]\nType=Button\nID=2\nPosition=200,100,100,40\n");
+        Write("ui/NewUser.txt", "[Main]\nID=101\nModal=1\n[Edit]\nType=Edit\nID=1\nPosition=10,10,200,30\n");
+        Texts("SponsorLink=https://orvane.example/tessaline\nLevelOne=The Pond's First Board\n");
+        WriteStage("stages/one.txt", "StageOne", 3);
+        WriteStage("stages/two.txt", "StageTwo", 4);
+        Write("stages/one.txt", "[Main]\nName=StageOne\n[Level01]\nName=LevelOne\nLayout=a.lay\n"
+                                "[Level02]\nName=LevelTwo\nLayout=a.lay\n[Level03]\nName=LevelThree\nLayout=a.lay\n");
+        LoadList(gStagesAdventure, "stages/list.txt", {"stages/one.txt", "stages/two.txt"});
+        LoadList(gStagesSimple, "stages/simple.txt", {"stages/two.txt"});
+    }
+    ~MainMenuFixture() override
+    {
+        app.KillDialog(MainScreen::kSelectGameDialogId);
+        app.KillDialog(GameServices::kUserNameDialogId);
+        app.UpdateApp();
+    }
+
+    ProgressRecord& RecordOf(GameMode mode)
+    {
+        services.mMode = mode;
+        return Player();
+    }
+    FlyWidget_t* SelectGame()
+    {
+        return dynamic_cast<FlyWidget_t*>(app.GetDialog(MainScreen::kSelectGameDialogId));
+    }
+    Korvo::ButtonWidget* Label(FlyWidget_t* popup, const char* name) const
+    {
+        return dynamic_cast<Korvo::ButtonWidget*>(popup->GetUIDescription().GetWidget(name));
+    }
+};
+
+using MainScreenTest = MainMenuFixture;
+
+TEST_F(MainScreenTest, AModeButtonLeadsByThePlayersRecord)
+{
+    // Each case: the mode button, the record as it stands, then the answer
+    // given to the select-game pop-up (0: it must not open).
+    struct Case {
+        const char* what;
+        int button;
+        bool started;
+        bool saved;
+        int answer;
+        int code;
+        bool fadesMusic;
+    };
+    const Case cases[] = {
+        {"adventure, started and saved: continue on the board", MainScreen::kAdventure, true, true, 1, 7, true},
+        {"adventure, started, not saved: continue on the map", MainScreen::kAdventure, true, false, 1, 17, false},
+        {"simple, started and saved: continue on the board", MainScreen::kSimple, true, true, 1, 7, true},
+        {"simple, started, not saved: continue in the list", MainScreen::kSimple, true, false, 1, 18, false},
+        {"adventure, started: a new game opens with the comic", MainScreen::kAdventure, true, false, 2, 27, false},
+        {"simple, started: a new game opens the list", MainScreen::kSimple, true, true, 2, 18, false},
+        {"adventure, not started: a new game at once", MainScreen::kAdventure, false, false, 0, 27, false},
+        {"simple, not started: a new game at once", MainScreen::kSimple, false, false, 0, 18, false},
+    };
+    for (const Case& c : cases) {
+        const GameMode mode = c.button == MainScreen::kAdventure ? GameMode::Adventure : GameMode::Simple;
+        MainScreen menu;
+        ProgressRecord& record = RecordOf(mode);
+        record.Reset();
+        record.gameStarted = c.started;
+        record.levelSaved = c.saved;
+        record.totalScore = 1234;
+        services.mSwitches.clear();
+        services.mMode = mode == GameMode::Adventure ? GameMode::Simple : GameMode::Adventure;
+
+        menu.ButtonDepress(c.button);
+        EXPECT_EQ(services.mMode, mode) << c.what;
+        if (c.answer != 0) {
+            ASSERT_NE(SelectGame(), nullptr) << c.what;
+            EXPECT_TRUE(services.mSwitches.empty()) << c.what;
+            menu.DialogButtonDepress(MainScreen::kSelectGameDialogId, c.answer);
+            app.UpdateApp();
+            EXPECT_EQ(app.GetDialog(MainScreen::kSelectGameDialogId), nullptr) << c.what << ": the pop-up is killed";
+        } else {
+            EXPECT_EQ(SelectGame(), nullptr) << c.what;
+        }
+        EXPECT_EQ(services.mSwitches, std::vector<int>{c.code}) << c.what;
+        EXPECT_EQ(menu.FadesMusicOnLeave(), c.fadesMusic) << c.what;
+        // Leaving for any screen clears it again on the next entry.
+        menu.Activate();
+        EXPECT_FALSE(menu.FadesMusicOnLeave()) << c.what;
+
+        const bool newGame = c.answer != 1;
+        ProgressRecord& after = *ProfileManager::Instance().GetProgress();
+        if (newGame) {
+            EXPECT_EQ(after.totalScore, 0) << c.what << ": the record starts afresh";
+            EXPECT_EQ(after.gameType, 0) << c.what;
+            std::vector<int> records;
+            for (const LevelRecord& level : after.levelRecords)
+                records.push_back(level.levelIndex);
+            const std::vector<int> expected = mode == GameMode::Simple ? std::vector<int>{0, 1} : std::vector<int>{};
+            EXPECT_EQ(records, expected) << c.what << ": the simple mode opens exactly its first two levels";
+        } else {
+            EXPECT_EQ(after.totalScore, 1234) << c.what << ": continuing keeps the record";
+        }
+    }
+}
+
+TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheSimpleMode)
+{
+    MainScreen menu;
+    ProgressRecord& record = RecordOf(GameMode::Adventure);
+    record.gameStarted = true;
+    record.totalScore = 12345;
+    record.stageIndex = 0;
+    record.levelPosition = 0;
+    menu.ButtonDepress(MainScreen::kAdventure);
+    FlyWidget_t* popup = SelectGame();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->mDialogListener, &menu);
+    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"12,345");
+    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"1-1");
+    EXPECT_EQ(Label(popup, "LevelNameLbl")->mLabel, u"The Pond's First Board");
+    EXPECT_TRUE(Label(popup, "ScoreLbl")->mVisible);
+    menu.DialogButtonDepress(MainScreen::kSelectGameDialogId, 99); // only killed
+    app.UpdateApp();
+    EXPECT_EQ(SelectGame(), nullptr);
+
+    RecordOf(GameMode::Simple).gameStarted = true;
+    menu.ButtonDepress(MainScreen::kSimple);
+    popup = SelectGame();
+    ASSERT_NE(popup, nullptr);
+    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl"})
+        EXPECT_FALSE(Label(popup, name)->mVisible) << name;
+}
+
+// The name dialog as the application registers it, with a name typed.
+UserNameDialog* OpenNameDialog(Korvo::KorvoAppBase& app, Korvo::DialogListener* listener, int flag,
+                               const std::u16string& name)
+{
+    auto* dialog = new UserNameDialog("UI/NewUser.txt");
+    dialog->mDialogListener = listener;
+    dialog->mFlag = flag;
+    if (dialog->mEdit != nullptr)
+        dialog->mEdit->SetText(name, false);
+    app.AddDialogWidget(dialog);
+    return dialog;
+}
+
+TEST_F(MainScreenTest, WithoutPlayersAModeButtonAsksANameAndTheModeStartsOnceThePlayerIsMade)
+{
+    MainScreen menu;
+    menu.ButtonDepress(MainScreen::kSimple);
+    ASSERT_EQ(services.mNameDialogs.size(), 1u);
+    EXPECT_EQ(services.mNameDialogs[0].first, &menu);
+    EXPECT_EQ(services.mNameDialogs[0].second, MainScreen::kFromMenuFlag);
+    EXPECT_TRUE(services.mSwitches.empty());
+    EXPECT_EQ(services.mMode, GameMode::Simple);
+
+    // An empty name makes no player.
+    OpenNameDialog(app, &menu, MainScreen::kFromMenuFlag, u"");
+    menu.DialogButtonDepress(GameServices::kUserNameDialogId, UserNameDialog::kOkButton);
+    EXPECT_EQ(ProfileManager::Instance().GetUserCount(), 0);
+    app.UpdateApp();
+    EXPECT_EQ(app.GetDialog(GameServices::kUserNameDialogId), nullptr);
+
+    OpenNameDialog(app, &menu, MainScreen::kFromMenuFlag, u"Mei");
+    menu.DialogButtonDepress(GameServices::kUserNameDialogId, UserNameDialog::kOkButton);
+    ASSERT_EQ(ProfileManager::Instance().GetUserCount(), 1);
+    EXPECT_EQ(ProfileManager::Instance().GetCurrentUser()->name, u"Mei");
+    EXPECT_EQ(services.mSwitches, std::vector<int>{18}) << "the simple mode starts for the new player";
+    EXPECT_EQ(ProfileManager::Instance().GetProgress()->levelRecords.size(), 2u);
+}
+
+TEST_F(MainScreenTest, TheNameDialogOpenedWithoutTheMenusFlagMakesThePlayerAndStaysInTheMenu)
+{
+    MainScreen menu;
+    OpenNameDialog(app, &menu, 0, u"Ann");
+    menu.DialogButtonDepress(GameServices::kUserNameDialogId, UserNameDialog::kOkButton);
+    EXPECT_EQ(ProfileManager::Instance().GetUserCount(), 1);
+    EXPECT_TRUE(services.mSwitches.empty());
+    menu.UpdateF(1.0f);
+    EXPECT_EQ(dynamic_cast<Korvo::ButtonWidget*>(menu.GetUIDescription().GetWidget("NameLbl"))->mLabel, u"Ann");
+}
+
+TEST_F(MainScreenTest, AFirstStartAsksForANameOnceAndNotOverAnOpenNameDialog)
+{
+    {
+        // The name dialog (101) is open already: the menu waits for it.
+        MainScreen menu;
+        UserNameDialog* open = OpenNameDialog(app, nullptr, 0, u"");
+        ASSERT_EQ(app.GetDialog(GameServices::kUserNameDialogId), open);
+        menu.UpdateF(1.0f);
+        EXPECT_TRUE(services.mNameDialogs.empty());
+        EXPECT_TRUE(menu.AsksForPlayer());
+        app.KillDialog(GameServices::kUserNameDialogId);
+        app.UpdateApp();
+    }
+    MainScreen menu;
+    menu.Update();
+    ASSERT_EQ(services.mNameDialogs.size(), 1u);
+    EXPECT_EQ(services.mNameDialogs[0].first, &menu);
+    EXPECT_EQ(services.mNameDialogs[0].second, 0);
+    EXPECT_FALSE(menu.AsksForPlayer());
+    // Cancelled (the dialog never registered here): the menu asks no more.
+    for (int i = 0; i < 5; ++i)
+        menu.Update();
+    EXPECT_EQ(services.mNameDialogs.size(), 1u);
+
+    // With a player there is nothing to ask.
+    Player();
+    MainScreen another;
+    another.Update();
+    EXPECT_EQ(services.mNameDialogs.size(), 1u);
+}
+
+TEST_F(MainScreenTest, TheSixButtonsStandCentredDownTheColumnWithEqualGaps)
+{
+    MainScreen menu;
+    const char* order[] = {"Game_Adventure", "Game_Simple", "Scores", "Help", "Options", "Exit"};
+    // 420 high for six buttons of 60: a gap of 10 after each, the first at
+    // the top.
+    int y = 200;
+    for (const char* name : order) {
+        const Korvo::Widget* button = menu.GetUIDescription().GetWidget(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->mY, y) << name;
+        EXPECT_EQ(button->mX, 600 + (300 - button->mWidth) / 2) << name;
+        y += 60 + 10;
+    }
+    EXPECT_EQ(menu.Column().mWidgets.size(), 6u);
+}
+
+TEST_F(MainScreenTest, KeysAndButtonsOpenTheirScreens)
+{
+    MainScreen menu;
+    menu.ButtonDepress(MainScreen::kScores);
+    EXPECT_EQ(services.mSwitches, std::vector<int>{2});
+    // Escape asks the quit question; answered no, the game goes on.
+    menu.KeyUp(MainScreen::kEscapeKey);
+    EXPECT_EQ(services.mMessageBoxes, std::vector<int>{1});
+    EXPECT_FALSE(app.mShutdown);
+    services.mAnswers.push_back(true);
+    menu.ButtonDepress(MainScreen::kExit);
+    EXPECT_TRUE(app.mShutdown);
+}
+
+TEST(SponsorAddress, OnlyWebAddressesAreOpened)
+{
+    const struct {
+        std::u16string text;
+        std::string address;
+    } cases[] = {
+        {u"https://orvane.example/tessaline", "https://orvane.example/tessaline"},
+        {u"http://orvane.example", "http://orvane.example"},
+        {u"HTTPS://ORVANE.EXAMPLE", "HTTPS://ORVANE.EXAMPLE"},
+        {u"", ""},
+        {u"https://", ""},
+        {u"file:///etc/passwd", ""},
+        {u"javascript:alert(1)", ""},
+        {u"/usr/bin/xterm", ""},
+        {u"https://orvane.example/a b", ""},
+        {u"https://orvane.example/\n--new-window", ""},
+        {u"https://orvane.\u00e9xample", ""},
+        {u" https://orvane.example", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SponsorAddress(c.text), c.address);
+}
+
+TEST_F(MainScreenTest, TheSponsorsLinkShowsAndOpensOnlyForAWebAddress)
+{
+    {
+        MainScreen menu;
+        EXPECT_TRUE(menu.GetUIDescription().GetWidget("Sponsor")->mVisible);
+    }
+    Texts("SponsorLink=file:///etc/passwd\n");
+    MainScreen menu;
+    EXPECT_FALSE(menu.GetUIDescription().GetWidget("Sponsor")->mVisible);
+    platform::DebugOutputCapture debug;
+    menu.ButtonDepress(MainScreen::kSponsor);
+    EXPECT_NE(debug.Text().find("holds no web address"), std::string::npos) << debug.Text();
+}
+
+TEST_F(MainScreenTest, DrawsWithoutItsPictures)
+{
+    // A data set without the menu's animations or pictures still draws.
+    MainScreen menu;
+    menu.Resize(0, 0, 1024, 768);
+    Korvo::MemoryImage screen;
+    screen.Create(1024, 768);
+    Korvo::Graphics g(&screen);
+    for (int i = 0; i < 3; ++i) {
+        menu.Update();
+        menu.Draw(&g);
+    }
+}
+
+} // namespace
