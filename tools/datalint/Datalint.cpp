@@ -11,6 +11,7 @@
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
 #include "tools/datalint/ISpyLint.h"
+#include "tools/datalint/JewelGameLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -895,6 +896,7 @@ void Run(const Options& options, Report& report)
     CheckPuzzles(options.programDir, report);
     CheckGreatTree(options.programDir, report);
     CheckHiddenObjectRooms(options.programDir, report);
+    CheckJewelGame(options.programDir, report);
 }
 
 } // namespace datalint
