@@ -1,6 +1,7 @@
 #include "game/minigames/JewelsWidget.h"
 
 #include "core/CRandom.h"
+#include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/effects/SceneEffects.h"
@@ -56,6 +57,12 @@ JewelsWidget::~JewelsWidget()
     effects.DetachListeners();
     effects.Clear();
     board.listener = nullptr;
+    // A tip still open would tell a widget that is gone when it closes.
+    if (Korvo::gKorvoAppBase != nullptr) {
+        Korvo::Dialog* tip = Korvo::gKorvoAppBase->GetDialog(GameServices::kTipDialogId);
+        if (tip != nullptr && tip->mDialogListener == this)
+            tip->mDialogListener = nullptr;
+    }
 }
 
 void JewelsWidget::Say(const std::string& what) { platform::OutputDebugText("JewelsWidget: " + what + "\r\n"); }

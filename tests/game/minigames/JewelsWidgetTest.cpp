@@ -232,6 +232,21 @@ TEST_F(JewelsGame, StopClosesTheTip)
     EXPECT_FALSE(services.mTipCloses.front());
 }
 
+TEST_F(JewelsGame, TheRulesTipShowsOnTheFirstUpdateAndForgetsTheGameWhenItGoes)
+{
+    ProfileManager::Instance().AddUser(std::make_unique<UserProfile>(u"Mei"));
+    JewelsWidget& jewels = Make();
+    ASSERT_EQ(run.app.GetDialog(GameServices::kTipDialogId), nullptr);
+    static_cast<MiniGame&>(jewels).Update();
+    EXPECT_TRUE(jewels.tipShown);
+    Korvo::Dialog* tip = run.app.GetDialog(GameServices::kTipDialogId);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->mDialogListener, static_cast<Korvo::DialogListener*>(&jewels));
+    game.reset();
+    EXPECT_EQ(tip->mDialogListener, nullptr);
+    run.app.KillDialog(GameServices::kTipDialogId);
+}
+
 #ifdef KORVO_PROGRAM_DIR
 // The shipped board, with the pictures the build drew, is played to its end
 // by pressing, dragging and releasing alone.
