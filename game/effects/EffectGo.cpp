@@ -33,7 +33,7 @@ void EffectGo::Update()
         if (mAlpha.value >= 255.0f && mTicks >= GetHoldTicks()) {
             mPhase = 1;
             mAlpha = ValueRamp(255.0f, 0.0f, -255.0f / static_cast<float>(mFadeOutTicks));
-            mScale = ValueRamp(1.0f, kLeaveScale, (kLeaveScale - 1.0f) / static_cast<float>(kGrowTicks));
+            mScale = ValueRamp(1.0f, mLeaveScale, (mLeaveScale - 1.0f) / static_cast<float>(mGrowTicks));
         }
         return;
     }

@@ -42,6 +42,13 @@ public:
     // While set (above 0) the banner only counts: at that tick the listener
     // hears OnEffectGoCount and the count starts over from 0, unset.
     void SetNotifyTick(int tick) { mNotifyTick = tick; }
+    // How the banner grows while it leaves: toward scaleTarget by
+    // (scaleTarget - 1) / growTicks a tick (growTicks below 1 count as 1).
+    void SetLeave(float scaleTarget, int growTicks)
+    {
+        mLeaveScale = scaleTarget;
+        mGrowTicks = growTicks < 1 ? 1 : growTicks;
+    }
 
     int GetHoldTicks() const { return GetValueInt(); }
     int GetPhase() const { return mPhase; }
@@ -59,4 +66,6 @@ private:
     int mFadeOutTicks;
     EffectGoListener* mListener;
     int mNotifyTick = 0;
+    float mLeaveScale = kLeaveScale;
+    int mGrowTicks = kGrowTicks;
 };

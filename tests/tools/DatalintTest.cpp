@@ -322,6 +322,15 @@ public:
         for (const char* anim : {"waves", "waves2", "smoke2", "cloud", "tiarel", "tiarelblink", "wings1", "wings2",
                                  "clouds1", "clouds2"})
             std::filesystem::copy_file(mDir / "data/over.anim", mDir / (std::string("data/") + anim + ".anim"));
+        // The jewel placing game: its UI file, a board of one jewel and one
+        // stone, and their pictures with the completion's.
+        testsupport::WriteFile(mDir / "ui/jewels.txt", "[Puzzle]\r\nType=Point\r\nX=512\r\nY=350\r\n");
+        testsupport::WriteFile(mDir / "data/jewels.xml",
+                               "<Jewel X=\"1\" Y=\"2\" Image=\"frame\"><Place X=\"5\" Y=\"5\"/>\r\n"
+                               "<Stone X=\"0\" Y=\"0\" Image=\"stone\"><Place X=\"5\" Y=\"5\"/></Stone></Jewel>\r\n");
+        std::filesystem::create_directories(mDir / "images/minigames/tree");
+        for (const char* name : {"frame", "stone", "amulet", "strokes"})
+            std::filesystem::copy_file(mDir / "images/pic.png", mDir / (std::string("images/minigames/tree/") + name + ".png"));
         TrajectorySet roads;
         auto road = TrajectorySet::MakeLine(0, 600, 400, 500);
         road->name = "road1";

@@ -373,6 +373,26 @@ std::vector<SoundSpec> AllSounds()
             AddNote(s, i * 0.09, Pentatonic(12 + i), 0.7 - i * 0.08, 0.4, {1.0, 0.35, 0.1}, 6);
         mono("sounds/addclothes.wav", s, 0.6);
     }
+    // The jewel placing game: a stone taken up, a stone set in its socket,
+    // and the amulet whole.
+    {   // Taken up: one small, bright pluck.
+        Signal s = Silence(0.16);
+        AddNote(s, 0, Pentatonic(12), 0.16, 0.4, {1.0, 0.25}, 28);
+        mono("sounds/jewelselect.wav", s, 0.45);
+    }
+    {   // Set in its socket: a two-note rising chime.
+        Signal s = Silence(0.5);
+        AddNote(s, 0, Pentatonic(9), 0.3, 0.45, {1.0, 0.35, 0.1}, 12);
+        AddNote(s, 0.09, Pentatonic(11), 0.4, 0.5, {1.0, 0.35, 0.1}, 10);
+        mono("sounds/jewelright.wav", s, 0.6);
+    }
+    {   // The amulet whole: a slow pentatonic run up and a held bell.
+        Signal s = Silence(1.6);
+        for (int i = 0; i < 6; ++i)
+            AddNote(s, i * 0.09, Pentatonic(7 + i), 0.7, 0.35, {1.0, 0.4, 0.15}, 6);
+        AddNote(s, 0.55, Pentatonic(14), 1.05, 0.45, {1.0, 0.5, 0.2, 0.1}, 3.5);
+        mono("sounds/jewelcomplete.wav", s, 0.7);
+    }
     double seconds = 0;
     std::vector<int16_t> tune = MenuTune(seconds);
     sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});

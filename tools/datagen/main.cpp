@@ -17,6 +17,7 @@
 #include "tools/datagen/ArtBranding.h"
 #include "tools/datagen/ArtHighScores.h"
 #include "tools/datagen/ArtMainMenu.h"
+#include "tools/datagen/ArtJewelGame.h"
 #include "tools/datagen/ArtMap.h"
 #include "tools/datagen/ArtPuzzles.h"
 #include "tools/datagen/BoardArt.h"
@@ -230,6 +231,9 @@ int main(int argc, char** argv)
             return 1;
         // The hidden-object rooms: their scenes, items and panel.
         if (!MakeImages(out, datagen::ISpyImages()))
+            return 1;
+        // The jewel placing game's amulet, clasp and stones.
+        if (!MakeImages(out, datagen::JewelGameImages()))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

@@ -12,6 +12,7 @@
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
 #include "tools/datalint/ISpyLint.h"
+#include "tools/datalint/JewelGameLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -897,6 +898,7 @@ void Run(const Options& options, Report& report)
     CheckPuzzles(options.programDir, report);
     CheckGreatTree(options.programDir, report);
     CheckHiddenObjectRooms(options.programDir, report);
+    CheckJewelGame(options.programDir, report);
 }
 
 } // namespace datalint

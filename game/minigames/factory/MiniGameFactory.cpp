@@ -1,6 +1,7 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
 #include "game/minigames/GreatWidget.h"
+#include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/ISpy/RoomList.h"
@@ -78,6 +79,16 @@ MiniGame* MiniGameFactory::Create(int id)
         return CreateISpyGame("ispy2");
     case 11:
         return CreateISpyGame("ispy1");
+    case 9: {
+        // Jewel placing: no game without its board file and pictures.
+        auto* jewels = new JewelsWidget();
+        jewels->Start();
+        if (!jewels->IsPlayable()) {
+            jewels->Destroy();
+            return nullptr;
+        }
+        return jewels;
+    }
     default:
         return nullptr;
     }

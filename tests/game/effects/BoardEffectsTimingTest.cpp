@@ -243,6 +243,34 @@ TEST(BoardEffectsTiming, TheBannerWaitsForItsNotifyTickAndCountsAgain)
     EXPECT_EQ(listener.counts, 1);
 }
 
+TEST(BoardEffectsTiming, TheBannerGrowsWhileLeavingAsItIsTold)
+{
+    struct Case {
+        float scale;
+        int growTicks;
+        int fadeOut;
+        float halfway; // the scale when half the fade-out has run
+    };
+    const Case cases[] = {
+        {1.0f, 100, 100, 1.0f},   // does not grow
+        {1.8f, 400, 400, 1.4f},   // grows to 1.8 over its whole fade-out
+        {1.1f, 75, 100, 1.0667f}, // the usual banner
+    };
+    for (const Case& c : cases) {
+        EffectGo go(nullptr, 0.0f, 0.0f, 50, nullptr, c.fadeOut);
+        if (c.scale != 1.1f)
+            go.SetLeave(c.scale, c.growTicks);
+        while (go.GetPhase() == 0)
+            go.Update();
+        for (int k = 0; k < c.fadeOut / 2; ++k)
+            go.Update();
+        EXPECT_NEAR(go.GetScale(), c.halfway, 1e-3f) << c.scale;
+        while (!go.IsFinished())
+            go.Update();
+        EXPECT_NEAR(go.GetScale(), c.scale, 1e-3f) << c.scale;
+    }
+}
+
 TEST(BoardEffectsHelpers, ValueRampLandsOnItsTargetInEitherDirection)
 {
     struct Case {
