@@ -1,6 +1,7 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
 #include "game/minigames/GreatWidget.h"
+#include "game/minigames/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/PuzzleInfoList.h"
 #include "game/minigames/PuzzleWidget.h"
@@ -54,6 +55,19 @@ MiniGame* MiniGameFactory::Create(int id)
         auto great = std::make_unique<GreatWidget>();
         great->Activate();
         return great.release();
+    }
+    case 12:
+    case 13:
+    case 14:
+    case 15: {
+        // Memory pairs on the memory layouts 1 to 4.
+        auto* game = new MemoryWidget2();
+        if (!game->SetLayoutNumber(id - 12)) {
+            game->Destroy();
+            return nullptr;
+        }
+        game->Start();
+        return game;
     }
     default:
         return nullptr;
