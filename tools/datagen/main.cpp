@@ -20,6 +20,7 @@
 #include "tools/datagen/ArtPuzzles.h"
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
+#include "tools/datagen/MemoryArt.h"
 #include "tools/datagen/StoryArt.h"
 #include "tools/datagen/Sound.h"
 #include "tools/fontgen/FontGen.h"
@@ -222,6 +223,9 @@ int main(int argc, char** argv)
             return 1;
         // Mei's story: the comic, the ending, the history pages.
         if (!MakeImages(out, datagen::StoryImages()))
+            return 1;
+        // The memory boards' cards.
+        if (!MakeImages(out, datagen::MemoryImages()))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

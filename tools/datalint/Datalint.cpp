@@ -7,6 +7,7 @@
 #include "tools/datalint/LoopJoin.h"
 #include "tools/datalint/MapLint.h"
 #include "tools/datalint/GreatTreeLint.h"
+#include "tools/datalint/MemoryLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
@@ -893,6 +894,7 @@ void Run(const Options& options, Report& report)
     CheckStoryFiles(options.programDir, report);
     CheckPuzzles(options.programDir, report);
     CheckGreatTree(options.programDir, report);
+    CheckMemories(options.programDir, report);
 }
 
 } // namespace datalint

@@ -41,6 +41,7 @@
 //   and hold what the screens look up (UiLint.h).
 // - The help pages, the paged story files and the tips' keys (PopupLint.h).
 // - The picture puzzles' list and UI file (PuzzleLint.h).
+// - The memory game's boards catalog and its pictures (MemoryLint.h).
 #pragma once
 
 #include <ostream>

@@ -94,6 +94,8 @@ const std::vector<ScreenFile>& PopupFiles()
           {"ImageType", Need::Point}}},
         {"ui/LevelName.txt",
          {{"Stage", Need::Widget}, {"LevelName", Need::Widget}, {"GameTypeLbl", Need::Widget}, {"ImagePos", Need::Point}}},
+        // The memory game.
+        {"ui/Memory.txt", {{"MemoryMX", Need::Point}}},
     };
     return files;
 }
