@@ -49,6 +49,7 @@
 #include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
 #include "game/catalogs/TilesetManager.h"
+#include "game/minigames/MemoryInfo.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/OsVersion.h"
 #include "platform/system/Process.h"
@@ -324,6 +325,9 @@ void GameApp::LoadCatalogs()
     Record("characters");
     gPuzzleInfoList.Clear();
     gPuzzleInfoList.LoadFromFile(kPuzzleListFile);
+    // The memory boards' catalog.
+    gMemoryInfoList.Clear();
+    gMemoryInfoList.LoadFromFile(MemoryInfoList::kFileName);
 }
 
 void GameApp::ShowLogos()

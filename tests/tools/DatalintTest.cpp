@@ -319,6 +319,11 @@ public:
         for (int card = 1; card <= 6; ++card)
             list += "[CB" + std::to_string(card) + "]\r\nType=RadioButton\r\nID=" + std::to_string(card) + "\r\n";
         testsupport::WriteFile(mDir / "ui/SimpleUI.txt", list);
+        // The memory game's UI file and a board of its catalog.
+        testsupport::WriteFile(mDir / "ui/Memory.txt", "[MemoryMX]\r\nType=Point\r\n");
+        std::filesystem::create_directories(mDir / "images/minigames/memory");
+        std::filesystem::copy_file(mDir / "images/pic.png", mDir / "images/minigames/memory/card.png");
+        testsupport::WriteFile(mDir / "data/memories.txt", "[board]\r\nItems=card\r\nBack=card\r\nClosed=card\r\n");
         for (const char* anim : {"waves", "waves2", "smoke2", "cloud", "tiarel", "tiarelblink", "wings1", "wings2",
                                  "clouds1", "clouds2"})
             std::filesystem::copy_file(mDir / "data/over.anim", mDir / (std::string("data/") + anim + ".anim"));

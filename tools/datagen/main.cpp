@@ -23,6 +23,7 @@
 #include "tools/datagen/BoardArt.h"
 #include "tools/datagen/CatalogArt.h"
 #include "tools/datagen/ISpyArt.h"
+#include "tools/datagen/MemoryArt.h"
 #include "tools/datagen/StoryArt.h"
 #include "tools/datagen/Sound.h"
 #include "tools/fontgen/FontGen.h"
@@ -234,6 +235,9 @@ int main(int argc, char** argv)
             return 1;
         // The jewel placing game's amulet, clasp and stones.
         if (!MakeImages(out, datagen::JewelGameImages()))
+            return 1;
+        // The memory boards' cards.
+        if (!MakeImages(out, datagen::MemoryImages()))
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

@@ -8,6 +8,7 @@
 #include "tools/datalint/MapLint.h"
 #include "tools/datalint/GreatTreeLint.h"
 #include "tools/datalint/MenuLint.h"
+#include "tools/datalint/MemoryLint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/PopupLint.h"
 #include "tools/datalint/PuzzleLint.h"
@@ -899,6 +900,7 @@ void Run(const Options& options, Report& report)
     CheckGreatTree(options.programDir, report);
     CheckHiddenObjectRooms(options.programDir, report);
     CheckJewelGame(options.programDir, report);
+    CheckMemories(options.programDir, report);
 }
 
 } // namespace datalint

@@ -42,6 +42,7 @@
 // - The help pages, the paged story files and the tips' keys (PopupLint.h).
 // - The picture puzzles' list and UI file (PuzzleLint.h).
 // - The hidden-object rooms, their items and pictures (ISpyLint.h).
+// - The memory game's boards catalog and its pictures (MemoryLint.h).
 #pragma once
 
 #include <ostream>

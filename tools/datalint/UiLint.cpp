@@ -107,6 +107,8 @@ const std::vector<ScreenFile>& PopupFiles()
         {"UI/SelectGame.txt",
          {{"ScoreLbl", Need::Widget}, {"LevelNameLbl", Need::Widget}, {"StageLbl", Need::Widget}}},
         {"ui/clothes.txt", {{"GirlPos", Need::Point}}},
+        // The memory game.
+        {"ui/Memory.txt", {{"MemoryMX", Need::Point}}},
     };
     return files;
 }

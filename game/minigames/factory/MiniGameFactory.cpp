@@ -2,6 +2,7 @@
 
 #include "game/minigames/GreatWidget.h"
 #include "game/minigames/JewelsWidget.h"
+#include "game/minigames/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/ISpy/RoomList.h"
@@ -88,6 +89,19 @@ MiniGame* MiniGameFactory::Create(int id)
             return nullptr;
         }
         return jewels;
+    }
+    case 12:
+    case 13:
+    case 14:
+    case 15: {
+        // Memory pairs on the memory layouts 1 to 4.
+        auto* game = new MemoryWidget2();
+        if (!game->SetLayoutNumber(id - 12)) {
+            game->Destroy();
+            return nullptr;
+        }
+        game->Start();
+        return game;
     }
     default:
         return nullptr;

@@ -13,6 +13,7 @@
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
+#include "game/minigames/MemoryInfo.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/WidgetStyles.h"
 #include "raster/TriRasterizer.h"
@@ -129,6 +130,7 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     testsupport::WriteFile(env.mDir / "ui/interf.txt", "[Button]\r\nType=Button\r\nImage=IMAGE_TITLE_BACK\r\n");
     testsupport::WriteFile(env.mDir / "data/backs.txt", "[pond]\r\nImage=pond\r\nPoints=10,20\r\n");
     testsupport::WriteFile(env.mDir / "data/jewels.txt", "[amber]\r\nImage=amber\r\n[jade]\r\nImage=jade\r\n");
+    testsupport::WriteFile(env.mDir / "data/memories.txt", "[garden]\r\nRows=4\r\n[pond]\r\nCols=2\r\n");
     // Styles of an earlier run do not survive a new start-up.
     gWidgetStyles["Stale"] = std::make_unique<ButtonStyle>();
     TestGameApp app(env.mDir.Path());
@@ -138,6 +140,8 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_EQ(FindWidgetStyle("Stale"), nullptr);
     EXPECT_EQ(gBacksTable.mRecords.size(), 1u);
     EXPECT_EQ(gJewelCatalog.mTypes.size(), 2u);
+    ASSERT_EQ(gMemoryInfoList.GetCount(), 2);
+    EXPECT_EQ(gMemoryInfoList.GetAt(0).rows, 4);
     EXPECT_EQ(gClothesCatalog.ItemCount(), 0);
     EXPECT_EQ(gBonusGold, 9);
     EXPECT_EQ(gTimeBonus, 1000);
