@@ -676,7 +676,9 @@ void GameApp::LoadingThreadCompleted()
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
         mDeveloperMiniGame = DeveloperMiniGameAsked();
-        if (mDeveloperPopupDue && mMainScreen != nullptr)
+        // A developer's pop-up or game opens over the menu, which must not
+        // put its modal name question in front of it.
+        if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && mMainScreen != nullptr)
             mMainScreen->SkipFirstPlayerPrompt();
     }
 }

@@ -163,8 +163,10 @@ bool CanRun()
 // A band of the map's landscape across the road and the hills, inside the
 // frame: what scrolls.
 constexpr Box kBand{130, 540, 760, 80};
-// The frame's left edge, which never scrolls.
-constexpr Box kFrameEdge{0, 100, 16, 560};
+// The frame's right edge, which never scrolls. Not the left one: the
+// heroine is drawn over the frame, and as the view moves right she walks
+// off the map's left side across it.
+constexpr Box kFrameEdge{1008, 100, 16, 560};
 
 // How far the landscape moved left from `before` to `after`, in pixels (0 to
 // 600): the shift under which the band of `after` matches `before` best.
@@ -224,6 +226,7 @@ TEST(MapAndListWindowX, TheMapScrollsWhileItsArrowIsHeldAndByADrag)
         previous = shot;
         return still;
     });
+    game.Keep("map-moved.ppm", moved);
     const int held = Shift(left, moved);
     EXPECT_GE(held, 60);
     EXPECT_EQ(ChangedPerMille(left, moved, kFrameEdge), 0);

@@ -169,7 +169,8 @@ protected:
     // Everything is loaded: the scene takes the screen.
     void TellTitleLoadingDone() override
     {
-        GameApp::TellTitleLoadingDone();
+        // The game's own hand-over from the title to the menu is left out:
+        // the sandbox's view is the screen.
         if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/" + mSceneFile)) {
             std::fprintf(stderr, "No scene \"%s\" in %s\n", mSceneFile.c_str(), KORVO_PROGRAM_DIR);
             mFailed = true;

@@ -56,7 +56,8 @@ protected:
     // Everything is loaded: the board takes the screen.
     void TellTitleLoadingDone() override
     {
-        GameApp::TellTitleLoadingDone();
+        // The game's own hand-over from the title to the menu is left out:
+        // the sandbox's view is the screen.
         if (!mBoard.Start(mLayoutName, mSeed, mGameType)) {
             const Layout_t* layout = mBoard.GetLayout();
             std::fprintf(stderr, "Layout \"%s\" of %s/Layouts cannot be played as game type %d%s%s\n",

@@ -208,7 +208,8 @@ public:
 protected:
     void TellTitleLoadingDone() override
     {
-        GameApp::TellTitleLoadingDone();
+        // The game's own hand-over from the title to the menu is left out:
+        // the sandbox's view is the screen.
         // The widgets' looks, unless the start-up has read them already.
         if (gWidgetStyles.empty())
             LoadWidgetStyles("ui/interf.txt", nullptr);
