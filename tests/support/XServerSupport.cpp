@@ -400,4 +400,26 @@ Shot GrabWindowWhen(const TempDir& dir, const std::string& title, int width, int
     return shot;
 }
 
+int ChangedPerMille(const Shot& a, const Shot& b, const Box& box, int tolerance)
+{
+    long changed = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            int worst = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+            if (worst > tolerance)
+                ++changed;
+        }
+    return int(changed * 1000 / (long(box.width) * box.height));
+}
+
+void WritePpm(const std::string& path, const Shot& shot)
+{
+    std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
+    data.append(shot.rgb.begin(), shot.rgb.end());
+    WriteFile(path, data);
+}
+
 } // namespace testsupport

@@ -172,6 +172,19 @@ struct Shot {
     }
 };
 
+// A rectangle of a shot.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// The share of the box's pixels (per thousand) in which some channel differs
+// by more than the tolerance between the two shots.
+int ChangedPerMille(const Shot& a, const Shot& b, const Box& box, int tolerance = 24);
+
+// The shot as a binary PPM file, to look at when a comparison fails.
+void WritePpm(const std::string& path, const Shot& shot);
+
 // The client pixels of the window with this title; an empty shot (width 0)
 // when they cannot be read or are not width x height.
 Shot GrabWindow(const TempDir& dir, const std::string& title, int width, int height);

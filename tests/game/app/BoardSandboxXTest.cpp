@@ -48,9 +48,6 @@ constexpr int kSettleTicks = 40;
 constexpr int kChannelTolerance = 8;
 // ...and this share of a region's pixels (in thousandths) may differ more.
 constexpr int kOutlierPerMille = 5;
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 // A tile's picture on screen.
 Box TileBox(Layout_t& layout, int tile)

@@ -54,13 +54,6 @@ BoardLine LastBoardLine(const std::string& out)
     return line;
 }
 
-void WritePpm(const std::string& path, const Shot& shot)
-{
-    std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
-    data.append(shot.rgb.begin(), shot.rgb.end());
-    WriteFile(path, data);
-}
-
 class BoardOnScreen {
 public:
     BoardOnScreen() : mServer(mDir)

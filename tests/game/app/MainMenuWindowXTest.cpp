@@ -28,26 +28,6 @@ const std::string kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Box {
-    int x, y, width, height;
-};
-
-// The share of the box's pixels (per thousand) whose channels differ by more
-// than a little between the two grabs.
-int ChangedPerMille(const Shot& a, const Shot& b, const Box& box)
-{
-    long changed = 0;
-    for (int y = box.y; y < box.y + box.height; ++y)
-        for (int x = box.x; x < box.x + box.width; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            int worst = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-            if (worst > 24)
-                ++changed;
-        }
-    return int(changed * 1000 / (long(box.width) * box.height));
-}
 
 // Where "ui/main.txt" has the game place the six buttons (220 x 64, 9
 // apart, centred in a column 440 wide from 572, 226): their centres.
@@ -75,13 +55,6 @@ int ColumnChanged(const Shot& a, const Shot& b)
 
 // A band across the middle of the screen, which every screen fills its own way.
 constexpr Box kMiddle{0, 300, 1024, 160};
-
-void WritePpm(const std::string& path, const Shot& shot)
-{
-    std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
-    data.append(shot.rgb.begin(), shot.rgb.end());
-    WriteFile(path, data);
-}
 
 class GameOnScreen {
 public:

@@ -29,26 +29,6 @@ const std::string kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Box {
-    int x, y, width, height;
-};
-
-// The share of the box's pixels (per thousand) whose channels differ by more
-// than a little between the two grabs.
-int ChangedPerMille(const Shot& a, const Shot& b, const Box& box)
-{
-    long changed = 0;
-    for (int y = box.y; y < box.y + box.height; ++y)
-        for (int x = box.x; x < box.x + box.width; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            int worst = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-            if (worst > 24)
-                ++changed;
-        }
-    return int(changed * 1000 / (long(box.width) * box.height));
-}
 
 size_t Colours(const Shot& shot, const Box& box)
 {
@@ -57,13 +37,6 @@ size_t Colours(const Shot& shot, const Box& box)
         for (int x = box.x; x < box.x + box.width; ++x)
             seen.insert(shot.At(x, y) & 0xF0F0F0);
     return seen.size();
-}
-
-void WritePpm(const std::string& path, const Shot& shot)
-{
-    std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
-    data.append(shot.rgb.begin(), shot.rgb.end());
-    WriteFile(path, data);
 }
 
 // The game run over a private home, with a player whose adventure stands on

@@ -38,10 +38,6 @@ constexpr int kHeight = 768;
 // next one only by this much in a channel.
 constexpr int kChannelTolerance = 8;
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
 
 // Where the title's UI file puts the button and the bar, and the bar
 // picture's size.
