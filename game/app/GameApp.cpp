@@ -33,7 +33,6 @@
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
-#include "game/ui/UIDescription.h"
 #include "game/ui/WidgetStyles.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
