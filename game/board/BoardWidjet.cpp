@@ -142,6 +142,14 @@ BoardWidjet_t::~BoardWidjet_t()
             layout->mListener = nullptr;
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
+    // The hint button is the board's own: a container does not delete the
+    // children it holds.
+    if (mHint != nullptr) {
+        if (mHint->mParent != nullptr)
+            mHint->mParent->RemoveWidget(mHint);
+        delete mHint;
+        mHint = nullptr;
+    }
 }
 
 // ------------------------------------------------------------------- helpers

@@ -202,7 +202,7 @@ public:
     Korvo::ButtonWidget* mSkipDialog = nullptr;
     Korvo::ButtonWidget* mMenu = nullptr;
     Korvo::Checkbox* mFreeTiles = nullptr;
-    ButtonHint* mHint = nullptr; // a child widget; the tree owns it
+    ButtonHint* mHint = nullptr; // a child widget the board deletes
     Korvo::Color mTimeColour{255, 255, 255, 255};
 
     AlphaStaticImage mTopFrame;
