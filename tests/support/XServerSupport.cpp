@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -420,6 +421,14 @@ void WritePpm(const std::string& path, const Shot& shot)
     std::string data = "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
     data.append(shot.rgb.begin(), shot.rgb.end());
     WriteFile(path, data);
+}
+
+void KeepShot(const std::string& folder, const std::string& name, const Shot& shot)
+{
+    if (shot.width == 0)
+        return;
+    std::filesystem::create_directories(folder);
+    WritePpm(folder + "/" + name, shot);
 }
 
 } // namespace testsupport

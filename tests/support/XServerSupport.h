@@ -184,6 +184,9 @@ int ChangedPerMille(const Shot& a, const Shot& b, const Box& box, int tolerance 
 
 // The shot as a binary PPM file, to look at when a comparison fails.
 void WritePpm(const std::string& path, const Shot& shot);
+// The shot kept as folder/name in the test's working folder; nothing for an
+// empty shot.
+void KeepShot(const std::string& folder, const std::string& name, const Shot& shot);
 
 // The client pixels of the window with this title; an empty shot (width 0)
 // when they cannot be read or are not width x height.

@@ -7,16 +7,17 @@
 // board_pictures/ of the working folder.
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,60 +68,37 @@ public:
             profiles.SaveCurrentUser();
             savefiles::Finish();
         }
-        std::filesystem::create_directory(mDir / "run");
-        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ChildProgram::Options options;
-        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "KORVO_DEBUG_OUTPUT=1", "KORVO_START_SCREEN=board",
-                               "XDG_DATA_HOME=" + (mDir / "data"), "XDG_CONFIG_HOME=" + (mDir / "config"),
-                               "XDG_RUNTIME_DIR=" + (mDir / "run"), "HOME=" + (mDir / "home")};
-        options.folder = "/";
-        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
-    }
-    ~BoardOnScreen()
-    {
-        if (mGame->Started() && !mGame->Ended()) {
-            mGame->Signal(SIGTERM);
-            mGame->WaitToEnd();
-        }
+        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
+                                                kWidth, kHeight,
+                                                std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1",
+                                                                         "KORVO_START_SCREEN=board"});
     }
 
     bool Ready()
     {
-        if (mServer.Display().empty() || !mGame->Started())
+        if (mServer.Display().empty() || !mGame->Program().Started())
             return false;
-        if (!mGame->WaitToSay("Start-up: developer start screen"))
+        if (!mGame->Program().WaitToSay("Start-up: developer start screen"))
             return false;
         return WaitUntil([&] {
-            mWindow = NewestWindow(mServer.Display(), mDir, "^" + kTitle + "$");
+            mWindow = mGame->Window();
             return !mWindow.empty();
         });
     }
     bool Click(int x, int y) const
     {
-        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + std::to_string(x) + " " +
-                                              std::to_string(y) + " sleep 0.1 click 1");
+        return mGame->Xdotool("mousemove --window " + mWindow + " " + std::to_string(x) + " " +
+                              std::to_string(y) + " sleep 0.1 click 1");
     }
-    Shot Grab() const
-    {
-        ScopedEnv display("DISPLAY", mServer.Display());
-        return GrabWindow(mDir, kTitle, kWidth, kHeight);
-    }
-    void Keep(const std::string& name, const Shot& shot) const
-    {
-        if (shot.width == 0)
-            return;
-        std::filesystem::create_directories("board_pictures");
-        WritePpm("board_pictures/" + name, shot);
-    }
+    Shot Grab() const { return mGame->Grab(); }
+    void Keep(const std::string& name, const Shot& shot) const { KeepShot("board_pictures", name, shot); }
     std::string Output() const { return mGame->Output(); }
-    ChildProgram& Game() { return *mGame; }
+    ChildProgram& Game() { return mGame->Program(); }
 
 private:
     TempDir mDir;
     XServer mServer;
-    std::unique_ptr<ChildProgram> mGame;
+    std::unique_ptr<SandboxWindow> mGame;
     std::string mWindow;
 };
 

@@ -6,18 +6,18 @@
 // grabs are kept in main_menu_pictures/ of the working folder.
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +27,6 @@ const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
 
 // Where "ui/main.txt" has the game place the six buttons (220 x 64, 9
 // apart, centred in a column 440 wide from 572, 226): their centres.
@@ -72,41 +71,23 @@ public:
             profiles.SaveCurrentUser();
             savefiles::Finish();
         }
-        std::filesystem::create_directory(mDir / "run");
-        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ChildProgram::Options options;
-        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "KORVO_DEBUG_OUTPUT=1",
-                               "XDG_DATA_HOME=" + (mDir / "data"), "XDG_CONFIG_HOME=" + (mDir / "config"),
-                               "XDG_RUNTIME_DIR=" + (mDir / "run"), "HOME=" + (mDir / "home")};
-        options.folder = "/";
-        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
-    }
-    ~GameOnScreen()
-    {
-        if (mGame->Started() && !mGame->Ended()) {
-            mGame->Signal(SIGTERM);
-            mGame->WaitToEnd();
-        }
+        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
+                                                kWidth, kHeight,
+                                                std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1"});
     }
 
     bool Ready()
     {
-        if (mServer.Display().empty() || !mGame->Started())
+        if (mServer.Display().empty() || !mGame->Program().Started())
             return false;
-        if (!mGame->WaitToSay("Screen switch: code 13 done"))
+        if (!mGame->Program().WaitToSay("Screen switch: code 13 done"))
             return false;
         return WaitUntil([&] {
-            mWindow = NewestWindow(mServer.Display(), mDir, "^" + kTitle + "$");
+            mWindow = mGame->Window();
             return !mWindow.empty();
         });
     }
-    Shot Grab() const
-    {
-        ScopedEnv display("DISPLAY", mServer.Display());
-        return GrabWindow(mDir, kTitle, kWidth, kHeight);
-    }
+    Shot Grab() const { return mGame->Grab(); }
     // Grabs until two grabs in a row agree inside the box and the last one
     // looks as asked.
     Shot Settled(const Box& box, const std::function<bool(const Shot&)>& looks) const
@@ -123,24 +104,18 @@ public:
     }
     bool Mouse(const std::string& commands) const
     {
-        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + commands);
+        return mGame->Xdotool("mousemove --window " + mWindow + " " + commands);
     }
     bool Click(int x, int y) const { return Mouse(std::to_string(x) + " " + std::to_string(y) + " click 1"); }
     // The pointer out of the way, over the top band.
     bool PointerAway() const { return Mouse("1000 20"); }
-    void Keep(const std::string& name, const Shot& shot) const
-    {
-        if (shot.width == 0)
-            return;
-        std::filesystem::create_directories("main_menu_pictures");
-        WritePpm("main_menu_pictures/" + name, shot);
-    }
-    ChildProgram& Program() { return *mGame; }
+    void Keep(const std::string& name, const Shot& shot) const { KeepShot("main_menu_pictures", name, shot); }
+    ChildProgram& Program() { return mGame->Program(); }
 
 private:
     TempDir mDir;
     XServer mServer;
-    std::unique_ptr<ChildProgram> mGame;
+    std::unique_ptr<SandboxWindow> mGame;
     std::string mWindow;
 };
 

@@ -6,19 +6,20 @@
 // map_list_pictures/ of the working folder.
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,6 @@ const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
 
 size_t Colours(const Shot& shot, const Box& box)
 {
@@ -60,42 +60,25 @@ public:
             profiles.SaveCurrentUser();
             savefiles::Finish();
         }
-        std::filesystem::create_directory(mDir / "run");
-        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ChildProgram::Options options;
-        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "KORVO_DEBUG_OUTPUT=1", "KORVO_START_SCREEN=" + startScreen,
-                               "XDG_DATA_HOME=" + (mDir / "data"), "XDG_CONFIG_HOME=" + (mDir / "config"),
-                               "XDG_RUNTIME_DIR=" + (mDir / "run"), "HOME=" + (mDir / "home")};
-        options.folder = "/";
-        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
-    }
-    ~GameOnScreen()
-    {
-        if (mGame->Started() && !mGame->Ended()) {
-            mGame->Signal(SIGTERM);
-            mGame->WaitToEnd();
-        }
+        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
+                                                kWidth, kHeight,
+                                                std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1",
+                                                                         "KORVO_START_SCREEN=" + startScreen});
     }
 
     bool Ready()
     {
-        if (mServer.Display().empty() || !mGame->Started())
+        if (mServer.Display().empty() || !mGame->Program().Started())
             return false;
         // Shown once the switch's overlay has faded out again.
-        if (!mGame->WaitToSay("Start-up: developer start screen"))
+        if (!mGame->Program().WaitToSay("Start-up: developer start screen"))
             return false;
         return WaitUntil([&] {
-            mWindow = NewestWindow(mServer.Display(), mDir, "^" + kTitle + "$");
+            mWindow = mGame->Window();
             return !mWindow.empty();
         });
     }
-    Shot Grab() const
-    {
-        ScopedEnv display("DISPLAY", mServer.Display());
-        return GrabWindow(mDir, kTitle, kWidth, kHeight);
-    }
+    Shot Grab() const { return mGame->Grab(); }
     // Grabs until the grab looks as asked.
     Shot GrabWhen(const std::function<bool(const Shot&)>& looks) const
     {
@@ -108,23 +91,17 @@ public:
     }
     bool Mouse(const std::string& commands) const
     {
-        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + commands);
+        return mGame->Xdotool("mousemove --window " + mWindow + " " + commands);
     }
     // The grabs stay in map_list_pictures/ of the test's working folder,
     // to look at when a comparison fails.
-    void Keep(const std::string& name, const Shot& shot) const
-    {
-        if (shot.width == 0)
-            return;
-        std::filesystem::create_directories("map_list_pictures");
-        WritePpm("map_list_pictures/" + name, shot);
-    }
+    void Keep(const std::string& name, const Shot& shot) const { KeepShot("map_list_pictures", name, shot); }
     std::string Output() const { return mGame->Output(); }
 
 private:
     TempDir mDir;
     XServer mServer;
-    std::unique_ptr<ChildProgram> mGame;
+    std::unique_ptr<SandboxWindow> mGame;
     std::string mWindow;
 };
 

@@ -2,6 +2,7 @@
 // options take a click on the music slider live and keep it (the settings
 // store has it after the game ends), and a message box waits for its OK or
 // Cancel.
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -12,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,32 +28,25 @@ class PopupGame {
 public:
     explicit PopupGame(const std::string& popup) : mServer(mDir)
     {
-        std::filesystem::create_directory(mDir / "run");
-        std::filesystem::permissions(mDir / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ChildProgram::Options options;
-        options.environment = {"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "KORVO_POPUP=" + popup, "XDG_DATA_HOME=" + (mDir / "data"),
-                               "XDG_CONFIG_HOME=" + (mDir / "config"), "XDG_RUNTIME_DIR=" + (mDir / "run"),
-                               "HOME=" + (mDir / "home")};
-        options.folder = "/";
-        mGame = std::make_unique<ChildProgram>(kProgram, options, mDir / "out.txt");
+        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
+                                                1024, 768,
+                                                std::vector<std::string>{"KORVO_POPUP=" + popup});
     }
 
     // False (with the reason added as a failure) when the pop-up did not
     // come.
     bool WaitInPlace(const std::string& popup)
     {
-        if (mServer.Display().empty() || !mGame->Started()) {
+        if (mServer.Display().empty() || !mGame->Program().Started()) {
             ADD_FAILURE() << kNoXServer << "\n" << mServer.Log();
             return false;
         }
-        if (!mGame->WaitToSay("Popup " + popup + " in place")) {
+        if (!mGame->Program().WaitToSay("Popup " + popup + " in place")) {
             ADD_FAILURE() << "the pop-up did not fly in: " << mGame->Output();
             return false;
         }
         WaitUntil([&] {
-            mWindow = NewestWindow(mServer.Display(), mDir, kTitle);
+            mWindow = mGame->Window();
             return !mWindow.empty();
         });
         if (mWindow.empty())
@@ -62,18 +57,18 @@ public:
     // A left click at a point of the game's 1024 x 768 screen.
     bool Click(int x, int y)
     {
-        return Xdotool(mServer.Display(), "mousemove --window " + mWindow + " " + std::to_string(x) + " " +
-                                              std::to_string(y) + " click 1");
+        return mGame->Xdotool("mousemove --window " + mWindow + " " + std::to_string(x) + " " +
+                              std::to_string(y) + " click 1");
     }
-    bool Keys(const std::string& keys) { return PressKeys(mServer.Display(), mWindow, keys); }
+    bool Keys(const std::string& keys) { return mGame->PressKeys(mWindow, keys); }
 
-    ChildProgram& Game() { return *mGame; }
+    ChildProgram& Game() { return mGame->Program(); }
     const TempDir& Dir() const { return mDir; }
 
 private:
     TempDir mDir;
     XServer mServer;
-    std::unique_ptr<ChildProgram> mGame;
+    std::unique_ptr<SandboxWindow> mGame;
     std::string mWindow;
 };
 

@@ -1,6 +1,7 @@
 // A picture puzzle in the game's window, started by the developer's switch:
 // the 2 x 2 swap puzzle of the first entry is put together by clicks, and
 // the game reports the win and then its end.
+#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -39,15 +40,8 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
         GTEST_SKIP() << "no assembled program folder or no xdotool";
     TempDir dir;
     XServer server(dir);
-    std::filesystem::create_directory(dir / "run");
-    std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    ChildProgram::Options options;
-    options.environment = {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                           "KORVO_MINIGAME=0", "XDG_DATA_HOME=" + (dir / "data"),
-                           "XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
-                           "HOME=" + (dir / "home")};
-    options.folder = "/";
-    ChildProgram game(kProgram, options, dir / "out.txt");
+    SandboxWindow sandbox(dir, server.Display(), kProgram, {}, kTitle, 1024, 768, {"KORVO_MINIGAME=0"});
+    ChildProgram& game = sandbox.Program();
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitToSay("MiniGame 0 started")) << game.Output();
@@ -72,7 +66,7 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
 
     std::string window;
     WaitUntil([&] {
-        window = NewestWindow(server.Display(), dir, kTitle);
+        window = sandbox.Window();
         return !window.empty();
     });
     ASSERT_FALSE(window.empty()) << "no window";
@@ -84,8 +78,8 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
         side = -side;
         const int x = ox + (cell % cols) * pw + pw / 2 + side * pw / 4;
         const int y = oy + (cell / cols) * ph + ph / 3;
-        return Xdotool(server.Display(), "mousemove --window " + window + " " + std::to_string(x) + " " +
-                                             std::to_string(y) + " click 1");
+        return sandbox.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
+                               std::to_string(y) + " click 1");
     };
     // Each id in turn to its cell by neighbour swaps, along the row, then up.
     for (int t = 0; t < 4; ++t) {
@@ -104,7 +98,7 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
     const std::string said = game.Output();
     EXPECT_LT(said.find("MiniGame 0 won"), said.find("MiniGame 0 finished"));
 
-    ASSERT_TRUE(PressKeys(server.Display(), window, "alt+F4"));
+    ASSERT_TRUE(sandbox.PressKeys(window, "alt+F4"));
     ASSERT_TRUE(game.WaitToEnd()) << game.Output();
     EXPECT_EQ(game.ExitCode(), 0) << game.Output();
 }

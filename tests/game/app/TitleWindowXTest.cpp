@@ -38,7 +38,6 @@ constexpr int kHeight = 768;
 // next one only by this much in a channel.
 constexpr int kChannelTolerance = 8;
 
-
 // Where the title's UI file puts the button and the bar, and the bar
 // picture's size.
 struct TitleLayout {
