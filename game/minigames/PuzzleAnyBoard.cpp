@@ -67,17 +67,8 @@ void PuzzleAnyBoard::UpdateF(float step)
     }
 }
 
-void PuzzleAnyBoard::Draw(Graphics* g)
+void PuzzleAnyBoard::DrawPieces(Graphics* g) const
 {
-    g->PushState();
-    g->SetColorizeImages(true);
-    g->SetDrawMode(DRAWMODE_NORMAL);
-    g->SetColor(Color(255, 255, 255, static_cast<int>(alpha)));
-    for (int i = 0; i < Count(); ++i) {
-        const PuzzlePiece& piece = pieces[static_cast<size_t>(i)];
-        if (piece.visible && !piece.Turning() && (i % cols == cols - 1 || i / cols == rows - 1))
-            DrawShadow(g, piece, 10);
-    }
     // Moving pieces pass over the resting ones, turning ones over both.
     for (const PuzzlePiece& piece : pieces)
         if (piece.visible && !piece.Turning() && !piece.Moving())
@@ -88,12 +79,4 @@ void PuzzleAnyBoard::Draw(Graphics* g)
     for (const PuzzlePiece& piece : pieces)
         if (piece.visible && piece.Turning())
             DrawPiece(g, piece);
-    if (state == kIdle) {
-        g->SetDrawMode(DRAWMODE_ADDITIVE);
-        if (hoverCol >= 0 && !(hoverCol == selectedCol && hoverRow == selectedRow))
-            DrawHighlight(g, hoverCol, hoverRow, Color(127, 127, 127, 127));
-        if (HasSelection())
-            DrawHighlight(g, selectedCol, selectedRow, selectionColor);
-    }
-    g->PopState();
 }

@@ -333,6 +333,16 @@ void PuzzleBoardBase::DrawHighlight(Graphics* g, int col, int row, const Color& 
     g->PolyFill(corners, 4, true);
 }
 
+void PuzzleBoardBase::DrawPieces(Graphics* g) const
+{
+    for (const PuzzlePiece& piece : pieces)
+        if (piece.visible && !piece.Turning())
+            DrawPiece(g, piece);
+    for (const PuzzlePiece& piece : pieces)
+        if (piece.visible && piece.Turning())
+            DrawPiece(g, piece);
+}
+
 void PuzzleBoardBase::Draw(Graphics* g)
 {
     g->PushState();
@@ -344,12 +354,7 @@ void PuzzleBoardBase::Draw(Graphics* g)
         if (piece.visible && !piece.Turning() && (i % cols == cols - 1 || i / cols == rows - 1))
             DrawShadow(g, piece, 10);
     }
-    for (const PuzzlePiece& piece : pieces)
-        if (piece.visible && !piece.Turning())
-            DrawPiece(g, piece);
-    for (const PuzzlePiece& piece : pieces)
-        if (piece.visible && piece.Turning())
-            DrawPiece(g, piece);
+    DrawPieces(g);
     if (state == kIdle) {
         g->SetDrawMode(DRAWMODE_ADDITIVE);
         if (hoverCol >= 0 && !(hoverCol == selectedCol && hoverRow == selectedRow))

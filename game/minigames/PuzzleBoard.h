@@ -133,6 +133,9 @@ protected:
     void StartMove(int col, int row);
     // The turning step: true when a turn finished with the picture whole.
     void TurnStep();
+    // The pieces in their drawing order: resting ones, then turning ones
+    // over them.
+    virtual void DrawPieces(Korvo::Graphics* g) const;
     void DrawPiece(Korvo::Graphics* g, const PuzzlePiece& piece) const;
     void DrawShadow(Korvo::Graphics* g, const PuzzlePiece& piece, int offset) const;
     void DrawHighlight(Korvo::Graphics* g, int col, int row, const Korvo::Color& color);
@@ -180,5 +183,7 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void Drag(int x, int y) override;
     void UpdateF(float step) override;
-    void Draw(Korvo::Graphics* g) override;
+
+protected:
+    void DrawPieces(Korvo::Graphics* g) const override;
 };
