@@ -5,28 +5,19 @@
 // on its debug output, each pair's score reaching the output and the
 // counter of free pairs on the bottom frame. The grabs are kept in
 // board_pictures/ of the working folder.
-#include "game/profile/ProfileManager.h"
-#include "game/profile/SaveFiles.h"
-#include "tests/support/SandboxWindow.h"
+#include "tests/game/app/GameOnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace testsupport;
 
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
-const std::string kTitle = "Tessaline Mahjong - 1.0";
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 
 // The last "Board: score" line of the output: the score, the free pairs and
 // the centres of the first free pair.
@@ -55,54 +46,17 @@ BoardLine LastBoardLine(const std::string& out)
     return line;
 }
 
-class BoardOnScreen {
+// The board opened on the level of a player at the start of the adventure.
+class BoardOnScreen : public gamewindow::GameOnScreen {
 public:
-    BoardOnScreen() : mServer(mDir)
-    {
-        const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
-        std::filesystem::create_directories(saves);
-        {
-            ProfileManager profiles;
-            profiles.Load(saves + "users.dat");
-            profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));
-            profiles.SaveCurrentUser();
-            savefiles::Finish();
-        }
-        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
-                                                kWidth, kHeight,
-                                                std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1",
-                                                                         "KORVO_START_SCREEN=board"});
-    }
-
-    bool Ready()
-    {
-        if (mServer.Display().empty() || !mGame->Program().Started())
-            return false;
-        if (!mGame->Program().WaitToSay("Start-up: developer start screen"))
-            return false;
-        return WaitUntil([&] {
-            mWindow = mGame->Window();
-            return !mWindow.empty();
-        });
-    }
-    bool Click(int x, int y) const
-    {
-        return mGame->Xdotool("mousemove --window " + mWindow + " " + std::to_string(x) + " " +
-                              std::to_string(y) + " sleep 0.1 click 1");
-    }
-    Shot Grab() const { return mGame->Grab(); }
-    void Keep(const std::string& name, const Shot& shot) const { KeepShot("board_pictures", name, shot); }
-    std::string Output() const { return mGame->Output(); }
-    ChildProgram& Game() { return mGame->Program(); }
-
-private:
-    TempDir mDir;
-    XServer mServer;
-    std::unique_ptr<SandboxWindow> mGame;
-    std::string mWindow;
+    BoardOnScreen() : gamewindow::GameOnScreen([](UserProfile&) {}, {"KORVO_START_SCREEN=board"}, "board_pictures") {}
+    bool Ready() { return gamewindow::GameOnScreen::Ready("Start-up: developer start screen"); }
+    bool Click(int x, int y) const { return Mouse(std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1"); }
+    testsupport::ChildProgram& Game() { return Program(); }
 };
 
-bool CanRun() { return std::filesystem::exists(kProgram) && ToolInstalled("xdotool"); }
+using gamewindow::CanRun;
+using gamewindow::kHeight;
 
 TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
 {

@@ -4,29 +4,20 @@
 // to the menu, Simple starts a new simple game in the level list, Back
 // returns again, and Exit with its question confirmed ends the game. The
 // grabs are kept in main_menu_pictures/ of the working folder.
-#include "game/profile/ProfileManager.h"
-#include "game/profile/SaveFiles.h"
-#include "tests/support/SandboxWindow.h"
+#include "tests/game/app/GameOnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace testsupport;
 
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
-const std::string kTitle = "Tessaline Mahjong - 1.0";
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 
 // Where "ui/main.txt" has the game place the six buttons (220 x 64, 9
 // apart, centred in a column 440 wide from 572, 226): their centres.
@@ -55,39 +46,20 @@ int ColumnChanged(const Shot& a, const Shot& b)
 // A band across the middle of the screen, which every screen fills its own way.
 constexpr Box kMiddle{0, 300, 1024, 160};
 
-class GameOnScreen {
+// The game for a player whose adventure is under way, from the title on.
+class GameOnScreen : public gamewindow::GameOnScreen {
 public:
-    GameOnScreen() : mServer(mDir)
+    GameOnScreen()
+        : gamewindow::GameOnScreen(
+              [](UserProfile& ann) {
+                  ann.progress[UserProfile::kAdventure].levelPosition = 1;
+                  ann.progress[UserProfile::kAdventure].gameStarted = true;
+              },
+              {}, "main_menu_pictures")
     {
-        const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
-        std::filesystem::create_directories(saves);
-        {
-            ProfileManager profiles;
-            profiles.Load(saves + "users.dat");
-            profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));
-            UserProfile& ann = *profiles.GetCurrentUser();
-            ann.progress[UserProfile::kAdventure].levelPosition = 1;
-            ann.progress[UserProfile::kAdventure].gameStarted = true;
-            profiles.SaveCurrentUser();
-            savefiles::Finish();
-        }
-        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
-                                                kWidth, kHeight,
-                                                std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1"});
     }
-
-    bool Ready()
-    {
-        if (mServer.Display().empty() || !mGame->Program().Started())
-            return false;
-        if (!mGame->Program().WaitToSay("Screen switch: code 13 done"))
-            return false;
-        return WaitUntil([&] {
-            mWindow = mGame->Window();
-            return !mWindow.empty();
-        });
-    }
-    Shot Grab() const { return mGame->Grab(); }
+    // The title has handed over to the menu.
+    bool Ready() { return gamewindow::GameOnScreen::Ready("Screen switch: code 13 done"); }
     // Grabs until two grabs in a row agree inside the box and the last one
     // looks as asked.
     Shot Settled(const Box& box, const std::function<bool(const Shot&)>& looks) const
@@ -102,24 +74,12 @@ public:
         });
         return shot;
     }
-    bool Mouse(const std::string& commands) const
-    {
-        return mGame->Xdotool("mousemove --window " + mWindow + " " + commands);
-    }
     bool Click(int x, int y) const { return Mouse(std::to_string(x) + " " + std::to_string(y) + " click 1"); }
     // The pointer out of the way, over the top band.
     bool PointerAway() const { return Mouse("1000 20"); }
-    void Keep(const std::string& name, const Shot& shot) const { KeepShot("main_menu_pictures", name, shot); }
-    ChildProgram& Program() { return mGame->Program(); }
-
-private:
-    TempDir mDir;
-    XServer mServer;
-    std::unique_ptr<SandboxWindow> mGame;
-    std::string mWindow;
 };
 
-bool CanRun() { return std::filesystem::exists(kProgram) && ToolInstalled("xdotool"); }
+using gamewindow::CanRun;
 
 TEST(MainMenuWindowX, WalksFromTheMenuToTheMapAndTheListAndBackThenExits)
 {

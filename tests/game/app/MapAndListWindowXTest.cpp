@@ -4,31 +4,22 @@
 // map scrolls while its arrow is held and by a drag, and the list shows its
 // layout previews and turns its pages. The grabs are kept in
 // map_list_pictures/ of the working folder.
-#include "game/profile/ProfileManager.h"
-#include "game/profile/SaveFiles.h"
-#include "tests/support/SandboxWindow.h"
+#include "tests/game/app/GameOnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <functional>
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace testsupport;
 
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
-const std::string kTitle = "Tessaline Mahjong - 1.0";
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+using gamewindow::CanRun;
+using gamewindow::kWidth;
 
 size_t Colours(const Shot& shot, const Box& box)
 {
@@ -39,76 +30,25 @@ size_t Colours(const Shot& shot, const Box& box)
     return seen.size();
 }
 
-// The game run over a private home, with a player whose adventure stands on
-// the first stage and who has unlocked the first eight levels of the simple
-// list.
-class GameOnScreen {
+// The game with a player whose adventure stands on the first stage and who
+// has unlocked the first eight levels of the simple list, opened on a screen.
+class GameOnScreen : public gamewindow::GameOnScreen {
 public:
-    explicit GameOnScreen(const std::string& startScreen) : mServer(mDir)
+    explicit GameOnScreen(const std::string& startScreen)
+        : gamewindow::GameOnScreen(
+              [](UserProfile& ann) {
+                  ann.progress[UserProfile::kAdventure].levelPosition = 1;
+                  ann.progress[UserProfile::kAdventure].gameStarted = true;
+                  for (int level = 0; level < 8; ++level)
+                      ann.progress[UserProfile::kSimple].levelRecords.push_back(
+                          LevelRecord{level, 4000 + 100 * level, 1000 * level, false});
+              },
+              {"KORVO_START_SCREEN=" + startScreen}, "map_list_pictures")
     {
-        const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
-        std::filesystem::create_directories(saves);
-        {
-            ProfileManager profiles;
-            profiles.Load(saves + "users.dat");
-            profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));
-            UserProfile& ann = *profiles.GetCurrentUser();
-            ann.progress[UserProfile::kAdventure].levelPosition = 1;
-            ann.progress[UserProfile::kAdventure].gameStarted = true;
-            for (int level = 0; level < 8; ++level)
-                ann.progress[UserProfile::kSimple].levelRecords.push_back(LevelRecord{level, 4000 + 100 * level, 1000 * level, false});
-            profiles.SaveCurrentUser();
-            savefiles::Finish();
-        }
-        mGame = std::make_unique<SandboxWindow>(mDir, mServer.Display(), kProgram, std::vector<std::string>{}, kTitle,
-                                                kWidth, kHeight,
-                                                std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1",
-                                                                         "KORVO_START_SCREEN=" + startScreen});
     }
-
-    bool Ready()
-    {
-        if (mServer.Display().empty() || !mGame->Program().Started())
-            return false;
-        // Shown once the switch's overlay has faded out again.
-        if (!mGame->Program().WaitToSay("Start-up: developer start screen"))
-            return false;
-        return WaitUntil([&] {
-            mWindow = mGame->Window();
-            return !mWindow.empty();
-        });
-    }
-    Shot Grab() const { return mGame->Grab(); }
-    // Grabs until the grab looks as asked.
-    Shot GrabWhen(const std::function<bool(const Shot&)>& looks) const
-    {
-        Shot shot;
-        WaitUntil([&] {
-            shot = Grab();
-            return shot.width != 0 && looks(shot);
-        });
-        return shot;
-    }
-    bool Mouse(const std::string& commands) const
-    {
-        return mGame->Xdotool("mousemove --window " + mWindow + " " + commands);
-    }
-    // The grabs stay in map_list_pictures/ of the test's working folder,
-    // to look at when a comparison fails.
-    void Keep(const std::string& name, const Shot& shot) const { KeepShot("map_list_pictures", name, shot); }
-    std::string Output() const { return mGame->Output(); }
-
-private:
-    TempDir mDir;
-    XServer mServer;
-    std::unique_ptr<SandboxWindow> mGame;
-    std::string mWindow;
+    // Shown once the switch's overlay has faded out again.
+    bool Ready() { return gamewindow::GameOnScreen::Ready("Start-up: developer start screen"); }
 };
-
-bool CanRun()
-{
-    return std::filesystem::exists(kProgram) && ToolInstalled("xdotool");
-}
 
 // A band of the map's landscape across the road and the hills, inside the
 // frame: what scrolls.

@@ -1,0 +1,92 @@
+#pragma once
+// The game in its own window on a private X server, over fresh home folders
+// that hold one player, Ann, shaped by the test before the game starts. The
+// developer's switches (KORVO_START_SCREEN=map, ...) reach the program with
+// the debug output on; the grabs a test keeps go to a folder of the working
+// folder, to look at when a comparison fails.
+#include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
+#include "tests/support/SandboxWindow.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServerSupport.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gamewindow {
+
+using testsupport::Shot;
+
+inline const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+inline const std::string kTitle = "Tessaline Mahjong - 1.0";
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+inline bool CanRun() { return std::filesystem::exists(kProgram) && testsupport::ToolInstalled("xdotool"); }
+
+class GameOnScreen {
+public:
+    GameOnScreen(const std::function<void(UserProfile&)>& shapePlayer, const std::vector<std::string>& switches,
+                 std::string keepFolder)
+        : mServer(mDir), mKeepFolder(std::move(keepFolder))
+    {
+        const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
+        std::filesystem::create_directories(saves);
+        {
+            ProfileManager profiles;
+            profiles.Load(saves + "users.dat");
+            profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));
+            shapePlayer(*profiles.GetCurrentUser());
+            profiles.SaveCurrentUser();
+            savefiles::Finish();
+        }
+        std::vector<std::string> environment = {"KORVO_DEBUG_OUTPUT=1"};
+        environment.insert(environment.end(), switches.begin(), switches.end());
+        mGame = std::make_unique<testsupport::SandboxWindow>(mDir, mServer.Display(), kProgram,
+                                                             std::vector<std::string>{}, kTitle, kWidth, kHeight,
+                                                             environment);
+    }
+
+    // The program started, said the text and has its window.
+    bool Ready(const std::string& said)
+    {
+        if (mServer.Display().empty() || !mGame->Program().Started() || !mGame->Program().WaitToSay(said))
+            return false;
+        return testsupport::WaitUntil([&] {
+            mWindow = mGame->Window();
+            return !mWindow.empty();
+        });
+    }
+    Shot Grab() const { return mGame->Grab(); }
+    // Grabs until the grab looks as asked.
+    Shot GrabWhen(const std::function<bool(const Shot&)>& looks) const
+    {
+        Shot shot;
+        testsupport::WaitUntil([&] {
+            shot = Grab();
+            return shot.width != 0 && looks(shot);
+        });
+        return shot;
+    }
+    // xdotool's commands after a move to the window (coordinates first).
+    bool Mouse(const std::string& commands) const
+    {
+        return mGame->Xdotool("mousemove --window " + mWindow + " " + commands);
+    }
+    void Keep(const std::string& name, const Shot& shot) const { testsupport::KeepShot(mKeepFolder, name, shot); }
+    std::string Output() const { return mGame->Output(); }
+    testsupport::ChildProgram& Program() { return mGame->Program(); }
+
+private:
+    testsupport::TempDir mDir;
+    testsupport::XServer mServer;
+    std::string mKeepFolder;
+    std::unique_ptr<testsupport::SandboxWindow> mGame;
+    std::string mWindow;
+};
+
+} // namespace gamewindow
