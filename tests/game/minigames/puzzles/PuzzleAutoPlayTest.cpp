@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
 using namespace puzzletest;
 
 namespace {
@@ -26,67 +31,58 @@ TEST(PuzzleAutoPlay, TheShippedListHoldsEightUsableEntries)
     EXPECT_TRUE(list.Problems().empty());
 }
 
-TEST(PuzzleAutoPlay, EverySwapPuzzleIsSolvedByItsOwnClicks)
+// Deals the entries on a board of the kind with five seeds each, solves each
+// deal through the board's own moves, and checks it solved once.
+template <class Board>
+void SolveEveryDeal(const std::vector<int>& entries, const std::function<void(Board&, const PuzzleInfo&)>& solve)
 {
     const PuzzleInfoList list = Shipped();
-    for (int e = 0; e < list.Count(); ++e) {
+    for (int e : entries) {
         const PuzzleInfo& info = *list.GetAt(e);
         for (uint32_t seed = 1; seed <= 5; ++seed) {
             SCOPED_TRACE(info.name + " seed " + std::to_string(seed));
             platform::CSRand(seed);
             Heard heard;
-            PuzzleBoard board;
+            Board board;
             board.listener = &heard;
             board.Build(nullptr, info.rows, info.cols, info.rotate, true);
-            if (info.rotate)
-                TurnUpright(board, 1);
-            else
-                SolveBySwaps(board);
+            solve(board, info);
             EXPECT_EQ(board.state, PuzzleBoardBase::kSolved);
             EXPECT_EQ(heard.Count("completed"), 1);
         }
     }
 }
 
+std::vector<int> EveryEntry()
+{
+    std::vector<int> entries(static_cast<size_t>(Shipped().Count()));
+    std::iota(entries.begin(), entries.end(), 0);
+    return entries;
+}
+
+TEST(PuzzleAutoPlay, EverySwapPuzzleIsSolvedByItsOwnClicks)
+{
+    SolveEveryDeal<PuzzleBoard>(EveryEntry(), [](PuzzleBoard& board, const PuzzleInfo& info) {
+        if (info.rotate)
+            TurnUpright(board, 1);
+        else
+            SolveBySwaps(board);
+    });
+}
+
 TEST(PuzzleAutoPlay, EveryFreeSwapPuzzleIsSolvedByItsOwnClicks)
 {
-    const PuzzleInfoList list = Shipped();
-    for (int e = 0; e < list.Count(); ++e) {
-        const PuzzleInfo& info = *list.GetAt(e);
-        for (uint32_t seed = 1; seed <= 5; ++seed) {
-            SCOPED_TRACE(info.name + " seed " + std::to_string(seed));
-            platform::CSRand(seed);
-            Heard heard;
-            PuzzleAnyBoard board;
-            board.listener = &heard;
-            board.Build(nullptr, info.rows, info.cols, info.rotate, true);
-            SolveByFreeSwaps(board);
-            if (info.rotate && board.state != PuzzleBoardBase::kSolved)
-                TurnUpright(board, -1);
-            EXPECT_EQ(board.state, PuzzleBoardBase::kSolved);
-            EXPECT_EQ(heard.Count("completed"), 1);
-        }
-    }
+    SolveEveryDeal<PuzzleAnyBoard>(EveryEntry(), [](PuzzleAnyBoard& board, const PuzzleInfo& info) {
+        SolveByFreeSwaps(board);
+        if (info.rotate && board.state != PuzzleBoardBase::kSolved)
+            TurnUpright(board, -1);
+    });
 }
 
 TEST(PuzzleAutoPlay, EverySlidingPuzzleIsSolvedByItsOwnClicks)
 {
     // The sliding puzzle shows entries 1 and 2.
-    const PuzzleInfoList list = Shipped();
-    for (int e : {1, 2}) {
-        const PuzzleInfo& info = *list.GetAt(e);
-        for (uint32_t seed = 1; seed <= 5; ++seed) {
-            SCOPED_TRACE(info.name + " seed " + std::to_string(seed));
-            platform::CSRand(seed);
-            Heard heard;
-            P15Board board;
-            board.listener = &heard;
-            board.Build(nullptr, info.rows, info.cols, info.rotate, true);
-            SolveBySlides(board);
-            EXPECT_EQ(board.state, PuzzleBoardBase::kSolved);
-            EXPECT_EQ(heard.Count("completed"), 1);
-        }
-    }
+    SolveEveryDeal<P15Board>({1, 2}, [](P15Board& board, const PuzzleInfo&) { SolveBySlides(board); });
 }
 
 } // namespace
