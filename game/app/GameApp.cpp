@@ -68,6 +68,16 @@ int gMusicNudgeVolume = 0;
 
 namespace {
 
+// Takes a screen out of the widget tree, if it is in it, and deletes it.
+template <class Screen>
+void DeleteScreen(Screen*& screen)
+{
+    if (screen != nullptr && screen->mParent != nullptr)
+        screen->mParent->RemoveWidget(screen);
+    delete screen;
+    screen = nullptr;
+}
+
 // Widgets below a modal dialog are neither clicked nor updated.
 void StopUpdatesBelowModal(WidgetManager* manager)
 {
@@ -174,37 +184,15 @@ GameApp::~GameApp()
         mLoadingThread.join();
 
     mScreenSwitch.reset();
-    if (mHighScoresScreen != nullptr && mHighScoresScreen->mParent != nullptr)
-        mHighScoresScreen->mParent->RemoveWidget(mHighScoresScreen);
-    delete mHighScoresScreen;
-    mHighScoresScreen = nullptr;
-    if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
-        mLogosScreen->mParent->RemoveWidget(mLogosScreen);
-    delete mLogosScreen;
-    mLogosScreen = nullptr;
-    if (mTitleScreen != nullptr && mTitleScreen->mParent != nullptr)
-        mTitleScreen->mParent->RemoveWidget(mTitleScreen);
-    delete mTitleScreen;
-    mTitleScreen = nullptr;
+    DeleteScreen(mHighScoresScreen);
+    DeleteScreen(mLogosScreen);
+    DeleteScreen(mTitleScreen);
     DeleteStoryScreens();
-    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mMapScreen), static_cast<BaseDialogWidget*>(mSimpleScreen)})
-        if (screen != nullptr && screen->mParent != nullptr)
-            screen->mParent->RemoveWidget(screen);
-    delete mMapScreen;
-    mMapScreen = nullptr;
-    delete mSimpleScreen;
-    mSimpleScreen = nullptr;
-    if (mBoardScreen != nullptr && mBoardScreen->mParent != nullptr)
-        mBoardScreen->mParent->RemoveWidget(mBoardScreen);
-    delete mBoardScreen;
-    mBoardScreen = nullptr;
-    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mMainScreen), static_cast<BaseDialogWidget*>(mClothesScreen)})
-        if (screen != nullptr && screen->mParent != nullptr)
-            screen->mParent->RemoveWidget(screen);
-    delete mMainScreen;
-    mMainScreen = nullptr;
-    delete mClothesScreen;
-    mClothesScreen = nullptr;
+    DeleteScreen(mMapScreen);
+    DeleteScreen(mSimpleScreen);
+    DeleteScreen(mBoardScreen);
+    DeleteScreen(mMainScreen);
+    DeleteScreen(mClothesScreen);
 
     // The rooms' pictures are display images too.
     gRoomList.Clear();
@@ -522,16 +510,9 @@ void GameApp::CreateScreens()
 
 void GameApp::DeleteStoryScreens()
 {
-    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mComixScreen),
-                                     static_cast<BaseDialogWidget*>(mGameOverScreen),
-                                     static_cast<BaseDialogWidget*>(mHistoryScreen)}) {
-        if (screen != nullptr && screen->mParent != nullptr)
-            screen->mParent->RemoveWidget(screen);
-        delete screen;
-    }
-    mComixScreen = nullptr;
-    mGameOverScreen = nullptr;
-    mHistoryScreen = nullptr;
+    DeleteScreen(mComixScreen);
+    DeleteScreen(mGameOverScreen);
+    DeleteScreen(mHistoryScreen);
 }
 
 void GameApp::ResolveClothesImages()
