@@ -520,6 +520,12 @@ void GameApp::CreateScreens()
     }
 }
 
+void GameApp::TellFinalScoreEntered(bool entered)
+{
+    if (mHighScoresScreen != nullptr)
+        mHighScoresScreen->mParams[0] = entered ? 1 : 0;
+}
+
 void GameApp::DeleteStoryScreens()
 {
     for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mComixScreen),
