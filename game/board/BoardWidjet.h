@@ -337,6 +337,8 @@ private:
     void FadeShadowOut();
     void DarkenBehindDialog(int alpha);
     void AddDialog(Korvo::Dialog* dialog, bool focus);
+    // At the start of play: the help page of the level's kind, once.
+    void OfferHelpPage();
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);

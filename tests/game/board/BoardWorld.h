@@ -32,6 +32,7 @@ struct BoardLevel : screenstest::ScreensWorld {
         LoadList(gStagesAdventure, "stages/list.txt", {"stages/s1.txt"});
         ProfileManager::Instance().Load(env.mDir / "users.dat");
         Player();
+        MarkHelpSeen();
         if (gLayoutUsual.GetGraphicsInitCount() == 0)
             gLayoutUsual.InitGraphics();
         gLayoutUsual.SetRandSeed(7);
@@ -41,6 +42,14 @@ struct BoardLevel : screenstest::ScreensWorld {
         savefiles::Finish();
         gLayoutUsual.mListener = nullptr;
         gLayoutUsual.SetRandSource(nullptr);
+    }
+
+    // The help pages the board offers once at the start of play are seen,
+    // so that play starts unpaused.
+    static void MarkHelpSeen()
+    {
+        for (int page = 15; page <= 18; ++page)
+            ProfileManager::Instance().MarkTipSeen(page);
     }
 
     // A board with its sounds recorded.
