@@ -18,7 +18,6 @@
 #include "game/effects/SceneEffects.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/dialogs/HelpWidget.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "graphics/MemoryImage.h"
@@ -397,41 +396,8 @@ void BoardWidjet_t::OnAllShown()
     mGameTypePicture.alpha = 0.0f;
     mGameTypePicture.target = 255.0f;
     mGameTypePicture.step = 5.1f;
-    OfferHelpPage();
     SaveProfile();
     TellFirstPair();
-}
-
-void BoardWidjet_t::OfferHelpPage()
-{
-    // Once per player, in the adventure: the help page of the level's game
-    // type, or of the special tiles when the layout holds any.
-    if (!InAdventure() || gKorvoAppBase == nullptr)
-        return;
-    Layout_t* layout = CurrentLayout();
-    bool special = false;
-    for (int i = 0; i < layout->GetItemCount() && !special; ++i) {
-        const int kind = layout->Item(i)->First().kind;
-        special = kind != 0 && kind != 6;
-    }
-    const int page = special ? 18 : 15 + mGameType;
-    ProfileManager& profiles = ProfileManager::Instance();
-    if (profiles.GetProgress() == nullptr || profiles.IsTipSeen(page))
-        return;
-    profiles.MarkTipSeen(page);
-    auto* help = new HelpWidget_t(true);
-    help->SetSinglePageMode(true);
-    help->SkipPages(page - 15);
-    int width = 600;
-    int height = 500;
-    if (MemoryImage* back = GetImageById(IMAGE_HELP_BACK)) {
-        width = back->GetWidth();
-        height = back->GetHeight();
-    }
-    help->Resize((1024 - width) / 2, (768 - height) / 2, width, height);
-    help->mDialogListener = this;
-    ++mPauseCount;
-    AddDialog(help, true);
 }
 
 void BoardWidjet_t::OnBoardChanged() { TellFirstPair(); }

@@ -204,6 +204,13 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
     --mPauseCount;
 }
 
+bool BoardWidjet_t::IsShownOnScreen() const { return mParent != nullptr && mVisible; }
+
+bool BoardWidjet_t::IsLevelCompleteShowing() const
+{
+    return gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kLevelCompleteDialog) != nullptr;
+}
+
 // ----------------------------------------------------------------------- keys
 
 void BoardWidjet_t::KeyUp(int key)

@@ -128,10 +128,14 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
         manager->mOwning = true;
     mTileEffects.mListener = this;
     mJewels.listener = this;
+    // The application pauses the board when the window loses the focus.
+    SetFocusPausableBoard(this);
 }
 
 BoardWidjet_t::~BoardWidjet_t()
 {
+    if (GetFocusPausableBoard() == this)
+        SetFocusPausableBoard(nullptr);
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects}) {
         manager->DetachListeners();
         manager->Clear();

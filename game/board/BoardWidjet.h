@@ -27,6 +27,7 @@
 #include "game/effects/SwapListener.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
+#include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/LevelEndPacing.h"
 #include "game/ui/dialogs/TallyReveal.h"
 #include "game/ui/dialogs/StuffValueBar.h"
@@ -63,7 +64,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public ObjectsManagerListener,
                       public EffectGoListener,
                       public JewelInGameListener,
-                      public StuffValueListener {
+                      public StuffValueListener,
+                      public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
     static constexpr const char* kUIFile = "ui/board.txt";
@@ -190,8 +192,13 @@ public:
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
     // The pause box (dialog 103) over a faded board, or its end; a second
-    // request while anything holds the board paused does nothing.
-    void ShowPauseDialog(bool show);
+    // request while anything holds the board paused does nothing. The
+    // application asks for it (show) when the window loses the focus.
+    void ShowPauseDialog(bool show) override;
+    // --- FocusPausableBoard ---------------------------------------------------------
+    bool IsShownOnScreen() const override;
+    int GetBoardState() const override { return mState; }
+    bool IsLevelCompleteShowing() const override;
     // The in-game menu (dialog 55) over a faded board.
     void OpenMenu();
     // The developer's keys (after key 192): levels, stages, the end of a
@@ -337,8 +344,6 @@ private:
     void FadeShadowOut();
     void DarkenBehindDialog(int alpha);
     void AddDialog(Korvo::Dialog* dialog, bool focus);
-    // At the start of play: the help page of the level's kind, once.
-    void OfferHelpPage();
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);

@@ -108,6 +108,18 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
     EXPECT_EQ(board->mClock, clock - 1);
 }
 
+TEST_F(BoardControls, TheBoardIsWhatTheApplicationPausesOnAFocusLoss)
+{
+    {
+        auto board = PlayingBoard();
+        EXPECT_EQ(GetFocusPausableBoard(), board.get());
+        EXPECT_EQ(GetFocusPausableBoard()->GetBoardState(), B::kPlay);
+        GetFocusPausableBoard()->ShowPauseDialog(true);
+        EXPECT_EQ(board->mPauseCount, 1);
+    }
+    EXPECT_EQ(GetFocusPausableBoard(), nullptr);
+}
+
 TEST_F(BoardControls, ThePauseBoxsAnswerEndsThePause)
 {
     auto board = PlayingBoard();

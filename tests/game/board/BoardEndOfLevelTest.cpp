@@ -390,26 +390,6 @@ TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
     }
 }
 
-TEST_F(BoardEnd, TheHelpPageOfTheGameTypeIsOfferedOnceAtTheStartOfPlay)
-{
-    auto board = MakeBoard();
-    board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
-    Player().tipSeen[15] = false; // the usual game's page
-    board->DialogButtonDepress(B::kLevelNameDialog, 0);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
-    EXPECT_NE(app.GetDialog(B::kHelpDialog), nullptr);
-    EXPECT_EQ(board->mPauseCount, 1);
-    EXPECT_TRUE(Player().tipSeen[15]);
-    board->DialogButtonDepress(B::kHelpDialog, 2);
-    EXPECT_EQ(board->mPauseCount, 0);
-    // Not again.
-    board->DialogButtonDepress(B::kLoseDialog, B::kLoseReplay);
-    ToPlay(*board);
-    EXPECT_EQ(app.GetDialog(B::kHelpDialog), nullptr);
-    EXPECT_EQ(board->mPauseCount, 0);
-}
-
 TEST_F(BoardEnd, TheMenusReplayStartsTheLevelAgain)
 {
     auto board = PlayingBoard();
