@@ -508,6 +508,12 @@ void GameApp::CreateScreens()
     }
 }
 
+void GameApp::TellFinalScoreEntered(bool entered)
+{
+    if (mHighScoresScreen != nullptr)
+        mHighScoresScreen->mParams[0] = entered ? 1 : 0;
+}
+
 void GameApp::DeleteStoryScreens()
 {
     DeleteScreen(mComixScreen);

@@ -62,6 +62,11 @@ public:
     // for the answer: true for OK. It runs the application's loop meanwhile,
     // so the caller checks that it still exists before it goes on (a
     // LifeMark); without an application every question is answered "no".
+    // The board tells whether the final score of a finished game entered the
+    // score table: the high-score screen's entry parameter, which the
+    // game-over pages read to choose their way out.
+    virtual void TellFinalScoreEntered(bool entered) { (void)entered; }
+
     static constexpr int kUserNameDialogId = 101;
     virtual void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) = 0;
     virtual bool ShowMessageBox(int kind)

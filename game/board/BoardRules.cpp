@@ -1,6 +1,10 @@
 #include "game/board/BoardRules.h"
 
 #include "game/base/Bonuses.h"
+#include "game/profile/ProgressRecord.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <string>
 
@@ -61,6 +65,59 @@ int NextSong(int counter, int songCount)
         return -1;
     const int next = (counter + 1) % songCount;
     return next < 0 ? 0 : next;
+}
+
+int TimeBonus(bool adventure, int clock, int levelMinutes, int perMinute)
+{
+    if (adventure) {
+        const double bonus = (static_cast<double>(clock) + 1.0) * 0.00016666666 * perMinute;
+        if (bonus <= 0.0)
+            return 0;
+        return bonus >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(bonus);
+    }
+    // In 64 bits: a long limit times the bonus would not fit in an int.
+    const long long under = static_cast<long long>(levelMinutes) * kTicksPerMinute - clock + 1;
+    const long long bonus = under * perMinute / kTicksPerMinute;
+    if (bonus <= 0)
+        return 0;
+    return static_cast<int>(std::min<long long>(bonus, INT_MAX));
+}
+
+int UndoPenalty(int gameType, int stepEntries, const std::vector<int>& faceGroups)
+{
+    int sum = 0;
+    for (int group : faceGroups) {
+        if (gameType == 1) {
+            sum += stepEntries >= 4 ? 2 * gBonusSimple : gBonusSimple;
+            continue;
+        }
+        switch (group) {
+        case 0:
+            sum += gBonusSimple;
+            break;
+        case 1:
+            sum += gBonusFlower;
+            break;
+        case 2:
+            sum += gBonusSeason;
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
+}
+
+bool TakeBestResult(LevelRecord& record, int clock, int score, int levelMinutes)
+{
+    if (record.bestTime == 0 || record.bestTime > clock)
+        record.bestTime = clock;
+    if (record.bestScore == 0 || record.bestScore < score)
+        record.bestScore = score;
+    if (record.fast || record.bestTime >= static_cast<double>(levelMinutes) * kTicksPerMinute * 0.66)
+        return false;
+    record.fast = true;
+    return true;
 }
 
 } // namespace boardrules

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct LevelRecord;
 
 namespace boardrules {
 
@@ -41,5 +44,23 @@ int PlaylistFor(int levelPosition, int playlistCount);
 // The next song of a playlist after song `counter` (counter -1: the
 // first), or -1 for an empty playlist.
 int NextSong(int counter, int songCount);
+
+// The time bonus of a finished level, for perMinute points a minute
+// ("TimeBonus"). Adventure: the minutes left on the clock (clock + 1 ticks),
+// in floating point, truncated. Simple mode: the minutes the player stayed
+// under the level's limit, in integers truncated toward zero; 0 past it.
+int TimeBonus(bool adventure, int clock, int levelMinutes, int perMinute);
+
+// The points an undo takes back: for each entry of the step whose tile has
+// a face (faceGroups, one group each), in the collection-swap game the
+// simple value (twice it in a step of 4 entries or more), otherwise the
+// value of the face's group (simple, flower, season; other groups none).
+int UndoPenalty(int gameType, int stepEntries, const std::vector<int>& faceGroups);
+
+// A simple-mode level finished in `clock` ticks with `score` (time bonus in
+// it): the record keeps the faster time and the higher score. True when
+// this finish makes the record fast for the first time (less than 0.66 of
+// the level's limit): the player then earns two more levels.
+bool TakeBestResult(LevelRecord& record, int clock, int score, int levelMinutes);
 
 } // namespace boardrules

@@ -128,10 +128,14 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
         manager->mOwning = true;
     mTileEffects.mListener = this;
     mJewels.listener = this;
+    // The application pauses the board when the window loses the focus.
+    SetFocusPausableBoard(this);
 }
 
 BoardWidjet_t::~BoardWidjet_t()
 {
+    if (GetFocusPausableBoard() == this)
+        SetFocusPausableBoard(nullptr);
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects}) {
         manager->DetachListeners();
         manager->Clear();
@@ -294,6 +298,9 @@ void BoardWidjet_t::StepState()
             ShowLevelName();
         }
         break;
+    case kLevelComplete:
+        LevelCompleteTick();
+        break;
     case kBackToMap:
         if (mStateTicks >= kBackToMapTicks)
             LeaveToMapOrList();
@@ -343,15 +350,8 @@ void BoardWidjet_t::PlayTick()
         if (mModeCursor->IsFinished())
             mModeCursor.reset();
     }
-    if (mClock <= 0 && Progress().gameStarted && !mLevelCompleted && mState == kPlay) {
-        // Time is up: the banner, then (for now) back to the map or list.
-        layout->mBonusMode = 0;
-        ProfileManager::Instance().ClearInProgressAndSave();
-        mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100));
-        PlaySound("timeup");
-        mState = kLevelComplete;
-        mStateTicks = 0;
-    }
+    if (mClock <= 0 && Adventure() && !mTimeIsUp && !mLevelCompleted && mState == kPlay)
+        TimeUp();
 }
 
 void BoardWidjet_t::UpdateF(float step)
@@ -433,7 +433,10 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 {
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
-    mStoryActive = mLevelCompleted = mClockStopped = false;
+    mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = false;
+    mCompletionShown = false;
+    mTallyGate.reset();
+    mTimeBonus = 0;
     mShownClock = 0;
     mJewelsFound = mJewelScore = 0;
     mCompleteResult = 1;
@@ -700,62 +703,6 @@ void BoardWidjet_t::StartNextSong()
 
 // ---------------------------------------------------------------- end of play
 
-void BoardWidjet_t::CheckEndOfPlay()
-{
-    if (mLevelCompleted)
-        return;
-    Layout_t* layout = CurrentLayout();
-    if (layout->IsCleared()) {
-        mClockStopped = true;
-        OnLevelComplete();
-        return;
-    }
-    if (layout->GetPairCount() > 0 || mState != kPlay)
-        return;
-    // No pair left: until the offer to shuffle exists, the board shuffles.
-    PlaySound("nomoremoves");
-    layout->StartShuffle();
-}
-
-void BoardWidjet_t::OnLevelComplete()
-{
-    if (mLevelCompleted)
-        return;
-    mLevelCompleted = true;
-    ProfileManager& profiles = ProfileManager::Instance();
-    profiles.AddTotalScore(Progress().levelScore);
-    profiles.ClearInProgressAndSave();
-    profiles.SaveCurrentUser();
-    SetLabelText(mMatchesLbl, GetText("Matches"));
-    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
-    mModeCursor.reset();
-    mCompleteResult = profiles.CompleteCurrentLevel();
-    SaveProfile();
-    mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100));
-    PlaySound("LevelComplete");
-}
-
-void BoardWidjet_t::OnEffectGoDone(EffectGo*)
-{
-    if (mLevelCompleted || mState == kLevelComplete)
-        LeaveAfterLevel();
-}
-
-void BoardWidjet_t::LeaveAfterLevel()
-{
-    // The tally dialog, the lost-level offer and the game-over pages take
-    // their places here; until then a cleared level leads on to the next
-    // one of the stage, and anything else back to where it was chosen.
-    mStateTicks = 0;
-    if (Adventure() && mLevelCompleted && mCompleteResult == 1) {
-        mState = kNextLevel;
-        if (StartLevel(true))
-            ShowLevelName();
-        return;
-    }
-    mState = kBackToMap;
-}
-
 void BoardWidjet_t::LeaveToMapOrList()
 {
     mState = kIdle;
@@ -764,112 +711,6 @@ void BoardWidjet_t::LeaveToMapOrList()
     gamesound::FadeOutMusic();
     if (gGameServices != nullptr)
         gGameServices->SwitchScreen(Adventure() ? kToMap : kToList);
-}
-
-// ---------------------------------------------------------------------- input
-
-void BoardWidjet_t::MouseMove(int x, int y)
-{
-    BaseDialogWidget::MouseMove(x, y);
-    if (mState == kPlay && mPauseCount == 0) {
-        CurrentLayout()->MouseMove(x, y);
-        MarkDirty();
-    }
-}
-
-void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
-{
-    BaseDialogWidget::MouseUpCount(x, y, clickCount);
-    if (mState != kPlay || mPauseCount > 0)
-        return;
-    if (clickCount == 1) {
-        if (!CurrentLayout()->MouseDown(x, y))
-            mJewels.HitTest(x, y);
-    } else if (clickCount < 0) {
-        CurrentLayout()->mBonusMode = 0;
-        UpdateButtonStates();
-        mModeCursor.reset();
-        if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
-    }
-}
-
-void BoardWidjet_t::ButtonDepress(int id)
-{
-    Layout_t* layout = CurrentLayout();
-    switch (id) {
-    case kShuffle:
-        if (mState == kPlay) {
-            PlaySound("shuffle");
-            layout->StartShuffle();
-        }
-        break;
-    case kHint:
-        if (mState == kPlay) {
-            mHintEffects.Clear();
-            LayoutItem* partner = !mHintOnce ? layout->PartnerOfSelected() : nullptr;
-            if (partner != nullptr) {
-                mHintOnce = true;
-                const Point c = TileCentre(partner);
-                mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
-            } else if (layout->NextHintPair()) {
-                for (int k = 0; k < 2; ++k)
-                    if (LayoutItem* tile = layout->HintPairItem(k)) {
-                        const Point c = TileCentre(tile);
-                        mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
-                    }
-            }
-        }
-        break;
-    case kUndo:
-        if (mState == kPlay && !layout->mUndoSteps.empty()) {
-            layout->Undo();
-            mHintEffects.Clear();
-            CheckEndOfPlay();
-        }
-        break;
-    case kMenu:
-        // The in-game menu comes with the board's controls; until then the
-        // button leaves the level, which stays saved to be resumed.
-        if (mState == kPlay)
-            LeaveToMapOrList();
-        break;
-    default:
-        break;
-    }
-}
-
-void BoardWidjet_t::ButtonHoverTimeout(int) {}
-
-void BoardWidjet_t::CheckboxChecked(int id, bool checked)
-{
-    if (id != kFreeTiles)
-        return;
-    Progress().showFree = checked;
-    CurrentLayout()->mShowBlocked = checked;
-    SaveProfile();
-}
-
-void BoardWidjet_t::DialogButtonDepress(int dialogId, int)
-{
-    switch (dialogId) {
-    case kLevelNameDialog:
-        mStateTicks = 0;
-        mState = kAppearing;
-        mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
-        if (mShadow != nullptr)
-            mShadow->FadeOut();
-        break;
-    case kLoadFailedDialog:
-        LeaveToMapOrList();
-        break;
-    default:
-        if (gGameServices != nullptr)
-            gGameServices->CloseTipWindow(false);
-        break;
-    }
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->KillDialog(dialogId);
 }
 
 BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }

@@ -6,11 +6,12 @@
 //
 // Everything is paced by the state number, advanced once per update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
-//   3 play, 4 waiting to start, 8 level complete, 9 next level starting,
-//   11 back to the map, 12 the level could not be built (a message names
-//   its layout, then back to the map or the list).
-// The end of a level (tally, lost level, game over) and the hosted
-// mini-games join through the seams marked below.
+//   3 play, 4 waiting to start, 8 level complete (the clock counts down,
+//   then the tally), 9 next level starting, 10 the game finished (game-over
+//   pages shown), 11 back to the map, 12 the level could not be built (a
+//   message names its layout, then back to the map or the list).
+// The end of a level lives in BoardEndOfLevel.cpp; the hosted mini-games
+// join through the seams marked below.
 #pragma once
 
 #include "game/board/layout/BoardAppearEffect2.h"
@@ -26,10 +27,14 @@
 #include "game/effects/SwapListener.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
+#include "game/ui/dialogs/FocusPause.h"
+#include "game/ui/dialogs/LevelEndPacing.h"
+#include "game/ui/dialogs/TallyReveal.h"
 #include "game/ui/dialogs/StuffValueBar.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,7 @@ class PersRecord;
 namespace Korvo {
 class ButtonWidget;
 class Checkbox;
+class Dialog;
 class HyperlinkWidget;
 } // namespace Korvo
 
@@ -58,7 +64,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public ObjectsManagerListener,
                       public EffectGoListener,
                       public JewelInGameListener,
-                      public StuffValueListener {
+                      public StuffValueListener,
+                      public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
     static constexpr const char* kUIFile = "ui/board.txt";
@@ -72,6 +79,7 @@ public:
         kWaitingToStart = 4,
         kLevelComplete = 8,
         kNextLevel = 9,
+        kGameFinished = 10,
         kBackToMap = 11,
         kLoadFailed = 12,
     };
@@ -84,15 +92,48 @@ public:
     static constexpr int kSkipGame = 5;
     static constexpr int kSkipDialog = 6;
     static constexpr int kFreeTiles = 7;
+    // Escape opens the in-game menu as this button would.
+    static constexpr int kMenuCommand = 777;
 
     // Dialog ids the board hears.
+    static constexpr int kNoMovesMessage = 10;   // fly message "NoMoreMoves"
+    static constexpr int kTryMoreAsk = 11;       // answered by "TryMore"
+    static constexpr int kQuietDialog = 14;      // nothing to do
+    static constexpr int kLevelCompleteDialog = 15;
+    static constexpr int kTryMoreMessage = 16;   // fly message "TryMore"
+    static constexpr int kMenuDialog = 55;       // the in-game menu
+    static constexpr int kNoMovesOffer = 102;    // "ui/OneParaLeft.txt"
+    static constexpr int kPauseDialog = 103;
+    static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
+    static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
+    static constexpr int kHelpDialog = 333;
     static constexpr int kLevelNameDialog = 444;
+    static constexpr int kHighScoresRequest = 999;
     static constexpr int kLoadFailedDialog = 320;
+    // The lost-level pop-up's answers.
+    static constexpr int kLoseReplay = 1;
+    static constexpr int kLoseNewBoard = 2;
+    static constexpr int kLoseToMenu = 3;
+    // The in-game menu's replay button.
+    static constexpr int kMenuReplay = 5;
 
-    // Switch codes: back to the map, back to the level list, to the clothes.
+    // The pop-ups' files.
+    static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
+    static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
+    static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
+    static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
+
+    // Switch codes: to the main menu, back to the map, back to the level
+    // list, to the game-over pages, to the clothes.
+    static constexpr int kToMainMenu = 8;
     static constexpr int kToMap = 14;
     static constexpr int kToList = 21;
+    static constexpr int kToGameOver = 25;
     static constexpr int kToClothes = 29;
+
+    // Tags of the board's own banners.
+    static constexpr int kCompleteBannerTag = 1;
+    static constexpr int kTimeUpBannerTag = 2;
 
     // The hint button refills over this many updates on the board.
     static constexpr int kHintReload = 3000;
@@ -116,7 +157,9 @@ public:
 
     void MouseMove(int x, int y) override;
     void MouseUpCount(int x, int y, int clickCount) override;
+    void KeyUp(int key) override;
     void ButtonDepress(int id) override;
+    void ButtonMouseEnter(int id) override;
     void ButtonHoverTimeout(int id) override;
     void CheckboxChecked(int id, bool checked) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
@@ -136,14 +179,33 @@ public:
     void ShowBoardButtons(bool shown);
     void UpdateButtonStates();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
-    // Cleared layout: the level-complete handler; no pair left: a shuffle.
+    // Cleared layout: the level-complete handler; no pair left: the
+    // "nomoremoves" sound and the shuffle offer.
     void CheckEndOfPlay();
-    // Where the board goes once a level has ended: the next level of the
-    // stage, or back to the map (adventure) or the list (simple mode). The
-    // tally, game over and the mini-games take their turns here later.
-    void LeaveAfterLevel();
+    // A dark shadow and a message that flies in, shows the text of the key
+    // and leaves by itself, reporting as dialogId.
+    void ShowFlyMessage(const std::string& textKey, int dialogId);
+    // The offer to shuffle (dialog 102), unless open or ticked away.
+    void ShowNoMovesDialog();
+    // The lost level: replay, a new board or the main menu (dialog 305).
+    void ShowLoseDialog();
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
+    // The pause box (dialog 103) over a faded board, or its end; a second
+    // request while anything holds the board paused does nothing. The
+    // application asks for it (show) when the window loses the focus.
+    void ShowPauseDialog(bool show) override;
+    // --- FocusPausableBoard ---------------------------------------------------------
+    bool IsShownOnScreen() const override;
+    int GetBoardState() const override { return mState; }
+    bool IsLevelCompleteShowing() const override;
+    // The in-game menu (dialog 55) over a faded board.
+    void OpenMenu();
+    // The developer's keys (after key 192): levels, stages, the end of a
+    // level. Ids the stage list does not hold do nothing.
+    void DeveloperKey(int key);
+    // The figures of the tally as they stand.
+    LevelTally Tally() const;
 
     // --- LayoutListener --------------------------------------------------------------
     void OnPairRemoved(LayoutItem* tile) override;
@@ -239,7 +301,18 @@ public:
     StageLevel* mPositionRecord = nullptr;
     int mMiniGameId = -1;
     bool mLevelCompleted = false;
+    // What completing the level led to: 0 the stage is finished, 1 the next
+    // level of the stage, 2 the whole game is finished.
     int mCompleteResult = 1;
+    // The wait of state 8 before the tally, and what the tally was given.
+    std::optional<TallyGate> mTallyGate;
+    bool mCompletionShown = false;
+    int mScoreAtCompletion = 0;
+    int mTimeBonus = 0;
+    // The clock ran out in this level: the banner, then the lost level.
+    bool mTimeIsUp = false;
+    // Key 192 turns the developer's keys on and off.
+    bool mDeveloperMode = false;
     bool mHintOnce = false;
     int mShowMatchesTicks = 0;
     int mLastPairValue = 0;
@@ -259,6 +332,18 @@ public:
 private:
     void PlayTick();
     void StepState();
+    // End of a level (BoardEndOfLevel.cpp).
+    void TimeUp();
+    void LevelCompleteTick();
+    void OpenTally();
+    void OnTallyClosed();
+    void OnMenuClosed(int result);
+    void OnLoseAnswer(int result);
+    void OnHighScoresRequest();
+    void ReplayLevel();
+    void FadeShadowOut();
+    void DarkenBehindDialog(int alpha);
+    void AddDialog(Korvo::Dialog* dialog, bool focus);
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);

@@ -116,6 +116,8 @@ public:
     // The cursor thread's work, one step at a time on the test's thread.
     using KorvoAppBase::CursorThreadStep;
     using KorvoAppBase::mHasDrawn;
+    // Deletes the dialogs killed so far, as the next loop step would.
+    using KorvoAppBase::ProcessSafeDeleteList;
     void LoadingThreadProc() override
     {
         if (mLoadingBody)

@@ -32,6 +32,8 @@ public:
         return mSwitchAccepted;
     }
 
+    void TellFinalScoreEntered(bool entered) override { mFinalScoreEntered.push_back(entered); }
+
     // The name dialogs asked for (listener, flag), and the message boxes
     // asked, each answered from mAnswers in turn (no once they run out).
     void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override
@@ -61,6 +63,7 @@ public:
     std::vector<bool> mTipCloses;
     std::vector<std::string> mFailedSaves;
     std::vector<int> mSwitches;
+    std::vector<bool> mFinalScoreEntered;
     bool mSwitchAccepted = true;
 
 private:

@@ -176,16 +176,19 @@ TEST(DatalintReport, PrintsFileLineAndMessage)
 // The pop-ups' UI files, each with the elements its pop-up needs.
 std::vector<std::pair<std::string, std::string>> PopupFiles()
 {
-    auto widgets = [](std::initializer_list<const char*> names) {
-        std::string body = "[Main]\r\nID=1\r\n";
+    auto widgets = [](std::initializer_list<const char*> names, int id = 1) {
+        std::string body = "[Main]\r\nID=" + std::to_string(id) + "\r\n";
         for (const char* name : names)
             body += "[" + std::string(name) + "]\r\nType=Button\r\n";
         return body;
     };
     return {
-        {"ui/GameMenuUI.txt", widgets({"Help", "Options", "Quit", "Continue", "Replay"}) +
+        {"ui/GameMenuUI.txt", widgets({"Help", "Options", "Quit", "Continue", "Replay"}, 55) +
                                   "[ButtonsXY]\r\nType=Point\r\n[ButtonsWH]\r\nType=Point\r\n"},
-        {"ui/pauseDialog.txt", widgets({})},
+        {"ui/pauseDialog.txt", widgets({}, 103)},
+        {"ui/flywindowUI.txt", widgets({"Label"})},
+        {"ui/OneParaLeft.txt", widgets({"Message1", "DontShow"}, 102)},
+        {"ui/LoseGameUI.txt", widgets({"NewBoardLbl", "ReplayNewBoard"}, 305)},
         {"ui/QuitGame.txt", widgets({})},
         {"ui/QuitGameSimple.txt", widgets({})},
         {"ui/options.txt", widgets({"MusicVolume", "EffectVolume", "3DMode", "FullScreen"})},
@@ -398,7 +401,9 @@ TEST(DatalintRun, APopupFileMissingOrWithoutItsElementIsFound)
         {"ui/options.txt", "[Main]\r\n[MusicVolume]\r\nType=Button\r\n[EffectVolume]\r\nType=Button\r\n"
                            "[3DMode]\r\nType=Button\r\n",
          "needs the widget 'FullScreen'"},
-        {"ui/GameMenuUI.txt", "[Help]\r\nType=Button\r\n[Options]\r\nType=Button\r\n[Quit]\r\nType=Button\r\n"
+        {"ui/LoseGameUI.txt", "[Main]\r\nID=306\r\n[NewBoardLbl]\r\nType=Button\r\n[ReplayNewBoard]\r\nType=Button\r\n",
+         "the board answers this pop-up as dialog 305"},
+        {"ui/GameMenuUI.txt", "[Main]\r\nID=55\r\n[Help]\r\nType=Button\r\n[Options]\r\nType=Button\r\n[Quit]\r\nType=Button\r\n"
                               "[Continue]\r\nType=Button\r\n[Replay]\r\nType=Button\r\n[ButtonsXY]\r\nType=Point\r\n"
                               "[ButtonsWH]\r\nType=Button\r\n",
          "needs the point 'ButtonsWH'"},

@@ -94,6 +94,10 @@ const std::vector<ScreenFile>& PopupFiles()
           {"ImageType", Need::Point}}},
         {"ui/LevelName.txt",
          {{"Stage", Need::Widget}, {"LevelName", Need::Widget}, {"GameTypeLbl", Need::Widget}, {"ImagePos", Need::Point}}},
+        // The board's pop-ups at the end of a level.
+        {"ui/flywindowUI.txt", {{"Label", Need::Widget}}},
+        {"ui/OneParaLeft.txt", {{"Message1", Need::Widget}, {"DontShow", Need::Widget}}},
+        {"ui/LoseGameUI.txt", {{"NewBoardLbl", Need::Widget}, {"ReplayNewBoard", Need::Widget}}},
         // The hidden-object game and its room-clear pop-up.
         {"ui/ISpy.txt",
          {{"HintXY", Need::Point}, {"ListBoxXY", Need::Point}, {"PlashkaXY", Need::Point},
@@ -112,6 +116,17 @@ const std::vector<ScreenFile>& PopupFiles()
     };
     return files;
 }
+
+// The pop-ups whose dialog id the board answers: their [Main] "ID" must be
+// the one it listens for.
+struct DialogIdOfFile {
+    const char* file;
+    int id;
+};
+constexpr DialogIdOfFile kBoardDialogIds[] = {
+    {"ui/GameMenuUI.txt", 55},   {"ui/pauseDialog.txt", 103}, {"ui/LevelComplete.txt", 15},
+    {"ui/OneParaLeft.txt", 102}, {"ui/LoseGameUI.txt", 305},
+};
 
 // The 1-based line of a section's header (any case), or 0.
 int LineOfSection(const std::vector<std::string>& lines, const std::string& section)
@@ -286,6 +301,17 @@ void CheckUiFiles(const std::string& programDir, Report& report)
             CheckElement(programDir, styles, values);
         }
         ReportProblems(problems, rel, lines, report);
+
+        for (const DialogIdOfFile& dialog : kBoardDialogIds) {
+            if (Lower(rel) != Lower(dialog.file))
+                continue;
+            const IniSection* main = file.GetSection("Main");
+            const int id = main != nullptr ? main->GetInt("ID", 0) : 0;
+            if (id != dialog.id)
+                report.Error(rel, LineOfSection(lines, "Main"),
+                             "[Main] \"ID\" is " + std::to_string(id) + "; the board answers this pop-up as dialog " +
+                                 std::to_string(dialog.id));
+        }
 
         std::vector<ScreenFile> screens = ScreenFiles();
         screens.insert(screens.end(), PopupFiles().begin(), PopupFiles().end());

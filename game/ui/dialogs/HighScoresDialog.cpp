@@ -142,6 +142,12 @@ void HighScoresDialog::ButtonDepress(int id)
 {
     gamesound::PlayByName("MouseDown", true);
     if (id == kBackButton) {
+        // Over the board the pop-up is the board's: it answers through its
+        // listener, which removes the pop-up and leaves the board.
+        if (mBackListener != nullptr) {
+            mBackListener->DialogButtonDepress(kDialogId, kBackButton);
+            return;
+        }
         if (gGameServices != nullptr)
             gGameServices->SwitchScreen(mParams[0] == 1 ? kToMainMenu : kBackCode);
     } else if (id == kResetButton) {

@@ -31,7 +31,8 @@ public:
     static constexpr int kResetQuestion = 4; // message box "ResetHighScores"
     // The transition codes of the back button: to the main menu when the
     // board opened the pop-up (entry parameter 1), else back where it came
-    // from.
+    // from. A pop-up with a back listener (the board's) tells it instead, as
+    // dialog 111 with the button's id.
     static constexpr int kToMainMenu = 3;
     static constexpr int kBackCode = 30;
 
@@ -67,6 +68,8 @@ public:
     Picture mCaption;
     Korvo::Color mListColor;
     int mHighlightRow = -1;
+    // Who hears Back instead of a switch; the pop-up does not own it.
+    Korvo::DialogListener* mBackListener = nullptr;
     AnimObject2 mUserBar;
     std::unique_ptr<IniParticleSystem> mParticles;
 

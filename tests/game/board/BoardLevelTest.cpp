@@ -10,7 +10,7 @@
 #include "game/effects/FloatingNumbers.h"
 #include "game/profile/SaveFiles.h"
 #include "tests/game/board/layout/LayoutTestSupport.h"
-#include "tests/game/screens/ScreensWorld.h"
+#include "tests/game/board/BoardWorld.h"
 
 #include "core/IniFile.h"
 
@@ -22,53 +22,7 @@
 
 namespace {
 
-struct BoardLevel : screenstest::ScreensWorld {
-    BoardLevel()
-    {
-        IniFile_t none;
-        LoadBonuses(none);
-        services.mMode = GameMode::Adventure;
-        Texts("Matches=Matches\nTilesRemaining=Tiles\nOneL01=First\n");
-        WriteStage("stages/s1.txt", "One", 3);
-        testsupport::WriteFile(env.mDir / "Layouts/One.lay", layouttest::LayoutText(2, 16, 24, layouttest::Board144()));
-        LoadList(gStagesAdventure, "stages/list.txt", {"stages/s1.txt"});
-        ProfileManager::Instance().Load(env.mDir / "users.dat");
-        Player();
-        if (gLayoutUsual.GetGraphicsInitCount() == 0)
-            gLayoutUsual.InitGraphics();
-        gLayoutUsual.SetRandSeed(7);
-    }
-    ~BoardLevel() override
-    {
-        savefiles::Finish();
-        gLayoutUsual.mListener = nullptr;
-        gLayoutUsual.SetRandSource(nullptr);
-    }
-
-    // A board with its sounds recorded.
-    std::unique_ptr<BoardWidjet_t> MakeBoard()
-    {
-        auto board = std::make_unique<BoardWidjet_t>();
-        board->mSoundSink = [this](const std::string& name) { sounds.push_back(name); };
-        return board;
-    }
-
-    // Clicks both tiles of the layout's first free pair.
-    static void RemoveFirstPair(BoardWidjet_t& board)
-    {
-        Layout_t* layout = board.CurrentLayout();
-        ASSERT_FALSE(layout->mPairs.empty());
-        const LayoutPair pair = layout->mPairs.front();
-        for (int index : {pair.first, pair.second}) {
-            const LayoutCell& cell = layout->Item(index)->First();
-            layout->MouseMove(static_cast<int>(cell.x), static_cast<int>(cell.y));
-            ASSERT_TRUE(layout->MouseDown(static_cast<int>(cell.x), static_cast<int>(cell.y)));
-        }
-    }
-
-    layouttest::FakeTileset tileset;
-    std::vector<std::string> sounds;
-};
+using boardtest::BoardLevel;
 
 TEST_F(BoardLevel, AnAdventureLevelStartsItsClockFromTheLevelTime)
 {

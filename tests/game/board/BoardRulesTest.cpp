@@ -5,6 +5,7 @@
 
 #include "core/IniFile.h"
 #include "game/base/Bonuses.h"
+#include "game/profile/ProgressRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,76 @@ TEST(BoardMusic, PlaylistsInTurnAndAnEmptyOneSkipped)
     EXPECT_EQ(NextSong(2, 3), 0);
     EXPECT_EQ(NextSong(0, 3), 1);
     EXPECT_EQ(NextSong(-1, 0), -1); // nothing to play, and nothing divided by 0
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoardTimeBonus, FollowsTheClockInEachMode)
+{
+    struct Case {
+        bool adventure;
+        int clock;
+        int minutes;
+        int perMinute;
+        int bonus;
+    };
+    const Case cases[] = {
+        {true, 3000, 20, 1000, 500},     // thirty seconds left
+        {true, 0, 20, 1000, 0},          // (0 + 1) ticks is no whole point
+        {true, 5999, 20, 1000, 999},     // a minute left: the factor falls a hair short of a sixth
+        {true, 6000, 20, 1000, 1000},
+        {false, 30001, 20, 1000, 15000}, // a 20-minute level finished after 5 minutes
+        {false, 126000, 20, 1000, 0},    // finished after 21 minutes
+        {false, 120001, 20, 1000, 0},    // exactly at the limit: 0 ticks under it
+        {false, 1, 20, 1000, 20000},
+        {false, 1, 3000000, 1000, 2147483647}, // no int overflow on a huge limit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeBonus(c.adventure, c.clock, c.minutes, c.perMinute), c.bonus)
+            << c.adventure << " " << c.clock;
+}
+
+TEST(BoardBestResult, KeepsTheFasterTimeAndHigherScoreAndTurnsFastOnce)
+{
+    LevelRecord record;
+    // 20 minutes: fast below 0.66 of 120000 = 79200 ticks.
+    EXPECT_FALSE(TakeBestResult(record, 90000, 5000, 20));
+    EXPECT_EQ(record.bestTime, 90000);
+    EXPECT_EQ(record.bestScore, 5000);
+    EXPECT_FALSE(record.fast);
+    // Slower and lower: nothing of it is kept.
+    EXPECT_FALSE(TakeBestResult(record, 95000, 4000, 20));
+    EXPECT_EQ(record.bestTime, 90000);
+    EXPECT_EQ(record.bestScore, 5000);
+    // Fast: once.
+    EXPECT_TRUE(TakeBestResult(record, 79199, 6000, 20));
+    EXPECT_EQ(record.bestTime, 79199);
+    EXPECT_EQ(record.bestScore, 6000);
+    EXPECT_TRUE(record.fast);
+    EXPECT_FALSE(TakeBestResult(record, 1000, 7000, 20));
+    EXPECT_EQ(record.bestTime, 1000);
+    // Exactly at 0.66 is not fast.
+    LevelRecord edge;
+    EXPECT_FALSE(TakeBestResult(edge, 79200, 1, 20));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefaultBonuses, UndoTakesBackTheValueOfTheTilesOfTheStep)
+{
+    EXPECT_EQ(UndoPenalty(0, 2, {1, 1}), 700);          // a flower pair
+    EXPECT_EQ(UndoPenalty(0, 2, {0, 0}), 300);
+    EXPECT_EQ(UndoPenalty(0, 2, {2, 2}), 800);
+    EXPECT_EQ(UndoPenalty(0, 2, {3, 3}), 0);            // gold is not taken back
+    EXPECT_EQ(UndoPenalty(0, 2, {}), 0);                // tiles without a face
+    EXPECT_EQ(UndoPenalty(1, 2, {3, 3}), 300);          // collections: simple each
+    EXPECT_EQ(UndoPenalty(1, 4, {0, 0, 0, 0}), 1200);   // 4 entries or more: twice
+    EXPECT_EQ(UndoPenalty(1, 5, {0, 0, 0}), 900);       // only the entries with a face
+    EXPECT_EQ(UndoPenalty(2, 2, {1, 1}), 700);
 }
 
 } // namespace

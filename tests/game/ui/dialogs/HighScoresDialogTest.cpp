@@ -170,3 +170,25 @@ TEST_F(HighScores, BackLeadsToTheMenuFromTheBoardsPopupElseBack)
 }
 
 } // namespace
+
+namespace {
+
+class BackRecorder : public Korvo::DialogListener {
+public:
+    void DialogButtonPress(int, int) override {}
+    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
+    std::vector<std::pair<int, int>> mHeard;
+};
+
+TEST_F(HighScores, ThePopupOverTheBoardTellsItsBackListenerInsteadOfSwitching)
+{
+    HighScoresDialog popup(table, 0);
+    popup.mParams[0] = 1;
+    BackRecorder board;
+    popup.mBackListener = &board;
+    popup.ButtonDepress(HighScoresDialog::kBackButton);
+    EXPECT_TRUE(saves.mServices.mSwitches.empty());
+    EXPECT_EQ(board.mHeard, (std::vector<std::pair<int, int>>{{HighScoresDialog::kDialogId, 1}}));
+}
+
+} // namespace

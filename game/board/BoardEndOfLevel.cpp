@@ -1,0 +1,474 @@
+// The end of a level on the board: the check after every move, the offer to
+// shuffle when no pair is left, the clock running out, the level-complete
+// banner, the count-down and the tally with its time bonus, and the board's
+// answer to each of its dialogs.
+#include "game/board/BoardWidjet.h"
+
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/base/Bonuses.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
+#include "game/base/TextTable.h"
+#include "game/board/BoardRules.h"
+#include "game/board/layout/Layouts.h"
+#include "game/catalogs/StageList.h"
+#include "game/effects/EffectMode.h"
+#include "game/effects/Shadow.h"
+#include "game/effects/SimpleEffect2.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/ScoreTable.h"
+#include "game/ui/FlyWidget.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
+#include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/HighScoresDialog.h"
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+
+#include <cstdlib>
+
+using namespace Korvo;
+
+namespace {
+
+ProgressRecord gNoProgress;
+
+ProgressRecord& Progress()
+{
+    ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    return record != nullptr ? *record : gNoProgress;
+}
+
+bool Adventure() { return CurrentGameMode() == GameMode::Adventure; }
+
+void SwitchTo(int code)
+{
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(code);
+}
+
+// The final score as the table takes it: the player's name, total score,
+// stage and level reached. The row taken, or -1.
+int EnterFinalScore()
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    const UserProfile* user = profiles.GetCurrentUser();
+    const ProgressRecord* record = profiles.GetProgress();
+    if (user == nullptr || record == nullptr)
+        return -1;
+    return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
+}
+
+} // namespace
+
+void BoardWidjet_t::AddDialog(Dialog* dialog, bool focus)
+{
+    if (gKorvoAppBase == nullptr) {
+        delete dialog;
+        return;
+    }
+    gKorvoAppBase->AddDialogWidget(dialog);
+    if (focus && gKorvoAppBase->mWidgetManager != nullptr)
+        gKorvoAppBase->mWidgetManager->SetFocus(dialog);
+}
+
+void BoardWidjet_t::DarkenBehindDialog(int alpha)
+{
+    mShadow = std::make_unique<Shadow>();
+    mShadow->target = alpha;
+}
+
+void BoardWidjet_t::FadeShadowOut()
+{
+    if (mShadow != nullptr)
+        mShadow->FadeOut();
+}
+
+LevelTally BoardWidjet_t::Tally() const
+{
+    LevelTally tally;
+    tally.jewelsTotal = mJewelsTotal;
+    tally.jewelsFound = mJewelsFound;
+    tally.jewelPoints = mJewelScore;
+    tally.levelScore = mScoreAtCompletion;
+    tally.timeBonus = mTimeBonus;
+    return tally;
+}
+
+// ---------------------------------------------------------------- end of play
+
+void BoardWidjet_t::CheckEndOfPlay()
+{
+    if (mLevelCompleted)
+        return;
+    Layout_t* layout = CurrentLayout();
+    if (layout->IsCleared()) {
+        mClockStopped = true;
+        OnLevelComplete();
+        return;
+    }
+    if (layout->GetPairCount() > 0 || mState != kPlay || mTimeIsUp)
+        return;
+    PlaySound("nomoremoves");
+    ShowNoMovesDialog();
+}
+
+void BoardWidjet_t::ShowNoMovesDialog()
+{
+    const bool open = gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kNoMovesOffer) != nullptr;
+    if (!ReactToNoMoves(open, Progress().pairLeftDontShow).showOffer)
+        return;
+    ++mPauseCount;
+    auto* offer = new FlyWidget_t(kNoMovesFile, kNoMovesOffer, true);
+    offer->mId = kNoMovesOffer;
+    if (auto* message = dynamic_cast<HyperlinkWidget*>(offer->GetUIDescription().GetWidget("Message1"))) {
+        message->mLabel = GetText("OneParaLeftShuffle");
+        message->MarkDirty();
+    }
+    offer->mDialogListener = this;
+    AddDialog(offer, true);
+}
+
+void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
+{
+    DarkenBehindDialog(140);
+    auto* message = new FlyMessage(kFlyMessageFile, GetText(textKey));
+    message->mId = dialogId;
+    message->mDialogListener = this;
+    AddDialog(message, false);
+}
+
+void BoardWidjet_t::TimeUp()
+{
+    mTimeIsUp = true;
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+    CurrentLayout()->mBonusMode = 0;
+    ProfileManager::Instance().ClearInProgressAndSave();
+    auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100);
+    banner->mTag = kTimeUpBannerTag;
+    mOverlayEffects.Add(banner);
+    PlaySound("timeup");
+}
+
+void BoardWidjet_t::ShowLoseDialog()
+{
+    mGameTypePicture.target = 0.0f;
+    mGameTypePicture.step = -mGameTypePicture.alpha * 0.02f;
+    if (mPauseCount > 0)
+        --mPauseCount;
+    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
+        gKorvoAppBase->KillDialog(kHelpDialog);
+    mModeCursor.reset();
+    auto* lose = new FlyWidget_t(kLoseFile, kLoseDialog, true);
+    lose->mId = kLoseDialog;
+    lose->mDialogListener = this;
+    // A new board is offered only while another level of the stage is left
+    // to play instead.
+    if (!Adventure() || ProfileManager::Instance().IsLastLevelLeft())
+        for (const char* name : {"NewBoardLbl", "ReplayNewBoard"})
+            if (Widget* widget = lose->GetUIDescription().GetWidget(name))
+                widget->SetVisible(false);
+    AddDialog(lose, true);
+}
+
+// ------------------------------------------------------------ level complete
+
+void BoardWidjet_t::OnLevelComplete()
+{
+    if (mLevelCompleted)
+        return;
+    mLevelCompleted = true;
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.AddTotalScore(Progress().levelScore);
+    profiles.ClearInProgressAndSave();
+    profiles.SaveCurrentUser();
+    SetLabelText(mMatchesLbl, GetText("Matches"));
+    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
+    mModeCursor.reset();
+    mCompleteResult = profiles.CompleteCurrentLevel();
+    SaveProfile();
+    auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100);
+    banner->mTag = kCompleteBannerTag;
+    mOverlayEffects.Add(banner);
+    PlaySound("LevelComplete");
+}
+
+void BoardWidjet_t::OnEffectGoDone(EffectGo* effect)
+{
+    if (effect == nullptr)
+        return;
+    if (effect->mTag == kTimeUpBannerTag) {
+        ShowLoseDialog();
+        return;
+    }
+    if (effect->mTag != kCompleteBannerTag)
+        return;
+    FadeShadowOut();
+    // Tiles still standing (a level completed by the developer's key) fade
+    // away in the order they appeared.
+    Layout_t* layout = CurrentLayout();
+    layout->BuildAppearOrder();
+    for (int index : layout->mAppearOrder)
+        if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
+            TileFade(layout->Item(index), rand() % 51, 20);
+    mState = kLevelComplete;
+    mStateTicks = 0;
+    SetLabelText(mMatchesLbl, GetText("Matches"));
+    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
+    mShownClock = mClock;
+    mTallyGate.emplace(mShownClock);
+    mGameTypePicture.target = 0.0f;
+    mGameTypePicture.step = -mGameTypePicture.alpha * 0.02f;
+}
+
+void BoardWidjet_t::LevelCompleteTick()
+{
+    if (!mTallyGate.has_value())
+        return;
+    const bool open = mTallyGate->Tick();
+    mShownClock = mTallyGate->ShownClock();
+    UpdateTimerText(mShownClock);
+    if (open && !mCompletionShown)
+        OpenTally();
+}
+
+void BoardWidjet_t::OpenTally()
+{
+    mCompletionShown = true;
+    ProgressRecord& progress = Progress();
+    ProfileManager& profiles = ProfileManager::Instance();
+    mScoreAtCompletion = progress.levelScore;
+    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
+    mTimeBonus = boardrules::TimeBonus(Adventure(), mClock, minutes, gTimeBonus);
+    if (!Adventure()) {
+        if (LevelRecord* best = profiles.FindLevelRecord(mGlobalLevelIndex)) {
+            if (boardrules::TakeBestResult(*best, mClock, mScoreAtCompletion + mTimeBonus, minutes)) {
+                // A fast finish opens two more levels of the list.
+                StageList* stages = CurrentStageList();
+                const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;
+                for (int i = 0; i < 2; ++i)
+                    profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(count));
+            }
+            SaveProfile();
+        }
+    }
+    mClock = 0;
+    DarkenBehindDialog(160);
+    if (gGameServices != nullptr)
+        gGameServices->CloseTipWindow(false);
+    auto* tally = new LevelCompleteWidget_t(kLevelCompleteFile, Tally());
+    tally->mDialogListener = this;
+    if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
+        if (mLevelNameLbl != nullptr)
+            level->mLabel = mLevelNameLbl->mLabel;
+    // The last line reads as the final score when this level finished the
+    // whole game.
+    tally->SetGameFinished(mCompleteResult == 2);
+    AddDialog(tally, true);
+}
+
+// -------------------------------------------------------------- the dialogs
+
+void BoardWidjet_t::ReplayLevel()
+{
+    SaveProfile();
+    if (StartLevel(true))
+        ShowLevelName();
+}
+
+void BoardWidjet_t::OnTallyClosed()
+{
+    if (gGameServices != nullptr)
+        gamesound::FadeOutEffectSounds();
+    mStateTicks = 0;
+    mCompletionShown = false;
+    mTallyGate.reset();
+    if (!Adventure()) {
+        if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->KillDialog(kLevelCompleteDialog);
+        mState = kIdle;
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchTo(kToList);
+        return;
+    }
+    switch (mCompleteResult) {
+    case 0:
+        mState = kBackToMap;
+        FadeShadowOut();
+        PlaySound("StageComplete");
+        break;
+    case 2: {
+        ++mPauseCount;
+        ProfileManager& profiles = ProfileManager::Instance();
+        profiles.ClearSavedGame();
+        const int row = EnterFinalScore();
+        SaveProfile();
+        FadeShadowOut();
+        // The game-over pages leave to the high scores when the score
+        // entered the table.
+        if (gGameServices != nullptr) {
+            gGameServices->TellFinalScoreEntered(row != -1);
+            gamesound::FadeOutMusic();
+        }
+        SwitchTo(kToGameOver);
+        mState = kGameFinished;
+        break;
+    }
+    default:
+        mState = kNextLevel;
+        FadeShadowOut();
+        if (StartLevel(true))
+            ShowLevelName();
+        break;
+    }
+}
+
+void BoardWidjet_t::OnMenuClosed(int result)
+{
+    auto* menu = gKorvoAppBase != nullptr ? dynamic_cast<GameMenuWidjet_t*>(gKorvoAppBase->GetDialog(kMenuDialog))
+                                          : nullptr;
+    UpdateButtonStates();
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+    if (mPauseCount > 0)
+        --mPauseCount;
+    CurrentLayout()->SetFadeMode(0);
+    FadeShadowOut();
+    if (menu != nullptr && menu->mToMainMenu) {
+        // The level stays saved to be resumed.
+        mState = kIdle;
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchTo(kToMainMenu);
+    } else if (menu != nullptr && menu->mAbandonGame) {
+        // Given up (the menu dropped the saved board): back where the level
+        // was chosen.
+        mState = kIdle;
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchTo(Adventure() ? kToMap : kToList);
+    } else if (result == kMenuReplay) {
+        ReplayLevel();
+    }
+}
+
+void BoardWidjet_t::OnLoseAnswer(int result)
+{
+    switch (result) {
+    case kLoseNewBoard:
+        ProfileManager::Instance().PostponeCurrentLevel();
+        [[fallthrough]];
+    case kLoseReplay:
+        ReplayLevel();
+        FadeShadowOut();
+        break;
+    case kLoseToMenu:
+        SaveProfile();
+        mState = kIdle;
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchTo(kToMainMenu);
+        FadeShadowOut();
+        break;
+    default:
+        FadeShadowOut();
+        break;
+    }
+}
+
+void BoardWidjet_t::OnHighScoresRequest()
+{
+    const int row = EnterFinalScore();
+    FadeShadowOut();
+    if (row == -1) {
+        mState = kIdle;
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchTo(kToMainMenu);
+        return;
+    }
+    // The pop-up's Back comes back here as dialog 111.
+    auto* scores = new HighScoresDialog(ScoreTable::Instance(), row);
+    scores->Resize(0, 0, 1024, 768);
+    scores->mParams[0] = 1;
+    scores->mDialogListener = this;
+    scores->mBackListener = this;
+    scores->Activate();
+    AddDialog(scores, true);
+}
+
+void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
+{
+    switch (dialogId) {
+    case kNoMovesMessage:
+        ShowLoseDialog();
+        break;
+    case kTryMoreAsk:
+        ShowFlyMessage("TryMore", kTryMoreMessage);
+        break;
+    case kQuietDialog:
+        break;
+    case kLevelCompleteDialog:
+        OnTallyClosed();
+        break;
+    case kTryMoreMessage:
+        FadeShadowOut();
+        mState = kBackToMap;
+        mStateTicks = 0;
+        break;
+    case kMenuDialog:
+        OnMenuClosed(result);
+        break;
+    case kNoMovesOffer:
+        if (gKorvoAppBase != nullptr)
+            if (auto* offer = dynamic_cast<FlyWidget_t*>(gKorvoAppBase->GetDialog(kNoMovesOffer)))
+                if (auto* box = dynamic_cast<Checkbox*>(offer->GetUIDescription().GetWidget("DontShow")))
+                    Progress().pairLeftDontShow = box->mChecked;
+        if (mPauseCount > 0)
+            --mPauseCount;
+        break;
+    case kPauseDialog:
+        ShowPauseDialog(false);
+        break;
+    case kLeaveToMenu:
+        mStateTicks = 0;
+        mState = kIdle;
+        FadeShadowOut();
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchTo(kToMainMenu);
+        break;
+    case kLoseDialog:
+        OnLoseAnswer(result);
+        break;
+    case kHelpDialog:
+        if (mPauseCount > 0)
+            --mPauseCount;
+        break;
+    case kLevelNameDialog:
+        mStateTicks = 0;
+        mState = kAppearing;
+        mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
+        FadeShadowOut();
+        break;
+    case kHighScoresRequest:
+        OnHighScoresRequest();
+        break;
+    case kLoadFailedDialog:
+        LeaveToMapOrList();
+        break;
+    default:
+        if (gGameServices != nullptr)
+            gGameServices->CloseTipWindow(false);
+        break;
+    }
+    if (gKorvoAppBase != nullptr) {
+        gKorvoAppBase->KillDialog(dialogId);
+        if (gKorvoAppBase->mWidgetManager != nullptr && !gKorvoAppBase->mShutdown)
+            gKorvoAppBase->mWidgetManager->SetFocus(this);
+    }
+}

@@ -1,0 +1,298 @@
+// The board's controls: the mouse on the tiles, the buttons (shuffle, hint,
+// undo, the menu), the free-tiles box, the pause on the space bar, the menu
+// on Escape, and the developer's keys.
+#include "game/board/BoardWidjet.h"
+
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
+#include "game/board/BoardRules.h"
+#include "game/board/layout/Layouts.h"
+#include "game/catalogs/StageList.h"
+#include "game/catalogs/TilesetManager.h"
+#include "game/effects/EffectMode.h"
+#include "game/effects/HintEffect.h"
+#include "game/effects/Shadow.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
+#include "game/ui/dialogs/PauseDialog.h"
+
+using namespace Korvo;
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kDeveloperToggle = 192;
+constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
+constexpr const char* kPauseFile = "ui/pauseDialog.txt";
+
+ProgressRecord gNoPlayerRecord;
+
+ProgressRecord& Progress()
+{
+    ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    return record != nullptr ? *record : gNoPlayerRecord;
+}
+
+void RestorePointer()
+{
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------- mouse
+
+void BoardWidjet_t::MouseMove(int x, int y)
+{
+    BaseDialogWidget::MouseMove(x, y);
+    if (mState == kPlay && mPauseCount == 0) {
+        CurrentLayout()->MouseMove(x, y);
+        MarkDirty();
+    }
+}
+
+void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
+{
+    BaseDialogWidget::MouseUpCount(x, y, clickCount);
+    if (mState != kPlay || mPauseCount > 0 || mTimeIsUp)
+        return;
+    if (clickCount == 1) {
+        if (!CurrentLayout()->MouseDown(x, y))
+            mJewels.HitTest(x, y);
+    } else if (clickCount < 0) {
+        CurrentLayout()->mBonusMode = 0;
+        UpdateButtonStates();
+        RestorePointer();
+        mModeCursor.reset();
+    }
+}
+
+// -------------------------------------------------------------------- buttons
+
+void BoardWidjet_t::ButtonDepress(int id)
+{
+    if (id != kShuffle && id != kHint && id != -1)
+        PlaySound("MouseDown");
+    Layout_t* layout = CurrentLayout();
+    switch (id) {
+    case kShuffle:
+        if (mState != kPlay)
+            break;
+        PlaySound("Shuffle");
+        UpdateButtonStates();
+        mHintEffects.Clear();
+        layout->StartShuffle();
+        break;
+    case kHint: {
+        if (mState != kPlay || !layout->NextHintPair())
+            break;
+        PlaySound("Hint");
+        UpdateButtonStates();
+        mHintEffects.Clear();
+        // The first press after a selection shows the selected tile's
+        // partner; the next ones the hint pairs in turn.
+        LayoutItem* partner = !mHintOnce ? layout->PartnerOfSelected() : nullptr;
+        if (partner != nullptr) {
+            mHintOnce = true;
+            const Point c = TileCentre(partner);
+            mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+        } else {
+            for (int k = 0; k < 2; ++k)
+                if (LayoutItem* tile = layout->HintPairItem(k)) {
+                    const Point c = TileCentre(tile);
+                    mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+                }
+        }
+        break;
+    }
+    case kUndo: {
+        if (mState != kPlay || layout->mUndoSteps.empty())
+            break;
+        PlaySound("undo");
+        layout->Undo();
+        std::vector<int> groups;
+        for (const LayoutUndoEntry& entry : layout->mPendingStep)
+            if (entry.index >= 0 && entry.index < layout->GetItemCount())
+                if (const TileFace* face = layout->Item(entry.index)->First().faceRecord)
+                    groups.push_back(face->mGroup);
+        const int penalty =
+            boardrules::UndoPenalty(mGameType, static_cast<int>(layout->mPendingStep.size()), groups);
+        // The level's score never goes below 0.
+        ProfileManager::Instance().AddScore(-penalty);
+        SaveProfile();
+        mHintEffects.Clear();
+        UpdateButtonStates();
+        CheckEndOfPlay();
+        break;
+    }
+    case kMenu:
+    case kMenuCommand:
+        OpenMenu();
+        break;
+    case kSkipGame:
+    case kSkipDialog:
+        // The hosted mini-games and the story pop-up answer these.
+        break;
+    default:
+        if (gGameServices != nullptr)
+            gGameServices->CloseTipWindow(false);
+        break;
+    }
+}
+
+void BoardWidjet_t::ButtonMouseEnter(int id)
+{
+    BaseDialogWidget::ButtonMouseEnter(id);
+    if (id != -1)
+        PlaySound("MouseEnter");
+}
+
+void BoardWidjet_t::ButtonHoverTimeout(int) { PlaySound("hint"); }
+
+void BoardWidjet_t::CheckboxChecked(int id, bool checked)
+{
+    PlaySound("MouseDown");
+    if (id != kFreeTiles)
+        return;
+    Progress().showFree = checked;
+    CurrentLayout()->mShowBlocked = checked;
+    SaveProfile();
+}
+
+void BoardWidjet_t::OpenMenu()
+{
+    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kMenuDialog) != nullptr)
+        return;
+    if (mPauseCount > 0)
+        --mPauseCount;
+    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
+        gKorvoAppBase->KillDialog(kHelpDialog);
+    DarkenBehindDialog(140);
+    ++mPauseCount;
+    auto* menu = new GameMenuWidjet_t(kMenuFile, mState == kPlay);
+    menu->mId = kMenuDialog;
+    menu->mDialogListener = this;
+    AddDialog(menu, true);
+    CurrentLayout()->SetFadeMode(1);
+}
+
+void BoardWidjet_t::ShowPauseDialog(bool show)
+{
+    if (show) {
+        if (mPauseCount != 0)
+            return;
+        CurrentLayout()->SetFadeMode(1);
+        mClockStopped = true;
+        DarkenBehindDialog(140);
+        ++mPauseCount;
+        auto* pause = new PauseDialog(kPauseFile);
+        pause->mId = kPauseDialog;
+        pause->mDialogListener = this;
+        AddDialog(pause, true);
+        return;
+    }
+    if (mPauseCount == 0)
+        return;
+    CurrentLayout()->SetFadeMode(0);
+    mClockStopped = mLevelCompleted;
+    FadeShadowOut();
+    --mPauseCount;
+}
+
+bool BoardWidjet_t::IsShownOnScreen() const { return mParent != nullptr && mVisible; }
+
+bool BoardWidjet_t::IsLevelCompleteShowing() const
+{
+    return gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kLevelCompleteDialog) != nullptr;
+}
+
+// ----------------------------------------------------------------------- keys
+
+void BoardWidjet_t::KeyUp(int key)
+{
+    BaseDialogWidget::KeyUp(key);
+    if (key == kDeveloperToggle) {
+        mDeveloperMode = !mDeveloperMode;
+        return;
+    }
+    if (mDeveloperMode)
+        DeveloperKey(key);
+    if (key == kEscape) {
+        ButtonDepress(kMenuCommand);
+    } else if (key == kSpace) {
+        // The pause box hears the space bar itself while it has the keys;
+        // this is the board's answer when the board has them.
+        const bool show = mPauseCount == 0;
+        if (!show && gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kPauseDialog) != nullptr)
+            gKorvoAppBase->KillDialog(kPauseDialog);
+        ShowPauseDialog(show);
+    }
+}
+
+void BoardWidjet_t::DeveloperKey(int key)
+{
+    ProgressRecord& progress = Progress();
+    StageList* stages = CurrentStageList();
+    auto levelCount = [&](int stage) {
+        Stage* s = stages != nullptr ? stages->GetStage(stage) : nullptr;
+        return s != nullptr ? s->GetLevelCount(progress.gameType) : 0;
+    };
+    const bool ctrl = gKorvoAppBase != nullptr && gKorvoAppBase->mCtrlDown;
+    switch (key) {
+    case 'S':
+        mKeepLevel = true;
+        gamesound::FadeOutMusic();
+        if (gGameServices != nullptr)
+            gGameServices->SwitchScreen(kToClothes);
+        return;
+    case 116: // F5
+        StartLevel(true);
+        return;
+    case 117: // F6
+        ShowNoMovesDialog();
+        return;
+    case 46: // Delete: the level counts as completed
+        if (mState != kPlay)
+            return;
+        mClockStopped = true;
+        OnLevelComplete();
+        return;
+    case 34: // Page Down: the next stage, back on the map
+        mStateTicks = 0;
+        mState = kBackToMap;
+        ProfileManager::Instance().SkipToNextStage();
+        return;
+    case 35: // End
+        ShowLoseDialog();
+        return;
+    case 38: // Up
+        ++mClockStep;
+        return;
+    case 40: // Down
+        --mClockStep;
+        return;
+    default:
+        break;
+    }
+    if (key >= '0' && key <= '9') {
+        const int number = key == '0' ? 9 : key - '1';
+        if (ctrl) {
+            // A stage the list does not hold is no jump.
+            if (key == '0' || number >= (stages != nullptr ? stages->GetStageCount() : 0) || levelCount(number) == 0)
+                return;
+            progress.stageIndex = number;
+            progress.levelPosition = 0;
+            ProfileManager::Instance().RebuildLevelOrder(progress);
+        } else {
+            if (number >= levelCount(progress.stageIndex))
+                return;
+            progress.levelPosition = number;
+        }
+        StartLevel(true);
+    }
+}

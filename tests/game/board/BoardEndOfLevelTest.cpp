@@ -1,0 +1,431 @@
+// The end of a level on the board headless: the level-complete handler
+// once, the wait before the tally and its time bonus, the shuffle offer and
+// the lost level, the board's answer to every dialog it hears, the in-game
+// menu's quit question in both modes, and a stage played through its levels
+// with the layout's own pair list to the map.
+#include "game/board/BoardWidjet.h"
+
+#include "framework/widgets/Checkbox.h"
+#include "game/profile/ScoreTable.h"
+#include "game/ui/FlyWidget.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
+#include "game/ui/dialogs/HighScoresDialog.h"
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+#include "tests/game/board/BoardWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using B = BoardWidjet_t;
+
+// Eight tiles standing apart on one layer: every tile is free, so the pair
+// list always clears the level.
+std::vector<layouttest::Tile> EightApart()
+{
+    std::vector<layouttest::Tile> tiles;
+    for (int r = 0; r < 8; r += 4)
+        for (int c = 0; c < 16; c += 4)
+            tiles.push_back({0, r, c, 1, 0});
+    return tiles;
+}
+
+struct BoardEnd : boardtest::BoardLevel {
+    BoardEnd()
+    {
+        testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, EightApart()));
+        WriteStage("stages/a.txt", "Small", 2);
+        WriteStage("stages/b.txt", "Small", 1);
+        LoadList(gStagesAdventure, "stages/list.txt", {"stages/a.txt", "stages/b.txt"});
+        LoadList(gStagesSimple, "stages/simple.txt", {"stages/a.txt", "stages/b.txt"});
+        ScoreTable::Instance().Load(env.mDir / "scoretable.dat");
+        Write("ui/OneParaLeft.txt", "[Main]\nID=102\n[DontShow]\nType=CheckBox\nID=4\nPosition=0,0,20,20\n"
+                                    "[Message1]\nType=Link\nID=-1\nPosition=0,0,100,20\n");
+        ProfileManager::Instance().StartNewGame();
+    }
+    ~BoardEnd() override { ScoreTable::DestroyInstance(); }
+
+    // Updates the board until the condition holds; false after `limit`.
+    template <class Condition>
+    static bool UpdateUntil(B& board, Condition done, int limit = 5000)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            board.Update();
+        return done();
+    }
+
+    // From Activate (or the next level's name) to play: the level-name
+    // pop-up answered, the tiles shown.
+    void ToPlay(B& board)
+    {
+        ASSERT_TRUE(UpdateUntil(board, [&] { return board.mState == B::kLevelName; }));
+        MarkHelpSeen();
+        board.DialogButtonDepress(B::kLevelNameDialog, 0);
+        ASSERT_TRUE(UpdateUntil(board, [&] { return board.mState == B::kPlay; }));
+    }
+
+    // Clears the layout pair by pair from its own pair list, then waits for
+    // the banner and the count-down until the tally opens.
+    void ClearToTally(B& board)
+    {
+        Layout_t* layout = board.CurrentLayout();
+        while (layout->CountActive() > 0) {
+            ASSERT_FALSE(layout->mPairs.empty());
+            RemoveFirstPair(board);
+        }
+        ASSERT_TRUE(UpdateUntil(board, [&] { return app.GetDialog(B::kLevelCompleteDialog) != nullptr; }));
+    }
+
+    std::unique_ptr<B> PlayingBoard()
+    {
+        auto board = MakeBoard();
+        board->Activate();
+        ToPlay(*board);
+        return board;
+    }
+
+    int Count(const std::string& sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+};
+
+TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
+{
+    auto board = PlayingBoard();
+    Layout_t* layout = board->CurrentLayout();
+    while (layout->CountActive() > 0)
+        RemoveFirstPair(*board);
+    // Every end of the tile effects checks again.
+    for (int i = 0; i < 5; ++i) {
+        board->OnAllFinished();
+        board->CheckEndOfPlay();
+    }
+    EXPECT_TRUE(board->mLevelCompleted);
+    EXPECT_EQ(Count("LevelComplete"), 1);
+    EXPECT_EQ(Player().levelPosition, 1); // completed once: one step on
+    int banners = 0;
+    for (const auto& entry : board->mOverlayEffects.mEntries)
+        banners += entry->object->mTag == B::kCompleteBannerTag ? 1 : 0;
+    EXPECT_EQ(banners, 1);
+}
+
+TEST_F(BoardEnd, TheTallyWaitsAHundredTicksAndTheCountDownAndCarriesTheTimeBonus)
+{
+    auto board = PlayingBoard();
+    board->mClock = 3000; // thirty seconds left, standing while the last tiles fade
+    board->mClockStopped = true;
+    Layout_t* layout = board->CurrentLayout();
+    while (layout->CountActive() > 0)
+        RemoveFirstPair(*board);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelComplete; }));
+    EXPECT_EQ(board->mShownClock, 3000);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(app.GetDialog(B::kLevelCompleteDialog), nullptr) << i;
+        board->Update();
+    }
+    EXPECT_EQ(board->mShownClock, 0);
+    board->Update();
+    auto* tally = dynamic_cast<LevelCompleteWidget_t*>(app.GetDialog(B::kLevelCompleteDialog));
+    ASSERT_NE(tally, nullptr);
+    EXPECT_EQ(board->mTimeBonus, 500);
+    EXPECT_EQ(tally->mTally.timeBonus, 500);
+    EXPECT_EQ(tally->mTally.levelScore, Player().levelScore);
+    EXPECT_FALSE(tally->IsGameFinished());
+    EXPECT_EQ(board->mClock, 0);
+}
+
+TEST_F(BoardEnd, TheTimeBonusIsAddedExactlyOnceWhenTheTallyClosesEarly)
+{
+    auto board = PlayingBoard();
+    board->mClock = 3000;
+    board->mClockStopped = true;
+    ClearToTally(*board);
+    const int total = Player().totalScore;
+    // Closed before its reveal reached the bonus: the board hears 15 and
+    // kills the dialog.
+    board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+    app.ProcessSafeDeleteList();
+    EXPECT_EQ(Player().totalScore, total + 500);
+    EXPECT_EQ(app.GetDialog(B::kLevelCompleteDialog), nullptr);
+}
+
+TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
+{
+    auto board = PlayingBoard();
+    Layout_t* layout = board->CurrentLayout();
+    layout->mPairs.clear();
+    board->CheckEndOfPlay();
+    EXPECT_EQ(Count("nomoremoves"), 1);
+    auto* offer = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kNoMovesOffer));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(board->mPauseCount, 1);
+    // Open already: no second one.
+    board->CheckEndOfPlay();
+    EXPECT_EQ(board->mPauseCount, 1);
+    // The player ticks "don't show" and closes it.
+    auto* box = dynamic_cast<Korvo::Checkbox*>(offer->GetUIDescription().GetWidget("DontShow"));
+    ASSERT_NE(box, nullptr);
+    box->mChecked = true;
+    board->DialogButtonDepress(B::kNoMovesOffer, 1);
+    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_TRUE(Player().pairLeftDontShow);
+    app.ProcessSafeDeleteList();
+    board->CheckEndOfPlay();
+    EXPECT_EQ(Count("nomoremoves"), 3);
+    EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
+    EXPECT_EQ(board->mPauseCount, 0);
+}
+
+TEST_F(BoardEnd, TimeUpShowsItsBannerThenTheLostLevel)
+{
+    auto board = PlayingBoard();
+    board->mClock = 1;
+    board->Update();
+    EXPECT_TRUE(board->mTimeIsUp);
+    EXPECT_EQ(Count("timeup"), 1);
+    EXPECT_FALSE(Player().levelSaved);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(B::kLoseDialog) != nullptr; }));
+    EXPECT_EQ(Count("timeup"), 1);
+    // Two levels left in the stage: a new board is offered.
+    auto* lose = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kLoseDialog));
+    ASSERT_NE(lose, nullptr);
+    if (Korvo::Widget* other = lose->GetUIDescription().GetWidget("ReplayNewBoard")) {
+        EXPECT_TRUE(other->mVisible);
+    }
+}
+
+// The board's answer to each dialog it hears, from play.
+TEST_F(BoardEnd, AnswersEveryDialogItHears)
+{
+    struct Case {
+        int id;
+        int result;
+        int state;         // the board's state afterwards (-1: any)
+        int switchCode;    // the last switch asked for (0: none)
+        int dialogOpened;  // a dialog the answer opens (0: none)
+    };
+    const Case cases[] = {
+        {B::kNoMovesMessage, 1, B::kPlay, 0, B::kLoseDialog},
+        {B::kTryMoreAsk, 1, B::kPlay, 0, B::kTryMoreMessage},
+        {B::kQuietDialog, 1, B::kPlay, 0, 0},
+        {B::kTryMoreMessage, 1, B::kBackToMap, 0, 0},
+        {B::kNoMovesOffer, 1, B::kPlay, 0, 0},
+        {B::kLeaveToMenu, 1, B::kIdle, B::kToMainMenu, 0},
+        {B::kLoseDialog, B::kLoseReplay, B::kLevelName, 0, B::kLevelNameDialog},
+        {B::kLoseDialog, B::kLoseNewBoard, B::kLevelName, 0, B::kLevelNameDialog},
+        {B::kLoseDialog, B::kLoseToMenu, B::kIdle, B::kToMainMenu, 0},
+        {B::kLoseDialog, 7, B::kPlay, 0, 0},
+        {B::kHelpDialog, 1, B::kPlay, 0, 0},
+        {B::kLevelNameDialog, 1, B::kAppearing, 0, 0},
+        {B::kHighScoresRequest, 1, B::kPlay, 0, HighScoresDialog::kDialogId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.result));
+        ProfileManager::Instance().StartNewGame();
+        Player().totalScore = 50000; // enters the table
+        services.mSwitches.clear();
+        auto board = PlayingBoard();
+        const std::vector<int> orderBefore = Player().levelOrder;
+        board->DialogButtonDepress(c.id, c.result);
+        if (c.state >= 0) {
+            EXPECT_EQ(board->mState, c.state);
+        }
+        if (c.switchCode != 0) {
+            ASSERT_FALSE(services.mSwitches.empty());
+            EXPECT_EQ(services.mSwitches.back(), c.switchCode);
+        } else {
+            EXPECT_TRUE(services.mSwitches.empty());
+        }
+        if (c.dialogOpened != 0) {
+            EXPECT_NE(app.GetDialog(c.dialogOpened), nullptr);
+        }
+        if (c.id == B::kLoseDialog && c.result == B::kLoseNewBoard) {
+            EXPECT_NE(Player().levelOrder, orderBefore); // this level goes to the end
+        }
+        // Whatever the answer, the dialog is gone.
+        if (c.id != c.dialogOpened) {
+            EXPECT_EQ(app.GetDialog(c.id), nullptr);
+        }
+        while (app.GetDialogCount() > 0)
+            app.KillDialog(app.mDialogList.front()->mId);
+        app.ProcessSafeDeleteList();
+    }
+}
+
+TEST_F(BoardEnd, TheHighScoresPopupLeavesThroughTheBoard)
+{
+    Player().totalScore = 50000;
+    auto board = PlayingBoard();
+    board->DialogButtonDepress(B::kHighScoresRequest, 1);
+    auto* scores = dynamic_cast<HighScoresDialog*>(app.GetDialog(HighScoresDialog::kDialogId));
+    ASSERT_NE(scores, nullptr);
+    EXPECT_EQ(scores->mHighlightRow, 0);
+    scores->ButtonDepress(HighScoresDialog::kBackButton);
+    // The board's answer to 111: to the main menu, the pop-up killed.
+    ASSERT_FALSE(services.mSwitches.empty());
+    EXPECT_EQ(services.mSwitches.back(), B::kToMainMenu);
+    EXPECT_EQ(board->mState, B::kIdle);
+    EXPECT_EQ(app.GetDialog(HighScoresDialog::kDialogId), nullptr);
+}
+
+TEST_F(BoardEnd, AHighScoresRequestWithoutARowGoesToTheMainMenu)
+{
+    Player().totalScore = 0;
+    auto board = PlayingBoard();
+    board->DialogButtonDepress(B::kHighScoresRequest, 1);
+    EXPECT_EQ(app.GetDialog(HighScoresDialog::kDialogId), nullptr);
+    ASSERT_FALSE(services.mSwitches.empty());
+    EXPECT_EQ(services.mSwitches.back(), B::kToMainMenu);
+}
+
+// The tally's close in each case of what the level completed.
+TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
+{
+    struct Case {
+        GameMode mode;
+        int stage;
+        int position;
+        int state;
+        int switchCode; // after the state's own wait
+    };
+    const Case cases[] = {
+        {GameMode::Adventure, 0, 0, B::kLevelName, 0},             // the next level of the stage
+        {GameMode::Adventure, 0, 1, B::kBackToMap, B::kToMap},     // the stage is finished
+        {GameMode::Adventure, 1, 0, B::kGameFinished, B::kToGameOver}, // the last stage
+        {GameMode::Simple, 0, 0, B::kIdle, B::kToList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 100 + c.stage * 10 + c.position);
+        services.mMode = c.mode;
+        services.mSwitches.clear();
+        services.mFinalScoreEntered.clear();
+        ProfileManager::Instance().StartNewGame();
+        Player().stageIndex = c.stage;
+        ProfileManager::Instance().RebuildLevelOrder(Player());
+        Player().levelPosition = c.position;
+        Player().totalScore = 50000;
+        auto board = PlayingBoard();
+        ClearToTally(*board);
+        board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+        EXPECT_EQ(board->mState, c.state);
+        if (c.state == B::kBackToMap)
+            UpdateUntil(*board, [&] { return !services.mSwitches.empty(); }, 200);
+        if (c.switchCode != 0) {
+            ASSERT_FALSE(services.mSwitches.empty());
+            EXPECT_EQ(services.mSwitches.back(), c.switchCode);
+        } else {
+            EXPECT_TRUE(services.mSwitches.empty());
+        }
+        if (c.state == B::kGameFinished) {
+            EXPECT_EQ(services.mFinalScoreEntered, std::vector<bool>{true});
+            EXPECT_FALSE(Player().gameStarted);
+        }
+        while (app.GetDialogCount() > 0)
+            app.KillDialog(app.mDialogList.front()->mId);
+        app.ProcessSafeDeleteList();
+    }
+}
+
+TEST_F(BoardEnd, ASimpleLevelKeepsItsBestResultAndAFastFinishOpensTwoLevels)
+{
+    services.mMode = GameMode::Simple;
+    ProfileManager::Instance().StartNewGame();
+    ProfileManager::Instance().AddLevelRecord(0);
+    auto board = PlayingBoard();
+    board->mClock = 6000; // a minute of twenty
+    board->mClockStopped = true;
+    ClearToTally(*board);
+    const LevelRecord* best = ProfileManager::Instance().FindLevelRecord(0);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->bestTime, 6000);
+    EXPECT_EQ(best->bestScore, Player().levelScore + board->mTimeBonus);
+    EXPECT_TRUE(best->fast);
+    EXPECT_NE(ProfileManager::Instance().FindLevelRecord(1), nullptr);
+    EXPECT_NE(ProfileManager::Instance().FindLevelRecord(2), nullptr);
+}
+
+// The quit question of the in-game menu, each button in both modes, as the
+// board hears the menu when it has flown out.
+TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
+{
+    struct Case {
+        GameMode mode;
+        int quitButton;
+        int menuResult;
+        int switchCode; // 0: none, the level goes on
+    };
+    const Case cases[] = {
+        {GameMode::Adventure, GameMenuWidjet_t::kQuitToMainMenu, GameMenuWidjet_t::kQuit, B::kToMainMenu},
+        {GameMode::Adventure, GameMenuWidjet_t::kQuitAbandonGame, GameMenuWidjet_t::kQuit, B::kToMap},
+        {GameMode::Adventure, 3, GameMenuWidjet_t::kContinue, 0},
+        {GameMode::Simple, GameMenuWidjet_t::kQuitToMainMenu, GameMenuWidjet_t::kQuit, B::kToMainMenu},
+        {GameMode::Simple, GameMenuWidjet_t::kQuitAbandonGame, GameMenuWidjet_t::kQuit, B::kToList},
+        {GameMode::Simple, 3, GameMenuWidjet_t::kContinue, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.quitButton);
+        services.mMode = c.mode;
+        services.mSwitches.clear();
+        ProfileManager::Instance().StartNewGame();
+        auto board = PlayingBoard();
+        board->ButtonDepress(B::kMenu);
+        auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(B::kMenuDialog));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(board->mPauseCount, 1);
+        menu->DialogButtonDepress(GameMenuWidjet_t::kQuitDialogId, c.quitButton);
+        board->DialogButtonDepress(B::kMenuDialog, c.menuResult);
+        EXPECT_EQ(board->mPauseCount, 0);
+        if (c.switchCode != 0) {
+            ASSERT_FALSE(services.mSwitches.empty());
+            EXPECT_EQ(services.mSwitches.back(), c.switchCode);
+            EXPECT_EQ(board->mState, B::kIdle);
+        } else {
+            EXPECT_TRUE(services.mSwitches.empty());
+            EXPECT_EQ(board->mState, B::kPlay);
+        }
+        EXPECT_EQ(app.GetDialog(B::kMenuDialog), nullptr);
+        app.ProcessSafeDeleteList();
+    }
+}
+
+TEST_F(BoardEnd, TheMenusReplayStartsTheLevelAgain)
+{
+    auto board = PlayingBoard();
+    RemoveFirstPair(*board);
+    board->ButtonDepress(B::kMenu);
+    board->DialogButtonDepress(B::kMenuDialog, B::kMenuReplay);
+    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(board->CurrentLayout()->CountActive(), 8);
+}
+
+// A stage of two levels played with the layout's own pair list: the tally
+// after each, the next level, then the map with the progress saved.
+TEST_F(BoardEnd, AStagePlayedThroughReachesTheMapWithItsProgressSaved)
+{
+    auto board = MakeBoard();
+    board->Activate();
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        ToPlay(*board);
+        ClearToTally(*board);
+        board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+        app.ProcessSafeDeleteList();
+    }
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return !services.mSwitches.empty(); }, 500));
+    EXPECT_EQ(services.mSwitches.back(), B::kToMap);
+    EXPECT_EQ(Count("LevelComplete"), 2);
+    const int total = Player().totalScore;
+    EXPECT_GT(total, 0);
+    // What the player's file holds.
+    ProfileManager::Instance().SaveCurrentUser();
+    savefiles::Finish();
+    ProfileManager::DestroyInstance();
+    ProfileManager::Instance().Load(env.mDir / "users.dat");
+    EXPECT_EQ(Player().stageIndex, 1);
+    EXPECT_EQ(Player().levelPosition, 0);
+    EXPECT_EQ(Player().totalScore, total);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// What the board's level tests share: a running application over a private
+// folder with one adventure stage of three levels on a 144-tile layout, one
+// player, the usual layout dealt from a fixed seed, and the board's sounds
+// recorded.
+#pragma once
+
+#include "core/IniFile.h"
+#include "game/base/Bonuses.h"
+#include "game/board/BoardWidjet.h"
+#include "game/board/layout/Layouts.h"
+#include "game/profile/SaveFiles.h"
+#include "tests/game/board/layout/LayoutTestSupport.h"
+#include "tests/game/screens/ScreensWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace boardtest {
+
+struct BoardLevel : screenstest::ScreensWorld {
+    BoardLevel()
+    {
+        IniFile_t none;
+        LoadBonuses(none);
+        services.mMode = GameMode::Adventure;
+        Texts("Matches=Matches\nTilesRemaining=Tiles\nOneL01=First\n");
+        WriteStage("stages/s1.txt", "One", 3);
+        testsupport::WriteFile(env.mDir / "Layouts/One.lay", layouttest::LayoutText(2, 16, 24, layouttest::Board144()));
+        LoadList(gStagesAdventure, "stages/list.txt", {"stages/s1.txt"});
+        ProfileManager::Instance().Load(env.mDir / "users.dat");
+        Player();
+        MarkHelpSeen();
+        if (gLayoutUsual.GetGraphicsInitCount() == 0)
+            gLayoutUsual.InitGraphics();
+        gLayoutUsual.SetRandSeed(7);
+    }
+    ~BoardLevel() override
+    {
+        savefiles::Finish();
+        gLayoutUsual.mListener = nullptr;
+        gLayoutUsual.SetRandSource(nullptr);
+    }
+
+    // The help pages the board offers once at the start of play are seen,
+    // so that play starts unpaused.
+    static void MarkHelpSeen()
+    {
+        for (int page = 15; page <= 18; ++page)
+            ProfileManager::Instance().MarkTipSeen(page);
+    }
+
+    // A board with its sounds recorded.
+    std::unique_ptr<BoardWidjet_t> MakeBoard()
+    {
+        auto board = std::make_unique<BoardWidjet_t>();
+        board->mSoundSink = [this](const std::string& name) { sounds.push_back(name); };
+        return board;
+    }
+
+    // Clicks both tiles of the layout's first free pair.
+    static void RemoveFirstPair(BoardWidjet_t& board)
+    {
+        Layout_t* layout = board.CurrentLayout();
+        ASSERT_FALSE(layout->mPairs.empty());
+        const LayoutPair pair = layout->mPairs.front();
+        for (int index : {pair.first, pair.second}) {
+            const LayoutCell& cell = layout->Item(index)->First();
+            layout->MouseMove(static_cast<int>(cell.x), static_cast<int>(cell.y));
+            ASSERT_TRUE(layout->MouseDown(static_cast<int>(cell.x), static_cast<int>(cell.y)));
+        }
+    }
+
+    layouttest::FakeTileset tileset;
+    std::vector<std::string> sounds;
+};
+
+} // namespace boardtest
