@@ -1,7 +1,8 @@
 #pragma once
 // A developer's sandbox program on a test's private X server, with fresh home
 // folders so that it never meets the settings of a real run; stopped when the
-// test ends.
+// test ends. extraEnvironment ("NAME=value") reaches the program too, such as
+// a developer's switch.
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -14,9 +15,10 @@ namespace testsupport {
 class SandboxWindow {
 public:
     SandboxWindow(const TempDir& dir, const std::string& display, const std::string& program,
-                  const std::vector<std::string>& args, const std::string& title, int width, int height)
+                  const std::vector<std::string>& args, const std::string& title, int width, int height,
+                  const std::vector<std::string>& extraEnvironment = {})
         : mDir(dir), mDisplay(display), mTitle(title), mWidth(width), mHeight(height),
-          mProgram(program, Options(dir, display, args), dir / "out.txt")
+          mProgram(program, Options(dir, display, args, extraEnvironment), dir / "out.txt")
     {
     }
 
@@ -57,7 +59,8 @@ public:
 
 private:
     static ChildProgram::Options Options(const TempDir& dir, const std::string& display,
-                                         const std::vector<std::string>& args)
+                                         const std::vector<std::string>& args,
+                                         const std::vector<std::string>& extraEnvironment)
     {
         std::filesystem::create_directory(dir / "run");
         std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all,
@@ -67,6 +70,7 @@ private:
         options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                "XDG_DATA_HOME=" + (dir / "data"), "XDG_CONFIG_HOME=" + (dir / "config"),
                                "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home")};
+        options.environment.insert(options.environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         options.folder = "/";
         return options;
     }
