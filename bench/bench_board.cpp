@@ -1,12 +1,12 @@
 // The board in play, over the build's program folder: the game itself runs
 // on the headless host (no logos, the developer's start straight onto the
-// board), and once the tiles are dealt and
-// the clock runs (on the first level of the adventure that deals 144
-// tiles), one 1024 x 768 frame is the board's update and the whole
-// screen drawn (background, tiles, jewels, frame, labels and buttons, and
-// the pairs' effects), and the tick is the board's update alone. A pair is
-// removed every 20 frames so that its effects are always playing, and the
-// pairs are taken back before the board falls below 136 tiles.
+// board), its first level played on the folder's largest layout (144
+// tiles), and once the tiles are dealt and the clock runs, one 1024 x 768
+// frame is the board's update and the whole screen drawn (background,
+// tiles, jewels, frame, labels and buttons, and the pairs' effects), and the
+// tick is the board's update alone. A pair is removed every 20 frames so
+// that its effects are always playing, and the pairs are taken back before
+// the board falls below 136 tiles.
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
