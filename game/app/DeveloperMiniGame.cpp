@@ -2,6 +2,8 @@
 
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace Korvo;
 
@@ -46,7 +49,37 @@ public:
     MiniGame* mGame = nullptr;
     PuzzleGameWidget* mPuzzle = nullptr;
     std::string mLastOrder;
+    ISpyWidget* mSpy = nullptr;
+    std::vector<int> mStrikes;
+    JewelsWidget* mJewels = nullptr;
+    int mPlaced = 0;
 };
+
+int PlacedStones(const JewelsWidget& jewels)
+{
+    int placed = 0;
+    for (const TreePiece* piece : jewels.board.pieces)
+        placed += !piece->isJewel && piece->placed ? 1 : 0;
+    return placed;
+}
+
+// The names a hidden-object room lists, in the panel's order, and each
+// cell's stroke state.
+void WatchNames(DeveloperHost& host)
+{
+    const std::vector<ItemNameList::Cell>& cells = host.mSpy->names.cells;
+    host.mStrikes.resize(cells.size(), ItemNameList::kNotFound);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ItemNameList::Cell& cell = cells[i];
+        if (cell.strikeState == host.mStrikes[i])
+            continue;
+        host.mStrikes[i] = cell.strikeState;
+        if (cell.strikeState == ItemNameList::kStruck)
+            Say("MiniGame " + std::to_string(host.mId) + " struck " + cell.key + " cell " +
+                std::to_string(cell.cellX) + "," + std::to_string(cell.cellY) + " " + std::to_string(cell.cellW) +
+                "x" + std::to_string(cell.cellH));
+    }
+}
 
 DeveloperHost gHost;
 
@@ -95,11 +128,37 @@ void OpenDeveloperMiniGame(int id)
                 std::to_string(board.originX) + "," + std::to_string(board.originY) + " piece " +
                 std::to_string(board.pieceWidth) + "x" + std::to_string(board.pieceHeight) + " order " + gHost.mLastOrder;
     }
+    gHost.mSpy = dynamic_cast<ISpyWidget*>(game);
+    if (gHost.mSpy != nullptr && gHost.mSpy->room != nullptr) {
+        std::string listed;
+        for (const ItemNameList::Cell& cell : gHost.mSpy->names.cells)
+            if (!cell.key.empty())
+                listed += (listed.empty() ? "" : ",") + cell.key;
+        line += " room " + gHost.mSpy->room->name + " set " + std::to_string(gHost.mSpy->room->chosenSet) +
+                " names " + listed;
+    }
+    gHost.mJewels = dynamic_cast<JewelsWidget*>(game);
+    if (gHost.mJewels != nullptr) {
+        int stones = 0;
+        for (const TreePiece* piece : gHost.mJewels->board.pieces)
+            stones += piece->isJewel ? 0 : 1;
+        gHost.mPlaced = PlacedStones(*gHost.mJewels);
+        line += " stones " + std::to_string(stones);
+    }
     Say(line);
 }
 
 void WatchDeveloperMiniGame()
 {
+    if (gHost.mSpy != nullptr)
+        WatchNames(gHost);
+    if (gHost.mJewels != nullptr) {
+        const int placed = PlacedStones(*gHost.mJewels);
+        if (placed != gHost.mPlaced) {
+            gHost.mPlaced = placed;
+            Say("MiniGame " + std::to_string(gHost.mId) + " placed " + std::to_string(placed));
+        }
+    }
     if (gHost.mPuzzle == nullptr)
         return;
     const PuzzleBoardBase& board = gHost.mPuzzle->Board();

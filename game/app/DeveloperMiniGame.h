@@ -3,8 +3,13 @@
 // variable KORVO_MINIGAME gives its id (0 to 15). The game fills the screen
 // and takes the mouse; its Skip button skips it. The program writes on
 // standard output "MiniGame <id> started" (for a picture puzzle followed by
-// its grid, origin, piece size and piece order), "MiniGame <id> board
-// <order>" each time a picture puzzle's pieces come to rest in a new order,
+// its grid, origin, piece size and piece order; for a hidden-object room by
+// "room <name> set <n> names <a,b,...>", the names its panel lists; for the
+// jewel game by "stones <count>"), "MiniGame <id> board <order>" each time a
+// picture puzzle's pieces come to rest in a new order, "MiniGame <id> struck
+// <name> cell <x>,<y> <w>x<h>" when a listed name's stroke is complete (with
+// the panel's cell of the name), "MiniGame <id> placed <count>" when the
+// number of stones on their places changes,
 // "MiniGame <id> won" and "MiniGame <id> finished" as the game reports
 // them, or "MiniGame <id> none" when the factory makes no game of the id.
 #pragma once

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "game/minigames/ISpy/Item.h"
+#include "game/minigames/ISpy/Room.h"
 #include "graphics/MemoryImage.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +68,40 @@ inline std::string ItemsXml(const std::vector<std::string>& names)
         xml += "  <Item name=\"" + names[i] + ".png\" x=\"" + std::to_string(10 * i) + "\" y=\"" +
                std::to_string(20 * i) + "\"/>\n";
     return xml + "</Items>\n";
+}
+
+// A pixel where the player sees the item (no item not yet found is drawn
+// over it there), and where a click finds it (no earlier item that may be
+// found takes the click), and which accept(x, y) takes; false when there is
+// none.
+inline bool VisiblePoint(const Room& room, const Item_t& target, int& outX, int& outY,
+                         const std::function<bool(int, int)>& accept = nullptr)
+{
+    const Korvo::Rect& r = target.hitRect;
+    size_t at = 0;
+    while (at < room.items.size() && room.items[at].get() != &target)
+        ++at;
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x) {
+            if (!target.HitTest(x, y) || (accept && !accept(x, y)))
+                continue;
+            bool hidden = false;
+            for (size_t k = 0; k < room.items.size() && !hidden; ++k) {
+                const Item_t& other = *room.items[k];
+                if (&other == &target || other.found || !other.HitTest(x, y))
+                    continue;
+                const bool drawnOver = k > at;
+                const bool takesClick = k < at && other.IsActive() && other.listed;
+                hidden = drawnOver || takesClick;
+            }
+            if (!hidden) {
+                outX = x;
+                outY = y;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace ispytest

@@ -10,6 +10,7 @@
 #include "game/profile/ProfileManager.h"
 #include "graphics/MemoryImage.h"
 #include "tests/support/AppTestSupport.h"
+#include "tests/game/minigames/ISpy/ISpyTestSupport.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <gtest/gtest.h>
@@ -25,38 +26,6 @@ public:
     void OnMiniGameFinished() override { ++finished; }
     int finished = 0;
 };
-
-// A pixel where the player sees the item (no item not yet found is drawn
-// over it there), and where a click finds it (no earlier item that may be
-// found takes the click); false when there is none.
-bool VisiblePoint(const Room& room, const Item_t& target, int& outX, int& outY)
-{
-    const Korvo::Rect& r = target.hitRect;
-    size_t at = 0;
-    while (at < room.items.size() && room.items[at].get() != &target)
-        ++at;
-    for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
-        for (int x = r.mX; x < r.mX + r.mWidth; ++x) {
-            if (!target.HitTest(x, y))
-                continue;
-            bool hidden = false;
-            for (size_t k = 0; k < room.items.size() && !hidden; ++k) {
-                const Item_t& other = *room.items[k];
-                if (&other == &target || other.found || !other.HitTest(x, y))
-                    continue;
-                const bool drawnOver = k > at;
-                const bool takesClick = k < at && other.IsActive() && other.listed;
-                hidden = drawnOver || takesClick;
-            }
-            if (!hidden) {
-                outX = x;
-                outY = y;
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 struct ShippedRooms : ::testing::Test {
     ShippedRooms()
@@ -118,7 +87,7 @@ TEST_F(ShippedRooms, EveryItemOfEverySetIsFoundAndTheRoomCleared)
                 ASSERT_NE(item, nullptr);
                 ASSERT_NE(item->GetImage(), nullptr);
                 int x = 0, y = 0;
-                ASSERT_TRUE(VisiblePoint(room, *item, x, y));
+                ASSERT_TRUE(ispytest::VisiblePoint(room, *item, x, y));
                 game->MouseDown(x, y, 1);
                 game->MouseUp(x, y, 1);
                 EXPECT_TRUE(item->found);
