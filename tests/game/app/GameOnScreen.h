@@ -77,8 +77,16 @@ public:
     {
         return mGame->Xdotool("mousemove --window " + mWindow + " " + commands);
     }
+    bool Keys(const std::string& keys) const { return mGame->PressKeys(mWindow, keys); }
+    const std::string& Window() const { return mWindow; }
+    // Alt+F4 closes the window, and the program ends well.
+    bool Quit()
+    {
+        return Keys("alt+F4") && mGame->Program().WaitToEnd() && mGame->Program().ExitCode() == 0;
+    }
     void Keep(const std::string& name, const Shot& shot) const { testsupport::KeepShot(mKeepFolder, name, shot); }
     std::string Output() const { return mGame->Output(); }
+    size_t Count(const std::string& text) const { return mGame->Count(text); }
     testsupport::ChildProgram& Program() { return mGame->Program(); }
 
 private:

@@ -4,10 +4,10 @@
 // name is struck from the panel, as the program says and the panel shows.
 #include "game/minigames/ISpy/Item.h"
 #include "game/minigames/ISpy/RoomList.h"
+#include "tests/game/app/GameOnScreen.h"
 #include "graphics/MemoryImage.h"
 #include "tests/game/minigames/ISpy/ISpyTestSupport.h"
 #include "tests/support/AppTestSupport.h"
-#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -22,16 +22,8 @@
 namespace {
 
 using namespace testsupport;
-
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
-const std::string kTitle = "Tessaline Mahjong - 1.0";
-
-bool CanRun()
-{
-    return std::filesystem::exists(kProgram) &&
-           std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml") &&
-           ToolInstalled("xdotool");
-}
+using gamewindow::CanRun;
+using gamewindow::GameOnScreen;
 
 // Where to click to find a listed item, and the colour the player sees there.
 struct Target {
@@ -92,12 +84,8 @@ TEST(ISpyWindowX, AnItemClickedWhereItLiesIsStruckFromTheList)
 {
     if (!CanRun())
         GTEST_SKIP() << "no assembled program folder or no xdotool";
-    TempDir dir;
-    XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    SandboxWindow game(dir, server.Display(), kProgram, {}, kTitle, 1024, 768, {"KORVO_MINIGAME=11"});
-    ASSERT_TRUE(game.Program().Started());
-    ASSERT_TRUE(game.Program().WaitToSay("MiniGame 11 started")) << game.Output();
+    GameOnScreen game([](UserProfile&) {}, {"KORVO_MINIGAME=11"}, "ispy_pictures");
+    ASSERT_TRUE(game.Ready("MiniGame 11 started")) << game.Output();
 
     std::smatch match;
     const std::string out = game.Output();
@@ -112,24 +100,13 @@ TEST(ISpyWindowX, AnItemClickedWhereItLiesIsStruckFromTheList)
     Target target;
     ASSERT_TRUE(FindTarget(match[1].str(), std::stoi(match[2].str()), listed, target)) << out;
 
-    std::string window;
-    WaitUntil([&] {
-        window = game.Window();
-        return !window.empty();
-    });
-    ASSERT_FALSE(window.empty()) << "no window";
     // The room is on the screen once the item shows where it lies.
-    Shot before;
-    WaitUntil([&] {
-        before = game.Grab();
-        return before.width != 0 && Near(before.At(target.x, target.y), target.rgb, 24);
-    });
+    const Shot before = game.GrabWhen([&](const Shot& shot) { return Near(shot.At(target.x, target.y), target.rgb, 24); });
     ASSERT_NE(before.width, 0) << "no grab of the window";
     ASSERT_TRUE(Near(before.At(target.x, target.y), target.rgb, 24))
         << target.name << " is not shown at " << target.x << "," << target.y;
 
-    ASSERT_TRUE(game.Xdotool("mousemove --window " + window + " " + std::to_string(target.x) + " " +
-                             std::to_string(target.y) + " click 1"));
+    ASSERT_TRUE(game.Mouse(std::to_string(target.x) + " " + std::to_string(target.y) + " click 1"));
     ASSERT_TRUE(game.Program().WaitToSay("MiniGame 11 struck " + target.name + " cell ")) << game.Output();
     const std::string said = game.Output();
     const std::regex struck("MiniGame 11 struck " + target.name + " cell (\\d+),(\\d+) (\\d+)x(\\d+)");
@@ -140,22 +117,15 @@ TEST(ISpyWindowX, AnItemClickedWhereItLiesIsStruckFromTheList)
     EXPECT_EQ(game.Count(" struck "), 1u) << said;
 
     // The stroke shows across the name's cell.
-    Shot after;
-    WaitUntil([&] {
-        after = game.Grab();
-        return after.width != 0 && ChangedPerMille(before, after, cell) >= 10;
-    });
-    ASSERT_NE(after.width, 0) << "no grab of the window";
+    const Shot after = game.GrabWhen([&](const Shot& shot) { return ChangedPerMille(before, shot, cell) >= 10; });
     const int changed = ChangedPerMille(before, after, cell);
     if (changed < 10) {
-        WritePpm("ispy_window_before.ppm", before);
-        WritePpm("ispy_window_after.ppm", after);
+        game.Keep("before", before);
+        game.Keep("after", after);
     }
     EXPECT_GE(changed, 10) << "the cell of " << target.name << " at " << cell.x << "," << cell.y << " did not change";
 
-    ASSERT_TRUE(game.PressKeys(window, "alt+F4"));
-    ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();
-    EXPECT_EQ(game.Program().ExitCode(), 0) << game.Output();
+    EXPECT_TRUE(game.Quit()) << game.Output();
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // place on the amulet, as a player would with the mouse, and it stays there.
 #include "game/minigames/JewelsWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "tests/game/app/GameOnScreen.h"
 #include "tests/game/minigames/JewelsAutoPlayer.h"
 #include "tests/support/AppTestSupport.h"
-#include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -17,16 +17,8 @@
 namespace {
 
 using namespace testsupport;
-
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
-const std::string kTitle = "Tessaline Mahjong - 1.0";
-
-bool CanRun()
-{
-    return std::filesystem::exists(kProgram) &&
-           std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml") &&
-           ToolInstalled("xdotool");
-}
+using gamewindow::CanRun;
+using gamewindow::GameOnScreen;
 
 // Where the pointer presses a stone and where it lets go so that the
 // stone's centre lands on a free place of its own.
@@ -86,37 +78,23 @@ TEST(JewelsWindowX, AStoneDraggedOntoItsPlaceStaysThere)
     Drag drag;
     ASSERT_TRUE(FindDrag(drag)) << "no stone of the shipped board can be dragged clear of the tip";
 
-    TempDir dir;
-    XServer server(dir);
-    ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    SandboxWindow game(dir, server.Display(), kProgram, {}, kTitle, 1024, 768, {"KORVO_MINIGAME=9"});
-    ASSERT_TRUE(game.Program().Started());
-    ASSERT_TRUE(game.Program().WaitToSay("MiniGame 9 started")) << game.Output();
+    GameOnScreen game([](UserProfile&) {}, {"KORVO_MINIGAME=9"}, "jewels_pictures");
+    ASSERT_TRUE(game.Ready("MiniGame 9 started")) << game.Output();
     EXPECT_EQ(game.Count("MiniGame 9 placed"), 0u) << game.Output();
 
-    std::string window;
-    WaitUntil([&] {
-        window = game.Window();
-        return !window.empty();
-    });
-    ASSERT_FALSE(window.empty()) << "no window";
-    auto at = [&](int x, int y) {
-        return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
-    };
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
     // Pressed, then carried over in ten steps, each its own pointer motion.
     std::string path = at(drag.fromX, drag.fromY) + " mousedown 1";
     constexpr int kSteps = 10;
     for (int step = 1; step <= kSteps; ++step)
-        path += " " + at(drag.fromX + (drag.toX - drag.fromX) * step / kSteps,
+        path += " mousemove --window " + game.Window() + " " + at(drag.fromX + (drag.toX - drag.fromX) * step / kSteps,
                          drag.fromY + (drag.toY - drag.fromY) * step / kSteps);
     path += " mouseup 1";
-    ASSERT_TRUE(game.Xdotool(path));
+    ASSERT_TRUE(game.Mouse(path));
     ASSERT_TRUE(game.Program().WaitToSay("MiniGame 9 placed 1")) << drag.stone << "\n" << game.Output();
     EXPECT_FALSE(game.Program().Says("MiniGame 9 won")) << game.Output();
 
-    ASSERT_TRUE(game.PressKeys(window, "alt+F4"));
-    ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();
-    EXPECT_EQ(game.Program().ExitCode(), 0) << game.Output();
+    EXPECT_TRUE(game.Quit()) << game.Output();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A picture puzzle in the game's window, started by the developer's switch:
 // the 2 x 2 swap puzzle of the first entry is put together by clicks, and
 // the game reports the win and then its end.
-#include "tests/support/SandboxWindow.h"
+#include "tests/game/app/GameOnScreen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -15,16 +15,8 @@
 namespace {
 
 using namespace testsupport;
-
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
-const std::string kTitle = "Tessaline Mahjong - 1.0";
-
-bool CanRun()
-{
-    return std::filesystem::exists(kProgram) &&
-           std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml") &&
-           ToolInstalled("xdotool");
-}
+using gamewindow::CanRun;
+using gamewindow::GameOnScreen;
 
 std::string Join(const std::vector<int>& order)
 {
@@ -38,13 +30,8 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
 {
     if (!CanRun())
         GTEST_SKIP() << "no assembled program folder or no xdotool";
-    TempDir dir;
-    XServer server(dir);
-    SandboxWindow sandbox(dir, server.Display(), kProgram, {}, kTitle, 1024, 768, {"KORVO_MINIGAME=0"});
-    ChildProgram& game = sandbox.Program();
-    ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitToSay("MiniGame 0 started")) << game.Output();
+    GameOnScreen game([](UserProfile&) {}, {"KORVO_MINIGAME=0"}, "puzzle_pictures");
+    ASSERT_TRUE(game.Ready("MiniGame 0 started")) << game.Output();
 
     std::smatch match;
     const std::string out = game.Output();
@@ -64,12 +51,6 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
         order.push_back(std::stoi(it->str()));
     ASSERT_EQ(order.size(), 4u);
 
-    std::string window;
-    WaitUntil([&] {
-        window = sandbox.Window();
-        return !window.empty();
-    });
-    ASSERT_FALSE(window.empty()) << "no window";
     // Clicks in the upper half of a cell (the rules tip opens at the screen's
     // centre, below), the two of a swap far apart, so that none reads as a
     // double click.
@@ -78,8 +59,7 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
         side = -side;
         const int x = ox + (cell % cols) * pw + pw / 2 + side * pw / 4;
         const int y = oy + (cell / cols) * ph + ph / 3;
-        return sandbox.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
-                               std::to_string(y) + " click 1");
+        return game.Mouse(std::to_string(x) + " " + std::to_string(y) + " click 1");
     };
     // Each id in turn to its cell by neighbour swaps, along the row, then up.
     for (int t = 0; t < 4; ++t) {
@@ -89,18 +69,16 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
             ASSERT_TRUE(click(p));
             ASSERT_TRUE(click(next));
             std::swap(order[static_cast<size_t>(p)], order[static_cast<size_t>(next)]);
-            ASSERT_TRUE(game.WaitToSay("MiniGame 0 board " + Join(order))) << game.Output();
+            ASSERT_TRUE(game.Program().WaitToSay("MiniGame 0 board " + Join(order))) << game.Output();
             p = next;
         }
     }
-    ASSERT_TRUE(game.WaitToSay("MiniGame 0 won")) << game.Output();
-    ASSERT_TRUE(game.WaitToSay("MiniGame 0 finished")) << game.Output();
+    ASSERT_TRUE(game.Program().WaitToSay("MiniGame 0 won")) << game.Output();
+    ASSERT_TRUE(game.Program().WaitToSay("MiniGame 0 finished")) << game.Output();
     const std::string said = game.Output();
     EXPECT_LT(said.find("MiniGame 0 won"), said.find("MiniGame 0 finished"));
 
-    ASSERT_TRUE(sandbox.PressKeys(window, "alt+F4"));
-    ASSERT_TRUE(game.WaitToEnd()) << game.Output();
-    EXPECT_EQ(game.ExitCode(), 0) << game.Output();
+    EXPECT_TRUE(game.Quit()) << game.Output();
 }
 
 } // namespace
