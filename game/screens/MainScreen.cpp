@@ -232,11 +232,9 @@ void MainScreen::ButtonDepress(int id)
     case kHelp: {
         if (gKorvoAppBase == nullptr)
             break;
+        // The help covers the screen; its description places the panel in
+        // the middle, in screen coordinates.
         auto* help = new HelpWidget_t(false);
-        const MemoryImage* back = GetImageById(IMAGE_HELP_BACK);
-        const int width = back != nullptr ? back->GetWidth() : 640;
-        const int height = back != nullptr ? back->GetHeight() : 480;
-        help->Resize((gKorvoAppBase->mWidth - width) / 2, (gKorvoAppBase->mHeight - height) / 2, width, height);
         gKorvoAppBase->AddDialogWidget(help);
         FocusOn(help);
         break;
