@@ -396,6 +396,7 @@ void BoardWidjet_t::OnAllShown()
     mGameTypePicture.alpha = 0.0f;
     mGameTypePicture.target = 255.0f;
     mGameTypePicture.step = 5.1f;
+    OfferHelpPage();
     SaveProfile();
     TellFirstPair();
 }

@@ -26,6 +26,7 @@
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
+#include "platform/system/DebugOutput.h"
 
 #include <cstdlib>
 
@@ -151,6 +152,27 @@ void BoardWidjet_t::TimeUp()
     banner->mTag = kTimeUpBannerTag;
     mOverlayEffects.Add(banner);
     PlaySound("timeup");
+}
+
+void BoardWidjet_t::OfferHelpPage()
+{
+    if (!Adventure() || gKorvoAppBase == nullptr)
+        return;
+    // Tip ids 15 to 17 are the game types' pages 0 to 2, 18 the bonus tiles'
+    // page 3; each is offered once in a player's life. A player who ticked
+    // "don't show" on the help is not shown it again.
+    const int tip = CurrentLayout()->HasSpecialTiles() ? kHelpTipSpecial : kHelpTipFirst + mGameType;
+    ProfileManager& profiles = ProfileManager::Instance();
+    if (profiles.GetProgress() == nullptr || Progress().helpDontShow || profiles.IsTipSeen(tip))
+        return;
+    profiles.MarkTipSeen(tip);
+    auto* help = new HelpWidget_t(true);
+    help->SetSinglePageMode(true);
+    help->SkipPages(tip - kHelpTipFirst);
+    help->mDialogListener = this;
+    ++mPauseCount;
+    AddDialog(help, true);
+    platform::OutputDebugText("Board: help page " + std::to_string(tip - kHelpTipFirst) + " offered\n");
 }
 
 void BoardWidjet_t::ShowLoseDialog()

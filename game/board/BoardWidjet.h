@@ -107,6 +107,8 @@ public:
     static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
     static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
     static constexpr int kHelpDialog = 333;
+    static constexpr int kHelpTipFirst = 15;  // the help page of game type 0; types 1 and 2 follow
+    static constexpr int kHelpTipSpecial = 18; // the bonus tiles' page
     static constexpr int kLevelNameDialog = 444;
     static constexpr int kHighScoresRequest = 999;
     static constexpr int kLoadFailedDialog = 320;
@@ -189,6 +191,9 @@ public:
     void ShowNoMovesDialog();
     // The lost level: replay, a new board or the main menu (dialog 305).
     void ShowLoseDialog();
+    // The first time a player of the adventure meets a game type (or bonus
+    // tiles), the help opens on the page that explains it.
+    void OfferHelpPage();
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
     // The pause box (dialog 103) over a faded board, or its end; a second

@@ -56,6 +56,10 @@ public:
 };
 
 using gamewindow::CanRun;
+
+// The middle of the help's "Close" button (ui/Help.txt).
+constexpr int kHelpCloseX = 732;
+constexpr int kHelpCloseY = 580;
 using gamewindow::kHeight;
 
 TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
@@ -64,8 +68,11 @@ TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
         GTEST_SKIP() << "no assembled program folder or no xdotool";
     BoardOnScreen board;
     ASSERT_TRUE(board.Ready()) << board.Output();
-    // Play starts once the level's name has flown by and the tiles are in.
+    // Play starts once the level's name has flown by and the tiles are in;
+    // a new player first meets the help page of the game, and closes it.
     ASSERT_TRUE(board.Game().WaitToSay("Board: score 0, pairs")) << board.Output();
+    ASSERT_TRUE(board.Game().WaitToSay("Board: help page 0 offered")) << board.Output();
+    ASSERT_TRUE(board.Click(kHelpCloseX, kHelpCloseY));
     BoardLine line = LastBoardLine(board.Output());
     ASSERT_TRUE(line.found) << board.Output();
     const Shot before = board.Grab();

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -32,6 +34,18 @@ size_t Differing(const Shot& a, const Shot& b)
     return count;
 }
 
+// How many pages the program folder's help has.
+int ShippedPageCount()
+{
+    std::ifstream file(std::string(KORVO_PROGRAM_DIR) + "/data/help.txt");
+    const std::regex count("\\s*PagesCount\\s*=\\s*(\\d+)\\s*");
+    std::smatch match;
+    for (std::string line; std::getline(file, line);)
+        if (std::regex_match(line, match, count))
+            return std::stoi(match[1].str());
+    return 0;
+}
+
 TEST(HelpSandboxX, ClicksTurnTheHelpToItsLastPageAndDoneClosesIt)
 {
     if (!std::filesystem::exists(KORVO_HELP_SANDBOX) ||
@@ -42,13 +56,16 @@ TEST(HelpSandboxX, ClicksTurnTheHelpToItsLastPageAndDoneClosesIt)
         if (!ToolInstalled(tool))
             GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick)";
 
+    const int pages = ShippedPageCount();
+    ASSERT_GE(pages, 2);
+    const std::string of = "/" + std::to_string(pages);
     TempDir dir;
     XServer server(dir);
     ASSERT_FALSE(server.Display().empty()) << kNoXServer << "\n" << server.Log();
     SandboxWindow sandbox(dir, server.Display(), KORVO_HELP_SANDBOX, {"help"}, kTitle, kWidth, kHeight);
     ASSERT_TRUE(sandbox.Program().Started());
     ASSERT_TRUE(sandbox.Program().WaitToSay("ready")) << sandbox.Output();
-    ASSERT_TRUE(sandbox.Program().WaitToSay("help page 1/5 next=Next prev=hidden")) << sandbox.Output();
+    ASSERT_TRUE(sandbox.Program().WaitToSay("help page 1" + of + " next=Next prev=hidden")) << sandbox.Output();
     std::string window;
     ASSERT_TRUE(WaitUntil([&] {
         window = sandbox.Window();
@@ -58,10 +75,10 @@ TEST(HelpSandboxX, ClicksTurnTheHelpToItsLastPageAndDoneClosesIt)
 
     Shot before = sandbox.WaitForGrab();
     ASSERT_NE(before.width, 0);
-    for (int page = 2; page <= 5; ++page) {
+    for (int page = 2; page <= pages; ++page) {
         // A click on the page, away from its buttons, turns it.
         ASSERT_TRUE(sandbox.Xdotool("mousemove --window " + window + " 300 300 click 1 mousemove 1279 1023"));
-        const std::string said = "help page " + std::to_string(page) + "/5 next=" + (page == 5 ? "Done" : "Next") +
+        const std::string said = "help page " + std::to_string(page) + of + " next=" + (page == pages ? "Done" : "Next") +
                                  " prev=shown";
         ASSERT_TRUE(sandbox.Program().WaitToSay(said)) << sandbox.Output();
         Shot after;

@@ -9,6 +9,7 @@
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
+#include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "tests/game/board/BoardWorld.h"
@@ -426,6 +427,55 @@ TEST_F(BoardEnd, AStagePlayedThroughReachesTheMapWithItsProgressSaved)
     EXPECT_EQ(Player().stageIndex, 1);
     EXPECT_EQ(Player().levelPosition, 0);
     EXPECT_EQ(Player().totalScore, total);
+}
+
+} // namespace
+
+namespace {
+
+// The help the board opens by itself at the start of play: on the page of
+// the level's game type, once in a player's life, and never for a player
+// who ticked it away or in the relaxed mode.
+TEST_F(BoardEnd, TheGameTypesHelpPageOpensOnceAtTheFirstStartOfPlay)
+{
+    const struct {
+        const char* what;
+        GameMode mode;
+        bool dontShow;
+        bool opens;
+    } cases[] = {
+        {"a first adventure board", GameMode::Adventure, false, true},
+        {"help ticked away", GameMode::Adventure, true, false},
+        {"the relaxed mode", GameMode::Simple, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.mMode = c.mode;
+        ProfileManager::Instance().StartNewGame();
+        Player().tipSeen.fill(false);
+        Player().helpDontShow = c.dontShow;
+        for (int round = 0; round < 2; ++round) {
+            auto board = MakeBoard();
+            board->Activate();
+            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+            board->DialogButtonDepress(B::kLevelNameDialog, 0);
+            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
+            auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(B::kHelpDialog));
+            if (!c.opens || round == 1) {
+                EXPECT_EQ(help, nullptr) << "round " << round;
+                EXPECT_EQ(board->mPauseCount, 0);
+                continue;
+            }
+            ASSERT_NE(help, nullptr);
+            EXPECT_TRUE(help->IsSinglePageMode());
+            EXPECT_EQ(help->Pages().mCurrentPage, 0); // the pairs game's page
+            EXPECT_EQ(board->mPauseCount, 1);
+            EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(B::kHelpTipFirst));
+            board->DialogButtonDepress(B::kHelpDialog, HelpWidget_t::kClose);
+            EXPECT_EQ(app.GetDialog(B::kHelpDialog), nullptr);
+            EXPECT_EQ(board->mPauseCount, 0);
+        }
+    }
 }
 
 } // namespace
