@@ -201,14 +201,7 @@ KorvoAppBase::~KorvoAppBase()
             RegistryWriteBoolean("Is3D", mDDInterface->mIs3D);
     }
 
-    for (auto& [id, dialog] : mDialogMap) {
-        mWidgetManager->RemoveWidget(dialog);
-        delete dialog;
-    }
-    mDialogMap.clear();
-    mDialogList.clear();
-    // Widgets still waiting for deletion (no step ran since) go now.
-    ProcessSafeDeleteList();
+    DeleteAllDialogs();
 
     if (mInvisHWnd != nullptr) {
         platform::SetAppWindowUserData(mInvisHWnd, nullptr);

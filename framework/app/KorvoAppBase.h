@@ -602,6 +602,10 @@ public:
 
 protected:
     void ProcessSafeDeleteList();
+    // Takes every registered dialog out of the tree and deletes it, with the
+    // widgets waiting for deletion. A derived application calls it before it
+    // frees what its dialogs use.
+    void DeleteAllDialogs();
     // What follows an update that ran: the whole steps still owed, then the
     // fractional update; countTowardsDraw counts them against the draw cap.
     void CompleteUpdate(double updateFraction, bool countTowardsDraw);

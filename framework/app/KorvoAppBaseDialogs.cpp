@@ -246,4 +246,17 @@ void KorvoAppBase::LogScreenSaverError(const std::string& text)
     std::fclose(file);
 }
 
+void KorvoAppBase::DeleteAllDialogs()
+{
+    for (auto& [id, dialog] : mDialogMap) {
+        mWidgetManager->RemoveWidget(dialog);
+        delete dialog;
+    }
+    mDialogMap.clear();
+    mDialogList.clear();
+    // Widgets still waiting for deletion (no step ran since) go now.
+    ProcessSafeDeleteList();
+}
+
 } // namespace Korvo
+

@@ -184,6 +184,9 @@ GameApp::~GameApp()
         mLoadingThread.join();
 
     mScreenSwitch.reset();
+    // Pop-ups and mini-games still open at the exit use the screens and the
+    // catalogs freed below.
+    DeleteAllDialogs();
     DeleteScreen(mHighScoresScreen);
     DeleteScreen(mLogosScreen);
     DeleteScreen(mTitleScreen);
