@@ -138,8 +138,10 @@ void BoardWidjet_t::HostMiniGame(int id)
 {
     if (!Stage::IsMiniGameId(id))
         return;
-    // A game still coming in or going out is left to end first.
-    if (mState == kMiniGameCovering || mState == kMiniGameClosing || mState == kMiniGameUncovering)
+    // Only before the level's name, in play or over a running game: the
+    // level's name and the tiles' appearance would take the board back
+    // from under a game, and a game coming in or going out ends first.
+    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame)
         return;
     mMiniGameId = id;
     StartMiniGame();

@@ -580,7 +580,8 @@ bool BoardWidjet_t::StartLevel(bool fresh)
         mMiniGameId = -1;
     if (mMiniGameId >= 0 && profiles.IsMiniGameStarted(mMiniGameId)) {
         StartMiniGame();
-        FadeLabelsOut(1.0f, 255.0f);
+        if (HostingMiniGame())
+            FadeLabelsOut(1.0f, 255.0f);
     }
 
     progress.boardClock = mClock;

@@ -238,7 +238,8 @@ public:
     // started before and from the developer's keys.
     void StartMiniGame();
     // The developer's way in: the game of that id in place of the level's
-    // own; an id that is no mini-game (outside 0 to 15) does nothing.
+    // own, before the level's name, in play or over a running game; an id
+    // that is no mini-game (outside 0 to 15) does nothing.
     void HostMiniGame(int id);
     // The game of that id comes in at the next activation, after the level
     // has been set up (the developer's start switch).

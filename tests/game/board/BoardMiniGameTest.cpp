@@ -382,6 +382,11 @@ TEST_F(BoardHosting, TheDevelopersKeypadStartsAGameByIdAndNoOtherId)
     auto board = HostingBoard();
     board->Activate();
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    board->KeyUp(192);
+    // Not under the level's name, which would take the board back.
+    board->KeyUp(96);
+    EXPECT_TRUE(calls.ids.empty());
+    board->KeyUp(192);
     board->DialogButtonDepress(B::kLevelNameDialog, 0);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
     board->KeyUp(192);
