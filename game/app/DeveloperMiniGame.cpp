@@ -7,6 +7,7 @@
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "game/minigames/factory/MiniGameReport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +22,6 @@ void Say(const std::string& line)
 {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-std::string Order(const PuzzleBoardBase& board)
-{
-    std::string order;
-    for (const PuzzlePiece& piece : board.pieces)
-        order += (order.empty() ? "" : ",") + std::to_string(piece.id);
-    return order;
 }
 
 // Hears the game and its Skip button.
@@ -119,32 +112,14 @@ void OpenDeveloperMiniGame(int id)
     dialog->Resize(0, 0, 1024, 768);
     if (app->mWidgetManager != nullptr)
         app->mWidgetManager->SetFocus(dialog);
-    std::string line = "MiniGame " + std::to_string(id) + " started";
+    const std::string line = "MiniGame " + std::to_string(id) + " started" + minigamereport::Opening(game);
     gHost.mPuzzle = dynamic_cast<PuzzleGameWidget*>(game);
-    if (gHost.mPuzzle != nullptr) {
-        const PuzzleBoardBase& board = gHost.mPuzzle->Board();
-        gHost.mLastOrder = Order(board);
-        line += " grid " + std::to_string(board.cols) + "x" + std::to_string(board.rows) + " at " +
-                std::to_string(board.originX) + "," + std::to_string(board.originY) + " piece " +
-                std::to_string(board.pieceWidth) + "x" + std::to_string(board.pieceHeight) + " order " + gHost.mLastOrder;
-    }
+    if (gHost.mPuzzle != nullptr)
+        minigamereport::RestingOrder(game, gHost.mLastOrder);
     gHost.mSpy = dynamic_cast<ISpyWidget*>(game);
-    if (gHost.mSpy != nullptr && gHost.mSpy->room != nullptr) {
-        std::string listed;
-        for (const ItemNameList::Cell& cell : gHost.mSpy->names.cells)
-            if (!cell.key.empty())
-                listed += (listed.empty() ? "" : ",") + cell.key;
-        line += " room " + gHost.mSpy->room->name + " set " + std::to_string(gHost.mSpy->room->chosenSet) +
-                " names " + listed;
-    }
     gHost.mJewels = dynamic_cast<JewelsWidget*>(game);
-    if (gHost.mJewels != nullptr) {
-        int stones = 0;
-        for (const TreePiece* piece : gHost.mJewels->board.pieces)
-            stones += piece->isJewel ? 0 : 1;
+    if (gHost.mJewels != nullptr)
         gHost.mPlaced = PlacedStones(*gHost.mJewels);
-        line += " stones " + std::to_string(stones);
-    }
     Say(line);
 }
 
@@ -159,13 +134,8 @@ void WatchDeveloperMiniGame()
             Say("MiniGame " + std::to_string(gHost.mId) + " placed " + std::to_string(placed));
         }
     }
-    if (gHost.mPuzzle == nullptr)
-        return;
-    const PuzzleBoardBase& board = gHost.mPuzzle->Board();
-    if (board.state == PuzzleBoardBase::kMoving)
-        return;
-    const std::string order = Order(board);
-    if (order == gHost.mLastOrder)
+    std::string order;
+    if (gHost.mPuzzle == nullptr || !minigamereport::RestingOrder(gHost.mGame, order) || order == gHost.mLastOrder)
         return;
     gHost.mLastOrder = order;
     Say("MiniGame " + std::to_string(gHost.mId) + " board " + order);

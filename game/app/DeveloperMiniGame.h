@@ -12,6 +12,8 @@
 // number of stones on their places changes,
 // "MiniGame <id> won" and "MiniGame <id> finished" as the game reports
 // them, or "MiniGame <id> none" when the factory makes no game of the id.
+// With KORVO_START_SCREEN=board the game is hosted on the board instead, in
+// place of the level's own, and the board writes its own lines.
 #pragma once
 
 // The id asked for, -1 when none (or not a number).

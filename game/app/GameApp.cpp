@@ -68,6 +68,9 @@ int gMusicNudgeVolume = 0;
 
 namespace {
 
+// The developer's start switch's code for the adventure's board.
+constexpr int kBoardStartCode = 15;
+
 // Takes a screen out of the widget tree, if it is in it, and deletes it.
 template <class Screen>
 void DeleteScreen(Screen*& screen)
@@ -665,6 +668,11 @@ void GameApp::LoadingThreadCompleted()
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
         mDeveloperMiniGame = DeveloperMiniGameAsked();
+        // With the board as the start screen the asked game is hosted there.
+        if (mDeveloperMiniGame >= 0 && devstart::Parse(std::getenv(devstart::kVariable)).code == kBoardStartCode) {
+            HostMiniGameOnBoard(mBoardScreen, mDeveloperMiniGame);
+            mDeveloperMiniGame = -1;
+        }
         // A developer's pop-up or game opens over the menu, which must not
         // put its modal name question in front of it.
         if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && mMainScreen != nullptr)

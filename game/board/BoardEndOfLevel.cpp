@@ -226,6 +226,10 @@ void BoardWidjet_t::OnEffectGoDone(EffectGo* effect)
         ShowLoseDialog();
         return;
     }
+    if (effect->mTag == kMiniGameBannerTag) {
+        ShowLevelName();
+        return;
+    }
     if (effect->mTag != kCompleteBannerTag)
         return;
     FadeShadowOut();
@@ -297,8 +301,8 @@ void BoardWidjet_t::OpenTally()
 void BoardWidjet_t::ReplayLevel()
 {
     SaveProfile();
-    if (StartLevel(true))
-        ShowLevelName();
+    if (StartLevel(true) && !HostingMiniGame())
+        StartMiniGame();
 }
 
 void BoardWidjet_t::OnTallyClosed()
@@ -343,8 +347,9 @@ void BoardWidjet_t::OnTallyClosed()
     default:
         mState = kNextLevel;
         FadeShadowOut();
-        if (StartLevel(true))
-            ShowLevelName();
+        // The next level's mini-game comes first, when it has one.
+        if (StartLevel(true) && !HostingMiniGame())
+            StartMiniGame();
         break;
     }
 }
@@ -472,6 +477,8 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
             --mPauseCount;
         break;
     case kLevelNameDialog:
+        // The level begins: a game that came before it is done with.
+        mMiniGame.reset();
         mStateTicks = 0;
         mState = kAppearing;
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);

@@ -26,6 +26,8 @@ namespace {
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
 constexpr int kDeveloperToggle = 192;
+constexpr int kKeypad0 = 96;
+constexpr int kKeypad9 = 105;
 constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
 constexpr const char* kPauseFile = "ui/pauseDialog.txt";
 
@@ -50,6 +52,10 @@ void RestorePointer()
 void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
+    if (MiniGameTakesInput()) {
+        mMiniGame->MouseMove(x, y);
+        return;
+    }
     if (mState == kPlay && mPauseCount == 0) {
         CurrentLayout()->MouseMove(x, y);
         MarkDirty();
@@ -59,6 +65,10 @@ void BoardWidjet_t::MouseMove(int x, int y)
 void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
+    if (MiniGameTakesInput()) {
+        mMiniGame->MouseUp(x, y, clickCount);
+        return;
+    }
     if (mState != kPlay || mPauseCount > 0 || mTimeIsUp)
         return;
     if (clickCount == 1) {
@@ -72,11 +82,42 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
     }
 }
 
+// The pointer reaches a hosted game only while it runs and nothing pauses
+// the board.
+void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
+{
+    BaseDialogWidget::MouseDownCount(x, y, clickCount);
+    if (MiniGameTakesInput())
+        mMiniGame->MouseDown(x, y, clickCount);
+}
+
+void BoardWidjet_t::MouseDrag(int x, int y)
+{
+    BaseDialogWidget::MouseDrag(x, y);
+    if (MiniGameTakesInput())
+        mMiniGame->MouseDrag(x, y);
+}
+
+void BoardWidjet_t::MouseEnter()
+{
+    BaseDialogWidget::MouseEnter();
+    if (mMiniGame != nullptr)
+        mMiniGame->MouseEnter();
+}
+
+void BoardWidjet_t::MouseLeave()
+{
+    BaseDialogWidget::MouseLeave();
+    if (mMiniGame != nullptr)
+        mMiniGame->MouseLeave();
+}
+
 // -------------------------------------------------------------------- buttons
 
 void BoardWidjet_t::ButtonDepress(int id)
 {
-    if (id != kShuffle && id != kHint && id != -1)
+    // A hosted game's own sounds answer its buttons.
+    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mMiniGame == nullptr)
         PlaySound("MouseDown");
     Layout_t* layout = CurrentLayout();
     switch (id) {
@@ -89,6 +130,10 @@ void BoardWidjet_t::ButtonDepress(int id)
         layout->StartShuffle();
         break;
     case kHint: {
+        if (HostingMiniGame()) {
+            MiniGameHint();
+            break;
+        }
         if (mState != kPlay || !layout->NextHintPair())
             break;
         PlaySound("Hint");
@@ -135,8 +180,10 @@ void BoardWidjet_t::ButtonDepress(int id)
         OpenMenu();
         break;
     case kSkipGame:
+        SkipMiniGame();
+        break;
     case kSkipDialog:
-        // The hosted mini-games and the story pop-up answer these.
+        // The story pop-up answers this.
         break;
     default:
         if (gGameServices != nullptr)
@@ -278,6 +325,12 @@ void BoardWidjet_t::DeveloperKey(int key)
         return;
     default:
         break;
+    }
+    if (key >= kKeypad0 && key <= kKeypad9) {
+        // The keypad starts a mini-game by id (ten more with Ctrl); an id
+        // that is no mini-game does nothing.
+        HostMiniGame(key - kKeypad0 + (ctrl ? 10 : 0));
+        return;
     }
     if (key >= '0' && key <= '9') {
         const int number = key == '0' ? 9 : key - '1';

@@ -134,6 +134,7 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
 
 BoardWidjet_t::~BoardWidjet_t()
 {
+    mMiniGame.reset();
     if (GetFocusPausableBoard() == this)
         SetFocusPausableBoard(nullptr);
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects}) {
@@ -227,10 +228,17 @@ void BoardWidjet_t::Activate()
         if (mSkipGame != nullptr)
             mSkipGame->SetVisible(false);
         const bool resumed = Progress().gameStarted && Progress().levelSaved;
-        if (StartLevel(!resumed))
+        // A game resumed straight into its mini-game keeps the labels away.
+        if (StartLevel(!resumed) && mState != kMiniGame && mState != kMiniGameCovering)
             FadeLabelsIn(false, 200.0f, 1.0f);
     }
     mKeepLevel = false;
+    if (mMiniGameOnActivate >= 0) {
+        const int id = mMiniGameOnActivate;
+        mMiniGameOnActivate = -1;
+        if (mState == kWaitingToStart)
+            HostMiniGame(id);
+    }
 }
 
 void BoardWidjet_t::Deactivate()
@@ -295,8 +303,15 @@ void BoardWidjet_t::StepState()
         if (mStateTicks == kStartDelayTicks) {
             if (mShadow != nullptr)
                 mShadow->FadeOut();
-            ShowLevelName();
+            // The level's mini-game first, when it has one.
+            StartMiniGame();
         }
+        break;
+    case kMiniGame:
+    case kMiniGameCovering:
+    case kMiniGameClosing:
+    case kMiniGameUncovering:
+        MiniGameTick();
         break;
     case kLevelComplete:
         LevelCompleteTick();
@@ -360,6 +375,10 @@ void BoardWidjet_t::UpdateF(float step)
         return;
     if (mModeCursor != nullptr)
         mModeCursor->UpdateF(step);
+    // A game steps itself once a tick unless the framework delivers frame
+    // steps; only those are passed on, so a game never moves twice a tick.
+    if (mState == kMiniGame && mMiniGame != nullptr && AppDrivesFractionalUpdates())
+        mMiniGame->UpdateF(step);
     mOverlayEffects.UpdateF(step);
     mTileEffects.UpdateF(step);
     mClothesEffects.UpdateF(step);
@@ -369,10 +388,14 @@ void BoardWidjet_t::Draw(Graphics* g)
 {
     g->SetColor(Color(0, 0, 0, 255));
     g->FillRect(0, 0, mWidth, mHeight);
-    gBacksTable.Current().Draw(*g, 255.0f);
-    if (mPersPicture.image.Get() != nullptr)
-        mPersPicture.Draw(*g, 255.0f);
-    mJewels.Draw(*g);
+    // A game that fills the screen hides the board while it runs.
+    const bool gameFillsScreen = mMiniGame != nullptr && mMiniGame->drawsFullScreen && !mMiniGame->closing;
+    if (!gameFillsScreen) {
+        gBacksTable.Current().Draw(*g, 255.0f);
+        if (mPersPicture.image.Get() != nullptr)
+            mPersPicture.Draw(*g, 255.0f);
+        mJewels.Draw(*g);
+    }
     Layout_t* layout = CurrentLayout();
     if (mState == kAppearing) {
         if (mAppearEffect != nullptr)
@@ -381,10 +404,16 @@ void BoardWidjet_t::Draw(Graphics* g)
             layout->Draw(g);
     } else if (mState == kPlay || mState == kNextLevel || mState == kLevelComplete) {
         layout->Draw(g);
+    } else if ((mState == kMiniGame || mState == kMiniGameClosing) && mMiniGame != nullptr) {
+        mMiniGame->Draw(g);
     }
     mHintEffects.Draw(g);
     mOverlayEffects.Draw(g);
     mTileEffects.Draw(g);
+    if (gameFillsScreen) {
+        mClothesEffects.Draw(g);
+        return;
+    }
     mGameTypePicture.Draw(*g, 255.0f);
     mTopFrame.Draw(*g, 255.0f);
     mBottomFrame.Draw(*g, 255.0f);
@@ -401,6 +430,8 @@ void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 {
     if (mShadow != nullptr)
         mShadow->Draw(g);
+    if (mMiniGameCover != nullptr)
+        mMiniGameCover->Draw(*g);
 }
 
 // ------------------------------------------------------------------- the level
@@ -433,6 +464,15 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 {
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
+    // A game still hosted goes with the level it came before; a level
+    // started again over it begins with the wait before the level's name.
+    mMiniGame.reset();
+    mMiniGameCover.reset();
+    mMiniGameFinished = false;
+    if (HostingMiniGame()) {
+        mState = kWaitingToStart;
+        mStateTicks = 0;
+    }
     mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = false;
     mCompletionShown = false;
     mTallyGate.reset();
@@ -532,8 +572,17 @@ bool BoardWidjet_t::StartLevel(bool fresh)
         progress.levelScore = 0;
     PlacePers(fresh);
 
-    // The mini-games before a level join here (none yet).
-    mMiniGameId = -1;
+    // The mini-game before this level: none in simple mode, none once the
+    // player has finished it. One started and left unfinished (a saved
+    // game) comes back at once, without the story before it.
+    mMiniGameId = mStage != nullptr && Adventure() ? mStage->GetMiniGameForLevel(mLevelPosition) : -1;
+    if (!Stage::IsMiniGameId(mMiniGameId) || profiles.IsMiniGameCompleted(mMiniGameId))
+        mMiniGameId = -1;
+    if (mMiniGameId >= 0 && profiles.IsMiniGameStarted(mMiniGameId)) {
+        StartMiniGame();
+        if (HostingMiniGame())
+            FadeLabelsOut(1.0f, 255.0f);
+    }
 
     progress.boardClock = mClock;
     const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
@@ -661,9 +710,11 @@ void BoardWidjet_t::UpdateButtonStates()
     if (mShuffle != nullptr)
         mShuffle->SetDisabled(!(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
     if (mHint != nullptr) {
-        // A refilling button stays disabled until its refill ends.
+        // A refilling button stays disabled until its refill ends. A hosted
+        // game takes hints while the button shows.
         const bool usable = play && !mLevelCompleted && mPauseCount == 0;
-        mHint->SetDisabled(!usable || mHint->mRefilling);
+        const bool gameHint = mState == kMiniGame && mMiniGame != nullptr && !mMiniGame->closing && mHint->mVisible;
+        mHint->SetDisabled(gameHint ? false : (!usable || mHint->mRefilling));
     }
     if (mUndo != nullptr)
         mUndo->SetDisabled(!(play && layout->mBonusMode == 0));
@@ -714,6 +765,12 @@ void BoardWidjet_t::LeaveToMapOrList()
 }
 
 BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }
+
+void HostMiniGameOnBoard(BaseDialogWidget* board, int id)
+{
+    if (auto* host = dynamic_cast<BoardWidjet_t*>(board); host != nullptr && Stage::IsMiniGameId(id))
+        host->HostMiniGameOnActivate(id);
+}
 
 void BoardWidjet_t::TellFirstPair()
 {

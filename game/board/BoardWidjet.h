@@ -9,9 +9,12 @@
 //   3 play, 4 waiting to start, 8 level complete (the clock counts down,
 //   then the tally), 9 next level starting, 10 the game finished (game-over
 //   pages shown), 11 back to the map, 12 the level could not be built (a
-//   message names its layout, then back to the map or the list).
-// The end of a level lives in BoardEndOfLevel.cpp; the hosted mini-games
-// join through the seams marked below.
+//   message names its layout, then back to the map or the list),
+//   15 a mini-game hosted before the level, 16 the black cover coming over
+//   the board before a hidden-object room, 17 the cover coming over the
+//   finished room, 18 the cover lifting from the board.
+// The end of a level lives in BoardEndOfLevel.cpp, the hosted mini-games
+// in BoardMiniGame.cpp.
 #pragma once
 
 #include "game/board/layout/BoardAppearEffect2.h"
@@ -19,12 +22,14 @@
 #include "game/board/layout/LayoutListener.h"
 #include "game/catalogs/JewelsOnBoard.h"
 #include "game/effects/AlphaStaticImage.h"
+#include "game/effects/BackShadow.h"
 #include "game/effects/EffectGo.h"
 #include "game/effects/EffectRemover.h"
 #include "game/effects/LineMoveObj.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/effects/Picture.h"
 #include "game/effects/SwapListener.h"
+#include "game/minigames/MiniGame.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/FocusPause.h"
@@ -65,6 +70,7 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public EffectGoListener,
                       public JewelInGameListener,
                       public StuffValueListener,
+                      public MiniGameListener,
                       public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
@@ -82,6 +88,10 @@ public:
         kGameFinished = 10,
         kBackToMap = 11,
         kLoadFailed = 12,
+        kMiniGame = 15,
+        kMiniGameCovering = 16,
+        kMiniGameClosing = 17,
+        kMiniGameUncovering = 18,
     };
 
     // Buttons and boxes of "ui/board.txt".
@@ -136,6 +146,11 @@ public:
     // Tags of the board's own banners.
     static constexpr int kCompleteBannerTag = 1;
     static constexpr int kTimeUpBannerTag = 2;
+    // The mini-game's bonus banner; its end brings the level's name.
+    static constexpr int kMiniGameBannerTag = 100;
+    static constexpr int kMiniGameBannerTicks = 150;
+    // The labels and frames leave over this many updates as a game comes in.
+    static constexpr int kMiniGameFadeTicks = 50;
 
     // The hint button refills over this many updates on the board.
     static constexpr int kHintReload = 3000;
@@ -159,6 +174,10 @@ public:
 
     void MouseMove(int x, int y) override;
     void MouseUpCount(int x, int y, int clickCount) override;
+    void MouseDownCount(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
     void KeyUp(int key) override;
     void ButtonDepress(int id) override;
     void ButtonMouseEnter(int id) override;
@@ -211,6 +230,30 @@ public:
     void DeveloperKey(int key);
     // The figures of the tally as they stand.
     LevelTally Tally() const;
+
+    // --- The hosted mini-game (BoardMiniGame.cpp) -------------------------------------
+    // Where the story before a level ends: the level's mini-game comes in
+    // (a hidden-object room behind the black cover), or, with none, the
+    // level's name. Also reached from the level start when the game was
+    // started before and from the developer's keys.
+    void StartMiniGame();
+    // The developer's way in: the game of that id in place of the level's
+    // own, before the level's name, in play or over a running game; an id
+    // that is no mini-game (outside 0 to 15) does nothing.
+    void HostMiniGame(int id);
+    // The game of that id comes in at the next activation, after the level
+    // has been set up (the developer's start switch).
+    void HostMiniGameOnActivate(int id) { mMiniGameOnActivate = id; }
+    // The board's Hint and Skip while a game runs.
+    void MiniGameHint();
+    void SkipMiniGame();
+    MiniGame* CurrentMiniGame() const { return mMiniGame.get(); }
+    // States 15 to 18: a game comes in, runs or goes.
+    bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
+    // --- MiniGameListener -----------------------------------------------------------
+    void OnMiniGameFinished() override;
+    // Only said on the developer's output; the end brings the bonus.
+    void OnMiniGameWon() override;
 
     // --- LayoutListener --------------------------------------------------------------
     void OnPairRemoved(LayoutItem* tile) override;
@@ -334,6 +377,25 @@ public:
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
+    // The hosted game: running, or closing behind the bonus banner until
+    // the next game replaces it or the board goes.
+    struct MiniGameEnd {
+        void operator()(MiniGame* game) const
+        {
+            if (game != nullptr)
+                game->Destroy();
+        }
+    };
+    std::unique_ptr<MiniGame, MiniGameEnd> mMiniGame;
+    // The full-screen black a hidden-object room comes and goes behind.
+    std::unique_ptr<BackShadow> mMiniGameCover;
+    // Makes the game of an id (the factory's Create unless a test sets it);
+    // null when there is none to be had.
+    std::function<MiniGame*(int)> mMiniGameMaker;
+    // The finish was heard; later reports of the same game are ignored.
+    bool mMiniGameFinished = false;
+    int mMiniGameOnActivate = -1;
+
 private:
     void PlayTick();
     void StepState();
@@ -360,6 +422,16 @@ private:
     // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
     // of the first free pair, and the level's score.
     void TellFirstPair();
+    // The hosted game (BoardMiniGame.cpp).
+    void MiniGameTick();
+    MiniGame* MakeMiniGame(int id);
+    void BeginMiniGame();
+    void MiniGameBonus();
+    void EndMiniGameWithoutBonus();
+    bool MiniGameTakesInput() const;
+    void TellMiniGame(const std::string& what) const;
+    void WatchMiniGame();
+    std::string mMiniGameBoardOrder;
 };
 
 // The time of a tile's picture centre on the screen.

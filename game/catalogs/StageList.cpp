@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
 #include "core/StringUtil.h"
+#include "platform/system/DebugOutput.h"
 
 #include <cctype>
 #include <climits>
@@ -114,10 +115,18 @@ void Stage::Read(IniFile_t& file)
     SplitString(value.c_str(), ';', pieces);
     for (const std::string& piece : pieces) {
         StageGame game;
-        if (ReadPair(piece, game.mLevel, game.mMiniGameId)) {
-            game.mLevel = MinusOne(game.mLevel);
-            mGames.push_back(game);
+        if (!ReadPair(piece, game.mLevel, game.mMiniGameId))
+            continue;
+        // A game the factory cannot make would leave the board waiting on
+        // nothing: the pair is dropped, and the developer's output says so.
+        if (!IsMiniGameId(game.mMiniGameId)) {
+            platform::OutputDebugText("Stage " + mName + ": Games pair '" + TrimmedBlanks(piece) + "' names mini-game " +
+                                      std::to_string(game.mMiniGameId) + ", not one of 0 to " +
+                                      std::to_string(kMiniGameIdCount - 1) + "; dropped\n");
+            continue;
         }
+        game.mLevel = MinusOne(game.mLevel);
+        mGames.push_back(game);
     }
 
     main.GetString("Levels", "", value);

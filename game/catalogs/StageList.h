@@ -40,6 +40,10 @@ struct StageGame {
 class Stage {
 public:
     static constexpr int kLevelLists = 3;
+    // Mini-game ids run from 0 to this - 1; a "Games" pair naming another
+    // is dropped when the stage is read.
+    static constexpr int kMiniGameIdCount = 16;
+    static bool IsMiniGameId(int id) { return id >= 0 && id < kMiniGameIdCount; }
 
     Stage() = default;
     ~Stage();

@@ -16,6 +16,7 @@
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/ClothesDoll.h"
 #include "game/catalogs/JewelCatalog.h"
+#include "game/catalogs/StageList.h"
 #include "graphics/ImageLib.h"
 
 #include <climits>
@@ -372,6 +373,27 @@ void CheckStageNames(const std::string& programDir, const std::string& rel, IniT
             report.Error(rel, file.KeyLine("Main", key), key + " '" + name + "' is not a " + what + " of " + catalog);
 }
 
+// Every "Games" pair names a mini-game the game can make: the game drops
+// any other pair when it reads the stage, so the slot would be lost.
+void CheckStageGames(const std::string& rel, IniText& file, Report& report)
+{
+    IniSection* main = file.Section("Main");
+    if (main == nullptr)
+        return;
+    std::vector<std::string> pieces;
+    Korvo::SplitString(Value(*main, "Games").c_str(), ';', pieces);
+    for (const std::string& piece : pieces) {
+        numbers::NumberScanner scanner(piece);
+        int pair[2] = {0, 0};
+        if (!scanner.ReadIntTuple(pair, 2))
+            continue;
+        if (!Stage::IsMiniGameId(pair[1]))
+            report.Error(rel, file.KeyLine("Main", "Games"),
+                         "Games pair '" + Trim(piece) + "' names mini-game " + std::to_string(pair[1]) +
+                             ", not one of 0 to " + std::to_string(Stage::kMiniGameIdCount - 1));
+    }
+}
+
 void CheckStageFile(const std::string& programDir, const std::string& rel, Report& report)
 {
     IniText file;
@@ -409,6 +431,7 @@ void CheckStageFile(const std::string& programDir, const std::string& rel, Repor
     CheckStageNames(programDir, rel, file, "Back", kBackgrounds, "background", report);
     CheckStageNames(programDir, rel, file, "Jewels", kJewels, "jewel kind", report);
     CheckStageNames(programDir, rel, file, "Clothes", kClothes, "clothes item", report);
+    CheckStageGames(rel, file, report);
 }
 
 void CheckStageList(const std::string& programDir, const std::string& list, Report& report)

@@ -7,6 +7,8 @@
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/system/DebugOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -164,6 +166,26 @@ TEST(Stage, MiniGamesFollowTheLevelsTheirPairsName)
         EXPECT_EQ(got, c.byPosition) << c.games;
         EXPECT_EQ(stage.GetMiniGameForLevel(-1), -1);
     }
+}
+
+// A pair naming no mini-game (the factory's ids are 0 to 15) would leave
+// the board waiting on a game that never comes: it is dropped, a later pair
+// for the same level then counting, and the developer's output names it.
+TEST(Stage, GamesNamingNoMiniGameAreDroppedAndSaidSo)
+{
+    platform::DebugOutputCapture output;
+    Stage stage;
+    ReadStage(stage, "[Main]\r\nName=Pond\r\nGames=1,16;1,4;2,-1;3,99;4,15;5,0\r\n");
+    std::vector<int> got;
+    for (int position = 0; position < 5; ++position)
+        got.push_back(stage.GetMiniGameForLevel(position));
+    EXPECT_EQ(got, (std::vector<int>{4, -1, -1, 15, 0}));
+    EXPECT_EQ(stage.mGames.size(), 3u);
+    const std::string said = output.Text();
+    EXPECT_NE(said.find("Stage Pond: Games pair '1,16' names mini-game 16, not one of 0 to 15; dropped"),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("'2,-1' names mini-game -1"), std::string::npos) << said;
+    EXPECT_NE(said.find("'3,99' names mini-game 99"), std::string::npos) << said;
 }
 
 TEST(Stage, DialogsBelongToThePositionsAtTheSamePlace)
