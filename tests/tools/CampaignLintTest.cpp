@@ -30,6 +30,9 @@ public:
         catalogfixture::WriteCatalogs(mDir.Path());
         Write("stages/s1.txt", kStageOne);
         Write("data/dialogs/meet.txt", "[Main]\r\nPagesCount=1\r\n[Page0]\r\nText0=0,0,10,10,Hello,0,0\r\n");
+        // A board of the memory game, which no level may play.
+        Write("Layouts/mem001.lay", "[info]\r\nLAYOUTNAME=M\r\nITEMSCOUNT=2\r\nLAYERCOUNT=1\r\nROWCOUNT=2\r\n"
+                                    "COLCOUNT=6\r\n0=0;0;0;1;0\r\n1=0;0;3;1;0\r\n");
     }
     const std::string& Path() const { return mDir.Path(); }
     void Write(const std::string& rel, const std::string& text) const { testsupport::WriteFile(mDir / rel, text); }
@@ -86,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiltStage{"dialog_place_without_a_name", "stages/s1.txt",
                     "[Main]\r\nName=Stage\r\nLevels=1\r\n[Level01]\r\nLayout=A.lay\r\n", 3,
                     "Levels names 1 dialog places but Dialogs only 0 dialogs"},
+        SpoiltStage{"level_on_a_memory_board", "stages/s1.txt",
+                    "[Main]\r\nName=Stage\r\nLevels=1\r\nDialogs=meet\r\n[Level01]\r\nLayout=mem001.lay\r\n", 6,
+                    "level [Level01] plays 'mem001.lay', a board of the memory game"},
         // The fixture's hat costs 5: one jewel short.
         SpoiltStage{"clothes_beyond_the_jewels", "stages/s2.txt",
                     "[Main]\r\nName=Stage\r\nBack=p\r\nJewels=gem,ring\r\nClothes=hat\r\n"

@@ -1,6 +1,7 @@
 #include "tools/datalint/CampaignLint.h"
 
 #include "tools/datalint/IniText.h"
+#include "tools/datalint/LayoutLint.h"
 #include "tools/datalint/LintFiles.h"
 
 #include "core/NumberReader.h"
@@ -92,7 +93,15 @@ void CheckStage(const std::string& programDir, const std::string& rel, const std
         if (name.find("Level") == std::string::npos) // as the game picks them: case matters
             continue;
         ++levels;
-        jewels += std::max(0, file.ini.GetSection(name)->GetInt("ClothesCount", kDefaultClothesCount));
+        IniSection& level = *file.ini.GetSection(name);
+        jewels += std::max(0, level.GetInt("ClothesCount", kDefaultClothesCount));
+        // The memory game's boards are no level's: every tile of them is
+        // free from the start.
+        const std::string layout = Value(level, "Layout");
+        const std::string path = layout.empty() ? std::string() : Resolve(programDir, "Layouts/" + layout);
+        if (!path.empty() && UseOfLayoutFile(path) == LayoutUse::Memory)
+            report.Error(rel, file.KeyLine(name, "Layout"),
+                         "level [" + name + "] plays '" + layout + "', a board of the memory game, not a level's layout");
     }
     IniSection* main = file.Section("Main");
     if (main == nullptr)

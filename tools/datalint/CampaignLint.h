@@ -6,6 +6,8 @@
 //   count), "Dialogs" names at least as many dialogs as "Levels" numbers
 //   (a number without a name tells nothing), and every dialog's file
 //   "data/dialogs/<name>.txt" is there.
+// - Levels: no level plays a board of the memory game ("mem001.lay" ...),
+//   whose tiles are all free from the start.
 // - Clothes: the stage's clothes items (their "Count" in "data/clothes.txt",
 //   20 when not written) cost no more clothes jewels in all than the stage's
 //   levels place ("ClothesCount", 3 when not written), so that a player who
