@@ -78,7 +78,7 @@ void WriteCatalogs(const std::string& dir)
     testsupport::WriteFile(at("stages/s1.txt"), "[Main]\r\nName=Stage\r\nPers=Ann\r\nPersAppear=1\r\n"
                                                 "[Level01]\r\nName=Level\r\nLayout=A.lay\r\nTime=5\r\nType=0\r\n");
     testsupport::WriteFile(at("stages/s2.txt"), "[Main]\r\nName=Stage\r\nBack=p\r\nJewels=gem,ring\r\nClothes=hat\r\n"
-                                                "[Level01]\r\nName=Level\r\nLayout=A.lay\r\n");
+                                                "[Level01]\r\nName=Level\r\nLayout=A.lay\r\nClothesCount=5\r\n");
     // The layout both levels name: one pair on one layer.
     testsupport::WriteFile(at("Layouts/A.lay"), "[info]\r\nLAYOUTNAME=A\r\nITEMSCOUNT=2\r\nLAYERCOUNT=1\r\n"
                                                 "ROWCOUNT=2\r\nCOLCOUNT=4\r\n0=0;0;0;1;0\r\n1=0;0;2;1;0\r\n");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace datagen {
 
@@ -584,15 +585,30 @@ void ShuffleFrames(Canvas& c)
 
 namespace {
 
-// The character of the story, as a bust: long dark hair with a flower pin,
-// a plum-coloured jacket with a golden collar.
-void Bust(Canvas& c, float cx, float top, float u)
+// How a person of the story looks as a bust: the colours of the hair and
+// the jacket, long or short hair, and the flower pin.
+struct Looks {
+    Rgba hair;
+    Rgba jacket;
+    bool longHair = true;
+    bool flower = true;
+};
+
+// Mei: long dark hair with a flower pin, a plum-coloured jacket with a
+// golden collar.
+Looks MeiLooks() { return Looks{Hex(0x3B2320), Hex(0x7A4AA8), true, true}; }
+
+// A character of the story, as a bust.
+void Bust(Canvas& c, float cx, float top, float u, const Looks& looks = MeiLooks())
 {
-    const Rgba hair = Hex(0x3B2320), jacket = Hex(0x7A4AA8), skin = pal::kSkin;
+    const Rgba hair = looks.hair, jacket = looks.jacket, skin = pal::kSkin;
     const float headY = top + u * 2.2f;
-    // Hair behind, down to the shoulders.
-    c.Fill(Union(Ellipse(cx, headY + u * 0.6f, u * 1.35f, u * 1.9f), RoundRect(cx - u * 1.35f, headY, u * 2.7f, u * 3.1f, u * 0.9f)),
-           Linear(0, top, Lighter(hair, 0.15f), 0, headY + u * 3, hair), 1.2f);
+    // Hair behind, down to the shoulders, or a short crop round the head.
+    if (looks.longHair)
+        c.Fill(Union(Ellipse(cx, headY + u * 0.6f, u * 1.35f, u * 1.9f), RoundRect(cx - u * 1.35f, headY, u * 2.7f, u * 3.1f, u * 0.9f)),
+               Linear(0, top, Lighter(hair, 0.15f), 0, headY + u * 3, hair), 1.2f);
+    else
+        c.Fill(Ellipse(cx, headY - u * 0.15f, u * 1.18f, u * 1.3f), Linear(0, top, Lighter(hair, 0.15f), 0, headY + u, hair), 1.2f);
     // Neck, rounded shoulders and the jacket with its golden collar.
     c.Fill(Capsule(cx, headY + u * 0.9f, cx, headY + u * 2.1f, u * 0.36f), Darker(skin, 0.05f));
     const float shoulder = headY + u * 1.85f;
@@ -610,11 +626,12 @@ void Bust(Canvas& c, float cx, float top, float u)
            hair, 1.2f);
     // A pink flower pinned above the ear.
     const float fx = cx + u * 0.95f, fy = headY - u * 0.75f;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; looks.flower && i < 5; ++i) {
         const float a = -kPi / 2 + i * 2 * kPi / 5;
         c.Fill(Circle(fx + u * 0.28f * std::cos(a), fy + u * 0.28f * std::sin(a), u * 0.24f), kPink);
     }
-    c.Fill(Circle(fx, fy, u * 0.13f), pal::kGold);
+    if (looks.flower)
+        c.Fill(Circle(fx, fy, u * 0.13f), pal::kGold);
     // Eyes, brows, a smile and rosy cheeks.
     for (int side = -1; side <= 1; side += 2) {
         c.Fill(Ellipse(cx + side * u * 0.38f, headY + u * 0.08f, u * 0.12f, u * 0.17f), pal::kInk);
@@ -625,16 +642,62 @@ void Bust(Canvas& c, float cx, float top, float u)
     c.Fill(Intersect(Ring(Circle(cx, headY + u * 0.3f, u * 0.3f), u * 0.045f), RoundRect(cx - u, headY + u * 0.42f, u * 2, u, 0)), pal::kRed);
 }
 
-void Portrait(Canvas& c)
+// Hoku, the owl of the Great Tree's hollow: a round brown body with a pale
+// breast, ear tufts, big golden eyes and a little hooked beak.
+void Owl(Canvas& c, float cx, float top, float u)
+{
+    const Rgba feather = Hex(0x7A5A3A), breast = Hex(0xE8D6B0);
+    const float cy = top + u * 3.6f;
+    for (int side = -1; side <= 1; side += 2)
+        c.Fill(Polygon({cx + side * u * 0.7f, cy - u * 1.6f, cx + side * u * 1.5f, cy - u * 2.9f, cx + side * u * 1.45f, cy - u * 1.2f}),
+               Darker(feather, 0.15f), 1.2f);
+    c.Fill(Ellipse(cx, cy, u * 1.9f, u * 2.4f), Linear(0, top, Lighter(feather, 0.2f), 0, cy + u * 2.4f, feather), 1.2f);
+    c.Fill(Ellipse(cx, cy + u * 0.9f, u * 1.2f, u * 1.4f), breast, 1.2f);
+    for (int side = -1; side <= 1; side += 2) {
+        const float ex = cx + side * u * 0.72f, ey = cy - u * 0.9f;
+        c.Fill(Circle(ex, ey, u * 0.62f), Hex(0xF4E6C6), 1.2f);
+        c.Fill(Circle(ex, ey, u * 0.4f), pal::kGold);
+        c.Fill(Circle(ex, ey, u * 0.2f), pal::kInk);
+        c.Fill(Circle(ex + u * 0.08f, ey - u * 0.08f, u * 0.07f), Hex(0xFFFFFF));
+    }
+    c.Fill(Polygon({cx - u * 0.22f, cy - u * 0.45f, cx + u * 0.22f, cy - u * 0.45f, cx, cy + u * 0.1f}), Hex(0xC08A3A));
+}
+
+// The people Mei meets on her road, by name (Hoku, the owl, has his own
+// drawing).
+Looks LooksOf(const std::string& name)
+{
+    if (name == "Oru") // the old ferryman: grey hair, a teal coat
+        return Looks{Hex(0xB8B0A8), Hex(0x2E6E6A), false, false};
+    if (name == "Suki") // the lantern maker: black hair, a vermilion jacket
+        return Looks{Hex(0x1E1A1C), Hex(0xB0403A), true, false};
+    if (name == "Hana") // the tea picker: white hair, a jade jacket
+        return Looks{Hex(0xEDE6DA), Hex(0x4E8A5A), true, true};
+    if (name == "Tobu") // the scholar: dark hair, a dusk-blue robe
+        return Looks{Hex(0x2C2430), Hex(0x3A4A7A), false, false};
+    if (name == "Kiri") // the shrine keeper: auburn hair, a plum robe
+        return Looks{Hex(0x6A2E1E), Hex(0x6A3A6A), true, false};
+    return MeiLooks();
+}
+
+void DrawPerson(Canvas& c, const std::string& name, float cx, float top, float u)
+{
+    if (name == "Hoku")
+        Owl(c, cx, top, u);
+    else
+        Bust(c, cx, top, u, LooksOf(name));
+}
+
+void Portrait(Canvas& c, const std::string& name)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     c.Fill(Ellipse(w / 2, h * 0.45f, w * 0.48f, h * 0.44f), Radial(w / 2, h * 0.4f, w * 0.5f, WithAlpha(pal::kGoldLight, 0.55f), WithAlpha(pal::kGoldLight, 0)), 3.0f);
-    Bust(c, w / 2, h * 0.04f, w / 6.0f);
+    DrawPerson(c, name, w / 2, h * 0.04f, w / 6.0f);
     // The jacket fades out at the bottom edge instead of being cut.
     c.MultiplyAlpha([h](float, float y) { return std::clamp((h - y) / 28.0f, 0.0f, 1.0f); });
 }
 
-void MapBadge(Canvas& c)
+void MapBadge(Canvas& c, const std::string& name)
 {
     const float w = static_cast<float>(c.Width());
     const float r = w / 2 - 4, cx = w / 2, cy = w / 2;
@@ -644,7 +707,7 @@ void MapBadge(Canvas& c)
     const Sdf inner = Circle(cx, cy, r - 4);
     c.Fill(inner, Linear(0, cy - r, Lighter(pal::kSky, 0.3f), 0, cy + r, pal::kSky));
     Canvas bust(c.Width(), c.Height());
-    Bust(bust, cx, cy - r * 0.82f, r * 0.3f);
+    DrawPerson(bust, name, cx, cy - r * 0.82f, r * 0.3f);
     // Only what lies inside the medallion.
     bust.MultiplyAlpha([inner](float x, float y) { return std::clamp(0.5f - inner(x, y), 0.0f, 1.0f); });
     c.Draw(bust, 0, 0);
@@ -699,8 +762,12 @@ std::vector<ImageSpec> BoardImages(const std::string& fontDir)
     images.push_back(ImageSpec{"", "images/tiles/shadow.png", kShadowWidth, kShadowHeight, 1, TileShadow});
     images.push_back(ImageSpec{"", "images/selected.png", kHoverCellWidth * kSelectFrames, kHoverCellHeight, 1, SelectFrames});
     images.push_back(ImageSpec{"", "images/hint.png", kHoverCellWidth * kHintFrames, kHoverCellHeight, 1, HintFrames});
-    images.push_back(ImageSpec{"", "images/pers/Mei.png", 200, 300, 1, Portrait});
-    images.push_back(ImageSpec{"", "images/map/Mei.png", 96, 112, 1, MapBadge});
+    // Mei and the people of the stages (data/Pers.txt).
+    for (const char* name : {"Mei", "Oru", "Suki", "Hana", "Tobu", "Kiri", "Hoku"}) {
+        const std::string person = name;
+        images.push_back(ImageSpec{"", "images/pers/" + person + ".png", 200, 300, 1, [person](Canvas& c) { Portrait(c, person); }});
+        images.push_back(ImageSpec{"", "images/map/" + person + ".png", 96, 112, 1, [person](Canvas& c) { MapBadge(c, person); }});
+    }
     return images;
 }
 

@@ -14,6 +14,7 @@
 #include "tools/datalint/PuzzleLint.h"
 #include "tools/datalint/ISpyLint.h"
 #include "tools/datalint/JewelGameLint.h"
+#include "tools/datalint/CampaignLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -901,6 +902,7 @@ void Run(const Options& options, Report& report)
     CheckHiddenObjectRooms(options.programDir, report);
     CheckJewelGame(options.programDir, report);
     CheckMemories(options.programDir, report);
+    CheckCampaign(options.programDir, report);
 }
 
 } // namespace datalint

@@ -43,6 +43,8 @@
 // - The picture puzzles' list and UI file (PuzzleLint.h).
 // - The hidden-object rooms, their items and pictures (ISpyLint.h).
 // - The memory game's boards catalog and its pictures (MemoryLint.h).
+// - Every stage's dialogs are there and its clothes within reach of its
+//   clothes jewels (CampaignLint.h).
 #pragma once
 
 #include <ostream>
