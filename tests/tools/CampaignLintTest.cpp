@@ -4,22 +4,17 @@
 // case spoils one thing and expects one finding at its file and line.
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/CampaignLint.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 // The catalog fixture, with a dialog told before the first stage's only
 // level. The second stage offers "hat" (5 jewels) on a level that places 5.
@@ -70,11 +65,7 @@ TEST_P(SpoiltStageTest, ReportsOneFaultWithFileAndLine)
     folder.Write(c.file, c.text);
     datalint::Report report;
     datalint::CheckCampaign(folder.Path(), report);
-    ASSERT_EQ(report.Findings().size(), 1u) << Dump(report);
-    const datalint::Finding& f = report.Findings()[0];
-    EXPECT_EQ(f.file, c.file) << Dump(report);
-    EXPECT_EQ(f.line, c.line) << Dump(report);
-    EXPECT_NE(f.message.find(c.message), std::string::npos) << Dump(report);
+    EXPECT_TRUE(linttest::OneFinding(report, c.file, c.line, c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

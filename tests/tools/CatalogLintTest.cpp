@@ -3,6 +3,7 @@
 #include "audio/SoundLoader.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/Datalint.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +19,7 @@ namespace {
 
 using Check = void (*)(const std::string&, datalint::Report&);
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 class Folder {
 public:
@@ -76,11 +71,7 @@ TEST_P(SpoiltCatalogTest, ReportsOneFaultWithFileAndLine)
     c.spoil(folder);
     datalint::Report report;
     c.check(folder.Path(), report);
-    ASSERT_EQ(report.Findings().size(), 1u) << Dump(report);
-    const datalint::Finding& f = report.Findings()[0];
-    EXPECT_EQ(f.file, c.file) << Dump(report);
-    EXPECT_EQ(f.line, c.line) << Dump(report);
-    EXPECT_NE(f.message.find(c.message), std::string::npos) << Dump(report);
+    EXPECT_TRUE(linttest::OneFinding(report, c.file, c.line, c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/CatalogFixture.h"
 #include "tests/tools/GreatTreeLintFixture.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/ParticleLint.h"
 #include "tools/datalint/UiLint.h"
@@ -30,12 +31,7 @@ const std::string kFixtures = DATALINT_FIXTURES;
 
 std::string Fixture(const std::string& name) { return kFixtures + "/" + name; }
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 datalint::ResourceTable Table(std::vector<std::string> names) { return datalint::ResourceTable{std::move(names)}; }
 
@@ -70,11 +66,7 @@ TEST_P(BrokenFixtureTest, ReportsOneFaultWithFileAndLine)
     const BrokenCase& c = GetParam();
     datalint::Report report;
     c.check(Fixture(c.fixture), report);
-    ASSERT_EQ(report.Findings().size(), 1u) << Dump(report);
-    const datalint::Finding& f = report.Findings()[0];
-    EXPECT_EQ(f.file, c.file) << Dump(report);
-    EXPECT_EQ(f.line, c.line) << Dump(report);
-    EXPECT_NE(f.message.find(c.message), std::string::npos) << Dump(report);
+    EXPECT_TRUE(linttest::OneFinding(report, c.file, c.line, c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // program folder is told once, at the file it lies in.
 #include "graphics/ImageLib.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/JewelGameLint.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -46,12 +46,7 @@ public:
     testsupport::TempDir mDir;
 };
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 } // namespace
 

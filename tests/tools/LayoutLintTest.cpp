@@ -2,6 +2,7 @@
 // here (each broken one shows one fault, named by file and line), and over the
 // layouts the program folder ships.
 #include "tests/support/TestSupport.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/LayoutLint.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 // A small sound layout, one line per entry (line 1 is "[info]", tile i is on
 // line 7 + i): a 3 x 2 block with two tiles on top and a plain-acting special

@@ -1,22 +1,17 @@
 // The particle-scene checks of datalint over small scenes written here: a
 // sound scene passes, and each broken one shows its fault at its line.
 #include "tests/support/TestSupport.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/ParticleLint.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 // A sound scene, one line per entry: an emitter of a resource picture on
 // line 4 ([Item1] on line 3), a line on line 10.

@@ -4,23 +4,18 @@
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/ImageLib.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/PopupLint.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 std::string Texts()
 {

@@ -3,23 +3,18 @@
 // it is found at its file and line.
 #include "graphics/ImageLib.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/PuzzleLint.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 const std::string kUi = "[Main]\r\nID=6\r\n[Done]\r\nType=Button\r\nID=1\r\n[Preview]\r\nType=Point\r\n"
                         "[Puzzle]\r\nType=Point\r\n[Skip]\r\nType=Button\r\nID=2\r\n";

@@ -5,6 +5,7 @@
 #include "game/base/TextTable.h"
 #include "game/catalogs/StageList.h"
 #include "platform/system/Process.h"
+#include "tests/tools/LintReport.h"
 #include "tools/datalint/CampaignLint.h"
 #include "tools/datalint/Datalint.h"
 #include "tools/datalint/LayoutLint.h"
@@ -20,12 +21,7 @@ namespace {
 
 const std::string kProgram = KORVO_PROGRAM_DIR;
 
-std::string Dump(const datalint::Report& report)
-{
-    std::ostringstream out;
-    report.Print(out, "");
-    return out.str();
-}
+using linttest::Dump;
 
 // Loads a stage list of the program folder the way the game does (its stage
 // files are named relative to the folder).
