@@ -294,6 +294,9 @@ void BoardWidjet_t::OpenTally()
     // whole game.
     tally->SetGameFinished(mCompleteResult == 2);
     AddDialog(tally, true);
+    // For the developer's debug output (and the window tests that wait on it).
+    platform::OutputDebugText("Board: tally open, level score " + std::to_string(mScoreAtCompletion) +
+                              ", time bonus " + std::to_string(mTimeBonus) + "\n");
 }
 
 // -------------------------------------------------------------- the dialogs
