@@ -478,6 +478,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
     case kHelpDialog:
         if (mPauseCount > 0)
             --mPauseCount;
+        platform::OutputDebugText("Board: help closed\n");
         break;
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.

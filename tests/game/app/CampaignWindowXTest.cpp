@@ -41,6 +41,8 @@ constexpr int kBackX = 48 + 60, kBackY = 690 + 24;
 // pair is left (440 x 260 about the centre, "ui/OneParaLeft.txt").
 constexpr int kShuffleX = 36 + 60, kShuffleY = 688 + 24;
 constexpr int kNoPairOkX = 292 + 170 + 50, kNoPairOkY = 254 + 200 + 20;
+// The help's Close ("ui/Help.txt").
+constexpr int kHelpCloseX = 732, kHelpCloseY = 580;
 // The tally (640 x 480 about the centre, "ui/LevelComplete.txt") and its OK.
 constexpr Box kTallyBox{192 + 40, 144 + 100, 560, 300};
 constexpr int kTallyOkX = 192 + 380 + 60, kTallyOkY = 144 + 404 + 24;
@@ -64,6 +66,14 @@ int ColumnChanged(const Shot& a, const Shot& b)
     for (int i = 0; i < 6; ++i)
         most = std::max(most, ChangedPerMille(a, b, ButtonFace(i)));
     return most;
+}
+
+size_t Count(const std::string& out, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+        ++n;
+    return n;
 }
 
 // The last "Board: score" line of the output: the score, the free pairs and
@@ -92,14 +102,6 @@ BoardLine LastBoardLine(const std::string& out)
     return line;
 }
 
-size_t Count(const std::string& out, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
-        ++n;
-    return n;
-}
-
 // The game of a first start: no player yet.
 class FirstStart : public gamewindow::GameOnScreen {
 public:
@@ -110,6 +112,15 @@ public:
     }
     bool PointerAway() const { return Mouse("1000 20"); }
     bool Said(const std::string& text) const { return Output().find(text) != std::string::npos; }
+    // Closes the help the board has offered (it flies in first).
+    bool CloseHelp() const
+    {
+        const size_t closed = Count("Board: help closed");
+        return WaitUntil([&] {
+            Click(kHelpCloseX, kHelpCloseY);
+            return WaitUntil([&] { return Count("Board: help closed") > closed; }, std::chrono::seconds(5));
+        });
+    }
     // Grabs until two grabs in a row agree inside the box and the last one
     // looks as asked; kept under the name.
     Shot Settled(const std::string& name, const Box& box, const std::function<bool(const Shot&)>& looks) const
@@ -183,6 +194,9 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     ASSERT_TRUE(game.Click(kPlayX, kPlayY));
     ASSERT_TRUE(game.Program().WaitToSay(SwitchDone(15))) << game.Output();
     ASSERT_TRUE(game.Program().WaitToSay("Board: score 0, pairs")) << game.Output();
+    // A new player first meets the help's page of the level's game type.
+    ASSERT_TRUE(game.Program().WaitToSay("Board: help page 0 offered")) << game.Output();
+    ASSERT_TRUE(game.CloseHelp()) << game.Output();
     const Shot board = game.Showing("board.ppm", BoardFrameShows);
     ASSERT_TRUE(BoardFrameShows(board)) << "no board frame: " << std::hex << board.At(6, kHeight - 20);
 
@@ -201,11 +215,14 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
             ASSERT_TRUE(game.Click(kNoPairOkX, kNoPairOkY));
             ASSERT_TRUE(game.Click(kShuffleX, kShuffleY));
         }
-        // The board tells its next state, or the level is over. A click
-        // that missed (a tip over the tile, the pointer a frame early) is
-        // tried again.
-        WaitUntil([&] { return LastBoardLine(game.Output()).count > line.count || game.Said(tally); },
-                  std::chrono::seconds(10));
+        // The board tells its next state, or the level is over. Clicks that
+        // changed nothing (a tip over the tile, the pointer a frame early,
+        // the no-pair box that flew in over a shuffle) are tried again, the
+        // box's OK first.
+        if (!WaitUntil([&] { return LastBoardLine(game.Output()).count > line.count || game.Said(tally); },
+                       std::chrono::seconds(10))) {
+            ASSERT_TRUE(game.Click(kNoPairOkX, kNoPairOkY));
+        }
         if (moves == 6)
             game.Keep("board-in-play.ppm", game.Grab());
     }
@@ -224,6 +241,12 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     })) << game.Output();
     const Shot next = game.Showing("next-level.ppm", BoardFrameShows);
     EXPECT_TRUE(BoardFrameShows(next));
+    // The next level may bring the help's page of something new (its bonus
+    // tiles); it is closed like the first.
+    if (WaitUntil([&] { return Count(game.Output(), "Board: help page") > Count(game.Output(), "Board: help closed"); },
+                  std::chrono::seconds(10))) {
+        ASSERT_TRUE(game.CloseHelp()) << game.Output();
+    }
 
     // Escape, Quit, and "to the menu": the menu as it was.
     ASSERT_TRUE(game.Keys("Escape"));
@@ -253,9 +276,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     RecordProperty("peak_memory_kib", std::to_string(peak));
     std::printf("Campaign: the game's peak memory through a level: %.1f MB\n", double(peak) / 1024.0);
 
-    ASSERT_TRUE(game.Keys("alt+F4"));
-    ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();
-    EXPECT_EQ(game.Program().ExitCode(), 0) << game.Output();
+    EXPECT_TRUE(game.Quit()) << game.Output();
 }
 
 // A mini-game in the window, as the board hosts it between levels: the
@@ -280,8 +301,7 @@ TEST(CampaignWindowX, AHiddenObjectRoomShowsOverTheTitle)
     for (int x = 0; x + 8 < 1024; x += 8)
         changed += room.At(x, 380) != room.At(x + 8, 380) ? 1 : 0;
     EXPECT_GT(changed, 20) << game.Output();
-    ASSERT_TRUE(game.Keys("alt+F4"));
-    ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();
+    EXPECT_TRUE(game.Quit()) << game.Output();
 }
 
 } // namespace
