@@ -2,7 +2,8 @@
 // driven by xdotool alone: a first start with no players (the name is typed),
 // the main menu, Adventure, the opening comic (skipped), the stage map, Play,
 // the first level played pair by pair to its tally (the pairs come from the
-// board's debug output; a board without a pair is shuffled), the next level,
+// board's debug output; a board without a pair is shuffled), the mini-game
+// the stage puts before its next level skipped, the next level,
 // and back to the menu through the in-game menu's quit question; then the
 // level list and back, and the game ends in order.
 //
@@ -41,6 +42,8 @@ constexpr int kBackX = 48 + 60, kBackY = 690 + 24;
 // pair is left (440 x 260 about the centre, "ui/OneParaLeft.txt").
 constexpr int kShuffleX = 36 + 60, kShuffleY = 688 + 24;
 constexpr int kNoPairOkX = 292 + 170 + 50, kNoPairOkY = 254 + 200 + 20;
+// The Skip of a mini-game the board hosts ("ui/board.txt").
+constexpr int kSkipGameX = 742 + 60, kSkipGameY = 632 + 24;
 // The help's Close ("ui/Help.txt").
 constexpr int kHelpCloseX = 732, kHelpCloseY = 580;
 // The tally (640 x 480 about the centre, "ui/LevelComplete.txt") and its OK.
@@ -232,10 +235,14 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     });
     EXPECT_GT(ChangedPerMille(board, tallyShot, kTallyBox), 500) << "the tally is not on the screen";
 
-    // OK: the next level of the stage opens on the board.
+    // OK: the next level of the stage opens on the board, after the
+    // mini-game the stage may put before it (Skip passes it).
     const size_t levelsStarted = Count(game.Output(), "Board: score 0, pairs");
     ASSERT_TRUE(WaitUntil([&] {
-        game.Click(kTallyOkX, kTallyOkY);
+        if (game.Said("MiniGame "))
+            game.Click(kSkipGameX, kSkipGameY);
+        else
+            game.Click(kTallyOkX, kTallyOkY);
         return WaitUntil([&] { return Count(game.Output(), "Board: score 0, pairs") > levelsStarted; },
                          std::chrono::seconds(5));
     })) << game.Output();
