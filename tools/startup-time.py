@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times the game's start-up: from the start of the process to the title on
-screen ("Start-up: title shown") and to loading done ("Start-up: title told"),
-as the game's own start-up record on standard error tells them
-(KORVO_DEBUG_OUTPUT=1). Each run ends the game with Ctrl+C once loading is done.
+screen ("Start-up: title shown"), to loading done ("Start-up: title told")
+and to the main menu (the title's hand-over finished: "Screen switch: code 13
+done"), as the game's own debug output on standard error tells them
+(KORVO_DEBUG_OUTPUT=1). Each run ends the game with Ctrl+C once the menu is up.
 
     tools/startup-time.py [--program PATH] [--runs N] [--cpu C] [--first] [--realtime]
 
@@ -27,6 +28,11 @@ import time
 
 TITLE = "Start-up: title shown"
 LOADED = "Start-up: title told"
+MENU = "Screen switch: code 13 done"
+# The splash logos stay on screen for their own fixed times (a player's
+# click skips them); the time without them is the program's own work.
+LOGOS = "Start-up: logos"
+LOGOS_DONE = "Start-up: logos finished"
 # A run that has not loaded by then is reported as failed.
 LIMIT_S = 30.0
 
@@ -69,12 +75,12 @@ def one_run(program, cpu, store, realtime):
     seen = {}
     for line in game.stderr:
         line = line.rstrip("\n")
-        for step in (TITLE, LOADED):
+        for step in (TITLE, LOADED, MENU, LOGOS, LOGOS_DONE):
             if line == step and step not in seen:
                 seen[step] = time.monotonic() - start
         if line == LOADED:
             seen["cpu"] = cpu_seconds(game.pid)
-        if LOADED in seen or time.monotonic() - start > LIMIT_S:
+        if MENU in seen or time.monotonic() - start > LIMIT_S:
             break
     game.send_signal(signal.SIGINT)
     try:
@@ -82,7 +88,8 @@ def one_run(program, cpu, store, realtime):
     except subprocess.TimeoutExpired:
         game.kill()
         game.communicate()
-    return seen.get(TITLE), seen.get(LOADED), seen.get("cpu")
+    logos = seen[LOGOS_DONE] - seen[LOGOS] if LOGOS in seen and LOGOS_DONE in seen else None
+    return seen.get(TITLE), seen.get(LOADED), seen.get(MENU), logos, seen.get("cpu")
 
 
 def main():
@@ -102,7 +109,7 @@ def main():
     if not os.environ.get("DISPLAY"):
         server, display = start_x_server()
         os.environ["DISPLAY"] = display
-    titles, loads, cpus = [], [], []
+    titles, loads, menus, logos_times, cpus = [], [], [], [], []
     try:
         with tempfile.TemporaryDirectory() as kept:
             if not args.first:
@@ -110,16 +117,21 @@ def main():
             for run in range(args.runs):
                 if args.first:
                     with tempfile.TemporaryDirectory() as fresh:
-                        title, loaded, used = one_run(args.program, cpu, fresh, args.realtime)
+                        title, loaded, menu, logos, used = one_run(args.program, cpu, fresh, args.realtime)
                 else:
-                    title, loaded, used = one_run(args.program, cpu, kept, args.realtime)
+                    title, loaded, menu, logos, used = one_run(args.program, cpu, kept, args.realtime)
                 shown = lambda t: "-" if t is None else "%.3f s" % t
-                print("run %d: title on screen %s, loading done %s (processor time %s)" %
-                      (run + 1, shown(title), shown(loaded), shown(used)))
+                print("run %d: title on screen %s, loading done %s, main menu %s (logos shown %s; "
+                      "processor time at loading %s)" %
+                      (run + 1, shown(title), shown(loaded), shown(menu), shown(logos), shown(used)))
                 if title is not None:
                     titles.append(title)
                 if loaded is not None:
                     loads.append(loaded)
+                if menu is not None:
+                    menus.append(menu)
+                    if logos is not None:
+                        logos_times.append((menu, logos))
                 if used is not None:
                     cpus.append(used)
     finally:
@@ -128,10 +140,14 @@ def main():
             server.wait()
     if not loads:
         sys.exit("no run finished loading")
-    print("median: title on screen %.3f s, loading done %.3f s (processor time %.3f s)" %
+    print("median: title on screen %.3f s, loading done %.3f s, main menu %.3f s (processor time %.3f s)" %
           (statistics.median(titles) if titles else float("nan"), statistics.median(loads),
-           statistics.median(cpus) if cpus else float("nan")))
-    return 0 if len(loads) == args.runs else 1
+           statistics.median(menus) if menus else float("nan"), statistics.median(cpus) if cpus else float("nan")))
+    if logos_times:
+        print("median: the splash logos %.3f s; main menu without them %.3f s" %
+              (statistics.median([l for _, l in logos_times]),
+               statistics.median([m - l for m, l in logos_times])))
+    return 0 if len(menus) == args.runs else 1
 
 
 if __name__ == "__main__":

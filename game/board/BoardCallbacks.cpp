@@ -183,7 +183,12 @@ void BoardWidjet_t::OnNoMoreMoves()
 
 void BoardWidjet_t::OnBlockedTileClicked() { PlaySound("invalid"); }
 
-void BoardWidjet_t::OnShuffleFinished() { CheckEndOfPlay(); }
+void BoardWidjet_t::OnShuffleFinished()
+{
+    // The debug output names the first free pair of the new deal too.
+    TellFirstPair();
+    CheckEndOfPlay();
+}
 
 void BoardWidjet_t::OnSwapApplied()
 {

@@ -294,6 +294,9 @@ void BoardWidjet_t::OpenTally()
     // whole game.
     tally->SetGameFinished(mCompleteResult == 2);
     AddDialog(tally, true);
+    // For the developer's debug output (and the window tests that wait on it).
+    platform::OutputDebugText("Board: tally open, level score " + std::to_string(mScoreAtCompletion) +
+                              ", time bonus " + std::to_string(mTimeBonus) + "\n");
 }
 
 // -------------------------------------------------------------- the dialogs
@@ -475,6 +478,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
     case kHelpDialog:
         if (mPauseCount > 0)
             --mPauseCount;
+        platform::OutputDebugText("Board: help closed\n");
         break;
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.

@@ -343,6 +343,15 @@ bool ChildProgram::Signal(int signal) const
     return mPid > 0 && !mExitCode && kill(mPid, signal) == 0;
 }
 
+long ChildProgram::PeakMemoryKiB() const
+{
+    if (mPid <= 0 || mExitCode)
+        return 0;
+    const std::string status = ReadFile("/proc/" + std::to_string(mPid) + "/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
 std::string NewestWindow(const std::string& display, const TempDir& dir, const std::string& titlePattern)
 {
     const std::string list = dir / "windows.txt";

@@ -135,6 +135,9 @@ public:
     // Once ended: the exit code, or 128 + the signal that ended it.
     std::optional<int> ExitCode() const { return mExitCode; }
     bool Signal(int signal) const;
+    // While it runs: the most memory the program has held in RAM so far
+    // (the kernel's high-water mark), in KiB; 0 when it cannot be read.
+    long PeakMemoryKiB() const;
 
 private:
     pid_t mPid = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The game in its own window on a private X server, over fresh home folders
-// that hold one player, Ann, shaped by the test before the game starts. The
+// that hold one player, Ann, shaped by the test before the game starts (or
+// none at all, as on a first start, when the test gives no shaping). The
 // developer's switches (KORVO_START_SCREEN=map, ...) reach the program with
 // the debug output on; the grabs a test keeps go to a folder of the working
 // folder, to look at when a comparison fails.
@@ -36,7 +37,7 @@ public:
     {
         const std::string saves = mDir / "data/Orvane/Tessaline Mahjong/";
         std::filesystem::create_directories(saves);
-        {
+        if (shapePlayer) {
             ProfileManager profiles;
             profiles.Load(saves + "users.dat");
             profiles.AddUser(std::make_unique<UserProfile>(u"Ann"));

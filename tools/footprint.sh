@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The game's start-up and footprint on a Release build: the time from the
+# start of the process to the title on screen, to loading done and to the
+# main menu (tools/startup-time.py: one core, warm file cache, the median of
+# five runs), and the game's peak memory (its resident high-water mark)
+# while the window test CampaignWindowX plays it from a first start through
+# a level and back to the menu. Goals (measured here, never asserted in
+# tests): the main menu within 2 s, the peak under 300 MB.
+# KORVO_BUILD takes another build folder, JOBS the build's jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${KORVO_BUILD:-build/release}
+
+./tools/install-deps.sh
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=ON >/dev/null
+fi
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target korvo-mahjong program_folder game_app_tests
+
+echo "== Start-up"
+tools/startup-time.py --program "$build/game/program/korvo-mahjong" --runs "${RUNS:-5}" "$@"
+
+echo "== Peak memory through a level"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if (cd "$work" && "$root/$build/tests/game_app_tests" \
+      --gtest_filter='CampaignWindowX.FromAFirstStart*' >"$work/run.txt" 2>&1); then
+  grep '^Campaign: ' "$work/run.txt"
+else
+  cat "$work/run.txt" >&2
+  echo "the window run failed; no memory figure" >&2
+  exit 1
+fi
