@@ -54,8 +54,9 @@ void WriteCatalogs(const std::string& dir)
     Png(at("images/jewels/g.png"), 8, 8);
     Png(at("images/clothes/girl.png"), 8, 8);
 
-    testsupport::WriteFile(at("tilesets/tilesets.set"), "[Tilesets]\r\n0=tilesets/a.set\r\n");
+    testsupport::WriteFile(at("tilesets/tilesets.set"), "[Tilesets]\r\n0=tilesets/a.set\r\n1=tilesets/b.set\r\n");
     testsupport::WriteFile(at("tilesets/a.set"), TilesetText(49));
+    testsupport::WriteFile(at("tilesets/b.set"), TilesetText(49));
 
     testsupport::WriteFile(at("data/over.anim"), "[Main]\r\nSprite=Strip\r\nFrames=0,1,2,3\r\nFrameDelay=5\r\n[Strip]\r\n"
                                                  "ImageFile=images/strip.png\r\nRects=0,0,16,16\r\nColCount=4\r\n"

@@ -19,7 +19,8 @@
 //   CheckTextKeys for what counts as a use).
 // - Every text the game uses as a format (kTextFormatKeys) holds exactly the
 //   placeholders its caller fills.
-// - The tileset list numbers its tilesets from 0; every tileset has the 49
+// - The tileset list numbers at least two tilesets from 0, each its own file;
+//   every tileset has the 49
 //   faces the board uses, each with a tile picture (58 x 69) that decodes,
 //   grouped as the face table wants (28-31 group 1, 36-39 group 2, others 0).
 // - Every animation (".anim") and sprite file (".spr") has cells in its
