@@ -67,6 +67,7 @@ void WriteCatalogs(const std::string& dir)
     testsupport::WriteFile(at("data/hint.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0,1\r\n");
     testsupport::WriteFile(at("data/effectmode.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nFrames=0\r\n");
     testsupport::WriteFile(at("data/remover.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0,1\r\n");
+    testsupport::WriteFile(at("data/coll.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0\r\n");
 
     std::filesystem::create_directories(at("sounds/music"));
     const uint8_t samples[8] = {0, 0, 16, 0, 32, 0, 240, 255};

@@ -784,6 +784,18 @@ void HintFrames(Canvas& c)
     c.ResetClip();
 }
 
+// A collection tile on its way to its new place ("data/coll.anim"): the
+// tile's shape in warm light with a golden rim and a sparkle, one tile's
+// size, so the board can show the tile's own picture in its place.
+void CollFlight(Canvas& c)
+{
+    const Sdf whole = Sweep(0, 0, 0, 1);
+    c.Fill(whole, Linear(kFaceX + kFaceW, 0, WithAlpha(pal::kGoldLight, 0.75f), 0, kTileHeight, WithAlpha(pal::kGold, 0.55f)));
+    c.Fill(Face(0, 0), Radial(kCx, kCy, kFaceH * 0.6f, WithAlpha(Hex(0xFFF6D8), 0.85f), WithAlpha(pal::kGoldLight, 0.35f)));
+    c.Fill(Ring(whole, 1.2f), Hex(0xF2C14E));
+    Sparkle4(c, kCx, kCy, 16, pal::kGoldLight, 1.0f);
+}
+
 } // namespace
 
 std::vector<ImageSpec> BoardImages(const std::string& fontDir)
@@ -804,6 +816,7 @@ std::vector<ImageSpec> BoardImages(const std::string& fontDir)
     images.push_back(ImageSpec{"", "images/tiles/shadow.png", kShadowWidth, kShadowHeight, 1, TileShadow});
     images.push_back(ImageSpec{"", "images/selected.png", kHoverCellWidth * kSelectFrames, kHoverCellHeight, 1, SelectFrames});
     images.push_back(ImageSpec{"", "images/hint.png", kHoverCellWidth * kHintFrames, kHoverCellHeight, 1, HintFrames});
+    images.push_back(ImageSpec{"", "images/coll.png", kTileWidth, kTileHeight, 1, CollFlight});
     // Mei and the people of the stages (data/Pers.txt).
     for (const char* name : {"Mei", "Oru", "Suki", "Hana", "Tobu", "Kiri", "Hoku"}) {
         const std::string person = name;

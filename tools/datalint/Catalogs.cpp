@@ -58,6 +58,7 @@ constexpr EffectAnimation kEffectAnimations[] = {
     {"data/hint.anim", AnimEnd::Loops, "the hint glows for 500 ticks, whatever its animation's length"},
     {"data/effectmode.anim", AnimEnd::Loops, "the bonus mode's mark shows until the mode ends"},
     {"data/remover.anim", AnimEnd::Loops, "the remover's flights last as long as their paths"},
+    {"data/coll.anim", AnimEnd::Loops, "the collection tiles' flights last as long as their paths"},
 };
 // The remover's flights draw this animation all the way.
 constexpr const char* kRemoverAnim = "data/remover.anim";

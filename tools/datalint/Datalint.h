@@ -25,7 +25,9 @@
 //   grouped as the face table wants (28-31 group 1, 36-39 group 2, others 0).
 // - Every animation (".anim") and sprite file (".spr") has cells in its
 //   picture, and its frames and active cell name existing cells; the board's
-//   own three are there, and the shuffle animation ends.
+//   own three are there, and the shuffle animation ends; the board effects'
+//   animations (hint, bonus mode, remover, collection tiles' flight) are
+//   there and loop.
 // - The music list has playlists, none empty, of tracks that decode.
 // - Every music track (the music list's, and the waves of the Music group's
 //   sound descriptions) runs from its end into its start without a jump, so
