@@ -305,10 +305,15 @@ void MainScreen::OpenSelectGame()
         if (level != nullptr)
             levelName = GetText(level->mName);
     }
-    SetLabel(ui, "ScoreLbl", record != nullptr ? FormatWithCommas(record->totalScore) : std::u16string(), adventure);
+    // The values with their labels from the text table, as the level list
+    // shows them: "Score: 12,345", "Level 2-3".
+    SetLabel(ui, "ScoreLbl",
+             record != nullptr ? FormatText(GetText("SelectGameScore"), {FormatWithCommas(record->totalScore)})
+                               : std::u16string(),
+             adventure);
     SetLabel(ui, "LevelNameLbl", levelName, adventure);
     SetLabel(ui, "StageLbl",
-             record != nullptr ? FormatText(u"%d-%d", {record->stageIndex + 1, record->levelPosition + 1})
+             record != nullptr ? FormatText(GetText("LevelIndex"), {record->stageIndex + 1, record->levelPosition + 1})
                                : std::u16string(),
              adventure);
     popup->mDialogListener = this;

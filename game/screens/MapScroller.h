@@ -14,8 +14,9 @@ class Graphics;
 class MemoryImage;
 } // namespace Korvo
 
-// A float stepping toward a target by a fixed step each update.
-struct ValueRamp {
+// The map's scroll position gliding toward its target by a fixed step each
+// update.
+struct MapScrollGlide {
     float value = 0.0f;
     float target = 0.0f;
     float step = 0.0f;
@@ -55,7 +56,7 @@ public:
 
     float mSpeed = kSpeed;
     std::vector<Picture> mBackgrounds;
-    ValueRamp mPosition;
+    MapScrollGlide mPosition;
     int mTotalWidth = 0;
     DriftAnimObject mWaves;
     DriftAnimObject mWaves2;

@@ -4,76 +4,15 @@
 #include "core/StringUtil.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/ui/UiValues.h"
 #include "game/ui/WidgetStyles.h"
+#include "game/ui/dialogs/PagedPopup.h"
 #include "graphics/Graphics.h"
+#include "platform/system/DebugOutput.h"
 
-#include <cstdlib>
 #include <string>
 
 using namespace Korvo;
-
-namespace {
-
-int Number(const std::string& text) { return std::atoi(text.c_str()); }
-
-Color ColourOf(const std::string& text)
-{
-    const uint32_t word = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
-    return Color(word);
-}
-
-std::string Key(const IniSection* section, const std::string& name)
-{
-    std::string value;
-    if (section != nullptr)
-        section->GetString(name, "", value);
-    return value;
-}
-
-// The item of one "Text<n>" value; false when it names nothing usable.
-bool ReadItem(const std::string& value, const std::vector<Rect>& rects, StoryItem& item)
-{
-    std::vector<std::string> parts;
-    SplitString(value.c_str(), ',', parts);
-    size_t at = 0;
-    if (rects.empty()) {
-        if (parts.size() < 7)
-            return false;
-        item.rect = Rect(Number(parts[0]), Number(parts[1]), Number(parts[2]), Number(parts[3]));
-        at = 4;
-    } else {
-        if (parts.size() < 4)
-            return false;
-        const int index = Number(parts[0]);
-        if (index < 0 || static_cast<size_t>(index) >= rects.size())
-            return false;
-        item.rect = rects[static_cast<size_t>(index)];
-        at = 1;
-    }
-    // key, colour, an unused number, then reveal, hold, an unused number
-    // and the font, each only when present.
-    item.key = parts[at];
-    item.colour = ColourOf(parts[at + 1]);
-    if (parts.size() > at + 3)
-        item.revealTicks = Number(parts[at + 3]);
-    if (parts.size() > at + 4)
-        item.holdTicks = Number(parts[at + 4]);
-    if (parts.size() > at + 6)
-        item.fontId = FontIdOfName(parts[at + 6]);
-    // A time below one update would never end the item.
-    if (item.revealTicks < 0)
-        item.revealTicks = 0;
-    if (item.holdTicks < 1)
-        item.holdTicks = 1;
-    if (item.revealTicks > 1000000)
-        item.revealTicks = 1000000;
-    if (item.holdTicks > 1000000)
-        item.holdTicks = 1000000;
-    item.text = GetText(item.key);
-    return true;
-}
-
-} // namespace
 
 std::unique_ptr<StoryPager> MakeStoryPager() { return std::make_unique<StoryPages>(); }
 
@@ -86,65 +25,47 @@ void StoryPages::Load(const std::string& fileName, StoryListener* listener)
 {
     IniFile_t file;
     file.LoadFromFile(fileName, true);
-    LoadFrom(file, listener, true);
+    LoadFrom(file, listener, true, fileName);
 }
 
-void StoryPages::LoadFrom(IniFile_t& file, StoryListener* listener, bool loadPictures)
+void StoryPages::LoadFrom(IniFile_t& file, StoryListener* listener, bool loadPictures, const std::string& fileName)
 {
+    // The paged pop-up's reader, so a story file means the same on every
+    // screen: an item with the wrong number of fields or out-of-range times
+    // is skipped (and told on the debug output), a page without items is
+    // kept and is over at once.
+    std::vector<std::string> problems;
+    const PagedFileSpec spec = ReadPagedFile(file, fileName, &problems);
+    for (const std::string& problem : problems)
+        platform::OutputDebugText(problem + "\n");
     mPages.clear();
-    mRects.clear();
     mListener = listener;
-    const IniSection* main = file.GetSection("Main");
-    int pageCount = 0;
-    if (main != nullptr) {
-        pageCount = main->GetInt("PagesCount", 0);
-        mX = main->GetInt("X", 0);
-        mY = main->GetInt("Y", 0);
-        mShowGirl = main->GetInt("ShowGirl", 1) != 0;
-        for (int i = 0; i < kMaxRects; ++i) {
-            const std::string value = Key(main, "Rect" + std::to_string(i));
-            if (value.empty())
-                break;
-            std::vector<std::string> parts;
-            SplitString(value.c_str(), ',', parts);
-            Rect rect;
-            if (parts.size() >= 4)
-                rect = Rect(Number(parts[0]), Number(parts[1]), Number(parts[2]), Number(parts[3]));
-            mRects.push_back(rect);
-        }
-    }
-    if (pageCount > kMaxPages)
-        pageCount = kMaxPages;
-    for (int p = 0; p < pageCount; ++p) {
-        const IniSection* section = file.GetSection("Page" + std::to_string(p));
-        StoryPage page;
-        for (int i = 0; i < kMaxItems; ++i) {
-            const std::string value = Key(section, "Text" + std::to_string(i));
-            if (value.empty())
-                break;
+    mX = spec.x;
+    mY = spec.y;
+    mShowGirl = spec.showGirl;
+    mRects = spec.rects;
+    for (const PagedFileSpec::Page& source : spec.pages) {
+        StoryPage& page = mPages.emplace_back();
+        for (const PagedFileSpec::Item& from : source.items) {
             StoryItem item;
-            if (ReadItem(value, mRects, item))
-                page.items.push_back(std::move(item));
+            item.rect = from.rect;
+            item.key = from.key;
+            item.text = GetText(from.key);
+            item.fontId = from.font.empty() ? -1 : FontIdOfName(from.font);
+            item.colour = ColorOfWord(from.colour);
+            item.revealTicks = from.revealTicks;
+            item.holdTicks = from.holdTicks;
+            page.items.push_back(std::move(item));
         }
-        for (int i = 0; i < kMaxImages; ++i) {
-            const std::string value = Key(section, "Image" + std::to_string(i));
-            if (value.empty())
-                break;
-            std::vector<std::string> parts;
-            SplitString(value.c_str(), ',', parts);
-            if (parts.size() < 3)
-                continue;
+        for (const PagedFileSpec::Image& from : source.images) {
             auto picture = std::make_unique<Picture>();
-            picture->x = static_cast<float>(Number(parts[0]));
-            picture->y = static_cast<float>(Number(parts[1]));
+            picture->x = static_cast<float>(from.x);
+            picture->y = static_cast<float>(from.y);
             picture->centred = false;
             if (loadPictures)
-                picture->Load(parts[2]);
+                picture->Load(from.file);
             page.pictures.push_back(std::move(picture));
         }
-        // A page with nothing to type would hold the story up for good.
-        if (!page.items.empty())
-            mPages.push_back(std::move(page));
     }
     mPage = 0;
     mItem = 0;
@@ -171,9 +92,19 @@ void StoryPages::StartItem()
 
 void StoryPages::Update()
 {
-    const StoryItem* item = Current();
-    if (item == nullptr)
+    if (mFinished)
         return;
+    const StoryItem* item = Current();
+    if (item == nullptr) {
+        // A page without items is over at once.
+        StartItem();
+        mItem = 0;
+        ++mPage;
+        mFinished = static_cast<size_t>(mPage) >= mPages.size();
+        if (mFinished && mListener != nullptr)
+            mListener->OnAllElementsShown();
+        return;
+    }
     if (mTick == 0 && mListener != nullptr)
         mListener->OnElementStarted(mItem);
     ++mTick;

@@ -1,20 +1,21 @@
-// The story file reader and player behind the story screens. The file is an
-// ini file:
+// The story player behind the story screens (the comic, the ending, the
+// stage histories). It reads its file with the paged pop-up's reader
+// (ReadPagedFile), so the format and its edge rules are the pop-up's:
 //   [Main]     PagesCount, X, Y, ShowGirl (read, for hosts that place a
 //              heroine), Rect0, Rect1, ... (x,y,width,height) for items that
 //              name a rectangle by its index
 //   [Page<n>]  Text0, Text1, ...: x,y,width,height,key,colour,unused
-//              [,reveal ticks,hold ticks,unused,font id] - or, when the file
-//              has rectangles, rectIndex,key,colour,unused[,reveal,hold,
-//              unused,font id]; colour hexadecimal 0xAARRGGBB (no alpha byte:
-//              opaque); reveal 300 and hold 100 updates by default.
+//              [,reveal ticks,hold ticks,unused,font name] - or, when the
+//              file has rectangles, rectIndex,key,colour,unused[,reveal,hold,
+//              unused,font name]; colour hexadecimal 0xAARRGGBB (no alpha
+//              byte: opaque); reveal 300 and hold 100 updates by default.
 //              Image0, Image1, ...: x,y,file name of a picture.
 // Texts are keys of the text table. An item types one character every 5
 // updates, stays whole until reveal + hold updates from its start, then the
 // next item follows; after the last item of the last page the story is over.
-// The reader keeps at most kMaxPages pages of kMaxItems items and
-// kMaxImages pictures each; anything the format does not cover (a
-// rectangle index outside the list, a page without items) is skipped.
+// An item with another count of fields, times outside 0 to 100000 updates or
+// a rectangle index outside the list is skipped; a page without items is
+// kept and over at once; at most pagefile::kMaxPages pages are read.
 #pragma once
 
 #include "game/effects/Picture.h"
@@ -49,16 +50,13 @@ struct StoryPage {
 
 class StoryPages : public StoryPager {
 public:
-    static constexpr int kMaxPages = 64;
-    static constexpr int kMaxItems = 64;
-    static constexpr int kMaxImages = 16;
-    static constexpr int kMaxRects = 64;
     static constexpr int kTypingDivisor = 5;
 
     void Load(const std::string& fileName, StoryListener* listener) override;
-    // The same over a file already read; pictures are loaded only with
-    // loadPictures (the fuzz target leaves the disk alone).
-    void LoadFrom(IniFile_t& file, StoryListener* listener, bool loadPictures);
+    // The same over a file already read (fileName only names it in the
+    // faults told); pictures are loaded only with loadPictures (the fuzz
+    // target leaves the disk alone).
+    void LoadFrom(IniFile_t& file, StoryListener* listener, bool loadPictures, const std::string& fileName = "story");
     void Update() override;
     void Draw(Korvo::Graphics* g) override;
     void SkipText() override;

@@ -54,8 +54,9 @@ void WriteCatalogs(const std::string& dir)
     Png(at("images/jewels/g.png"), 8, 8);
     Png(at("images/clothes/girl.png"), 8, 8);
 
-    testsupport::WriteFile(at("tilesets/tilesets.set"), "[Tilesets]\r\n0=tilesets/a.set\r\n");
+    testsupport::WriteFile(at("tilesets/tilesets.set"), "[Tilesets]\r\n0=tilesets/a.set\r\n1=tilesets/b.set\r\n");
     testsupport::WriteFile(at("tilesets/a.set"), TilesetText(49));
+    testsupport::WriteFile(at("tilesets/b.set"), TilesetText(49));
 
     testsupport::WriteFile(at("data/over.anim"), "[Main]\r\nSprite=Strip\r\nFrames=0,1,2,3\r\nFrameDelay=5\r\n[Strip]\r\n"
                                                  "ImageFile=images/strip.png\r\nRects=0,0,16,16\r\nColCount=4\r\n"
@@ -66,6 +67,7 @@ void WriteCatalogs(const std::string& dir)
     testsupport::WriteFile(at("data/hint.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0,1\r\n");
     testsupport::WriteFile(at("data/effectmode.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nFrames=0\r\n");
     testsupport::WriteFile(at("data/remover.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0,1\r\n");
+    testsupport::WriteFile(at("data/coll.anim"), "[Main]\r\nSprite=data/shadow.spr\r\nNeverEnding=1\r\nFrames=0\r\n");
 
     std::filesystem::create_directories(at("sounds/music"));
     const uint8_t samples[8] = {0, 0, 16, 0, 32, 0, 240, 255};

@@ -25,14 +25,37 @@ const char* const kSansBold = "DejaVuSans-Bold.ttf";
 const char* const kSerifBold = "DejaVuSerif-Bold.ttf";
 
 // Colours of the tiles beside the common palette.
-const Rgba kFaceLight = Hex(0xFFFCF2);
-const Rgba kFaceShade = Hex(0xEFE3C8);
-const Rgba kNavy = Hex(0x244A86);
 const Rgba kRose = Hex(0xC4487A);
 const Rgba kSeasonBlue = Hex(0x2F78B7);
 const Rgba kRust = Hex(0xC0612A);
 const Rgba kLeaf = Hex(0x3E9A4B);
 const Rgba kPink = Hex(0xF08DB0);
+
+// What tells one tileset from another: the tile's materials and the inks of
+// the suits. The symbols keep their shapes in every set, so a player who
+// knows one set reads the other at once.
+struct TileLook {
+    Rgba faceLight, faceShade;   // the face, lit and in shade
+    Rgba slabLight, slabDark;    // the body between face and back
+    Rgba seam;                   // the light line where body and back meet
+    Rgba faceEdge;               // the line round the face
+    Rgba back, backDark;         // the back, and the turned-down tile's face
+    Rgba backOrnament;           // the lattice and emblem on a turned-down tile
+    Rgba blue, red, green;       // the suits' three inks
+    Rgba numeral;                // the numbers' ink
+    bool glaze = false;          // porcelain: a painted double rim on every face
+};
+
+// Ivory faces on jade backs.
+const TileLook kClassic{Hex(0xFFFCF2), Hex(0xEFE3C8), Hex(0xDCC8A2), Hex(0xA58A5E), Hex(0xF4E6C4), Hex(0x7A6040),
+                        pal::kJade,    pal::kJadeDark, pal::kGoldLight, Hex(0x244A86), pal::kRed,     pal::kJade,
+                        Hex(0x244A86), false};
+// Blue-and-white porcelain: cool white glazed faces with a painted cobalt rim
+// on dusk-blue backs; the suits in cobalt, vermilion and teal, the numbers in
+// vermilion.
+const TileLook kPorcelain{Hex(0xFBFDFF), Hex(0xD9E3EF), Hex(0xC9D6E6), Hex(0x7F93B3), Hex(0xEEF4FB), Hex(0x3F5A88),
+                          Hex(0x34589C), Hex(0x1B2F5C), Hex(0xDCE8F8), Hex(0x1D4FA6), Hex(0xD0452E), Hex(0x17857D),
+                          Hex(0xB8321F), true};
 
 Sdf Face(float ox, float oy)
 {
@@ -57,29 +80,29 @@ Sdf Sweep(float ox, float oy, float t0, float t1)
 // face, with a light seam between slab and back and a firm dark edge, so that
 // in a pile (6 pixels right and 5 up a layer) every layer's side shows as a
 // band of its own.
-void TileBody(Canvas& c, float ox, float oy, bool darkFace = false)
+void TileBody(Canvas& c, const TileLook& look, float ox, float oy, bool darkFace = false)
 {
     const Sdf whole = Sweep(ox, oy, 0, 1);
-    // The back: jade, darker toward the lower left.
+    // The back, darker toward the lower left.
     c.Fill(Sweep(ox, oy, 0.42f, 1),
-           Linear(ox + kFaceX + kFaceW, oy, Darker(pal::kJade, 0.1f), ox, oy + kTileHeight, Darker(pal::kJadeDark, 0.3f)));
-    // The ivory slab between back and face, in shade.
-    c.Fill(Sweep(ox, oy, 0, 0.46f), Linear(ox + kFaceX + kFaceW, oy, Hex(0xDCC8A2), ox, oy + kTileHeight, Hex(0xA58A5E)));
+           Linear(ox + kFaceX + kFaceW, oy, Darker(look.back, 0.1f), ox, oy + kTileHeight, Darker(look.backDark, 0.3f)));
+    // The slab between back and face, in shade.
+    c.Fill(Sweep(ox, oy, 0, 0.46f), Linear(ox + kFaceX + kFaceW, oy, look.slabLight, ox, oy + kTileHeight, look.slabDark));
     // A light seam where slab and back meet.
     c.Fill(Intersect(Ring(Face(ox + kDepthX * 0.45f, oy + kDepthY * 0.45f), 0.5f),
                      Subtract(whole, Face(ox + kDepthX * 0.3f, oy + kDepthY * 0.3f))),
-           WithAlpha(Hex(0xF4E6C4), 0.8f));
+           WithAlpha(look.seam, 0.8f));
     // The face, lit from the upper right.
     const Sdf face = Face(ox, oy);
     if (darkFace)
-        c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, Lighter(pal::kJade, 0.15f), ox + kFaceX, oy + kFaceH, pal::kJadeDark));
+        c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, Lighter(look.back, 0.15f), ox + kFaceX, oy + kFaceH, look.backDark));
     else
-        c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, kFaceLight, ox + kFaceX, oy + kFaceH, kFaceShade));
+        c.Fill(face, Linear(ox + kFaceX + kFaceW, oy, look.faceLight, ox + kFaceX, oy + kFaceH, look.faceShade));
     // Edge light on the face's rim, a shaded line where the face meets the
     // side, and a dark contour round the tile, so neighbouring tiles and the
     // layers of a pile stay apart on any ground.
     c.Fill(Intersect(Ring(Face(ox - 0.6f, oy + 0.6f), 0.7f), face), WithAlpha(Hex(0xFFFFFF), darkFace ? 0.25f : 0.8f));
-    c.Fill(Ring(face, 0.5f), WithAlpha(Hex(0x7A6040), 0.8f));
+    c.Fill(Ring(face, 0.5f), WithAlpha(look.faceEdge, 0.8f));
     c.Fill(Ring(whole, 0.7f), WithAlpha(pal::kInk, 0.85f));
 }
 
@@ -93,16 +116,16 @@ void FaceFrame(Canvas& c, const Rgba& colour, float inset = 3.0f, float width = 
 // ---------------------------------------------------------------- suits
 
 // A coin-like dot: a coloured disc with an ivory ring and a bright centre.
-void Dot(Canvas& c, float x, float y, float r, const Rgba& colour)
+void Dot(Canvas& c, const TileLook& look, float x, float y, float r, const Rgba& colour)
 {
     c.Fill(Circle(x, y, r), Radial(x - r * 0.35f, y - r * 0.35f, r * 1.4f, Lighter(colour, 0.25f), Darker(colour, 0.2f)));
-    c.Fill(Ring(Circle(x, y, r * 0.62f), std::max(0.5f, r * 0.09f)), kFaceLight);
+    c.Fill(Ring(Circle(x, y, r * 0.62f), std::max(0.5f, r * 0.09f)), look.faceLight);
     c.Fill(Circle(x, y, r * 0.28f), Lighter(colour, 0.55f));
 }
 
-void Dots(Canvas& c, int n)
+void Dots(Canvas& c, const TileLook& look, int n)
 {
-    const Rgba blue = kNavy, red = pal::kRed, jade = pal::kJade;
+    const Rgba blue = look.blue, red = look.red, jade = look.green;
     struct P {
         float x, y, r;
         Rgba colour;
@@ -110,10 +133,10 @@ void Dots(Canvas& c, int n)
     std::vector<P> dots;
     switch (n) {
     case 1:
-        c.Fill(Circle(kCx, kCy, 19), Radial(kCx, kCy, 19, Lighter(pal::kJadeLight, 0.3f), pal::kJade));
+        c.Fill(Circle(kCx, kCy, 19), Radial(kCx, kCy, 19, Lighter(Lighter(jade, 0.45f), 0.3f), jade));
         for (int i = 0; i < 12; ++i) {
             const float a = i * kPi / 6;
-            c.Fill(Circle(kCx + 15.5f * std::cos(a), kCy + 15.5f * std::sin(a), 2.2f), kFaceLight);
+            c.Fill(Circle(kCx + 15.5f * std::cos(a), kCy + 15.5f * std::sin(a), 2.2f), look.faceLight);
         }
         dots.push_back({kCx, kCy, 11, red});
         break;
@@ -159,7 +182,7 @@ void Dots(Canvas& c, int n)
         break;
     }
     for (const P& p : dots)
-        Dot(c, p.x, p.y, p.r, p.colour);
+        Dot(c, look, p.x, p.y, p.r, p.colour);
 }
 
 // A vertical bar with rounded ends and a knot in the middle.
@@ -173,13 +196,13 @@ void Bar(Canvas& c, float x, float y, float length, float width, const Rgba& col
            WithAlpha(Hex(0xFFFFFF), 0.45f));
 }
 
-void Bars(Canvas& c, int n)
+void Bars(Canvas& c, const TileLook& look, int n)
 {
-    const Rgba jade = pal::kJade, red = pal::kRed, blue = kNavy;
+    const Rgba jade = look.green, red = look.red, blue = look.blue;
     switch (n) {
     case 1:
         Bar(c, kCx, kCy + 3, 44, 9, jade);
-        c.Fill(Star(kCx, kCy - 22, 5.5f, 2.4f, 4), pal::kRed);
+        c.Fill(Star(kCx, kCy - 22, 5.5f, 2.4f, 4), red);
         break;
     case 2:
         Bar(c, kCx, kCy - 13, 23, 6.5f, jade);
@@ -222,16 +245,17 @@ void Bars(Canvas& c, int n)
     }
 }
 
-void Numeral(Canvas& c, Glyphs& glyphs, int n)
+void Numeral(Canvas& c, Glyphs& glyphs, const TileLook& look, int n)
 {
     glyphs.Draw(c, kSerifBold, static_cast<char32_t>('0' + n), kCx, kCy - 4, 30, 38,
-                Linear(0, kCy - 22, Lighter(kNavy, 0.15f), 0, kCy + 14, Darker(kNavy, 0.25f)));
-    // The suit's mark: a small red lozenge between two dots.
+                Linear(0, kCy - 22, Lighter(look.numeral, 0.15f), 0, kCy + 14, Darker(look.numeral, 0.25f)));
+    // The suit's mark: a small lozenge between two dots, in the other ink.
+    const Rgba mark = look.glaze ? look.blue : look.red;
     const float y = kCy + 22;
-    c.Fill(Polygon({kCx, y - 4.5f, kCx + 4, y, kCx, y + 4.5f, kCx - 4, y}), pal::kRed);
-    c.Fill(Circle(kCx, y, 1.2f), kFaceLight);
-    c.Fill(Circle(kCx - 8, y, 1.4f), pal::kRed);
-    c.Fill(Circle(kCx + 8, y, 1.4f), pal::kRed);
+    c.Fill(Polygon({kCx, y - 4.5f, kCx + 4, y, kCx, y + 4.5f, kCx - 4, y}), mark);
+    c.Fill(Circle(kCx, y, 1.2f), look.faceLight);
+    c.Fill(Circle(kCx - 8, y, 1.4f), mark);
+    c.Fill(Circle(kCx + 8, y, 1.4f), mark);
 }
 
 // ---------------------------------------------------------------- flowers and seasons
@@ -339,7 +363,7 @@ void Season(Canvas& c, Glyphs& glyphs, int which)
 
 // ---------------------------------------------------------------- single faces and specials
 
-void Single(Canvas& c, Glyphs& glyphs, int face)
+void Single(Canvas& c, Glyphs& glyphs, const TileLook& look, int face)
 {
     switch (face) {
     case 32:
@@ -348,8 +372,8 @@ void Single(Canvas& c, Glyphs& glyphs, int face)
     case 35: {
         // The four directions: an arrow in a thin ring.
         static const char32_t kArrows[4] = {U'\u2B06', U'\u27A1', U'\u2B07', U'\u2B05'};
-        c.Fill(Ring(Circle(kCx, kCy, 19), 0.8f), WithAlpha(pal::kJade, 0.8f));
-        glyphs.Draw(c, kSans, kArrows[face - 32], kCx, kCy, 26, 26, Linear(0, kCy - 14, Lighter(pal::kJadeDark, 0.2f), 0, kCy + 14, pal::kJadeDark));
+        c.Fill(Ring(Circle(kCx, kCy, 19), 0.8f), WithAlpha(look.green, 0.8f));
+        glyphs.Draw(c, kSans, kArrows[face - 32], kCx, kCy, 26, 26, Linear(0, kCy - 14, Lighter(Darker(look.green, 0.4f), 0.2f), 0, kCy + 14, Darker(look.green, 0.4f)));
         break;
     }
     case 40:
@@ -357,26 +381,27 @@ void Single(Canvas& c, Glyphs& glyphs, int face)
         break;
     case 41: // a crescent moon with a small star
         c.Fill(Subtract(Circle(kCx - 2, kCy, 17), Circle(kCx + 6, kCy - 4, 14.5f)),
-               Linear(0, kCy - 17, Lighter(kNavy, 0.3f), 0, kCy + 17, Darker(kNavy, 0.2f)));
+               Linear(0, kCy - 17, Lighter(look.blue, 0.3f), 0, kCy + 17, Darker(look.blue, 0.2f)));
         c.Fill(Star(kCx + 9, kCy + 6, 5, 2.2f, 5), pal::kGold);
         break;
     default:
-        glyphs.Draw(c, kSans, U'\u2756', kCx, kCy, 38, 38, Linear(0, kCy - 20, Lighter(pal::kJade, 0.2f), 0, kCy + 20, pal::kJadeDark));
+        glyphs.Draw(c, kSans, U'\u2756', kCx, kCy, 38, 38, Linear(0, kCy - 20, Lighter(look.green, 0.2f), 0, kCy + 20, Darker(look.green, 0.4f)));
         break;
     }
 }
 
-// The back: a jade face with a golden lattice and an emblem.
-void Back(Canvas& c, Glyphs& glyphs)
+// The back: a face of the back's colour with a lattice and an emblem.
+void Back(Canvas& c, Glyphs& glyphs, const TileLook& look)
 {
+    const Rgba ornament = look.backOrnament;
     const Sdf inner = RoundRect(kFaceX + 4, kFaceY + 4, kFaceW - 8, kFaceH - 8, 3);
-    c.Fill(Ring(inner, 0.9f), pal::kGoldLight);
+    c.Fill(Ring(inner, 0.9f), ornament);
     for (int i = -4; i <= 4; ++i) {
         const float o = i * 12.0f;
-        c.Fill(Intersect(Capsule(kCx + o - 30, kCy - 30 * 1.3f, kCx + o + 30, kCy + 30 * 1.3f, 0.45f), inner), WithAlpha(pal::kGoldLight, 0.35f));
-        c.Fill(Intersect(Capsule(kCx + o + 30, kCy - 30 * 1.3f, kCx + o - 30, kCy + 30 * 1.3f, 0.45f), inner), WithAlpha(pal::kGoldLight, 0.35f));
+        c.Fill(Intersect(Capsule(kCx + o - 30, kCy - 30 * 1.3f, kCx + o + 30, kCy + 30 * 1.3f, 0.45f), inner), WithAlpha(ornament, 0.35f));
+        c.Fill(Intersect(Capsule(kCx + o + 30, kCy - 30 * 1.3f, kCx + o - 30, kCy + 30 * 1.3f, 0.45f), inner), WithAlpha(ornament, 0.35f));
     }
-    c.Fill(Circle(kCx, kCy, 11), Radial(kCx, kCy, 11, Lighter(pal::kJade, 0.1f), pal::kJadeDark));
+    c.Fill(Circle(kCx, kCy, 11), Radial(kCx, kCy, 11, Lighter(look.back, 0.1f), look.backDark));
     glyphs.Draw(c, kSans, U'\u2726', kCx, kCy, 17, 17, Linear(0, kCy - 8, Hex(0xFFF0B8), 0, kCy + 8, pal::kGold));
 }
 
@@ -386,12 +411,12 @@ void SpecialFrame(Canvas& c)
     FaceFrame(c, pal::kGold, 2.8f, 1.3f);
 }
 
-void Eye(Canvas& c)
+void Eye(Canvas& c, const TileLook& look)
 {
     const Sdf almond = Intersect(Circle(kCx, kCy + 13, 22), Circle(kCx, kCy - 13, 22));
-    c.Fill(almond, kFaceLight);
+    c.Fill(almond, look.faceLight);
     c.Fill(Ring(almond, 1.3f), pal::kInk);
-    c.Fill(Intersect(Circle(kCx, kCy, 7.5f), almond), Radial(kCx - 2, kCy - 2, 8, Hex(0x6FB2E8), kNavy));
+    c.Fill(Intersect(Circle(kCx, kCy, 7.5f), almond), Radial(kCx - 2, kCy - 2, 8, Hex(0x6FB2E8), look.blue));
     c.Fill(Circle(kCx, kCy, 3.2f), pal::kInk);
     c.Fill(Circle(kCx + 2.2f, kCy - 2.4f, 1.4f), Hex(0xFFFFFF));
     for (int i = -2; i <= 2; ++i) {
@@ -400,7 +425,7 @@ void Eye(Canvas& c)
     }
 }
 
-void Special(Canvas& c, Glyphs& glyphs, int face)
+void Special(Canvas& c, Glyphs& glyphs, const TileLook& look, int face)
 {
     SpecialFrame(c);
     switch (face) {
@@ -408,44 +433,55 @@ void Special(Canvas& c, Glyphs& glyphs, int face)
         glyphs.Draw(c, kSansBold, U'\u21BB', kCx, kCy, 34, 34, Linear(0, kCy - 17, Lighter(pal::kPurple, 0.2f), 0, kCy + 17, Darker(pal::kPurple, 0.25f)));
         break;
     case 45: // swap: two opposite arrows
-        glyphs.Draw(c, kSansBold, U'\u21C4', kCx, kCy, 34, 30, Linear(0, kCy - 15, Lighter(pal::kBlue, 0.1f), 0, kCy + 15, kNavy));
+        glyphs.Draw(c, kSansBold, U'\u21C4', kCx, kCy, 34, 30, Linear(0, kCy - 15, Lighter(pal::kBlue, 0.1f), 0, kCy + 15, look.blue));
         break;
     case 46: // remover: a bolt
         glyphs.Draw(c, kSans, U'\u26A1', kCx, kCy, 30, 42, Linear(0, kCy - 20, Hex(0xFFB13B), 0, kCy + 20, Hex(0xD9541E)), 1.0f,
                     WithAlpha(Hex(0x7A2E10), 0.8f));
         break;
     case 47: // plain-acting: a four-pointed star
-        glyphs.Draw(c, kSans, U'\u2726', kCx, kCy, 34, 38, Linear(0, kCy - 18, Lighter(pal::kJade, 0.2f), 0, kCy + 18, pal::kJadeDark));
+        glyphs.Draw(c, kSans, U'\u2726', kCx, kCy, 34, 38, Linear(0, kCy - 18, Lighter(look.green, 0.2f), 0, kCy + 18, Darker(look.green, 0.4f)));
         break;
     case 48: // goal: a crown
         glyphs.Draw(c, kSans, U'\u265B', kCx, kCy + 1, 34, 36, Linear(0, kCy - 17, Hex(0xFFD75E), 0, kCy + 17, Hex(0xB7791F)), 1.0f,
                     WithAlpha(Hex(0x6B4310), 0.85f));
         break;
     default: // show matches: an open eye
-        Eye(c);
+        Eye(c, look);
         break;
     }
 }
 
-void DrawFace(Canvas& c, Glyphs& glyphs, int face)
+// Blue-and-white ware: a painted double line inside the face's rim, kept
+// thin and free of marks that could read as a symbol.
+void Glaze(Canvas& c, const TileLook& look)
 {
-    TileBody(c, 0, 0, face == 43);
+    const Rgba paint = look.blue;
+    c.Fill(Ring(RoundRect(kFaceX + 2.2f, kFaceY + 2.2f, kFaceW - 4.4f, kFaceH - 4.4f, kFaceRadius - 1.5f), 0.9f), WithAlpha(paint, 0.85f));
+    c.Fill(Ring(RoundRect(kFaceX + 4.4f, kFaceY + 4.4f, kFaceW - 8.8f, kFaceH - 8.8f, kFaceRadius - 3), 0.4f), WithAlpha(paint, 0.55f));
+}
+
+void DrawFace(Canvas& c, Glyphs& glyphs, const TileLook& look, int face)
+{
+    TileBody(c, look, 0, 0, face == 43);
+    if (look.glaze && face != 43 && face < 44 && !(face >= 28 && face <= 31) && !(face >= 36 && face <= 39))
+        Glaze(c, look);
     if (face <= 9)
-        Dots(c, face);
+        Dots(c, look, face);
     else if (face <= 18)
-        Bars(c, face - 9);
+        Bars(c, look, face - 9);
     else if (face <= 27)
-        Numeral(c, glyphs, face - 18);
+        Numeral(c, glyphs, look, face - 18);
     else if (face <= 31)
         Flower(c, glyphs, face - 28);
     else if (face >= 36 && face <= 39)
         Season(c, glyphs, face - 36);
     else if (face == 43)
-        Back(c, glyphs);
+        Back(c, glyphs, look);
     else if (face >= 44)
-        Special(c, glyphs, face);
+        Special(c, glyphs, look, face);
     else
-        Single(c, glyphs, face);
+        Single(c, glyphs, look, face);
 }
 
 // ---------------------------------------------------------------- shadow and highlights
@@ -748,6 +784,18 @@ void HintFrames(Canvas& c)
     c.ResetClip();
 }
 
+// A collection tile on its way to its new place ("data/coll.anim"): the
+// tile's shape in warm light with a golden rim and a sparkle, one tile's
+// size, so the board can show the tile's own picture in its place.
+void CollFlight(Canvas& c)
+{
+    const Sdf whole = Sweep(0, 0, 0, 1);
+    c.Fill(whole, Linear(kFaceX + kFaceW, 0, WithAlpha(pal::kGoldLight, 0.75f), 0, kTileHeight, WithAlpha(pal::kGold, 0.55f)));
+    c.Fill(Face(0, 0), Radial(kCx, kCy, kFaceH * 0.6f, WithAlpha(Hex(0xFFF6D8), 0.85f), WithAlpha(pal::kGoldLight, 0.35f)));
+    c.Fill(Ring(whole, 1.2f), Hex(0xF2C14E));
+    Sparkle4(c, kCx, kCy, 16, pal::kGoldLight, 1.0f);
+}
+
 } // namespace
 
 std::vector<ImageSpec> BoardImages(const std::string& fontDir)
@@ -757,11 +805,18 @@ std::vector<ImageSpec> BoardImages(const std::string& fontDir)
     for (int face = 1; face <= kFaceCount; ++face) {
         char path[64];
         std::snprintf(path, sizeof path, "images/tiles/face%02d.png", face);
-        images.push_back(ImageSpec{"", path, kTileWidth, kTileHeight, 1, [glyphs, face](Canvas& c) { DrawFace(c, *glyphs, face); }});
+        images.push_back(ImageSpec{"", path, kTileWidth, kTileHeight, 1, [glyphs, face](Canvas& c) { DrawFace(c, *glyphs, kClassic, face); }});
+    }
+    // The second tileset ("tilesets/porcelain.set"): the same faces in blue-and-white porcelain.
+    for (int face = 1; face <= kFaceCount; ++face) {
+        char path[64];
+        std::snprintf(path, sizeof path, "images/tiles/porcelain/face%02d.png", face);
+        images.push_back(ImageSpec{"", path, kTileWidth, kTileHeight, 1, [glyphs, face](Canvas& c) { DrawFace(c, *glyphs, kPorcelain, face); }});
     }
     images.push_back(ImageSpec{"", "images/tiles/shadow.png", kShadowWidth, kShadowHeight, 1, TileShadow});
     images.push_back(ImageSpec{"", "images/selected.png", kHoverCellWidth * kSelectFrames, kHoverCellHeight, 1, SelectFrames});
     images.push_back(ImageSpec{"", "images/hint.png", kHoverCellWidth * kHintFrames, kHoverCellHeight, 1, HintFrames});
+    images.push_back(ImageSpec{"", "images/coll.png", kTileWidth, kTileHeight, 1, CollFlight});
     // Mei and the people of the stages (data/Pers.txt).
     for (const char* name : {"Mei", "Oru", "Suki", "Hana", "Tobu", "Kiri", "Hoku"}) {
         const std::string person = name;

@@ -1,5 +1,5 @@
 // The pictures of the board that the data files name by file: the tile
-// faces of the classic tileset, the tile shadow, the character's portrait
+// faces of both tilesets, the tile shadow, the character's portrait
 // and map picture, and the frame strips of the hover, selection and shuffle
 // highlights.
 #pragma once

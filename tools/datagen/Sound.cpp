@@ -410,6 +410,14 @@ std::vector<SoundSpec> AllSounds()
                               4, R, 2, 1, 2, R, 4, R, 2, 1, 0, R, -1, R, 0, R},
                              0.375, 220.0, {0, 4, 3, 0}, {1.0, 0.5, 0.25, 0.1}, 4.0};
     sounds.push_back(SoundSpec{"sounds/music/lanterns.ogg", 2, Track(lanterns), true});
+    // The tea terraces: a lighter, lilting walk uphill in C, plucked like a
+    // zither (bright overtones, quick decay), a little quicker than the others.
+    const TrackSpec terraces{{4, R, 5, 4, 2, R, 4, R, 5, R, 7, 5, 4, R, R, R,
+                              2, R, 4, 2, 1, R, 2, R, 4, R, 2, R, 0, R, R, R,
+                              4, 5, 7, R, 9, R, 7, 5, 7, R, 9, R, 10, R, R, R,
+                              9, R, 7, 5, 4, R, 2, R, 4, R, 2, 1, 0, R, R, R},
+                             0.34, 261.63, {0, 2, 3, 4}, {1.0, 0.6, 0.35, 0.2, 0.1}, 5.5};
+    sounds.push_back(SoundSpec{"sounds/music/terraces.ogg", 2, Track(terraces), true});
     // The picture puzzles' calm track.
     const TrackSpec puzzle{{4, R, R, 2, 4, R, 5, R, 7, R, R, 5, 4, R, R, R,
                             2, R, R, 4, 2, R, 1, R, 0, R, R, 1, 2, R, R, R,

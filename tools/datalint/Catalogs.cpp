@@ -31,6 +31,8 @@ using namespace files;
 namespace {
 
 constexpr const char* kTilesetList = "tilesets/tilesets.set";
+// The level list's arrows offer a choice of tilesets: one alone is no choice.
+constexpr int kMinTilesets = 2;
 constexpr const char* kMusicList = "sounds/music/music.txt";
 constexpr const char* kCharacters = "data/Pers.txt";
 constexpr const char* kBackgrounds = "data/backs.txt";
@@ -56,6 +58,7 @@ constexpr EffectAnimation kEffectAnimations[] = {
     {"data/hint.anim", AnimEnd::Loops, "the hint glows for 500 ticks, whatever its animation's length"},
     {"data/effectmode.anim", AnimEnd::Loops, "the bonus mode's mark shows until the mode ends"},
     {"data/remover.anim", AnimEnd::Loops, "the remover's flights last as long as their paths"},
+    {"data/coll.anim", AnimEnd::Loops, "the collection tiles' flights last as long as their paths"},
 };
 // The remover's flights draw this animation all the way.
 constexpr const char* kRemoverAnim = "data/remover.anim";
@@ -472,6 +475,11 @@ void CheckTilesets(const std::string& programDir, Report& report)
     }
     // Tileset i is the key named i, for i below the number of keys.
     const int count = tilesets->GetKeyCount();
+    if (count < kMinTilesets)
+        report.Error(kTilesetList, list.SectionLine("Tilesets"),
+                     "holds " + std::to_string(count) + " tileset(s); the level list offers a choice of at least " +
+                         std::to_string(kMinTilesets));
+    std::map<std::string, std::string> keyOfFile; // a file named twice would be the same tileset twice
     for (int i = 0; i < count; ++i) {
         const std::string key = std::to_string(i);
         if (!tilesets->HasKey(key)) {
@@ -480,6 +488,12 @@ void CheckTilesets(const std::string& programDir, Report& report)
             continue;
         }
         const std::string rel = Value(*tilesets, key);
+        const auto [named, first] = keyOfFile.emplace(Korvo::StringToLower(rel), key);
+        if (!first) {
+            report.Error(kTilesetList, list.KeyLine("Tilesets", key),
+                         "tileset " + key + " file '" + rel + "' is tileset " + named->second + " already");
+            continue;
+        }
         if (rel.empty() || Resolve(programDir, rel).empty())
             report.Error(kTilesetList, list.KeyLine("Tilesets", key), "tileset " + key + " file '" + rel + "' not found");
         else

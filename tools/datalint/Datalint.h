@@ -19,12 +19,15 @@
 //   CheckTextKeys for what counts as a use).
 // - Every text the game uses as a format (kTextFormatKeys) holds exactly the
 //   placeholders its caller fills.
-// - The tileset list numbers its tilesets from 0; every tileset has the 49
+// - The tileset list numbers at least two tilesets from 0, each its own file;
+//   every tileset has the 49
 //   faces the board uses, each with a tile picture (58 x 69) that decodes,
 //   grouped as the face table wants (28-31 group 1, 36-39 group 2, others 0).
 // - Every animation (".anim") and sprite file (".spr") has cells in its
 //   picture, and its frames and active cell name existing cells; the board's
-//   own three are there, and the shuffle animation ends.
+//   own three are there, and the shuffle animation ends; the board effects'
+//   animations (hint, bonus mode, remover, collection tiles' flight) are
+//   there and loop.
 // - The music list has playlists, none empty, of tracks that decode.
 // - Every music track (the music list's, and the waves of the Music group's
 //   sound descriptions) runs from its end into its start without a jump, so

@@ -50,7 +50,8 @@ struct MainMenuFixture : ScreensWorld {
                                    "[Continue]\nType=Button\nID=1\nPosition=0,100,100,40\n"
                                    "[NewGame]\nType=Button\nID=2\nPosition=200,100,100,40\n");
         Write("ui/NewUser.txt", "[Main]\nID=101\nModal=1\n[Edit]\nType=Edit\nID=1\nPosition=10,10,200,30\n");
-        Texts("SponsorLink=https://orvane.example/tessaline\nLevelOne=The Pond's First Board\n");
+        Texts("SponsorLink=https://orvane.example/tessaline\nLevelOne=The Pond's First Board\n"
+              "SelectGameScore=Score: %s\nLevelIndex=Level %d-%d\n");
         WriteStage("stages/one.txt", "StageOne", 3);
         WriteStage("stages/two.txt", "StageTwo", 4);
         Write("stages/one.txt", "[Main]\nName=StageOne\n[Level01]\nName=LevelOne\nLayout=a.lay\n"
@@ -161,8 +162,9 @@ TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheS
     FlyWidget_t* popup = SelectGame();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->mDialogListener, &menu);
-    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"12,345");
-    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"1-1");
+    // Each value with its label.
+    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"Score: 12,345");
+    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"Level 1-1");
     EXPECT_EQ(Label(popup, "LevelNameLbl")->mLabel, u"The Pond's First Board");
     EXPECT_TRUE(Label(popup, "ScoreLbl")->mVisible);
     menu.DialogButtonDepress(MainScreen::kSelectGameDialogId, 99); // only killed

@@ -5,10 +5,14 @@
 
 #include "core/IniFile.h"
 #include "game/base/TextTable.h"
+#include "game/ui/UiValues.h"
+#include "game/ui/dialogs/PageFileFields.h"
+#include "game/ui/dialogs/PagedPopup.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,12 +73,13 @@ TEST_F(StoryPagesTest, ReadsBothFormsOfATextItem)
     StoryPages rects = Parse("[Main]\nPagesCount=1\nRect0=1,2,3,4\nRect1=5,6,7\n"
                              "[Page0]\nText0=0,S1,0,0,60,30\nText1=1,S2,0,0\nText2=7,S2,0,0\nText3=-1,S1,0,0\n");
     ASSERT_EQ(rects.PageCount(), 1);
-    // Index 7 and -1 name no rectangle: skipped; a short rectangle is empty.
+    // Index 7 and -1 name no rectangle: skipped; a short rectangle keeps its
+    // place and the numbers it has, the missing ones 0.
     ASSERT_EQ(rects.Pages()[0].items.size(), 2u);
     EXPECT_EQ(rects.Pages()[0].items[0].rect, Korvo::Rect(1, 2, 3, 4));
     EXPECT_EQ(rects.Pages()[0].items[0].revealTicks, 60);
     EXPECT_EQ(rects.Pages()[0].items[0].holdTicks, 30);
-    EXPECT_EQ(rects.Pages()[0].items[1].rect, Korvo::Rect());
+    EXPECT_EQ(rects.Pages()[0].items[1].rect, Korvo::Rect(5, 6, 7, 0));
 }
 
 TEST_F(StoryPagesTest, AnItemTypesEveryFiveUpdatesHoldsAndHandsOver)
@@ -139,25 +144,73 @@ TEST_F(StoryPagesTest, WhatTheFormatDoesNotCover)
     struct Case {
         const char* what;
         const char* text;
-        int pages;
+        std::vector<size_t> items; // a page's items, page by page
     };
     const Case cases[] = {
-        {"no file", "", 0},
-        {"no pages", "[Main]\nPagesCount=0\n", 0},
-        {"a count beyond the sections", "[Main]\nPagesCount=3\n[Page0]\nText0=0,0,1,1,S1,0,0\n", 1},
-        {"a page without items is skipped", "[Main]\nPagesCount=2\n[Page0]\n[Page1]\nText0=0,0,1,1,S1,0,0\n", 1},
-        {"too few parts", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,1,1,S1\n", 0},
-        {"a huge count is capped", "[Main]\nPagesCount=2000000000\n[Page0]\nText0=0,0,1,1,S1,0,0\n", 1},
-        {"negative times still end", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,1,1,S1,0,0,-5,-5\n", 1},
+        {"no file", "", {}},
+        {"no pages", "[Main]\nPagesCount=0\n", {}},
+        {"a count beyond the sections keeps the missing pages empty",
+         "[Main]\nPagesCount=3\n[Page0]\nText0=0,0,1,1,S1,0,0\n", {1, 0, 0}},
+        {"a page without items is kept", "[Main]\nPagesCount=2\n[Page0]\n[Page1]\nText0=0,0,1,1,S1,0,0\n", {0, 1}},
+        {"too few parts", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,1,1,S1\n", {0}},
+        {"too many parts", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,1,1,S1,0,0,10,10,0,Font,9\nText1=0,0,1,1,S2,0,0\n", {1}},
+        {"negative times are refused", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,1,1,S1,0,0,-5,-5\n", {0}},
+        {"endless times are refused", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,1,1,S1,0,0,10,2000000\n", {0}},
+        {"a rectangle outside the list", "[Main]\nPagesCount=1\nRect0=1,2,3,4\n[Page0]\nText0=1,S1,0,0\nText1=0,S2,0,0\n", {1}},
     };
     for (const Case& c : cases) {
         Events events;
         StoryPages pages = Parse(c.text, &events);
-        EXPECT_EQ(pages.PageCount(), c.pages) << c.what;
-        for (int i = 0; i < 1000 && !pages.IsFinished(); ++i)
+        ASSERT_EQ(pages.PageCount(), static_cast<int>(c.items.size())) << c.what;
+        for (size_t p = 0; p < c.items.size(); ++p)
+            EXPECT_EQ(pages.Pages()[p].items.size(), c.items[p]) << c.what << ", page " << p;
+        for (int i = 0; i < 5000 && !pages.IsFinished(); ++i)
             pages.Update();
         EXPECT_TRUE(pages.IsFinished()) << c.what;
         EXPECT_TRUE(pages.IsPageDone()) << c.what;
+        // Whatever the pages hold, the end is told once.
+        EXPECT_EQ(std::count(events.log.begin(), events.log.end(), "all"), c.items.empty() ? 0 : 1) << c.what;
+    }
+}
+
+TEST_F(StoryPagesTest, AHugePageCountStopsAtTheReadersLimit)
+{
+    StoryPages pages = Parse("[Main]\nPagesCount=2000000000\n[Page0]\nText0=0,0,1,1,S1,0,0\n");
+    EXPECT_EQ(pages.PageCount(), pagefile::kMaxPages);
+}
+
+// The story screens and the paged pop-up read one file alike.
+TEST_F(StoryPagesTest, ReadsAFileAsThePagedPopUpDoes)
+{
+    const char* const texts[] = {
+        "[Main]\nPagesCount=2\nX=3\nY=4\nShowGirl=0\n[Page0]\nText0=1,2,30,40,S1,0xFF102030,0,7,8,0\n"
+        "Text1=0,0,1,1,S2,0,0,1,2,3,4,5\nImage0=5,6,a.png\nImage1=bad\n[Page1]\nText0=0,0,1,1,S2,10,0,-1,5\n",
+        "[Main]\nPagesCount=1\nRect0=1,2,3,4\nRect1=9,9\n[Page0]\nText0=1,S1,ff,0,20,30\nText1=0,S2,0,0,1,2,0,FONT_DEFAULT,x\n",
+    };
+    for (const char* text : texts) {
+        IniFile_t file;
+        const std::string crlf = uitest::CrLf(text);
+        file.Parse(crlf.data(), crlf.size(), true);
+        const PagedFileSpec spec = ReadPagedFile(file, "story", nullptr);
+        StoryPages pages = Parse(text);
+        EXPECT_EQ(pages.X(), spec.x);
+        EXPECT_EQ(pages.Y(), spec.y);
+        EXPECT_EQ(pages.ShowGirl(), spec.showGirl);
+        ASSERT_EQ(static_cast<size_t>(pages.PageCount()), spec.pages.size()) << text;
+        for (size_t p = 0; p < spec.pages.size(); ++p) {
+            const StoryPage& page = pages.Pages()[p];
+            ASSERT_EQ(page.items.size(), spec.pages[p].items.size()) << text << " page " << p;
+            EXPECT_EQ(page.pictures.size(), spec.pages[p].images.size()) << text << " page " << p;
+            for (size_t i = 0; i < page.items.size(); ++i) {
+                const PagedFileSpec::Item& want = spec.pages[p].items[i];
+                const StoryItem& got = page.items[i];
+                EXPECT_EQ(got.key, want.key);
+                EXPECT_EQ(got.rect, want.rect);
+                EXPECT_EQ(got.revealTicks, want.revealTicks);
+                EXPECT_EQ(got.holdTicks, want.holdTicks);
+                EXPECT_EQ(got.colour, ColorOfWord(want.colour));
+            }
+        }
     }
 }
 
