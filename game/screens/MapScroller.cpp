@@ -16,7 +16,7 @@ constexpr float kReached = 1.0e-5f;
 
 } // namespace
 
-void ValueRamp::Step()
+void MapRamp::Step()
 {
     if (done)
         return;

@@ -14,8 +14,11 @@ class Graphics;
 class MemoryImage;
 } // namespace Korvo
 
-// A float stepping toward a target by a fixed step each update.
-struct ValueRamp {
+// The view's position stepping toward its target by a fixed step each
+// update; it stops within a hundred-thousandth of it. (The effects' ramp,
+// game/effects/ValueRamp.h, stops by another rule: the two keep names of
+// their own, as one program holds both.)
+struct MapRamp {
     float value = 0.0f;
     float target = 0.0f;
     float step = 0.0f;
@@ -55,7 +58,7 @@ public:
 
     float mSpeed = kSpeed;
     std::vector<Picture> mBackgrounds;
-    ValueRamp mPosition;
+    MapRamp mPosition;
     int mTotalWidth = 0;
     DriftAnimObject mWaves;
     DriftAnimObject mWaves2;
