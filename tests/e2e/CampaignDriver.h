@@ -274,7 +274,12 @@ public:
     void Quit()
     {
         mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
-        RunUntil([&] { return mApp->mShutdown.load(); }, 5000);
+        // Also after a failed check: the program ends in order before it goes.
+        const uint32_t end = platform::TickCountMs() + 5000;
+        while (!mApp->mShutdown.load() && int32_t(platform::TickCountMs() - end) < 0)
+            Step();
+        if (!mApp->mShutdown.load())
+            mApp->Shutdown();
         mApp.reset();
         savefiles::Finish();
     }
