@@ -8,6 +8,7 @@
 #include "game/catalogs/StageList.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
+#include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/HostedMiniGames.h"
@@ -212,6 +213,7 @@ public:
             ASSERT_TRUE(WaitForScreen("board"));
             ASSERT_NO_FATAL_FAILURE(PlayLevel());
             played.push_back(level);
+            ++mListLevels;
             ASSERT_TRUE(WaitForScreen("list"));
             const ProgressRecord& saved = c.SavedProgress(UserProfile::kSimple);
             ASSERT_GT(saved.levelRecords.size(), static_cast<size_t>(next));
@@ -324,11 +326,18 @@ public:
         c.NextFrame();
     }
 
+    // A tip, or the help page the board offers the first time a game type
+    // shows: read, and closed.
     void DismissTip()
     {
         if (c.ShownPopup(GameServices::kTipDialogId) != nullptr)
             if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
                 c.Click(ok);
+        if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
+            if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
+                ++mHelpPages;
+                c.Click(close);
+            }
     }
 
     // --- Hosted mini-games --------------------------------------------------------------------
@@ -411,6 +420,8 @@ public:
     int mAdventureLevels = 0;
     int mShuffles = 0;
     int mMiniGames = 0;
+    int mHelpPages = 0;
+    int mListLevels = 0;
 };
 
 } // namespace campaign

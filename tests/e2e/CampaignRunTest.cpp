@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,6 +41,9 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
     ASSERT_NO_FATAL_FAILURE(player.FinishGame());
     ASSERT_NO_FATAL_FAILURE(player.PlayLevelList());
 
+    std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d help pages read, %d hosted "
+                "mini-games solved\n",
+                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mHelpPages, player.mMiniGames);
     c.ExpectNoHeavyFrame();
 }
 
