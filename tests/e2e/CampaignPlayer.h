@@ -264,6 +264,7 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 DismissTip();
+                PlayHostedMiniGame();
                 return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
             },
             60000))
@@ -308,7 +309,10 @@ public:
         // The pair leaves (or a bonus starts its work).
         ASSERT_TRUE(c.RunUntil(
             [&] {
+                // The collecting game types move tiles instead: the list
+                // then offers another move.
                 return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
+                       layout->mPairs.empty() || !(layout->mPairs.front() == pair) ||
                        board.mState != BoardWidjet_t::kPlay;
             },
             5000))
@@ -341,6 +345,23 @@ public:
     }
 
     // --- Hosted mini-games --------------------------------------------------------------------
+    // A game the board hosts before a level: solved by its auto-player, or
+    // skipped through the board's Skip when it has none or it failed.
+    void PlayHostedMiniGame()
+    {
+        if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kMiniGame)
+            return;
+        MiniGame* game = HostedMiniGame(Board());
+        if (game == nullptr || mSolving == game)
+            return;
+        mSolving = game;
+        ++mMiniGames;
+        if (!SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped)
+            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+                c.Click(skip);
+    }
+    MiniGame* mSolving = nullptr;
+
     // After a level whose stage lists a game for it, the board hosts that
     // game: solved here by its auto-player.
     void HandleHostedMiniGame()

@@ -22,13 +22,7 @@
 namespace campaign {
 
 // The game the board hosts right now, null when none.
-//
-// The hook for the board's hosting of mini-games: the board does not host
-// them yet (a stage's "Games" list is read but nothing starts a game after
-// its level), so there is never one. Once the board holds its game, return
-// it here; the campaign then solves it with SolveMiniGame below and waits
-// for the board to take over again.
-inline MiniGame* HostedMiniGame(BoardWidjet_t& /*board*/) { return nullptr; }
+inline MiniGame* HostedMiniGame(BoardWidjet_t& board) { return board.CurrentMiniGame(); }
 
 // Solves the game through its own pointer operations, running the program
 // a step (step()) between moves where the game animates. A kind that has no
