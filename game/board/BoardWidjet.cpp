@@ -217,6 +217,9 @@ void BoardWidjet_t::Activate()
     mSongCounter = -1;
     PlayLevelMusic();
     if (!mKeepLevel) {
+        // A new level starts with nothing holding the board: the pause
+        // taken while the game-over pages showed ends with that game.
+        mPauseCount = 0;
         mLevelRecord = nullptr;
         CurrentLayout()->SetFadeMode(2);
         mShadow.reset();

@@ -14,8 +14,10 @@ class Graphics;
 class MemoryImage;
 } // namespace Korvo
 
-// The map's scroll position gliding toward its target by a fixed step each
-// update.
+// The map's scroll position stepping toward its target by a fixed step each
+// update; it stops within a hundred-thousandth of it. (The effects' ramp,
+// game/effects/ValueRamp.h, stops by another rule: the two keep names of
+// their own, as one program holds both.)
 struct MapScrollGlide {
     float value = 0.0f;
     float target = 0.0f;

@@ -33,12 +33,14 @@ FlyWidget_t::FlyWidget_t(const std::string& uiFileName, int dialogId, bool modal
         Resize(at.mX, at.mY, at.mWidth, at.mHeight);
         mShownX = static_cast<float>(at.mX);
         mShownY = static_cast<float>(at.mY);
-        mUI->ReadImage(mComponentImage, main.String("Image"), "");
         mId = main.Int("ID", 0);
         mIsModal = main.Int("Modal", 0) == 1;
         mDialogHeader = WidenString(main.String("Caption"));
         mDialogLines = WidenString(main.String("Text"));
         mUI->LoadFrom(file, uiFileName, this);
+        // After the elements: reading them starts the description afresh,
+        // and a picture read from a file before would be freed with it.
+        mUI->ReadImage(mComponentImage, main.String("Image"), "");
         problems.insert(problems.end(), mUI->Problems().begin(), mUI->Problems().end());
         for (const std::string& problem : problems)
             platform::OutputDebugText(problem + "\n");

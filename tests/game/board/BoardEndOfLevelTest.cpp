@@ -329,6 +329,28 @@ TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
     }
 }
 
+// The board held still behind the game-over pages is the same board the
+// next game plays on: its first level comes into play.
+TEST_F(BoardEnd, AfterTheLastLevelOfTheGameTheNextGameComesIntoPlay)
+{
+    Player().stageIndex = 1;
+    ProfileManager::Instance().RebuildLevelOrder(Player());
+    Player().levelPosition = 0;
+    auto board = PlayingBoard();
+    ClearToTally(*board);
+    board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+    ASSERT_EQ(board->mState, B::kGameFinished);
+    app.KillDialog(B::kLevelCompleteDialog);
+    app.ProcessSafeDeleteList();
+
+    services.mMode = GameMode::Simple;
+    ProfileManager::Instance().StartNewGame();
+    ProfileManager::Instance().AddLevelRecord(0);
+    board->Activate();
+    ToPlay(*board);
+    EXPECT_EQ(board->mPauseCount, 0);
+}
+
 TEST_F(BoardEnd, ASimpleLevelKeepsItsBestResultAndAFastFinishOpensTwoLevels)
 {
     services.mMode = GameMode::Simple;

@@ -68,6 +68,24 @@ TEST_F(FlyWidget, MainKeysAndTheirDefaults)
     EXPECT_EQ(missing.mShownY, 300.0f);
 }
 
+// The pop-up's own picture, read from a file its [Main] names, stays the
+// pop-up's while it has elements of its own too, and is drawn.
+TEST_F(FlyWidget, ItsPictureFromAFileOutlivesTheReadingOfItsElements)
+{
+    WritePicture(env.mDir / "images/box.png", 30, 20);
+    Write("ui/pop.txt", "[Main]\nImage=images/box.png\nPosition=400,300,200,100\n[Ok]\nType=Button\nID=1\n"
+                        "Position=10,10,40,20\n");
+    FlyWidget_t pop("ui/pop.txt", 7, true);
+    ASSERT_NE(pop.mComponentImage, nullptr);
+    EXPECT_EQ(pop.mComponentImage->GetWidth(), 30);
+    EXPECT_EQ(pop.mComponentImage->GetHeight(), 20);
+    ASSERT_NE(pop.GetUIDescription().GetWidget("Ok"), nullptr);
+    Korvo::DDImage* screen = app.mDDInterface != nullptr ? app.mDDInterface->GetScreenImage() : nullptr;
+    ASSERT_NE(screen, nullptr);
+    Korvo::Graphics g(screen);
+    pop.Draw(&g);
+}
+
 TEST_F(FlyWidget, FliesBySpeedPerUpdateAndArrivesExactly)
 {
     Write("ui/pop.txt", "[Main]\nBeginX=400\nBeginY=-250\nEndX=400\nEndY=1000\nPosition=400,300,200,100\n");

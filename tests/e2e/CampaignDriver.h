@@ -1,0 +1,563 @@
+// The real game, over the program folder the build assembles, on the headless
+// host and the virtual clock, driven as a player drives it: pointer moves and
+// clicks on the widgets of the screen found by name or id, keys and typed
+// text, all queued as SDL events that the host turns into the window's
+// messages. The clock moves only as fast as the loop gets through its
+// steps, so a campaign of minutes runs in seconds.
+//
+// Each frame's processing (its draw and the heaviest update since the frame
+// before, in the main thread's processor time) is kept per screen: the
+// heaviest of each, and the frames over the fault limit.
+#pragma once
+
+#include "core/Buffer.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/board/BoardWidjet.h"
+#include "game/board/layout/Layout.h"
+#include "game/profile/PlayerFiles.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
+#include "game/profile/ScoreTable.h"
+#include "game/screens/ClothesWidget.h"
+#include "game/screens/ComixWidget.h"
+#include "game/screens/GameOverWidget.h"
+#include "game/screens/HistoryWidget.h"
+#include "game/screens/LogosScreen.h"
+#include "game/screens/MainScreen.h"
+#include "game/screens/MapWidget.h"
+#include "game/screens/SimpleWidget.h"
+#include "game/screens/TitleScreen.h"
+#include "game/ui/FlyWidget.h"
+#include "game/ui/ScreenSwitch.h"
+#include "game/ui/dialogs/HighScoresDialog.h"
+#include "platform/system/CRand.h"
+#include "tests/support/GameAppTestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace campaign {
+
+using gametest::TestGameApp;
+
+// No frame of any screen may take this long to process: a fault, not a goal.
+constexpr double kFrameFaultMs = 50.0;
+// At most this many frames past the limit count as the machine's stalls.
+constexpr int kLoneHeavyFrames = 2;
+// The seed of the C library's generators once the menu shows.
+constexpr unsigned kSeed = 47;
+// One frame in this many is drawn once the game has started up. The
+// sanitizers' builds draw fewer still, and there the frames' times are the
+// sanitizers' more than the game's: reported, not checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVO_CAMPAIGN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVO_CAMPAIGN_SANITIZED 1
+#endif
+#endif
+#ifdef KORVO_CAMPAIGN_SANITIZED
+constexpr int kDrawEvery = 12;
+constexpr bool kFramesChecked = false;
+#else
+constexpr int kDrawEvery = 4;
+constexpr bool kFramesChecked = true;
+#endif
+
+struct FrameStats {
+    int frames = 0;
+    double heaviestMs = 0.0; // update + draw
+    double heaviestUpdateMs = 0.0;
+    double heaviestDrawMs = 0.0;
+    double totalMs = 0.0;
+    std::vector<std::string> overLimit; // the frames past kFrameFaultMs
+};
+
+inline platform::HeadlessHostSettings CampaignHost()
+{
+    platform::HeadlessHostSettings settings;
+    settings.clientWidth = GameApp::kScreenWidth;
+    settings.clientHeight = GameApp::kScreenHeight;
+    settings.refreshRate = 60;
+    settings.keptFrames = 1;
+    // No sound device: the game runs its silent way, as on a machine
+    // without one, and the run spends nothing on mixing.
+    settings.audio = platform::HeadlessAudio::None;
+    return settings;
+}
+
+inline SDL_Event MouseMotion(int x, int y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+inline SDL_Event MouseButton(bool down, int x, int y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+inline SDL_Event Key(bool down, SDL_Keycode sym)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+inline SDL_Event Text(const char* utf8)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    return e;
+}
+
+inline SDL_Event WindowEvent(uint8_t which)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+// The first widget under root (root included) that the test accepts, depth
+// first in the tree's order.
+inline Korvo::Widget* FindWidget(Korvo::WidgetContainer* root, const std::function<bool(Korvo::Widget*)>& accept)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (auto* widget = dynamic_cast<Korvo::Widget*>(root); widget != nullptr && accept(widget))
+        return widget;
+    for (Korvo::Widget* child : root->mWidgets)
+        if (Korvo::Widget* found = FindWidget(child, accept))
+            return found;
+    return nullptr;
+}
+
+// A visible, enabled button of that id inside the container.
+inline Korvo::Widget* ButtonById(Korvo::WidgetContainer* root, int id)
+{
+    return FindWidget(root, [id](Korvo::Widget* w) {
+        auto* button = dynamic_cast<Korvo::ButtonWidget*>(w);
+        return button != nullptr && button->mId == id && w->mVisible && !w->mDisabled;
+    });
+}
+
+// The game with each update and each draw timed. Once
+// the game has started up, only one frame in drawEvery is drawn: the others
+// go by as drawn frames go (the loop's pacing is the same, the widgets stay
+// dirty for the next frame drawn), so the run spends its time on the game
+// rather than on pictures nobody looks at.
+class CampaignApp : public TestGameApp {
+public:
+    explicit CampaignApp(const std::string& folder) : TestGameApp(folder) {}
+    void UpdateFrames() override
+    {
+        const double start = Now();
+        TestGameApp::UpdateFrames();
+        mHeaviestUpdate = std::max(mHeaviestUpdate, Since(start));
+        if (mIsLoading && mIsLoading())
+            mLoadingSinceDraw = true;
+    }
+    bool DrawDirtyStuff() override
+    {
+        if (mDrawEvery > 1 && ++mFrame % mDrawEvery != 0) {
+            const uint32_t now = platform::TickCountMs();
+            mLastDrawWasEmpty = false;
+            mHasPendingDraw = false;
+            mLastDrawTick = now;
+            mNextDrawTick = now;
+            UpdateFTimeAcc();
+            return true;
+        }
+        const double start = Now();
+        const bool drawn = TestGameApp::DrawDirtyStuff();
+        if (drawn) {
+            if (mOnFrame)
+                mOnFrame(mHeaviestUpdate, Since(start), mLoadingSinceDraw);
+            mHeaviestUpdate = 0.0;
+            mLoadingSinceDraw = false;
+        }
+        return drawn;
+    }
+    // The processing time is the main thread's own time on the processor:
+    // what other programs of the machine take meanwhile is not the game's.
+    static double Now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+    }
+    static double Since(double start) { return Now() - start; }
+
+    // Told of each frame drawn: the heaviest update since the last frame
+    // drawn, the draw, and whether any of those updates loaded a screen or
+    // a level (mIsLoading said so after it).
+    std::function<void(double, double, bool)> mOnFrame;
+    std::function<bool()> mIsLoading;
+    int mDrawEvery = 1;
+    int mFrame = 0;
+    double mHeaviestUpdate = 0.0;
+    bool mLoadingSinceDraw = false;
+};
+
+class Campaign {
+public:
+    explicit Campaign(std::string player) : mPlayer(std::move(player)), mEnv(CampaignHost()) {}
+    // The report is written however far the run got.
+    ~Campaign()
+    {
+        if (mApp != nullptr)
+            Quit();
+        Report();
+    }
+
+    // --- The program's life ------------------------------------------------------------
+    // Starts the program: the logos (a click skips them), the title while
+    // the game loads, then the main menu.
+    void Start()
+    {
+        mStartedUp = false;
+        mApp = std::make_unique<CampaignApp>(KORVO_PROGRAM_DIR);
+        mApp->mOnFrame = [this](double update, double draw, bool loading) { CountFrame(update, draw, loading); };
+        mApp->mIsLoading = [this] { return Loading(); };
+        mApp->Init();
+        mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_ENTER));
+        Step();
+        ASSERT_EQ(Screen(), "logos");
+        ClickAt(GameApp::kScreenWidth / 2, GameApp::kScreenHeight / 2);
+        // The loading thread runs on the machine's time: waited for at once
+        // rather than spun through on the virtual clock.
+        ASSERT_TRUE(RunUntil([&] { return mApp->mLoadingThreadStarted.load(); }, 20000)) << Screen();
+        mApp->WaitForLoadingThread();
+        ASSERT_TRUE(RunUntil([&] { return Screen() == "menu"; }, 20000)) << Screen();
+        // The menu's first frame still belongs to the start.
+        NextFrame();
+        mStartedUp = true;
+        mApp->mDrawEvery = kDrawEvery;
+        Note("menu");
+        // How far the loading thread got while the loop spun varies from run
+        // to run; from the menu on, every random draw of the game follows
+        // the seed.
+        std::srand(kSeed);
+        platform::CSRand(kSeed);
+    }
+
+    // Ends the program through the window's close box, in order.
+    void Quit()
+    {
+        mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+        // Also after a failed check: the program ends in order before it goes.
+        const uint32_t end = platform::TickCountMs() + 5000;
+        while (!mApp->mShutdown.load() && int32_t(platform::TickCountMs() - end) < 0)
+            Step();
+        if (!mApp->mShutdown.load())
+            mApp->Shutdown();
+        mApp.reset();
+        savefiles::Finish();
+    }
+
+    // --- The loop ----------------------------------------------------------------------------
+    // One step of the program's loop. A step that neither sleeps nor waits
+    // spins, as on a machine whose clock moves meanwhile: after a few such
+    // steps time moves by 1 ms.
+    void Step()
+    {
+        const uint32_t before = platform::TickCountMs();
+        mApp->UpdateAppStep(nullptr);
+        if (platform::TickCountMs() == before && ++mStill >= 8) {
+            mEnv.mClock.AdvanceMs(1);
+            mStill = 0;
+        }
+    }
+    // Steps until the next frame is drawn (or a generous count of steps).
+    void NextFrame()
+    {
+        const size_t presents = mEnv.mHost.PresentCount();
+        for (int i = 0; i < 400 && mEnv.mHost.PresentCount() == presents; ++i)
+            Step();
+    }
+
+    // Whether the update just made loaded something: a screen switch runs
+    // (the screen shown is made ready behind the black overlay), or a level
+    // started on the board (after the tally, or replayed), which loads its
+    // layout and pictures in one update.
+    bool Loading()
+    {
+        ScreenSwitch* screens = mApp->mScreenSwitch.get();
+        bool loading = screens != nullptr && screens->IsSwitching();
+        if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
+            const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
+            loading = loading || !(level == mLevel);
+            mLevel = level;
+        }
+        // A new page of the closing story shows its pictures for the first
+        // time.
+        if (mApp->mGameOverScreen != nullptr && mApp->mGameOverScreen->Pager() != nullptr) {
+            const int page = mApp->mGameOverScreen->Pager()->CurrentPage();
+            loading = loading || page != mStoryPage;
+            mStoryPage = page;
+        }
+        return loading;
+    }
+
+    // A frame's processing: the heaviest update since the frame before and
+    // the draw. Frames that loaded are counted apart, and the fault limit is
+    // not theirs.
+    void CountFrame(double update, double draw, bool loading)
+    {
+        const std::string key = !mStartedUp ? "start-up" : FrameScreen() + (loading ? "(loading)" : "");
+        FrameStats& stats = mStats[key];
+        const double ms = update + draw;
+        ++stats.frames;
+        stats.totalMs += ms;
+        stats.heaviestMs = std::max(stats.heaviestMs, ms);
+        stats.heaviestUpdateMs = std::max(stats.heaviestUpdateMs, update);
+        stats.heaviestDrawMs = std::max(stats.heaviestDrawMs, draw);
+        if (ms > kFrameFaultMs && mStartedUp && !loading) {
+            std::string what = std::to_string(ms) + " ms (update " + std::to_string(update) + ", draw " +
+                               std::to_string(draw) + ")";
+            if (key == "board") {
+                BoardWidjet_t& board = Board();
+                what += ", board state " + std::to_string(board.mState) + ", " +
+                        board.CurrentLayout()->mLayoutName + " with " +
+                        std::to_string(board.CurrentLayout()->CountActive()) + " tiles";
+            }
+            stats.overLimit.push_back(what);
+        }
+    }
+
+    // Runs the loop until done() holds or the virtual clock has moved ms.
+    bool RunUntil(const std::function<bool()>& done, uint32_t ms)
+    {
+        const uint32_t end = platform::TickCountMs() + ms;
+        while (!done()) {
+            if (int32_t(platform::TickCountMs() - end) >= 0 || ::testing::Test::HasFatalFailure())
+                return false;
+            Step();
+        }
+        return true;
+    }
+    void RunFor(uint32_t ms)
+    {
+        RunUntil([] { return false; }, ms);
+    }
+
+    // --- What shows ---------------------------------------------------------------------
+    // The current screen: the one the switch showed last, once its
+    // transition is over ("switching" meanwhile).
+    std::string Screen() const
+    {
+        if (mApp == nullptr)
+            return "none";
+        if (mApp->mLogosScreen != nullptr && mApp->mLogosScreen->mParent != nullptr)
+            return "logos";
+        ScreenSwitch* screens = mApp->mScreenSwitch.get();
+        if (screens != nullptr && screens->IsSwitching())
+            return "switching";
+        return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
+    }
+    // The screen a frame is counted for: the one shown or being switched to.
+    std::string FrameScreen() const
+    {
+        ScreenSwitch* screens = mApp->mScreenSwitch.get();
+        if (mApp->mLogosScreen != nullptr && mApp->mLogosScreen->mParent != nullptr)
+            return "logos";
+        return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
+    }
+    std::string NameOf(const BaseDialogWidget* screen) const
+    {
+        if (screen == nullptr)
+            return mApp->mTitleScreen != nullptr && mApp->mTitleScreen->mParent != nullptr ? "title" : "none";
+        const std::pair<const BaseDialogWidget*, const char*> names[] = {
+            {mApp->mMainScreen, "menu"},       {mApp->mMapScreen, "map"},
+            {mApp->mBoardScreen, "board"},     {mApp->mSimpleScreen, "list"},
+            {mApp->mComixScreen, "comic"},     {mApp->mGameOverScreen, "gameover"},
+            {mApp->mHighScoresScreen, "scores"}, {mApp->mClothesScreen, "clothes"},
+            {mApp->mHistoryScreen, "history"},
+        };
+        for (const auto& [widget, name] : names)
+            if (widget == screen)
+                return name;
+        return "title";
+    }
+    BoardWidjet_t& Board() const { return *dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen); }
+    Korvo::Dialog* Dialog(int id) const { return mApp->GetDialog(id); }
+    // A pop-up that has flown in and takes clicks.
+    FlyWidget_t* ShownPopup(int id) const
+    {
+        auto* popup = dynamic_cast<FlyWidget_t*>(Dialog(id));
+        return popup != nullptr && popup->mState == FlyWidget_t::kShown ? popup : nullptr;
+    }
+
+    // Remembers a screen reached, once each time it changes.
+    void Note(const std::string& screen)
+    {
+        if (mReached.empty() || mReached.back() != screen)
+            mReached.push_back(screen);
+    }
+
+    // --- Input -----------------------------------------------------------------------------
+    void MoveTo(int x, int y)
+    {
+        mEnv.mHost.SetPointer(x, y, true);
+        mEnv.mHost.QueueSdlEvent(MouseMotion(x, y));
+        NextFrame();
+    }
+    // The pointer moves there, the left button goes down and up: all in
+    // the messages of one frame, as a quick player's click.
+    void ClickAt(int x, int y)
+    {
+        mEnv.mHost.SetPointer(x, y, true);
+        mEnv.mHost.QueueSdlEvent(MouseMotion(x, y));
+        mEnv.mHost.QueueSdlEvent(MouseButton(true, x, y));
+        mEnv.mHost.QueueSdlEvent(MouseButton(false, x, y));
+        NextFrame();
+    }
+    // Points at the middle of the widget and clicks it.
+    void Click(Korvo::Widget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        const Korvo::Point at = widget->GetAbsPos();
+        ClickAt(at.mX + widget->mWidth / 2, at.mY + widget->mHeight / 2);
+    }
+    // Waits for the button of that id inside the container, then clicks it.
+    void ClickButton(const std::function<Korvo::WidgetContainer*()>& container, int id, const std::string& what)
+    {
+        Korvo::Widget* button = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (button = ButtonById(container(), id)) != nullptr; }, 20000))
+            << what << " never showed; on " << Screen();
+        Click(button);
+    }
+    void PressKey(SDL_Keycode key)
+    {
+        mEnv.mHost.QueueSdlEvent(Key(true, key));
+        mEnv.mHost.QueueSdlEvent(Key(false, key));
+        NextFrame();
+    }
+    void Type(const char* text)
+    {
+        mEnv.mHost.QueueSdlEvent(Text(text));
+        NextFrame();
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+
+    // --- The saves, read back from the disk ---------------------------------------------
+    std::string SavesFolder() const { return mEnv.mData + "/Orvane/Tessaline Mahjong/"; }
+    // The player's file as it stands on the disk.
+    UserProfile SavedPlayer() const
+    {
+        savefiles::Flush();
+        UserProfile player;
+        Korvo::Buffer buffer;
+        const std::u16string name(mPlayer.begin(), mPlayer.end());
+        EXPECT_TRUE(savefiles::Read(SavesFolder() + playerfiles::FileName(name), buffer)) << "no player file";
+        player.Read(buffer);
+        return player;
+    }
+    const ProgressRecord& SavedProgress(int mode)
+    {
+        mSaved = SavedPlayer();
+        return mSaved.progress[static_cast<size_t>(mode)];
+    }
+    std::vector<ScoreEntry> SavedScores() const
+    {
+        savefiles::Flush();
+        ScoreTable table;
+        table.Load(SavesFolder() + "scoretable.dat");
+        std::vector<ScoreEntry> rows;
+        for (int i = 0; i < table.GetRowCount(); ++i)
+            if (const ScoreEntry* row = table.GetRow(i))
+                rows.push_back(*row);
+        return rows;
+    }
+
+    // --- The report -------------------------------------------------------------------------
+    // "Campaign: screens ..." and one line per screen with its heaviest frame.
+    void Report() const
+    {
+        std::string line = "Campaign: screens reached:";
+        for (const std::string& screen : mReached)
+            line += " " + screen;
+        std::printf("%s\n", line.c_str());
+        for (const auto& [screen, stats] : mStats)
+            std::printf("Campaign: heaviest frame %-16s %7.2f ms (update %6.2f, draw %6.2f) of %5d frames, %6.0f ms "
+                        "in all\n",
+                        screen.c_str(), stats.heaviestMs, stats.heaviestUpdateMs, stats.heaviestDrawMs, stats.frames,
+                        stats.totalMs);
+        std::fflush(stdout);
+    }
+    // The frames past the fault limit, after the start-up, each said on
+    // the output. A machine shared with other work stalls a lone frame now
+    // and then (a page fault, a cache taken over), so a single one is told,
+    // not failed; a fault of the game (work that grows, a frame that loads
+    // what it should have had ready) shows in frame after frame.
+    void ExpectNoHeavyFrame() const
+    {
+        int heavy = 0;
+        for (const auto& [screen, stats] : mStats)
+            for (const std::string& what : stats.overLimit) {
+                std::printf("Campaign: a frame of %s took %s\n", screen.c_str(), what.c_str());
+                ++heavy;
+            }
+        std::fflush(stdout);
+        if (kFramesChecked) {
+            EXPECT_LE(heavy, kLoneHeavyFrames) << "frames past " << kFrameFaultMs << " ms of processing";
+        }
+    }
+
+    std::string mPlayer;
+    KorvoTest::AppEnvironment mEnv;
+    std::unique_ptr<CampaignApp> mApp;
+    std::map<std::string, FrameStats> mStats;
+    std::vector<std::string> mReached;
+    UserProfile mSaved;
+
+private:
+    int mStill = 0;
+    struct LevelKey {
+        const void* record = nullptr;
+        int stage = -1;
+        int position = -1;
+        int type = -1;
+        bool operator==(const LevelKey&) const = default;
+    };
+    LevelKey mLevel;
+    int mStoryPage = -1;
+    bool mStartedUp = false;
+};
+
+} // namespace campaign

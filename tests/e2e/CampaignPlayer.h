@@ -1,0 +1,448 @@
+// The campaign's player: what it clicks on each screen, how it clears a
+// board (the first pair of the layout's own list of available pairs, the
+// board's shuffle when none is left), and what it checks after each step
+// against the player's file and the score table on the disk.
+#pragma once
+
+#include "game/base/GameServices.h"
+#include "game/catalogs/StageList.h"
+#include "game/screens/SimplePaging.h"
+#include "game/ui/RadioButton.h"
+#include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/UserNameDialog.h"
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/HostedMiniGames.h"
+#include "tests/game/board/layout/LayoutPlaySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace campaign {
+
+// The tiles still on a board and their faces.
+using TilesLeft = std::vector<std::pair<int, int>>;
+
+inline TilesLeft TilesOf(Layout_t& layout)
+{
+    TilesLeft tiles;
+    for (int i = 0; i < layout.GetItemCount(); ++i)
+        if (layout.Item(i)->IsActive())
+            tiles.push_back({i, layout.Item(i)->q[0].face});
+    return tiles;
+}
+
+class CampaignPlayer {
+public:
+    explicit CampaignPlayer(Campaign& campaign) : c(campaign) {}
+
+    // --- The first start ---------------------------------------------------------------
+    void NameFirstPlayer()
+    {
+        ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(GameServices::kUserNameDialogId) != nullptr; }, 10000))
+            << "a first start asks for a name";
+        FlyWidget_t* dialog = c.ShownPopup(GameServices::kUserNameDialogId);
+        c.Click(dialog->GetUIDescription().GetWidget("Edit"));
+        c.Type(c.mPlayer.c_str());
+        c.ClickButton([&] { return c.Dialog(GameServices::kUserNameDialogId); }, UserNameDialog::kOkButton, "OK");
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kUserNameDialogId) == nullptr; }, 5000));
+        const UserProfile saved = c.SavedPlayer();
+        EXPECT_EQ(saved.name, std::u16string(c.mPlayer.begin(), c.mPlayer.end()));
+        EXPECT_FALSE(saved.progress[UserProfile::kAdventure].gameStarted);
+        EXPECT_EQ(c.Screen(), "menu");
+    }
+
+    // --- The adventure ---------------------------------------------------------------------
+    void BeginAdventure()
+    {
+        ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
+        ASSERT_TRUE(WaitForScreen("comic"));
+        // A new game: the first level of the first stage, nothing scored
+        // (the game counts as under way once its first level starts).
+        const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+        EXPECT_EQ(saved.stageIndex, 0);
+        EXPECT_EQ(saved.levelPosition, 0);
+        EXPECT_EQ(saved.totalScore, 0);
+        // "Skip" leaves the comic for the map.
+        ClickOnScreen("comic", 1, "Skip");
+        ASSERT_TRUE(WaitForScreen("map"));
+    }
+
+    // Plays adventure levels from the map or the board: count of them, or
+    // (-1) until the game-over pages show.
+    void PlayAdventureLevels(int count)
+    {
+        StageList* stages = gStagesAdventure;
+        ASSERT_NE(stages, nullptr);
+        for (int played = 0; count < 0 || played < count;) {
+            ASSERT_TRUE(WaitForAny({"map", "board", "clothes", "gameover"}));
+            const std::string screen = c.Screen();
+            if (screen == "gameover")
+                return;
+            if (screen == "clothes") {
+                ClickOnScreen("clothes", 1, "Back");
+                continue;
+            }
+            if (screen == "map") {
+                ExpectDiskMatchesMemory(UserProfile::kAdventure);
+                ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+                ASSERT_TRUE(WaitForScreen("board"));
+            }
+            const ProgressRecord before = *ProfileManager::Instance().GetProgress();
+            ASSERT_NO_FATAL_FAILURE(PlayLevel());
+            ++played;
+            ++mAdventureLevels;
+            // The finished level is on the disk: no board saved, the score
+            // counted, the next level (or stage) current.
+            ASSERT_NO_FATAL_FAILURE(ExpectDiskMatchesMemory(UserProfile::kAdventure));
+            const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+            EXPECT_FALSE(saved.levelSaved);
+            EXPECT_GT(saved.totalScore, before.totalScore);
+            EXPECT_TRUE(saved.stageIndex > before.stageIndex ||
+                        (saved.stageIndex == before.stageIndex && saved.levelPosition != before.levelPosition) ||
+                        Board().mCompleteResult == 2)
+                << "stage " << saved.stageIndex << " level " << saved.levelPosition;
+            EXPECT_TRUE(saved.gameStarted || Board().mCompleteResult == 2);
+            if (Board().mCompleteResult == 2)
+                return;
+            // No score enters the table before the game ends.
+            const std::vector<ScoreEntry> rows = c.SavedScores();
+            EXPECT_TRUE(std::none_of(rows.begin(), rows.end(),
+                                     [&](const ScoreEntry& row) { return row.name == PlayerName(); }));
+            HandleHostedMiniGame();
+        }
+    }
+
+    // The game-over pages, then the high scores with the player's score.
+    void FinishGame()
+    {
+        ASSERT_TRUE(WaitForScreen("gameover"));
+        StageList* stages = gStagesAdventure;
+        int levels = 0;
+        for (int s = 0; s < stages->GetStageCount(); ++s)
+            levels += stages->GetStage(s)->GetLevelCount(stages->mGameType);
+        EXPECT_EQ(mAdventureLevels, levels) << "every level of every stage was played once";
+        const int total = ProfileManager::Instance().GetProgress()->totalScore;
+        const std::vector<ScoreEntry> rows = c.SavedScores();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const ScoreEntry& row) { return row.name == PlayerName() && row.score == total; }))
+            << "the final score " << total << " is in the table";
+        // The pages' one button turns them, then leaves to the high scores.
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                if (c.Screen() != "gameover")
+                    return c.Screen() != "switching";
+                if (Korvo::Widget* done = ButtonById(c.mApp->mGameOverScreen, 1))
+                    c.Click(done);
+                c.RunFor(200);
+                return false;
+            },
+            600000));
+        c.Note(c.Screen());
+        ASSERT_EQ(c.Screen(), "scores");
+        EXPECT_FALSE(c.SavedProgress(UserProfile::kAdventure).levelSaved);
+        ClickOnScreen("scores", HighScoresDialog::kBackButton, "Back");
+        ASSERT_TRUE(WaitForScreen("menu"));
+    }
+
+    // --- A level left and resumed ----------------------------------------------------------
+    void QuitMidLevelAndResume()
+    {
+        ASSERT_TRUE(WaitForAny({"map", "board"}));
+        if (c.Screen() == "map")
+            ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+        ASSERT_TRUE(WaitForScreen("board"));
+        ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        for (int pairs = 0; pairs < 3; ++pairs)
+            ASSERT_NO_FATAL_FAILURE(TakeOnePair());
+        c.RunFor(500);
+        const TilesLeft left = TilesOf(*Board().CurrentLayout());
+        const ProgressRecord before = *ProfileManager::Instance().GetProgress();
+        ASSERT_FALSE(left.empty());
+
+        c.Quit();
+        const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+        EXPECT_TRUE(saved.levelSaved) << "the level left half played is kept";
+        EXPECT_FALSE(saved.savedBoard.empty());
+        EXPECT_EQ(saved.stageIndex, before.stageIndex);
+        EXPECT_EQ(saved.levelPosition, before.levelPosition);
+
+        ASSERT_NO_FATAL_FAILURE(c.Start());
+        // A known player: no name asked.
+        c.RunFor(500);
+        EXPECT_EQ(c.Dialog(GameServices::kUserNameDialogId), nullptr);
+        ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
+        c.ClickButton([&] { return c.ShownPopup(MainScreen::kSelectGameDialogId); }, MainScreen::kContinueButton,
+                      "Continue");
+        ASSERT_TRUE(WaitForScreen("board"));
+        ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        EXPECT_EQ(TilesOf(*Board().CurrentLayout()), left) << "the same tiles are left on the resumed board";
+        EXPECT_EQ(ProfileManager::Instance().GetProgress()->levelScore, before.levelScore);
+    }
+
+    // --- The level list -----------------------------------------------------------------------
+    void PlayLevelList()
+    {
+        ClickOnScreen("menu", MainScreen::kSimple, "Levels");
+        ASSERT_TRUE(WaitForScreen("list"));
+        StageList* stages = gStagesSimple;
+        ASSERT_NE(stages, nullptr);
+        const int total = stages->GetTotalLevelCount();
+        std::vector<int> played;
+        for (;;) {
+            ASSERT_TRUE(WaitForScreen("list"));
+            ASSERT_NO_FATAL_FAILURE(ExpectDiskMatchesMemory(UserProfile::kSimple));
+            const std::vector<LevelRecord>& records = ProfileManager::Instance().GetProgress()->levelRecords;
+            int next = -1;
+            for (size_t r = 0; r < records.size() && next < 0; ++r)
+                if (records[r].bestScore == 0)
+                    next = static_cast<int>(r);
+            if (next < 0)
+                break;
+            const int level = records[static_cast<size_t>(next)].levelIndex;
+            SimpleWidget_t* list = c.mApp->mSimpleScreen;
+            while (list->mPage < next / simplepaging::kCardsPerPage)
+                ClickOnScreen("list", SimpleWidget_t::kNextPage, "the next page");
+            c.Click(list->Card(next % simplepaging::kCardsPerPage));
+            ASSERT_EQ(list->ChosenRecord(), next);
+            ClickOnScreen("list", SimpleWidget_t::kPlay, "Play");
+            ASSERT_TRUE(WaitForScreen("board"));
+            ASSERT_NO_FATAL_FAILURE(PlayLevel());
+            played.push_back(level);
+            ++mListLevels;
+            ASSERT_TRUE(WaitForScreen("list"));
+            const ProgressRecord& saved = c.SavedProgress(UserProfile::kSimple);
+            ASSERT_GT(saved.levelRecords.size(), static_cast<size_t>(next));
+            EXPECT_GT(saved.levelRecords[static_cast<size_t>(next)].bestScore, 0) << "level " << level;
+        }
+        std::sort(played.begin(), played.end());
+        std::vector<int> every;
+        for (int i = 0; i < total; ++i)
+            every.push_back(i);
+        EXPECT_EQ(played, every) << "every level of the list was opened and played";
+        ClickOnScreen("list", SimpleWidget_t::kBack, "Back");
+        ASSERT_TRUE(WaitForScreen("menu"));
+    }
+
+    // --- A level -------------------------------------------------------------------------------
+    // From the board's start to the tally closed.
+    void PlayLevel()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        Layout_t* layout = Board().CurrentLayout();
+        const int limit = layout->GetItemCount() * 4 + 40;
+        for (int moves = 0; !layout->IsCleared(); ++moves) {
+            ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
+            ASSERT_NO_FATAL_FAILURE(TakeOnePair());
+        }
+        // The tally, once it has flown in.
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+            },
+            120000))
+            << "no tally after " << layout->mLayoutName;
+        c.Note("tally");
+        const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+        std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
+                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().mStageIndex + 1,
+                    Board().mLevelPosition + 1, layout->mLayoutName.c_str(), progress.levelScore,
+                    progress.totalScore);
+        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr; }, 20000));
+    }
+
+    // Waits for the board to take clicks: the level's name has gone and the
+    // tiles are dealt.
+    void WaitForPlay()
+    {
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                PlayHostedMiniGame();
+                return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
+            },
+            60000))
+            << "the board never came into play (state " << Board().mState << ")";
+        c.Note("board");
+    }
+
+    // One pair of the layout's own list taken by two clicks; with no pair
+    // left, the board's shuffle.
+    void TakeOnePair()
+    {
+        BoardWidjet_t& board = Board();
+        Layout_t* layout = board.CurrentLayout();
+        DismissTip();
+        if (c.ShownPopup(BoardWidjet_t::kNoMovesOffer) != nullptr) {
+            c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kNoMovesOffer); }, 1, "the offer's Ok");
+            ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr; }, 10000));
+        }
+        ASSERT_EQ(c.Dialog(BoardWidjet_t::kLoseDialog), nullptr) << "the level was lost";
+        if (layout->mBonusMode != 0) {
+            // A bonus tile's mode waits for its target: a right click ends it.
+            CancelBonusMode();
+            return;
+        }
+        if (layout->mPairs.empty()) {
+            ++mShuffles;
+            ASSERT_TRUE(c.RunUntil([&] { return ButtonById(&board, BoardWidjet_t::kShuffle) != nullptr || layout->IsCleared(); }, 20000));
+            if (layout->IsCleared())
+                return;
+            c.Click(ButtonById(&board, BoardWidjet_t::kShuffle));
+            // A shuffle may leave no pair again: the next turn shuffles again.
+            ASSERT_TRUE(c.RunUntil([&] { return layout->mShuffleState == 0; }, 30000)) << "the shuffle never ends";
+            c.NextFrame();
+            return;
+        }
+        const LayoutPair pair = layout->mPairs.front();
+        for (int tile : {pair.first, pair.second}) {
+            int x = 0, y = 0;
+            ASSERT_TRUE(layouttest::PointOn(*layout, tile, x, y)) << "tile " << tile << " shows no point";
+            c.ClickAt(x, y);
+        }
+        // The pair leaves (or a bonus starts its work).
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                // The collecting game types move tiles instead: the list
+                // then offers another move.
+                return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
+                       layout->mPairs.empty() || !(layout->mPairs.front() == pair) ||
+                       board.mState != BoardWidjet_t::kPlay;
+            },
+            5000))
+            << "the pair " << pair.first << "," << pair.second << " stayed";
+    }
+
+    void CancelBonusMode()
+    {
+        SDL_Event down = MouseButton(true, 512, 700);
+        down.button.button = SDL_BUTTON_RIGHT;
+        SDL_Event up = MouseButton(false, 512, 700);
+        up.button.button = SDL_BUTTON_RIGHT;
+        c.mEnv.mHost.QueueSdlEvent(down);
+        c.mEnv.mHost.QueueSdlEvent(up);
+        c.NextFrame();
+    }
+
+    // A tip, or the help page the board offers the first time a game type
+    // shows: read, and closed.
+    void DismissTip()
+    {
+        if (c.ShownPopup(GameServices::kTipDialogId) != nullptr)
+            if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
+                c.Click(ok);
+        if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
+            if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
+                ++mHelpPages;
+                c.Click(close);
+            }
+    }
+
+    // --- Hosted mini-games --------------------------------------------------------------------
+    // A game the board hosts before a level: solved by its auto-player, or
+    // skipped through the board's Skip when it has none or it failed.
+    void PlayHostedMiniGame()
+    {
+        if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kMiniGame)
+            return;
+        MiniGame* game = HostedMiniGame(Board());
+        if (game == nullptr || mSolving == game)
+            return;
+        mSolving = game;
+        ++mMiniGames;
+        if (!SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped)
+            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+                c.Click(skip);
+    }
+    MiniGame* mSolving = nullptr;
+
+    // After a level whose stage lists a game for it, the board hosts that
+    // game: solved here by its auto-player.
+    void HandleHostedMiniGame()
+    {
+        if (!c.RunUntil([&] { return HostedMiniGame(Board()) != nullptr || c.Screen() != "board" ||
+                                     Board().mState == BoardWidjet_t::kPlay; },
+                        60000))
+            return;
+        if (MiniGame* game = HostedMiniGame(Board())) {
+            ++mMiniGames;
+            ASSERT_TRUE(SolveMiniGame(*game, [&] { c.Steps(1); })) << "a hosted mini-game was not solved";
+        }
+    }
+
+    // --- Checks --------------------------------------------------------------------------------
+    // The record of the mode on the disk says what the game holds.
+    void ExpectDiskMatchesMemory(int mode)
+    {
+        const ProgressRecord* memory = ProfileManager::Instance().GetProgress();
+        ASSERT_NE(memory, nullptr);
+        const ProgressRecord& saved = c.SavedProgress(mode);
+        // In the level list the place is only the card chosen.
+        if (mode == UserProfile::kAdventure) {
+            EXPECT_EQ(saved.stageIndex, memory->stageIndex);
+            EXPECT_EQ(saved.levelPosition, memory->levelPosition);
+        }
+        EXPECT_EQ(saved.totalScore, memory->totalScore);
+        EXPECT_EQ(saved.gameStarted, memory->gameStarted);
+        EXPECT_EQ(saved.levelRecords, memory->levelRecords);
+    }
+
+    // --- Screens -------------------------------------------------------------------------------
+    bool WaitForAny(const std::vector<std::string>& screens)
+    {
+        const bool reached = c.RunUntil(
+            [&] {
+                DismissTip();
+                return std::find(screens.begin(), screens.end(), c.Screen()) != screens.end();
+            },
+            120000);
+        if (reached)
+            c.Note(c.Screen());
+        else
+            ADD_FAILURE() << "still on " << c.Screen();
+        return reached;
+    }
+    bool WaitForScreen(const std::string& screen) { return WaitForAny(std::vector<std::string>{screen}); }
+
+    void ClickOnScreen(const std::string& screen, int id, const std::string& what)
+    {
+        ASSERT_TRUE(WaitForScreen(screen));
+        c.ClickButton([&]() -> Korvo::WidgetContainer* { return ScreenWidget(screen); }, id, what);
+    }
+    Korvo::WidgetContainer* ScreenWidget(const std::string& screen) const
+    {
+        GameApp& app = *c.mApp;
+        if (screen == "menu")
+            return app.mMainScreen;
+        if (screen == "map")
+            return app.mMapScreen;
+        if (screen == "list")
+            return app.mSimpleScreen;
+        if (screen == "comic")
+            return app.mComixScreen;
+        if (screen == "gameover")
+            return app.mGameOverScreen;
+        if (screen == "scores")
+            return app.mHighScoresScreen;
+        if (screen == "clothes")
+            return app.mClothesScreen;
+        return app.mBoardScreen;
+    }
+    BoardWidjet_t& Board() const { return c.Board(); }
+    std::u16string PlayerName() const { return std::u16string(c.mPlayer.begin(), c.mPlayer.end()); }
+
+    Campaign& c;
+    int mAdventureLevels = 0;
+    int mShuffles = 0;
+    int mMiniGames = 0;
+    int mHelpPages = 0;
+    int mListLevels = 0;
+};
+
+} // namespace campaign

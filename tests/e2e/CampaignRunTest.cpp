@@ -1,0 +1,54 @@
+// The whole game from a first start with no players, played through its own
+// screens: a name typed, the adventure from the comic over the map and every
+// level of every stage to the game-over pages and the high scores; a level
+// left half played by closing the window and resumed on the same board after
+// a new start; then the level list's every level. Each step checks the screen
+// shown, the player's file and the score table as they stand on the disk, and
+// that no frame took the loop more than 50 ms.
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/CampaignPlayer.h"
+
+#include "game/catalogs/StageList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace campaign {
+namespace {
+
+bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
+
+// Off until the player learns the collecting game types' stuck boards: on
+// the campaign's second stage a board of that kind is left with no move and
+// no Shuffle button to press (CampaignPlayer::TakeOnePair waits for one).
+TEST(CampaignRun, DISABLED_FromAFirstStartThroughTheAdventureAndTheLevelList)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Ann");
+    CampaignPlayer player(c);
+
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+    ASSERT_NO_FATAL_FAILURE(player.PlayAdventureLevels(1));
+
+    // Halfway through the next level the window is closed; a new start
+    // resumes the same board.
+    ASSERT_NO_FATAL_FAILURE(player.QuitMidLevelAndResume());
+
+    ASSERT_NO_FATAL_FAILURE(player.PlayAdventureLevels(-1));
+    ASSERT_NO_FATAL_FAILURE(player.FinishGame());
+    ASSERT_NO_FATAL_FAILURE(player.PlayLevelList());
+
+    std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d help pages read, %d hosted "
+                "mini-games solved\n",
+                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mHelpPages, player.mMiniGames);
+    c.ExpectNoHeavyFrame();
+}
+
+} // namespace
+} // namespace campaign
