@@ -200,8 +200,11 @@ GameApp::~GameApp()
     DeleteScreen(mMainScreen);
     DeleteScreen(mClothesScreen);
 
-    // The rooms' pictures are display images too.
+    // The rooms' pictures and the board's background are display images too
+    // (the background is also let go at the shut-down, which an application
+    // simply deleted never reached).
     gRoomList.Clear();
+    gBacksTable.ReleaseCurrentImage();
     // The face images are display images: they go before the display does.
     delete gTilesetManager;
     gTilesetManager = nullptr;

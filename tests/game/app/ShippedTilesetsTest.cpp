@@ -47,14 +47,9 @@ protected:
         app->WaitForLoadingThread();
         ASSERT_NE(gTilesetManager, nullptr);
     }
-    // Shut down as the game does, so nothing the board loaded (its
-    // background) outlives the application.
-    void TearDown() override
-    {
-        if (app != nullptr)
-            app->Shutdown();
-        app.reset();
-    }
+    // The application simply deleted, without the shut-down: nothing the
+    // board loaded (its background) may outlive it.
+    void TearDown() override { app.reset(); }
 
     // Runs frames until `done` holds, within a generous number of frames.
     template <class Done> bool RunUntil(Done done)
