@@ -304,7 +304,7 @@ void BoardWidjet_t::OpenTally()
 void BoardWidjet_t::ReplayLevel()
 {
     SaveProfile();
-    if (StartLevel(true) && !HostingMiniGame())
+    if (StartLevel(true) && !HostingMiniGame() && !ShowingStory())
         StartMiniGame();
 }
 
@@ -351,7 +351,7 @@ void BoardWidjet_t::OnTallyClosed()
         mState = kNextLevel;
         FadeShadowOut();
         // The next level's mini-game comes first, when it has one.
-        if (StartLevel(true) && !HostingMiniGame())
+        if (StartLevel(true) && !HostingMiniGame() && !ShowingStory())
             StartMiniGame();
         break;
     }

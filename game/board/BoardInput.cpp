@@ -89,6 +89,8 @@ void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
     if (MiniGameTakesInput())
         mMiniGame->MouseDown(x, y, clickCount);
+    else
+        StoryClick();
 }
 
 void BoardWidjet_t::MouseDrag(int x, int y)
@@ -183,7 +185,8 @@ void BoardWidjet_t::ButtonDepress(int id)
         SkipMiniGame();
         break;
     case kSkipDialog:
-        // The story pop-up answers this.
+        // The whole story at once.
+        OnAllElementsShown();
         break;
     default:
         if (gGameServices != nullptr)

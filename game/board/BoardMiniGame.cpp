@@ -63,6 +63,7 @@ MiniGame* BoardWidjet_t::MakeMiniGame(int id)
 
 void BoardWidjet_t::StartMiniGame()
 {
+    EndStory();
     // The story told before this level counts as seen.
     if (mStage != nullptr) {
         const std::string dialog = mStage->GetDialogName(mLevelPosition);
@@ -141,7 +142,7 @@ void BoardWidjet_t::HostMiniGame(int id)
     // Only before the level's name, in play or over a running game: the
     // level's name and the tiles' appearance would take the board back
     // from under a game, and a game coming in or going out ends first.
-    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame)
+    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame && !ShowingStory())
         return;
     mMiniGameId = id;
     StartMiniGame();

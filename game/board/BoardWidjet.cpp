@@ -236,7 +236,9 @@ void BoardWidjet_t::Activate()
             FadeLabelsIn(false, 200.0f, 1.0f);
     }
     mKeepLevel = false;
-    if (mMiniGameOnActivate >= 0) {
+    // The developer's game comes in place of the level's own; after the
+    // story when the level starts with one.
+    if (mMiniGameOnActivate >= 0 && !ShowingStory()) {
         const int id = mMiniGameOnActivate;
         mMiniGameOnActivate = -1;
         if (mState == kWaitingToStart)
@@ -257,6 +259,7 @@ void BoardWidjet_t::Update()
         StartNextSong();
     if (mShadow != nullptr && mShadow->Update())
         mShadow.reset();
+    mStoryPicture.Update();
     Layout_t* layout = CurrentLayout();
     layout->Update();
     for (auto& entry : mHintEffects.mEntries)
@@ -309,6 +312,10 @@ void BoardWidjet_t::StepState()
             // The level's mini-game first, when it has one.
             StartMiniGame();
         }
+        break;
+    case kStoryStarting:
+    case kStoryShown:
+        StoryTick();
         break;
     case kMiniGame:
     case kMiniGameCovering:
@@ -407,6 +414,11 @@ void BoardWidjet_t::Draw(Graphics* g)
             layout->Draw(g);
     } else if (mState == kPlay || mState == kNextLevel || mState == kLevelComplete) {
         layout->Draw(g);
+    } else if (mState == kStoryShown) {
+        if (mStoryPopup != nullptr)
+            mStoryPopup->Draw(g);
+        if (mStoryHasPicture)
+            mStoryPicture.Draw(*g, 255.0f);
     } else if ((mState == kMiniGame || mState == kMiniGameClosing) && mMiniGame != nullptr) {
         mMiniGame->Draw(g);
     }
@@ -574,6 +586,8 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     if (!restored)
         progress.levelScore = 0;
     PlacePers(fresh);
+    // The story before the level, the first time the player comes to it.
+    BeginStory();
 
     // The mini-game before this level: none in simple mode, none once the
     // player has finished it. One started and left unfinished (a saved

@@ -10,11 +10,12 @@
 //   then the tally), 9 next level starting, 10 the game finished (game-over
 //   pages shown), 11 back to the map, 12 the level could not be built (a
 //   message names its layout, then back to the map or the list),
+//   13 the story before the level starting, 14 the story told,
 //   15 a mini-game hosted before the level, 16 the black cover coming over
 //   the board before a hidden-object room, 17 the cover coming over the
 //   finished room, 18 the cover lifting from the board.
 // The end of a level lives in BoardEndOfLevel.cpp, the hosted mini-games
-// in BoardMiniGame.cpp.
+// in BoardMiniGame.cpp, the story before a level in BoardStory.cpp.
 #pragma once
 
 #include "game/board/layout/BoardAppearEffect2.h"
@@ -34,6 +35,7 @@
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/LevelEndPacing.h"
+#include "game/ui/dialogs/PagedPopup.h"
 #include "game/ui/dialogs/TallyReveal.h"
 #include "game/ui/dialogs/StuffValueBar.h"
 
@@ -71,6 +73,7 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public JewelInGameListener,
                       public StuffValueListener,
                       public MiniGameListener,
+                      public HistoryListener,
                       public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
@@ -88,6 +91,8 @@ public:
         kGameFinished = 10,
         kBackToMap = 11,
         kLoadFailed = 12,
+        kStoryStarting = 13,
+        kStoryShown = 14,
         kMiniGame = 15,
         kMiniGameCovering = 16,
         kMiniGameClosing = 17,
@@ -231,6 +236,18 @@ public:
     // The figures of the tally as they stand.
     LevelTally Tally() const;
 
+    // --- The story before a level (BoardStory.cpp) -------------------------------------
+    // The stage's story dialog at this level position, the first time the
+    // player comes to it, in the adventure only: true when it was started
+    // (state 13).
+    bool BeginStory();
+    // States 13 and 14: the story is on the board.
+    bool ShowingStory() const { return mState == kStoryStarting || mState == kStoryShown; }
+    // The player's click on the story: the whole text, or the next item.
+    void StoryClick();
+    // --- HistoryListener: the story's last item is over (or skipped) ----------------
+    void OnAllElementsShown() override;
+
     // --- The hosted mini-game (BoardMiniGame.cpp) -------------------------------------
     // Where the story before a level ends: the level's mini-game comes in
     // (a hidden-object room behind the black cover), or, with none, the
@@ -242,7 +259,8 @@ public:
     // that is no mini-game (outside 0 to 15) does nothing.
     void HostMiniGame(int id);
     // The game of that id comes in at the next activation, after the level
-    // has been set up (the developer's start switch).
+    // has been set up, or where the level's story ends (the developer's
+    // start switch).
     void HostMiniGameOnActivate(int id) { mMiniGameOnActivate = id; }
     // The board's Hint and Skip while a game runs.
     void MiniGameHint();
@@ -372,6 +390,12 @@ public:
     std::vector<const ClothesItem*> mClothesItems;
     int mNextClothesCost = 0;
     bool mStoryActive = false;
+    // The story told before the level, its file and the heroine's picture
+    // beside it (when the story shows her).
+    std::unique_ptr<PagedPopup> mStoryPopup;
+    std::string mStoryFile;
+    AlphaStaticImage mStoryPicture;
+    bool mStoryHasPicture = false;
     int mSongCounter = -1;
     int mPlaylist = -1;
     // The layout that failed to load, for the message.
@@ -422,6 +446,11 @@ private:
     // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
     // of the first free pair, and the level's score.
     void TellFirstPair();
+    // The story's own step in states 13 and 14 (BoardStory.cpp).
+    void StoryTick();
+    // Where the story ends (or is passed by): its picture fades, and the
+    // developer's output says so when it was on show.
+    void EndStory();
     // The hosted game (BoardMiniGame.cpp).
     void MiniGameTick();
     MiniGame* MakeMiniGame(int id);

@@ -36,6 +36,8 @@ TEST(BoardMiniGameWindowX, ASwapPuzzleOnTheBoardSolvedByClicksPaysTheBonus)
     BoardGameOnScreen board;
     ASSERT_TRUE(board.Ready()) << board.Output();
     ChildProgram& game = board.Program();
+    // The story of the first stage comes first; the game where it ends.
+    ASSERT_TRUE(board.SkipStory()) << board.Output();
     ASSERT_TRUE(gamewindow::SolveSwapPuzzleByClicks(board, 0));
     ASSERT_TRUE(game.WaitToSay("MiniGame 0 won")) << board.Output();
     ASSERT_TRUE(game.WaitToSay("MiniGame 0 finished")) << board.Output();

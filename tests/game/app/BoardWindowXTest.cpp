@@ -68,6 +68,8 @@ TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
         GTEST_SKIP() << "no assembled program folder or no xdotool";
     BoardOnScreen board;
     ASSERT_TRUE(board.Ready()) << board.Output();
+    // The story of the first stage comes before its first level.
+    ASSERT_TRUE(board.SkipStory()) << board.Output();
     // Play starts once the level's name has flown by and the tiles are in;
     // a new player first meets the help page of the game, and closes it.
     ASSERT_TRUE(board.Game().WaitToSay("Board: score 0, pairs")) << board.Output();

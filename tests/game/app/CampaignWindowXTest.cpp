@@ -196,6 +196,8 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     EXPECT_GT(ChangedPerMille(comic, map, kMiddle), 300) << "the map is not on the screen";
     ASSERT_TRUE(game.Click(kPlayX, kPlayY));
     ASSERT_TRUE(game.Program().WaitToSay(SwitchDone(15))) << game.Output();
+    // The stage's story comes before its first level; SkipDialog ends it.
+    ASSERT_TRUE(game.SkipStory()) << game.Output();
     ASSERT_TRUE(game.Program().WaitToSay("Board: score 0, pairs")) << game.Output();
     // A new player first meets the help's page of the level's game type.
     ASSERT_TRUE(game.Program().WaitToSay("Board: help page 0 offered")) << game.Output();

@@ -89,6 +89,14 @@ public:
     std::string Output() const { return mGame->Output(); }
     size_t Count(const std::string& text) const { return mGame->Count(text); }
     testsupport::ChildProgram& Program() { return mGame->Program(); }
+    // A new player meets the stage's story before the level: the board says
+    // "Board: story <file> shown", its "SkipDialog" button (ui/board.txt)
+    // ends it as a player would, and the board says "Board: story done".
+    bool SkipStory()
+    {
+        return Program().WaitToSay("Board: story data/dialogs/") && Mouse("932 656 sleep 0.1 click 1") &&
+               Program().WaitToSay("Board: story done");
+    }
 
 private:
     testsupport::TempDir mDir;
