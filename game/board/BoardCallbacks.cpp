@@ -6,6 +6,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardRules.h"
 #include "game/board/BoardWidjet.h"
+#include "game/board/BoardPlayer.h"
 #include "game/board/layout/Layout.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/StageList.h"
@@ -26,24 +27,11 @@
 #include <cmath>
 
 using namespace Korvo;
+using board::InAdventure;
+using board::Progress;
+using board::RestorePointer;
 
 namespace {
-
-ProgressRecord gNoRecord;
-
-ProgressRecord& Record()
-{
-    ProgressRecord* record = ProfileManager::Instance().GetProgress();
-    return record != nullptr ? *record : gNoRecord;
-}
-
-bool InAdventure() { return CurrentGameMode() == GameMode::Adventure; }
-
-void RestorePointer()
-{
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
-}
 
 void AddScoreNumber(ObjectsManager& manager, int value, int x, int y)
 {
@@ -418,7 +406,7 @@ void BoardWidjet_t::OnJewelFound(JewelOnBoard* jewel)
         gGameServices->CloseTipWindow(false);
     const int kind = InAdventure() ? jewel->counted : 0;
     ++mJewelsFound;
-    ProgressRecord& progress = Record();
+    ProgressRecord& progress = Progress();
     int x = jewel->x;
     int y = jewel->y;
     if (MemoryImage* image = jewel->image.image.Get()) {

@@ -13,6 +13,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
 #include "game/board/layout/Layouts.h"
 #include "game/catalogs/StageList.h"
@@ -31,18 +32,10 @@
 #include <cstdlib>
 
 using namespace Korvo;
+using board::InAdventure;
+using board::Progress;
 
 namespace {
-
-ProgressRecord gNoProgress;
-
-ProgressRecord& Progress()
-{
-    ProgressRecord* record = ProfileManager::Instance().GetProgress();
-    return record != nullptr ? *record : gNoProgress;
-}
-
-bool Adventure() { return CurrentGameMode() == GameMode::Adventure; }
 
 void SwitchTo(int code)
 {
@@ -156,7 +149,7 @@ void BoardWidjet_t::TimeUp()
 
 void BoardWidjet_t::OfferHelpPage()
 {
-    if (!Adventure() || gKorvoAppBase == nullptr)
+    if (!InAdventure() || gKorvoAppBase == nullptr)
         return;
     // Tip ids 15 to 17 are the game types' pages 0 to 2, 18 the bonus tiles'
     // page 3; each is offered once in a player's life. A player who ticked
@@ -189,7 +182,7 @@ void BoardWidjet_t::ShowLoseDialog()
     lose->mDialogListener = this;
     // A new board is offered only while another level of the stage is left
     // to play instead.
-    if (!Adventure() || ProfileManager::Instance().IsLastLevelLeft())
+    if (!InAdventure() || ProfileManager::Instance().IsLastLevelLeft())
         for (const char* name : {"NewBoardLbl", "ReplayNewBoard"})
             if (Widget* widget = lose->GetUIDescription().GetWidget(name))
                 widget->SetVisible(false);
@@ -268,8 +261,8 @@ void BoardWidjet_t::OpenTally()
     ProfileManager& profiles = ProfileManager::Instance();
     mScoreAtCompletion = progress.levelScore;
     const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
-    mTimeBonus = boardrules::TimeBonus(Adventure(), mClock, minutes, gTimeBonus);
-    if (!Adventure()) {
+    mTimeBonus = boardrules::TimeBonus(InAdventure(), mClock, minutes, gTimeBonus);
+    if (!InAdventure()) {
         if (LevelRecord* best = profiles.FindLevelRecord(mGlobalLevelIndex)) {
             if (boardrules::TakeBestResult(*best, mClock, mScoreAtCompletion + mTimeBonus, minutes)) {
                 // A fast finish opens two more levels of the list.
@@ -315,7 +308,7 @@ void BoardWidjet_t::OnTallyClosed()
     mStateTicks = 0;
     mCompletionShown = false;
     mTallyGate.reset();
-    if (!Adventure()) {
+    if (!InAdventure()) {
         if (gKorvoAppBase != nullptr)
             gKorvoAppBase->KillDialog(kLevelCompleteDialog);
         mState = kIdle;
@@ -380,7 +373,7 @@ void BoardWidjet_t::OnMenuClosed(int result)
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(Adventure() ? kToMap : kToList);
+        SwitchTo(InAdventure() ? kToMap : kToList);
     } else if (result == kMenuReplay) {
         ReplayLevel();
     }

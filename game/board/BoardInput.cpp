@@ -8,6 +8,7 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
+#include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
 #include "game/board/layout/Layouts.h"
 #include "game/catalogs/StageList.h"
@@ -20,6 +21,8 @@
 #include "game/ui/dialogs/PauseDialog.h"
 
 using namespace Korvo;
+using board::Progress;
+using board::RestorePointer;
 
 namespace {
 
@@ -30,20 +33,6 @@ constexpr int kKeypad0 = 96;
 constexpr int kKeypad9 = 105;
 constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
 constexpr const char* kPauseFile = "ui/pauseDialog.txt";
-
-ProgressRecord gNoPlayerRecord;
-
-ProgressRecord& Progress()
-{
-    ProgressRecord* record = ProfileManager::Instance().GetProgress();
-    return record != nullptr ? *record : gNoPlayerRecord;
-}
-
-void RestorePointer()
-{
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
-}
 
 } // namespace
 

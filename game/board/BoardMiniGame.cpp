@@ -19,6 +19,7 @@
 #include "game/base/Bonuses.h"
 #include "game/base/GameServices.h"
 #include "game/base/ResourceIds.h"
+#include "game/board/BoardPlayer.h"
 #include "game/catalogs/StageList.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/minigames/factory/MiniGameReport.h"
@@ -29,16 +30,9 @@
 #include "platform/system/DebugOutput.h"
 
 using namespace Korvo;
+using board::Progress;
 
 namespace {
-
-ProgressRecord gNoPlayerProgress;
-
-ProgressRecord& Progress()
-{
-    ProgressRecord* record = ProfileManager::Instance().GetProgress();
-    return record != nullptr ? *record : gNoPlayerProgress;
-}
 
 void SetShown(Widget* widget, bool shown)
 {

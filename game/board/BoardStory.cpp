@@ -13,16 +13,17 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"
 #include "game/base/ResourceIds.h"
+#include "game/board/BoardPlayer.h"
 #include "game/catalogs/StageList.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/system/DebugOutput.h"
+
+using board::InAdventure;
 
 namespace {
 
 // The heroine's picture comes and goes by this much alpha a tick.
 constexpr float kStoryPictureStep = 5.1f;
-
-bool Adventure() { return CurrentGameMode() == GameMode::Adventure; }
 
 } // namespace
 
@@ -31,7 +32,7 @@ bool BoardWidjet_t::BeginStory()
     mStoryActive = false;
     mStoryHasPicture = false;
     mStoryPicture.alpha = mStoryPicture.target = 0.0f;
-    if (!Adventure() || mStage == nullptr || !mStage->HasDialogAtLevel(mLevelPosition))
+    if (!InAdventure() || mStage == nullptr || !mStage->HasDialogAtLevel(mLevelPosition))
         return false;
     const std::string name = mStage->GetDialogName(mLevelPosition);
     if (name.empty() || ProfileManager::Instance().HasSeenDialog(name))

@@ -10,6 +10,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
 #include "game/board/layout/Layouts.h"
 #include "game/catalogs/BacksTable.h"
@@ -36,6 +37,8 @@
 #include <cstdio>
 
 using namespace Korvo;
+using board::InAdventure;
+using board::Progress;
 
 namespace {
 
@@ -45,16 +48,6 @@ std::atomic<bool> gSongEnded{false};
 void OnSongEnded(uint32_t, uint32_t) { gSongEnded = true; }
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
-
-ProgressRecord gNoPlayer;
-
-ProgressRecord& Progress()
-{
-    ProgressRecord* record = ProfileManager::Instance().GetProgress();
-    return record != nullptr ? *record : gNoPlayer;
-}
-
-bool Adventure() { return CurrentGameMode() == GameMode::Adventure; }
 
 } // namespace
 
@@ -292,7 +285,7 @@ void BoardWidjet_t::StepState()
 {
     switch (mState) {
     case kAppearing:
-        if (Adventure() && mShownClock < mClock) {
+        if (InAdventure() && mShownClock < mClock) {
             mShownClock = std::min(mShownClock + 2000, mClock);
             UpdateTimerText(mShownClock);
         }
@@ -375,7 +368,7 @@ void BoardWidjet_t::PlayTick()
         if (mModeCursor->IsFinished())
             mModeCursor.reset();
     }
-    if (mClock <= 0 && Adventure() && !mTimeIsUp && !mLevelCompleted && mState == kPlay)
+    if (mClock <= 0 && InAdventure() && !mTimeIsUp && !mLevelCompleted && mState == kPlay)
         TimeUp();
 }
 
@@ -454,7 +447,7 @@ void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 void BoardWidjet_t::PlacePers(bool fresh)
 {
     const PersRecord* pers = mStage != nullptr ? gPersCatalog.FindByName(mStage->mPers) : nullptr;
-    const bool shown = Adventure() && pers != nullptr && mLevelPosition >= mStage->mPersAppear;
+    const bool shown = InAdventure() && pers != nullptr && mLevelPosition >= mStage->mPersAppear;
     if (!shown) {
         mPersPicture.ReleaseImage();
         mPersImageName.clear();
@@ -567,7 +560,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
             if (const ClothesItem* item = gClothesCatalog.FindItem(name))
                 mClothesItems.push_back(item);
 
-    mClockStep = Adventure() ? -1 : 1;
+    mClockStep = InAdventure() ? -1 : 1;
     if (mGameTypePicture.image.Get() != nullptr)
         mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
     if (mSkipDialog != nullptr)
@@ -577,7 +570,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     if (restored && progress.boardClock > 0)
         mClock = progress.boardClock;
     else
-        mClock = boardrules::StartClock(Adventure(), minutes);
+        mClock = boardrules::StartClock(InAdventure(), minutes);
     if (mLevelNameLbl != nullptr)
         mLevelNameLbl->SetAlphaFade(0, 0, 0);
     if (mGameTypeLbl != nullptr)
@@ -592,7 +585,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The mini-game before this level: none in simple mode, none once the
     // player has finished it. One started and left unfinished (a saved
     // game) comes back at once, without the story before it.
-    mMiniGameId = mStage != nullptr && Adventure() ? mStage->GetMiniGameForLevel(mLevelPosition) : -1;
+    mMiniGameId = mStage != nullptr && InAdventure() ? mStage->GetMiniGameForLevel(mLevelPosition) : -1;
     if (!Stage::IsMiniGameId(mMiniGameId) || profiles.IsMiniGameCompleted(mMiniGameId))
         mMiniGameId = -1;
     if (mMiniGameId >= 0 && profiles.IsMiniGameStarted(mMiniGameId)) {
@@ -678,10 +671,10 @@ void BoardWidjet_t::UpdateTimerText(int value)
     if (mTimeLbl == nullptr)
         return;
     mTimeLbl->mLabel = boardrules::ClockText(value);
-    const bool red = boardrules::ClockRed(Adventure(), mLevelCompleted, value);
+    const bool red = boardrules::ClockRed(InAdventure(), mLevelCompleted, value);
     mTimeLbl->mColor = red ? Color(255, 0, 0, 255) : mTimeColour;
     mTimeLbl->mOverColor = mTimeLbl->mColor;
-    if (boardrules::ClockWarningSoundDue(Adventure(), value, mStateTicks) && mState == kPlay)
+    if (boardrules::ClockWarningSoundDue(InAdventure(), value, mStateTicks) && mState == kPlay)
         PlaySound("timeending");
     mTimeLbl->MarkDirty();
 }
@@ -739,7 +732,7 @@ void BoardWidjet_t::UpdateButtonStates()
 
 void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)
 {
-    if (!Adventure())
+    if (!InAdventure())
         return;
     if (!force && ProfileManager::Instance().IsTipSeen(tipId))
         return;
@@ -778,7 +771,7 @@ void BoardWidjet_t::LeaveToMapOrList()
     gamesound::FadeOutEffectSounds();
     gamesound::FadeOutMusic();
     if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(Adventure() ? kToMap : kToList);
+        gGameServices->SwitchScreen(InAdventure() ? kToMap : kToList);
 }
 
 BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }
