@@ -50,15 +50,6 @@ struct BoardEnd : boardtest::BoardLevel {
     }
     ~BoardEnd() override { ScoreTable::DestroyInstance(); }
 
-    // Updates the board until the condition holds; false after `limit`.
-    template <class Condition>
-    static bool UpdateUntil(B& board, Condition done, int limit = 5000)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            board.Update();
-        return done();
-    }
-
     // From Activate (or the next level's name) to play: the level-name
     // pop-up answered, the tiles shown.
     void ToPlay(B& board)

@@ -114,14 +114,6 @@ struct BoardHosting : boardtest::BoardLevel {
         return board;
     }
 
-    template <class Condition>
-    static bool UpdateUntil(B& board, Condition done, int limit = 5000)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            board.Update();
-        return done();
-    }
-
     // From Activate to the running game.
     std::unique_ptr<B> RunningGame()
     {

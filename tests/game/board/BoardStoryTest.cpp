@@ -72,14 +72,6 @@ struct BoardStory : boardtest::BoardLevel {
         return board;
     }
 
-    template <class Condition>
-    static bool UpdateUntil(B& board, Condition done, int limit = 5000)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            board.Update();
-        return done();
-    }
-
     // From Activate to the story on show.
     std::unique_ptr<B> StoryShown()
     {

@@ -52,6 +52,15 @@ struct BoardLevel : screenstest::ScreensWorld {
             ProfileManager::Instance().MarkTipSeen(page);
     }
 
+    // Updates the board until the condition holds; false after `limit`.
+    template <class Condition>
+    static bool UpdateUntil(BoardWidjet_t& board, Condition done, int limit = 5000)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            board.Update();
+        return done();
+    }
+
     // A board with its sounds recorded.
     std::unique_ptr<BoardWidjet_t> MakeBoard()
     {
