@@ -8,16 +8,7 @@
 # tests): the main menu within 2 s, the peak under 300 MB.
 # KORVO_BUILD takes another build folder, JOBS the build's jobs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-build=${KORVO_BUILD:-build/release}
-
-./tools/install-deps.sh
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=ON >/dev/null
-fi
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target korvo-mahjong program_folder game_app_tests
+source "$(dirname "$0")/release-build.sh"
 
 echo "== Start-up"
 tools/startup-time.py --program "$build/game/program/korvo-mahjong" --runs "${RUNS:-5}" "$@"

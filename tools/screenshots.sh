@@ -6,16 +6,7 @@
 # small PNGs (tools/gallery.py). The build is Release by default
 # (KORVO_BUILD=build/dev takes another build folder, JOBS the build's jobs).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-build=${KORVO_BUILD:-build/release}
-
-./tools/install-deps.sh
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=ON >/dev/null
-fi
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target korvo-mahjong program_folder game_app_tests
+source "$(dirname "$0")/release-build.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,40 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 using namespace testsupport;
 
-
-// The last "Board: score" line of the output: the score, the free pairs and
-// the centres of the first free pair.
-struct BoardLine {
-    bool found = false;
-    int score = 0, pairs = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    size_t count = 0;
-};
-
-BoardLine LastBoardLine(const std::string& out)
-{
-    BoardLine line;
-    const std::string key = "Board: score ";
-    size_t at = 0;
-    size_t last = std::string::npos;
-    while ((at = out.find(key, at)) != std::string::npos) {
-        last = at;
-        ++line.count;
-        at += key.size();
-    }
-    if (last == std::string::npos)
-        return line;
-    const std::string text = out.substr(last, out.find('\n', last) - last);
-    line.found = std::sscanf(text.c_str(), "Board: score %d, pairs %d, first %d,%d %d,%d", &line.score, &line.pairs,
-                             &line.x1, &line.y1, &line.x2, &line.y2) == 6;
-    return line;
-}
 
 // The board opened on the level of a player at the start of the adventure.
 class BoardOnScreen : public gamewindow::GameOnScreen {
@@ -75,7 +47,7 @@ TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
     ASSERT_TRUE(board.Game().WaitToSay("Board: score 0, pairs")) << board.Output();
     ASSERT_TRUE(board.Game().WaitToSay("Board: help page 0 offered")) << board.Output();
     ASSERT_TRUE(board.Click(kHelpCloseX, kHelpCloseY));
-    BoardLine line = LastBoardLine(board.Output());
+    gamewindow::BoardLine line = gamewindow::LastBoardLine(board.Output());
     ASSERT_TRUE(line.found) << board.Output();
     const Shot before = board.Grab();
     board.Keep("board-start.ppm", before);
@@ -85,8 +57,8 @@ TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
         const size_t lines = line.count;
         ASSERT_TRUE(board.Click(line.x1, line.y1));
         ASSERT_TRUE(board.Click(line.x2, line.y2));
-        ASSERT_TRUE(WaitUntil([&] { return LastBoardLine(board.Output()).count > lines; })) << board.Output();
-        const BoardLine after = LastBoardLine(board.Output());
+        ASSERT_TRUE(WaitUntil([&] { return gamewindow::LastBoardLine(board.Output()).count > lines; })) << board.Output();
+        const gamewindow::BoardLine after = gamewindow::LastBoardLine(board.Output());
         // Each pair scores twice its value: 150 to 500 a tile.
         EXPECT_GE(after.score - score, 300) << board.Output();
         EXPECT_LE(after.score - score, 1000) << board.Output();

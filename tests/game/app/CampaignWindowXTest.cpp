@@ -71,40 +71,6 @@ int ColumnChanged(const Shot& a, const Shot& b)
     return most;
 }
 
-size_t Count(const std::string& out, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
-        ++n;
-    return n;
-}
-
-// The last "Board: score" line of the output: the score, the free pairs and
-// the centres of the first free pair; how many such lines there are.
-struct BoardLine {
-    bool found = false;
-    int score = 0, pairs = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    size_t count = 0;
-};
-
-BoardLine LastBoardLine(const std::string& out)
-{
-    BoardLine line;
-    const std::string key = "Board: score ";
-    size_t last = std::string::npos;
-    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + key.size())) {
-        last = at;
-        ++line.count;
-    }
-    if (last == std::string::npos)
-        return line;
-    const std::string text = out.substr(last, out.find('\n', last) - last);
-    const int read = std::sscanf(text.c_str(), "Board: score %d, pairs %d, first %d,%d %d,%d", &line.score,
-                                 &line.pairs, &line.x1, &line.y1, &line.x2, &line.y2);
-    line.found = read == 6 || (read == 2 && line.pairs == 0);
-    return line;
-}
-
 // The game of a first start: no player yet.
 class FirstStart : public gamewindow::GameOnScreen {
 public:
@@ -210,7 +176,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     int moves = 0;
     while (!game.Said(tally)) {
         ASSERT_LT(++moves, 400) << "the level never ended:\n" << game.Output();
-        const BoardLine line = LastBoardLine(game.Output());
+        const gamewindow::BoardLine line = gamewindow::LastBoardLine(game.Output());
         ASSERT_TRUE(line.found) << game.Output();
         if (line.pairs > 0) {
             ASSERT_TRUE(game.Click(line.x1, line.y1));
@@ -224,14 +190,14 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
         // changed nothing (a tip over the tile, the pointer a frame early,
         // the no-pair box that flew in over a shuffle) are tried again, the
         // box's OK first.
-        if (!WaitUntil([&] { return LastBoardLine(game.Output()).count > line.count || game.Said(tally); },
+        if (!WaitUntil([&] { return gamewindow::LastBoardLine(game.Output()).count > line.count || game.Said(tally); },
                        std::chrono::seconds(10))) {
             ASSERT_TRUE(game.Click(kNoPairOkX, kNoPairOkY));
         }
         if (moves == 6)
             game.Keep("board-in-play.ppm", game.Grab());
     }
-    EXPECT_GT(LastBoardLine(game.Output()).score, 0) << game.Output();
+    EXPECT_GT(gamewindow::LastBoardLine(game.Output()).score, 0) << game.Output();
     const Shot tallyShot = game.Settled("tally.ppm", kTallyBox, [&](const Shot& shot) {
         return ChangedPerMille(board, shot, kTallyBox) > 500;
     });
@@ -239,20 +205,20 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
 
     // OK: the next level of the stage opens on the board, after the
     // mini-game the stage may put before it (Skip passes it).
-    const size_t levelsStarted = Count(game.Output(), "Board: score 0, pairs");
+    const size_t levelsStarted = game.Count("Board: score 0, pairs");
     ASSERT_TRUE(WaitUntil([&] {
         if (game.Said("MiniGame "))
             game.Click(kSkipGameX, kSkipGameY);
         else
             game.Click(kTallyOkX, kTallyOkY);
-        return WaitUntil([&] { return Count(game.Output(), "Board: score 0, pairs") > levelsStarted; },
+        return WaitUntil([&] { return game.Count("Board: score 0, pairs") > levelsStarted; },
                          std::chrono::seconds(5));
     })) << game.Output();
     const Shot next = game.Showing("next-level.ppm", BoardFrameShows);
     EXPECT_TRUE(BoardFrameShows(next));
     // The next level may bring the help's page of something new (its bonus
     // tiles); it is closed like the first.
-    if (WaitUntil([&] { return Count(game.Output(), "Board: help page") > Count(game.Output(), "Board: help closed"); },
+    if (WaitUntil([&] { return game.Count("Board: help page") > game.Count("Board: help closed"); },
                   std::chrono::seconds(10))) {
         ASSERT_TRUE(game.CloseHelp()) << game.Output();
     }

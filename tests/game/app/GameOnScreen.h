@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,5 +106,32 @@ private:
     std::unique_ptr<testsupport::SandboxWindow> mGame;
     std::string mWindow;
 };
+
+// The last "Board: score" line of the board's output: the score, the free
+// pairs and the centres of the first free pair (none when no pair is free);
+// how many such lines there are.
+struct BoardLine {
+    bool found = false;
+    int score = 0, pairs = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    size_t count = 0;
+};
+
+inline BoardLine LastBoardLine(const std::string& out)
+{
+    BoardLine line;
+    const std::string key = "Board: score ";
+    size_t last = std::string::npos;
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + key.size())) {
+        last = at;
+        ++line.count;
+    }
+    if (last == std::string::npos)
+        return line;
+    const std::string text = out.substr(last, out.find('\n', last) - last);
+    const int read = std::sscanf(text.c_str(), "Board: score %d, pairs %d, first %d,%d %d,%d", &line.score,
+                                 &line.pairs, &line.x1, &line.y1, &line.x2, &line.y2);
+    line.found = read == 6 || (read == 2 && line.pairs == 0);
+    return line;
+}
 
 } // namespace gamewindow
