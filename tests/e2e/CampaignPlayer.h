@@ -233,8 +233,11 @@ public:
     void PlayLevel()
     {
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        mLevelDeadEnds = 0;
+        mFruitlessShuffles = 0;
+        mOtherPairs = 0;
         Layout_t* layout = Board().CurrentLayout();
-        const int limit = layout->GetItemCount() * 4 + 40;
+        const int limit = layout->GetItemCount() * 8 + 80;
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
@@ -289,9 +292,52 @@ public:
             CancelBonusMode();
             return;
         }
+        if (layout->mPairs.empty() && mFruitlessShuffles >= 2 && !layout->mUndoSteps.empty()) {
+            // Shuffles that bring no pair (the last tiles stacked on one
+            // another): moves taken back with Undo, a deeper each time, and
+            // other pairs played.
+            ++mDeadEnds;
+            ++mLevelDeadEnds;
+            mFruitlessShuffles = 0;
+            const int depth = std::min(mLevelDeadEnds, 12);
+            for (int k = 0; k < depth && !layout->mUndoSteps.empty(); ++k) {
+                const size_t steps = layout->mUndoSteps.size();
+                ASSERT_TRUE(c.RunUntil(
+                    [&] {
+                        DismissTip();
+                        CloseNoMovesOffer();
+                        return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr &&
+                               ButtonById(&board, BoardWidjet_t::kUndo) != nullptr;
+                    },
+                    20000))
+                    << "no Undo to press";
+                c.Click(ButtonById(&board, BoardWidjet_t::kUndo));
+                ASSERT_TRUE(c.RunUntil([&] { return layout->mUndoSteps.size() < steps; }, 10000)) << "Undo took nothing back";
+                ++mUndos;
+            }
+            mOtherPairs = depth;
+            c.NextFrame();
+            return;
+        }
         if (layout->mPairs.empty()) {
             ++mShuffles;
-            ASSERT_TRUE(c.RunUntil([&] { return ButtonById(&board, BoardWidjet_t::kShuffle) != nullptr || layout->IsCleared(); }, 20000));
+            ++mFruitlessShuffles;
+            // The board's offer to shuffle may still be flying in: its Ok
+            // is pressed once it shows, then the board's button.
+            ASSERT_TRUE(c.RunUntil(
+                [&] {
+                    DismissTip();
+                    CloseNoMovesOffer();
+                    return (c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr &&
+                            ButtonById(&board, BoardWidjet_t::kShuffle) != nullptr) ||
+                           layout->IsCleared();
+                },
+                20000))
+                << "type " << board.mGameType << " state " << board.mState << " pause " << board.mPauseCount
+                << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
+                << layout->CountRemovable() << " offer " << (c.Dialog(BoardWidjet_t::kNoMovesOffer) != nullptr)
+                << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
+                << TilesOf(*layout).size();
             if (layout->IsCleared())
                 return;
             c.Click(ButtonById(&board, BoardWidjet_t::kShuffle));
@@ -300,7 +346,14 @@ public:
             c.NextFrame();
             return;
         }
-        const LayoutPair pair = layout->mPairs.front();
+        mFruitlessShuffles = 0;
+        // After a dead end the next pairs are taken from elsewhere in the list.
+        size_t choice = 0;
+        if (mOtherPairs > 0) {
+            --mOtherPairs;
+            choice = static_cast<size_t>(mDeadEnds * 7 + mOtherPairs) % layout->mPairs.size();
+        }
+        const LayoutPair pair = layout->mPairs[choice];
         for (int tile : {pair.first, pair.second}) {
             int x = 0, y = 0;
             ASSERT_TRUE(layouttest::PointOn(*layout, tile, x, y)) << "tile " << tile << " shows no point";
@@ -317,6 +370,15 @@ public:
             },
             5000))
             << "the pair " << pair.first << "," << pair.second << " stayed";
+    }
+
+    // The board's offer to shuffle when no pair is left, once it has flown
+    // in: its Ok.
+    void CloseNoMovesOffer()
+    {
+        if (FlyWidget_t* offer = c.ShownPopup(BoardWidjet_t::kNoMovesOffer))
+            if (Korvo::Widget* ok = ButtonById(offer, 1))
+                c.Click(ok);
     }
 
     void CancelBonusMode()
@@ -443,6 +505,11 @@ public:
     int mMiniGames = 0;
     int mHelpPages = 0;
     int mListLevels = 0;
+    int mUndos = 0;
+    int mDeadEnds = 0;
+    int mLevelDeadEnds = 0;
+    int mFruitlessShuffles = 0;
+    int mOtherPairs = 0;
 };
 
 } // namespace campaign

@@ -44,9 +44,9 @@ TEST(CampaignRun, DISABLED_FromAFirstStartThroughTheAdventureAndTheLevelList)
     ASSERT_NO_FATAL_FAILURE(player.FinishGame());
     ASSERT_NO_FATAL_FAILURE(player.PlayLevelList());
 
-    std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d help pages read, %d hosted "
+    std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d dead ends undone (%d moves taken back), %d help pages read, %d hosted "
                 "mini-games solved\n",
-                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mHelpPages, player.mMiniGames);
+                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mDeadEnds, player.mUndos, player.mHelpPages, player.mMiniGames);
     c.ExpectNoHeavyFrame();
 }
 
