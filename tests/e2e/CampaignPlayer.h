@@ -271,7 +271,8 @@ public:
                 return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
             },
             60000))
-            << "the board never came into play (state " << Board().mState << ")";
+            << "the board never came into play (state " << Board().mState << ", pause " << Board().mPauseCount
+            << ", mini-game " << Board().mMiniGameId << ")";
         c.Note("board");
     }
 
@@ -396,6 +397,7 @@ public:
     // shows: read, and closed.
     void DismissTip()
     {
+        SkipStory();
         if (c.ShownPopup(GameServices::kTipDialogId) != nullptr)
             if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
                 c.Click(ok);
@@ -406,23 +408,49 @@ public:
             }
     }
 
+    // A story told on the board before a level: its "SkipDialog" button,
+    // found by name, when the board shows it (boards without stories never
+    // do).
+    void SkipStory()
+    {
+        if (c.Screen() != "board")
+            return;
+        auto* skip = dynamic_cast<Korvo::ButtonWidget*>(Board().mUI.GetWidget("SkipDialog"));
+        if (skip == nullptr || !skip->mVisible || skip->mDisabled) {
+            mStoryShown = false;
+            return;
+        }
+        if (!mStoryShown)
+            ++mStories;
+        mStoryShown = true;
+        c.Click(skip);
+    }
+    bool mStoryShown = false;
+
     // --- Hosted mini-games --------------------------------------------------------------------
     // A game the board hosts before a level: solved by its auto-player, or
     // skipped through the board's Skip when it has none or it failed.
     void PlayHostedMiniGame()
     {
-        if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kMiniGame)
+        // A game gone is forgotten (the next one may take its place in memory).
+        MiniGame* game = c.Screen() == "board" ? HostedMiniGame(Board()) : nullptr;
+        if (game == nullptr)
+            mSolving = nullptr;
+        if (game == nullptr || Board().mState != BoardWidjet_t::kMiniGame)
             return;
-        MiniGame* game = HostedMiniGame(Board());
-        if (game == nullptr || mSolving == game)
-            return;
-        mSolving = game;
-        ++mMiniGames;
-        if (!SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped)
-            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+        if (mSolving != game) {
+            mSolving = game;
+            ++mMiniGames;
+            mSkipWanted = !SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped;
+        }
+        if (mSkipWanted)
+            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame)) {
                 c.Click(skip);
+                mSkipWanted = false;
+            }
     }
     MiniGame* mSolving = nullptr;
+    bool mSkipWanted = false;
 
     // After a level whose stage lists a game for it, the board hosts that
     // game: solved here by its auto-player.
@@ -434,6 +462,8 @@ public:
             return;
         if (MiniGame* game = HostedMiniGame(Board())) {
             ++mMiniGames;
+            mSolving = game;
+            mSkipWanted = false;
             ASSERT_TRUE(SolveMiniGame(*game, [&] { c.Steps(1); })) << "a hosted mini-game was not solved";
         }
     }
@@ -506,6 +536,7 @@ public:
     int mHelpPages = 0;
     int mListLevels = 0;
     int mUndos = 0;
+    int mStories = 0;
     int mDeadEnds = 0;
     int mLevelDeadEnds = 0;
     int mFruitlessShuffles = 0;
