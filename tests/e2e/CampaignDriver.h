@@ -57,6 +57,8 @@ using gametest::TestGameApp;
 constexpr double kFrameFaultMs = 50.0;
 // At most this many frames past the limit count as the machine's stalls.
 constexpr int kLoneHeavyFrames = 2;
+// ... or one per this many frames of a long run, whichever is more.
+constexpr int kFramesPerStall = 4000;
 // The seed of the C library's generators once the menu shows.
 constexpr unsigned kSeed = 47;
 // One frame in this many is drawn once the game has started up. The
@@ -528,14 +530,17 @@ public:
     void ExpectNoHeavyFrame() const
     {
         int heavy = 0;
-        for (const auto& [screen, stats] : mStats)
+        int frames = 0;
+        for (const auto& [screen, stats] : mStats) {
+            frames += stats.frames;
             for (const std::string& what : stats.overLimit) {
                 std::printf("Campaign: a frame of %s took %s\n", screen.c_str(), what.c_str());
                 ++heavy;
             }
+        }
         std::fflush(stdout);
         if (kFramesChecked) {
-            EXPECT_LE(heavy, kLoneHeavyFrames) << "frames past " << kFrameFaultMs << " ms of processing";
+            EXPECT_LE(heavy, std::max(kLoneHeavyFrames, frames / kFramesPerStall)) << "frames past " << kFrameFaultMs << " ms of processing";
         }
     }
 

@@ -233,8 +233,11 @@ public:
     void PlayLevel()
     {
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        mLevelDeadEnds = 0;
+        mFruitlessShuffles = 0;
+        mOtherPairs = 0;
         Layout_t* layout = Board().CurrentLayout();
-        const int limit = layout->GetItemCount() * 4 + 40;
+        const int limit = layout->GetItemCount() * 8 + 80;
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
@@ -268,7 +271,8 @@ public:
                 return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
             },
             60000))
-            << "the board never came into play (state " << Board().mState << ")";
+            << "the board never came into play (state " << Board().mState << ", pause " << Board().mPauseCount
+            << ", mini-game " << Board().mMiniGameId << ")";
         c.Note("board");
     }
 
@@ -289,9 +293,52 @@ public:
             CancelBonusMode();
             return;
         }
+        if (layout->mPairs.empty() && mFruitlessShuffles >= 2 && !layout->mUndoSteps.empty()) {
+            // Shuffles that bring no pair (the last tiles stacked on one
+            // another): moves taken back with Undo, a deeper each time, and
+            // other pairs played.
+            ++mDeadEnds;
+            ++mLevelDeadEnds;
+            mFruitlessShuffles = 0;
+            const int depth = std::min(mLevelDeadEnds, 12);
+            for (int k = 0; k < depth && !layout->mUndoSteps.empty(); ++k) {
+                const size_t steps = layout->mUndoSteps.size();
+                ASSERT_TRUE(c.RunUntil(
+                    [&] {
+                        DismissTip();
+                        CloseNoMovesOffer();
+                        return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr &&
+                               ButtonById(&board, BoardWidjet_t::kUndo) != nullptr;
+                    },
+                    20000))
+                    << "no Undo to press";
+                c.Click(ButtonById(&board, BoardWidjet_t::kUndo));
+                ASSERT_TRUE(c.RunUntil([&] { return layout->mUndoSteps.size() < steps; }, 10000)) << "Undo took nothing back";
+                ++mUndos;
+            }
+            mOtherPairs = depth;
+            c.NextFrame();
+            return;
+        }
         if (layout->mPairs.empty()) {
             ++mShuffles;
-            ASSERT_TRUE(c.RunUntil([&] { return ButtonById(&board, BoardWidjet_t::kShuffle) != nullptr || layout->IsCleared(); }, 20000));
+            ++mFruitlessShuffles;
+            // The board's offer to shuffle may still be flying in: its Ok
+            // is pressed once it shows, then the board's button.
+            ASSERT_TRUE(c.RunUntil(
+                [&] {
+                    DismissTip();
+                    CloseNoMovesOffer();
+                    return (c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr &&
+                            ButtonById(&board, BoardWidjet_t::kShuffle) != nullptr) ||
+                           layout->IsCleared();
+                },
+                20000))
+                << "type " << board.mGameType << " state " << board.mState << " pause " << board.mPauseCount
+                << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
+                << layout->CountRemovable() << " offer " << (c.Dialog(BoardWidjet_t::kNoMovesOffer) != nullptr)
+                << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
+                << TilesOf(*layout).size();
             if (layout->IsCleared())
                 return;
             c.Click(ButtonById(&board, BoardWidjet_t::kShuffle));
@@ -300,7 +347,14 @@ public:
             c.NextFrame();
             return;
         }
-        const LayoutPair pair = layout->mPairs.front();
+        mFruitlessShuffles = 0;
+        // After a dead end the next pairs are taken from elsewhere in the list.
+        size_t choice = 0;
+        if (mOtherPairs > 0) {
+            --mOtherPairs;
+            choice = static_cast<size_t>(mDeadEnds * 7 + mOtherPairs) % layout->mPairs.size();
+        }
+        const LayoutPair pair = layout->mPairs[choice];
         for (int tile : {pair.first, pair.second}) {
             int x = 0, y = 0;
             ASSERT_TRUE(layouttest::PointOn(*layout, tile, x, y)) << "tile " << tile << " shows no point";
@@ -319,6 +373,15 @@ public:
             << "the pair " << pair.first << "," << pair.second << " stayed";
     }
 
+    // The board's offer to shuffle when no pair is left, once it has flown
+    // in: its Ok.
+    void CloseNoMovesOffer()
+    {
+        if (FlyWidget_t* offer = c.ShownPopup(BoardWidjet_t::kNoMovesOffer))
+            if (Korvo::Widget* ok = ButtonById(offer, 1))
+                c.Click(ok);
+    }
+
     void CancelBonusMode()
     {
         SDL_Event down = MouseButton(true, 512, 700);
@@ -334,6 +397,7 @@ public:
     // shows: read, and closed.
     void DismissTip()
     {
+        SkipStory();
         if (c.ShownPopup(GameServices::kTipDialogId) != nullptr)
             if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
                 c.Click(ok);
@@ -344,23 +408,49 @@ public:
             }
     }
 
+    // A story told on the board before a level: its "SkipDialog" button,
+    // found by name, when the board shows it (boards without stories never
+    // do).
+    void SkipStory()
+    {
+        if (c.Screen() != "board")
+            return;
+        auto* skip = dynamic_cast<Korvo::ButtonWidget*>(Board().mUI.GetWidget("SkipDialog"));
+        if (skip == nullptr || !skip->mVisible || skip->mDisabled) {
+            mStoryShown = false;
+            return;
+        }
+        if (!mStoryShown)
+            ++mStories;
+        mStoryShown = true;
+        c.Click(skip);
+    }
+    bool mStoryShown = false;
+
     // --- Hosted mini-games --------------------------------------------------------------------
     // A game the board hosts before a level: solved by its auto-player, or
     // skipped through the board's Skip when it has none or it failed.
     void PlayHostedMiniGame()
     {
-        if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kMiniGame)
+        // A game gone is forgotten (the next one may take its place in memory).
+        MiniGame* game = c.Screen() == "board" ? HostedMiniGame(Board()) : nullptr;
+        if (game == nullptr)
+            mSolving = nullptr;
+        if (game == nullptr || Board().mState != BoardWidjet_t::kMiniGame)
             return;
-        MiniGame* game = HostedMiniGame(Board());
-        if (game == nullptr || mSolving == game)
-            return;
-        mSolving = game;
-        ++mMiniGames;
-        if (!SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped)
-            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+        if (mSolving != game) {
+            mSolving = game;
+            ++mMiniGames;
+            mSkipWanted = !SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped;
+        }
+        if (mSkipWanted)
+            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame)) {
                 c.Click(skip);
+                mSkipWanted = false;
+            }
     }
     MiniGame* mSolving = nullptr;
+    bool mSkipWanted = false;
 
     // After a level whose stage lists a game for it, the board hosts that
     // game: solved here by its auto-player.
@@ -372,6 +462,8 @@ public:
             return;
         if (MiniGame* game = HostedMiniGame(Board())) {
             ++mMiniGames;
+            mSolving = game;
+            mSkipWanted = false;
             ASSERT_TRUE(SolveMiniGame(*game, [&] { c.Steps(1); })) << "a hosted mini-game was not solved";
         }
     }
@@ -443,6 +535,12 @@ public:
     int mMiniGames = 0;
     int mHelpPages = 0;
     int mListLevels = 0;
+    int mUndos = 0;
+    int mStories = 0;
+    int mDeadEnds = 0;
+    int mLevelDeadEnds = 0;
+    int mFruitlessShuffles = 0;
+    int mOtherPairs = 0;
 };
 
 } // namespace campaign

@@ -21,10 +21,7 @@ namespace {
 
 bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
 
-// Off until the player learns the collecting game types' stuck boards: on
-// the campaign's second stage a board of that kind is left with no move and
-// no Shuffle button to press (CampaignPlayer::TakeOnePair waits for one).
-TEST(CampaignRun, DISABLED_FromAFirstStartThroughTheAdventureAndTheLevelList)
+TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
 {
     if (!ProgramFolderBuilt())
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
@@ -44,9 +41,10 @@ TEST(CampaignRun, DISABLED_FromAFirstStartThroughTheAdventureAndTheLevelList)
     ASSERT_NO_FATAL_FAILURE(player.FinishGame());
     ASSERT_NO_FATAL_FAILURE(player.PlayLevelList());
 
-    std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d help pages read, %d hosted "
-                "mini-games solved\n",
-                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mHelpPages, player.mMiniGames);
+    std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d dead ends undone (%d moves taken "
+                "back), %d help pages read, %d stories skipped, %d hosted mini-games solved\n",
+                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mDeadEnds, player.mUndos,
+                player.mHelpPages, player.mStories, player.mMiniGames);
     c.ExpectNoHeavyFrame();
 }
 
