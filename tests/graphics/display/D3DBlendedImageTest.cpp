@@ -15,8 +15,6 @@
 #include "platform/display/Direct3D.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 
 using namespace Korvo;
@@ -40,12 +38,7 @@ uint32_t GlowPixel(int x, int y)
     return a << 24 | 0xF6D987u;
 }
 
-struct Way {
-    const char* name;
-    bool threeD;
-    bool deviceRenderer;
-    bool memoryRenderer;
-};
+using Way = DisplayRoad;
 
 struct Glow {
     int width, height;
@@ -58,70 +51,21 @@ struct Glow {
 // 2D road, as the game draws its effects.
 platform::HeadlessFrame DrawGlow(const Way& way, const Glow& shape, float x, float y, const Color& color)
 {
-    platform::HeadlessHostSettings settings = HostOf(kW, kH);
-    settings.deviceRenderer = way.deviceRenderer;
-    platform::HeadlessHost host(settings);
-    platform::ScopedCurrentHost current(&host);
-    platform::Direct3DConfig config;
-    config.memoryRenderer = way.memoryRenderer;
-    platform::ScopedDirect3DConfig scoped(config);
-
-    TestApp app;
-    app.mWidth = kW;
-    app.mHeight = kH;
-    platform::HeadlessFrame frame;
-    {
-        DDInterface display(&app);
-        app.mDDInterface = &display;
-        display.mIs3D = way.threeD;
-        const int window = 0;
-        EXPECT_EQ(display.Init(&window, true), 0) << display.mErrorText;
-        EXPECT_EQ(display.mIs3D, way.threeD);
-        std::unique_ptr<MemoryImage> glow = Owned(MakeImage(shape.width, shape.height, shape.pixel), app);
-        {
-            Graphics g(display.GetScreenImage());
-            g.SetColor(Color(0x1E, 0x3A, 0x30));
-            g.FillRect(0, 0, kW, kH);
-            Transform2D t;
-            t.Translate(x, y);
-            g.SetColorizeImages(true);
-            g.SetColor(color);
-            g.SetLinearBlend(way.threeD);
-            const Rect whole(0, 0, shape.width, shape.height);
-            if (way.threeD)
-                g.DrawImageTransformF(glow.get(), t, whole, 0.0f, 0.0f);
-            else
-                g.DrawImageTransform(glow.get(), t, whole, 0, 0);
-        }
-        EXPECT_TRUE(display.Redraw());
-        frame = host.LastFrame();
-        glow.reset();
-        display.Cleanup();
-        app.mDDInterface = nullptr;
-    }
-    return frame;
-}
-
-// Where two screens differ by more than the rounding: the first such pixel
-// and the largest difference; "" when they agree.
-std::string Differences(const platform::HeadlessFrame& got, const platform::HeadlessFrame& want)
-{
-    if (got.width != want.width || got.height != want.height || got.pixels.empty())
-        return "the screens differ in size";
-    std::ostringstream out;
-    int largest = 0;
-    for (int y = 0; y < want.height; ++y)
-        for (int x = 0; x < want.width; ++x)
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = std::abs(int(got.At(x, y) >> shift & 0xFF) - int(want.At(x, y) >> shift & 0xFF));
-                if (d > kRounding && out.tellp() == 0)
-                    out << "first at " << x << "," << y << std::hex << ": 0x" << (got.At(x, y) & 0xFFFFFF)
-                        << " for 0x" << (want.At(x, y) & 0xFFFFFF) << std::dec;
-                largest = std::max(largest, d);
-            }
-    if (out.tellp() != 0)
-        out << "; largest channel difference " << largest;
-    return out.str();
+    return DrawOnRoad(way, kW, kH, [&](Graphics& g, TestApp& app, bool threeD) {
+        std::vector<std::unique_ptr<MemoryImage>> kept;
+        kept.push_back(Owned(MakeImage(shape.width, shape.height, shape.pixel), app));
+        Transform2D t;
+        t.Translate(x, y);
+        g.SetColorizeImages(true);
+        g.SetColor(color);
+        g.SetLinearBlend(threeD);
+        const Rect whole(0, 0, shape.width, shape.height);
+        if (threeD)
+            g.DrawImageTransformF(kept.back().get(), t, whole, 0.0f, 0.0f);
+        else
+            g.DrawImageTransform(kept.back().get(), t, whole, 0, 0);
+        return kept;
+    });
 }
 
 TEST(D3DBlendedImage, ACentredColouredSoftPictureOnWholePixelsLooksTheSameOnBothRoads)
@@ -151,7 +95,7 @@ TEST(D3DBlendedImage, ACentredColouredSoftPictureOnWholePixelsLooksTheSameOnBoth
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(way.name) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
                          " alpha " + std::to_string(c.color.mAlpha));
-            EXPECT_EQ(Differences(DrawGlow(way, *c.shape, c.x, c.y, c.color), want), "");
+            EXPECT_EQ(FrameDifferences(DrawGlow(way, *c.shape, c.x, c.y, c.color), want, kRounding), "");
         }
     }
 }

@@ -7,8 +7,6 @@
 #include "platform/display/Direct3D.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 
 using namespace Korvo;
@@ -49,12 +47,7 @@ uint32_t DollPixel(int x, int y)
     return a << 24 | rgb;
 }
 
-struct Road {
-    const char* name;
-    bool threeD;
-    bool deviceRenderer;
-    bool memoryRenderer;
-};
+using Road = DisplayRoad;
 
 // How the picture is drawn: whole at whole pixels, as a box of nine parts
 // (a dialog's panel) or at a float position (an effect's picture).
@@ -70,70 +63,20 @@ struct Picture {
 
 platform::HeadlessFrame DrawColoured(const Road& road, const Picture& picture, const Color& color)
 {
-    platform::HeadlessHostSettings settings = HostOf(kW, kH);
-    settings.deviceRenderer = road.deviceRenderer;
-    platform::HeadlessHost host(settings);
-    platform::ScopedCurrentHost current(&host);
-    platform::Direct3DConfig config;
-    config.memoryRenderer = road.memoryRenderer;
-    platform::ScopedDirect3DConfig scoped(config);
-
-    TestApp app;
-    app.mWidth = kW;
-    app.mHeight = kH;
-    platform::HeadlessFrame frame;
-    {
-        DDInterface display(&app);
-        app.mDDInterface = &display;
-        display.mIs3D = road.threeD;
-        const int window = 0;
-        EXPECT_EQ(display.Init(&window, true), 0) << display.mErrorText;
-        std::unique_ptr<MemoryImage> image = Owned(MakeImage(picture.width, picture.height, picture.pixel), app);
-        {
-            Graphics g(display.GetScreenImage());
-            g.SetColor(Color(0x1E, 0x3A, 0x30));
-            g.FillRect(0, 0, kW, kH);
-            g.SetColorizeImages(true);
-            g.SetColor(color);
-            if (picture.way == Way::Box)
-                g.DrawImageBox(Rect(picture.x, picture.y, picture.width, picture.height), image.get());
-            else if (picture.way == Way::Float && road.threeD)
-                g.DrawImageF(image.get(), float(picture.x), float(picture.y));
-            else
-                g.DrawImage(image.get(), picture.x, picture.y);
-        }
-        EXPECT_TRUE(display.Redraw());
-        frame = host.LastFrame();
-        image.reset();
-        display.Cleanup();
-        app.mDDInterface = nullptr;
-    }
-    return frame;
-}
-
-std::string Differences(const platform::HeadlessFrame& got, const platform::HeadlessFrame& want)
-{
-    if (got.width != want.width || got.height != want.height || got.pixels.empty())
-        return "the screens differ in size";
-    std::ostringstream out;
-    int largest = 0;
-    long count = 0;
-    for (int y = 0; y < want.height; ++y)
-        for (int x = 0; x < want.width; ++x) {
-            bool differs = false;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = std::abs(int(got.At(x, y) >> shift & 0xFF) - int(want.At(x, y) >> shift & 0xFF));
-                if (d > kRounding && out.tellp() == 0)
-                    out << "first at " << x << "," << y << std::hex << ": 0x" << (got.At(x, y) & 0xFFFFFF)
-                        << " for 0x" << (want.At(x, y) & 0xFFFFFF) << std::dec;
-                differs = differs || d > kRounding;
-                largest = std::max(largest, d);
-            }
-            count += differs ? 1 : 0;
-        }
-    if (out.tellp() != 0)
-        out << "; " << count << " pixels differ, largest channel difference " << largest;
-    return out.str();
+    return DrawOnRoad(road, kW, kH, [&](Graphics& g, TestApp& app, bool threeD) {
+        std::vector<std::unique_ptr<MemoryImage>> kept;
+        kept.push_back(Owned(MakeImage(picture.width, picture.height, picture.pixel), app));
+        MemoryImage* image = kept.back().get();
+        g.SetColorizeImages(true);
+        g.SetColor(color);
+        if (picture.way == Way::Box)
+            g.DrawImageBox(Rect(picture.x, picture.y, picture.width, picture.height), image);
+        else if (picture.way == Way::Float && threeD)
+            g.DrawImageF(image, float(picture.x), float(picture.y));
+        else
+            g.DrawImage(image, picture.x, picture.y);
+        return kept;
+    });
 }
 
 TEST(D3DColourisedImage, WhiteColouringKeepsLargeAndSmallPicturesAsTheyAre)
@@ -156,7 +99,7 @@ TEST(D3DColourisedImage, WhiteColouringKeepsLargeAndSmallPicturesAsTheyAre)
             for (const Road& road : roads) {
                 SCOPED_TRACE(std::string(road.name) + ", " + picture.name + ", alpha " +
                              std::to_string(colour.mAlpha));
-                EXPECT_EQ(Differences(DrawColoured(road, picture, colour), want), "");
+                EXPECT_EQ(FrameDifferences(DrawColoured(road, picture, colour), want, kRounding), "");
             }
         }
 }

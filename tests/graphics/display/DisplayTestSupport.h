@@ -10,12 +10,17 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/display/DisplayApp.h"
 #include "platform/display/DDSurface.h"
+#include "platform/display/Direct3D.h"
 #include "platform/display/DirectDraw.h"
 #include "platform/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace displaytest {
@@ -58,6 +63,85 @@ inline platform::HeadlessHostSettings HostOf(int width, int height)
     // Waits for the refresh happen in the present, never on the clock.
     settings.presentWaitsForRefresh = true;
     return settings;
+}
+
+// A road of drawing: 2D, or 3D on a window's renderer or on the memory
+// renderer.
+struct DisplayRoad {
+    const char* name;
+    bool threeD;
+    bool deviceRenderer;
+    bool memoryRenderer;
+};
+
+// The screen after `draw` (Graphics&, TestApp&, bool threeD) has drawn on a
+// fresh display of width x height over a plain dark green, through the road.
+// What `draw` returns (the pictures it made) is kept until the screen is
+// shown, then let go before the display goes.
+template <class Draw>
+platform::HeadlessFrame DrawOnRoad(const DisplayRoad& road, int width, int height, Draw draw)
+{
+    platform::HeadlessHostSettings settings = HostOf(width, height);
+    settings.deviceRenderer = road.deviceRenderer;
+    platform::HeadlessHost host(settings);
+    platform::ScopedCurrentHost current(&host);
+    platform::Direct3DConfig config;
+    config.memoryRenderer = road.memoryRenderer;
+    platform::ScopedDirect3DConfig scoped(config);
+
+    TestApp app;
+    app.mWidth = width;
+    app.mHeight = height;
+    platform::HeadlessFrame frame;
+    {
+        Korvo::DDInterface display(&app);
+        app.mDDInterface = &display;
+        display.mIs3D = road.threeD;
+        const int window = 0;
+        EXPECT_EQ(display.Init(&window, true), 0) << display.mErrorText;
+        EXPECT_EQ(display.mIs3D, road.threeD);
+        std::vector<std::unique_ptr<Korvo::MemoryImage>> kept;
+        {
+            Korvo::Graphics g(display.GetScreenImage());
+            g.SetColor(Korvo::Color(0x1E, 0x3A, 0x30));
+            g.FillRect(0, 0, width, height);
+            kept = draw(g, app, road.threeD);
+        }
+        EXPECT_TRUE(display.Redraw());
+        frame = host.LastFrame();
+        kept.clear();
+        display.Cleanup();
+        app.mDDInterface = nullptr;
+    }
+    return frame;
+}
+
+// Where two screens differ by more than the rounding in a channel: the first
+// such pixel, how many pixels and the largest difference; "" when they agree.
+inline std::string FrameDifferences(const platform::HeadlessFrame& got, const platform::HeadlessFrame& want,
+                                    int rounding)
+{
+    if (got.width != want.width || got.height != want.height || got.pixels.empty())
+        return "the screens differ in size";
+    std::ostringstream out;
+    int largest = 0;
+    long count = 0;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = std::abs(int(got.At(x, y) >> shift & 0xFF) - int(want.At(x, y) >> shift & 0xFF));
+                if (d > rounding && out.tellp() == 0)
+                    out << "first at " << x << "," << y << std::hex << ": 0x" << (got.At(x, y) & 0xFFFFFF)
+                        << " for 0x" << (want.At(x, y) & 0xFFFFFF) << std::dec;
+                differs = differs || d > rounding;
+                largest = std::max(largest, d);
+            }
+            count += differs ? 1 : 0;
+        }
+    if (out.tellp() != 0)
+        out << "; " << count << " pixels differ, largest channel difference " << largest;
+    return out.str();
 }
 
 // A headless host of the logical size, the stand-in's default configuration
