@@ -64,15 +64,7 @@ struct BoardHosting : boardtest::BoardLevel {
     BoardHosting()
     {
         testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, EightApart()));
-        // The board's buttons and labels the hosting shows and hides.
-        std::string ui = "[Main]\nID=1\n";
-        const char* const buttons[][2] = {{"Shuffle", "1"}, {"Hint", "2"}, {"Undo", "3"}, {"Menu", "4"},
-                                          {"SkipGame", "5"}, {"SkipDialog", "6"}};
-        for (const auto& button : buttons)
-            ui += std::string("[") + button[0] + "]\nType=Button\nID=" + button[1] + "\nPosition=10,10,80,30\n";
-        for (const char* label : {"LevelNameLbl", "GameTypeLbl", "TimeLbl", "MatchesLbl", "TilesRemainingLbl"})
-            ui += std::string("[") + label + "]\nType=Link\nID=-1\nPosition=10,700,80,20\n";
-        Write("ui/board.txt", ui);
+        WriteBoardUi();
         UseGames("1,0;2,11");
         ProfileManager::Instance().StartNewGame();
     }

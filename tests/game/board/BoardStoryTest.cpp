@@ -24,14 +24,7 @@ struct BoardStory : boardtest::BoardLevel {
     BoardStory()
     {
         testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, EightApart()));
-        std::string ui = "[Main]\nID=1\n";
-        const char* const buttons[][2] = {{"Shuffle", "1"}, {"Hint", "2"}, {"Undo", "3"}, {"Menu", "4"},
-                                          {"SkipGame", "5"}, {"SkipDialog", "6"}};
-        for (const auto& button : buttons)
-            ui += std::string("[") + button[0] + "]\nType=Button\nID=" + button[1] + "\nPosition=10,10,80,30\n";
-        for (const char* label : {"LevelNameLbl", "GameTypeLbl", "TimeLbl", "MatchesLbl", "TilesRemainingLbl"})
-            ui += std::string("[") + label + "]\nType=Link\nID=-1\nPosition=10,700,80,20\n";
-        Write("ui/board.txt", ui);
+        WriteBoardUi();
         // Two pages: two items, then one; each typed in 20 updates and held 10.
         Write("data/dialogs/intro.txt", "[Main]\nPagesCount=2\nX=40\nY=300\nShowGirl=1\nRect0=270,420,300,60\n"
                                         "[Page0]\nText0=0,Dlg1,0x3A2A20,0,20,10\nText1=0,Dlg2,0x3A2A20,0,20,10\n"

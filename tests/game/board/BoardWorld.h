@@ -52,6 +52,20 @@ struct BoardLevel : screenstest::ScreensWorld {
             ProfileManager::Instance().MarkTipSeen(page);
     }
 
+    // The board's description with the buttons and labels that its stories
+    // and hosted games show and hide.
+    void WriteBoardUi()
+    {
+        std::string ui = "[Main]\nID=1\n";
+        const char* const buttons[][2] = {{"Shuffle", "1"}, {"Hint", "2"}, {"Undo", "3"}, {"Menu", "4"},
+                                          {"SkipGame", "5"}, {"SkipDialog", "6"}};
+        for (const auto& button : buttons)
+            ui += std::string("[") + button[0] + "]\nType=Button\nID=" + button[1] + "\nPosition=10,10,80,30\n";
+        for (const char* label : {"LevelNameLbl", "GameTypeLbl", "TimeLbl", "MatchesLbl", "TilesRemainingLbl"})
+            ui += std::string("[") + label + "]\nType=Link\nID=-1\nPosition=10,700,80,20\n";
+        Write("ui/board.txt", ui);
+    }
+
     // Updates the board until the condition holds; false after `limit`.
     template <class Condition>
     static bool UpdateUntil(BoardWidjet_t& board, Condition done, int limit = 5000)
