@@ -12,4 +12,4 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$root/$build/tests/game_app_tests" --gtest_filter='CampaignWindowX.*')
 python3 tools/gallery.py "$work/campaign_pictures" docs/screenshots \
-  title menu map board-in-play minigame list
+  title menu map board-in-play minigame list tally
