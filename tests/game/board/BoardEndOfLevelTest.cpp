@@ -24,21 +24,10 @@ namespace {
 
 using B = BoardWidjet_t;
 
-// Eight tiles standing apart on one layer: every tile is free, so the pair
-// list always clears the level.
-std::vector<layouttest::Tile> EightApart()
-{
-    std::vector<layouttest::Tile> tiles;
-    for (int r = 0; r < 8; r += 4)
-        for (int c = 0; c < 16; c += 4)
-            tiles.push_back({0, r, c, 1, 0});
-    return tiles;
-}
-
 struct BoardEnd : boardtest::BoardLevel {
     BoardEnd()
     {
-        testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, EightApart()));
+        WriteSmallLayout();
         WriteStage("stages/a.txt", "Small", 2);
         WriteStage("stages/b.txt", "Small", 1);
         LoadList(gStagesAdventure, "stages/list.txt", {"stages/a.txt", "stages/b.txt"});

@@ -63,19 +63,10 @@ private:
 struct BoardHosting : boardtest::BoardLevel {
     BoardHosting()
     {
-        testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, EightApart()));
+        WriteSmallLayout();
         WriteBoardUi();
         UseGames("1,0;2,11");
         ProfileManager::Instance().StartNewGame();
-    }
-
-    static std::vector<layouttest::Tile> EightApart()
-    {
-        std::vector<layouttest::Tile> tiles;
-        for (int r = 0; r < 8; r += 4)
-            for (int c = 0; c < 16; c += 4)
-                tiles.push_back({0, r, c, 1, 0});
-        return tiles;
     }
 
     // A stage of three levels whose "Games" value is given.

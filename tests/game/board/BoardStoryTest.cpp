@@ -23,7 +23,7 @@ using B = BoardWidjet_t;
 struct BoardStory : boardtest::BoardLevel {
     BoardStory()
     {
-        testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, EightApart()));
+        WriteSmallLayout();
         WriteBoardUi();
         // Two pages: two items, then one; each typed in 20 updates and held 10.
         Write("data/dialogs/intro.txt", "[Main]\nPagesCount=2\nX=40\nY=300\nShowGirl=1\nRect0=270,420,300,60\n"
@@ -32,15 +32,6 @@ struct BoardStory : boardtest::BoardLevel {
         Texts("Matches=Matches\nTilesRemaining=Tiles\nDlg1=Hello there\nDlg2=Who goes\nDlg3=Off we go\n");
         UseStage("", "Levels=1\nDialogs=intro\n");
         ProfileManager::Instance().StartNewGame();
-    }
-
-    static std::vector<layouttest::Tile> EightApart()
-    {
-        std::vector<layouttest::Tile> tiles;
-        for (int r = 0; r < 8; r += 4)
-            for (int c = 0; c < 16; c += 4)
-                tiles.push_back({0, r, c, 1, 0});
-        return tiles;
     }
 
     // A stage of three levels with its "Games" and story lines.

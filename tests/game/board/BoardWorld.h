@@ -52,6 +52,17 @@ struct BoardLevel : screenstest::ScreensWorld {
             ProfileManager::Instance().MarkTipSeen(page);
     }
 
+    // "Layouts/Small.lay": eight tiles standing apart on one layer, every one
+    // free, so the pair list always clears the level.
+    void WriteSmallLayout()
+    {
+        std::vector<layouttest::Tile> tiles;
+        for (int r = 0; r < 8; r += 4)
+            for (int c = 0; c < 16; c += 4)
+                tiles.push_back({0, r, c, 1, 0});
+        testsupport::WriteFile(env.mDir / "Layouts/Small.lay", layouttest::LayoutText(1, 8, 16, tiles));
+    }
+
     // The board's description with the buttons and labels that its stories
     // and hosted games show and hide.
     void WriteBoardUi()
