@@ -198,6 +198,9 @@ int Dialog::GetPreferredHeight(int width)
 
 void Dialog::Draw(Graphics* g)
 {
+    // The box and texts set colours and fonts of their own; a derived
+    // dialog drawing after them keeps the state it had.
+    g->PushState();
     EnsureFonts();
     const Insets& bg = mBackgroundInsets;
     const Insets& content = mContentInsets;
@@ -238,6 +241,7 @@ void Dialog::Draw(Graphics* g)
         g->SetColor(GetColor(COLOR_FOOTER));
         WriteCenteredLine(g, y, mDialogFooter);
     }
+    g->PopState();
 }
 
 void Dialog::SetCursorKind(int kind)

@@ -173,9 +173,6 @@ void LevelCompleteWidget_t::Draw(Graphics* g)
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, alpha));
     FlyWidget_t::Draw(g);
-    // The dialog's own drawing leaves its text colour behind: the pictures
-    // after it are coloured with the fade again, not tinted by that colour.
-    g->SetColor(Color(255, 255, 255, alpha));
     mUI->DrawImages(*g, 0);
     mDoll.Draw(*g);
     mEffects.Draw(g);
