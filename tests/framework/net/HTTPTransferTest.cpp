@@ -406,8 +406,14 @@ TEST(HTTPTransferDemo, ARecordedTransferReplaysWithoutTheNetwork)
         SCOPED_TRACE(c.name);
         AppEnvironment env;
         TestKorvoApp app;
+        // The answer waits until the first update has seen the transfer in
+        // progress: on a loaded machine it could otherwise be in before that
+        // update, and the recording would start with the result.
+        std::atomic<bool> firstUpdateSeen{false};
         LoopbackServer server([&](int connection) {
             LoopbackServer::ReadRequest(connection);
+            while (!firstUpdateSeen && !server.Stopping())
+                Pause(1);
             LoopbackServer::Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.body.size()) +
                                                  "\r\n\r\n" + c.body);
         });
@@ -425,6 +431,7 @@ TEST(HTTPTransferDemo, ARecordedTransferReplaysWithoutTheNetwork)
             id = transfer.GetTransferId();
             for (int i = 0; i < 100000 && transfer.GetResultCode() == HTTPTransfer::RESULT_NOT_COMPLETED; ++i) {
                 transfer.UpdateStatus();
+                firstUpdateSeen = true;
                 ++app.mUpdateCount;
                 Pause(1);
             }
