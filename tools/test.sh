@@ -22,7 +22,11 @@ jobs=$(nproc)
 fuzz_seconds=${KORVO_FUZZ_SECONDS:-5}
 
 echo "== unit tests"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON \
+# Optimised as the release is, without debug information: a failure names its
+# test and line, and a stack that needs symbols is the sanitizer build's job.
+# Debug information costs about a fifth of the compile and much of the link.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_WERROR=ON \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DKORVO_TEST_EACH="${KORVO_TEST_EACH:-OFF}" >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300

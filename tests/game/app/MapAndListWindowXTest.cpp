@@ -102,13 +102,25 @@ TEST(MapAndListWindowX, TheMapScrollsWhileItsArrowIsHeldAndByADrag)
     ASSERT_NE(left.width, 0) << game.Output();
     game.Keep("map-left.ppm", left);
 
+    // Dragging the pointer 64 pixels right moves the view by an eighth of
+    // the map (two backgrounds: a screen's width per half screen dragged):
+    // the landscape goes 128 pixels left. The drag comes first, from the
+    // map's start: after the held arrow the view may already stand at the
+    // map's end on a slow machine, where a drag moves nothing.
+    ASSERT_TRUE(game.Mouse("500 300 mousedown 1"));
+    ASSERT_TRUE(game.Mouse("532 300"));
+    ASSERT_TRUE(game.Mouse("564 300 mouseup 1"));
+    const Shot dragged = game.GrabWhen([&](const Shot& shot) { return std::abs(Shift(left, shot) - 128) <= 4; });
+    game.Keep("map-dragged.ppm", dragged);
+    ASSERT_NEAR(Shift(left, dragged), 128, 4) << game.Output();
+
     // Held, the right arrow moves the view right (the landscape left) in
     // steps of 0.03 of the map (31 pixels); the frame stays.
     ASSERT_TRUE(game.Mouse("956 384 mousedown 1"));
-    const Shot moving = game.GrabWhen([&](const Shot& shot) { return Shift(left, shot) >= 60; });
+    const Shot moving = game.GrabWhen([&](const Shot& shot) { return Shift(dragged, shot) >= 60; });
     ASSERT_TRUE(game.Mouse("956 384 mouseup 1"));
     game.Keep("map-moving.ppm", moving);
-    ASSERT_GE(Shift(left, moving), 60) << game.Output();
+    ASSERT_GE(Shift(dragged, moving), 60) << game.Output();
     // Released, the glide ends on the last step.
     previous = moving;
     const Shot moved = game.GrabWhen([&](const Shot& shot) {
@@ -117,19 +129,8 @@ TEST(MapAndListWindowX, TheMapScrollsWhileItsArrowIsHeldAndByADrag)
         return still;
     });
     game.Keep("map-moved.ppm", moved);
-    const int held = Shift(left, moved);
-    EXPECT_GE(held, 60);
+    EXPECT_GE(Shift(dragged, moved), 60);
     EXPECT_EQ(ChangedPerMille(left, moved, kFrameEdge), 0);
-
-    // Dragging the pointer 64 pixels right moves the view by an eighth of
-    // the map (two backgrounds: a screen's width per half screen dragged):
-    // the landscape goes 128 pixels further left.
-    ASSERT_TRUE(game.Mouse("500 300 mousedown 1"));
-    ASSERT_TRUE(game.Mouse("532 300"));
-    ASSERT_TRUE(game.Mouse("564 300 mouseup 1"));
-    const Shot dragged = game.GrabWhen([&](const Shot& shot) { return std::abs(Shift(moved, shot) - 128) <= 4; });
-    game.Keep("map-dragged.ppm", dragged);
-    EXPECT_NEAR(Shift(moved, dragged), 128, 4) << game.Output();
 }
 
 // Card 5 of the list, and the inset of card 1's preview.
