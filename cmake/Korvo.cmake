@@ -115,6 +115,8 @@ function(korvo_tests name)
       string(JOIN ":" patterns ${patterns})
       add_test(NAME ${name}_${entry} COMMAND ${name} --gtest_filter=${patterns}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      # Labelled, so that a run can take or leave the window tests as a whole.
+      set_tests_properties(${name}_${entry} PROPERTIES LABELS window)
     endforeach()
     list(REMOVE_DUPLICATES allPatterns)
     string(JOIN ":" allPatterns ${allPatterns})

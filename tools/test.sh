@@ -32,7 +32,11 @@ cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Line tables are all a sanitizer's stack needs; full debug information would
+# double the size of what the linker reads.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DKORVO_FUZZ=ON -DKORVO_TESTS=ON -DKORVO_TEST_EACH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
 # The leak checker passes over what system libraries keep for themselves
