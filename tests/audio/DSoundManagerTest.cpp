@@ -18,10 +18,6 @@ namespace {
 using namespace Korvo;
 using namespace soundtest;
 
-struct ExitCalled {
-    int code;
-};
-
 class DSoundManagerTest : public ::testing::Test {
 protected:
     DSoundManagerTest()

@@ -26,10 +26,6 @@ using namespace soundtest;
 using fakelibs::Bass;
 using fakelibs::FMod;
 
-struct ExitCalled {
-    int code;
-};
-
 // Runs `body` with boxes and exits captured; answers the exit code (-1 when
 // the program was not ended) and the boxes shown.
 int RunCapturingExit(const std::function<void()>& body, std::vector<platform::MessageBoxRequest>& boxes)

@@ -15,6 +15,11 @@
 
 namespace soundtest {
 
+// Thrown by a captured process exit, so a test sees the code.
+struct ExitCalled {
+    int code;
+};
+
 inline std::string U16(uint32_t v)
 {
     return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
