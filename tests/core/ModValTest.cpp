@@ -241,3 +241,5 @@ TEST(ModValScan, FindsTheProgramsOwnSites)
     EXPECT_TRUE(ModValScanModule());
     ModValShutdown();
 }
+
+#undef M
