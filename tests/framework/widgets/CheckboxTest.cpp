@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace checkboxtest {
+
 using namespace KorvoTest;
 using namespace KorvoTest::valuetest;
 
@@ -31,7 +34,7 @@ constexpr uint32_t kFill = 0xFF505050u;
 // The pixel a slanted one-pixel line in yellow leaves, as the image draws it.
 uint32_t YellowLinePixel()
 {
-    auto image = SolidImage(3, 3, 0xFF000000u);
+    auto image = OwnedSolidImage(3, 3, 0xFF000000u);
     Graphics g(image.get());
     g.SetColor(Color(255, 255, 0));
     g.DrawLine(0, 0, 2, 2); // slanted like the cross
@@ -103,10 +106,10 @@ TEST_F(CheckboxTest, PlainBoxIsGreyWithYellowCrossWhenChecked)
 
 TEST_F(CheckboxTest, ImageLooksPickTheRightPicture)
 {
-    auto uncheckedImage = SolidImage(8, 8, 0xFF0000FFu);
-    auto checkedImage = SolidImage(8, 8, 0xFF00FF00u);
+    auto uncheckedImage = OwnedSolidImage(8, 8, 0xFF0000FFu);
+    auto checkedImage = OwnedSolidImage(8, 8, 0xFF00FF00u);
     // One strip holding both looks: unchecked left half, checked right half.
-    auto strip = SolidImage(16, 8, 0xFFAA0000u);
+    auto strip = OwnedSolidImage(16, 8, 0xFFAA0000u);
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x)
             strip->GetBits()[y * 16 + x] = 0xFF00AA00u;
@@ -146,3 +149,5 @@ TEST_F(CheckboxTest, ImageLooksPickTheRightPicture)
         manager.RemoveWidget(box);
     }
 }
+
+} // namespace checkboxtest

@@ -12,6 +12,9 @@
 
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace editwidgetdisplaytest {
+
 using namespace KorvoTest;
 using namespace KorvoTest::edittest;
 
@@ -388,3 +391,5 @@ TEST_F(EditMouseTest, TranslucentBackgroundRedrawsWhatLiesBeneath)
 }
 
 } // namespace
+
+} // namespace editwidgetdisplaytest

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace listwidgettest {
+
 using namespace KorvoTest;
 using namespace KorvoTest::listtest;
 
@@ -403,3 +406,5 @@ TEST_F(ListLinesTest, RemovalFromTheManagerReportsClosing)
     manager.AddWidget(&quiet);
     manager.RemoveWidget(&quiet); // no listener: nothing to tell
 }
+
+} // namespace listwidgettest

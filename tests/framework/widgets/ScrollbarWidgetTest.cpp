@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace scrollbarwidgettest {
+
 using namespace KorvoTest;
 using namespace KorvoTest::valuetest;
 
@@ -359,7 +362,7 @@ TEST_F(ScrollbarTest, ArrowKindsOverrideTheDirection)
         button.mHeight = 16;
         button.mHorizontal = c.horizontal;
         button.mType = c.kind;
-        auto image = SolidImage(16, 16, 0xFF102030u);
+        auto image = OwnedSolidImage(16, 16, 0xFF102030u);
         Graphics g(image.get());
         button.Draw(&g);
         EXPECT_EQ(PixelAt(*image, c.tip.mX, c.tip.mY), Grey(0));
@@ -371,3 +374,5 @@ TEST_F(ScrollbarTest, ArrowKindsOverrideTheDirection)
         EXPECT_EQ(blacks, 16); // 1 + 3 + 5 + 7, inside the bevel
     }
 }
+
+} // namespace scrollbarwidgettest

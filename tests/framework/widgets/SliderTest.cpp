@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace slidertest {
+
 using namespace KorvoTest;
 using namespace KorvoTest::valuetest;
 
@@ -35,7 +38,7 @@ protected:
         return slider;
     }
 
-    std::unique_ptr<MemoryImage> thumb = SolidImage(20, 10, 0xFFFF0000u);
+    std::unique_ptr<MemoryImage> thumb = OwnedSolidImage(20, 10, 0xFFFF0000u);
     ValueLog listener;
 };
 
@@ -123,7 +126,7 @@ TEST_F(SliderTest, SetValueClampsAndDoesNotReport)
 
 TEST_F(SliderTest, VerticalSliderWorksAlongY)
 {
-    auto tallThumb = SolidImage(10, 20, 0xFF00FF00u);
+    auto tallThumb = OwnedSolidImage(10, 20, 0xFF00FF00u);
     Slider* slider = Add<Slider>(50, 0, 20, 120, nullptr, tallThumb.get(), 2, &listener);
     slider->mHorizontal = false;
     slider->SetValue(0.0);     // thumb at y 0 .. 19
@@ -160,12 +163,12 @@ TEST_F(SliderTest, ThumbFillingTheAxisOrNoLengthLeavesTheValueAlone)
 TEST_F(SliderTest, DrawsThreeCellTrackAndThumb)
 {
     // Cells 4 x 6: red start cap, green middle, blue end cap.
-    auto track = SolidImage(12, 6, 0xFFFF0000u);
+    auto track = OwnedSolidImage(12, 6, 0xFFFF0000u);
     for (int y = 0; y < 6; ++y)
         for (int x = 4; x < 12; ++x)
             track->GetBits()[y * 12 + x] = x < 8 ? 0xFF00FF00u : 0xFF0000FFu;
     track->BitsChanged();
-    auto smallThumb = SolidImage(4, 8, 0xFFFFFFFFu);
+    auto smallThumb = OwnedSolidImage(4, 8, 0xFFFFFFFFu);
 
     Slider* slider = Add<Slider>(10, 10, 30, 10, track.get(), smallThumb.get(), 1, nullptr);
     slider->SetValue(0.5); // thumb at (30 - 4) * 0.5 = 13, y (10 - 8) / 2 = 1
@@ -185,7 +188,7 @@ TEST_F(SliderTest, DrawsThreeCellTrackAndThumb)
     manager.RemoveWidget(slider);
 
     // Vertical: the cells stacked, the track at x 0, the thumb centred.
-    auto column = SolidImage(6, 12, 0xFFFF0000u);
+    auto column = OwnedSolidImage(6, 12, 0xFFFF0000u);
     for (int y = 4; y < 12; ++y)
         for (int x = 0; x < 6; ++x)
             column->GetBits()[y * 6 + x] = y < 8 ? 0xFF00FF00u : 0xFF0000FFu;
@@ -205,10 +208,12 @@ TEST_F(SliderTest, DrawsThreeCellTrackAndThumb)
 
 TEST_F(SliderTest, TrackTooNarrowForThreeCellsDrawsOnlyTheThumb)
 {
-    auto narrow = SolidImage(2, 6, 0xFF00FF00u);
+    auto narrow = OwnedSolidImage(2, 6, 0xFF00FF00u);
     Slider* slider = Add<Slider>(10, 10, 40, 10, narrow.get(), thumb.get(), 1, nullptr);
     slider->SetValue(0.0);
     Redraw();
     EXPECT_EQ(At(10, 12), 0xFFFF0000u); // thumb at 0
     EXPECT_EQ(At(45, 12), kScreen);
 }
+
+} // namespace slidertest

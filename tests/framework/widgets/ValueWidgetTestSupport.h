@@ -18,7 +18,7 @@
 namespace KorvoTest::valuetest {
 
 // An image of one colour, not registered with any application.
-inline std::unique_ptr<MemoryImage> SolidImage(int width, int height, uint32_t argb)
+inline std::unique_ptr<MemoryImage> OwnedSolidImage(int width, int height, uint32_t argb)
 {
     auto image = std::make_unique<MemoryImage>(nullptr);
     std::vector<uint32_t> bits(size_t(width) * size_t(height), argb);
@@ -83,7 +83,7 @@ protected:
 
     TestApp app;
     WidgetManager manager{&app};
-    std::unique_ptr<MemoryImage> screen = SolidImage(200, 200, kScreen);
+    std::unique_ptr<MemoryImage> screen = OwnedSolidImage(200, 200, kScreen);
     std::vector<std::unique_ptr<Widget>> owned;
 };
 
