@@ -12,6 +12,9 @@
 
 #include <cstring>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace imagelibdecoderstest {
+
 using namespace Korvo;
 using namespace imagelibtest;
 using testsupport::TempDir;
@@ -807,3 +810,5 @@ TEST_F(ImageLibJ2K, IncompleteOrOldKitIsReleased)
     LoadJ2KCodecLibrary();
     EXPECT_TRUE(ImageLib::GetImage(mDir / "f.j2k", false));
 }
+
+} // namespace imagelibdecoderstest

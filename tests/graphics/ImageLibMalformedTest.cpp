@@ -13,6 +13,9 @@
 
 #include <chrono>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace imagelibmalformedtest {
+
 using namespace Korvo;
 using namespace imagelibtest;
 using testsupport::TempDir;
@@ -436,3 +439,5 @@ TEST(ImageLibMalformed, DamagedFilesPrintNothingUnlessDebugOutputIsOn)
     platform::SetDebugOutputEnabled(wasOn);
     FreeJ2KCodecLibrary();
 }
+
+} // namespace imagelibmalformedtest

@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <thread>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace imagelibfiletest {
+
 using namespace Korvo;
 using namespace imagelibtest;
 using testsupport::TempDir;
@@ -391,3 +394,5 @@ TEST(ImageLibPack, PictureAndCompanionComeFromThePack)
     for (std::size_t i = 0; i < main.size(); ++i)
         EXPECT_EQ(image->GetBits()[i], (main[i] & 0xFFFFFF) | (alpha[i] & 0xFF) << 24) << i;
 }
+
+} // namespace imagelibfiletest

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace memoryimagedrawtest {
+
 using namespace Korvo;
 using namespace imagetest;
 
@@ -650,3 +653,5 @@ TEST(TriangleRaster, NothingIsDrawnWithoutARasterizer)
     EXPECT_EQ(Checksum(dest), Checksum(std::vector<uint32_t>(64, 0u).data(), 64));
     EXPECT_EQ(dest.mChangeCount, changes + 1);
 }
+
+} // namespace memoryimagedrawtest

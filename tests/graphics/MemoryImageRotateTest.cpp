@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace memoryimagerotatetest {
+
 using namespace Korvo;
 using namespace imagetest;
 
@@ -340,3 +343,5 @@ TEST(RotatedBlit, PositionsThatAreNoNumbersDrawNothing)
     dest.BlitRotated(&src, 3, 3, Rect(0, 0, 6, 6), kAll, Color::White, 0, 0.4, -3e38f, 3e38f);
     EXPECT_EQ(Checksum(dest), Checksum(Solid(20, 20, 0xFF000000u)));
 }
+
+} // namespace memoryimagerotatetest

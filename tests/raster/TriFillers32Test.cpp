@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace trifillers32test {
+
 using namespace Korvo;
 using namespace RasterTest;
 
@@ -147,3 +150,5 @@ TEST(Fillers32, ColourisedGouraudAppliesTheColourOnceInEveryFanTriangle)
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(0xFF7F7F7Fu, canvas.At(x, y)) << x << "," << y;
 }
+
+} // namespace trifillers32test

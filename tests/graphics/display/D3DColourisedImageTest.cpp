@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace d3dcolourisedimagetest {
+
 using namespace Korvo;
 using namespace displaytest;
 
@@ -105,3 +108,5 @@ TEST(D3DColourisedImage, WhiteColouringKeepsLargeAndSmallPicturesAsTheyAre)
 }
 
 } // namespace
+
+} // namespace d3dcolourisedimagetest

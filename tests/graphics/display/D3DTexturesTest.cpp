@@ -6,6 +6,9 @@
 #include "platform/display/DXResults.h"
 #include "platform/display/Direct3D.h"
 
+// Apart from the helpers of the other test files built beside this one.
+namespace d3dtexturestest {
+
 using namespace Korvo;
 using namespace displaytest;
 
@@ -356,3 +359,5 @@ TEST_F(D3DTexturesTest, LinearFilteringIsSetOnlyWhenItChanges)
 }
 
 } // namespace
+
+} // namespace d3dtexturestest

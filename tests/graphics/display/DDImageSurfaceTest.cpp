@@ -13,6 +13,9 @@
 #include <functional>
 #include <utility>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace ddimagesurfacetest {
+
 using namespace Korvo;
 using namespace displaytest;
 
@@ -930,3 +933,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, SurfaceDraw, ::testing::Values(&kX888, &k565, 
                          });
 
 } // namespace
+
+} // namespace ddimagesurfacetest

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <functional>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace ddimagesurfacexformtest {
+
 using namespace Korvo;
 using namespace displaytest;
 
@@ -851,3 +854,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceXform,
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(NameOf(info.param)); });
 
 } // namespace
+
+} // namespace ddimagesurfacexformtest

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace imagefonterrortest {
+
 using fonttest::FontFolder;
 using fonttest::kBlockFontHead;
 using fonttest::RecordingApp;
@@ -157,3 +160,5 @@ TEST(ImageFontErrorPath, ASecondLoadOfTheSameDataIsRefused)
 }
 
 } // namespace
+
+} // namespace imagefonterrortest

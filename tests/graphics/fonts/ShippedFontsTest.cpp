@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace shippedfontstest {
+
 namespace fs = std::filesystem;
 using Korvo::DataElement;
 using Korvo::ListDataElement;
@@ -243,3 +246,5 @@ TEST(ShippedFonts, DescriptorsParseAndFitTheirPictures)
 }
 
 } // namespace
+
+} // namespace shippedfontstest
