@@ -5,7 +5,11 @@
 
 #include "tests/support/AppTestSupport.h"
 
+#include "framework/widgets/Widget.h"
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace uitest {
 
@@ -17,6 +21,15 @@ inline std::string CrLf(const std::string& text)
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
 }
+
+// A dialog's listener that keeps every button release it hears, as
+// (dialog id, button id).
+class RecordingListener : public Korvo::DialogListener {
+public:
+    void DialogButtonPress(int, int) override {}
+    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
+    std::vector<std::pair<int, int>> mHeard;
+};
 
 struct RunningApp {
     RunningApp()

@@ -7,6 +7,7 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Tiarel.h"
 #include "game/effects/Trajectory.h"
+#include "tests/game/effects/FlightTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using flighttest::Step;
 
 // road1 of the file test: (0, 0), (100, 0), (150, 0) with lengths 100, 50.
 Trajectory Road()
@@ -28,13 +31,6 @@ Trajectory Road()
     }
     t.SumLength();
     return t;
-}
-
-// One update as a manager gives it: the tick, then the frame step.
-void Step(DrawObject& o, float step = 1.0f)
-{
-    o.Update();
-    o.UpdateF(step);
 }
 
 } // namespace

@@ -18,13 +18,6 @@ namespace {
 
 using namespace KorvoTest;
 
-class RecordingListener : public DialogListener {
-public:
-    void DialogButtonPress(int, int) override {}
-    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
-    std::vector<std::pair<int, int>> mHeard;
-};
-
 struct FlyFixture : ::testing::Test, uitest::RunningApp {};
 
 using FlyWidget = FlyFixture;
@@ -109,7 +102,7 @@ TEST_F(FlyWidget, APressWhileFlyingInSendsItOutFromWhereItIsAndTheListenerHearsI
 {
     Write("ui/pop.txt", "[Main]\nID=3\nBeginX=0\nBeginY=300\nEndX=0\nEndY=300\nPosition=800,300,100,100\n");
     FlyWidget_t pop("ui/pop.txt", 1, false);
-    RecordingListener listener;
+    uitest::RecordingListener listener;
     pop.mDialogListener = &listener;
     pop.Update();
     pop.Update();
@@ -139,7 +132,7 @@ TEST_F(FlyWidget, AMessageShowsItsTextAndLeavesAfter100UpdatesShown)
     auto* label = dynamic_cast<ButtonWidget*>(message.GetUIDescription().GetWidget("Label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->mLabel, u"Well done");
-    RecordingListener listener;
+    uitest::RecordingListener listener;
     message.mDialogListener = &listener;
 
     message.Update(); // arrives, and counts as the first update shown

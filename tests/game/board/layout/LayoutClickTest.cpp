@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace layouttest {
+// Apart from the helpers of the other test files built beside this one.
+namespace layoutclicktest {
 namespace {
 
 // 0 free, 1 hemmed in between 0 and 2, 2 free, 3 covered by 4; a row of free
@@ -439,4 +441,5 @@ TEST(LayoutChains, ChainQuestionsOnOddLayouts)
 }
 
 } // namespace
+} // namespace layoutclicktest
 } // namespace layouttest

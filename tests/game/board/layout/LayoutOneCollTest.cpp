@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace layouttest {
+// Apart from the helpers of the other test files built beside this one.
+namespace layoutonecolltest {
 namespace {
 
 // Layer 0: a row of five (1, 2, 3 hemmed in); layer 1: a row of three on it.
@@ -208,4 +210,5 @@ TEST(LayoutOneColl, ALayerTheDealCannotGiveOnePairIsRefusedAtLoad)
 }
 
 } // namespace
+} // namespace layoutonecolltest
 } // namespace layouttest

@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace layouttest {
+// Apart from the helpers of the other test files built beside this one.
+namespace layoutswapcolltest {
 namespace {
 
 struct Board {
@@ -273,4 +275,5 @@ TEST(LayoutSwapColl, ALoneTileMovesNextToATileWithNeighboursAndCollectsAfterItsF
 }
 
 } // namespace
+} // namespace layoutswapcolltest
 } // namespace layouttest

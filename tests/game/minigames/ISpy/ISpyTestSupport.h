@@ -17,7 +17,7 @@ namespace ispytest {
 
 // A w x h picture, opaque everywhere except where transparent(x, y) says.
 template <class Transparent>
-std::unique_ptr<Korvo::MemoryImage> Picture(int w, int h, Transparent transparent)
+std::unique_ptr<Korvo::MemoryImage> PictureWithHoles(int w, int h, Transparent transparent)
 {
     std::vector<uint32_t> bits(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
@@ -30,7 +30,7 @@ std::unique_ptr<Korvo::MemoryImage> Picture(int w, int h, Transparent transparen
 
 inline std::unique_ptr<Korvo::MemoryImage> OpaquePicture(int w, int h)
 {
-    return Picture(w, h, [](int, int) { return false; });
+    return PictureWithHoles(w, h, [](int, int) { return false; });
 }
 
 // Gives every item of the room a fully opaque picture of the size.

@@ -318,7 +318,7 @@ struct ClickRoom : ::testing::Test {
         }
         Place(0, 100, 100, OpaquePicture(40, 40));
         Place(1, 120, 120, OpaquePicture(40, 40));
-        Place(2, 300, 300, Picture(30, 30, [](int x, int y) { return x > 2 && x < 27 && y > 2 && y < 27; }));
+        Place(2, 300, 300, PictureWithHoles(30, 30, [](int x, int y) { return x > 2 && x < 27 && y > 2 && y < 27; }));
         Place(3, 500, 500, OpaquePicture(20, 20));
         room.items[3]->active = false;
         room.listener = &heard;

@@ -21,7 +21,7 @@
 
 namespace {
 
-class CountingHost : public MiniGameListener {
+class ShippedRoomsHost : public MiniGameListener {
 public:
     void OnMiniGameFinished() override { ++finished; }
     int finished = 0;
@@ -69,7 +69,7 @@ TEST_F(ShippedRooms, EveryItemOfEverySetIsFoundAndTheRoomCleared)
             ASSERT_GT(sets, 0);
             room.chosenSet = set;
             room.ApplySet();
-            CountingHost host;
+            ShippedRoomsHost host;
             game->listener = &host;
             game->Start();
             std::vector<std::string> wanted;

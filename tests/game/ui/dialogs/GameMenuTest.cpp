@@ -30,13 +30,6 @@ protected:
     void PlaySound(const std::string& name) override { mSounds.push_back(name); }
 };
 
-class RecordingListener : public DialogListener {
-public:
-    void DialogButtonPress(int, int) override {}
-    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
-    std::vector<std::pair<int, int>> mHeard;
-};
-
 constexpr const char* kMenuFile = "[Main]\nID=300\nModal=1\nBeginX=400\nBeginY=300\nEndX=400\nEndY=300\n"
                                   "Position=400,300,300,400\n"
                                   "[ButtonsWH]\nType=Point\nX=300\nY=350\n[ButtonsXY]\nType=Point\nX=0\nY=50\n"
@@ -208,7 +201,7 @@ TEST_F(GameMenu, HelpOpensOverTheMenuWithoutItsDontShowBoxAndGoesWhenClosed)
 TEST_F(GameMenu, ReportsThePressedIdOnceFlownOut)
 {
     RecordingMenu* menu = OpenMenu(true);
-    RecordingListener board;
+    uitest::RecordingListener board;
     menu->mDialogListener = &board;
     menu->ButtonDepress(GameMenuWidjet_t::kReplay);
     for (int i = 0; i < 5 && menu->mState != FlyWidget_t::kGone; ++i)

@@ -19,16 +19,12 @@
 #include <utility>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace helptest {
+
 namespace {
 
 using namespace KorvoTest;
-
-class RecordingListener : public DialogListener {
-public:
-    void DialogButtonPress(int, int) override {}
-    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
-    std::vector<std::pair<int, int>> mHeard;
-};
 
 struct HelpFixture : ::testing::Test, uitest::RunningApp {
     HelpFixture()
@@ -162,7 +158,7 @@ TEST_F(Help, ButtonsFollowThePageAndTheMode)
 
 TEST_F(Help, NextOnTheLastPageClosesWithButton1AndPrevGoesBack)
 {
-    RecordingListener listener;
+    uitest::RecordingListener listener;
     HelpWidget_t help(false);
     help.mDialogListener = &listener;
     help.ButtonDepress(HelpWidget_t::kNext);
@@ -178,7 +174,7 @@ TEST_F(Help, NextOnTheLastPageClosesWithButton1AndPrevGoesBack)
     EXPECT_EQ(help.mResult, 1000);
     EXPECT_EQ(help.ClosedWith(), 1);
 
-    RecordingListener closer;
+    uitest::RecordingListener closer;
     HelpWidget_t single(false);
     single.mDialogListener = &closer;
     single.SetSinglePageMode(true);
@@ -188,7 +184,7 @@ TEST_F(Help, NextOnTheLastPageClosesWithButton1AndPrevGoesBack)
 
 TEST_F(Help, AClickAnywhereTurnsThePageAndTheClickAfterTheLastCloses)
 {
-    RecordingListener listener;
+    uitest::RecordingListener listener;
     HelpWidget_t help(false);
     help.mDialogListener = &listener;
     help.MouseDown(10, 10, 0, 1);
@@ -252,3 +248,5 @@ TEST_F(Help, AClickThroughTheWidgetManagerReachesTheRegisteredHelp)
 }
 
 } // namespace
+
+} // namespace helptest

@@ -19,13 +19,6 @@ namespace {
 
 using namespace KorvoTest;
 
-class RecordingListener : public DialogListener {
-public:
-    void DialogButtonPress(int, int) override {}
-    void DialogButtonDepress(int dialogId, int buttonId) override { mHeard.emplace_back(dialogId, buttonId); }
-    std::vector<std::pair<int, int>> mHeard;
-};
-
 // A running application on a 1024 x 768 screen, a current player, and the
 // tip's UI file with its OK button.
 struct TipFixture : ::testing::Test, uitest::RunningApp {
@@ -129,7 +122,7 @@ TEST_F(Tip, PlaceNearPutsTheWindowOnTheSideWithRoomAndMirrorsTheArrow)
 
 TEST_F(Tip, ASeenTipShowsOnlyWhenForcedAndForcingLeavesTheSeenFlag)
 {
-    RecordingListener host;
+    uitest::RecordingListener host;
     TipWidget* shown = ShowTip(&host, 3, 100, 100, false, true);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), shown);
@@ -163,7 +156,7 @@ TEST_F(Tip, IdsThatAreNoTipsShowNothingEvenWhenForced)
 
 TEST_F(Tip, AButtonSetsTheResultAndTellsTheListenerUnlessItIsNone)
 {
-    RecordingListener host;
+    uitest::RecordingListener host;
     TipWidget tip(u"A tip");
     tip.mDialogListener = &host;
     tip.ButtonDepress(-1);
