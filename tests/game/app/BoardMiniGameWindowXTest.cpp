@@ -13,6 +13,9 @@
 #include <regex>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace boardminigamewindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -58,3 +61,5 @@ TEST(BoardMiniGameWindowX, ASwapPuzzleOnTheBoardSolvedByClicksPaysTheBonus)
 }
 
 } // namespace
+
+} // namespace boardminigamewindowxtest

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace boardsandboxxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -407,3 +410,5 @@ TEST(BoardSandboxShuffle, TheShuffleKeyAnimatesAndDealsAtTheMiddleFrame)
 }
 
 } // namespace
+
+} // namespace boardsandboxxtest

@@ -13,6 +13,9 @@
 
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace boardwindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -76,3 +79,5 @@ TEST(BoardWindowX, ThreePairsRemovedByClicksScore)
 }
 
 } // namespace
+
+} // namespace boardwindowxtest

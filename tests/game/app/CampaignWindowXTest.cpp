@@ -25,6 +25,9 @@
 #include <functional>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace campaignwindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -280,3 +283,5 @@ TEST(CampaignWindowX, AHiddenObjectRoomShowsOverTheTitle)
 }
 
 } // namespace
+
+} // namespace campaignwindowxtest

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace comixwindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -113,3 +116,5 @@ TEST(ComixWindowX, TheDeveloperSwitchOpensTheComicAndClicksBringItsPanels)
 }
 
 } // namespace
+
+} // namespace comixwindowxtest

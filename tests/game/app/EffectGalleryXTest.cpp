@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace effectgalleryxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -63,3 +66,5 @@ TEST(EffectGalleryX, TheGalleryKeyShowsEveryEffectDrawingAndEndingOnTheBoard)
 }
 
 } // namespace
+
+} // namespace effectgalleryxtest

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace firstplayerxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -80,3 +83,5 @@ TEST(FirstPlayerX, TheNameTypedAtTheFirstStartBecomesAPlayerWithAFile)
 }
 
 } // namespace
+
+} // namespace firstplayerxtest

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace gamewindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -96,3 +99,5 @@ TEST(GameWindowX, ATerminationRequestEndsTheGameInOrderToo)
 }
 
 } // namespace
+
+} // namespace gamewindowxtest

@@ -14,6 +14,9 @@
 #include <regex>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace helpsandboxxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -100,3 +103,5 @@ TEST(HelpSandboxX, ClicksTurnTheHelpToItsLastPageAndDoneClosesIt)
 }
 
 } // namespace
+
+} // namespace helpsandboxxtest

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace ispywindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -129,3 +132,5 @@ TEST(ISpyWindowX, AnItemClickedWhereItLiesIsStruckFromTheList)
 }
 
 } // namespace
+
+} // namespace ispywindowxtest

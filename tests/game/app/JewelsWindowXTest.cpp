@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace jewelswindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -98,3 +101,5 @@ TEST(JewelsWindowX, AStoneDraggedOntoItsPlaceStaysThere)
 }
 
 } // namespace
+
+} // namespace jewelswindowxtest

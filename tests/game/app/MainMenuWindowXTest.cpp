@@ -14,6 +14,9 @@
 #include <functional>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace mainmenuwindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -136,3 +139,5 @@ TEST(MainMenuWindowX, WalksFromTheMenuToTheMapAndTheListAndBackThenExits)
 }
 
 } // namespace
+
+} // namespace mainmenuwindowxtest

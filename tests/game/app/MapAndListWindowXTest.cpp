@@ -14,6 +14,9 @@
 #include <set>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace mapandlistwindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -173,3 +176,5 @@ TEST(MapAndListWindowX, TheListShowsPreviewsAndTurnsItsPages)
 }
 
 } // namespace
+
+} // namespace mapandlistwindowxtest

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace particlesandboxxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -89,3 +92,5 @@ TEST(ParticleSandboxX, AScenePlaysInTheWindowAndEnds)
 }
 
 } // namespace
+
+} // namespace particlesandboxxtest

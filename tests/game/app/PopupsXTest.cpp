@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace popupsxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -152,3 +155,5 @@ TEST(PopupsX, AMessageBoxWaitsForOkOrCancel)
 }
 
 } // namespace
+
+} // namespace popupsxtest

@@ -9,6 +9,9 @@
 
 #include <string>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace puzzlewindowxtest {
+
 namespace {
 
 using namespace testsupport;
@@ -32,3 +35,5 @@ TEST(PuzzleWindowX, ASwapPuzzleSolvedByClicksIsWonAndFinished)
 }
 
 } // namespace
+
+} // namespace puzzlewindowxtest
