@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace cataloglinttest {
+
 namespace {
 
 using Check = void (*)(const std::string&, datalint::Report&);
@@ -258,3 +261,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpoiltCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace cataloglinttest

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace layoutlinttest {
+
 namespace {
 
 using linttest::Dump;
@@ -331,3 +334,5 @@ TEST(LayoutLint, ShippedLayoutsArePresentAndSound)
 }
 
 } // namespace
+
+} // namespace layoutlinttest
