@@ -435,6 +435,21 @@ public:
         mEnv.mHost.QueueSdlEvent(MouseMotion(x, y));
         NextFrame();
     }
+    // The pointer moves there; the loop takes the move at its next step (a
+    // hand that follows something moving, step by step).
+    void PointAt(int x, int y)
+    {
+        mEnv.mHost.SetPointer(x, y, true);
+        mEnv.mHost.QueueSdlEvent(MouseMotion(x, y));
+    }
+    // The widget that hears the pointer at (x, y): what the framework
+    // sends a move or a click there to (a button or pop-up over the screen
+    // takes it from the screen). Null over nothing that takes the pointer.
+    Korvo::Widget* WidgetAt(int x, int y) const
+    {
+        int localX = 0, localY = 0;
+        return mApp->mWidgetManager->GetWidgetAt(x, y, &localX, &localY);
+    }
     // The pointer moves there, the left button goes down and up: all in
     // the messages of one frame, as a quick player's click.
     void ClickAt(int x, int y)

@@ -4,6 +4,7 @@
 // against the player's file and the score table on the disk.
 #pragma once
 
+#include "game/base/Bonuses.h"
 #include "game/base/GameServices.h"
 #include "game/catalogs/StageList.h"
 #include "game/screens/SimplePaging.h"
@@ -355,10 +356,25 @@ public:
             choice = static_cast<size_t>(mDeadEnds * 7 + mOtherPairs) % layout->mPairs.size();
         }
         const LayoutPair pair = layout->mPairs[choice];
+        // The list counts a pair that the last one taken frees; the pointer
+        // picks its tiles once that one has left the board, and where the
+        // board hears it (a tip flying in over a tile is closed first).
+        c.RunUntil([&] { return layout->IsSelectable(pair.first) && layout->IsSelectable(pair.second); }, 5000);
+        // A tip that opens under the pointer as it clicks takes the click:
+        // the tile is clicked again once the tip is closed.
+        int x = 0, y = 0;
         for (int tile : {pair.first, pair.second}) {
-            int x = 0, y = 0;
             ASSERT_TRUE(layouttest::PointOn(*layout, tile, x, y)) << "tile " << tile << " shows no point";
-            c.ClickAt(x, y);
+            const int selected = layout->mSelected;
+            for (int tries = 0; tries < 3 && layout->mSelected == selected; ++tries) {
+                c.RunUntil(
+                    [&] {
+                        DismissTip();
+                        return c.WidgetAt(x, y) == &board;
+                    },
+                    20000);
+                c.ClickAt(x, y);
+            }
         }
         // The pair leaves (or a bonus starts its work).
         ASSERT_TRUE(c.RunUntil(
@@ -370,7 +386,10 @@ public:
                        board.mState != BoardWidjet_t::kPlay;
             },
             5000))
-            << "the pair " << pair.first << "," << pair.second << " stayed";
+            << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
+            << board.mPauseCount << ", mini-game " << board.mMiniGameId << ", under the pointer "
+            << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
+            << ")";
     }
 
     // The board's offer to shuffle when no pair is left, once it has flown
@@ -398,9 +417,9 @@ public:
     void DismissTip()
     {
         SkipStory();
-        if (c.ShownPopup(GameServices::kTipDialogId) != nullptr)
-            if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
-                c.Click(ok);
+        // A tip is a plain window (it does not fly in): its OK at once.
+        if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
+            c.Click(ok);
         if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
             if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
                 ++mHelpPages;
@@ -429,7 +448,8 @@ public:
 
     // --- Hosted mini-games --------------------------------------------------------------------
     // A game the board hosts before a level: solved by its auto-player, or
-    // skipped through the board's Skip when it has none or it failed.
+    // skipped through the board's Skip when that failed (the failure is the
+    // test's).
     void PlayHostedMiniGame()
     {
         // A game gone is forgotten (the next one may take its place in memory).
@@ -440,12 +460,12 @@ public:
             return;
         if (mSolving != game) {
             mSolving = game;
-            ++mMiniGames;
-            mSkipWanted = !SolveMiniGame(*game, [&] { c.Step(); }) || game->skipped;
+            mSkipWanted = !SolveHostedMiniGame(*game);
         }
         if (mSkipWanted)
             if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame)) {
                 c.Click(skip);
+                ++mMiniGamesSkipped;
                 mSkipWanted = false;
             }
     }
@@ -453,19 +473,75 @@ public:
     bool mSkipWanted = false;
 
     // After a level whose stage lists a game for it, the board hosts that
-    // game: solved here by its auto-player.
+    // game (after the level's story, skipped): solved here by its
+    // auto-player.
     void HandleHostedMiniGame()
     {
-        if (!c.RunUntil([&] { return HostedMiniGame(Board()) != nullptr || c.Screen() != "board" ||
-                                     Board().mState == BoardWidjet_t::kPlay; },
-                        60000))
+        if (!c.RunUntil(
+                [&] {
+                    DismissTip();
+                    return HostedMiniGame(Board()) != nullptr || c.Screen() != "board" ||
+                           Board().mState == BoardWidjet_t::kPlay;
+                },
+                60000))
             return;
         if (MiniGame* game = HostedMiniGame(Board())) {
-            ++mMiniGames;
             mSolving = game;
-            mSkipWanted = false;
-            ASSERT_TRUE(SolveMiniGame(*game, [&] { c.Steps(1); })) << "a hosted mini-game was not solved";
+            mSkipWanted = !SolveHostedMiniGame(*game);
         }
+    }
+
+    // Solves the game the board hosts, then checks that the board paid the
+    // mini-game bonus for it and recorded it completed, in memory and on the
+    // disk. False when the game was not solved.
+    bool SolveHostedMiniGame(MiniGame& game)
+    {
+        ++mMiniGames;
+        const int id = Board().mMiniGameId;
+        const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+        const int before = progress.levelScore;
+        const bool solved = SolveMiniGame(game, c, [&] {
+            DismissTip();
+            c.Step();
+        });
+        if (!solved || game.skipped)
+            return false;
+        ++mMiniGamesSolved;
+        mSolvedMiniGames.push_back(id);
+        // The bonus comes as the game ends; for a hidden-object room once
+        // the screen has come back from black.
+        EXPECT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return progress.levelScore != before || !Board().HostingMiniGame();
+            },
+            20000))
+            << "mini-game " << id << " ended but the board never went on";
+        EXPECT_EQ(progress.levelScore, before + gBonusMinigame) << "the bonus for the solved mini-game " << id;
+        const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+        EXPECT_EQ(saved.levelScore, progress.levelScore) << "mini-game " << id;
+        EXPECT_EQ(saved.miniGameState[static_cast<size_t>(id)], ProgressRecord::kMiniGameCompleted)
+            << "mini-game " << id;
+        return true;
+    }
+
+    // Every mini-game the stages place was met and solved, none skipped.
+    void ExpectEveryMiniGameSolved()
+    {
+        StageList* stages = gStagesAdventure;
+        ASSERT_NE(stages, nullptr);
+        std::vector<int> placed;
+        for (int s = 0; s < stages->GetStageCount(); ++s) {
+            const Stage* stage = stages->GetStage(s);
+            for (int position = 0; position < stage->GetLevelCount(stages->mGameType); ++position)
+                if (const int id = stage->GetMiniGameForLevel(position); Stage::IsMiniGameId(id))
+                    placed.push_back(id);
+        }
+        std::vector<int> solved = mSolvedMiniGames;
+        std::sort(placed.begin(), placed.end());
+        std::sort(solved.begin(), solved.end());
+        EXPECT_EQ(solved, placed) << "the mini-games solved against those the stages place";
+        EXPECT_EQ(mMiniGamesSkipped, 0) << "hosted mini-games skipped";
     }
 
     // --- Checks --------------------------------------------------------------------------------
@@ -533,6 +609,9 @@ public:
     int mAdventureLevels = 0;
     int mShuffles = 0;
     int mMiniGames = 0;
+    int mMiniGamesSolved = 0;
+    int mMiniGamesSkipped = 0;
+    std::vector<int> mSolvedMiniGames; // their ids, in the order met
     int mHelpPages = 0;
     int mListLevels = 0;
     int mUndos = 0;

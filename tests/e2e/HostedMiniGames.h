@@ -1,14 +1,20 @@
 // The mini-games the board hosts between levels, as the campaign meets them:
-// where the board holds its hosted game, and how each kind is solved, by the
-// auto-players the mini-games' own tests use (their helpers are included, not
-// copied).
+// where the board holds its hosted game, and how each kind is solved: the
+// puzzles, memory and jewel games by the auto-players the mini-games' own
+// tests use (their helpers are included, not copied), the great tree and
+// the hidden-object rooms by the campaign's own, through the window's input.
 #pragma once
 
 #include "game/board/BoardWidjet.h"
+#include "game/minigames/GreatWidget.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/PuzzleWidget.h"
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/RoomAutoPlayer.h"
+#include "tests/e2e/TreeAutoPlayer.h"
 #include "tests/game/minigames/JewelsAutoPlayer.h"
 #include "tests/game/minigames/MemoryTestSupport.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
@@ -24,11 +30,13 @@ namespace campaign {
 // The game the board hosts right now, null when none.
 inline MiniGame* HostedMiniGame(BoardWidjet_t& board) { return board.CurrentMiniGame(); }
 
-// Solves the game through its own pointer operations, running the program
-// a step (step()) between moves where the game animates. A kind that has no
-// auto-player yet is skipped, as a player may skip it, and said so on the
-// output. False when an auto-player failed.
-inline bool SolveMiniGame(MiniGame& game, const std::function<void()>& step)
+// Solves the game, running the program a step (step(), which also closes
+// the tips that open meanwhile) between moves where the game animates.
+// False, with the reason as a test failure, when the game was not solved:
+// an auto-player failed, or the game is of a kind that has none (it is then
+// skipped, as a player may skip it; the campaign counts that as a fault, so
+// that no kind of game drops out of the run unseen).
+inline bool SolveMiniGame(MiniGame& game, Campaign& c, const std::function<void()>& step)
 {
     auto settle = [&](int steps) {
         for (int i = 0; i < steps; ++i)
@@ -63,10 +71,32 @@ inline bool SolveMiniGame(MiniGame& game, const std::function<void()>& step)
         settle(10);
         return cleared;
     }
-    std::printf("Campaign: a hosted mini-game of a kind without an auto-player is skipped\n");
-    game.Skip();
+    if (auto* tree = dynamic_cast<GreatWidget*>(&game)) {
+        TreeAutoPlayer player(*tree, c);
+        std::string why;
+        const bool solved = player.Play(step, why);
+        if (!solved)
+            ADD_FAILURE() << "the great tree: " << why;
+        else
+            std::printf("Campaign: the great tree filled its jars in %d ticks, %d insect hits\n",
+                        tree->spawnClock, player.mHits);
+        return solved;
+    }
+    if (auto* spy = dynamic_cast<ISpyWidget*>(&game)) {
+        RoomAutoPlayer player(*spy, c);
+        std::string why;
+        const bool solved = player.Play(step, why);
+        if (!solved)
+            ADD_FAILURE() << "the hidden-object room " << (spy->room != nullptr ? spy->room->name : "?") << ": "
+                          << why;
+        else
+            std::printf("Campaign: the hidden-object room %s cleared, %d items found\n",
+                        spy->room != nullptr ? spy->room->name.c_str() : "?", player.mFound);
+        return solved;
+    }
+    ADD_FAILURE() << "a hosted mini-game of a kind without an auto-player";
     settle(10);
-    return true;
+    return false;
 }
 
 } // namespace campaign
