@@ -103,10 +103,29 @@ void BoardWidjet_t::CheckEndOfPlay()
         OnLevelComplete();
         return;
     }
-    if (layout->GetPairCount() > 0 || mState != kPlay || mTimeIsUp)
+    if (layout->GetPairCount() > 0 || mState != kPlay || mTimeIsUp || mDeadEnd)
         return;
     PlaySound("nomoremoves");
+    if (!layout->ShuffleCanGiveMove() && !layout->HasPickableBonusTile()) {
+        ShowDeadEnd();
+        return;
+    }
     ShowNoMovesDialog();
+}
+
+void BoardWidjet_t::ShowDeadEnd()
+{
+    // Offering a shuffle that cannot help would leave the player only Undo
+    // or the menu: the level is lost, as when the clock runs out, and the
+    // board does not resume it.
+    mDeadEnd = true;
+    ProfileManager::Instance().ClearInProgressAndSave();
+    // Nothing reaches the board while the message flies; the lost level
+    // takes the pause back.
+    ++mPauseCount;
+    ShowFlyMessage("NoMoreMoves", kNoMovesMessage);
+    // For the developer's debug output (and the runs that wait on it).
+    platform::OutputDebugText("Board: dead end, no shuffle can give a move\n");
 }
 
 void BoardWidjet_t::ShowNoMovesDialog()
@@ -180,6 +199,17 @@ void BoardWidjet_t::ShowLoseDialog()
     auto* lose = new FlyWidget_t(kLoseFile, kLoseDialog, true);
     lose->mId = kLoseDialog;
     lose->mDialogListener = this;
+    if (mDeadEnd) {
+        // Lost to the tiles, not to the clock.
+        auto show = [lose](const char* name, const std::u16string& text) {
+            if (auto* label = dynamic_cast<HyperlinkWidget*>(lose->GetUIDescription().GetWidget(name))) {
+                label->mLabel = text;
+                label->MarkDirty();
+            }
+        };
+        show("Caption", GetText("LoseDeadEndCaption"));
+        show("Text", GetText("LoseDeadEndText"));
+    }
     // A new board is offered only while another level of the stage is left
     // to play instead.
     if (!InAdventure() || ProfileManager::Instance().IsLastLevelLeft())

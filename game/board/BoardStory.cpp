@@ -16,6 +16,7 @@
 #include "game/board/BoardPlayer.h"
 #include "game/catalogs/StageList.h"
 #include "game/profile/ProfileManager.h"
+#include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
 using board::InAdventure;
@@ -39,6 +40,8 @@ bool BoardWidjet_t::BeginStory()
         return false;
     mStoryFile = mStage->GetDialogFile(mLevelPosition);
     mStoryPopup = std::make_unique<PagedPopup>();
+    // The story speaks from the dialog box, not from a tip's frame.
+    mStoryPopup->mBoxImage = GetImageById(IMAGE_DIALOG);
     mStoryPopup->Load(mStoryFile, this);
     mStoryActive = true;
     mState = kStoryStarting;

@@ -368,7 +368,7 @@ void BoardWidjet_t::PlayTick()
         if (mModeCursor->IsFinished())
             mModeCursor.reset();
     }
-    if (mClock <= 0 && InAdventure() && !mTimeIsUp && !mLevelCompleted && mState == kPlay)
+    if (mClock <= 0 && InAdventure() && !mTimeIsUp && !mDeadEnd && !mLevelCompleted && mState == kPlay)
         TimeUp();
 }
 
@@ -481,7 +481,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
         mState = kWaitingToStart;
         mStateTicks = 0;
     }
-    mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = false;
+    mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = mDeadEnd = false;
     mCompletionShown = false;
     mTallyGate.reset();
     mTimeBonus = 0;

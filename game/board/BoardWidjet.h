@@ -206,7 +206,8 @@ public:
     void UpdateButtonStates();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
-    // "nomoremoves" sound and the shuffle offer.
+    // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
+    // give a move and no bonus tile is left to pick, the lost level.
     void CheckEndOfPlay();
     // A dark shadow and a message that flies in, shows the text of the key
     // and leaves by itself, reporting as dialogId.
@@ -215,6 +216,9 @@ public:
     void ShowNoMovesDialog();
     // The lost level: replay, a new board or the main menu (dialog 305).
     void ShowLoseDialog();
+    // A dead end no shuffle can mend: the message "NoMoreMoves" (dialog
+    // 10), whose end brings the lost level.
+    void ShowDeadEnd();
     // The first time a player of the adventure meets a game type (or bonus
     // tiles), the help opens on the page that explains it.
     void OfferHelpPage();
@@ -377,6 +381,8 @@ public:
     int mTimeBonus = 0;
     // The clock ran out in this level: the banner, then the lost level.
     bool mTimeIsUp = false;
+    // No shuffle could give a move in this level: the lost level follows.
+    bool mDeadEnd = false;
     // Key 192 turns the developer's keys on and off.
     bool mDeveloperMode = false;
     bool mHintOnce = false;

@@ -3,8 +3,10 @@
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/effects/EffectsApp.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool ClothesDoll::IsWorn(const ClothesItem* item) const
 {
@@ -46,14 +48,69 @@ void ClothesDoll::Dress(const ClothesCatalog& catalog, const std::vector<int>& o
     Sort();
 }
 
+namespace {
+
+// Where one picture of an item goes at the doll's place and scale.
+Korvo::Rect PlacedRect(const Korvo::MemoryImage& image, const ClothesDrawInfo& place, int x, int y, float scale)
+{
+    return Korvo::Rect(x + static_cast<int>(std::lround(place.x * scale)),
+                       y + static_cast<int>(std::lround(place.y * scale)),
+                       static_cast<int>(static_cast<float>(image.GetWidth()) * scale),
+                       static_cast<int>(static_cast<float>(image.GetHeight()) * scale));
+}
+
+} // namespace
+
 void ClothesDoll::Draw(Korvo::Graphics& g)
 {
     for (const ClothesItem* item : mWorn) {
-        if (item->GetImage() == nullptr)
+        Korvo::MemoryImage* image = item->GetImage();
+        if (image == nullptr)
             continue;
-        for (const ClothesDrawInfo& place : item->mDrawInfo)
-            effects::DrawPlacedImage(g, item->GetImage(), static_cast<float>(x) + place.x,
-                                     static_cast<float>(y) + place.y, false, true, Korvo::Rect());
+        for (const ClothesDrawInfo& place : item->mDrawInfo) {
+            if (scale == 1.0f) {
+                effects::DrawPlacedImage(g, image, static_cast<float>(x) + place.x, static_cast<float>(y) + place.y,
+                                         false, true, Korvo::Rect());
+                continue;
+            }
+            const Korvo::Rect at = PlacedRect(*image, place, x, y, scale);
+            g.DrawImage(image, at.mX, at.mY, at.mWidth, at.mHeight);
+        }
     }
     mEffects.Draw(&g);
+}
+
+Korvo::Rect ClothesDoll::DrawnRect() const
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const ClothesItem* item : mWorn) {
+        const Korvo::MemoryImage* image = item->GetImage();
+        if (image == nullptr)
+            continue;
+        for (const ClothesDrawInfo& place : item->mDrawInfo) {
+            const Korvo::Rect at = PlacedRect(*image, place, x, y, scale);
+            left = any ? std::min(left, at.mX) : at.mX;
+            top = any ? std::min(top, at.mY) : at.mY;
+            right = any ? std::max(right, at.mX + at.mWidth) : at.mX + at.mWidth;
+            bottom = any ? std::max(bottom, at.mY + at.mHeight) : at.mY + at.mHeight;
+            any = true;
+        }
+    }
+    return any ? Korvo::Rect(left, top, right - left, bottom - top) : Korvo::Rect();
+}
+
+void ClothesDoll::FitInto(const Korvo::Rect& area)
+{
+    x = y = 0;
+    scale = 1.0f;
+    const Korvo::Rect natural = DrawnRect();
+    if (natural.mWidth > 0 && natural.mHeight > 0)
+        scale = std::min({1.0f, static_cast<float>(area.mWidth) / static_cast<float>(natural.mWidth),
+                          static_cast<float>(area.mHeight) / static_cast<float>(natural.mHeight)});
+    // Her pictures' offsets shrink with her; what she covers then is moved
+    // into place.
+    const Korvo::Rect scaled = DrawnRect();
+    x = area.mX + (area.mWidth - scaled.mWidth) / 2 - scaled.mX;
+    y = area.mY + area.mHeight - scaled.mHeight - scaled.mY;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/effects/ObjectsManager.h"
+#include "graphics/Rect.h"
 
 #include <cstddef>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     // Every worn item that has a picture at each of its places, at full
     // alpha, then the effects.
     void Draw(Korvo::Graphics& g);
+    // What the pictures cover on the doll's screen as she is dressed, at
+    // her place and scale; empty when she draws none.
+    Korvo::Rect DrawnRect() const;
+    // Scales the doll down (never up) to fit inside the area, standing on
+    // its bottom and centred across it, as she is dressed now.
+    void FitInto(const Korvo::Rect& area);
 
     bool IsWorn(const ClothesItem* item) const;
     const std::vector<ClothesItem*>& Worn() const { return mWorn; }
@@ -49,6 +56,8 @@ public:
 
     int x = 0; // the doll's place on its screen
     int y = 0;
+    // The size her pictures and their places are drawn at.
+    float scale = 1.0f;
 
 private:
     std::vector<ClothesItem*> mWorn;

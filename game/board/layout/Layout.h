@@ -226,6 +226,13 @@ public:
     void StartShuffle();
     bool StartReshuffle();
     void ReassignFaces();
+    // Whether a full shuffle could ever give a move from the tiles as they
+    // lie. A deal changes faces, never places, so false means that no
+    // shuffle can help: the tiles a move needs are not free, whatever faces
+    // they get (the last two of a face stacked one on the other, say).
+    virtual bool ShuffleCanGiveMove();
+    // Whether a bonus tile the player may still pick lies free.
+    bool HasPickableBonusTile();
 
     // --- Whole-layout operations ------------------------------------------------
     void MergeLayoutBelow(Layout_t* other);

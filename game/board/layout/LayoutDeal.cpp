@@ -27,6 +27,30 @@ bool Layout_t::FootprintsOverlap(int a, int b) const
     return std::abs(fa.col - fb.col) <= 1 && std::abs(fa.row - fb.row) <= 1;
 }
 
+bool Layout_t::ShuffleCanGiveMove()
+{
+    // A pair needs two plain tiles the rule lets the player pick; free
+    // tiles never stand on one another, so a deal may give them one face.
+    int freeTiles = 0;
+    for (int i = 0; i < mItemCount; ++i) {
+        const LayoutCell& c = mItems[i].q[0];
+        if (c.active && c.kind == 0 && IsSelectable(i) && ++freeTiles >= 2)
+            return true;
+    }
+    return false;
+}
+
+bool Layout_t::HasPickableBonusTile()
+{
+    for (int i = 0; i < mItemCount; ++i) {
+        const LayoutCell& c = mItems[i].q[0];
+        const bool bonus = c.kind == 1 || c.kind == 2 || c.kind == 4 || c.kind == 5;
+        if (c.active && bonus && IsSelectable(i))
+            return true;
+    }
+    return false;
+}
+
 bool Layout_t::Deal(bool requireMove)
 {
     mComboCount = 0;

@@ -128,6 +128,21 @@ bool LayoutSwapColl_t::IsBlocked(LayoutItem*, int index)
     return !IsItemUncovered(index);
 }
 
+bool LayoutSwapColl_t::ShuffleCanGiveMove()
+{
+    int open = 0;
+    bool neighbours = false;
+    for (int i = 0; i < mItemCount; ++i) {
+        const LayoutCell& c = mItems[i].q[0];
+        if (!c.active || c.kind != 0 || !IsItemUncovered(i))
+            continue;
+        ++open;
+        for (int j : NeighboursOf(i))
+            neighbours = neighbours || IsItemUncovered(j);
+    }
+    return open >= 3 && neighbours;
+}
+
 bool LayoutSwapColl_t::IsCleared()
 {
     for (int i = 0; i < mItemCount; ++i)

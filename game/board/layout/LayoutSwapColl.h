@@ -43,6 +43,9 @@ public:
     bool IsSelectable(int index) override;
     void OnItemEffectDone(int k) override;
     bool IsBlocked(LayoutItem* item, int index) override;
+    // An exchange needs three uncovered plain tiles, two of them neighbours:
+    // two of one face and a neighbour of one of them to exchange with.
+    bool ShuffleCanGiveMove() override;
     void ApplyChange() override;
 
     // --- Neighbours and faces ----------------------------------------------------

@@ -63,15 +63,21 @@ LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, cons
     if (HyperlinkWidget* caption = mFadedLabels[TallyReveal::kSteps + 4])
         mGameScoreCaption = caption->mLabel;
 
-    // The heroine as the player dressed her.
-    if (const Point* at = mUI->GetPoint("GirlPos")) {
-        mDoll.x = at->mX;
-        mDoll.y = at->mY;
-    }
+    // The heroine as the player dressed her, standing in her place in the
+    // box: with "GirlSize", scaled down to fit the area it gives from
+    // "GirlPos", for she is drawn for the clothes screen's full height.
     if (const ProgressRecord* record = ProfileManager::Instance().GetProgress())
         mDoll.Dress(gClothesCatalog, record->ownedClothes, record->ownedClothes.size());
     else
         mDoll.Dress(gClothesCatalog, {}, 0);
+    if (const Point* at = mUI->GetPoint("GirlPos")) {
+        if (const Point* size = mUI->GetPoint("GirlSize")) {
+            mDoll.FitInto(Rect(at->mX, at->mY, size->mX, size->mY));
+        } else {
+            mDoll.x = at->mX;
+            mDoll.y = at->mY;
+        }
+    }
 }
 
 LevelCompleteWidget_t::~LevelCompleteWidget_t()

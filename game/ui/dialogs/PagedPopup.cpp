@@ -254,6 +254,8 @@ void PagedPopup::ShowBubble(const TextItem& item)
     mBubble = std::make_unique<TipWidget>(item.text, item.rect.mWidth + kBubbleExtraWidth,
                                           item.rect.mHeight + kBubbleExtraHeight);
     mBubble->mPlaySound = mBubbleSound;
+    if (mBoxImage != nullptr)
+        mBubble->mComponentImage = mBoxImage;
     mBubble->mWithArrow = false;
     mBubble->PlaceNear(item.rect.mX, item.rect.mY);
     // The bubble draws only its frame; the pop-up writes the text itself.

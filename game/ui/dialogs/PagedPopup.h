@@ -37,6 +37,7 @@ class TipWidget;
 namespace Korvo {
 class Font;
 class Graphics;
+class Image;
 } // namespace Korvo
 
 // Follows a pop-up's progress. The index is the item's place in its page,
@@ -137,6 +138,9 @@ public:
     bool mShowGirl = true;
     // Copied into every new bubble: whether placing it plays "tipwindow".
     bool mBubbleSound = true;
+    // The picture every new bubble frames itself with, for a host whose
+    // story has a look of its own (not owned); null keeps the tip's.
+    Korvo::Image* mBoxImage = nullptr;
 
 private:
     void Clear();

@@ -6,6 +6,8 @@
 #include "game/board/BoardWidjet.h"
 
 #include "framework/widgets/Checkbox.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "game/base/TextTable.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
@@ -157,6 +159,60 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
     EXPECT_EQ(Count("nomoremoves"), 3);
     EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
     EXPECT_EQ(board->mPauseCount, 0);
+}
+
+// The last two tiles of a face stacked one on the other: no shuffle can
+// free them, so instead of offering one the board says there are no more
+// moves, and the message's end brings the lost level, lost to the tiles.
+TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
+{
+    // Two tiles apart, and a stack of two in a deal group of its own, which
+    // the deal makes a pair all the same.
+    testsupport::WriteFile(env.mDir / "Layouts/Stack.lay",
+                           layouttest::LayoutText(2, 4, 16, {{0, 0, 0, 1, 0}, {0, 0, 4, 1, 0}, {0, 0, 10, 1, 1},
+                                                             {1, 0, 10, 1, 1}}));
+    Write("ui/flywindowUI.txt", "[Main]\nModal=1\nBeginX=512\nBeginY=-120\nEndX=512\nEndY=900\nSpeed=50\n"
+                                "Position=512,384,520,120\n[Label]\nType=Link\nID=-1\nPosition=30,30,460,60\n");
+    Write("ui/LoseGameUI.txt", "[Main]\nID=305\n[Caption]\nType=Link\nID=-1\nPosition=20,22,420,30\n"
+                               "[Text]\nType=Link\nID=-1\nPosition=30,62,400,60\n");
+    WriteStage("stages/stack.txt", "Stack", 2);
+    LoadList(gStagesAdventure, "stages/list.txt", {"stages/stack.txt"});
+    ProfileManager::Instance().StartNewGame();
+    auto board = PlayingBoard();
+    Layout_t* layout = board->CurrentLayout();
+    ASSERT_EQ(layout->CountActive(), 4);
+    ASSERT_EQ(layout->mPairs.size(), 1u);
+    EXPECT_TRUE(Player().levelSaved);
+    RemoveFirstPair(*board);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(B::kNoMovesMessage) != nullptr; }));
+    EXPECT_EQ(layout->CountActive(), 2);
+    EXPECT_EQ(Count("nomoremoves"), 1);
+    EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
+    EXPECT_EQ(board->mPauseCount, 1);
+    // The lost board is not resumed.
+    EXPECT_FALSE(Player().levelSaved);
+    // Checked again as effects end: one message still.
+    board->CheckEndOfPlay();
+    EXPECT_EQ(Count("nomoremoves"), 1);
+
+    // The message leaves by itself; its end brings the lost level.
+    Korvo::Widget* message = app.GetDialog(B::kNoMovesMessage);
+    for (int i = 0; i < 5000 && app.GetDialog(B::kLoseDialog) == nullptr; ++i)
+        message->Update();
+    auto* lose = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kLoseDialog));
+    ASSERT_NE(lose, nullptr);
+    auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(lose->GetUIDescription().GetWidget("Caption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->mLabel, GetText("LoseDeadEndCaption"));
+    EXPECT_EQ(board->mPauseCount, 0);
+    app.ProcessSafeDeleteList();
+    EXPECT_EQ(app.GetDialog(B::kNoMovesMessage), nullptr);
+
+    // Replay deals the level afresh, and a later dead end is told again.
+    board->DialogButtonDepress(B::kLoseDialog, B::kLoseReplay);
+    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(layout->CountActive(), 4);
+    EXPECT_FALSE(board->mDeadEnd);
 }
 
 TEST_F(BoardEnd, TimeUpShowsItsBannerThenTheLostLevel)

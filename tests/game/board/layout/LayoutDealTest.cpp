@@ -2,6 +2,7 @@
 // re-deal and the re-pair of the faces left without a partner.
 #include "tests/game/board/layout/LayoutTestSupport.h"
 
+#include "game/board/layout/LayoutSwapColl.h"
 #include "game/effects/AnimObject2.h"
 #include "game/effects/DrawObject.h"
 
@@ -351,6 +352,45 @@ TEST(LayoutShuffle, ARePairOfThreeOddFamiliesStartsNothing)
         even->SetItemFace(i, 1 + i / 2);
     EXPECT_FALSE(even->StartReshuffle());
     EXPECT_EQ(even->mShuffleState, 0);
+}
+
+// Whether any shuffle could still give a move depends on where the tiles
+// lie, never on their faces: a pair needs two free plain tiles, and an
+// exchange of the collection game three uncovered ones, two of them
+// neighbours. A free bonus tile is still the player's to pick.
+TEST(LayoutShuffle, NoShuffleCanHelpWhenTheTilesAMoveNeedsAreNeverFree)
+{
+    struct Case {
+        const char* what;
+        bool swapGame;
+        std::vector<Tile> tiles;
+        bool shuffleHelps;
+        bool bonusToPick;
+    };
+    const Case cases[] = {
+        {"the last two stacked one on the other", false, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}}, false, false},
+        {"a tower of three", false, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 1, 0}}, false, false},
+        {"two side by side under a third", false, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}, {1, 0, 1, 1, 0}}, false, false},
+        {"two apart", false, {{0, 0, 0, 1, 0}, {0, 0, 4, 1, 0}}, true, false},
+        {"two stacks side by side", false, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 0, 4, 1, 1}, {1, 0, 4, 1, 1}}, true, false},
+        {"a stack beside a free swap tile", false, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 0, 4, 2, 0}}, false, true},
+        {"a stack beside a swap tile under a goal tile", false, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 0, 4, 2, 0}, {1, 0, 4, 7, 0}}, false, false},
+        {"three neighbours in a row to exchange", true, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}, {0, 0, 4, 1, 0}}, true, false},
+        {"three far apart, no neighbours", true, {{0, 0, 0, 1, 0}, {0, 0, 6, 1, 0}, {0, 0, 12, 1, 0}}, false, false},
+        {"two neighbours and a stack", true, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}, {0, 0, 8, 1, 0}, {1, 0, 8, 1, 0}}, true, false},
+        {"a stack beside a lone tile", true, {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 0, 8, 1, 0}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutFolder folder;
+        std::unique_ptr<Layout_t> layout;
+        if (c.swapGame)
+            layout = folder.Load<LayoutSwapColl_t>(3, 4, 16, c.tiles);
+        else
+            layout = folder.Load(3, 4, 16, c.tiles);
+        EXPECT_EQ(layout->ShuffleCanGiveMove(), c.shuffleHelps);
+        EXPECT_EQ(layout->HasPickableBonusTile(), c.bonusToPick);
+    }
 }
 
 TEST(LayoutShuffle, ARePairOfHiddenTilesHappensOnTheNextTick)

@@ -7,12 +7,14 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/base/TextTable.h"
+#include "game/catalogs/ClothesCatalog.h"
 #include "game/profile/ProfileManager.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,5 +154,43 @@ TEST_F(LevelComplete, TheGameFinishedFlagRenamesTheLastLine)
     dialog.SetGameFinished(false);
     EXPECT_EQ(caption->mLabel, u"Game score");
 }
+
+#ifdef KORVO_PROGRAM_DIR
+// The heroine is drawn for the clothes screen's full height. In the tally,
+// as the shipped description places the shipped doll picture, she stands
+// in the panel's niche, inside the box, and keeps most of its height.
+TEST_F(LevelComplete, TheShippedDollStandsInItsNicheInsideTheBox)
+{
+    namespace fs = std::filesystem;
+    const fs::path program = KORVO_PROGRAM_DIR;
+    const auto overwrite = fs::copy_options::overwrite_existing;
+    fs::copy_file(program / "ui/LevelComplete.txt", env.mDir / "ui/LevelComplete.txt", overwrite);
+    fs::create_directories(env.mDir / "images/clothes");
+    fs::copy_file(program / "images/clothes_girl.png", env.mDir / "images/clothes/girl.png", overwrite);
+    Write("clothes.txt", "[girl]\nImageRoom=girl\nDrawInfo=0,0,0,0,0,0\n");
+    ASSERT_TRUE(gClothesCatalog.Load("clothes.txt"));
+    gClothesCatalog.LoadImages();
+    ASSERT_NE(gClothesCatalog.FindItem("girl")->GetImage(), nullptr);
+
+    LevelCompleteWidget_t dialog("ui/LevelComplete.txt", tally, &progress);
+    const Korvo::Rect doll = dialog.mDoll.DrawnRect();
+    const Korvo::Point* at = dialog.GetUIDescription().GetPoint("GirlPos");
+    const Korvo::Point* size = dialog.GetUIDescription().GetPoint("GirlSize");
+    ASSERT_NE(at, nullptr);
+    ASSERT_NE(size, nullptr);
+    ASSERT_GT(doll.mHeight, 0);
+    EXPECT_GE(doll.mX, at->mX);
+    EXPECT_GE(doll.mY, at->mY);
+    EXPECT_LE(doll.mX + doll.mWidth, at->mX + size->mX);
+    EXPECT_LE(doll.mY + doll.mHeight, at->mY + size->mY);
+    EXPECT_GE(doll.mHeight, size->mY * 9 / 10);
+    // The niche lies inside the box.
+    EXPECT_GE(at->mX, 0);
+    EXPECT_GE(at->mY, 0);
+    EXPECT_LE(at->mX + size->mX, dialog.mWidth);
+    EXPECT_LE(at->mY + size->mY, dialog.mHeight);
+    gClothesCatalog.Load("gone.txt");
+}
+#endif
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "game/ui/dialogs/PagedPopup.h"
 
 #include "core/IniFile.h"
+#include "game/base/ResourceIds.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -81,6 +83,24 @@ TEST_F(PagedPopupTest, ReadsTheHostsValuesAndTheItemsOfEachPage)
     EXPECT_EQ(popup.GetBubble()->mHeight, 40 + 90);
     EXPECT_FALSE(popup.GetBubble()->mWithArrow);
     EXPECT_TRUE(popup.GetBubble()->mDialogLines.empty());
+}
+
+// A host's box picture frames every bubble of the story, on every page;
+// without one the bubble keeps the tip's frame.
+TEST_F(PagedPopupTest, EveryBubbleFramesItselfWithTheHostsBoxPicture)
+{
+    Load(kStory, &history);
+    ASSERT_NE(popup.GetBubble(), nullptr);
+    EXPECT_EQ(popup.GetBubble()->mComponentImage, GetImageById(IMAGE_TIP));
+
+    Korvo::MemoryImage storyBox;
+    popup.mBoxImage = &storyBox;
+    Load(kStory, &history);
+    ASSERT_NE(popup.GetBubble(), nullptr);
+    EXPECT_EQ(popup.GetBubble()->mComponentImage, &storyBox);
+    ASSERT_TRUE(popup.NextPage());
+    ASSERT_NE(popup.GetBubble(), nullptr);
+    EXPECT_EQ(popup.GetBubble()->mComponentImage, &storyBox);
 }
 
 TEST_F(PagedPopupTest, AnItemWithTheDefaultsLasts400UpdatesAndTypesACharacterEvery5)
