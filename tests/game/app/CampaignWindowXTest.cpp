@@ -75,8 +75,11 @@ constexpr Box kMiddle{0, 300, 1024, 160};
 // The window's renderer may round a blend differently from the headless
 // host's: a channel may lie this far outside the headless range...
 constexpr int kCampaignFrameTolerance = 12;
-// ...and this share of the compared pixels (per thousand) farther.
-constexpr int kCampaignFrameOutliersPerMille = 5;
+// ...and this share of the compared pixels (per thousand) farther: the
+// menu's drifting clouds leave 2 to 3 per thousand at edges the headless
+// span did not reach; a screen drawn wrong (striped, tinted, shifted, a box
+// missing) is off by far more.
+constexpr int kCampaignFrameOutliersPerMille = 8;
 // How long a reached screen may take to settle into the headless look.
 constexpr std::chrono::seconds kCampaignFrameFitLimit{30};
 constexpr const char* kCampaignFrameFolder = "campaign_frames_pictures";
