@@ -13,7 +13,17 @@
 // buttons standing where they stood at the start. Every grab is kept in
 // campaign_pictures/ of the working folder (tools/screenshots.sh makes the
 // README's gallery of them).
+//
+// At each still moment (the name asked over the menu, the menu, the map, the
+// tally once its lines are out, the menu again, the level list) the grab is
+// held against the frames the same game draws headless at the same moment of
+// the same route (HeadlessCampaignFrames.h): within a small tolerance of the
+// range those frames span, so that what the design keeps moving may be at
+// any phase. A grab that does not fit is kept with the headless frame and a
+// difference picture in campaign_frames_pictures/, which the message names.
 #include "tests/game/app/GameOnScreen.h"
+#include "tests/game/app/HeadlessCampaignFrames.h"
+#include "tests/support/PictureRange.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -55,6 +65,8 @@ constexpr int kTallyOkX = 192 + 380 + 60, kTallyOkY = 144 + 404 + 24;
 // The in-game menu (340 x 440 about the centre) puts its five buttons in a
 // column from 60 down, 20 apart: Help, Options, Quit, ...; Quit's centre.
 constexpr int kMenuQuitX = 342 + 110 + 60, kMenuQuitY = 164 + 60 + 20 + 2 * (48 + 20) + 24;
+// The middle of the in-game menu's box, where its buttons stand.
+constexpr Box kMenuFace{342 + 60, 164 + 60, 220, 300};
 // The quit question (440 x 300 about the centre, "ui/QuitGame.txt") and its
 // "to the menu".
 constexpr int kToMenuX = 292 + 30 + 90, kToMenuY = 234 + 170 + 20;
@@ -62,6 +74,18 @@ constexpr int kToMenuX = 292 + 30 + 90, kToMenuY = 234 + 170 + 20;
 // screen fills its own way.
 constexpr Box kNameBox{322, 304, 380, 160};
 constexpr Box kMiddle{0, 300, 1024, 160};
+
+// The window's renderer may round a blend differently from the headless
+// host's: a channel may lie this far outside the headless range...
+constexpr int kCampaignFrameTolerance = 12;
+// ...and this share of the compared pixels (per thousand) farther: the
+// menu's drifting clouds leave 2 to 3 per thousand at edges the headless
+// span did not reach; a screen drawn wrong (striped, tinted, shifted, a box
+// missing) is off by far more.
+constexpr int kCampaignFrameOutliersPerMille = 8;
+// How long a reached screen may take to settle into the headless look.
+constexpr std::chrono::seconds kCampaignFrameFitLimit{30};
+constexpr const char* kCampaignFrameFolder = "campaign_frames_pictures";
 
 // The screen switch the game reports when it has finished one.
 std::string SwitchDone(int code) { return "Screen switch: code " + std::to_string(code) + " done"; }
@@ -108,6 +132,41 @@ public:
         Keep(name, shot);
         return shot;
     }
+    // The pointer parked where the headless run parks it, grabs until one
+    // fits the headless frames of the moment; on failure the last grab, a
+    // headless frame and their difference are kept, and the message says
+    // where.
+    ::testing::AssertionResult LooksAsHeadless(const std::string& moment, const PictureRange& range) const
+    {
+        if (range.Empty())
+            return ::testing::AssertionFailure() << moment << ": no headless frame of that moment";
+        Mouse(std::to_string(campaignframes::kAwayX) + " " + std::to_string(campaignframes::kAwayY));
+        Shot grab;
+        RangeFit fit;
+        int grabs = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const bool fits = WaitUntil(
+            [&] {
+                ++grabs;
+                grab = Grab();
+                fit = FitRange(range, grab, kCampaignFrameTolerance);
+                return fit.Within(kCampaignFrameOutliersPerMille);
+            },
+            kCampaignFrameFitLimit);
+        std::printf("Campaign frames: %s %s after %d grabs, %.1f s (%ld pixels outside the range, by %d at most)\n",
+                    moment.c_str(), fits ? "fits" : "does not fit", grabs,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), fit.outliers,
+                    fit.largest);
+        if (fits)
+            return ::testing::AssertionSuccess();
+        const std::string kept = KeepComparison(kCampaignFrameFolder, moment, range, grab, kCampaignFrameTolerance);
+        return ::testing::AssertionFailure()
+               << moment << ": " << fit.outliers << " of " << fit.compared
+               << " pixels lie outside the headless frames' range by more than " << kCampaignFrameTolerance
+               << " (the largest by " << fit.largest << ", all within " << fit.bounds.width << " x "
+               << fit.bounds.height << " at " << fit.bounds.x << "," << fit.bounds.y << "); pictures kept in "
+               << kept;
+    }
     // Grabs until the grab looks as asked; kept under the name.
     Shot Showing(const std::string& name, const std::function<bool(const Shot&)>& looks) const
     {
@@ -136,10 +195,22 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     ASSERT_TRUE(game.Program().WaitToSay("Start-up: title shown")) << game.Output();
     const Shot title = game.Showing("title.ppm", [](const Shot&) { return true; });
     ASSERT_NE(title.width, 0) << game.Output();
+    // The same route headless, while the window's game loads (it waits on
+    // the name then): the frames of each still moment.
+    campaignframes::MomentRanges headless;
+    const auto headlessStart = std::chrono::steady_clock::now();
+    {
+        campaignframes::HeadlessCampaignFrames run("tessa");
+        ASSERT_NO_FATAL_FAILURE(run.Play(headless));
+    }
+    campaignframes::LeaveOutWhatCannotAgree(headless);
+    std::printf("Campaign frames: the headless route took %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - headlessStart).count());
     // With no player the menu asks a name at once.
     ASSERT_TRUE(game.Ready("Players: name field ready")) << game.Output();
     const Shot asked = game.Settled("name-dialog.ppm", kNameBox, [](const Shot&) { return true; });
     ASSERT_NE(asked.width, 0) << game.Output();
+    EXPECT_TRUE(game.LooksAsHeadless("name-dialog", headless["name-dialog"]));
     ASSERT_TRUE(game.Keys("t e s s a Return"));
     ASSERT_TRUE(game.Program().WaitToSay("Players: tessa created")) << game.Output();
 
@@ -148,6 +219,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     const Shot menu = game.Settled("menu.ppm", ButtonFace(0),
                                    [&](const Shot& shot) { return ChangedPerMille(asked, shot, kNameBox) > 200; });
     ASSERT_GT(ChangedPerMille(asked, menu, kNameBox), 200) << "the name dialog is still up";
+    EXPECT_TRUE(game.LooksAsHeadless("menu", headless["menu"]));
 
     // Adventure with no game under way: the opening comic, then Skip.
     ASSERT_TRUE(game.Click(kButtonX, ButtonY(0)));
@@ -163,6 +235,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
         return ChangedPerMille(menu, shot, kMiddle) > 300 && ChangedPerMille(comic, shot, kMiddle) > 300;
     });
     EXPECT_GT(ChangedPerMille(comic, map, kMiddle), 300) << "the map is not on the screen";
+    EXPECT_TRUE(game.LooksAsHeadless("map", headless["map"]));
     ASSERT_TRUE(game.Click(kPlayX, kPlayY));
     ASSERT_TRUE(game.Program().WaitToSay(SwitchDone(15))) << game.Output();
     // The stage's story comes before its first level; SkipDialog ends it.
@@ -205,6 +278,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
         return ChangedPerMille(board, shot, kTallyBox) > 500;
     });
     EXPECT_GT(ChangedPerMille(board, tallyShot, kTallyBox), 500) << "the tally is not on the screen";
+    EXPECT_TRUE(game.LooksAsHeadless("tally", headless["tally"]));
 
     // OK: the next level of the stage opens on the board, after the
     // mini-game the stage may put before it (Skip passes it).
@@ -226,9 +300,20 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
         ASSERT_TRUE(game.CloseHelp()) << game.Output();
     }
 
-    // Escape, Quit, and "to the menu": the menu as it was.
-    ASSERT_TRUE(game.Keys("Escape"));
+    // Escape, Quit, and "to the menu": the menu as it was. An Escape that
+    // came while the help was still flying out went to the help, not the
+    // board: it is pressed again until the in-game menu shows (an Escape
+    // over an open menu closes it, and the next one opens it again).
     ASSERT_TRUE(WaitUntil([&] {
+        const Shot before = game.Grab();
+        if (!game.Keys("Escape") || !WaitUntil(
+                                        [&] {
+                                            const Shot shot = game.Grab();
+                                            return shot.width != 0 && before.width != 0 &&
+                                                   ChangedPerMille(before, shot, kMenuFace) > 300;
+                                        },
+                                        std::chrono::seconds(5)))
+            return false;
         game.Click(kMenuQuitX, kMenuQuitY);
         game.Click(kToMenuX, kToMenuY);
         return WaitUntil([&] { return game.Said(SwitchDone(8)); }, std::chrono::seconds(5));
@@ -237,6 +322,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
     const Shot again = game.Settled("menu-again.ppm", ButtonFace(0),
                                     [&](const Shot& shot) { return ColumnChanged(menu, shot) < 5; });
     EXPECT_LT(ColumnChanged(menu, again), 5) << game.Output();
+    EXPECT_TRUE(game.LooksAsHeadless("menu-again", headless["menu-again"]));
 
     // Levels: a new simple game opens the level list; Back returns.
     ASSERT_TRUE(game.Click(kButtonX, ButtonY(1)));
@@ -245,6 +331,7 @@ TEST(CampaignWindowX, FromAFirstStartThroughALevelToItsTallyAndBackToTheMenu)
         return ChangedPerMille(again, shot, kMiddle) > 300 && ChangedPerMille(map, shot, kMiddle) > 300;
     });
     EXPECT_GT(ChangedPerMille(map, list, kMiddle), 300) << "the level list looks like the map";
+    EXPECT_TRUE(game.LooksAsHeadless("list", headless["list"]));
     ASSERT_TRUE(game.Click(kBackX, kBackY));
     ASSERT_TRUE(game.Program().WaitToSay(SwitchDone(19))) << game.Output();
 
