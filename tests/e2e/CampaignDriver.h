@@ -86,6 +86,7 @@ struct FrameStats {
     double heaviestDrawMs = 0.0;
     double totalMs = 0.0;
     std::vector<std::string> overLimit; // the frames past kFrameFaultMs
+    std::vector<double> frameMs; // every frame's processing, for the bench's percentiles
 };
 
 inline platform::HeadlessHostSettings CampaignHost()
@@ -265,7 +266,7 @@ public:
         // The menu's first frame still belongs to the start.
         NextFrame();
         mStartedUp = true;
-        mApp->mDrawEvery = kDrawEvery;
+        mApp->mDrawEvery = mDrawEveryOnceStarted;
         Note("menu");
         // How far the loading thread got while the loop spun varies from run
         // to run; from the menu on, every random draw of the game follows
@@ -342,6 +343,7 @@ public:
         const double ms = update + draw;
         ++stats.frames;
         stats.totalMs += ms;
+        stats.frameMs.push_back(ms);
         stats.heaviestMs = std::max(stats.heaviestMs, ms);
         stats.heaviestUpdateMs = std::max(stats.heaviestUpdateMs, update);
         stats.heaviestDrawMs = std::max(stats.heaviestDrawMs, draw);
@@ -545,6 +547,8 @@ public:
     }
 
     std::string mPlayer;
+    // The bench draws every frame, as the real game does.
+    int mDrawEveryOnceStarted = kDrawEvery;
     KorvoTest::AppEnvironment mEnv;
     std::unique_ptr<CampaignApp> mApp;
     std::map<std::string, FrameStats> mStats;
