@@ -311,9 +311,10 @@ public:
     }
 
     // Whether the update just made loaded something: a screen switch runs
-    // (the screen shown is made ready behind the black overlay), or a level
+    // (the screen shown is made ready behind the black overlay), a level
     // started on the board (after the tally, or replayed), which loads its
-    // layout and pictures in one update.
+    // layout and pictures in one update, or a hidden-object room made
+    // behind the board's black cover.
     bool Loading()
     {
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
@@ -322,6 +323,9 @@ public:
             const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
             loading = loading || !(level == mLevel);
             mLevel = level;
+            // A hidden-object room is made once the black cover is down.
+            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);
+            mBoardState = board->mState;
         }
         // A new page of the closing story shows its pictures for the first
         // time.
@@ -565,6 +569,7 @@ private:
         bool operator==(const LevelKey&) const = default;
     };
     LevelKey mLevel;
+    int mBoardState = -1;
     int mStoryPage = -1;
     bool mStartedUp = false;
 };
