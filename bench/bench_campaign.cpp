@@ -57,14 +57,18 @@ int gCampaignDrawEvery = 1;
 // headless renderer's more than the game's.
 bool gCampaign3D = false;
 
-// The road is the player's stored choice, written before the first start.
+// The 2D road is the player's stored choice, written before the first
+// start; the 3D road is the game's own choice on a first start, as the
+// runner has it.
 void ChooseCampaignRoad()
 {
+    if (gCampaign3D)
+        return;
     const std::string key = "SOFTWARE\\Tessaline";
     platform::RegistryKey* settings = platform::CreateRegistryKey(key);
     if (settings == nullptr)
         return;
-    const uint8_t is3D[4] = {gCampaign3D ? uint8_t(1) : uint8_t(0), 0, 0, 0};
+    const uint8_t is3D[4] = {0, 0, 0, 0};
     platform::SetRegistryValue(settings, "Is3D", platform::reg::kDword, is3D, 4);
     platform::CloseRegistryKey(settings);
 }
