@@ -21,6 +21,18 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName)
     return Korvo::gKorvoAppBase->GetImage(fileName, true);
 }
 
+void PrepareForDrawing(Korvo::MemoryImage* image)
+{
+    if (image == nullptr || Korvo::gKorvoAppBase == nullptr || Is3D())
+        return;
+    Korvo::NativeDisplay* display = Korvo::gKorvoAppBase->GetNativeDisplay();
+    if (display == nullptr || image->GetNativeAlphaData(display) == nullptr)
+        return;
+    // The runs serve the pictures with partial alpha.
+    if (image->mHasAlpha)
+        image->GetRLAlphaData();
+}
+
 namespace {
 ImageLookup gImageLookup = nullptr;
 } // namespace

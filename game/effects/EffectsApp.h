@@ -23,6 +23,13 @@ bool Is3D();
 // caller; null when it cannot be read or there is no application.
 Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
 
+// Builds now the forms of the image that the 2D display's blits would build
+// at its first draw (the display-format pixels and their alpha runs), so a
+// picture loaded where the game may take its time (behind a cover, at a
+// screen's start) is not prepared in the middle of the frame that first
+// shows it. Nothing on the 3D road or for a null image.
+void PrepareForDrawing(Korvo::MemoryImage* image);
+
 // The picture a data file names (a particle scene's "Image"), into the
 // holder: for a resource id such as "IMAGE_SPARKLE" the game's resource of
 // that id, borrowed (null while its group is not loaded); for any other name

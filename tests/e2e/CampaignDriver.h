@@ -86,6 +86,7 @@ struct FrameStats {
     double heaviestDrawMs = 0.0;
     double totalMs = 0.0;
     std::vector<std::string> overLimit; // the frames past kFrameFaultMs
+    std::vector<double> frameMs; // every frame's processing, for the bench's percentiles
 };
 
 inline platform::HeadlessHostSettings CampaignHost()
@@ -265,7 +266,7 @@ public:
         // The menu's first frame still belongs to the start.
         NextFrame();
         mStartedUp = true;
-        mApp->mDrawEvery = kDrawEvery;
+        mApp->mDrawEvery = mDrawEveryOnceStarted;
         Note("menu");
         // How far the loading thread got while the loop spun varies from run
         // to run; from the menu on, every random draw of the game follows
@@ -310,9 +311,10 @@ public:
     }
 
     // Whether the update just made loaded something: a screen switch runs
-    // (the screen shown is made ready behind the black overlay), or a level
+    // (the screen shown is made ready behind the black overlay), a level
     // started on the board (after the tally, or replayed), which loads its
-    // layout and pictures in one update.
+    // layout and pictures in one update, or a hidden-object room made
+    // behind the board's black cover.
     bool Loading()
     {
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
@@ -321,6 +323,9 @@ public:
             const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
             loading = loading || !(level == mLevel);
             mLevel = level;
+            // A hidden-object room is made once the black cover is down.
+            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);
+            mBoardState = board->mState;
         }
         // A new page of the closing story shows its pictures for the first
         // time.
@@ -342,6 +347,7 @@ public:
         const double ms = update + draw;
         ++stats.frames;
         stats.totalMs += ms;
+        stats.frameMs.push_back(ms);
         stats.heaviestMs = std::max(stats.heaviestMs, ms);
         stats.heaviestUpdateMs = std::max(stats.heaviestUpdateMs, update);
         stats.heaviestDrawMs = std::max(stats.heaviestDrawMs, draw);
@@ -560,6 +566,8 @@ public:
     }
 
     std::string mPlayer;
+    // The bench draws every frame, as the real game does.
+    int mDrawEveryOnceStarted = kDrawEvery;
     KorvoTest::AppEnvironment mEnv;
     std::unique_ptr<CampaignApp> mApp;
     std::map<std::string, FrameStats> mStats;
@@ -576,6 +584,7 @@ private:
         bool operator==(const LevelKey&) const = default;
     };
     LevelKey mLevel;
+    int mBoardState = -1;
     int mStoryPage = -1;
     bool mStartedUp = false;
 };

@@ -113,6 +113,14 @@ void Room::LoadImages()
         backImage.reset(effects::LoadImageFile(info->backPath));
         for (auto& item : items)
             item->LoadImages(info->folder);
+        // The room is loaded behind the board's black cover: its pictures
+        // are made ready to draw there, not in the first frame that shows
+        // them (a full-screen room's preparation is a visible hitch).
+        effects::PrepareForDrawing(backImage.get());
+        for (auto& item : items) {
+            effects::PrepareForDrawing(item->image.get());
+            effects::PrepareForDrawing(item->readyImage.get());
+        }
     }
 }
 

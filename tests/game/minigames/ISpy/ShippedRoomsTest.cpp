@@ -7,6 +7,7 @@
 #include "game/minigames/ISpy/RoomClearMessage.h"
 #include "game/minigames/ISpy/RoomList.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
 #include "graphics/MemoryImage.h"
 #include "tests/support/AppTestSupport.h"
@@ -113,6 +114,35 @@ TEST_F(ShippedRooms, EveryItemOfEverySetIsFoundAndTheRoomCleared)
             game->Destroy();
         }
     }
+}
+
+// A room is made behind the board's black cover; its pictures are made
+// ready to draw there too, so the first frame that shows the room does not
+// prepare a full-screen picture and its items on the way.
+TEST_F(ShippedRooms, ARoomsPicturesAreReadyToDrawOnceTheRoomIsMade)
+{
+    if (effects::Is3D())
+        GTEST_SKIP() << "the 3D road prepares its textures itself";
+    ASSERT_TRUE(gRoomList.LoadFromFile("data/rooms.txt"));
+    MiniGame* game = MiniGameFactory::Create(10);
+    ASSERT_NE(game, nullptr);
+    Room& room = *gRoomList.Current();
+    ASSERT_NE(room.backImage, nullptr);
+    EXPECT_NE(room.backImage->mNativeAlpha, nullptr);
+    int pictures = 0;
+    for (const auto& item : room.items) {
+        for (Korvo::MemoryImage* picture : {item->image.get(), item->readyImage.get()}) {
+            if (picture == nullptr)
+                continue;
+            ++pictures;
+            EXPECT_NE(picture->mNativeAlpha, nullptr) << item->name;
+            if (picture->mHasAlpha) {
+                EXPECT_NE(picture->mRLAlpha, nullptr) << item->name;
+            }
+        }
+    }
+    EXPECT_GT(pictures, 0);
+    game->Destroy();
 }
 
 } // namespace
