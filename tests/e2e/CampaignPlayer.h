@@ -237,11 +237,17 @@ public:
         mLevelDeadEnds = 0;
         mFruitlessShuffles = 0;
         mOtherPairs = 0;
+        mLevelReplays = 0;
         Layout_t* layout = Board().CurrentLayout();
         const int limit = layout->GetItemCount() * 8 + 80;
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
+            if (Board().mDeadEnd) {
+                ASSERT_NO_FATAL_FAILURE(ReplayLostLevel());
+                layout = Board().CurrentLayout();
+                moves = 0;
+            }
         }
         // The tally, once it has flown in.
         ASSERT_TRUE(c.RunUntil(
@@ -259,6 +265,21 @@ public:
                     progress.totalScore);
         c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr; }, 20000));
+    }
+
+    // A dead end that no shuffle can mend loses the level: Replay, as a
+    // player would, on a fresh deal, with other pairs taken first.
+    void ReplayLostLevel()
+    {
+        ASSERT_LT(++mLevelReplays, 8) << "the level is lost again and again";
+        ++mLostLevels;
+        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog); }, BoardWidjet_t::kLoseReplay,
+                      "the lost level's Replay");
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLoseDialog) == nullptr; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        ASSERT_FALSE(Board().mDeadEnd);
+        mFruitlessShuffles = 0;
+        mOtherPairs = 3 * mLevelReplays;
     }
 
     // Waits for the board to take clicks: the level's name has gone and the
@@ -288,6 +309,8 @@ public:
             c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kNoMovesOffer); }, 1, "the offer's Ok");
             ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr; }, 10000));
         }
+        if (board.mDeadEnd)
+            return; // no shuffle can mend it: the level is lost, and played again
         ASSERT_EQ(c.Dialog(BoardWidjet_t::kLoseDialog), nullptr) << "the level was lost";
         if (layout->mBonusMode != 0) {
             // A bonus tile's mode waits for its target: a right click ends it.
@@ -353,7 +376,7 @@ public:
         size_t choice = 0;
         if (mOtherPairs > 0) {
             --mOtherPairs;
-            choice = static_cast<size_t>(mDeadEnds * 7 + mOtherPairs) % layout->mPairs.size();
+            choice = static_cast<size_t>((mDeadEnds + mLostLevels) * 7 + mOtherPairs) % layout->mPairs.size();
         }
         const LayoutPair pair = layout->mPairs[choice];
         // The list counts a pair that the last one taken frees; the pointer
@@ -618,6 +641,8 @@ public:
     int mStories = 0;
     int mDeadEnds = 0;
     int mLevelDeadEnds = 0;
+    int mLostLevels = 0;   // dead ends no shuffle could mend, played again
+    int mLevelReplays = 0;
     int mFruitlessShuffles = 0;
     int mOtherPairs = 0;
 };

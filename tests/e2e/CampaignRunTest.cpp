@@ -42,8 +42,8 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
     ASSERT_NO_FATAL_FAILURE(player.PlayLevelList());
 
     std::printf("Campaign: %d adventure levels, %d list levels, %d shuffles, %d dead ends undone (%d moves taken "
-                "back), %d help pages read, %d stories skipped, %d hosted mini-games (%d solved, %d skipped)\n",
-                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mDeadEnds, player.mUndos,
+                "back), %d levels lost at a dead end and replayed, %d help pages read, %d stories skipped, %d hosted mini-games (%d solved, %d skipped)\n",
+                player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mDeadEnds, player.mUndos, player.mLostLevels,
                 player.mHelpPages, player.mStories, player.mMiniGames, player.mMiniGamesSolved,
                 player.mMiniGamesSkipped);
     player.ExpectEveryMiniGameSolved();
