@@ -6,7 +6,10 @@
 #      every run);
 #   2. one build by clang with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (and the fuzzers' coverage), warnings as errors, which serves both:
-#      a. the same unit tests under the sanitizers, whole and in a random order;
+#      a. the same unit tests under the sanitizers, whole and in a random order,
+#         the headless campaign run included; the window tests (the real
+#         program under Xvfb) only with KORVO_SANITIZED_WINDOW_TESTS=1, as
+#         under the sanitizers they would take as long as all the rest;
 #      b. each libFuzzer target for a few seconds, as many at once as there
 #         are cores.
 #      One instrumented build instead of one per purpose keeps a run on a
@@ -39,12 +42,14 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DKORVO_FUZZ=ON -DKORVO_TESTS=ON -DKORVO_TEST_EACH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
+window_tests=(-LE window)
+[ "${KORVO_SANITIZED_WINDOW_TESTS:-0}" = 1 ] && window_tests=()
 # The leak checker passes over what system libraries keep for themselves
 # (tools/lsan-suppressions.txt), never over a leak of ours.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/fuzz --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir build/fuzz --output-on-failure -j "$jobs" --timeout 600 "${window_tests[@]}"
 
 echo "== fuzz targets (${fuzz_seconds} s each, ${jobs} at once)"
 # Every fuzzer works in its own folder under one temporary folder: the corpus
