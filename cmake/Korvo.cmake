@@ -5,6 +5,13 @@ set(KORVO_ROOT ${CMAKE_SOURCE_DIR})
 add_library(korvo_options INTERFACE)
 target_include_directories(korvo_options INTERFACE ${KORVO_ROOT})
 target_compile_options(korvo_options INTERFACE -Wall -Wextra)
+# GCC 12 at -O3 reports overlapping copies inside the standard library's
+# string concatenation that cannot happen (its bug 105329): the warning says
+# nothing about our code there, and the sanitizer build checks real copies.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(korvo_options INTERFACE -Wno-restrict)
+endif()
 if(KORVO_WERROR)
   target_compile_options(korvo_options INTERFACE -Werror)
 endif()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 namespace datagen {
 
@@ -252,15 +253,21 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+void PutTag(std::vector<uint8_t>& out, std::string_view tag)
+{
+    for (char ch : tag)
+        out.push_back(static_cast<uint8_t>(ch));
+}
+
 } // namespace
 
 std::vector<uint8_t> WavFile(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples)
 {
     const uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     PutLe(out, 36 + dataSize, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVEfmt ");
     PutLe(out, 16, 4);
     PutLe(out, 1, 2); // PCM
     PutLe(out, channels, 2);
@@ -268,7 +275,7 @@ std::vector<uint8_t> WavFile(uint16_t channels, uint32_t rate, const std::vector
     PutLe(out, rate * channels * 2, 4);
     PutLe(out, channels * 2u, 2);
     PutLe(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutLe(out, dataSize, 4);
     for (int16_t s : samples)
         PutLe(out, static_cast<uint16_t>(s), 2);
