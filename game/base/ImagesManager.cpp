@@ -52,3 +52,13 @@ Korvo::MemoryImage* ImagesManager::FindImage(const std::string& id)
     ref.Release();
     return image;
 }
+
+Korvo::MemoryImage* ImagesManager::FindLoadedImage(const std::string& id)
+{
+    if (gImagesManager == nullptr)
+        return nullptr;
+    auto it = gImagesManager->mImageMap.find(id);
+    if (it == gImagesManager->mImageMap.end() || it->second == nullptr)
+        return nullptr;
+    return static_cast<ImageRes*>(it->second.get())->mImage.GetImage();
+}

@@ -28,6 +28,9 @@ public:
     // is not registered, cannot be loaded or there is no gImagesManager. The
     // manager keeps the image.
     static Korvo::MemoryImage* FindImage(const std::string& id);
+    // The image registered under the id when it is loaded already; null
+    // otherwise (nothing is loaded here).
+    static Korvo::MemoryImage* FindLoadedImage(const std::string& id);
 };
 
 // Created and deleted by the game application.

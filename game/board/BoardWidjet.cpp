@@ -21,6 +21,7 @@
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/EffectMode.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
@@ -28,6 +29,7 @@
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -497,6 +499,15 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     mLevelRecord = mStage != nullptr ? mStage->GetLevel(profiles.CurrentLevelNumber(), progress.gameType) : nullptr;
     if (mLevelRecord == nullptr)
         mLevelRecord = mPositionRecord;
+
+    // The tally's pictures are loaded and made ready to draw here, behind
+    // the level's name, not in the frame that opens it at the level's end.
+    effects::KeepImagesNamedIn(kLevelCompleteFile);
+    effects::KeepImagesNamedIn(LevelCompleteWidget_t::kEffectFile);
+    // So are the pop-ups that may open in the middle of play.
+    effects::KeepImagesNamedIn(kNoMovesFile);
+    for (int tipImage : {IMAGE_TIP, IMAGE_TIP_ARROW})
+        effects::PrepareForDrawing(GetImageById(tipImage));
 
     // Listeners of the old level's effects are dropped before anything new.
     ClearLevelEffects();

@@ -1,6 +1,8 @@
 #include "game/effects/EffectsApp.h"
 
 #include "framework/app/KorvoAppBase.h"
+#include "core/IniFile.h"
+#include "game/base/ImagesManager.h"
 #include "game/base/ResourceIds.h"
 #include "game/effects/ImageHolder.h"
 #include "graphics/Graphics.h"
@@ -33,6 +35,45 @@ void PrepareForDrawing(Korvo::MemoryImage* image)
         image->GetRLAlphaData();
 }
 
+void KeepImageFile(const std::string& fileName)
+{
+    if (fileName.empty() || gImagesManager == nullptr || Korvo::gKorvoAppBase == nullptr)
+        return;
+    if (FindKeptImage(fileName) != nullptr)
+        return;
+    // Kept as the file holds it, as a pop-up's own load would read it.
+    ImagesManager::AddSpriteImage(fileName, "", "nopal");
+    PrepareForDrawing(ImagesManager::FindImage(fileName));
+}
+
+void KeepImagesNamedIn(const std::string& iniFileName)
+{
+    IniFile_t ini;
+    if (!ini.LoadFromFile(iniFileName, true))
+        return;
+    for (auto section = ini.SectionsBegin(); section != ini.SectionsEnd(); ++section) {
+        IniSection* values = section.GetSection();
+        if (values == nullptr || !values->HasKey("Image"))
+            continue;
+        std::string name;
+        values->GetString("Image", "", name);
+        if (name.empty())
+            continue;
+        // A resource's picture is loaded with its group already; only its
+        // preparation for drawing is left to do.
+        const int id = GetResourceIdByName(name);
+        if (id >= RESOURCE_ID_MAX)
+            KeepImageFile(name);
+        else if (IsImageId(id))
+            PrepareForDrawing(GetImageById(id));
+    }
+}
+
+Korvo::MemoryImage* FindKeptImage(const std::string& fileName)
+{
+    return fileName.empty() ? nullptr : ImagesManager::FindLoadedImage(fileName);
+}
+
 namespace {
 ImageLookup gImageLookup = nullptr;
 } // namespace
@@ -49,6 +90,8 @@ void ResolveImageName(const std::string& name, ImageHolder& holder)
     const int id = GetResourceIdByName(name);
     if (id < RESOURCE_ID_MAX)
         holder.Borrow(GetImageById(id));
+    else if (Korvo::MemoryImage* kept = FindKeptImage(name))
+        holder.Borrow(kept);
     else
         holder.Load(name);
 }

@@ -30,6 +30,19 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
 // shows it. Nothing on the 3D road or for a null image.
 void PrepareForDrawing(Korvo::MemoryImage* image);
 
+// Loads the image file (name as the data writes it) into the game's images
+// manager, where it stays until the game ends, and prepares it for drawing:
+// for pictures of pop-ups that open in the middle of play, loaded where the
+// game may take its time. Nothing without an images manager; a file that
+// does not load stays unkept.
+void KeepImageFile(const std::string& fileName);
+// Keeps every image file that a layout or particle file names in its
+// "Image" keys, and prepares the loaded resource pictures it names by id.
+void KeepImagesNamedIn(const std::string& iniFileName);
+// The kept image of that file, or null when it is not kept (nothing is
+// loaded here).
+Korvo::MemoryImage* FindKeptImage(const std::string& fileName);
+
 // The picture a data file names (a particle scene's "Image"), into the
 // holder: for a resource id such as "IMAGE_SPARKLE" the game's resource of
 // that id, borrowed (null while its group is not loaded); for any other name

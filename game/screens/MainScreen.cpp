@@ -13,6 +13,7 @@
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/EffectWingsMainMenu.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/FlyWidget.h"
@@ -183,6 +184,9 @@ void MainScreen::Activate()
 {
     mFadeMusicOnLeave = false;
     mParams[0] = 0;
+    // The name dialog opens over the menu (at a first start on its own):
+    // its pictures are made ready to draw here, not in its first frame.
+    effects::KeepImagesNamedIn(UserNameDialog::kGameUiFile);
     ShowPlayerName();
     if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
         gamesound::FadeOutMusic();

@@ -9,6 +9,7 @@
 #include "framework/widgets/ScrollbarWidget.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/effects/EffectsApp.h"
 #include "game/ui/NumberLabelWidget.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/SkinnedWidgets.h"
@@ -291,6 +292,12 @@ bool UIDescription::ReadImage(Image*& slot, const std::string& name, const std::
 {
     std::string resource = name;
     if (!name.empty()) {
+        // A picture the game keeps loaded and prepared is shared, not read
+        // again.
+        if (Image* kept = effects::FindKeptImage(name)) {
+            slot = kept;
+            return true;
+        }
         if (gKorvoAppBase != nullptr && gKorvoAppBase->FileExists(name)) {
             Image* image = gKorvoAppBase->GetImage(name, true);
             if (image != nullptr) {

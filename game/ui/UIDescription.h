@@ -56,7 +56,8 @@ public:
     bool SavePositions() const;
 
     // Points the slot at a picture: the file of that name when one exists
-    // (the description owns what it loads; true then), else the image of
+    // (the description owns what it loads, and borrows what the game keeps
+    // loaded; true then), else the image of
     // that resource name, or of the fallback name when the name is empty.
     // Only image ids of the id table count as resource names; anything else
     // leaves the slot as it was, as a name that exists nowhere does.

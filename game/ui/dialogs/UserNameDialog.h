@@ -23,6 +23,8 @@ class UserNameDialog : public FlyWidget_t {
 public:
     static constexpr int kMaxChars = 12;
     static constexpr int kOkButton = 1;
+    // The UI file the game gives it.
+    static constexpr const char* kGameUiFile = "UI/NewUser.txt";
 
     // Reads the UI file ("UI/NewUser.txt" in the game); its element "Edit"
     // is the name field.

@@ -3,6 +3,8 @@
 // image is loaded from its path on first lookup.
 #include "game/effects/AnimObject2.h"
 #include "game/base/ImagesManager.h"
+#include "game/effects/EffectsApp.h"
+#include "game/effects/ImageHolder.h"
 #include "game/effects/Picture.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/ImageLib.h"
@@ -81,5 +83,37 @@ TEST_F(AppImages, RegisteredSpriteImageLoadsOnLookup)
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->GetWidth(), 4);
     SpriteCache::DeleteAll();
+    manager.DeleteResources("");
+}
+
+TEST_F(AppImages, KeptPicturesOfAFileStayLoadedInTheManager)
+{
+    WritePicture(env.mDir / "images/box.png", 12, 7);
+    WritePicture(env.mDir / "particles/dot.png", 3, 3);
+    testsupport::WriteFile(env.mDir / "ui/popup.txt",
+                           "[Main]\r\nImage=images/box.png\r\n[Burst]\r\nImage=particles/dot\r\n"
+                           "[Gone]\r\nImage=images/none\r\n[Plain]\r\nType=Point\r\n");
+    // Without an images manager nothing is kept.
+    effects::KeepImagesNamedIn("ui/popup.txt");
+    EXPECT_EQ(effects::FindKeptImage("images/box.png"), nullptr);
+
+    ImagesManager manager(&app);
+    gImagesManager = &manager;
+    EXPECT_EQ(effects::FindKeptImage("images/box.png"), nullptr); // nothing loads on a lookup
+    effects::KeepImagesNamedIn("ui/popup.txt");
+    Korvo::MemoryImage* box = effects::FindKeptImage("images/box.png");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetWidth(), 12);
+    ASSERT_NE(effects::FindKeptImage("particles/dot"), nullptr);
+    EXPECT_EQ(effects::FindKeptImage("images/none"), nullptr);
+    // Keeping again shares the image already kept.
+    effects::KeepImagesNamedIn("ui/popup.txt");
+    effects::KeepImageFile("images/box.png");
+    EXPECT_EQ(effects::FindKeptImage("images/box.png"), box);
+
+    // A particle file's picture of that name is borrowed from the manager.
+    ImageHolder holder;
+    effects::ResolveImageName("particles/dot", holder);
+    EXPECT_EQ(holder.Get(), effects::FindKeptImage("particles/dot"));
     manager.DeleteResources("");
 }

@@ -8,7 +8,9 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
+#include "game/base/ImagesManager.h"
 #include "game/base/ResourceIds.h"
+#include "game/effects/EffectsApp.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/NumberLabelWidget.h"
 #include "game/ui/RadioButton.h"
@@ -190,6 +192,28 @@ TEST_F(UIDescriptionFile, ImagesAndFontsAreTakenOnlyUnderNamesOfTheirOwnKind)
     // id given as an image leaves the image; both fall back alike.
     EXPECT_EQ(UIDescription::GetFont(IMAGE_CUSTOM_POINTER, ""), UIDescription::GetFont(RESOURCE_ID_MAX, ""));
     EXPECT_EQ(UIDescription::GetFont(SOUND_TIMER, ""), UIDescription::GetFont(-1, ""));
+}
+
+TEST_F(UIDescriptionFile, PicturesTheGameKeepsAreSharedNotReadAgain)
+{
+    WritePicture(env.mDir / "images/kept.png", 9, 4);
+    Write("ui/kept.txt", "[A_Pic]\nType=Image\nImage=images/kept.png\nPosition=1,2,0,0\n");
+    ImagesManager manager(&app);
+    gImagesManager = &manager;
+    effects::KeepImageFile("images/kept.png");
+    MemoryImage* kept = effects::FindKeptImage("images/kept.png");
+    ASSERT_NE(kept, nullptr);
+    {
+        UIDescription ui;
+        ASSERT_TRUE(ui.Load("ui/kept.txt", &owner));
+        ASSERT_EQ(ui.Pictures().size(), 1u);
+        EXPECT_EQ(ui.Pictures()[0].image, kept);
+    }
+    // The description went without deleting the kept picture.
+    EXPECT_EQ(effects::FindKeptImage("images/kept.png"), kept);
+    EXPECT_EQ(kept->GetWidth(), 9);
+    manager.DeleteResources("");
+    gImagesManager = nullptr;
 }
 
 TEST_F(UIDescriptionFile, SavePositionsRewritesOnlyTheWidgetsPositions)
