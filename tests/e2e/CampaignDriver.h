@@ -37,6 +37,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -560,9 +561,28 @@ public:
             }
         }
         std::fflush(stdout);
-        if (kFramesChecked) {
+        if (kFramesChecked && !MachineOverloaded()) {
             EXPECT_LE(heavy, std::max(kLoneHeavyFrames, frames / kFramesPerStall)) << "frames past " << kFrameFaultMs << " ms of processing";
+        } else if (kFramesChecked) {
+            std::printf("Campaign: the machine has more work than processors; frame times reported, not checked\n");
         }
+    }
+    // More runnable work than the processors this run may use: even the
+    // main thread's own processor time then grows with what the others take
+    // of the caches, and a frame's time says more of the machine than of the
+    // game (the bench holds the goals; see bench_campaign).
+    static bool MachineOverloaded()
+    {
+        double load = 0.0;
+        if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+            if (std::fscanf(f, "%lf", &load) != 1)
+                load = 0.0;
+            std::fclose(f);
+        }
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+        return load > static_cast<double>(std::max(usable, 1));
     }
 
     std::string mPlayer;

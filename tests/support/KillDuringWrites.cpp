@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@ int RoundsLeftTornByKills(const std::function<void(int n)>& write, const std::fu
         int started[2];
         if (::pipe(started) != 0)
             return rounds;
+        const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child < 0) {
             ::close(started[0]);
@@ -28,6 +30,11 @@ int RoundsLeftTornByKills(const std::function<void(int n)>& write, const std::fu
             return rounds; // no round could be judged
         }
         if (child == 0) {
+            // The child writes until it is killed: should the test itself be
+            // killed first (a time-out, an interrupted run), the child goes
+            // with it rather than writing on for ever.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit(1);
             ::close(started[0]);
             const char go = 'g';
             if (::write(started[1], &go, 1) != 1)
