@@ -37,7 +37,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,17 +53,17 @@ namespace campaign {
 
 using gametest::TestGameApp;
 
-// No frame of any screen may take this long to process: a fault, not a goal.
-constexpr double kFrameFaultMs = 50.0;
-// At most this many frames past the limit count as the machine's stalls.
-constexpr int kLoneHeavyFrames = 2;
-// ... or one per this many frames of a long run, whichever is more.
-constexpr int kFramesPerStall = 4000;
+// Frames past this much processing are told one by one on the output. A
+// frame's time says as much of the machine (a shared host, a stolen
+// processor) as of the game, so the run reports it and never fails on it;
+// the goals live in the bench (bench_campaign).
+constexpr double kFrameReportMs = 50.0;
+// At most this many heavy frames are told one by one; the rest are counted.
+constexpr int kHeavyFramesTold = 20;
 // The seed of the C library's generators once the menu shows.
 constexpr unsigned kSeed = 47;
 // One frame in this many is drawn once the game has started up. The
-// sanitizers' builds draw fewer still, and there the frames' times are the
-// sanitizers' more than the game's: reported, not checked.
+// sanitizers' builds draw fewer still.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KORVO_CAMPAIGN_SANITIZED 1
 #elif defined(__has_feature)
@@ -74,10 +73,8 @@ constexpr unsigned kSeed = 47;
 #endif
 #ifdef KORVO_CAMPAIGN_SANITIZED
 constexpr int kDrawEvery = 12;
-constexpr bool kFramesChecked = false;
 #else
 constexpr int kDrawEvery = 4;
-constexpr bool kFramesChecked = true;
 #endif
 
 struct FrameStats {
@@ -86,7 +83,7 @@ struct FrameStats {
     double heaviestUpdateMs = 0.0;
     double heaviestDrawMs = 0.0;
     double totalMs = 0.0;
-    std::vector<std::string> overLimit; // the frames past kFrameFaultMs
+    std::vector<std::string> overLimit; // the frames past kFrameReportMs
     std::vector<double> frameMs; // every frame's processing, for the bench's percentiles
 };
 
@@ -343,7 +340,11 @@ public:
     // not theirs.
     void CountFrame(double update, double draw, bool loading)
     {
-        const std::string key = !mStartedUp ? "start-up" : FrameScreen() + (loading ? "(loading)" : "");
+        std::string screen = !mStartedUp ? "start-up" : FrameScreen();
+        // A hosted mini-game draws over the board: its frames are its own.
+        if (screen == "board" && Board().HostingMiniGame())
+            screen = "mini-game " + std::to_string(Board().mMiniGameId);
+        const std::string key = screen + (loading ? "(loading)" : "");
         FrameStats& stats = mStats[key];
         const double ms = update + draw;
         ++stats.frames;
@@ -352,10 +353,10 @@ public:
         stats.heaviestMs = std::max(stats.heaviestMs, ms);
         stats.heaviestUpdateMs = std::max(stats.heaviestUpdateMs, update);
         stats.heaviestDrawMs = std::max(stats.heaviestDrawMs, draw);
-        if (ms > kFrameFaultMs && mStartedUp && !loading) {
+        if (ms > kFrameReportMs && mStartedUp && !loading) {
             std::string what = std::to_string(ms) + " ms (update " + std::to_string(update) + ", draw " +
                                std::to_string(draw) + ")";
-            if (key == "board") {
+            if (screen == "board") {
                 BoardWidjet_t& board = Board();
                 what += ", board state " + std::to_string(board.mState) + ", " +
                         board.CurrentLayout()->mLayoutName + " with " +
@@ -544,45 +545,21 @@ public:
                         stats.totalMs);
         std::fflush(stdout);
     }
-    // The frames past the fault limit, after the start-up, each said on
-    // the output. A machine shared with other work stalls a lone frame now
-    // and then (a page fault, a cache taken over), so a single one is told,
-    // not failed; a fault of the game (work that grows, a frame that loads
-    // what it should have had ready) shows in frame after frame.
-    void ExpectNoHeavyFrame() const
+    // The frames past the report limit, after the start-up: the first few
+    // told one by one, then a count for each screen.
+    void ReportHeavyFrames() const
     {
-        int heavy = 0;
-        int frames = 0;
+        int told = 0;
         for (const auto& [screen, stats] : mStats) {
-            frames += stats.frames;
             for (const std::string& what : stats.overLimit) {
-                std::printf("Campaign: a frame of %s took %s\n", screen.c_str(), what.c_str());
-                ++heavy;
+                if (told++ < kHeavyFramesTold)
+                    std::printf("Campaign: a frame of %s took %s\n", screen.c_str(), what.c_str());
             }
+            if (!stats.overLimit.empty())
+                std::printf("Campaign: %zu of %d frames of %s took over %.0f ms\n", stats.overLimit.size(), stats.frames,
+                            screen.c_str(), kFrameReportMs);
         }
         std::fflush(stdout);
-        if (kFramesChecked && !MachineOverloaded()) {
-            EXPECT_LE(heavy, std::max(kLoneHeavyFrames, frames / kFramesPerStall)) << "frames past " << kFrameFaultMs << " ms of processing";
-        } else if (kFramesChecked) {
-            std::printf("Campaign: the machine has more work than processors; frame times reported, not checked\n");
-        }
-    }
-    // More runnable work than the processors this run may use: even the
-    // main thread's own processor time then grows with what the others take
-    // of the caches, and a frame's time says more of the machine than of the
-    // game (the bench holds the goals; see bench_campaign).
-    static bool MachineOverloaded()
-    {
-        double load = 0.0;
-        if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-            if (std::fscanf(f, "%lf", &load) != 1)
-                load = 0.0;
-            std::fclose(f);
-        }
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-        return load > static_cast<double>(std::max(usable, 1));
     }
 
     std::string mPlayer;

@@ -3,8 +3,8 @@
 // level of every stage to the game-over pages and the high scores; a level
 // left half played by closing the window and resumed on the same board after
 // a new start; then the level list's every level. Each step checks the screen
-// shown, the player's file and the score table as they stand on the disk, and
-// that no frame took the loop more than 50 ms.
+// shown, the player's file and the score table as they stand on the disk; the
+// frames' times are reported, each screen apart (the bench holds their goals).
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 
@@ -47,7 +47,7 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
                 player.mHelpPages, player.mStories, player.mMiniGames, player.mMiniGamesSolved,
                 player.mMiniGamesSkipped);
     player.ExpectEveryMiniGameSolved();
-    c.ExpectNoHeavyFrame();
+    c.ReportHeavyFrames();
 }
 
 } // namespace
