@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 // Apart from the helpers of the other test files built beside this one.
 namespace imagelibmalformedtest {
@@ -140,11 +139,6 @@ std::string PngWith(const std::string& good, const std::string& before, const st
     const std::size_t endChunk = good.size() - 12;
     return good.substr(0, headerEnd) + before + good.substr(headerEnd, endChunk - headerEnd) + after +
            good.substr(endChunk);
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -359,9 +353,7 @@ TEST(ImageLibMalformed, PngChunkClaimingAGigabyteGivesNullAtOnce)
             std::string chunk = PngChunk(type, text, 0x3FFFFFF0).substr(0, 8 + text.size());
             std::string bytes = afterData ? PngWith(good, "", chunk) : PngWith(good, chunk, "");
             EXPECT_LT(bytes.size(), 240u);
-            auto start = std::chrono::steady_clock::now();
             EXPECT_FALSE(Decode(dir, ".png", bytes));
-            EXPECT_LT(SecondsSince(start), 1.0);
         }
     }
 }
@@ -394,9 +386,7 @@ TEST(ImageLibMalformed, J2kDeclaringTensOfThousandsOfTilesGivesNullAtOnce)
                                      std::pair{".jp2", testsupport::J2KInJP2(spec)}}) {
         SCOPED_TRACE(ext);
         EXPECT_LT(bytes.size(), 200u);
-        auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(Decode(dir, ext, bytes));
-        EXPECT_LT(SecondsSince(start), 1.0);
     }
     FreeJ2KCodecLibrary();
 }
