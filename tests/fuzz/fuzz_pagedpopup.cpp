@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(!item.key.empty());
             Check(item.revealTicks >= 0 && item.holdTicks >= 0);
             Check(item.revealTicks <= 100000 && item.holdTicks <= 100000);
+            Check(item.rect.mWidth >= 0 && item.rect.mWidth <= 100000 && item.rect.mHeight >= 0 &&
+                  item.rect.mHeight <= 100000);
         }
         items += page.items.size();
         page.images.clear();

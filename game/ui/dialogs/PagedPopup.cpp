@@ -17,6 +17,9 @@ namespace {
 
 // An item's times beyond this (over 15 minutes) are a fault of the file.
 constexpr int kMaxTicks = 100000;
+// An item's place and size beyond this are a fault of the file: the bubble
+// adds its frame to them, and no screen is near this large.
+constexpr int kMaxReach = 100000;
 // The bubble's frame around the text: 30 on the left and top, the rest on
 // the right and bottom.
 constexpr int kBubbleExtraWidth = 70;
@@ -54,6 +57,17 @@ bool ReadOptional(const std::vector<std::string>& parts, std::size_t start, Page
     return true;
 }
 
+bool WithinReach(const Rect& rect, std::string& fault)
+{
+    const bool within = rect.mX >= -kMaxReach && rect.mX <= kMaxReach && rect.mY >= -kMaxReach &&
+                        rect.mY <= kMaxReach && rect.mWidth >= 0 && rect.mWidth <= kMaxReach && rect.mHeight >= 0 &&
+                        rect.mHeight <= kMaxReach;
+    if (!within)
+        fault = "its rectangle is not within " + std::to_string(kMaxReach) + " of the origin, sized 0 to " +
+                std::to_string(kMaxReach);
+    return within;
+}
+
 bool ReadItem(const std::string& value, const std::vector<Rect>& rects, PagedFileSpec::Item& item, std::string& fault)
 {
     const std::vector<std::string> parts = pagefile::Fields(value);
@@ -67,7 +81,7 @@ bool ReadItem(const std::string& value, const std::vector<Rect>& rects, PagedFil
                          pagefile::Int(parts[3]));
         item.key = parts[4];
         item.colour = pagefile::Hex(parts[5]);
-        return ReadOptional(parts, 7, item, fault);
+        return WithinReach(item.rect, fault) && ReadOptional(parts, 7, item, fault);
     }
     if (parts.size() < 4 || parts.size() > 8) {
         fault = std::to_string(parts.size()) + " fields, not 4 to 8 (rect,key,colour,0[,reveal[,hold[,0[,font]]]])";
@@ -81,7 +95,7 @@ bool ReadItem(const std::string& value, const std::vector<Rect>& rects, PagedFil
     item.rect = rects[static_cast<std::size_t>(index)];
     item.key = parts[1];
     item.colour = pagefile::Hex(parts[2]);
-    return ReadOptional(parts, 4, item, fault);
+    return WithinReach(item.rect, fault) && ReadOptional(parts, 4, item, fault);
 }
 
 } // namespace

@@ -204,6 +204,13 @@ TEST_F(PagedPopupTest, ItemsThatDoNotFitAreSkippedWithOneDebugLineEach)
         {"Rect0=7,8,9,10\n", "0,Key,0", false, 0, 0, ""},           // too few with rectangles
         {"Rect0=7,8,9,10\n", "1,2,3,4,Key,0,0", false, 0, 0, ""},   // the other form: 7 fields
         {"Rect0=7,8\n", "0,Key,0,0", true, 7, 300, ""},             // a short rectangle keeps its place
+        // A rectangle out of any screen's reach: the bubble's frame added to
+        // it would overflow.
+        {"", "1,2,2147483647,4,Key,0,0", false, 0, 0, ""},
+        {"", "-100001,2,3,4,Key,0,0", false, 0, 0, ""},
+        {"", "1,2,3,-4,Key,0,0", false, 0, 0, ""},
+        {"", "100000,-100000,100000,0,Key,0,0", true, 100000, 300, ""},
+        {"Rect0=7,8,9,2147483647\n", "0,Key,0,0", false, 0, 0, ""},
     };
     for (const Case& c : cases) {
         IniFile_t file;
