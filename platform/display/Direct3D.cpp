@@ -98,6 +98,15 @@ void AppendClipped(const SDL_Vertex tri[3], float x0, float y0, float x1, float 
                             mix(a.color.a, b.color.a)};
         return v;
     };
+    auto within = [&](const SDL_Vertex& v) {
+        return v.position.x >= x0 && v.position.x <= x1 && v.position.y >= y0 && v.position.y <= y1;
+    };
+    // Wholly inside: the passes below would keep the three corners as they
+    // are, in their order.
+    if (within(tri[0]) && within(tri[1]) && within(tri[2])) {
+        out.insert(out.end(), tri, tri + 3);
+        return;
+    }
     std::vector<SDL_Vertex> poly(tri, tri + 3);
     std::vector<SDL_Vertex> next;
     for (int pass = 0; pass < 4 && poly.size() >= 3; ++pass) {
@@ -401,6 +410,7 @@ struct D3DTexture::RendererCopy {
     std::weak_ptr<Direct3DDevice::Core> owner;
     SDL_Texture* texture = nullptr;
     uint64_t version = 0;
+    bool opaque = false; // every texel's alpha is full
 
     // Hands the renderer copy to its device for release on its thread.
     void Drop()
@@ -854,13 +864,18 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         return D3D_OK;
     }
 
-    std::vector<SDL_Vertex> sdl(count);
+    // Kept between draws: a frame has thousands of them.
+    thread_local std::vector<SDL_Vertex> sdl;
+    thread_local std::vector<int> indices;
+    thread_local std::vector<SDL_Vertex> clipped;
+    sdl.resize(count);
+    indices.clear();
+    clipped.clear();
     for (uint32_t i = 0; i < count; ++i) {
         sdl[i].position = SDL_FPoint{vertices[i].x + 0.5f, vertices[i].y + 0.5f};
         sdl[i].color = ToSdlColor(vertices[i].diffuse);
         sdl[i].tex_coord = SDL_FPoint{vertices[i].u, vertices[i].v};
     }
-    std::vector<int> indices;
     if (type == d3dpt::kTriangleList) {
         for (uint32_t i = 0; i + 2 < count; i += 3)
             indices.insert(indices.end(), {int(i), int(i + 1), int(i + 2)});
@@ -874,6 +889,18 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
     }
     if (indices.empty())
         return D3D_OK;
+    // Where the source counts by its alpha (blending, adding), vertices that
+    // are all wholly transparent leave every pixel as it was; the renderer
+    // would still visit each one.
+    if (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD) {
+        bool seen = false;
+        for (uint32_t i = 0; i < count && !seen; ++i)
+            seen = sdl[i].color.a != 0;
+        if (!seen) {
+            ++mDraws;
+            return D3D_OK;
+        }
+    }
     SDL_Texture* texture = nullptr;
     if (mTexture) {
         auto& copy = mTexture->mCopy;
@@ -892,12 +919,17 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         }
         if (copy->version != mTexture->mVersion) {
             std::vector<uint32_t> argb(size_t(mTexture->mWidth) * size_t(mTexture->mHeight));
+            uint32_t alphas = 0xFF000000u;
             for (int y = 0; y < mTexture->mHeight; ++y)
-                for (int x = 0; x < mTexture->mWidth; ++x)
-                    argb[size_t(y) * size_t(mTexture->mWidth) + size_t(x)] = mTexture->ArgbAt(x, y);
+                for (int x = 0; x < mTexture->mWidth; ++x) {
+                    const uint32_t texel = mTexture->ArgbAt(x, y);
+                    argb[size_t(y) * size_t(mTexture->mWidth) + size_t(x)] = texel;
+                    alphas &= texel;
+                }
             if (SDL_UpdateTexture(copy->texture, nullptr, argb.data(), mTexture->mWidth * 4) != 0)
                 return DDERR_GENERIC;
             copy->version = mTexture->mVersion;
+            copy->opaque = alphas == 0xFF000000u;
         }
         texture = copy->texture;
         bool linear = mMagFilter == kFilterLinear || mMinFilter == kFilterLinear;
@@ -920,6 +952,13 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         int rc = 0;
         if (SDL_IntersectRect(&quad.dst, &clipRect, &cut)) {
             if (texture) {
+                // An opaque picture blended at full alpha covers what is
+                // under it: copied texel for texel without blending, which
+                // the renderer does without reading and mixing every pixel
+                // (a stretch keeps its own road).
+                if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255 && mTexture->mCopy->opaque &&
+                    quad.src.w == quad.dst.w && quad.src.h == quad.dst.h)
+                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
                 SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
                 SDL_SetTextureAlphaMod(texture, quad.color.a);
                 rc = SDL_RenderCopyEx(renderer, texture, &quad.src, &quad.dst, 0.0, nullptr,
@@ -927,6 +966,11 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                 SDL_SetTextureColorMod(texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(texture, 255);
             } else {
+                // An opaque colour blended over the target is that colour:
+                // filled without blending, which the renderer does a row at
+                // a time instead of reading and mixing every pixel.
+                if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255)
+                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
                 rc = SDL_RenderFillRect(renderer, &cut);
             }
@@ -937,8 +981,6 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         return D3D_OK;
     }
 
-    std::vector<SDL_Vertex> clipped;
-    clipped.reserve(indices.size());
     {
         const float x0 = float(mViewport.x);
         const float y0 = float(mViewport.y);

@@ -3,6 +3,8 @@
 #include "platform/system/Clock.h"
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -35,6 +37,16 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
 {
     switch (format) {
     case FrameFormat::X8R8G8B8:
+        if constexpr (std::endian::native == std::endian::little) {
+            // The bytes are the word itself: a copy with the alpha set,
+            // which the compiler does many pixels at a time.
+            for (int x = 0; x < width; ++x) {
+                uint32_t v;
+                std::memcpy(&v, row + size_t(x) * 4, 4);
+                out[x] = v | 0xFF000000u;
+            }
+            break;
+        }
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = row + x * 4;
             uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;

@@ -433,6 +433,144 @@ TEST_F(Direct3DTest, UntexturedQuadsFansAndListsCoverExactlyTheirPixels)
         }
 }
 
+// The device's shortcuts (an opaque fill or an opaque picture copied
+// without blending, a wholly transparent draw skipped) against the same
+// draw given to SDL's software renderer as it stands, over a patterned
+// target: every colour bit must agree. The unused top byte of a 32-bit
+// target is no part of the picture (the renderer's own roads already leave
+// different values there, and the present and every read of the surface
+// drop it).
+struct PlainRoadCase {
+    const char* name;
+    FrameFormat format;
+    bool textured;
+    uint32_t texelAlpha; // top byte of every texel (textured)
+    uint32_t color;      // the vertices' diffuse
+    bool add;            // source alpha, one; else source alpha, inverse
+    int x, y, w, h;      // the quad in pixels; the texture is 32 x 32
+    bool turned;         // a quarter turn about its corner: the triangle road
+};
+
+const PlainRoadCase kPlainRoadCases[] = {
+    {"OpaqueFill", FrameFormat::X8R8G8B8, false, 0, 0xFF3080C0, false, 3, 2, 20, 14, false},
+    {"OpaqueFillCutByTheTarget", FrameFormat::X8R8G8B8, false, 0, 0xFFC08030, false, -4, 30, 20, 14, false},
+    {"HalfFill", FrameFormat::X8R8G8B8, false, 0, 0x803080C0, false, 3, 2, 20, 14, false},
+    {"OpaqueFillSixteenBit", FrameFormat::R5G6B5, false, 0, 0xFF3B81C7, false, 3, 2, 20, 14, false},
+    {"OpaqueFillAdded", FrameFormat::X8R8G8B8, false, 0, 0xFF302010, true, 3, 2, 20, 14, false},
+    {"OpaquePicture", FrameFormat::X8R8G8B8, true, 0xFF, 0xFFFFFFFF, false, 5, 4, 32, 32, false},
+    {"OpaquePictureTinted", FrameFormat::X8R8G8B8, true, 0xFF, 0xFF80C040, false, 5, 4, 32, 32, false},
+    {"OpaquePictureCutByTheTarget", FrameFormat::X8R8G8B8, true, 0xFF, 0xFFFFFFFF, false, 24, -6, 32, 32, false},
+    {"OpaquePictureSixteenBit", FrameFormat::R5G6B5, true, 0xFF, 0xFFFFFFFF, false, 5, 4, 32, 32, false},
+    {"OpaquePictureAtHalfAlpha", FrameFormat::X8R8G8B8, true, 0xFF, 0x80FFFFFF, false, 5, 4, 32, 32, false},
+    {"OpaquePictureStretched", FrameFormat::X8R8G8B8, true, 0xFF, 0xFFFFFFFF, false, 2, 1, 45, 37, false},
+    {"SeeThroughPicture", FrameFormat::X8R8G8B8, true, 0x90, 0xFFFFFFFF, false, 5, 4, 32, 32, false},
+    {"TransparentPicture", FrameFormat::X8R8G8B8, true, 0xFF, 0x00FFFFFF, false, 5, 4, 32, 32, false},
+    {"TransparentPictureAdded", FrameFormat::X8R8G8B8, true, 0xFF, 0x00FFFFFF, true, 5, 4, 32, 32, false},
+    {"TransparentTurnedPicture", FrameFormat::X8R8G8B8, true, 0xFF, 0x00FFFFFF, false, 40, 4, 32, 32, true},
+    {"TransparentTurnedFill", FrameFormat::X8R8G8B8, false, 0, 0x00FF0000, true, 40, 4, 20, 14, true},
+};
+
+class Direct3DPlainRoadTest : public Direct3DTest, public ::testing::WithParamInterface<PlainRoadCase> {};
+
+TEST_P(Direct3DPlainRoadTest, AShortcutStoresTheColoursTheRenderersOwnDrawStores)
+{
+    const PlainRoadCase& c = GetParam();
+    constexpr int kW = 64, kH = 48, kTex = 32;
+    const bool wide = c.format == FrameFormat::X8R8G8B8;
+    auto under = [wide](int x, int y) {
+        uint32_t v = uint32_t(x * 37 + y * 11) * 0x9E3779B1u;
+        return wide ? v : (v >> 7) & 0xFFFFu;
+    };
+    auto texel = [&c](int x, int y) { return c.texelAlpha << 24 | ((uint32_t(x * 8) & 0xFF) << 16) | (uint32_t(y * 8) & 0xFF) << 8 | 0x5Au; };
+
+    // The device's own road.
+    SurfacePtr target = MakeTarget(kW, kH, c.format);
+    FillPixels(*target, under);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(kTex, kTex, TextureFormat::A8R8G8B8);
+    FillTexture(*texture, texel);
+    D3DTLVertex v[4];
+    Quad(v, float(c.x), float(c.y), float(c.w), float(c.h), c.color);
+    if (c.turned) {
+        for (D3DTLVertex& p : v) {
+            const float dx = p.x - float(c.x), dy = p.y - float(c.y);
+            p.x = float(c.x) - dy;
+            p.y = float(c.y) + dx;
+        }
+    }
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    Blend(*device, d3dblend::kSrcAlpha, c.add ? d3dblend::kOne : d3dblend::kInvSrcAlpha);
+    ASSERT_EQ(device->SetTexture(0, c.textured ? texture.get() : nullptr), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+
+    // The renderer's own draw of the same, blended as asked.
+    const Uint32 sdlFormat = wide ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, SDL_BITSPERPIXEL(sdlFormat), sdlFormat);
+    ASSERT_NE(surface, nullptr);
+    const int bpp = wide ? 4 : 2;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t p = under(x, y);
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * bpp, &p, size_t(bpp));
+        }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    const SDL_BlendMode mode = c.add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const SDL_Color color{uint8_t(c.color >> 16), uint8_t(c.color >> 8), uint8_t(c.color), uint8_t(c.color >> 24)};
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
+    ASSERT_NE(picture, nullptr);
+    std::vector<uint32_t> texels(size_t(kTex * kTex));
+    for (int y = 0; y < kTex; ++y)
+        for (int x = 0; x < kTex; ++x)
+            texels[size_t(y * kTex + x)] = texel(x, y);
+    SDL_UpdateTexture(picture, nullptr, texels.data(), kTex * 4);
+    SDL_SetTextureBlendMode(picture, mode);
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(picture, color.a);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    const SDL_Rect whole{0, 0, kW, kH};
+    SDL_RenderSetClipRect(renderer, &whole);
+    if (c.turned) {
+        SDL_Vertex corners[4];
+        const int strip[6] = {0, 1, 2, 2, 1, 3};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = SDL_Vertex{SDL_FPoint{v[i].x + 0.5f, v[i].y + 0.5f}, color, SDL_FPoint{v[i].u, v[i].v}};
+        SDL_Vertex tris[6];
+        for (int i = 0; i < 6; ++i)
+            tris[i] = corners[strip[i]];
+        SDL_RenderGeometry(renderer, c.textured ? picture : nullptr, tris, 6, nullptr, 0);
+    } else if (c.textured) {
+        const SDL_Rect dst{c.x, c.y, c.w, c.h};
+        SDL_RenderCopy(renderer, picture, nullptr, &dst);
+    } else {
+        const SDL_Rect dst{c.x, c.y, c.w, c.h};
+        SDL_RenderFillRect(renderer, &dst);
+    }
+    SDL_RenderFlush(renderer);
+
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint32_t want = 0;
+            std::memcpy(&want, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * bpp, size_t(bpp));
+            const uint32_t colourBits = wide ? 0xFFFFFFu : 0xFFFFu;
+            if ((target->PixelAt(x, y) & colourBits) != (want & colourBits) && ++differing <= 3)
+                ADD_FAILURE() << c.name << " at " << x << "," << y << std::hex << ": " << target->PixelAt(x, y)
+                              << " against " << want;
+        }
+    EXPECT_EQ(differing, 0) << c.name;
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, Direct3DPlainRoadTest, ::testing::ValuesIn(kPlainRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Direct3DTest, LineStripsDrawTheirEndPixelOnceWithTheHalfPixelExtension)
 {
     SurfacePtr target = MakeTarget(16, 16);
