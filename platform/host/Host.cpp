@@ -38,9 +38,16 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
     switch (format) {
     case FrameFormat::X8R8G8B8:
         if constexpr (std::endian::native == std::endian::little) {
-            // The bytes are the word itself: a copy with the alpha set,
-            // which the compiler does many pixels at a time.
-            for (int x = 0; x < width; ++x) {
+            // The bytes are the word itself: a copy with the alpha set, two
+            // pixels a step.
+            int x = 0;
+            for (; x + 2 <= width; x += 2) {
+                uint64_t pair;
+                std::memcpy(&pair, row + size_t(x) * 4, 8);
+                pair |= 0xFF000000FF000000ull;
+                std::memcpy(out + x, &pair, 8);
+            }
+            for (; x < width; ++x) {
                 uint32_t v;
                 std::memcpy(&v, row + size_t(x) * 4, 4);
                 out[x] = v | 0xFF000000u;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -56,6 +57,26 @@ TEST(FrameConversion, EveryFormatBecomesOpaqueRgbWithFullRangeChannels)
         uint32_t out = 0;
         ConvertRowToArgb(bytes, c.format, 1, &out);
         EXPECT_EQ(out, c.want) << std::hex << c.value;
+    }
+}
+
+TEST(FrameConversion, AWholeRowConvertsAsItsPixelsDoOneByOne)
+{
+    // Rows of every length up to nine: 32-bit rows go two pixels a step,
+    // with an odd pixel left over.
+    for (int width = 1; width <= 9; ++width) {
+        std::vector<uint8_t> row(size_t(width) * 4);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = uint8_t(i * 37 + 11);
+        std::vector<uint32_t> whole(size_t(width) + 1, 0xDEADBEEFu);
+        ConvertRowToArgb(row.data(), FrameFormat::X8R8G8B8, width, whole.data());
+        for (int x = 0; x < width; ++x) {
+            uint32_t one = 0;
+            ConvertRowToArgb(row.data() + x * 4, FrameFormat::X8R8G8B8, 1, &one);
+            EXPECT_EQ(whole[size_t(x)], one) << width << " wide, pixel " << x;
+            EXPECT_EQ(one >> 24, 0xFFu);
+        }
+        EXPECT_EQ(whole[size_t(width)], 0xDEADBEEFu) << "written past a row " << width << " wide";
     }
 }
 
