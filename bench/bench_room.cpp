@@ -1,0 +1,205 @@
+// The hosted mini-games the board runs full screen or over itself, over the
+// build's program folder: the game on the headless host (no logos, the
+// developer's start straight onto the board), the board's first level in
+// play, then the game of the benchmark's id brought in as the developer's
+// keys bring it (10 and 11 are the hidden-object rooms, 9 the jewels game).
+// Once the game runs and its cover has gone, one 1024 x 768 frame is the
+// board's update (which steps the game), the whole screen drawn and
+// presented; the tick is the board's update alone.
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/board/BoardWidjet.h"
+#include "game/effects/EffectsApp.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/minigames/ISpy/Item.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/system/Process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class RoomBenchApp : public GameApp {
+public:
+    RoomBenchApp() : GameApp(KORVO_PROGRAM_DIR)
+    {
+        mIsWindowed = true;
+        mProductName = "Tessaline Room Bench";
+        mRegKey = "TessalineRoomBench";
+        // The game's own drawing choice (3D where the display offers it),
+        // as the campaign run and the player have it.
+    }
+
+protected:
+    void ShowLogos() override
+    {
+        Record("logos");
+        mLogosPending = true;
+    }
+};
+
+// The game on the headless host with the board in play; a mini-game is
+// brought in on request. board is null when the program folder is missing
+// or the board never gets to play.
+struct RunningRoomGame {
+    RunningRoomGame()
+    {
+        if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml"))
+            return;
+        folder = std::filesystem::temp_directory_path() / ("korvo-bench-room-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "run");
+        std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
+            ::setenv(name, (folder / name).c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+        ::setenv("KORVO_START_SCREEN", "board", 1);
+        static const char* args[] = {"bench_room"};
+        platform::SetCommandLineArgs(1, args);
+        host = std::make_unique<platform::HeadlessHost>();
+        current = std::make_unique<platform::ScopedCurrentHost>(host.get());
+        app = std::make_unique<RoomBenchApp>();
+        app->Init();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (std::chrono::steady_clock::now() < limit) {
+            app->UpdateAppStep();
+            board = dynamic_cast<BoardWidjet_t*>(app->mBoardScreen);
+            if (board != nullptr && board->mState == BoardWidjet_t::kPlay)
+                return;
+        }
+        board = nullptr;
+    }
+
+    ~RunningRoomGame()
+    {
+        if (app != nullptr)
+            app->Shutdown();
+        app.reset();
+        current.reset();
+        host.reset();
+        if (!folder.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+        }
+    }
+
+    // The game of that id running on the board with its cover gone; false
+    // when it never gets there.
+    bool Host(int id)
+    {
+        if (board == nullptr)
+            return false;
+        if (board->mMiniGameId == id && board->mState == BoardWidjet_t::kMiniGame && board->mMiniGameCover == nullptr)
+            return true;
+        board->HostMiniGame(id);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < limit) {
+            app->UpdateAppStep();
+            if (board->mMiniGameId == id && board->mState == BoardWidjet_t::kMiniGame &&
+                board->mMiniGameCover == nullptr && board->CurrentMiniGame() != nullptr)
+                return true;
+        }
+        return false;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<platform::HeadlessHost> host;
+    std::unique_ptr<platform::ScopedCurrentHost> current;
+    std::unique_ptr<RoomBenchApp> app;
+    BoardWidjet_t* board = nullptr;
+};
+
+RunningRoomGame& RoomGame()
+{
+    static RunningRoomGame running;
+    return running;
+}
+
+void BM_MiniGameFrame(benchmark::State& state)
+{
+    RunningRoomGame& running = RoomGame();
+    const int id = static_cast<int>(state.range(0));
+    if (!running.Host(id)) {
+        state.SkipWithError("the mini-game never ran (build the targets program_folder and korvo-mahjong)");
+        return;
+    }
+    BoardWidjet_t& board = *running.board;
+    Korvo::WidgetManager& widgets = *running.app->mWidgetManager;
+    int drawn = 0;
+    for (auto _ : state) {
+        board.Update();
+        board.MarkDirty();
+        drawn += widgets.DrawScreen() ? 1 : 0;
+        // The host's present, as every drawn frame of the game has it.
+        running.app->Redraw(nullptr);
+    }
+    state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+    state.counters["3d"] = effects::Is3D() ? 1 : 0;
+}
+BENCHMARK(BM_MiniGameFrame)->Arg(10)->Arg(11)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// A hidden-object room while the player finds its items: one item found
+// every kRoomFindEvery frames (its flight, its sparkles and its name's
+// stroke play on as the next ones start), and the room's items back unfound
+// before the last would clear it.
+constexpr int kRoomFindEvery = 20;
+
+void BM_RoomInPlay(benchmark::State& state)
+{
+    RunningRoomGame& running = RoomGame();
+    const int id = static_cast<int>(state.range(0));
+    auto* spy = running.Host(id) ? dynamic_cast<ISpyWidget*>(running.board->CurrentMiniGame()) : nullptr;
+    if (spy == nullptr || spy->room == nullptr) {
+        state.SkipWithError("no hidden-object room ran (build the targets program_folder and korvo-mahjong)");
+        return;
+    }
+    BoardWidjet_t& board = *running.board;
+    Korvo::WidgetManager& widgets = *running.app->mWidgetManager;
+    Room& room = *spy->room;
+    int frame = 0;
+    size_t flights = 0;
+    for (auto _ : state) {
+        if (++frame % kRoomFindEvery == 0) {
+            if (room.CountRemaining() <= 1)
+                room.ClearFound();
+            for (const auto& item : room.items) {
+                if (item->IsActive() && item->listed && !item->found) {
+                    item->found = true;
+                    spy->OnItemFound(item.get(), 0);
+                    break;
+                }
+            }
+        }
+        board.Update();
+        board.MarkDirty();
+        widgets.DrawScreen();
+        running.app->Redraw(nullptr);
+        flights += static_cast<size_t>(spy->effects.GetCount());
+    }
+    state.counters["flights"] = benchmark::Counter(static_cast<double>(flights), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RoomInPlay)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void BM_MiniGameTick(benchmark::State& state)
+{
+    RunningRoomGame& running = RoomGame();
+    const int id = static_cast<int>(state.range(0));
+    if (!running.Host(id)) {
+        state.SkipWithError("the mini-game never ran (build the targets program_folder and korvo-mahjong)");
+        return;
+    }
+    BoardWidjet_t& board = *running.board;
+    for (auto _ : state)
+        board.Update();
+}
+BENCHMARK(BM_MiniGameTick)->Arg(10)->Arg(11)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
