@@ -19,6 +19,37 @@
 
 #define M(x) KORVO_MODVAL_FLOAT(x)
 
+namespace {
+
+// A sparkle on the whole pixel its place is in. In 3D a picture placed
+// between pixels goes to the renderer as two triangles, filled a pixel at a
+// time; on a whole pixel it is one straight copy. A flight drops two
+// sparkles a step, each drawn twice, and a room cleared quickly has a dozen
+// flights at once: between pixels that was most of the frame. The sparkles
+// are thrown at random and drift a quarter of a pixel a step, so the
+// fraction is nothing anyone sees; the 2D drawing cuts it off as well.
+void DrawSparkleOnPixel(Korvo::Graphics* g, Particle& sparkle)
+{
+    if (!effects::Is3D() || sparkle.scale != 1.0f) {
+        sparkle.Draw(g);
+        return;
+    }
+    if (sparkle.image == nullptr || sparkle.alpha <= 0.0f)
+        return;
+    const Korvo::Rect cel = sparkle.image->GetCelRect(sparkle.cell);
+    const float x = std::floor(sparkle.x), y = std::floor(sparkle.y);
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Korvo::Color(sparkle.colour[0], sparkle.colour[1], sparkle.colour[2], static_cast<int>(sparkle.alpha)));
+    g->SetDrawMode(sparkle.additive ? Korvo::DRAWMODE_ADDITIVE : Korvo::DRAWMODE_NORMAL);
+    // Twice, as every sparkle is in 3D.
+    g->DrawImageF(sparkle.image, x, y, cel);
+    g->DrawImageF(sparkle.image, x, y, cel);
+    g->PopState();
+}
+
+} // namespace
+
 EffectRemoveItem::EffectRemoveItem(const Item_t& item, int toX, int toY, EffectRemoveItemListener* itemListener)
     : listener(itemListener)
 {
@@ -159,6 +190,6 @@ void EffectRemoveItem::Draw(Korvo::Graphics* g)
                      static_cast<int>(y - static_cast<float>(image->GetHeight() / 2)));
     }
     for (auto& sparkle : sparkles)
-        sparkle->Draw(g);
+        DrawSparkleOnPixel(g, *sparkle);
     g->PopState();
 }
