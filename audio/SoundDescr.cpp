@@ -7,11 +7,16 @@
 #include "core/storage/Stg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace Sound {
 
@@ -279,6 +284,47 @@ void SoundDescr_t::HandleLine(char* line, int32_t& groupResult)
     }
 }
 
+namespace {
+
+// Every wave loaded, kept for the run by storage and name (any case), as it
+// was cached: a sound played again, or through another description, reads
+// no file. The waves are shared, never changed.
+struct KeptWave {
+    SharedWave wave;
+    int32_t kind = 0;
+    bool decoded = false;
+};
+
+struct KeptWaves {
+    std::mutex lock;
+    std::map<std::pair<const Stg_t*, std::string>, KeptWave> waves;
+};
+
+KeptWaves& Kept()
+{
+    static KeptWaves kept;
+    return kept;
+}
+
+std::pair<const Stg_t*, std::string> KeptWaveKey(const Stg_t* storage, const std::string& name, bool streamed)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // A streamed description keeps the file's image, another the decoded samples.
+    key += streamed ? "|streamed" : "|whole";
+    return {storage, key};
+}
+
+} // namespace
+
+void ForgetKeptWaves()
+{
+    KeptWaves& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    kept.waves.clear();
+}
+
 void SoundDescr_t::LoadWave()
 {
     if (GetCachedWaveSize() != 0)
@@ -286,6 +332,28 @@ void SoundDescr_t::LoadWave()
     Stg_t* storage = mGroup == kGroupDialog ? GetDialogWaveStorage() : GetWaveStorage();
     if (!storage || !mHasWaveName || mWaveName.empty())
         return;
+    const auto key = KeptWaveKey(storage, mWaveName, HasFlag(kFlagIsStreamed));
+    {
+        KeptWaves& kept = Kept();
+        std::lock_guard<std::mutex> hold(kept.lock);
+        auto it = kept.waves.find(key);
+        if (it != kept.waves.end()) {
+            mWave = it->second.wave;
+            mWaveKind = it->second.kind;
+            mDecoded = it->second.decoded;
+            return;
+        }
+    }
+    LoadWaveFrom(storage);
+    if (GetCachedWaveSize() == 0)
+        return;
+    KeptWaves& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    kept.waves[key] = KeptWave{mWave, mWaveKind, mDecoded};
+}
+
+void SoundDescr_t::LoadWaveFrom(Stg_t* storage)
+{
 
     std::string oggName = mWaveName;
     oggName += ".ogg";
@@ -443,6 +511,38 @@ void SoundDescrList_t::LoadAllFrom(Stg_t* storage)
         if (valid && mMap.find(name) == mMap.end())
             mMap.emplace(name, std::move(descr));
     }
+}
+
+void SoundDescrList_t::KeepWaves(const std::string& wavesDescr, Stg_t* waveStorage)
+{
+    auto keep = [](SoundDescr_t& descr) {
+        try {
+            descr.LoadWave();
+        } catch (const errSnd_e&) {
+            // A wave that cannot be read fails as it did when played.
+        }
+    };
+    for (auto& [name, descr] : mMap)
+        if (!descr->HasFlag(kFlagIsStreamed))
+            keep(*descr);
+    SoundDescr_t* waves = Find(wavesDescr);
+    if (!waves || !waveStorage || waves->HasFlag(kFlagIsStreamed))
+        return;
+    const bool named = waves->HasWaveName();
+    const std::string own = waves->GetWaveName();
+    StgNameList files;
+    waveStorage->ListFiles("*.*", true, false, files);
+    for (const std::string& file : files) {
+        const std::size_t dot = file.rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        const std::string extension = file.substr(dot);
+        if (!SameNoCase(extension.c_str(), ".wav") && !SameNoCase(extension.c_str(), ".ogg"))
+            continue;
+        waves->SetWaveName(file.substr(0, dot).c_str());
+        keep(*waves);
+    }
+    waves->SetWaveName(named ? own.c_str() : nullptr);
 }
 
 SoundDescr_t* SoundDescrList_t::Find(const std::string& name) const

@@ -95,6 +95,8 @@ public:
     // storage for Dialog sounds) when none is cached: "<wave>.ogg" first,
     // then "<wave>.wav". A non-streamed Ogg wave is decoded whole into a
     // wave block. Raises errSnd_e 6 for an Ogg file that cannot be decoded.
+    // A wave loaded once is kept for the run (see KeepWaves): loading it
+    // again, here or in another description, reads no file.
     void LoadWave();
     // Replaces the cached wave by the whole content of an open file.
     void ReadWaveFile(FileDescr_t* file);
@@ -128,6 +130,8 @@ public:
 
 private:
     void HandleLine(char* line, int32_t& groupResult);
+    // LoadWave's reading of the file, from that storage.
+    void LoadWaveFrom(Stg_t* storage);
     // Decodes the cached Ogg file image whole into a wave block.
     void DecodeCachedOgg();
 
@@ -146,6 +150,10 @@ private:
     bool mDecoded = false;
 };
 
+// Drops the waves kept by LoadWave (when the storages change or the
+// library stops).
+void ForgetKeptWaves();
+
 class SoundDescrList_t {
 public:
     using Map = std::map<std::string, std::unique_ptr<SoundDescr_t>, Korvo::StrILess>;
@@ -160,6 +168,12 @@ public:
     void LoadAll();
     // The same over a given storage.
     void LoadAllFrom(Stg_t* storage);
+    // Loads and keeps (LoadWave) the wave of every description that is not
+    // streamed, and every wave file of the storage's own folder as the
+    // description of that name plays it (the interface sounds played by
+    // wave name): sounds played later read no file. Waves that cannot be
+    // read are left out.
+    void KeepWaves(const std::string& wavesDescr, Stg_t* waveStorage);
     SoundDescr_t* Find(const std::string& name) const;
     const Map& GetMap() const { return mMap; }
 

@@ -125,6 +125,8 @@ void SetMusicName(uint32_t handle, const std::string& waveName)
 void SetWaveStorage(Stg_t* storage)
 {
     LibLock lock;
+    if (gState.waveStorage != storage)
+        ForgetKeptWaves();
     gState.waveStorage = storage;
 }
 
@@ -137,7 +139,16 @@ Stg_t* GetWaveStorage()
 void SetDialogWaveStorage(Stg_t* storage)
 {
     LibLock lock;
+    if (gState.dialogWaveStorage != storage)
+        ForgetKeptWaves();
     gState.dialogWaveStorage = storage;
+}
+
+void KeepWaves(const std::string& wavesDescr)
+{
+    LibLock lock;
+    if (gState.initialized && gState.descrList)
+        gState.descrList->KeepWaves(wavesDescr, gState.waveStorage);
 }
 
 Stg_t* GetDialogWaveStorage()
@@ -208,6 +219,7 @@ void SoundShutdown()
         delete manager;
     }
     delete list;
+    ForgetKeptWaves();
 }
 
 bool IsSoundInitialized()

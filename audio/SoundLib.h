@@ -45,6 +45,10 @@ Stg_t* GetDescrStorage();
 // reading the descriptions, or of a device that opened but refused to be
 // set up, leave as exceptions; no device at all is no error.
 bool SoundInit(const void* window, bool noStreaming);
+// Loads and keeps every wave a sound may play (SoundDescrList_t::KeepWaves,
+// the wave files through the description of that name): after it no sound
+// reads a file when it plays. Nothing before SoundInit.
+void KeepWaves(const std::string& wavesDescr);
 void SoundShutdown();
 bool IsSoundInitialized();
 

@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "platform/files/Files.h"
 
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
@@ -12,6 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -152,7 +157,56 @@ void IniSection::SetValue(const std::string& key, const std::string& value)
 IniFile_t::IniFile_t() = default;
 IniFile_t::~IniFile_t() = default;
 
-bool IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
+namespace {
+
+// The kept files' texts by normalised name. A text is never changed in
+// place: a new one replaces the pointer, so a reader parses its own copy.
+struct KeptIniFiles {
+    std::mutex lock;
+    std::map<std::string, std::shared_ptr<const std::string>> texts;
+};
+
+KeptIniFiles& Kept()
+{
+    static KeptIniFiles kept;
+    return kept;
+}
+
+// A kept file's key: its name from the root, separators made '/', letters
+// upper-cased. A relative name is taken from the current folder, so another
+// folder's file of the same relative name is another file.
+std::string KeptKey(const std::string& fileName)
+{
+    std::string key;
+    if (fileName.empty() || (fileName[0] != '/' && fileName[0] != '\\')) {
+        std::error_code error;
+        key = std::filesystem::current_path(error).string();
+        key += '/';
+    }
+    key += fileName;
+    for (char& c : key)
+        c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::shared_ptr<const std::string> FindKept(const std::string& fileName)
+{
+    KeptIniFiles& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.texts.empty())
+        return nullptr;
+    auto it = kept.texts.find(KeptKey(fileName));
+    return it == kept.texts.end() ? nullptr : it->second;
+}
+
+void Keep(const std::string& fileName, std::string text)
+{
+    KeptIniFiles& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    kept.texts[KeptKey(fileName)] = std::make_shared<const std::string>(std::move(text));
+}
+
+bool ReadWhole(const std::string& fileName, std::string& text)
 {
     PakFileHandle* f = PakFOpen(fileName.c_str(), "rb");
     if (!f)
@@ -160,11 +214,37 @@ bool IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
     PakFSeek(f, 0, SEEK_END);
     long size = PakFTell(f);
     PakFSeek(f, 0, SEEK_SET);
-    std::vector<char> data(size > 0 ? static_cast<std::size_t>(size) : 0);
-    // Parse what was actually read, should the file shrink meanwhile.
-    std::size_t got = data.empty() ? 0 : PakFRead(data.data(), 1, data.size(), f);
+    text.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    // What was actually read, should the file shrink meanwhile.
+    const std::size_t got = text.empty() ? 0 : PakFRead(text.data(), 1, text.size(), f);
+    text.resize(got);
     PakFClose(f);
-    Parse(data.data(), got, clearFirst);
+    return true;
+}
+
+} // namespace
+
+bool IniFile_t::LoadFromFile(const std::string& fileName, bool clearFirst)
+{
+    if (std::shared_ptr<const std::string> kept = FindKept(fileName)) {
+        Parse(kept->data(), kept->size(), clearFirst);
+        return true;
+    }
+    std::string text;
+    if (!ReadWhole(fileName, text))
+        return false;
+    Parse(text.data(), text.size(), clearFirst);
+    return true;
+}
+
+bool IniFile_t::KeepFile(const std::string& fileName)
+{
+    if (FindKept(fileName) != nullptr)
+        return true;
+    std::string text;
+    if (!ReadWhole(fileName, text))
+        return false;
+    Keep(fileName, std::move(text));
     return true;
 }
 
@@ -276,7 +356,11 @@ bool IniFile_t::SaveToFile(const std::string& fileName) const
             out += "\r\n";
         }
     }
-    return platform::WriteFileAtomic(fileName, out.data(), out.size());
+    if (!platform::WriteFileAtomic(fileName, out.data(), out.size()))
+        return false;
+    if (FindKept(fileName) != nullptr)
+        Keep(fileName, std::move(out));
+    return true;
 }
 
 IniSection* IniFile_t::GetSection(const std::string& name)

@@ -92,7 +92,16 @@ public:
 
     // Reads the whole file through the pack-aware file functions and parses it.
     // A file that cannot be opened leaves the object unchanged and gives false.
+    // A kept file (KeepFile) is parsed from memory: no file is read.
     bool LoadFromFile(const std::string& fileName, bool clearFirst);
+    // Reads the file once and keeps its text for the rest of the run, for
+    // data a frame of play needs (a pop-up's layout, a burst's particles):
+    // kept when the level or screen starts, it is never read again in the
+    // middle of play. Names match ignoring case and separators; a relative
+    // name is taken from the current folder. False when the file cannot be
+    // read (nothing is kept then). A save of a kept file through SaveToFile
+    // keeps the new text.
+    static bool KeepFile(const std::string& fileName);
     // Parses length bytes of text into the object; merges into what it holds
     // unless clearFirst is set. Zero bytes change nothing, not even the clearing.
     void Parse(const char* text, std::size_t length, bool clearFirst);

@@ -1,5 +1,6 @@
 #include "core/PakInterface.h"
 
+#include "platform/files/FileReads.h"
 #include "platform/files/Files.h"
 #include "platform/system/NamedBlock.h"
 #include "platform/system/Process.h"
@@ -222,8 +223,11 @@ PakFileHandle* PakInterface::FOpen(const char* name, const char* mode)
         return nullptr;
     if (IsReadMode(mode)) {
         auto it = mEntries.find(NormalizeName(name));
-        if (it != mEntries.end())
+        if (it != mEntries.end()) {
+            // Read out of the mapping, but a data file all the same.
+            platform::CountFileOpenedForReading(name);
             return new PakFileHandle{&it->second, 0, nullptr};
+        }
     }
     FILE* f = platform::OpenFile(name, mode);
     if (!f)

@@ -646,7 +646,11 @@ bool GameApp::StartSoundLibrary()
     // The library reports broken descriptions and a device that will not be
     // set up by throwing; the game then runs without sound.
     try {
-        return Sound::SoundInit(mHWnd, noStreaming);
+        if (!Sound::SoundInit(mHWnd, noStreaming))
+            return false;
+        // Every sound is read now, at the start: none in the middle of play.
+        Sound::KeepWaves("base");
+        return true;
     } catch (...) {
         try {
             Sound::SoundShutdown();

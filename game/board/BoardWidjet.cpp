@@ -2,6 +2,7 @@
 #include "game/board/BoardWidjet.h"
 
 #include "audio/SoundLib.h"
+#include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Checkbox.h"
@@ -12,6 +13,7 @@
 #include "game/base/TextTable.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
+#include "game/board/layout/EffectBonusChange.h"
 #include "game/board/layout/Layouts.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -23,6 +25,7 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/HintEffect.h"
+#include "game/effects/SceneEffects.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/profile/ProfileManager.h"
@@ -508,6 +511,19 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     effects::KeepImagesNamedIn(kNoMovesFile);
     for (int tipImage : {IMAGE_TIP, IMAGE_TIP_ARROW})
         effects::PrepareForDrawing(GetImageById(tipImage));
+    // Their layouts, and the bursts of removed pairs and bonus changes, are
+    // kept read as well: opening them in play reads no file.
+    for (const char* file : {kNoMovesFile, kFlyMessageFile, kLevelCompleteFile, kLevelNameFile,
+                             LevelCompleteWidget_t::kEffectFile, TipWidget::kUiFile})
+        IniFile_t::KeepFile(file);
+    for (int kind = 0; kind < 4; ++kind)
+        IniFile_t::KeepFile(EffectMultiply::SceneOfKind(kind));
+    for (const char* scene : EffectBonusChange::kScenes)
+        IniFile_t::KeepFile(scene);
+    IniFile_t::KeepFile("data/Shuffle.anim"); // a shuffle's tiles
+    // The pictures of the shared widget looks (buttons, check boxes) that
+    // every pop-up's widgets take.
+    effects::KeepImagesNamedIn("ui/interf.txt");
 
     // Listeners of the old level's effects are dropped before anything new.
     ClearLevelEffects();

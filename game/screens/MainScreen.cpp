@@ -187,6 +187,9 @@ void MainScreen::Activate()
     // The name dialog opens over the menu (at a first start on its own):
     // its pictures are made ready to draw here, not in its first frame.
     effects::KeepImagesNamedIn(UserNameDialog::kGameUiFile);
+    // So are the pictures of the shared widget looks (buttons, check boxes)
+    // of every pop-up.
+    effects::KeepImagesNamedIn("ui/interf.txt");
     ShowPlayerName();
     if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
         gamesound::FadeOutMusic();

@@ -36,8 +36,9 @@ std::map<std::string, std::unique_ptr<Font>>& FileFonts()
     return fonts;
 }
 
-// The shared font of a descriptor file; null when it does not load (a file
-// that does not load is not remembered, so the cache holds only real fonts).
+// The shared font of a descriptor file; null when it does not load. A file
+// that does not load is remembered as none: a pop-up opened in play must not
+// look for it on the disk again.
 Font* FileFont(const std::string& fileName)
 {
     auto& fonts = FileFonts();
@@ -46,7 +47,7 @@ Font* FileFont(const std::string& fileName)
         return it->second.get();
     auto font = std::make_unique<ImageFont>(gKorvoAppBase, fileName);
     if (font->mFontData == nullptr || !font->mFontData->mInitialized)
-        return nullptr;
+        font.reset();
     return fonts.emplace(fileName, std::move(font)).first->second.get();
 }
 
@@ -298,7 +299,9 @@ bool UIDescription::ReadImage(Image*& slot, const std::string& name, const std::
             slot = kept;
             return true;
         }
-        if (gKorvoAppBase != nullptr && gKorvoAppBase->FileExists(name)) {
+        // An image id of the table names no file: the disk is not looked
+        // at for it (a pop-up opened in play would look every time).
+        if (gKorvoAppBase != nullptr && !IsImageId(GetResourceIdByName(name)) && gKorvoAppBase->FileExists(name)) {
             Image* image = gKorvoAppBase->GetImage(name, true);
             if (image != nullptr) {
                 mOwnedImages.emplace_back(image);

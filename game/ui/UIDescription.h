@@ -59,13 +59,15 @@ public:
     // (the description owns what it loads, and borrows what the game keeps
     // loaded; true then), else the image of
     // that resource name, or of the fallback name when the name is empty.
-    // Only image ids of the id table count as resource names; anything else
-    // leaves the slot as it was, as a name that exists nowhere does.
+    // Only image ids of the id table count as resource names (and are never
+    // looked for as files); anything else leaves the slot as it was, as a
+    // name that exists nowhere does.
     bool ReadImage(Korvo::Image*& slot, const std::string& name, const std::string& fallback);
     // The font of a font id of the id table, or an image font made from the
     // descriptor file (from "fonts\_ContinuumBold12" when the name is empty
     // or the file does not load). Any id that is not a font id counts as
-    // none. Image fonts are made once per file and shared by every caller
+    // none. Image fonts are made once per file (a file that does not load
+    // is looked for once) and shared by every caller
     // until ReleaseUiFonts; the result is never the caller's to delete. Null
     // without an application.
     static Korvo::Font* GetFont(int id, const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "platform/files/FileHandle.h"
 
+#include "platform/files/FileReads.h"
 #include "platform/files/Files.h"
 
 #include <cerrno>
@@ -33,6 +34,7 @@ FileHandle* Wrap(int fd)
 
 FileHandle* FileOpenRead(std::string_view name)
 {
+    CountFileOpenedForReading(name);
     std::string path = DiskPath(name);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include "platform/files/AsciiCase.h"
+#include "platform/files/FileReads.h"
 
 #include <atomic>
 #include <cerrno>
@@ -127,6 +128,8 @@ FILE* OpenFile(std::string_view name, const char* mode)
     if (!mode || !mode[0])
         return nullptr;
     const bool forWrite = mode[0] != 'r' || std::string_view(mode).find('+') != std::string_view::npos;
+    if (!forWrite)
+        CountFileOpenedForReading(name);
     std::string path = DiskPath(name, forWrite);
     if (path.empty())
         return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/files/MemoryMap.h"
 
+#include "platform/files/FileReads.h"
 #include "platform/files/Files.h"
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ void MemoryMap::Release()
 bool MemoryMap::Open(std::string_view name)
 {
     Release();
+    CountFileOpenedForReading(name);
     std::string path = DiskPath(name);
     if (path.empty())
         return false;

@@ -1,11 +1,20 @@
 #include "platform/fonts/GlyphRaster.h"
 
+#include "platform/files/FileReads.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,11 +25,37 @@ int FloorPixels(FT_Pos v) { return static_cast<int>(v >> 6); }
 int CeilPixels(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 int RoundPixels(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
+// The bytes of every font file opened, read once and kept for the run:
+// faces are made for each new font (every dialog makes its own), and making
+// one must not read the file again. A face reads its file's bytes as long as
+// it lives, so they are shared with each face made of them.
+using FontBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+FontBytes FontFileBytes(const std::string& fontFile)
+{
+    static std::mutex lock;
+    static std::map<std::string, FontBytes> files;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = files.find(fontFile);
+    if (it != files.end())
+        return it->second;
+    CountFileOpenedForReading(fontFile);
+    std::ifstream in(fontFile, std::ios::binary);
+    if (!in)
+        return nullptr;
+    auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                              std::istreambuf_iterator<char>());
+    if (in.bad() || bytes->empty())
+        return nullptr;
+    return files.emplace(fontFile, std::move(bytes)).first->second;
+}
+
 } // namespace
 
 struct GlyphRaster::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FontBytes bytes; // what face reads
     bool sized = false;
     bool embolden = false;
     bool slant = false;
@@ -87,10 +122,14 @@ bool GlyphRaster::Open(const std::string& fontFile)
     mImpl->sized = false;
     if (!mImpl->library)
         return false;
-    if (FT_New_Face(mImpl->library, fontFile.c_str(), 0, &mImpl->face) != 0) {
+    FontBytes bytes = FontFileBytes(fontFile);
+    if (bytes == nullptr)
+        return false;
+    if (FT_New_Memory_Face(mImpl->library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &mImpl->face) != 0) {
         mImpl->face = nullptr;
         return false;
     }
+    mImpl->bytes = std::move(bytes);
     return true;
 }
 

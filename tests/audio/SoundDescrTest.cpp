@@ -397,6 +397,69 @@ TEST_F(SoundDescrWaveTest, ANewWaveNameDropsTheCacheButNotWhatOthersStillHold)
     EXPECT_EQ(d->GetCachedWave(), nullptr);
 }
 
+// A wave is read once: loaded again, by the same description or another,
+// it is the kept wave (the storage's changed file is not read), until the
+// storage changes.
+TEST_F(SoundDescrWaveTest, AWaveLoadedOnceIsKeptUntilTheStorageChanges)
+{
+    auto first = Descr("WaveName=fx/beep\nGroup=Effect\n");
+    first->LoadWave();
+    const Bytes changed = Wav16(1, 22050, CountingSamples(20, 1));
+    mWaves.Put("fx/beep.wav", changed);
+
+    auto other = Descr("WaveName=FX/BEEP\nGroup=Interf\n");
+    other->LoadWave();
+    ASSERT_NE(other->GetCachedWave(), nullptr);
+    EXPECT_EQ(other->GetCachedWave(), first->GetCachedWave());
+    first->FreeCachedWave();
+    first->LoadWave();
+    EXPECT_EQ(*first->GetCachedWave(), mWav);
+    EXPECT_EQ(first->GetWaveKind(), kWaveWav);
+
+    SoundStore moved;
+    moved.Put("fx/beep.wav", changed);
+    SetWaveStorage(moved.Storage());
+    first->FreeCachedWave();
+    first->LoadWave();
+    EXPECT_EQ(*first->GetCachedWave(), changed);
+    SetWaveStorage(mWaves.Storage());
+}
+
+// The waves played by name through one description are read when asked,
+// before any plays: the storage's own files, not those of its folders.
+TEST_F(SoundDescrWaveTest, KeepWavesReadsEveryWaveOfTheStorageBeforeItPlays)
+{
+    SoundStore descrs;
+    descrs.PutText("base", "WaveName=click\nGroup=Interf\n");
+    mWaves.Put("click.wav", mWav);
+    mWaves.Put("Chime.WAV", mWav);
+    SetDescrStorage(descrs.Storage());
+    SoundDescrList_t list;
+    list.LoadAll();
+    list.KeepWaves("base", mWaves.Storage());
+    SoundDescr_t* base = list.Find("base");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetWaveName(), "click"); // its own name given back
+    EXPECT_EQ(base->GetCachedWave(), nullptr);
+
+    const Bytes changed = Wav16(1, 22050, CountingSamples(20, 1));
+    mWaves.Put("click.wav", changed);
+    mWaves.Put("Chime.WAV", changed);
+    for (const char* name : {"click", "chime"}) {
+        base->SetWaveName(name);
+        base->LoadWave();
+        ASSERT_NE(base->GetCachedWave(), nullptr) << name;
+        EXPECT_EQ(*base->GetCachedWave(), mWav) << name;
+    }
+    base->SetWaveName("fx/beep"); // below the storage's own folder: not kept
+    base->LoadWave();
+    EXPECT_EQ(*base->GetCachedWave(), mWav);
+    mWaves.Put("fx/beep.wav", changed);
+    auto later = Descr("WaveName=fx/beep\nGroup=Effect\n");
+    later->LoadWave();
+    EXPECT_EQ(*later->GetCachedWave(), mWav); // kept since it was played
+}
+
 TEST_F(SoundDescrWaveTest, TheGroupVolumeFollowsTheStoredPercentOfItsGroup)
 {
     SetGroupVolume(kGroupEffect, 50);

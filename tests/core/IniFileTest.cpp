@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "platform/files/FileReads.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -151,6 +152,50 @@ TEST(IniLoad, MissingOrEmptyFileLeavesTheObjectUnchanged)
     ini.LoadFromFile(dir / "more.ini", true);  // replaces
     EXPECT_EQ(ini.GetSectionCount(), 1);
     EXPECT_STREQ(ini.SectionsBegin().GetName(), "b");
+}
+
+// A kept file is read once; its later loads, under any spelling of its
+// name, parse the kept text and open no file, even when the disk changes.
+TEST(IniKeep, KeptFileLoadsWithoutReadingAgain)
+{
+    TempDir dir;
+    WriteFile(dir / "ui/Popup.txt", "[Main]\r\nSpeed=7\r\n");
+    WriteFile(dir / "ui/other.txt", "[Main]\r\nSpeed=1\r\n");
+    ASSERT_TRUE(IniFile_t::KeepFile(dir / "ui/Popup.txt"));
+    WriteFile(dir / "ui/Popup.txt", "[Main]\r\nSpeed=9\r\n");
+
+    const uint64_t before = platform::FilesOpenedForReading();
+    for (const std::string& name : {dir / "ui/Popup.txt", dir.Path() + "\\UI\\popup.TXT"}) {
+        IniFile_t ini;
+        ASSERT_TRUE(ini.LoadFromFile(name, true)) << name;
+        EXPECT_EQ(ini.GetSection("Main")->GetInt("Speed", 0), 7) << name;
+    }
+    EXPECT_TRUE(IniFile_t::KeepFile(dir / "ui/popup.txt")); // kept already: not read again
+    EXPECT_EQ(platform::FilesOpenedForReading(), before);
+
+    IniFile_t other; // a file not kept is read as ever
+    ASSERT_TRUE(other.LoadFromFile(dir / "ui/other.txt", true));
+    EXPECT_EQ(other.GetSection("Main")->GetInt("Speed", 0), 1);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before + 1);
+}
+
+TEST(IniKeep, MissingFileIsNotKeptAndASaveKeepsTheNewText)
+{
+    TempDir dir;
+    EXPECT_FALSE(IniFile_t::KeepFile(dir / "late.txt"));
+    WriteFile(dir / "late.txt", "[a]\r\nk=1\r\n");
+    IniFile_t late;
+    ASSERT_TRUE(late.LoadFromFile(dir / "late.txt", true)); // found once it exists
+    EXPECT_EQ(late.GetSection("a")->GetInt("k", 0), 1);
+
+    ASSERT_TRUE(IniFile_t::KeepFile(dir / "late.txt"));
+    late.GetSection("a")->SetValue("k", "2");
+    ASSERT_TRUE(late.SaveToFile(dir / "late.txt"));
+    const uint64_t before = platform::FilesOpenedForReading();
+    IniFile_t again;
+    ASSERT_TRUE(again.LoadFromFile(dir / "late.txt", true));
+    EXPECT_EQ(again.GetSection("a")->GetInt("k", 0), 2);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before);
 }
 
 TEST(IniHasSection, FindsAnyCaseAndCreatesNothing)

@@ -32,6 +32,7 @@
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
+#include "platform/files/FileReads.h"
 #include "platform/system/CRand.h"
 #include "tests/support/GameAppTestSupport.h"
 
@@ -186,10 +187,21 @@ public:
         const double start = Now();
         TestGameApp::UpdateFrames();
         mHeaviestUpdate = std::max(mHeaviestUpdate, Since(start));
-        if (mIsLoading && mIsLoading())
+        if (mIsLoading && mIsLoading()) {
             mLoadingSinceDraw = true;
+            mLoadingThisFrame = true;
+        }
     }
     bool DrawDirtyStuff() override
+    {
+        const bool drawn = DrawOrSkip();
+        // The frame, drawn or skipped, ends here: the files counted so far
+        // are its own or those of frames before.
+        mFrameEnds.push_back({platform::FilesOpenedForReading(), mLoadingThisFrame});
+        mLoadingThisFrame = false;
+        return drawn;
+    }
+    bool DrawOrSkip()
     {
         if (mDrawEvery > 1 && ++mFrame % mDrawEvery != 0) {
             const uint32_t now = platform::TickCountMs();
@@ -220,16 +232,71 @@ public:
     }
     static double Since(double start) { return Now() - start; }
 
+    // Frames ended and not yet told: the count of files read when each
+    // ended, and whether any of its updates loaded.
+    struct FrameEnd {
+        uint64_t files = 0;
+        bool loading = false;
+    };
+    std::vector<FrameEnd> mFrameEnds;
+
     // Told of each frame drawn: the heaviest update since the last frame
     // drawn, the draw, and whether any of those updates loaded a screen or
     // a level (mIsLoading said so after it).
     std::function<void(double, double, bool)> mOnFrame;
     std::function<bool()> mIsLoading;
+    bool mLoadingThisFrame = false;
     int mDrawEvery = 1;
     int mFrame = 0;
     double mHeaviestUpdate = 0.0;
     bool mLoadingSinceDraw = false;
 };
+
+// Files still read in the middle of play, each known and still to mend
+// (the run reports them apart; any other file read in play fails it): a
+// part of the name, and what reads it.
+struct KnownMidPlayReadEntry {
+    const char* part;
+    const char* what;
+};
+inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
+    {"images/tiles/", "tile faces, read while the menu, the comic or the board shows"},
+    {"Layouts/", "the level list's preview of the level chosen"},
+    {"images/jewels/", "a jewel's picture, when one is won"},
+    {"images/map/", "the character's picture, when a jewel is won"},
+    {"UI/Help.txt", "the help pop-up opened in play"},
+    {"data/help.txt", "the help pop-up opened in play"},
+    {"IMAGE_HELP_BACK", "the help pop-up opened in play"},
+    {"UI/SelectGame.txt", "the menu's game-mode pop-up"},
+    {"particles/glitter", "the menu's wings"},
+    {"particles/softdot", "the menu's wings"},
+    {"particles/girlgreatwings", "the wings of the menu and of the mini-games"},
+    {"particles/ring", "a mini-game's burst picture, read with its mask's names at each burst"},
+    {"particles/great", "a mini-game's bursts"},
+    {"particles/flare", "a mini-game's bursts"},
+    {"particles/finishpuzzle", "the puzzle's end"},
+    {"data/pollen.anim", "a mini-game's pollen"},
+    {"data/Insect", "a mini-game's insects"},
+    {"data/finditem.anim", "a hidden-object room's found item"},
+    {"images/puzzles/", "the puzzle's pictures"},
+    {"ui/puzzle.txt", "the puzzle's layout"},
+    {"ui/RoomClear.txt", "a hidden-object room's end pop-up"},
+};
+
+// What the known list says of a file read in play; null when it is not on it.
+// A picture is looked for under its mask's names too ("_name", "name_").
+inline const char* KnownMidPlayRead(const std::string& name)
+{
+    std::string plain = name;
+    for (const char* mark : {"/_", "_."}) {
+        for (size_t at = plain.find(mark); at != std::string::npos; at = plain.find(mark, at))
+            plain.erase(mark[0] == '/' ? at + 1 : at, 1);
+    }
+    for (const KnownMidPlayReadEntry& known : kKnownMidPlayReads)
+        if (plain.find(known.part) != std::string::npos)
+            return known.what;
+    return nullptr;
+}
 
 class Campaign {
 public:
@@ -251,6 +318,7 @@ public:
         mApp = std::make_unique<CampaignApp>(KORVO_PROGRAM_DIR);
         mApp->mOnFrame = [this](double update, double draw, bool loading) { CountFrame(update, draw, loading); };
         mApp->mIsLoading = [this] { return Loading(); };
+        mQuitting = false;
         mApp->Init();
         mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_ENTER));
         Step();
@@ -264,6 +332,8 @@ public:
         // The menu's first frame still belongs to the start.
         NextFrame();
         mStartedUp = true;
+        mApp->mFrameEnds.clear();
+        mStepFiles = {};
         mApp->mDrawEvery = mDrawEveryOnceStarted;
         Note("menu");
         // How far the loading thread got while the loop spun varies from run
@@ -276,6 +346,8 @@ public:
     // Ends the program through the window's close box, in order.
     void Quit()
     {
+        // The program ends from here on: not play.
+        mQuitting = true;
         mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
         // Also after a failed check: the program ends in order before it goes.
         const uint32_t end = platform::TickCountMs() + 5000;
@@ -294,7 +366,9 @@ public:
     void Step()
     {
         const uint32_t before = platform::TickCountMs();
+        const uint64_t files = platform::FilesOpenedForReading();
         mApp->UpdateAppStep(nullptr);
+        TellFramesFiles(files);
         if (platform::TickCountMs() == before && ++mStill >= 8) {
             mEnv.mClock.AdvanceMs(1);
             mStill = 0;
@@ -321,8 +395,10 @@ public:
             const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
             loading = loading || !(level == mLevel);
             mLevel = level;
-            // A hidden-object room is made once the black cover is down.
+            // A hidden-object room is made once the black cover is down,
+            // any other mini-game in the update that begins it.
             loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);
+            loading = loading || (board->mState == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
             mBoardState = board->mState;
         }
         // A new page of the closing story shows its pictures for the first
@@ -364,6 +440,68 @@ public:
             }
             stats.overLimit.push_back(what);
         }
+    }
+
+    // Hands the files the game read in one step of the loop (from the count
+    // files on) to the frames that ended in it; what was read after the last
+    // of them waits for the next frame. Files the test itself reads between
+    // steps are no frame's.
+    void TellFramesFiles(uint64_t files)
+    {
+        const uint64_t now = platform::FilesOpenedForReading();
+        const std::vector<std::string> names = platform::RecentFilesOpenedForReading(static_cast<size_t>(now - files));
+        const uint64_t firstNamed = now - names.size(); // the count before names[0]
+        auto gather = [&](uint64_t from, uint64_t to) {
+            for (uint64_t n = std::max(from, firstNamed); n < to; ++n)
+                mStepFiles.names.push_back(names[static_cast<size_t>(n - firstNamed)]);
+            mStepFiles.count += to - from;
+        };
+        uint64_t at = files;
+        for (const CampaignApp::FrameEnd& end : mApp->mFrameEnds) {
+            gather(at, end.files);
+            at = end.files;
+            CountFrameFiles(mStepFiles.names, mStepFiles.count, end.loading);
+            mStepFiles = {};
+        }
+        mApp->mFrameEnds.clear();
+        gather(at, now);
+    }
+
+    // A frame of play (after the start-up, before the program is closed,
+    // not loading) that read a file: a hitch the player sees. Told by where
+    // it happened and which files; those of the known list below are
+    // reported apart.
+    void CountFrameFiles(const std::vector<std::string>& names, uint64_t count, bool loading)
+    {
+        if (count == 0 || !mStartedUp || mQuitting || loading)
+            return;
+        std::vector<std::string> unknown;
+        for (const std::string& name : names) {
+            if (const char* known = KnownMidPlayRead(name))
+                ++mKnownMidPlayReads[known];
+            else if (unknown.size() < 6 && std::find(unknown.begin(), unknown.end(), name) == unknown.end())
+                unknown.push_back(name);
+        }
+        if (count > names.size())
+            unknown.push_back(std::to_string(count - names.size()) + " more files");
+        if (unknown.empty())
+            return;
+        mMidPlayReadFrames += 1;
+        if (mMidPlayReads.size() >= kMidPlayReadsKept)
+            return;
+        std::string where = FrameScreen();
+        if (where == "board") {
+            BoardWidjet_t& board = Board();
+            where += " state " + std::to_string(board.mState);
+            if (board.mState >= BoardWidjet_t::kMiniGame && board.mState <= BoardWidjet_t::kMiniGameUncovering)
+                where += " (mini-game " + std::to_string(board.mMiniGameId) + ")";
+            else if (board.CurrentLayout() != nullptr)
+                where += " (" + board.CurrentLayout()->mLayoutName + ")";
+        }
+        where += ": " + std::to_string(count) + " file(s):";
+        for (const std::string& name : unknown)
+            where += " \"" + name + "\"";
+        mMidPlayReads.push_back(where);
     }
 
     // Runs the loop until done() holds or the virtual clock has moved ms.
@@ -561,6 +699,19 @@ public:
         }
         std::fflush(stdout);
     }
+    // No frame of play read a file: pictures, layouts, sounds and texts are
+    // all read when their screen, level, mini-game or story page starts.
+    void ExpectNoFileReadInPlay() const
+    {
+        for (const auto& [what, files] : mKnownMidPlayReads)
+            std::printf("Campaign: known, still to mend: %d files read in play: %s\n", files, what.c_str());
+        std::fflush(stdout);
+        std::string list;
+        for (const std::string& read : mMidPlayReads)
+            list += "\n  " + read;
+        EXPECT_EQ(mMidPlayReadFrames, 0) << "frames of play that read a file (the first " << mMidPlayReads.size()
+                                         << "):" << list;
+    }
 
     std::string mPlayer;
     // The bench draws every frame, as the real game does.
@@ -584,6 +735,17 @@ private:
     int mBoardState = -1;
     int mStoryPage = -1;
     bool mStartedUp = false;
+    bool mQuitting = false;
+    // What the current frame has read so far.
+    struct StepFiles {
+        std::vector<std::string> names;
+        uint64_t count = 0;
+    };
+    StepFiles mStepFiles;
+    std::map<std::string, int> mKnownMidPlayReads; // by what the list says of them
+    static constexpr size_t kMidPlayReadsKept = 12;
+    int mMidPlayReadFrames = 0;
+    std::vector<std::string> mMidPlayReads; // the first few
 };
 
 } // namespace campaign

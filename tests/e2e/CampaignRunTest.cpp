@@ -4,7 +4,8 @@
 // left half played by closing the window and resumed on the same board after
 // a new start; then the level list's every level. Each step checks the screen
 // shown, the player's file and the score table as they stand on the disk; the
-// frames' times are reported, each screen apart (the bench holds their goals).
+// frames' times are reported, each screen apart (the bench holds their goals),
+// and no frame of play may read a file.
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 
@@ -48,6 +49,7 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
                 player.mMiniGamesSkipped);
     player.ExpectEveryMiniGameSolved();
     c.ReportHeavyFrames();
+    c.ExpectNoFileReadInPlay();
 }
 
 } // namespace

@@ -13,7 +13,6 @@ using namespace Korvo;
 
 namespace {
 
-constexpr const char* kTipUiFile = "ui/tip.txt";
 // The arrow sits this far into the window's bottom edge, or above its top.
 constexpr int kArrowIntoBottom = 25;
 constexpr int kArrowAboveTop = -23;
@@ -60,7 +59,7 @@ void TipWidget::Build()
         SetLinesFont(font);
         SetButtonFont(font);
     }
-    mUI.Load(kTipUiFile, this);
+    mUI.Load(kUiFile, this);
     mOkButton = mUI.GetWidget("Ok");
     if (const Point* colour = mUI.GetPoint("TextColor"))
         SetColor(COLOR_LINES, ColorOfWord(static_cast<uint32_t>(colour->mX)));

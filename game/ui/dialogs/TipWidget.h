@@ -32,6 +32,8 @@ public:
     static constexpr int kDialogId = GameServices::kTipDialogId;
     static constexpr int kAutoWidth = 350;
     static constexpr int kAutoBorder = 40;
+    // The window's layout.
+    static constexpr const char* kUiFile = "ui/tip.txt";
 
     // A window sized to its text: 350 wide, as high as the text and the OK
     // button need, with the arrow and the "tipwindow" sound.

@@ -14,6 +14,8 @@
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "platform/files/FileReads.h"
 #include "tests/game/board/BoardWorld.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,25 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
     EXPECT_EQ(Count("nomoremoves"), 3);
     EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
     EXPECT_EQ(board->mPauseCount, 0);
+}
+
+// The pop-ups that open in the middle of play (the shuffle offer, a tip)
+// find their layouts read when the level started: opening them reads no
+// file, which the player would see as a hitch.
+TEST_F(BoardEnd, PopupsOfPlayOpenWithoutReadingAFile)
+{
+    Write("ui/tip.txt", "[Ok]\nType=Button\nID=1\nPosition=0,0,60,20\n");
+    auto board = PlayingBoard();
+    board->CurrentLayout()->mPairs.clear();
+    // The fonts' files are read by the first pop-up the program shows (here
+    // a tip), long before play; a tip's layout is not kept by showing it.
+    board->ShowTip(19, 100, 100, true, true);
+    const uint64_t before = platform::FilesOpenedForReading();
+    board->CheckEndOfPlay();
+    ASSERT_NE(app.GetDialog(B::kNoMovesOffer), nullptr);
+    board->ShowTip(19, 100, 100, true, true);
+    ASSERT_NE(app.GetDialog(TipWidget::kDialogId), nullptr);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
 // The last two tiles of a face stacked one on the other: no shuffle can
