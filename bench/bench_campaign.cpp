@@ -6,10 +6,14 @@
 // update since the frame before plus the draw, in the main thread's
 // processor time: the idle wait is not in it) and the 99th percentile,
 // against the goal of 4 ms; frames that load a screen or a level are counted
-// apart. Below the table: the start to the main menu and the run's peak
-// memory, headless; tools/footprint.sh gives the real window's.
+// apart. Below the table: the start to the main menu (the median of the
+// starts, each on one core alone, with the processor time the process used
+// meanwhile) and the run's peak memory, headless; tools/footprint.sh gives
+// the real window's.
 //
-//     bench_campaign [--road=3d] [--draw-every=N] [--explain=N]
+//     bench_campaign [--road=3d] [--draw-every=N] [--explain=N] [--start-runs=N]
+//
+// --start-runs=N times N starts and leaves the route out.
 //
 // It is not a Google Benchmark: one run of the route is the measure. A
 // --benchmark_filter that does not match "Campaign" skips it, as the other
@@ -22,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -46,6 +53,12 @@ constexpr double kCampaignMemoryGoalMb = 300.0;
 struct CampaignBenchResult {
     std::map<std::string, campaign::FrameStats> stats;
     double startToMenuMs = 0.0;
+    // The processor time of every thread of the process over the same span.
+    double startToMenuCpuMs = 0.0;
+    std::vector<double> startRunsMs;
+    std::vector<double> startRunsCpuMs;
+    // The core the start ran on alone, or -1 when it could not be pinned.
+    int startCore = -1;
     bool finished = false;
 };
 
@@ -116,6 +129,65 @@ void WatchCampaignFrames(campaign::Campaign& c)
     };
 }
 
+// The start runs on one core, as the goal asks: the loading thread and the
+// main thread share it, as on a one-core machine, and the wall time is
+// theirs alone. Pinned to the last core the process may use; the route
+// after it runs on them all again.
+class CampaignOneCore {
+public:
+    CampaignOneCore()
+    {
+        if (sched_getaffinity(0, sizeof mAll, &mAll) != 0)
+            return;
+        for (int core = CPU_SETSIZE - 1; core >= 0; --core) {
+            if (!CPU_ISSET(core, &mAll))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            if (sched_setaffinity(0, sizeof one, &one) == 0)
+                mCore = core;
+            return;
+        }
+    }
+    // Every thread made meanwhile (the sound worker among them) gets all
+    // the cores back too.
+    ~CampaignOneCore()
+    {
+        if (mCore < 0)
+            return;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+            sched_setaffinity(static_cast<pid_t>(std::atoi(task.path().filename().c_str())), sizeof mAll, &mAll);
+        sched_setaffinity(0, sizeof mAll, &mAll);
+    }
+    CampaignOneCore(const CampaignOneCore&) = delete;
+    CampaignOneCore& operator=(const CampaignOneCore&) = delete;
+    int Core() const { return mCore; }
+
+private:
+    cpu_set_t mAll{};
+    int mCore = -1;
+};
+
+int gCampaignStartRuns = 0;
+
+double CampaignMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+double CampaignProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 // Keeps the frames counted however far the route got: it goes before the
 // campaign it looks at.
 struct CampaignStatsKeeper {
@@ -133,10 +205,23 @@ TEST(CampaignBench, EveryScreensFramesAlongTheRoute)
     CampaignStatsKeeper keeper{c};
     campaign::CampaignPlayer player(c);
 
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_NO_FATAL_FAILURE(c.Start());
-    gCampaignBench.startToMenuMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    {
+        // Threads made from here on (the loading thread) keep the one core.
+        CampaignOneCore oneCore;
+        gCampaignBench.startCore = oneCore.Core();
+        const double cpuStart = CampaignProcessCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_NO_FATAL_FAILURE(c.Start());
+        gCampaignBench.startToMenuMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        gCampaignBench.startToMenuCpuMs = CampaignProcessCpuMs() - cpuStart;
+    }
+    // With --start-runs=N the route is left out: each of the N starts is a
+    // process of its own (below), and their median is reported.
+    if (gCampaignStartRuns > 0) {
+        gCampaignBench.finished = true;
+        return;
+    }
     WatchCampaignFrames(c);
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
@@ -192,15 +277,88 @@ void PrintCampaignTable()
                     stats.frames > 0 ? stats.totalMs / stats.frames : 0.0, verdict);
     }
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    // The starts apart ran in child processes: the largest of theirs.
+    getrusage(gCampaignStartRuns > 0 ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
     const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     std::printf("start to the main menu, headless (logos skipped): %.0f ms (goal %.0f ms)\n",
                 gCampaignBench.startToMenuMs, kCampaignMenuGoalMs);
-    std::printf("peak memory of the whole route, headless: %.0f MB (goal %.0f MB)\n", peakMb, kCampaignMemoryGoalMb);
+    // What that figure is: the application made, its first frame, the click
+    // that skips the logos, the title while the loading thread loads, the
+    // hand-over to the menu and the menu's first frame, with the game's
+    // pictures decoded and prepared as in the real program; not in it: the
+    // process's own start, the window and the screen's presentation (the
+    // headless host draws into memory). tools/footprint.sh times the real
+    // window from the process's start.
+    if (gCampaignBench.startRunsMs.size() > 1)
+        for (size_t run = 0; run < gCampaignBench.startRunsMs.size(); ++run)
+            std::printf("  start %zu: %.0f ms, processor time %.0f ms\n", run + 1, gCampaignBench.startRunsMs[run],
+                        gCampaignBench.startRunsCpuMs[run]);
+    if (gCampaignBench.startCore >= 0)
+        std::printf("  on core %d alone (main and loading thread share it); processor time of the process "
+                    "meanwhile: %.0f ms\n",
+                    gCampaignBench.startCore, gCampaignBench.startToMenuCpuMs);
+    else
+        std::printf("  NOT pinned to one core (the loading thread may have had a core of its own); processor "
+                    "time meanwhile: %.0f ms\n",
+                    gCampaignBench.startToMenuCpuMs);
+    std::printf("peak memory of the %s, headless: %.0f MB (goal %.0f MB)\n",
+                gCampaignStartRuns > 0 ? "starts" : "whole route", peakMb, kCampaignMemoryGoalMb);
     for (const auto& [ms, what] : gCampaignHeaviest)
         std::printf("heavy frame: %s\n", what.c_str());
     std::printf("route %s; the real window's start-up and peak memory through a level: tools/footprint.sh\n",
-                gCampaignBench.finished ? "played to its end" : "NOT finished (see the errors above)");
+                !gCampaignBench.finished ? "NOT finished (see the errors above)"
+                : gCampaignStartRuns > 0 ? "left out (--start-runs)"
+                                         : "played to its end");
+}
+
+// Each start in a process of its own, as a player's start is: a second
+// start in the same process would find the first one's memory ready and
+// its files' pages mapped.
+int CampaignStartsInFreshProcesses()
+{
+    const int runs = gCampaignStartRuns;
+    gCampaignStartRuns = 1;
+    int failed = 0;
+    for (int run = 0; run < runs; ++run) {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return 1;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0)
+            return 1;
+        if (child == 0) {
+            close(ends[0]);
+            const int result = RUN_ALL_TESTS();
+            char line[96];
+            const int length = std::snprintf(line, sizeof line, "%f %f %d\n", gCampaignBench.startToMenuMs,
+                                             gCampaignBench.startToMenuCpuMs,
+                                             gCampaignBench.finished ? gCampaignBench.startCore : -2);
+            if (write(ends[1], line, static_cast<size_t>(length)) != length)
+                _exit(1);
+            _exit(result);
+        }
+        close(ends[1]);
+        char line[96] = {};
+        const ssize_t got = read(ends[0], line, sizeof line - 1);
+        close(ends[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        double ms = 0.0, cpuMs = 0.0;
+        int core = -2;
+        if (got <= 0 || std::sscanf(line, "%lf %lf %d", &ms, &cpuMs, &core) != 3 || core == -2 ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failed = 1;
+            continue;
+        }
+        gCampaignBench.startRunsMs.push_back(ms);
+        gCampaignBench.startRunsCpuMs.push_back(cpuMs);
+        gCampaignBench.startCore = core;
+    }
+    gCampaignBench.startToMenuMs = CampaignMedian(gCampaignBench.startRunsMs);
+    gCampaignBench.startToMenuCpuMs = CampaignMedian(gCampaignBench.startRunsCpuMs);
+    gCampaignBench.finished = failed == 0;
+    return failed;
 }
 
 bool CampaignBenchSelected(int argc, char** argv)
@@ -225,6 +383,8 @@ int main(int argc, char** argv)
             gCampaignDrawEvery = std::max(1, std::atoi(argv[i] + 13));
         else if (std::string(argv[i]) == "--road=3d")
             gCampaign3D = true;
+        else if (std::string(argv[i]).rfind("--start-runs=", 0) == 0)
+            gCampaignStartRuns = std::max(1, std::atoi(argv[i] + 13));
         else if (std::string(argv[i]).rfind("--explain=", 0) == 0)
             gCampaignExplain = static_cast<size_t>(std::max(0, std::atoi(argv[i] + 10)));
     ::testing::InitGoogleTest(&argc, argv);
@@ -237,7 +397,7 @@ int main(int argc, char** argv)
     const int devNull = open("/dev/null", O_WRONLY);
     if (keptStdout >= 0 && devNull >= 0)
         dup2(devNull, STDOUT_FILENO);
-    const int failed = RUN_ALL_TESTS();
+    const int failed = gCampaignStartRuns > 0 ? CampaignStartsInFreshProcesses() : RUN_ALL_TESTS();
     std::fflush(stdout);
     if (keptStdout >= 0 && devNull >= 0) {
         dup2(keptStdout, STDOUT_FILENO);

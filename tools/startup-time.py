@@ -12,7 +12,7 @@ The runs share one settings store, so after the first they are warm starts
 --first gives every run an empty store, as on a first run. Without DISPLAY
 a private X server (Xvfb) is started for the runs. The median of the runs is
 printed last. Beside the wall-clock times each run shows the processor time
-the game had used when loading was done; on a busy machine --realtime (as
+the game used from the logos' end to loading done (all its threads); on a busy machine --realtime (as
 root) runs the game at a real-time priority, so that other work on its core
 waits and the times stay those of one core of its own.
 """
@@ -80,6 +80,8 @@ def one_run(program, cpu, store, realtime):
                 seen[step] = time.monotonic() - start
         if line == LOADED:
             seen["cpu"] = cpu_seconds(game.pid)
+        if line == LOGOS_DONE and "cpu logos" not in seen:
+            seen["cpu logos"] = cpu_seconds(game.pid)
         if MENU in seen or time.monotonic() - start > LIMIT_S:
             break
     game.send_signal(signal.SIGINT)
@@ -89,7 +91,12 @@ def one_run(program, cpu, store, realtime):
         game.kill()
         game.communicate()
     logos = seen[LOGOS_DONE] - seen[LOGOS] if LOGOS in seen and LOGOS_DONE in seen else None
-    return seen.get(TITLE), seen.get(LOADED), seen.get(MENU), logos, seen.get("cpu")
+    # The processor time of the loading alone, from the logos' end: what a
+    # busy machine changes least.
+    used = seen.get("cpu")
+    if used is not None and seen.get("cpu logos") is not None:
+        used -= seen["cpu logos"]
+    return seen.get(TITLE), seen.get(LOADED), seen.get(MENU), logos, used
 
 
 def main():
@@ -122,7 +129,7 @@ def main():
                     title, loaded, menu, logos, used = one_run(args.program, cpu, kept, args.realtime)
                 shown = lambda t: "-" if t is None else "%.3f s" % t
                 print("run %d: title on screen %s, loading done %s, main menu %s (logos shown %s; "
-                      "processor time at loading %s)" %
+                      "processor time from the logos' end to loading done %s)" %
                       (run + 1, shown(title), shown(loaded), shown(menu), shown(logos), shown(used)))
                 if title is not None:
                     titles.append(title)

@@ -3,6 +3,7 @@
 // questions about 3D acceleration and the byte-scaled HSL colours.
 
 #include "framework/app/KorvoAppBase.h"
+#include "framework/app/RepeatedPictures.h"
 
 #include "core/StringUtil.h"
 #include "graphics/Graphics.h"
@@ -13,9 +14,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Korvo {
@@ -80,7 +84,108 @@ uint32_t* MakeDisplayImagePixels(void* context, int width, int height)
     }
 }
 
+// --- Repeated pictures -----------------------------------------------------------------------------
+// A file's decoded pixels, kept from its second decode on while the keeping
+// is on. A picture is known by its file name and by what else decides its
+// pixels: whether alpha companions are looked for and the colour a picture
+// made from an alpha file alone takes.
+struct RepeatedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> bits;
+};
+
+// Larger pictures are rarely read twice, and keeping them would cost more
+// than it saves; the whole keeping stays small beside the game's pictures.
+constexpr std::size_t kRepeatedPictureMaxBytes = 1u << 20;
+constexpr std::size_t kRepeatedPicturesMaxBytes = 24u << 20;
+
+struct RepeatedPictures {
+    std::mutex lock;
+    bool keeping = false;
+    std::unordered_map<std::string, int> decodes;
+    std::unordered_map<std::string, std::shared_ptr<const RepeatedPicture>> kept;
+    std::size_t keptBytes = 0;
+};
+
+RepeatedPictures& Repeated()
+{
+    static RepeatedPictures repeated;
+    return repeated;
+}
+
+std::string RepeatedPictureKey(const std::string& fileName)
+{
+    std::string key = fileName;
+    key += ImageLib::gLookForAlphaCompanions.load() ? "|a|" : "|-|";
+    key += std::to_string(ImageLib::GetAlphaOnlyColor());
+    return key;
+}
+
+std::shared_ptr<const RepeatedPicture> FindRepeatedPicture(const std::string& key)
+{
+    RepeatedPictures& repeated = Repeated();
+    std::lock_guard<std::mutex> lock(repeated.lock);
+    if (!repeated.keeping)
+        return nullptr;
+    auto it = repeated.kept.find(key);
+    return it != repeated.kept.end() ? it->second : nullptr;
+}
+
+// Counts a decode of the file; from the second on its pixels are kept.
+void NoteDecodedPicture(const std::string& key, const uint32_t* bits, int width, int height)
+{
+    RepeatedPictures& repeated = Repeated();
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(uint32_t);
+    {
+        std::lock_guard<std::mutex> lock(repeated.lock);
+        if (!repeated.keeping || ++repeated.decodes[key] < 2 || repeated.kept.count(key) != 0 ||
+            bytes > kRepeatedPictureMaxBytes || repeated.keptBytes + bytes > kRepeatedPicturesMaxBytes)
+            return;
+        repeated.keptBytes += bytes;
+    }
+    auto picture = std::make_shared<RepeatedPicture>();
+    picture->width = width;
+    picture->height = height;
+    picture->bits.assign(bits, bits + std::size_t(width) * std::size_t(height));
+    std::lock_guard<std::mutex> lock(repeated.lock);
+    // Switched off meanwhile, or kept by another thread first: not kept.
+    if (!repeated.keeping || !repeated.kept.emplace(key, std::move(picture)).second)
+        repeated.keptBytes -= std::min(repeated.keptBytes, bytes);
+}
+
 } // namespace
+
+void KeepRepeatedPictures(bool keep)
+{
+    RepeatedPictures& repeated = Repeated();
+    std::lock_guard<std::mutex> lock(repeated.lock);
+    repeated.keeping = keep;
+    repeated.decodes.clear();
+    repeated.kept.clear();
+    repeated.keptBytes = 0;
+}
+
+bool KeepsRepeatedPictures()
+{
+    RepeatedPictures& repeated = Repeated();
+    std::lock_guard<std::mutex> lock(repeated.lock);
+    return repeated.keeping;
+}
+
+std::size_t KeptRepeatedPictureCount()
+{
+    RepeatedPictures& repeated = Repeated();
+    std::lock_guard<std::mutex> lock(repeated.lock);
+    return repeated.kept.size();
+}
+
+std::size_t KeptRepeatedPictureBytes()
+{
+    RepeatedPictures& repeated = Repeated();
+    std::lock_guard<std::mutex> lock(repeated.lock);
+    return repeated.keptBytes;
+}
 
 // --- Live images ---------------------------------------------------------------------------------
 
@@ -152,12 +257,29 @@ DDImage* KorvoAppBase::GetImage(const std::string& fileName, bool commitBits)
     // Decoded straight into the display image's own pixels: no second
     // buffer to fill and copy.
     std::unique_ptr<DDImage> image(new DDImage(mDDInterface));
+    const std::string repeatedKey = KeepsRepeatedPictures() ? RepeatedPictureKey(fileName) : std::string();
+    if (!repeatedKey.empty()) {
+        if (std::shared_ptr<const RepeatedPicture> kept = FindRepeatedPicture(repeatedKey)) {
+            image->Create(kept->width, kept->height);
+            uint32_t* bits = image->GetBits();
+            if (bits == nullptr)
+                return nullptr;
+            std::memcpy(bits, kept->bits.data(), kept->bits.size() * sizeof(uint32_t));
+            image->mFileName = fileName;
+            image->BitsChanged();
+            if (commitBits)
+                image->CommitBits();
+            return image.release();
+        }
+    }
     ImageLib::PixelTarget target;
     target.make = MakeDisplayImagePixels;
     target.context = image.get();
     std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(fileName, true, target);
     if (!decoded || decoded->mBits != image->mBits)
         return nullptr;
+    if (!repeatedKey.empty())
+        NoteDecodedPicture(repeatedKey, image->mBits, image->mWidth, image->mHeight);
     image->mFileName = fileName;
     image->BitsChanged();
     if (commitBits)

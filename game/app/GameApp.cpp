@@ -3,6 +3,7 @@
 #include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "core/storage/FileStg.h"
+#include "framework/app/RepeatedPictures.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
@@ -185,6 +186,7 @@ GameApp::~GameApp()
     WaitForLoadingThread();
     if (mLoadingThread.joinable())
         mLoadingThread.join();
+    KeepRepeatedPictures(false);
 
     mScreenSwitch.reset();
     // Pop-ups and mini-games still open at the exit use the screens and the
@@ -347,6 +349,9 @@ void GameApp::OnLogosFinished()
     if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
         mLogosScreen->mParent->RemoveWidget(mLogosScreen);
     Record("logos finished");
+    // Until loading is done, a picture file decoded twice is not decoded
+    // again (button faces, list cards): start-up's biggest repeated work.
+    KeepRepeatedPictures(true);
 
     LoadResourceManifest();
     Record("manifest");
@@ -685,6 +690,8 @@ void GameApp::LoadingThreadCompleted()
         if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && mMainScreen != nullptr)
             mMainScreen->SkipFirstPlayerPrompt();
     }
+    // Loading is over: the kept start-up pictures go.
+    KeepRepeatedPictures(false);
 }
 
 void GameApp::FreeTitleScreenResources()

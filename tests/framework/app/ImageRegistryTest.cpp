@@ -3,6 +3,8 @@
 
 #include "tests/support/AppTestSupport.h"
 
+#include "framework/app/RepeatedPictures.h"
+
 #include "graphics/AnimInfo.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
@@ -155,6 +157,75 @@ TEST(ImageRegistry, GetImageLoadsAFileIntoADisplayImage)
     EXPECT_EQ(f.app.mMemoryImageSet.count(image.get()), 1u);
 
     EXPECT_EQ(f.app.GetImage("images/missing.png"), nullptr);
+}
+
+// Switches the keeping of repeated pictures off again however the test ends.
+struct RepeatedPicturesOff {
+    ~RepeatedPicturesOff() { KeepRepeatedPictures(false); }
+};
+
+TEST(RepeatedPictures, FromTheSecondDecodeOnAFileIsCopiedNotReadAgain)
+{
+    ImageFixture f;
+    RepeatedPicturesOff off;
+    const std::filesystem::path file = f.env.mDir / "images/face.png";
+    WritePicture(file, 5, 4, 7);
+    KeepRepeatedPictures(true);
+
+    std::unique_ptr<DDImage> first(f.app.GetImage("images/face.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(KeptRepeatedPictureCount(), 0u) << "a file read once is not kept";
+    std::unique_ptr<DDImage> second(f.app.GetImage("images/face.png"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(KeptRepeatedPictureCount(), 1u);
+    EXPECT_EQ(KeptRepeatedPictureBytes(), 5u * 4u * 4u);
+
+    // From now on the file is not read: gone from the disk, its picture is
+    // still made, the same as the decoded ones and an image of its own.
+    std::filesystem::remove(file);
+    std::unique_ptr<DDImage> third(f.app.GetImage("images/face.png"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third->GetBits(), second->GetBits());
+    EXPECT_EQ(third->mFileName, "images/face.png");
+    ASSERT_EQ(third->GetWidth(), 5);
+    ASSERT_EQ(third->GetHeight(), 4);
+    for (int i = 0; i < 5 * 4; ++i)
+        ASSERT_EQ(third->GetBits()[i], first->GetBits()[i]) << "pixel " << i;
+    EXPECT_EQ(third->mHasAlpha, first->mHasAlpha);
+    EXPECT_EQ(f.app.mMemoryImageSet.count(third.get()), 1u);
+
+    // A change to one copy stays in it.
+    third->GetBits()[0] = 0xFF123456u;
+    third->BitsChanged();
+    std::unique_ptr<DDImage> fourth(f.app.GetImage("images/face.png"));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->GetBits()[0], first->GetBits()[0]);
+
+    // Switched off, the kept pictures go and the disk is asked again.
+    KeepRepeatedPictures(false);
+    EXPECT_EQ(KeptRepeatedPictureCount(), 0u);
+    EXPECT_EQ(KeptRepeatedPictureBytes(), 0u);
+    EXPECT_EQ(f.app.GetImage("images/face.png"), nullptr);
+}
+
+TEST(RepeatedPictures, NothingIsKeptWhileTheKeepingIsOffOrForAnotherAlphaColour)
+{
+    ImageFixture f;
+    RepeatedPicturesOff off;
+    WritePicture(f.env.mDir / "images/plain.png", 3, 3);
+    for (int i = 0; i < 3; ++i)
+        std::unique_ptr<DDImage>(f.app.GetImage("images/plain.png"));
+    EXPECT_EQ(KeptRepeatedPictureCount(), 0u);
+
+    // The colour an alpha-only picture takes is part of what a picture is:
+    // two decodes under different colours are two pictures, each read once.
+    KeepRepeatedPictures(true);
+    {
+        ImageLib::ScopedAlphaOnlyColor red(0xFF0000);
+        std::unique_ptr<DDImage>(f.app.GetImage("images/plain.png"));
+    }
+    std::unique_ptr<DDImage>(f.app.GetImage("images/plain.png"));
+    EXPECT_EQ(KeptRepeatedPictureCount(), 0u);
 }
 
 TEST(SharedImages, SharingIgnoresLetterCaseButNotTheVariant)
