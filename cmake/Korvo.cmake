@@ -45,6 +45,60 @@ function(korvo_sources_of out folder)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# korvo_unity_build(<target>): the target's sources compiled a few to a
+# translation unit, which roughly halves a clean build (most of a file's time
+# is the headers it shares with its neighbours). A file that
+# defines macros, sets pragmas, includes the X11 headers (macros named None,
+# Bool, Success) or numbers its sites with __COUNTER__ (the tunable constants
+# do) stays a unit of its own: in a shared unit its macros would reach the
+# files after it and its counter would not start at zero.
+# The check runs when the build is configured; a file that gains a macro later
+# is seen at the next configure, and clashing names fail the compile.
+# Files whose own helpers carry the same names as a neighbour's (a constant
+# kPi, a Table(), a ConfigLock()) are compiled alone too.
+set(KORVO_UNITY_ALONE
+  audio/SoundMgrPlay.cpp
+  core/storage/PackFile.cpp
+  game/effects/EffectScene.cpp
+  game/effects/IniParticleSystem.cpp
+  game/profile/ProgressRecord.cpp
+  graphics/display/DDImageSurface.cpp
+  graphics/display/DDImageSurfaceXform.cpp
+  graphics/display/DDInterfaceCursor.cpp
+  platform/display/DirectDraw.cpp
+  platform/system/NamedBlock.cpp
+  platform/window/MessageBox.cpp
+  tools/datagen/ArtShapes.cpp
+  tools/datagen/ArtWidgets.cpp
+  tools/datagen/BoardArt.cpp
+  tools/datagen/CatalogArt.cpp
+  tools/datagen/ISpyArt.cpp
+  tools/datagen/MemoryArt.cpp
+  tools/datagen/StoryArt.cpp
+  tools/datalint/PopupLint.cpp
+  tools/datalint/PuzzleLint.cpp)
+
+function(korvo_unity_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A unity file includes the sources, so GCC takes a type of an anonymous
+    # namespace used by a class declared in a header for a header's own.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${folder}/${source}")
+    endif()
+    file(STRINGS ${source} own REGEX "^[ \t]*#[ \t]*(define|pragma)|__COUNTER__|ModVal\\.h|X11/|SDL_syswm")
+    file(RELATIVE_PATH relative ${KORVO_ROOT} ${source})
+    if(own OR relative IN_LIST KORVO_UNITY_ALONE)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # korvo_library(<name> [FOLDERS <sub-folders>...] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # A static library made of every .cpp file in the calling folder (not its sub-folders)
 # and in each of the FOLDERS, the sub-folders of a library grouped by concern.
@@ -55,6 +109,9 @@ function(korvo_library name)
   korvo_sources_of(sources ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_FOLDERS})
   if(sources)
     add_library(${name} STATIC ${sources})
+    if(KORVO_UNITY_LIBRARIES)
+      korvo_unity_build(${name})
+    endif()
     target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
