@@ -7,6 +7,7 @@
 // tick is the board's update alone. A pair is removed every 20 frames so
 // that its effects are always playing, and the pairs are taken back before
 // the board falls below 136 tiles.
+#include "bench/BenchGameFolder.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
@@ -52,14 +53,7 @@ struct RunningBoard {
         if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml"))
             return;
         // Private folders for the settings and the players, and the board at once.
-        folder = std::filesystem::temp_directory_path() / ("korvo-bench-board-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "run");
-        std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
-            ::setenv(name, (folder / name).c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
-        ::setenv("KORVO_START_SCREEN", "board", 1);
+        folder = std::make_unique<BenchGameFolder>("bench-board");
         static const char* args[] = {"bench_board"};
         platform::SetCommandLineArgs(1, args);
         host = std::make_unique<platform::HeadlessHost>();
@@ -122,10 +116,7 @@ struct RunningBoard {
         app.reset();
         current.reset();
         host.reset();
-        if (!folder.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        }
+        folder.reset();
     }
 
     // Clicks both tiles of the first free pair; the board scores it and
@@ -155,7 +146,7 @@ struct RunningBoard {
             layout->Undo();
     }
 
-    std::filesystem::path folder;
+    std::unique_ptr<BenchGameFolder> folder;
     std::unique_ptr<platform::HeadlessHost> host;
     std::unique_ptr<platform::ScopedCurrentHost> current;
     std::unique_ptr<BenchApp> app;

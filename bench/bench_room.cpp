@@ -6,6 +6,7 @@
 // Once the game runs and its cover has gone, one 1024 x 768 frame is the
 // board's update (which steps the game), the whole screen drawn and
 // presented; the tick is the board's update alone.
+#include "bench/BenchGameFolder.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
@@ -52,14 +53,7 @@ struct RunningRoomGame {
     {
         if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/properties/resources.xml"))
             return;
-        folder = std::filesystem::temp_directory_path() / ("korvo-bench-room-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "run");
-        std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
-            ::setenv(name, (folder / name).c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
-        ::setenv("KORVO_START_SCREEN", "board", 1);
+        folder = std::make_unique<BenchGameFolder>("bench-room");
         static const char* args[] = {"bench_room"};
         platform::SetCommandLineArgs(1, args);
         host = std::make_unique<platform::HeadlessHost>();
@@ -83,10 +77,7 @@ struct RunningRoomGame {
         app.reset();
         current.reset();
         host.reset();
-        if (!folder.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        }
+        folder.reset();
     }
 
     // The game of that id running on the board with its cover gone; false
@@ -108,7 +99,7 @@ struct RunningRoomGame {
         return false;
     }
 
-    std::filesystem::path folder;
+    std::unique_ptr<BenchGameFolder> folder;
     std::unique_ptr<platform::HeadlessHost> host;
     std::unique_ptr<platform::ScopedCurrentHost> current;
     std::unique_ptr<RoomBenchApp> app;
