@@ -509,11 +509,12 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     effects::KeepImagesNamedIn(LevelCompleteWidget_t::kEffectFile);
     // So are the pop-ups that may open in the middle of play.
     effects::KeepImagesNamedIn(kNoMovesFile);
+    effects::KeepImagesNamedIn(kLoseFile);
     for (int tipImage : {IMAGE_TIP, IMAGE_TIP_ARROW})
         effects::PrepareForDrawing(GetImageById(tipImage));
     // Their layouts, and the bursts of removed pairs and bonus changes, are
     // kept read as well: opening them in play reads no file.
-    for (const char* file : {kNoMovesFile, kFlyMessageFile, kLevelCompleteFile, kLevelNameFile,
+    for (const char* file : {kNoMovesFile, kLoseFile, kFlyMessageFile, kLevelCompleteFile, kLevelNameFile,
                              LevelCompleteWidget_t::kEffectFile, TipWidget::kUiFile})
         IniFile_t::KeepFile(file);
     for (int kind = 0; kind < 4; ++kind)

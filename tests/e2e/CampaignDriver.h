@@ -395,6 +395,9 @@ public:
             const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
             loading = loading || !(level == mLevel);
             mLevel = level;
+            // The same level started again (lost and replayed) shows its
+            // name first, as every start does.
+            loading = loading || (board->mState == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
             // A hidden-object room is made once the black cover is down,
             // any other mini-game in the update that begins it.
             loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);

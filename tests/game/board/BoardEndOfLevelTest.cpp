@@ -169,6 +169,7 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
 TEST_F(BoardEnd, PopupsOfPlayOpenWithoutReadingAFile)
 {
     Write("ui/tip.txt", "[Ok]\nType=Button\nID=1\nPosition=0,0,60,20\n");
+    Write("ui/LoseGameUI.txt", "[Main]\nID=305\n[Caption]\nType=Link\nID=-1\nPosition=20,22,420,30\n");
     auto board = PlayingBoard();
     board->CurrentLayout()->mPairs.clear();
     // The fonts' files are read by the first pop-up the program shows (here
@@ -179,6 +180,9 @@ TEST_F(BoardEnd, PopupsOfPlayOpenWithoutReadingAFile)
     ASSERT_NE(app.GetDialog(B::kNoMovesOffer), nullptr);
     board->ShowTip(19, 100, 100, true, true);
     ASSERT_NE(app.GetDialog(TipWidget::kDialogId), nullptr);
+    // The level lost (to the clock or to the tiles).
+    board->ShowLoseDialog();
+    ASSERT_NE(app.GetDialog(B::kLoseDialog), nullptr);
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
