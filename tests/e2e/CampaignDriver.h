@@ -277,10 +277,8 @@ inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
     {"particles/finishpuzzle", "the puzzle's end"},
     {"data/pollen.anim", "a mini-game's pollen"},
     {"data/Insect", "a mini-game's insects"},
-    {"data/finditem.anim", "a hidden-object room's found item"},
     {"images/puzzles/", "the puzzle's pictures"},
     {"ui/puzzle.txt", "the puzzle's layout"},
-    {"ui/RoomClear.txt", "a hidden-object room's end pop-up"},
 };
 
 // What the known list says of a file read in play; null when it is not on it.

@@ -1,9 +1,12 @@
 #include "game/minigames/ISpy/ISpyWidget.h"
 
+#include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
+#include "game/effects/EffectsApp.h"
+#include "game/minigames/ISpy/EffectRemoveItem.h"
 #include "game/minigames/ISpy/Item.h"
 #include "game/minigames/ISpy/RoomClearMessage.h"
 #include "game/minigames/ISpy/RoomList.h"
@@ -61,6 +64,11 @@ ISpyWidget::~ISpyWidget()
 
 void ISpyWidget::Activate()
 {
+    // A found item's flight and the cleared room's pop-up start in the
+    // middle of play: what they read is read now, behind the board's cover.
+    IniFile_t::KeepFile(EffectRemoveItem::kAnimFile);
+    IniFile_t::KeepFile(RoomClearMessage::kUiFile);
+    effects::KeepImagesNamedIn(RoomClearMessage::kUiFile);
     panel.Load(kPanelPicture);
     listW = kListWidth;
     listH = kListHeight;
