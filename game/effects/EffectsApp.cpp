@@ -69,6 +69,12 @@ void KeepImagesNamedIn(const std::string& iniFileName)
     }
 }
 
+void KeepParticleFile(const std::string& iniFileName)
+{
+    IniFile_t::KeepFile(iniFileName);
+    KeepImagesNamedIn(iniFileName);
+}
+
 Korvo::MemoryImage* FindKeptImage(const std::string& fileName)
 {
     return fileName.empty() ? nullptr : ImagesManager::FindLoadedImage(fileName);

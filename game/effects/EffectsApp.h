@@ -39,6 +39,9 @@ void KeepImageFile(const std::string& fileName);
 // Keeps every image file that a layout or particle file names in its
 // "Image" keys, and prepares the loaded resource pictures it names by id.
 void KeepImagesNamedIn(const std::string& iniFileName);
+// Keeps a particle or layout file read (its text and the pictures it names),
+// for an effect that starts in the middle of play: starting it reads no file.
+void KeepParticleFile(const std::string& iniFileName);
 // The kept image of that file, or null when it is not kept (nothing is
 // loaded here).
 Korvo::MemoryImage* FindKeptImage(const std::string& fileName);

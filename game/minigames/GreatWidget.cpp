@@ -1,10 +1,12 @@
 #include "game/minigames/GreatWidget.h"
 
+#include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/Particle.h"
 #include "game/effects/PathAnimObject.h"
 #include "game/effects/SceneEffects.h"
@@ -21,6 +23,13 @@
 #include <string>
 
 namespace {
+
+// The bursts of a jar's drop (lit, then falling) and of an insect's hit.
+constexpr const char* kBurstBlue = "particles/greatblue.ini";
+constexpr const char* kBurstYellow = "particles/greatyellow.ini";
+constexpr const char* kFallBlue = "particles/greatfallblue2.ini";
+constexpr const char* kFallYellow = "particles/greatfallYellow2.ini";
+constexpr const char* kBurstHit = "particles/greathit.ini";
 
 constexpr int kTipCollect = 0;
 constexpr int kTipCarry = 1;
@@ -159,6 +168,12 @@ void GreatWidget::MoveToPointer()
 
 void GreatWidget::Activate()
 {
+    // Bursts, wings, pollen and insects start in the middle of play: what
+    // they read is read now, as the game begins.
+    for (const char* burst : {kBurstBlue, kBurstYellow, kFallBlue, kFallYellow, kBurstHit, GreatGirl::kWingsFile})
+        effects::KeepParticleFile(burst);
+    for (const greattree::KindInfo& kind : greattree::kKinds)
+        IniFile_t::KeepFile(kind.animFile);
     MoveToPointer();
     frozen = false;
 }
@@ -219,10 +234,10 @@ void GreatWidget::PourAt(int x, int y, int colour)
         ShowGreatTip(kTipPoured, kScreenCentreX, kScreenCentreY, false);
     const float cx = static_cast<float>(spot.mX + spot.mWidth / 2);
     const float cy = static_cast<float>(spot.mY + spot.mHeight / 2);
-    effects.Add(new EffectParticle(cx, cy, blue ? "particles/greatblue.ini" : "particles/greatyellow.ini"));
+    effects.Add(new EffectParticle(cx, cy, blue ? kBurstBlue : kBurstYellow));
     StuffValueBar& bar = blue ? blueBar : yellowBar;
     if (bar.value < bar.maximum) {
-        effects.Add(new EffectParticle(cx, cy, blue ? "particles/greatfallblue2.ini" : "particles/greatfallYellow2.ini"));
+        effects.Add(new EffectParticle(cx, cy, blue ? kFallBlue : kFallYellow));
         const float share = chain.Share(portionsPerJar);
         bar.step = share * kBarStepPerShare;
         // From where the bar is heading, not where it stands: a load poured
@@ -397,7 +412,7 @@ void GreatWidget::TouchInsects()
             hitCooldown = kHitCooldown;
             girl.FadeOutShine();
             KnockOff(static_cast<int>(chain.amount), chain.colour);
-            effects.Add(new EffectParticle(std::trunc(chain.headX), std::trunc(chain.headY), "particles/greathit.ini"));
+            effects.Add(new EffectParticle(std::trunc(chain.headX), std::trunc(chain.headY), kBurstHit));
             chain.Reset();
             gamesound::PlayByName("insecttouch", true);
         }

@@ -7,6 +7,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/board/layout/Layouts.h"
 #include "game/effects/EffectScene.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/Picture.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -57,6 +58,8 @@ bool MemoryWidget2::SetLayoutNumber(int n)
 
 void MemoryWidget2::Activate()
 {
+    // The finish's burst starts in the middle of play: read it now.
+    effects::KeepParticleFile(kFinishEffect);
     mLayout.SetFadeMode(0);
     if (Korvo::gKorvoAppBase != nullptr)
         Korvo::gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));

@@ -7,6 +7,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/effects/EffectScene.h"
+#include "game/effects/EffectsApp.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -75,6 +76,8 @@ void PuzzleGameWidget::SetPuzzle(const PuzzleInfo& info)
 
 void PuzzleGameWidget::Activate()
 {
+    // The finish's burst starts in the middle of play: read it now.
+    effects::KeepParticleFile(kFinishEffect);
     mMoved = false;
     if (gKorvoAppBase != nullptr)
         gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));

@@ -271,12 +271,6 @@ inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
     {"particles/glitter", "the menu's wings"},
     {"particles/softdot", "the menu's wings"},
     {"particles/girlgreatwings", "the wings of the menu and of the mini-games"},
-    {"particles/ring", "a mini-game's burst picture, read with its mask's names at each burst"},
-    {"particles/great", "a mini-game's bursts"},
-    {"particles/flare", "a mini-game's bursts"},
-    {"particles/finishpuzzle", "the puzzle's end"},
-    {"data/pollen.anim", "a mini-game's pollen"},
-    {"data/Insect", "a mini-game's insects"},
     {"images/puzzles/", "the puzzle's pictures"},
     {"ui/puzzle.txt", "the puzzle's layout"},
 };
