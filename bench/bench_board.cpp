@@ -7,7 +7,7 @@
 // tick is the board's update alone. A pair is removed every 20 frames so
 // that its effects are always playing, and the pairs are taken back before
 // the board falls below 136 tiles.
-#include "bench/BenchGameFolder.h"
+#include "bench/BenchGame.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
@@ -27,22 +27,9 @@
 
 namespace {
 
-class BenchApp : public GameApp {
+class BenchApp : public BenchGameApp {
 public:
-    BenchApp() : GameApp(KORVO_PROGRAM_DIR)
-    {
-        mIsWindowed = true;
-        mProductName = "Tessaline Board Bench";
-        mRegKey = "TessalineBoardBench";
-        mAutoEnable3D = false;
-    }
-
-protected:
-    void ShowLogos() override
-    {
-        Record("logos");
-        mLogosPending = true;
-    }
+    BenchApp() : BenchGameApp("Tessaline Board Bench", "TessalineBoardBench") { mAutoEnable3D = false; }
 };
 
 // The game on the headless host, run until its board is in play; null when

@@ -6,7 +6,7 @@
 // Once the game runs and its cover has gone, one 1024 x 768 frame is the
 // board's update (which steps the game), the whole screen drawn and
 // presented; the tick is the board's update alone.
-#include "bench/BenchGameFolder.h"
+#include "bench/BenchGame.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
@@ -26,24 +26,6 @@
 
 namespace {
 
-class RoomBenchApp : public GameApp {
-public:
-    RoomBenchApp() : GameApp(KORVO_PROGRAM_DIR)
-    {
-        mIsWindowed = true;
-        mProductName = "Tessaline Room Bench";
-        mRegKey = "TessalineRoomBench";
-        // The game's own drawing choice (3D where the display offers it),
-        // as the campaign run and the player have it.
-    }
-
-protected:
-    void ShowLogos() override
-    {
-        Record("logos");
-        mLogosPending = true;
-    }
-};
 
 // The game on the headless host with the board in play; a mini-game is
 // brought in on request. board is null when the program folder is missing
@@ -58,7 +40,9 @@ struct RunningRoomGame {
         platform::SetCommandLineArgs(1, args);
         host = std::make_unique<platform::HeadlessHost>();
         current = std::make_unique<platform::ScopedCurrentHost>(host.get());
-        app = std::make_unique<RoomBenchApp>();
+        // The game's own drawing choice (3D where the display offers it), as
+        // the campaign run and the player have it.
+        app = std::make_unique<BenchGameApp>("Tessaline Room Bench", "TessalineRoomBench");
         app->Init();
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         while (std::chrono::steady_clock::now() < limit) {
@@ -102,7 +86,7 @@ struct RunningRoomGame {
     std::unique_ptr<BenchGameFolder> folder;
     std::unique_ptr<platform::HeadlessHost> host;
     std::unique_ptr<platform::ScopedCurrentHost> current;
-    std::unique_ptr<RoomBenchApp> app;
+    std::unique_ptr<BenchGameApp> app;
     BoardWidjet_t* board = nullptr;
 };
 
@@ -112,14 +96,24 @@ RunningRoomGame& RoomGame()
     return running;
 }
 
-void BM_MiniGameFrame(benchmark::State& state)
+// The running game with the mini-game of the bench's argument on the board;
+// null, the bench told why, when it never gets there.
+RunningRoomGame* HostedGame(benchmark::State& state)
 {
     RunningRoomGame& running = RoomGame();
-    const int id = static_cast<int>(state.range(0));
-    if (!running.Host(id)) {
+    if (!running.Host(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the mini-game never ran (build the targets program_folder and korvo-mahjong)");
-        return;
+        return nullptr;
     }
+    return &running;
+}
+
+void BM_MiniGameFrame(benchmark::State& state)
+{
+    RunningRoomGame* hosted = HostedGame(state);
+    if (hosted == nullptr)
+        return;
+    RunningRoomGame& running = *hosted;
     BoardWidjet_t& board = *running.board;
     Korvo::WidgetManager& widgets = *running.app->mWidgetManager;
     int drawn = 0;
@@ -179,12 +173,10 @@ BENCHMARK(BM_RoomInPlay)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond);
 
 void BM_MiniGameTick(benchmark::State& state)
 {
-    RunningRoomGame& running = RoomGame();
-    const int id = static_cast<int>(state.range(0));
-    if (!running.Host(id)) {
-        state.SkipWithError("the mini-game never ran (build the targets program_folder and korvo-mahjong)");
+    RunningRoomGame* hosted = HostedGame(state);
+    if (hosted == nullptr)
         return;
-    }
+    RunningRoomGame& running = *hosted;
     BoardWidjet_t& board = *running.board;
     for (auto _ : state)
         board.Update();

@@ -503,19 +503,16 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     if (mLevelRecord == nullptr)
         mLevelRecord = mPositionRecord;
 
-    // The tally's pictures are loaded and made ready to draw here, behind
-    // the level's name, not in the frame that opens it at the level's end.
-    effects::KeepImagesNamedIn(kLevelCompleteFile);
-    effects::KeepImagesNamedIn(LevelCompleteWidget_t::kEffectFile);
-    // So are the pop-ups that may open in the middle of play.
-    effects::KeepImagesNamedIn(kNoMovesFile);
-    effects::KeepImagesNamedIn(kLoseFile);
+    // The tally's layout and pictures are read and made ready to draw here,
+    // behind the level's name, not in the frame that opens it at the level's
+    // end; so are the pop-ups that may open in the middle of play.
+    for (const char* file : {kLevelCompleteFile, LevelCompleteWidget_t::kEffectFile, kNoMovesFile, kLoseFile})
+        effects::KeepParticleFile(file);
     for (int tipImage : {IMAGE_TIP, IMAGE_TIP_ARROW})
         effects::PrepareForDrawing(GetImageById(tipImage));
-    // Their layouts, and the bursts of removed pairs and bonus changes, are
-    // kept read as well: opening them in play reads no file.
-    for (const char* file : {kNoMovesFile, kLoseFile, kFlyMessageFile, kLevelCompleteFile, kLevelNameFile,
-                             LevelCompleteWidget_t::kEffectFile, TipWidget::kUiFile})
+    // The other layouts, and the bursts of removed pairs and bonus changes,
+    // are kept read as well: opening them in play reads no file.
+    for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
         IniFile_t::KeepFile(file);
     for (int kind = 0; kind < 4; ++kind)
         IniFile_t::KeepFile(EffectMultiply::SceneOfKind(kind));

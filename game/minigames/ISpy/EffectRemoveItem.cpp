@@ -34,18 +34,12 @@ void DrawSparkleOnPixel(Korvo::Graphics* g, Particle& sparkle)
         sparkle.Draw(g);
         return;
     }
-    if (sparkle.image == nullptr || sparkle.alpha <= 0.0f)
-        return;
-    const Korvo::Rect cel = sparkle.image->GetCelRect(sparkle.cell);
-    const float x = std::floor(sparkle.x), y = std::floor(sparkle.y);
-    g->PushState();
-    g->SetColorizeImages(true);
-    g->SetColor(Korvo::Color(sparkle.colour[0], sparkle.colour[1], sparkle.colour[2], static_cast<int>(sparkle.alpha)));
-    g->SetDrawMode(sparkle.additive ? Korvo::DRAWMODE_ADDITIVE : Korvo::DRAWMODE_NORMAL);
-    // Twice, as every sparkle is in 3D.
-    g->DrawImageF(sparkle.image, x, y, cel);
-    g->DrawImageF(sparkle.image, x, y, cel);
-    g->PopState();
+    const float x = sparkle.x, y = sparkle.y;
+    sparkle.x = std::floor(x);
+    sparkle.y = std::floor(y);
+    sparkle.Draw(g);
+    sparkle.x = x;
+    sparkle.y = y;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// A private folder for a bench that runs the game itself: the settings, the
-// players and the runtime files go under it instead of the user's, and the
-// game starts straight on the board. The folder goes with the object.
+// What a bench that runs the game itself needs: the game over the build's
+// program folder with its logos skipped, and a private folder for it.
 #pragma once
+
+#include "game/app/GameApp.h"
 
 #include <unistd.h>
 
@@ -10,6 +11,27 @@
 #include <string>
 #include <system_error>
 
+// The game over the build's program folder, windowed, its logos skipped.
+class BenchGameApp : public GameApp {
+public:
+    BenchGameApp(const char* productName, const char* regKey) : GameApp(KORVO_PROGRAM_DIR)
+    {
+        mIsWindowed = true;
+        mProductName = productName;
+        mRegKey = regKey;
+    }
+
+protected:
+    void ShowLogos() override
+    {
+        Record("logos");
+        mLogosPending = true;
+    }
+};
+
+// A private folder: the settings, the players and the runtime files go
+// under it instead of the user's, and the game starts straight on the
+// board. The folder goes with the object.
 class BenchGameFolder {
 public:
     explicit BenchGameFolder(const std::string& bench)
