@@ -57,13 +57,17 @@ struct RunningBoard {
         if (profiles.GetCurrentUser() == nullptr)
             profiles.AddUser(std::make_unique<UserProfile>(u"Bench"));
         ProgressRecord* progress = profiles.GetProgress();
-        Stage* stage = gStagesAdventure != nullptr ? gStagesAdventure->GetStage(0) : nullptr;
+        // KORVO_BENCH_STAGE (a stage's index) and KORVO_BENCH_LAYOUT (a layout
+        // file's name) play one stage's background and one layout instead.
+        const char* stageChoice = std::getenv("KORVO_BENCH_STAGE");
+        const int stageIndex = stageChoice != nullptr ? std::atoi(stageChoice) : 0;
+        Stage* stage = gStagesAdventure != nullptr ? gStagesAdventure->GetStage(stageIndex) : nullptr;
         StageLevel* level = stage != nullptr ? stage->GetLevel(0, 0) : nullptr;
         if (progress == nullptr || level == nullptr) {
             board = nullptr;
             return;
         }
-        progress->stageIndex = 0;
+        progress->stageIndex = stageIndex;
         progress->levelPosition = 0;
         std::string largest;
         int most = 0;
@@ -77,6 +81,8 @@ struct RunningBoard {
                 largest = name;
             }
         }
+        if (const char* chosen = std::getenv("KORVO_BENCH_LAYOUT"); chosen != nullptr)
+            largest = chosen;
         level->mLayout = largest;
         // The level starts as the board starts one when it opens.
         board->Activate();

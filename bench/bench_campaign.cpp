@@ -41,6 +41,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -88,18 +89,42 @@ void ChooseCampaignRoad()
 // With --explain=N, the N heaviest frames that load nothing, each with what
 // showed: where to look for what makes a frame heavy.
 size_t gCampaignExplain = 0;
+// With --pace-ms=N the player waits N ms of game time after each pair, as a
+// person does; by default it takes the next pair as soon as the board lets it,
+// which piles up far more effects than a person's play ever shows at once.
+int gCampaignPaceMs = 0;
 std::vector<std::pair<double, std::string>> gCampaignHeaviest;
 
 std::string CampaignFrameContext(campaign::Campaign& c, double update, double draw)
 {
-    char head[96];
-    std::snprintf(head, sizeof head, "%7.2f ms (update %.2f, draw %.2f) ", update + draw, update, draw);
+    // The frame's end on the monotonic clock, for `perf record -k CLOCK_MONOTONIC`
+    // and `perf script --time` to show where that one frame went.
+    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    char head[128];
+    std::snprintf(head, sizeof head, "%7.2f ms (update %.2f, draw %.2f) ended %.6f ", update + draw, update, draw,
+                  end);
     std::string what(head);
     what += c.FrameScreen();
     if (auto* board = dynamic_cast<BoardWidjet_t*>(c.mApp->mBoardScreen); board != nullptr && c.FrameScreen() == "board") {
         what += " state " + std::to_string(board->mState) + " game " + std::to_string(board->mMiniGameId);
         if (Layout_t* layout = board->CurrentLayout())
             what += " " + layout->mLayoutName + " " + std::to_string(layout->CountActive()) + " tiles";
+        // The active effects by kind, each manager apart.
+        for (const auto& [name, manager] : {std::pair<const char*, ObjectsManager*>{"tile", &board->mTileEffects},
+                                            {"overlay", &board->mOverlayEffects},
+                                            {"clothes", &board->mClothesEffects},
+                                            {"hint", &board->mHintEffects}}) {
+            std::map<std::string, int> kinds;
+            for (const auto& entry : manager->mEntries)
+                if (entry->active && entry->object != nullptr)
+                    ++kinds[typeid(*entry->object).name()];
+            if (kinds.empty())
+                continue;
+            what += std::string(" ") + name + "[";
+            for (const auto& [kind, count] : kinds)
+                what += kind + "x" + std::to_string(count) + " ";
+            what += "]";
+        }
     }
     what += " dialogs";
     for (Korvo::Dialog* dialog : c.mApp->mDialogList)
@@ -204,6 +229,7 @@ TEST(CampaignBench, EveryScreensFramesAlongTheRoute)
     ChooseCampaignRoad();
     CampaignStatsKeeper keeper{c};
     campaign::CampaignPlayer player(c);
+    player.mPairPauseMs = gCampaignPaceMs;
 
     {
         // Threads made from here on (the loading thread) keep the one core.
@@ -264,6 +290,10 @@ void PrintCampaignTable()
     std::printf("Campaign frames, headless, %s road, one frame in %d drawn (processing = update + draw, main "
                 "thread processor time)\n",
                 gCampaign3D ? "3D (SDL's software renderer)" : "2D", gCampaignDrawEvery);
+    if (gCampaignPaceMs > 0)
+        std::printf("a pair every %d ms of game time or more (a player's pace)\n", gCampaignPaceMs);
+    else
+        std::printf("pairs taken as fast as the board lets them (the test's pace; --pace-ms=N for a player's)\n");
     std::printf("%-18s %8s %11s %8s %8s  %s\n", "screen", "frames", "heaviest ms", "p99 ms", "mean ms",
                 "goal 4 ms");
     for (const auto& [screen, stats] : gCampaignBench.stats) {
@@ -385,6 +415,8 @@ int main(int argc, char** argv)
             gCampaign3D = true;
         else if (std::string(argv[i]).rfind("--start-runs=", 0) == 0)
             gCampaignStartRuns = std::max(1, std::atoi(argv[i] + 13));
+        else if (std::string(argv[i]).rfind("--pace-ms=", 0) == 0)
+            gCampaignPaceMs = std::max(0, std::atoi(argv[i] + 10));
         else if (std::string(argv[i]).rfind("--explain=", 0) == 0)
             gCampaignExplain = static_cast<size_t>(std::max(0, std::atoi(argv[i] + 10)));
     ::testing::InitGoogleTest(&argc, argv);

@@ -413,6 +413,8 @@ public:
             << board.mPauseCount << ", mini-game " << board.mMiniGameId << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
             << ")";
+        if (mPairPauseMs > 0)
+            c.RunFor(mPairPauseMs);
     }
 
     // The board's offer to shuffle when no pair is left, once it has flown
@@ -629,6 +631,9 @@ public:
     std::u16string PlayerName() const { return std::u16string(c.mPlayer.begin(), c.mPlayer.end()); }
 
     Campaign& c;
+    // Game time the player waits after each pair: 0 plays as fast as the
+    // board lets it (the test's pace); a bench sets a player's pace.
+    int mPairPauseMs = 0;
     int mAdventureLevels = 0;
     int mShuffles = 0;
     int mMiniGames = 0;
