@@ -32,6 +32,7 @@
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
@@ -522,6 +523,9 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The pictures of the shared widget looks (buttons, check boxes) that
     // every pop-up's widgets take.
     effects::KeepImagesNamedIn("ui/interf.txt");
+    // The help the board offers at the start of play, or the in-game menu
+    // opens.
+    HelpWidget_t::KeepFiles();
 
     // Listeners of the old level's effects are dropped before anything new.
     ClearLevelEffects();

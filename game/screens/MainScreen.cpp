@@ -1,6 +1,7 @@
 #include "game/screens/MainScreen.h"
 
 #include "audio/SoundLib.h"
+#include "core/IniFile.h"
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -190,6 +191,13 @@ void MainScreen::Activate()
     // So are the pictures of the shared widget looks (buttons, check boxes)
     // of every pop-up.
     effects::KeepImagesNamedIn("ui/interf.txt");
+    // The wings' sparkle bursts start while the menu shows, the select-game
+    // pop-up and the help open over it: their files are read now, not in
+    // the frame that needs them.
+    effects::KeepParticleFile(EffectWingsMainMenu::kBurstFile);
+    IniFile_t::KeepFile(kSelectGameFile);
+    effects::KeepImagesNamedIn(kSelectGameFile);
+    HelpWidget_t::KeepFiles();
     ShowPlayerName();
     if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
         gamesound::FadeOutMusic();

@@ -1,5 +1,6 @@
 #include "game/screens/SimpleWidget.h"
 
+#include "core/IniFile.h"
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -72,8 +73,22 @@ void SimpleWidget_t::Activate()
     mWorkImage->Create(1024, 768);
     mPageCount = simplepaging::PageCount(RecordCount());
     mPage = 0;
+    KeepLayouts();
     BuildPage(0);
     UpdatePageButtons();
+}
+
+void SimpleWidget_t::KeepLayouts() const
+{
+    // A page turned draws its previews from memory: the layouts of every
+    // level the list holds (a few small files, shared by many levels) are
+    // read now, as the list starts, and kept. Drawing every page's previews
+    // here instead would make the start several times slower.
+    const StageList* stages = gStagesSimple;
+    const int total = stages != nullptr ? stages->GetTotalLevelCount() : 0;
+    for (int level = 0; level < total; ++level)
+        if (const StageLevel* record = stages->GetLevelByGlobalIndex(level))
+            IniFile_t::KeepFile(std::string(Layout_t::kLayoutsFolder) + record->mLayout);
 }
 
 void SimpleWidget_t::Deactivate()

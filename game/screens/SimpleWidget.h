@@ -84,5 +84,6 @@ public:
 private:
     void SetLabel(const char* name, const std::u16string& text, bool visible = true);
     void RenderPreview(int card, int globalLevel);
+    void KeepLayouts() const;
     void RestoreTileset() const;
 };

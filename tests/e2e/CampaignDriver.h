@@ -261,16 +261,8 @@ struct KnownMidPlayReadEntry {
 };
 inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
     {"images/tiles/", "tile faces, read while the menu, the comic or the board shows"},
-    {"Layouts/", "the level list's preview of the level chosen"},
     {"images/jewels/", "a jewel's picture, when one is won"},
     {"images/map/", "the character's picture, when a jewel is won"},
-    {"UI/Help.txt", "the help pop-up opened in play"},
-    {"data/help.txt", "the help pop-up opened in play"},
-    {"IMAGE_HELP_BACK", "the help pop-up opened in play"},
-    {"UI/SelectGame.txt", "the menu's game-mode pop-up"},
-    {"particles/glitter", "the menu's wings"},
-    {"particles/softdot", "the menu's wings"},
-    {"particles/girlgreatwings", "the wings of the menu and of the mini-games"},
     {"images/puzzles/", "the puzzle's pictures"},
     {"ui/puzzle.txt", "the puzzle's layout"},
 };

@@ -502,7 +502,7 @@ bool Layout_t::LoadLayout(const std::string& name)
     DeleteOwnedObjects();
 
     IniFile_t file;
-    std::string path = "Layouts/";
+    std::string path = kLayoutsFolder;
     path += name;
     mLoadError.clear();
     auto refuse = [this, &path](const std::string& why) {

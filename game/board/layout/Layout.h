@@ -108,6 +108,8 @@ public:
     static constexpr int kTileHeight = 69;
     static constexpr int kCentreX = 29;
     static constexpr int kCentreY = 34;
+    // The folder LoadLayout reads a layout's file from.
+    static constexpr const char* kLayoutsFolder = "Layouts/";
 
     struct Position {
         int x = 0;

@@ -4,6 +4,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/base/TextFormat.h"
 #include "game/base/TextTable.h"
+#include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/UiValues.h"
 #include "game/ui/dialogs/PageFileFields.h"
@@ -105,6 +106,25 @@ std::u16string HelpText(const std::string& key, const std::u16string& playerName
     return FormatText(GetText(key), {FormatArg(playerName)});
 }
 
+void HelpPages::KeepFile(const std::string& fileName)
+{
+    if (!IniFile_t::KeepFile(fileName))
+        return;
+    IniFile_t file;
+    file.LoadFromFile(fileName, true);
+    // Its faults are told when the pages are loaded.
+    const HelpFileSpec spec = ReadHelpFile(file, fileName, nullptr);
+    for (const HelpFileSpec::Page& page : spec.pages) {
+        for (const HelpFileSpec::Image& image : page.images) {
+            const int id = GetResourceIdByName(image.image);
+            if (IsImageId(id))
+                effects::PrepareForDrawing(GetImageById(id));
+            else
+                effects::KeepImageFile(image.image);
+        }
+    }
+}
+
 void HelpPages::Load(const std::string& fileName)
 {
     IniFile_t file;
@@ -143,6 +163,8 @@ void HelpPages::LoadSpec(const HelpFileSpec& spec)
             const int id = GetResourceIdByName(from.image);
             if (IsImageId(id))
                 picture->SetImage(GetImageById(id));
+            else if (Korvo::MemoryImage* kept = effects::FindKeptImage(from.image))
+                picture->SetImage(kept);
             else
                 picture->Load(from.image);
             picture->x = static_cast<float>(from.x);

@@ -75,8 +75,13 @@ public:
         std::vector<std::unique_ptr<Picture>> pictures;
     };
 
+    // Reads the file and the picture files its pages name once, and keeps
+    // them for the rest of the run (resource pictures are made ready to
+    // draw): pages loaded afterwards read no file. For help opened in the
+    // middle of play, kept when the level or screen starts.
+    static void KeepFile(const std::string& fileName);
     // Reads the file; the current page becomes 0. A missing file gives no
-    // pages.
+    // pages. Pictures kept by KeepFile are shared, not read again.
     void Load(const std::string& fileName);
     void LoadFrom(IniFile_t& file, const std::string& fileName);
     void LoadSpec(const HelpFileSpec& spec);

@@ -4,6 +4,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameSound.h"
 #include "game/base/TextTable.h"
+#include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
 
 using namespace Korvo;
@@ -34,6 +35,12 @@ HelpWidget_t::HelpWidget_t(bool showDontShow, const std::string& uiFile, const s
 }
 
 HelpWidget_t::~HelpWidget_t() = default;
+
+void HelpWidget_t::KeepFiles(const std::string& uiFile, const std::string& pagesFile)
+{
+    effects::KeepParticleFile(uiFile); // the layout, and its background made ready
+    HelpPages::KeepFile(pagesFile);
+}
 
 void HelpWidget_t::SetSinglePageMode(bool single)
 {

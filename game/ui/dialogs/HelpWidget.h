@@ -19,10 +19,19 @@ public:
     static constexpr int kDialogId = 333;
     enum Button { kNext = 1, kClose = 2, kPrev = 3 };
 
+    static constexpr const char* kUiFile = "UI/Help.txt";
+    static constexpr const char* kPagesFile = "data/help.txt";
+
     // showDontShow: the "DontShow" box and its label are shown.
-    explicit HelpWidget_t(bool showDontShow, const std::string& uiFile = "UI/Help.txt",
-                          const std::string& pagesFile = "data/help.txt");
+    explicit HelpWidget_t(bool showDontShow, const std::string& uiFile = kUiFile,
+                          const std::string& pagesFile = kPagesFile);
     ~HelpWidget_t() override;
+
+    // The help opens in the middle of play (the board offers a page, the
+    // menus open it): its layout, its pages and their pictures are read and
+    // made ready to draw here, when the level or the screen starts, so
+    // opening it reads no file.
+    static void KeepFiles(const std::string& uiFile = kUiFile, const std::string& pagesFile = kPagesFile);
 
     // Single-page mode shows only "Close"; leaving it shows "Next" again.
     void SetSinglePageMode(bool single);

@@ -7,6 +7,7 @@
 
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/HyperlinkWidget.h"
+#include "game/base/ImagesManager.h"
 #include "game/base/TextTable.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
@@ -184,6 +185,39 @@ TEST_F(BoardEnd, PopupsOfPlayOpenWithoutReadingAFile)
     board->ShowLoseDialog();
     ASSERT_NE(app.GetDialog(B::kLoseDialog), nullptr);
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+}
+
+// The help the board offers at the start of play, or the in-game menu
+// opens, finds its layout, its pages and their pictures kept when the level
+// started: opening it reads no file.
+TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
+{
+    Write("ui/Help.txt", "[Back]\nType=Image\nImage=images/helpback\nPosition=0,0,64,48\nLevel=0\n"
+                         "[Close]\nType=Button\nID=2\nPosition=0,60,60,20\n");
+    Write("data/help.txt", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,100,20,HelpOne,0xFF000000,-1\n"
+                           "Image0=10,10,images/helptile\n");
+    for (const char* picture : {"images/helpback.png", "images/helptile.png"})
+        KorvoTest::WritePicture(env.mDir / picture, 16, 16);
+    // Kept pictures are the game's images manager's.
+    struct GameImages {
+        explicit GameImages(Korvo::KorvoAppBase* app) : manager(app) { gImagesManager = &manager; }
+        ~GameImages() { gImagesManager = nullptr; }
+        ImagesManager manager;
+    } images(&app);
+    auto board = PlayingBoard();
+    // The fonts' files are read by the first pop-up the program shows (here
+    // a tip), long before play.
+    board->ShowTip(19, 100, 100, true, true);
+    Player().tipSeen.fill(false);
+    const uint64_t before = platform::FilesOpenedForReading();
+    board->OfferHelpPage();
+    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(B::kHelpDialog));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+    ASSERT_EQ(help->Pages().GetPageCount(), 1);
+    EXPECT_NE(help->Pages().Pages()[0].pictures[0]->GetImage(), nullptr) << "the kept picture is shown";
+    app.KillDialog(B::kHelpDialog);
+    app.ProcessSafeDeleteList();
 }
 
 // The last two tiles of a face stacked one on the other: no shuffle can

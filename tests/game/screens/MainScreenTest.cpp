@@ -7,10 +7,14 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
+#include "game/base/ImagesManager.h"
+#include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
+#include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/files/FileReads.h"
 #include "platform/system/DebugOutput.h"
 #include "tests/game/screens/ScreensWorld.h"
 
@@ -339,6 +343,74 @@ TEST_F(MainScreenTest, DrawsWithoutItsPictures)
         menu.Update();
         menu.Draw(&g);
     }
+}
+
+// The menu with the files its frames would otherwise read: the wings'
+// bursts and their picture, the help's layout, pages and pictures.
+struct MainMenuFilesFixture : MainMenuFixture {
+    MainMenuFilesFixture()
+    {
+        Write("particles/girlgreatwings2.ini", "[Main]\nTime=0.1\n[Item1]\nImage=particles/glitter\nNUMBER=0,4\n"
+                                               "LIFE=0,1\nVELOCITY=0,0.5\n");
+        WritePicture(env.mDir / "particles/glitter.png", 8, 8);
+        Write("ui/Help.txt", "[Back]\nType=Image\nImage=images/helpback\nPosition=0,0,64,48\nLevel=0\n"
+                             "[Next]\nType=Button\nID=1\nPosition=0,60,60,20\n");
+        WritePicture(env.mDir / "images/helpback.png", 64, 48);
+        Write("data/help.txt", "[Main]\nPagesCount=1\n[Page0]\nText0=0,0,100,20,HelpOne,0xFF000000,-1\n"
+                               "Image0=10,10,images/helptile\n");
+        WritePicture(env.mDir / "images/helptile.png", 16, 16);
+        // Kept pictures are the game's images manager's.
+        gImagesManager = new ImagesManager(&app);
+    }
+    ~MainMenuFilesFixture() override
+    {
+        app.KillDialog(HelpWidget_t::kDialogId);
+        app.UpdateApp();
+        delete gImagesManager;
+        gImagesManager = nullptr;
+    }
+};
+
+using MainScreenFiles = MainMenuFilesFixture;
+
+// The wings' sparkle bursts come from the file read when the menu started:
+// a burst in the menu's frames reads no file, which the player would see
+// as a hitch.
+TEST_F(MainScreenFiles, TheWingsBurstWithoutReadingAFile)
+{
+    MainScreen menu;
+    menu.Activate();
+    const uint64_t before = platform::FilesOpenedForReading();
+    for (int tick = 0; tick < EffectWingsMainMenu::kBurstTicks * 2; ++tick)
+        menu.Update();
+    EXPECT_EQ(menu.WingEffect().BurstCount(), 2);
+    EXPECT_FALSE(menu.WingEffect().burstEffects.IsEmpty()) << "the bursts have their emitters";
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+}
+
+// So do the pop-ups that open over the menu: the select-game pop-up and the
+// help with its pages and pictures.
+TEST_F(MainScreenFiles, ItsPopUpsOpenWithoutReadingAFile)
+{
+    MainScreen menu;
+    menu.Activate();
+    // The fonts' files are read by the first pop-up the program shows, long
+    // before: a first help opened and closed, then the count starts.
+    menu.ButtonDepress(MainScreen::kHelp);
+    app.KillDialog(HelpWidget_t::kDialogId);
+    app.UpdateApp();
+    ProgressRecord& record = RecordOf(GameMode::Adventure);
+    record.gameStarted = true;
+    const uint64_t before = platform::FilesOpenedForReading();
+    menu.ButtonDepress(MainScreen::kAdventure);
+    ASSERT_NE(SelectGame(), nullptr);
+    menu.ButtonDepress(MainScreen::kHelp);
+    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(HelpWidget_t::kDialogId));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+    ASSERT_EQ(help->Pages().GetPageCount(), 1);
+    ASSERT_EQ(help->Pages().Pages()[0].pictures.size(), 1u);
+    EXPECT_NE(help->Pages().Pages()[0].pictures[0]->GetImage(), nullptr) << "the kept picture is shown";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
+#include "platform/files/FileReads.h"
+#include "tests/game/board/layout/LayoutTestSupport.h"
 #include "tests/game/screens/ScreensWorld.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +239,25 @@ TEST_F(SimpleListTest, FormatsThatDoNotFitTheirNumbersAreShownSafely)
     EXPECT_EQ(Label(list, "TimeLbl"), u"%s%s%s");
     EXPECT_EQ(Label(list, "LevelLbl"), u"%s %d 1");
 }
+
+// A page turned draws its previews from the layouts read when the list
+// started: turning reads no file, which the player would see as a hitch.
+TEST_F(SimpleListTest, TurningAPageReadsNoFile)
+{
+    // Page 0 shows stage One's levels only; Two's layout is first drawn
+    // on page 1.
+    for (const char* stage : {"One", "Two"})
+        Write(std::string("Layouts/") + stage + ".lay",
+              layouttest::LayoutText(1, 8, 16, {{0, 0, 0, 1, 0}, {0, 0, 4, 1, 0}}));
+    Records(13);
+    SimpleWidget_t list;
+    list.Activate();
+    const uint64_t before = platform::FilesOpenedForReading();
+    for (int page = 1; page <= 3; ++page)
+        list.ButtonDepress(SimpleWidget_t::kNextPage);
+    EXPECT_EQ(list.mPage, 0);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+    list.Deactivate();
+}
+
 } // namespace
