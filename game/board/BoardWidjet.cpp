@@ -509,8 +509,11 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // end; so are the pop-ups that may open in the middle of play.
     for (const char* file : {kLevelCompleteFile, LevelCompleteWidget_t::kEffectFile, kNoMovesFile, kLoseFile})
         effects::KeepParticleFile(file);
-    for (int tipImage : {IMAGE_TIP, IMAGE_TIP_ARROW})
-        effects::PrepareForDrawing(GetImageById(tipImage));
+    // So are the tips' frames and the banners that cross the board in play
+    // and at its end.
+    for (int image : {IMAGE_TIP, IMAGE_TIP_ARROW, IMAGE_TIME_BONUS, IMAGE_LEVEL_COMPLETE, IMAGE_TIME_IS_OVER,
+                      IMAGE_MINIGAME_BONUS})
+        effects::PrepareForDrawing(GetImageById(image));
     // The other layouts, and the bursts of removed pairs and bonus changes,
     // are kept read as well: opening them in play reads no file.
     for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
