@@ -514,6 +514,10 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     for (int image : {IMAGE_TIP, IMAGE_TIP_ARROW, IMAGE_TIME_BONUS, IMAGE_LEVEL_COMPLETE, IMAGE_TIME_IS_OVER,
                       IMAGE_MINIGAME_BONUS})
         effects::PrepareForDrawing(GetImageById(image));
+    // The tally dresses the heroine as the player has dressed her, in the
+    // piece this level may bring too: every piece's picture is made ready.
+    for (const std::unique_ptr<ClothesItem>& piece : gClothesCatalog.mItems)
+        effects::PrepareForDrawing(piece->GetImage());
     // The other layouts, and the bursts of removed pairs and bonus changes,
     // are kept read as well: opening them in play reads no file.
     for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
