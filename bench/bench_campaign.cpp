@@ -21,6 +21,7 @@
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 
+#include "platform/display/CardTime.h"
 #include "platform/files/Registry.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <typeinfo>
@@ -93,6 +95,11 @@ size_t gCampaignExplain = 0;
 // person does; by default it takes the next pair as soon as the board lets it,
 // which piles up far more effects than a person's play ever shows at once.
 int gCampaignPaceMs = 0;
+// With --card-apart (3D road) the frames are counted without the work SDL's
+// software renderer does in a graphics card's place; the card's total is
+// printed apart.
+bool gCampaignCardApart = false;
+double gCampaignCardMs = 0.0;
 std::vector<std::pair<double, std::string>> gCampaignHeaviest;
 
 std::string CampaignFrameContext(campaign::Campaign& c, double update, double draw)
@@ -133,14 +140,24 @@ std::string CampaignFrameContext(campaign::Campaign& c, double update, double dr
 }
 
 // Adds the explaining look to the driver's own count of each frame (again
-// after each start, which makes a new application).
+// after each start, which makes a new application); with --card-apart, the
+// software card's work of the frame is taken out of its draw first.
 void WatchCampaignFrames(campaign::Campaign& c)
 {
-    if (gCampaignExplain == 0)
+    if (gCampaignExplain == 0 && !gCampaignCardApart)
         return;
     auto counted = c.mApp->mOnFrame;
-    c.mApp->mOnFrame = [&c, counted](double update, double draw, bool loading) {
-        if (!loading) {
+    auto cardBefore = std::make_shared<double>(platform::CardTimeMs());
+    c.mApp->mOnFrame = [&c, counted, cardBefore](double update, double draw, bool loading) {
+        if (gCampaignCardApart) {
+            const double card = platform::CardTimeMs() - *cardBefore;
+            *cardBefore += card;
+            gCampaignCardMs += card;
+            const double fromDraw = std::min(card, draw);
+            draw -= fromDraw;
+            update = std::max(0.0, update - (card - fromDraw));
+        }
+        if (!loading && gCampaignExplain > 0) {
             const double ms = update + draw;
             if (gCampaignHeaviest.size() < gCampaignExplain || ms > gCampaignHeaviest.back().first) {
                 gCampaignHeaviest.emplace_back(ms, CampaignFrameContext(c, update, draw));
@@ -294,6 +311,9 @@ void PrintCampaignTable()
         std::printf("a pair every %d ms of game time or more (a player's pace)\n", gCampaignPaceMs);
     else
         std::printf("pairs taken as fast as the board lets them (the test's pace; --pace-ms=N for a player's)\n");
+    if (gCampaignCardApart)
+        std::printf("without the software card's work (SDL's renderer in a graphics card's place: %.0f ms in all)\n",
+                    gCampaignCardMs);
     std::printf("%-18s %8s %11s %8s %8s  %s\n", "screen", "frames", "heaviest ms", "p99 ms", "mean ms",
                 "goal 4 ms");
     for (const auto& [screen, stats] : gCampaignBench.stats) {
@@ -415,10 +435,14 @@ int main(int argc, char** argv)
             gCampaign3D = true;
         else if (std::string(argv[i]).rfind("--start-runs=", 0) == 0)
             gCampaignStartRuns = std::max(1, std::atoi(argv[i] + 13));
+        else if (std::string(argv[i]) == "--card-apart")
+            gCampaignCardApart = true;
         else if (std::string(argv[i]).rfind("--pace-ms=", 0) == 0)
             gCampaignPaceMs = std::max(0, std::atoi(argv[i] + 10));
         else if (std::string(argv[i]).rfind("--explain=", 0) == 0)
             gCampaignExplain = static_cast<size_t>(std::max(0, std::atoi(argv[i] + 10)));
+    if (gCampaignCardApart)
+        platform::MeasureCardTime(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     delete listeners.Release(listeners.default_result_printer());

@@ -1,5 +1,6 @@
 #include "platform/display/Direct3D.h"
 
+#include "platform/display/CardTime.h"
 #include "platform/display/DXResults.h"
 #include "platform/display/DirectDraw.h"
 #include "platform/display/DirectDrawInternal.h"
@@ -347,6 +348,7 @@ struct Direct3DDevice::Core : DDDeviceLink {
             if (!SDL_RectEmpty(&written)) {
                 const uint8_t* from = pixels + size_t(written.y) * size_t(pitch) +
                                       size_t(written.x) * size_t(SDL_BYTESPERPIXEL(format));
+                CardWork upload;
                 if (SDL_UpdateTexture(picture, &written, from, pitch) != 0)
                     return false;
                 written = SDL_Rect{0, 0, 0, 0};
@@ -360,6 +362,7 @@ struct Direct3DDevice::Core : DDDeviceLink {
     // Hands the draws to the renderer (the end of a scene).
     void Submit()
     {
+        CardWork work;
         if (Usable())
             SDL_RenderFlush(renderer);
     }
@@ -367,6 +370,7 @@ struct Direct3DDevice::Core : DDDeviceLink {
     {
         if (!Usable())
             return;
+        CardWork work;
         if (!picture) {
             SDL_RenderFlush(renderer);
             return;
@@ -757,6 +761,7 @@ int32_t Direct3DDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, uint3
     SDL_SetRenderDrawBlendMode(mCore->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mCore->renderer, c.r, c.g, c.b, c.a);
     SDL_Rect r{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
+    CardWork work;
     if (SDL_RenderFillRect(mCore->renderer, &r) != 0)
         return DDERR_GENERIC;
     return D3D_OK;
@@ -856,6 +861,7 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         if (SDL_SetRenderDrawBlendMode(renderer, blend) != 0)
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        CardWork work;
         int rc = points.size() == 1 ? SDL_RenderDrawPointF(renderer, points[0].x, points[0].y)
                                     : SDL_RenderDrawLinesF(renderer, points.data(), int(points.size()));
         if (rc != 0)
@@ -918,6 +924,8 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
             copy->version = 0;
         }
         if (copy->version != mTexture->mVersion) {
+            // The upload, with its change of form, is what a card's driver does.
+            CardWork upload;
             std::vector<uint32_t> argb(size_t(mTexture->mWidth) * size_t(mTexture->mHeight));
             uint32_t alphas = 0xFF000000u;
             for (int y = 0; y < mTexture->mHeight; ++y)
@@ -950,6 +958,7 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                          mTexture ? mTexture->mHeight : 0, clipRect, quad)) {
         SDL_Rect cut;
         int rc = 0;
+        CardWork work;
         if (SDL_IntersectRect(&quad.dst, &clipRect, &cut)) {
             if (texture) {
                 // An opaque picture blended at full alpha covers what is
@@ -997,8 +1006,11 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         return D3D_OK;
     }
 
-    if (SDL_RenderGeometry(renderer, texture, clipped.data(), int(clipped.size()), nullptr, 0) != 0)
-        return DDERR_GENERIC;
+    {
+        CardWork work;
+        if (SDL_RenderGeometry(renderer, texture, clipped.data(), int(clipped.size()), nullptr, 0) != 0)
+            return DDERR_GENERIC;
+    }
     ++mDraws;
     return D3D_OK;
 }
