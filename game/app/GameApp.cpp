@@ -455,6 +455,11 @@ void GameApp::SelectPlayerTileset()
         int index = record != nullptr ? record->tilesetIndex : 0;
         if (index < 0 || index >= gTilesetManager->GetCount())
             index = 0;
+        // Every tileset's faces are loaded now, behind the title: the menu,
+        // the comic and the level list switch tilesets while they show, and
+        // a switch then reads no file. Two sets of 49 small faces cost about
+        // 2 MB.
+        gTilesetManager->KeepAllFaces();
         gTilesetManager->Select(index);
     }
     Record("tileset");

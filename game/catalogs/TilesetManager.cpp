@@ -96,6 +96,7 @@ void TilesetManager::Clear()
         delete tileset;
     mTilesets.clear();
     mCurrent = -1;
+    mKeepsAllFaces = false;
 }
 
 std::vector<std::string> TilesetManager::ListFiles(IniFile_t& list)
@@ -162,9 +163,25 @@ void TilesetManager::LoadFace(TileFace& face, bool withEffect) const
         face.mEffectImage = LoadImage(face.mEffect);
 }
 
+void TilesetManager::KeepAllFaces()
+{
+    // Without an application nothing could load, and nothing is kept.
+    if (mKeepsAllFaces || mApp == nullptr)
+        return;
+    for (Tileset* tileset : mTilesets) {
+        for (TileFace* face : tileset->mFaces)
+            LoadFace(*face, true);
+        tileset->UpdatePreviews();
+    }
+    mKeepsAllFaces = true;
+}
+
 void TilesetManager::Select(int index)
 {
     mCurrent = GetTileset(index) != nullptr ? index : -1;
+    // Every face is loaded already: switching is only a choice.
+    if (mKeepsAllFaces)
+        return;
     for (int i = 0; i < int(mTilesets.size()); ++i) {
         Tileset& tileset = *mTilesets[size_t(i)];
         if (i == mCurrent) {

@@ -93,8 +93,16 @@ public:
     static std::vector<std::string> ListFiles(IniFile_t& list);
     // Makes a tileset current and loads all its images; every other tileset
     // keeps only its preview faces' images. An index outside the list leaves
-    // no tileset current.
+    // no tileset current. Once the faces are kept (KeepAllFaces) it only
+    // changes the current tileset and reads no file.
     void Select(int index);
+    // Loads the images of every face of every tileset and keeps them until
+    // the list is loaded again or cleared: the screens that switch tilesets
+    // while they show (the menu's choice of mode, the level list's arrows)
+    // then open no file. A face whose file is missing stays without an image
+    // and is not looked for again.
+    void KeepAllFaces();
+    bool KeepsAllFaces() const { return mKeepsAllFaces; }
     void Clear();
 
     int GetCount() const { return int(mTilesets.size()); }
@@ -114,6 +122,7 @@ private:
     void LoadFace(TileFace& face, bool withEffect) const;
 
     Korvo::KorvoAppBase* mApp = nullptr;
+    bool mKeepsAllFaces = false;
 };
 
 // Made by the game application, empty until it reads the tileset list.

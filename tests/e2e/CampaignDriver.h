@@ -260,7 +260,6 @@ struct KnownMidPlayReadEntry {
     const char* what;
 };
 inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
-    {"images/tiles/", "tile faces, read while the menu, the comic or the board shows"},
     {"images/jewels/", "a jewel's picture, when one is won"},
     {"images/map/", "the character's picture, when a jewel is won"},
     {"images/puzzles/", "the puzzle's pictures"},

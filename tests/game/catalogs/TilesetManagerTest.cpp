@@ -4,6 +4,7 @@
 #include "game/catalogs/TilesetManager.h"
 
 #include "core/IniFile.h"
+#include "platform/files/FileReads.h"
 #include "tests/support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,44 @@ TEST_F(TilesetSelect, TheCurrentTilesetLoadsEveryImageTheOthersOnlyTheirPreviewF
             EXPECT_EQ(cc.GetPreviewImage(p), nullptr);
         }
     }
+}
+
+TEST_F(TilesetSelect, AfterTheKeepSwitchingTilesetsOpensNoFile)
+{
+    mManager.Select(0);
+    mManager.KeepAllFaces();
+    ASSERT_TRUE(mManager.KeepsAllFaces());
+    // A missing face file is not looked for at every switch either.
+    testsupport::WriteFile(mEnv.mDir / "d.ts", "[f0]\r\nsprite=nothing\r\n");
+    TilesetManager withMissing{&mApp};
+    withMissing.mTilesets.push_back(withMissing.ReadTileset("d.ts"));
+    withMissing.KeepAllFaces();
+
+    const uint64_t before = platform::FilesOpenedForReading();
+    for (int index : {1, 2, 0, 2, 1, -1, 1}) {
+        mManager.Select(index);
+        withMissing.Select(index == 1 ? 0 : -1);
+    }
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+
+    // Every face of every tileset holds its pictures, and the previews show them.
+    EXPECT_EQ(mManager.GetCurrentIndex(), 1);
+    EXPECT_EQ(Loaded(*mManager.GetTileset(0), false), All(22));
+    EXPECT_EQ(Loaded(*mManager.GetTileset(0), true), All(22, 3));
+    EXPECT_EQ(Loaded(*mManager.GetTileset(1), false), All(21));
+    EXPECT_EQ(Loaded(*mManager.GetTileset(1), true), All(21, 3));
+    EXPECT_EQ(Loaded(*mManager.GetTileset(2), false), All(4));
+    ASSERT_NE(mManager.GetFace(7).mImage, nullptr);
+    EXPECT_EQ(mManager.GetFace(7).mImage->mWidth, 11);
+    EXPECT_EQ(mManager.GetTileset(0)->GetPreviewImage(2), mManager.GetTileset(0)->GetFace(20).mImage);
+    EXPECT_EQ(withMissing.GetFace(0).mImage, nullptr);
+
+    // A list loaded again holds new tilesets: their faces load as before.
+    mManager.Load("tilesets.set");
+    EXPECT_FALSE(mManager.KeepsAllFaces());
+    mManager.Select(1);
+    EXPECT_EQ(Loaded(*mManager.GetTileset(1), false), All(21));
+    EXPECT_EQ(Loaded(*mManager.GetTileset(0), false), (std::vector<int>{5, 15, 20}));
 }
 
 TEST_F(TilesetSelect, FaceRecordsComeFromTheCurrentTileset)
