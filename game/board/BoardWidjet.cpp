@@ -22,6 +22,7 @@
 #include "game/catalogs/PersCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
+#include "game/effects/AnimObject2.h"
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/HintEffect.h"
@@ -533,6 +534,12 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The help the board offers at the start of play, or the in-game menu
     // opens.
     HelpWidget_t::KeepFiles();
+    // A jewel won flies to the clothes bar (as a remover bonus's lightning
+    // flies to its tiles), whose wings then beat. The flight's animation
+    // is read once here, which puts its sprite in the sprite cache.
+    IniFile_t::KeepFile(EffectRemover::kAnimationFile);
+    AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
+    effects::KeepParticleFile(kClothesBarBurstFile);
 
     // Listeners of the old level's effects are dropped before anything new.
     ClearLevelEffects();
