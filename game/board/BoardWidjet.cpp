@@ -29,6 +29,7 @@
 #include "game/effects/SceneEffects.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
+#include "game/minigames/factory/MiniGameFactory.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
@@ -631,6 +632,10 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     mMiniGameId = mStage != nullptr && InAdventure() ? mStage->GetMiniGameForLevel(mLevelPosition) : -1;
     if (!Stage::IsMiniGameId(mMiniGameId) || profiles.IsMiniGameCompleted(mMiniGameId))
         mMiniGameId = -1;
+    // The game may begin on a click that ends the story: what it reads
+    // when it is made is read here, behind the level's start.
+    if (mMiniGameId >= 0)
+        MiniGameFactory::KeepFiles(mMiniGameId);
     if (mMiniGameId >= 0 && profiles.IsMiniGameStarted(mMiniGameId)) {
         StartMiniGame();
         if (HostingMiniGame())
