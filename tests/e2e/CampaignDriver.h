@@ -261,10 +261,6 @@ struct KnownMidPlayReadEntry {
 };
 inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
     {"images/tiles/", "tile faces, read while the menu, the comic or the board shows"},
-    {"images/jewels/", "a jewel's picture, when one is won"},
-    {"images/map/", "the character's picture, when a jewel is won"},
-    {"images/puzzles/", "the puzzle's pictures"},
-    {"ui/puzzle.txt", "the puzzle's layout"},
 };
 
 // What the known list says of a file read in play; null when it is not on it.
