@@ -470,5 +470,5 @@ void BoardWidjet_t::OnStuffValueReached(StuffValueBar* bar)
         return;
     }
     if (bar->value > 0)
-        mOverlayEffects.Add(new EffectParticle(bar->x, bar->y, "particles/girlwings.ini"));
+        mOverlayEffects.Add(new EffectParticle(bar->x, bar->y, kClothesBarBurstFile));
 }

@@ -22,12 +22,14 @@
 #include "game/catalogs/PersCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
+#include "game/effects/AnimObject2.h"
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/SceneEffects.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
+#include "game/minigames/factory/MiniGameFactory.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
@@ -533,6 +535,12 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The help the board offers at the start of play, or the in-game menu
     // opens.
     HelpWidget_t::KeepFiles();
+    // A jewel won flies to the clothes bar (as a remover bonus's lightning
+    // flies to its tiles), whose wings then beat. The flight's animation
+    // is read once here, which puts its sprite in the sprite cache.
+    IniFile_t::KeepFile(EffectRemover::kAnimationFile);
+    AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
+    effects::KeepParticleFile(kClothesBarBurstFile);
 
     // Listeners of the old level's effects are dropped before anything new.
     ClearLevelEffects();
@@ -624,6 +632,10 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     mMiniGameId = mStage != nullptr && InAdventure() ? mStage->GetMiniGameForLevel(mLevelPosition) : -1;
     if (!Stage::IsMiniGameId(mMiniGameId) || profiles.IsMiniGameCompleted(mMiniGameId))
         mMiniGameId = -1;
+    // The game may begin on a click that ends the story: what it reads
+    // when it is made is read here, behind the level's start.
+    if (mMiniGameId >= 0)
+        MiniGameFactory::KeepFiles(mMiniGameId);
     if (mMiniGameId >= 0 && profiles.IsMiniGameStarted(mMiniGameId)) {
         StartMiniGame();
         if (HostingMiniGame())

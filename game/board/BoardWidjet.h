@@ -138,6 +138,8 @@ public:
     static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
     static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
     static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
+    // The wings' burst at the clothes bar when a jewel reaches it.
+    static constexpr const char* kClothesBarBurstFile = "particles/girlwings.ini";
     static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
 
     // Switch codes: to the main menu, back to the map, back to the level

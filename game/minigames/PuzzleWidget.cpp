@@ -58,13 +58,23 @@ void PuzzleGameWidget::SetPuzzle(const PuzzleInfo& info)
 {
     mInfo = info;
     mPicture.reset();
-    if (gKorvoAppBase != nullptr && !info.postCard.empty())
-        mPicture.reset(gKorvoAppBase->GetImage(info.postCard, true));
+    mPictureShown = nullptr;
+    if (!info.postCard.empty()) {
+        mPictureShown = effects::FindKeptImage(info.postCard);
+        if (mPictureShown == nullptr && gKorvoAppBase != nullptr) {
+            mPicture.reset(gKorvoAppBase->GetImage(info.postCard, true));
+            mPictureShown = mPicture.get();
+        }
+    }
     mBoard->shadowImage = GetImageById(IMAGE_PUZZLE_SHADOW);
-    if (!info.postCard.empty())
-        mPreview.Load(info.PreviewName());
-    mBoard->Build(mPicture.get(), info.rows, info.cols, info.rotate, true);
-    mComplete.SetImage(mPicture.get());
+    if (!info.postCard.empty()) {
+        if (MemoryImage* kept = effects::FindKeptImage(info.PreviewName()))
+            mPreview.SetImage(kept);
+        else
+            mPreview.Load(info.PreviewName());
+    }
+    mBoard->Build(mPictureShown, info.rows, info.cols, info.rotate, true);
+    mComplete.SetImage(mPictureShown);
     mComplete.x = static_cast<float>(mBoard->originX);
     mComplete.y = static_cast<float>(mBoard->originY);
     mPostcardShadow = GetImageById(IMAGE_POSTCARD_SHADOW);
@@ -72,6 +82,16 @@ void PuzzleGameWidget::SetPuzzle(const PuzzleInfo& info)
     mShadow.x = mComplete.x + 10.0f;
     mShadow.y = mComplete.y + 10.0f;
     mShadow.alpha = mShadow.target = 255.0f;
+}
+
+void PuzzleGameWidget::KeepFiles(const PuzzleInfo& info)
+{
+    effects::KeepParticleFile(kUiFile);
+    effects::KeepParticleFile(kFinishEffect);
+    if (!info.postCard.empty()) {
+        effects::KeepImageFile(info.postCard);
+        effects::KeepImageFile(info.PreviewName());
+    }
 }
 
 void PuzzleGameWidget::Activate()
@@ -96,6 +116,7 @@ void PuzzleGameWidget::Deactivate()
     mComplete.ReleaseImage();
     mBoard->picture = nullptr;
     mPicture.reset();
+    mPictureShown = nullptr;
     mShadow.ReleaseImage();
     mPostcardShadow = nullptr;
 }

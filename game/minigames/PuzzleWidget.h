@@ -43,8 +43,14 @@ public:
     ~PuzzleGameWidget() override;
 
     // Cuts the entry's picture into the board (a picture that cannot be
-    // loaded gives plain pieces) and loads its preview.
+    // loaded gives plain pieces) and loads its preview. Files kept with
+    // KeepFiles are taken from memory.
     void SetPuzzle(const PuzzleInfo& info);
+    // Keeps the files a game of the entry reads when it is made (the
+    // layout, the picture and its preview) and the finish's burst, so a game
+    // that begins on a click reads no file in that frame. The pictures stay
+    // kept until the game ends.
+    static void KeepFiles(const PuzzleInfo& info);
 
     void Activate() override;
     void Deactivate() override;
@@ -91,7 +97,8 @@ protected:
     std::unique_ptr<PuzzleBoardBase> mBoard;
     UIDescription mUI;
     PuzzleInfo mInfo;
-    std::unique_ptr<Korvo::MemoryImage> mPicture;
+    std::unique_ptr<Korvo::MemoryImage> mPicture; // a picture read by the game itself
+    Korvo::MemoryImage* mPictureShown = nullptr;  // that one, or the kept one
     Korvo::MemoryImage* mPostcardShadow = nullptr;
     AlphaStaticImage mComplete;
     AlphaStaticImage mShadow;

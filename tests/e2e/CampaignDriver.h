@@ -252,35 +252,6 @@ public:
     bool mLoadingSinceDraw = false;
 };
 
-// Files still read in the middle of play, each known and still to mend
-// (the run reports them apart; any other file read in play fails it): a
-// part of the name, and what reads it.
-struct KnownMidPlayReadEntry {
-    const char* part;
-    const char* what;
-};
-inline constexpr KnownMidPlayReadEntry kKnownMidPlayReads[] = {
-    {"images/jewels/", "a jewel's picture, when one is won"},
-    {"images/map/", "the character's picture, when a jewel is won"},
-    {"images/puzzles/", "the puzzle's pictures"},
-    {"ui/puzzle.txt", "the puzzle's layout"},
-};
-
-// What the known list says of a file read in play; null when it is not on it.
-// A picture is looked for under its mask's names too ("_name", "name_").
-inline const char* KnownMidPlayRead(const std::string& name)
-{
-    std::string plain = name;
-    for (const char* mark : {"/_", "_."}) {
-        for (size_t at = plain.find(mark); at != std::string::npos; at = plain.find(mark, at))
-            plain.erase(mark[0] == '/' ? at + 1 : at, 1);
-    }
-    for (const KnownMidPlayReadEntry& known : kKnownMidPlayReads)
-        if (plain.find(known.part) != std::string::npos)
-            return known.what;
-    return nullptr;
-}
-
 class Campaign {
 public:
     explicit Campaign(std::string player) : mPlayer(std::move(player)), mEnv(CampaignHost()) {}
@@ -455,23 +426,17 @@ public:
 
     // A frame of play (after the start-up, before the program is closed,
     // not loading) that read a file: a hitch the player sees. Told by where
-    // it happened and which files; those of the known list below are
-    // reported apart.
+    // it happened and which files.
     void CountFrameFiles(const std::vector<std::string>& names, uint64_t count, bool loading)
     {
         if (count == 0 || !mStartedUp || mQuitting || loading)
             return;
-        std::vector<std::string> unknown;
-        for (const std::string& name : names) {
-            if (const char* known = KnownMidPlayRead(name))
-                ++mKnownMidPlayReads[known];
-            else if (unknown.size() < 6 && std::find(unknown.begin(), unknown.end(), name) == unknown.end())
-                unknown.push_back(name);
-        }
+        std::vector<std::string> read;
+        for (const std::string& name : names)
+            if (read.size() < 6 && std::find(read.begin(), read.end(), name) == read.end())
+                read.push_back(name);
         if (count > names.size())
-            unknown.push_back(std::to_string(count - names.size()) + " more files");
-        if (unknown.empty())
-            return;
+            read.push_back(std::to_string(count - names.size()) + " more files");
         mMidPlayReadFrames += 1;
         if (mMidPlayReads.size() >= kMidPlayReadsKept)
             return;
@@ -485,7 +450,7 @@ public:
                 where += " (" + board.CurrentLayout()->mLayoutName + ")";
         }
         where += ": " + std::to_string(count) + " file(s):";
-        for (const std::string& name : unknown)
+        for (const std::string& name : read)
             where += " \"" + name + "\"";
         mMidPlayReads.push_back(where);
     }
@@ -689,9 +654,6 @@ public:
     // all read when their screen, level, mini-game or story page starts.
     void ExpectNoFileReadInPlay() const
     {
-        for (const auto& [what, files] : mKnownMidPlayReads)
-            std::printf("Campaign: known, still to mend: %d files read in play: %s\n", files, what.c_str());
-        std::fflush(stdout);
         std::string list;
         for (const std::string& read : mMidPlayReads)
             list += "\n  " + read;
@@ -728,7 +690,6 @@ private:
         uint64_t count = 0;
     };
     StepFiles mStepFiles;
-    std::map<std::string, int> mKnownMidPlayReads; // by what the list says of them
     static constexpr size_t kMidPlayReadsKept = 12;
     int mMidPlayReadFrames = 0;
     std::vector<std::string> mMidPlayReads; // the first few

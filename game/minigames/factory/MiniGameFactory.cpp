@@ -9,6 +9,7 @@
 #include "game/minigames/PuzzleInfoList.h"
 #include "game/minigames/PuzzleWidget.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,15 @@ MiniGame* MakePicturePuzzle(int entry)
     game->SetPuzzle(*info);
     game->Activate();
     return game.release();
+}
+
+// The entry of the picture list each picture puzzle id (0 to 8) shows;
+// -1 for id 4, the great tree.
+constexpr int kPuzzleEntryOfId[] = {0, 7, 1, 2, -1, 4, 6, 3, 5};
+
+int PuzzleEntryOf(int id)
+{
+    return id >= 0 && id < static_cast<int>(std::size(kPuzzleEntryOfId)) ? kPuzzleEntryOfId[id] : -1;
 }
 
 // A hidden-object room: the room list gets the one room ready (its set
@@ -55,21 +65,21 @@ MiniGame* MiniGameFactory::Create(int id)
     switch (id) {
     // The picture puzzles and the entries of "data/puzzles.txt" they show.
     case 0:
-        return MakePicturePuzzle<PuzzleWidjet_t>(0);
+        return MakePicturePuzzle<PuzzleWidjet_t>(PuzzleEntryOf(0));
     case 1:
-        return MakePicturePuzzle<PuzzleWidjet_t>(7);
+        return MakePicturePuzzle<PuzzleWidjet_t>(PuzzleEntryOf(1));
     case 2:
-        return MakePicturePuzzle<P15Widjet_t>(1);
+        return MakePicturePuzzle<P15Widjet_t>(PuzzleEntryOf(2));
     case 3:
-        return MakePicturePuzzle<P15Widjet_t>(2);
+        return MakePicturePuzzle<P15Widjet_t>(PuzzleEntryOf(3));
     case 5:
-        return MakePicturePuzzle<PuzzleAnyWidjet_t>(4);
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(PuzzleEntryOf(5));
     case 6:
-        return MakePicturePuzzle<PuzzleAnyWidjet_t>(6);
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(PuzzleEntryOf(6));
     case 7:
-        return MakePicturePuzzle<PuzzleAnyWidjet_t>(3);
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(PuzzleEntryOf(7));
     case 8:
-        return MakePicturePuzzle<PuzzleAnyWidjet_t>(5);
+        return MakePicturePuzzle<PuzzleAnyWidjet_t>(PuzzleEntryOf(8));
     // The great tree needs no data handed over.
     case 4: {
         auto great = std::make_unique<GreatWidget>();
@@ -111,4 +121,11 @@ MiniGame* MiniGameFactory::Create(int id)
 bool MiniGameFactory::IsISpyGame(int id)
 {
     return id == 10 || id == 11;
+}
+
+void MiniGameFactory::KeepFiles(int id)
+{
+    if (const int entry = PuzzleEntryOf(id); entry >= 0)
+        if (const PuzzleInfo* info = gPuzzleInfoList.GetAt(entry))
+            PuzzleGameWidget::KeepFiles(*info);
 }

@@ -13,4 +13,9 @@ public:
     // Ids 10 and 11, the hidden-object rooms, which run behind a screen
     // transition.
     static bool IsISpyGame(int id);
+    // Reads ahead and keeps the files the game of the id reads when it is
+    // made, for a host that may make it on a click in play (a story
+    // skipped): for now the picture puzzles' layout and pictures. Nothing for
+    // other ids.
+    static void KeepFiles(int id);
 };

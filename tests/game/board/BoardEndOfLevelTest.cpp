@@ -9,6 +9,8 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/base/ImagesManager.h"
 #include "game/base/TextTable.h"
+#include "game/catalogs/JewelCatalog.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
@@ -16,6 +18,7 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "graphics/MemoryImage.h"
 #include "platform/files/FileReads.h"
 #include "tests/game/board/BoardWorld.h"
 
@@ -218,6 +221,62 @@ TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
     EXPECT_NE(help->Pages().Pages()[0].pictures[0]->GetImage(), nullptr) << "the kept picture is shown";
     app.KillDialog(B::kHelpDialog);
     app.ProcessSafeDeleteList();
+}
+
+// Jewels won in play, a score jewel and one towards the clothes, each
+// collected by a click: their pictures came with the level's start, and
+// the points, the flight to the clothes bar and the sounds read no file.
+TEST_F(BoardEnd, JewelsWonInPlayReadNoFile)
+{
+    Write("ui/tip.txt", "[Ok]\nType=Button\nID=1\nPosition=0,0,60,20\n");
+    Write("particles/girlwings.ini", "[Main]\nTime=0.08\n[Item1]\nNUMBER=0,2\nLIFE=0,0.2\n");
+    Write("data/remover.anim", "[Main]\nSprite=Bolt\nFrames=0,1\nFrameDelay=4\n"
+                               "[Bolt]\nImageFile=images/lightning.png\nRects=0,0,8,8\nColCount=2\nRowCount=1\n");
+    KorvoTest::WritePicture(env.mDir / "images/lightning.png", 16, 8);
+    // The pictures the game keeps go to its images manager.
+    ImagesManager manager(&app);
+    gImagesManager = &manager;
+    struct JewelKeepRestore {
+        ImagesManager& manager;
+        ~JewelKeepRestore()
+        {
+            // No cached sprite is left pointing at a picture that goes.
+            for (auto& [key, sprite] : SpriteCache::Entries())
+                if (sprite != nullptr)
+                    sprite->image = nullptr;
+            manager.DeleteResources("");
+            gImagesManager = nullptr;
+        }
+    } restore{manager};
+    auto board = PlayingBoard();
+    // The fonts' files are read by the first pop-up the program shows (here
+    // the jewels' tip, which a found jewel closes), long before play.
+    board->ShowTip(19, 100, 100, true, true);
+    Korvo::MemoryImage picture;
+    picture.Create(12, 10);
+    JewelCatalog catalog;
+    catalog.mTypes.resize(1);
+    catalog.mTypes[0].mName = "jade";
+    catalog.mTypes[0].mImage.Borrow(&picture);
+    board->mNextClothesCost = 4;
+    board->mJewels.Place(1, 1, {Korvo::Point(200, 200), Korvo::Point(400, 300)}, {"jade"}, catalog);
+    ASSERT_EQ(board->mJewels.jewels.size(), 2u);
+    for (JewelOnBoard& jewel : board->mJewels.jewels) {
+        jewel.image.alpha = 255.0f;
+        jewel.image.step = 0.0f;
+    }
+
+    const uint64_t before = platform::FilesOpenedForReading();
+    for (const Korvo::Point at : {Korvo::Point(200, 200), Korvo::Point(400, 300)}) {
+        ASSERT_TRUE(board->mJewels.HitTest(at.mX, at.mY));
+        for (int i = 0; i < 200; ++i)
+            board->Update();
+    }
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+    EXPECT_EQ(board->mJewelsFound, 2);
+    EXPECT_EQ(Player().clothesValue, 1);
+    EXPECT_EQ(Count("jewelfound"), 1);
+    EXPECT_EQ(Count("jewelfoundscore"), 1);
 }
 
 // The last two tiles of a face stacked one on the other: no shuffle can

@@ -4,9 +4,13 @@
 // through, Finished once after the 100-update fade; a skip finishes
 // without the win).
 #include "framework/widgets/Widget.h"
+#include "game/base/ImagesManager.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/EffectScene.h"
 #include "game/minigames/PuzzleWidget.h"
+#include "platform/files/FileReads.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -292,6 +296,53 @@ TEST_F(PuzzleFrame, EachGameAnswersAWrongMoveItsOwnWay)
     EXPECT_TRUE(any.tips.empty());
     EXPECT_FALSE(any.Heard("puzzlewrong"));
     EXPECT_EQ(any.Board().selectedCol, 0);
+}
+
+// The host keeps a puzzle's files when its level starts: the game made
+// later (on the click that ends a story) and played to its end reads no
+// file, and it leaves the kept pictures as they were.
+TEST_F(PuzzleFrame, AGameOfKeptFilesIsMadeAndPlayedWithoutReadingAFile)
+{
+    KorvoTest::WritePicture(env.mDir / "images/puzzles/pond.png", 40, 30);
+    KorvoTest::WritePicture(env.mDir / "images/puzzles/pond_prev.png", 8, 6);
+    info.postCard = "images/puzzles/pond";
+    ImagesManager manager(&app);
+    gImagesManager = &manager;
+    struct PuzzleKeepRestore {
+        ImagesManager& manager;
+        ~PuzzleKeepRestore()
+        {
+            manager.DeleteResources("");
+            gImagesManager = nullptr;
+        }
+    } restore{manager};
+    PuzzleGameWidget::KeepFiles(info);
+    Korvo::MemoryImage* picture = effects::FindKeptImage("images/puzzles/pond");
+    Korvo::MemoryImage* preview = effects::FindKeptImage("images/puzzles/pond_prev");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(preview, nullptr);
+
+    const uint64_t before = platform::FilesOpenedForReading();
+    {
+        Recorded<PuzzleWidjet_t> game;
+        Start(game);
+        EXPECT_EQ(game.CompletePicture().image.Get(), picture);
+        EXPECT_EQ(game.Preview().image.Get(), preview);
+        EXPECT_EQ(game.Board().pieceWidth, 20);
+        OneSwapAway(game.Board());
+        UpdateUntil(game, [&] { return game.Board().alpha == 255.0f; });
+        ClickCell(game, 0, 0);
+        ClickCell(game, 1, 0);
+        ASSERT_GT(UpdateUntil(game, [&] { return game.Board().state == PuzzleBoardBase::kSolved; }), 0);
+        Korvo::Graphics g;
+        game.Draw(&g);
+        ASSERT_GT(UpdateUntil(game, [&] { return host.finished > 0; }), 0);
+        EXPECT_EQ(host.won, 1);
+        game.Deactivate();
+    }
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+    EXPECT_EQ(effects::FindKeptImage("images/puzzles/pond"), picture);
+    EXPECT_EQ(picture->GetWidth(), 40);
 }
 
 TEST_F(PuzzleFrame, AFinishedGameTakesNoInputAndDrawsNothing)
