@@ -57,17 +57,13 @@ struct RunningBoard {
         if (profiles.GetCurrentUser() == nullptr)
             profiles.AddUser(std::make_unique<UserProfile>(u"Bench"));
         ProgressRecord* progress = profiles.GetProgress();
-        // KORVO_BENCH_STAGE (a stage's index) and KORVO_BENCH_LAYOUT (a layout
-        // file's name) play one stage's background and one layout instead.
-        const char* stageChoice = std::getenv("KORVO_BENCH_STAGE");
-        const int stageIndex = stageChoice != nullptr ? std::atoi(stageChoice) : 0;
-        Stage* stage = gStagesAdventure != nullptr ? gStagesAdventure->GetStage(stageIndex) : nullptr;
+        Stage* stage = gStagesAdventure != nullptr ? gStagesAdventure->GetStage(0) : nullptr;
         StageLevel* level = stage != nullptr ? stage->GetLevel(0, 0) : nullptr;
         if (progress == nullptr || level == nullptr) {
             board = nullptr;
             return;
         }
-        progress->stageIndex = stageIndex;
+        progress->stageIndex = 0;
         progress->levelPosition = 0;
         std::string largest;
         int most = 0;
@@ -81,6 +77,7 @@ struct RunningBoard {
                 largest = name;
             }
         }
+        // KORVO_BENCH_LAYOUT (a layout file's name) plays that layout instead.
         if (const char* chosen = std::getenv("KORVO_BENCH_LAYOUT"); chosen != nullptr)
             largest = chosen;
         level->mLayout = largest;

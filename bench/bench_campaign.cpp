@@ -101,6 +101,8 @@ int gCampaignPaceMs = 0;
 bool gCampaignCardApart = false;
 double gCampaignCardMs = 0.0;
 std::vector<std::pair<double, std::string>> gCampaignHeaviest;
+// And the heaviest of each screen, when it is not among them.
+std::map<std::string, std::pair<double, std::string>> gCampaignHeaviestOfScreen;
 
 std::string CampaignFrameContext(campaign::Campaign& c, double update, double draw)
 {
@@ -139,8 +141,8 @@ std::string CampaignFrameContext(campaign::Campaign& c, double update, double dr
     return what;
 }
 
-// Adds the explaining look to the driver's own count of each frame (again
-// after each start, which makes a new application); with --card-apart, the
+// Adds the explaining look to the driver's own count of each frame (at
+// each start, which makes a new application); with --card-apart, the
 // software card's work of the frame is taken out of its draw first.
 void WatchCampaignFrames(campaign::Campaign& c)
 {
@@ -159,6 +161,9 @@ void WatchCampaignFrames(campaign::Campaign& c)
         }
         if (!loading && gCampaignExplain > 0) {
             const double ms = update + draw;
+            auto& ofScreen = gCampaignHeaviestOfScreen[c.FrameScreen()];
+            if (ms > ofScreen.first)
+                ofScreen = {ms, CampaignFrameContext(c, update, draw)};
             if (gCampaignHeaviest.size() < gCampaignExplain || ms > gCampaignHeaviest.back().first) {
                 gCampaignHeaviest.emplace_back(ms, CampaignFrameContext(c, update, draw));
                 std::sort(gCampaignHeaviest.begin(), gCampaignHeaviest.end(),
@@ -247,6 +252,7 @@ TEST(CampaignBench, EveryScreensFramesAlongTheRoute)
     CampaignStatsKeeper keeper{c};
     campaign::CampaignPlayer player(c);
     player.mPairPauseMs = gCampaignPaceMs;
+    c.mOnNewApp = WatchCampaignFrames;
 
     {
         // Threads made from here on (the loading thread) keep the one core.
@@ -265,12 +271,10 @@ TEST(CampaignBench, EveryScreensFramesAlongTheRoute)
         gCampaignBench.finished = true;
         return;
     }
-    WatchCampaignFrames(c);
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
     ASSERT_NO_FATAL_FAILURE(player.PlayAdventureLevels(1));
     ASSERT_NO_FATAL_FAILURE(player.QuitMidLevelAndResume());
-    WatchCampaignFrames(c);
     ASSERT_NO_FATAL_FAILURE(player.PlayAdventureLevels(-1));
     ASSERT_NO_FATAL_FAILURE(player.FinishGame());
     ASSERT_NO_FATAL_FAILURE(player.PlayLevelList());
@@ -355,6 +359,10 @@ void PrintCampaignTable()
                 gCampaignStartRuns > 0 ? "starts" : "whole route", peakMb, kCampaignMemoryGoalMb);
     for (const auto& [ms, what] : gCampaignHeaviest)
         std::printf("heavy frame: %s\n", what.c_str());
+    for (const auto& [screen, heaviest] : gCampaignHeaviestOfScreen)
+        if (std::none_of(gCampaignHeaviest.begin(), gCampaignHeaviest.end(),
+                         [&](const auto& listed) { return listed.second == heaviest.second; }))
+            std::printf("heaviest of %s: %s\n", screen.c_str(), heaviest.second.c_str());
     std::printf("route %s; the real window's start-up and peak memory through a level: tools/footprint.sh\n",
                 !gCampaignBench.finished ? "NOT finished (see the errors above)"
                 : gCampaignStartRuns > 0 ? "left out (--start-runs)"

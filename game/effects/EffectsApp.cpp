@@ -7,7 +7,10 @@
 #include "game/effects/ImageHolder.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "platform/host/Host.h"
 
 namespace effects {
 
@@ -25,8 +28,17 @@ Korvo::MemoryImage* LoadImageFile(const std::string& fileName)
 
 void PrepareForDrawing(Korvo::MemoryImage* image)
 {
-    if (image == nullptr || Korvo::gKorvoAppBase == nullptr || Is3D())
+    if (image == nullptr || Korvo::gKorvoAppBase == nullptr)
         return;
+    if (Is3D()) {
+        // The 3D road's form is the picture's textures, made by the device
+        // the main thread draws with.
+        auto* display = dynamic_cast<Korvo::DDInterface*>(Korvo::gKorvoAppBase->GetNativeDisplay());
+        const platform::Host* host = platform::CurrentHost();
+        if (display != nullptr && display->mD3DInterface != nullptr && host != nullptr && host->IsMainThread())
+            display->mD3DInterface->GetTextureData(image);
+        return;
+    }
     Korvo::NativeDisplay* display = Korvo::gKorvoAppBase->GetNativeDisplay();
     if (display == nullptr || image->GetNativeAlphaData(display) == nullptr)
         return;

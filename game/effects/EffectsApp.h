@@ -23,11 +23,12 @@ bool Is3D();
 // caller; null when it cannot be read or there is no application.
 Korvo::MemoryImage* LoadImageFile(const std::string& fileName);
 
-// Builds now the forms of the image that the 2D display's blits would build
-// at its first draw (the display-format pixels and their alpha runs), so a
-// picture loaded where the game may take its time (behind a cover, at a
-// screen's start) is not prepared in the middle of the frame that first
-// shows it. Nothing on the 3D road or for a null image.
+// Builds now the forms of the image that the display would build at its
+// first draw (on the 2D road the display-format pixels and their alpha runs,
+// on the 3D road its textures), so a picture loaded where the game may take
+// its time (behind a cover, at a screen's start) is not prepared in the
+// middle of the frame that first shows it. Nothing for a null image, nor on
+// the 3D road off the main thread, whose device it is.
 void PrepareForDrawing(Korvo::MemoryImage* image);
 
 // Loads the image file (name as the data writes it) into the game's images

@@ -11,10 +11,14 @@ bool gCardMeasured = false;
 // uploads are not the frame's.
 thread_local long long tCardNs = 0;
 
-long long ThreadCpuNs()
+// The monotonic clock, not the thread's processor clock: the renderer's
+// work waits on nothing, so the two agree, and the processor clock costs a
+// system call (over a microsecond here) where this one costs tens of
+// nanoseconds; read around every draw, it would weigh more than the draws.
+long long NowNs()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
@@ -31,13 +35,13 @@ double CardTimeMs() { return static_cast<double>(tCardNs) / 1.0e6; }
 CardWork::CardWork()
 {
     if (gCardMeasured)
-        mStartNs = ThreadCpuNs();
+        mStartNs = NowNs();
 }
 
 CardWork::~CardWork()
 {
     if (mStartNs >= 0)
-        tCardNs += ThreadCpuNs() - mStartNs;
+        tCardNs += NowNs() - mStartNs;
 }
 
 } // namespace platform

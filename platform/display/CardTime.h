@@ -3,17 +3,17 @@
 // handing the target back. On a real card that work runs beside the game;
 // here it runs on the game's thread, and a benchmark that measures the game's
 // own processing takes it apart. Off until asked for: each measured piece
-// reads the thread's processor clock twice.
+// reads the clock twice.
 #pragma once
 
 namespace platform {
 
 void MeasureCardTime(bool on);
-// The calling thread's processor time, in milliseconds, spent in the card's
-// work since measuring was turned on (0 while it is off).
+// The time, in milliseconds, the calling thread spent in the card's work
+// since measuring was turned on (0 while it is off).
 double CardTimeMs();
 
-// Counts the processor time from its making to its end as the card's work.
+// Counts the time from its making to its end as the card's work.
 class CardWork {
 public:
     CardWork();

@@ -272,6 +272,8 @@ public:
         mApp = std::make_unique<CampaignApp>(KORVO_PROGRAM_DIR);
         mApp->mOnFrame = [this](double update, double draw, bool loading) { CountFrame(update, draw, loading); };
         mApp->mIsLoading = [this] { return Loading(); };
+        if (mOnNewApp)
+            mOnNewApp(*this);
         mQuitting = false;
         mApp->Init();
         mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_ENTER));
@@ -664,6 +666,9 @@ public:
     std::string mPlayer;
     // The bench draws every frame, as the real game does.
     int mDrawEveryOnceStarted = kDrawEvery;
+    // Called with each new application, before its first frame (a bench
+    // adds its own look at the frames here).
+    std::function<void(Campaign&)> mOnNewApp;
     KorvoTest::AppEnvironment mEnv;
     std::unique_ptr<CampaignApp> mApp;
     std::map<std::string, FrameStats> mStats;
