@@ -13,6 +13,7 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
@@ -209,8 +210,10 @@ TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
     } images(&app);
     auto board = PlayingBoard();
     // The fonts' files are read by the first pop-up the program shows (here
-    // a tip), long before play.
+    // a tip), long before play; so is the fallback font the pages' texts
+    // take, whichever pop-up came first.
     board->ShowTip(19, 100, 100, true, true);
+    UIDescription::GetFont(-1, "");
     Player().tipSeen.fill(false);
     const uint64_t before = platform::FilesOpenedForReading();
     board->OfferHelpPage();

@@ -8,6 +8,7 @@
 #include "game/effects/EffectsApp.h"
 #include "game/effects/EffectScene.h"
 #include "game/minigames/PuzzleWidget.h"
+#include "game/ui/UIDescription.h"
 #include "platform/files/FileReads.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 #include "tests/support/AppTestSupport.h"
@@ -321,6 +322,9 @@ TEST_F(PuzzleFrame, AGameOfKeptFilesIsMadeAndPlayedWithoutReadingAFile)
     Korvo::MemoryImage* preview = effects::FindKeptImage("images/puzzles/pond_prev");
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(preview, nullptr);
+    // The fallback font of the layout's texts is read by the first pop-up the
+    // program shows, long before any game.
+    UIDescription::GetFont(-1, "");
 
     const uint64_t before = platform::FilesOpenedForReading();
     {
