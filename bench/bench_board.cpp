@@ -65,11 +65,14 @@ struct RunningBoard {
         }
         progress->stageIndex = 0;
         progress->levelPosition = 0;
-        std::string largest;
+        // KORVO_BENCH_LAYOUT (a layout file's name) plays that layout instead
+        // of the largest.
+        const char* chosen = std::getenv("KORVO_BENCH_LAYOUT");
+        std::string largest = chosen != nullptr ? chosen : "";
         int most = 0;
         for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVO_PROGRAM_DIR) + "/Layouts")) {
             const std::string name = entry.path().filename().string();
-            if (entry.path().extension() != ".lay" || name.rfind("mem", 0) == 0)
+            if (chosen != nullptr || entry.path().extension() != ".lay" || name.rfind("mem", 0) == 0)
                 continue;
             level->mLayout = name;
             if (board->StartLevel(true) && board->CurrentLayout()->GetItemCount() > most) {
@@ -77,9 +80,6 @@ struct RunningBoard {
                 largest = name;
             }
         }
-        // KORVO_BENCH_LAYOUT (a layout file's name) plays that layout instead.
-        if (const char* chosen = std::getenv("KORVO_BENCH_LAYOUT"); chosen != nullptr)
-            largest = chosen;
         level->mLayout = largest;
         // The level starts as the board starts one when it opens.
         board->Activate();

@@ -159,13 +159,19 @@ void WatchCampaignFrames(campaign::Campaign& c)
             draw -= fromDraw;
             update = std::max(0.0, update - (card - fromDraw));
         }
-        if (!loading && gCampaignExplain > 0) {
+        if (!loading && c.StartedUp() && gCampaignExplain > 0) {
             const double ms = update + draw;
             auto& ofScreen = gCampaignHeaviestOfScreen[c.FrameScreen()];
-            if (ms > ofScreen.first)
-                ofScreen = {ms, CampaignFrameContext(c, update, draw)};
-            if (gCampaignHeaviest.size() < gCampaignExplain || ms > gCampaignHeaviest.back().first) {
-                gCampaignHeaviest.emplace_back(ms, CampaignFrameContext(c, update, draw));
+            const bool heaviestOfScreen = ms > ofScreen.first;
+            const bool amongHeaviest =
+                gCampaignHeaviest.size() < gCampaignExplain || ms > gCampaignHeaviest.back().first;
+            // Told once, for either list, and only for a frame one keeps.
+            const std::string context =
+                heaviestOfScreen || amongHeaviest ? CampaignFrameContext(c, update, draw) : std::string();
+            if (heaviestOfScreen)
+                ofScreen = {ms, context};
+            if (amongHeaviest) {
+                gCampaignHeaviest.emplace_back(ms, context);
                 std::sort(gCampaignHeaviest.begin(), gCampaignHeaviest.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
                 if (gCampaignHeaviest.size() > gCampaignExplain)

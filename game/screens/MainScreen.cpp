@@ -1,7 +1,6 @@
 #include "game/screens/MainScreen.h"
 
 #include "audio/SoundLib.h"
-#include "core/IniFile.h"
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -195,8 +194,7 @@ void MainScreen::Activate()
     // pop-up and the help open over it: their files are read now, not in
     // the frame that needs them.
     effects::KeepParticleFile(EffectWingsMainMenu::kBurstFile);
-    IniFile_t::KeepFile(kSelectGameFile);
-    effects::KeepImagesNamedIn(kSelectGameFile);
+    effects::KeepParticleFile(kSelectGameFile);
     HelpWidget_t::KeepFiles();
     ShowPlayerName();
     if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {

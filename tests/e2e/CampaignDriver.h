@@ -669,6 +669,9 @@ public:
     // Called with each new application, before its first frame (a bench
     // adds its own look at the frames here).
     std::function<void(Campaign&)> mOnNewApp;
+    // The start (logos, title, loading) is over: its frames are counted as
+    // the start-up's.
+    bool StartedUp() const { return mStartedUp; }
     KorvoTest::AppEnvironment mEnv;
     std::unique_ptr<CampaignApp> mApp;
     std::map<std::string, FrameStats> mStats;
