@@ -34,6 +34,7 @@
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/PlayerNotices.h"
 #include "game/ui/WidgetStyles.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -50,6 +51,7 @@
 #include "game/profile/ScoreTable.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/minigames/MemoryInfo.h"
+#include "platform/files/Files.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/OsVersion.h"
 #include "platform/system/Process.h"
@@ -782,15 +784,34 @@ void GameApp::FadeOutMusic() { gamesound::FadeOutMusic(); }
 
 void GameApp::FadeOutEffectSounds() { gamesound::FadeOutEffectSounds(); }
 
-void GameApp::TellSaveFailed(const std::string& fileName)
+void GameApp::TellSaveFailed(const std::string& fileName, int error)
 {
-    std::fprintf(stderr, "Could not save %s; the file keeps what it held before.\n", fileName.c_str());
+    std::fprintf(stderr, "Could not save %s (%s); the file keeps what it held before.\n",
+                 platform::DiskPath(fileName, true).c_str(), std::strerror(error));
     // At exit there is no screen left to tell it on.
     if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
         return;
-    DoDialog(kSaveFailedDialogId, false, GetText("Warning"), GetText("SaveFailed"), GetText("Ok"),
-             Dialog::BUTTONS_FOOTER);
+    if (!mNotices)
+        mNotices = std::make_unique<PlayerNotices>();
+    mNotices->TellSaveFailed(fileName, error);
 }
+
+void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey)
+{
+    if (keptPath.empty())
+        std::fprintf(stderr, "%s is damaged and could not be copied aside; it is not written over.\n",
+                     platform::DiskPath(fileName, true).c_str());
+    else
+        std::fprintf(stderr, "%s is damaged; its bytes are kept in %s.\n", platform::DiskPath(fileName, true).c_str(),
+                     keptPath.c_str());
+    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
+        return;
+    if (!mNotices)
+        mNotices = std::make_unique<PlayerNotices>();
+    mNotices->TellFileKeptAside(fileName, keptPath, lostKey);
+}
+
+bool GameApp::NoticePending() const { return mNotices != nullptr && mNotices->Pending(); }
 
 void GameApp::ShowNewUserDialog(DialogListener* listener, int flag)
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 namespace gametest {
@@ -38,7 +39,7 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
         EXPECT_EQ(ScoreTable::Instance().Insert(u"Mia", 9500, 0, 0), 1);
 
         // A save that fails is told on the screen, once.
-        app.TellSaveFailed(saves + "users.dat");
+        app.TellSaveFailed(saves + "users.dat", ENOSPC);
         EXPECT_NE(app.GetDialog(GameApp::kSaveFailedDialogId), nullptr);
     }
     // Written at the end, beside the list (whatever separator the data
