@@ -6,6 +6,8 @@
 #include "core/Buffer.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
+#include "game/ui/dialogs/MessageDialog.h"
+#include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,34 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
     ScoreTable table;
     table.Load(saves + "scoretable.dat");
     EXPECT_EQ(table.GetRow(1)->name, u"Mia");
+}
+
+TEST(GameAppPlayers, ADamagedListAtStartIsToldWhereItsBytesAreKept)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    const std::string saves = env.mData + "/Orvane/Tessaline Mahjong/";
+    // A list claiming 0xffffffff players.
+    Korvo::Buffer users;
+    users.WriteLong(-1);
+    users.WriteLong(0);
+    users.WriteString("Ann");
+    const std::string bytes(reinterpret_cast<const char*>(users.GetDataPtr()), users.GetDataLen());
+    testsupport::WriteFile(saves + "users.dat", bytes);
+    testsupport::WriteFile(env.mDir / "termins.txt", "[Main]\r\nFileKeptAside=%s is kept as %s. %s\r\n");
+    {
+        TestGameApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        EXPECT_EQ(ProfileManager::Instance().GetUserCount(), 0);
+        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->mMessage.find(u"is kept as"), std::u16string::npos);
+        EXPECT_NE(notice->mMessage.find(Korvo::StringToWString(saves + "users.dat.damaged-1")), std::u16string::npos);
+        EXPECT_TRUE(app.NoticePending());
+    }
+    EXPECT_EQ(testsupport::ReadFile(saves + "users.dat.damaged-1"), bytes);
 }
 
 } // namespace
