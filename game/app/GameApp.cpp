@@ -433,6 +433,9 @@ void GameApp::InitLayoutGraphics()
 }
 void GameApp::LoadPlayers()
 {
+    // A notice about the player's files may open in any frame, also in
+    // play: its box's description is read now.
+    IniFile_t::KeepFile(PlayerNotices::kUiFile);
     ProfileManager& profiles = ProfileManager::Instance();
     profiles.Load(GetAppDataFolder() + "users.dat");
     // The stage lists count the levels of the current record's game type.
@@ -734,6 +737,13 @@ void GameApp::UpdateFrames()
         mDeveloperMiniGame = -1;
     }
     WatchDeveloperMiniGame();
+    // The saves reach the disk off the main thread: one that failed is
+    // told within a quarter of a second, not only at the next save.
+    if (mUpdateCount % 25 == 0)
+        savefiles::ReportFailures();
+    if (mNotices != nullptr)
+        mNotices->SetCanShow(mScreenSwitch != nullptr && mScreenSwitch->LastCode() != 0 &&
+                             !mScreenSwitch->IsSwitching());
     KorvoAppBase::UpdateFrames();
 }
 
@@ -791,9 +801,7 @@ void GameApp::TellSaveFailed(const std::string& fileName, int error)
     // At exit there is no screen left to tell it on.
     if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
         return;
-    if (!mNotices)
-        mNotices = std::make_unique<PlayerNotices>();
-    mNotices->TellSaveFailed(fileName, error);
+    Notices().TellSaveFailed(fileName, error);
 }
 
 void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey)
@@ -806,12 +814,19 @@ void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& 
                      keptPath.c_str());
     if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
         return;
-    if (!mNotices)
-        mNotices = std::make_unique<PlayerNotices>();
-    mNotices->TellFileKeptAside(fileName, keptPath, lostKey);
+    Notices().TellFileKeptAside(fileName, keptPath, lostKey);
 }
 
 bool GameApp::NoticePending() const { return mNotices != nullptr && mNotices->Pending(); }
+
+PlayerNotices& GameApp::Notices()
+{
+    // Held until the first screen after the title is in place, and while
+    // screens change: the screen that joins the tree would cover the box.
+    if (!mNotices)
+        mNotices = std::make_unique<PlayerNotices>(false);
+    return *mNotices;
+}
 
 void GameApp::ShowNewUserDialog(DialogListener* listener, int flag)
 {

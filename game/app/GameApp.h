@@ -86,6 +86,7 @@ public:
     static constexpr int kSaveFailedDialogId = 1025; // the notices' box
     // A notice shows or waits to be shown.
     bool NoticePending() const;
+    PlayerNotices& Notices();
 
     // The switch of the code table (game/ui/ScreenSwitch.h); a code whose
     // screen is not built leaves the current screen and says so on the debug

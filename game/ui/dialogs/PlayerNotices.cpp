@@ -67,17 +67,23 @@ bool PlayerNotices::Pending() const
     return !mWaiting.empty() || (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kDialogId) != nullptr);
 }
 
+void PlayerNotices::SetCanShow(bool canShow)
+{
+    mCanShow = canShow;
+    ShowNext();
+}
+
 void PlayerNotices::Add(Notice notice)
 {
     mWaiting.push_back(std::move(notice));
-    if (gKorvoAppBase == nullptr || gKorvoAppBase->GetDialog(kDialogId) == nullptr)
-        ShowNext();
+    ShowNext();
 }
 
 void PlayerNotices::ShowNext()
 {
     KorvoAppBase* app = gKorvoAppBase;
-    if (mWaiting.empty() || app == nullptr || app->mShutdown || app->mWidgetManager == nullptr)
+    if (!mCanShow || mWaiting.empty() || app == nullptr || app->mShutdown || app->mWidgetManager == nullptr ||
+        app->GetDialog(kDialogId) != nullptr)
         return;
     Notice notice = std::move(mWaiting.front());
     mWaiting.pop_front();

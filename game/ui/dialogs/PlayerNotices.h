@@ -2,7 +2,8 @@
 // a save that failed (and why), and a damaged file kept aside (where, and
 // what could not be read of it). Each notice is a game message box with OK
 // alone, shown one at a time: a notice given while one is open waits for it
-// to close. The paths are shown as the system writes them.
+// to close, and every notice waits while the application holds them. The
+// paths are shown as the system writes them.
 #pragma once
 
 #include "framework/widgets/Widget.h"
@@ -20,6 +21,13 @@ public:
     static std::u16string SaveFailedText(const std::string& fileName, int error);
     static std::u16string KeptAsideText(const std::string& fileName, const std::string& keptPath,
                                         const std::string& lostKey);
+
+    // canShow: whether a notice may show at once. A screen that joins the
+    // widget tree later would cover it, so the application holds the notices
+    // until its first screen is in place and while screens change.
+    explicit PlayerNotices(bool canShow = true) : mCanShow(canShow) {}
+    // Shows the next waiting notice when allowed and none is open.
+    void SetCanShow(bool canShow);
 
     void TellSaveFailed(const std::string& fileName, int error);
     void TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey);
@@ -40,4 +48,5 @@ private:
     void ShowNext();
 
     std::deque<Notice> mWaiting;
+    bool mCanShow;
 };

@@ -28,6 +28,7 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
     users.WriteString("Mia");
     testsupport::WriteFile(saves + "users.dat",
                            std::string(reinterpret_cast<const char*>(users.GetDataPtr()), users.GetDataLen()));
+    testsupport::WriteFile(env.mDir / "termins.txt", "[Main]\r\nSaveFailedNoRoom=full %s\r\n");
     {
         TestGameApp app(env.mDir.Path());
         app.Init();
@@ -40,9 +41,14 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
         EXPECT_EQ(ScoreTable::Instance().GetRowCount(), ScoreTable::kRows);
         EXPECT_EQ(ScoreTable::Instance().Insert(u"Mia", 9500, 0, 0), 1);
 
-        // A save that fails is told on the screen, once.
-        app.TellSaveFailed(saves + "users.dat", ENOSPC);
-        EXPECT_NE(app.GetDialog(GameApp::kSaveFailedDialogId), nullptr);
+        // A save that fails is told on the screen once the menu is in
+        // place, saying why, with the path as the system writes it.
+        app.TellSaveFailed(ProfileManager::Instance().UsersPath(), ENOSPC);
+        for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+            app.UpdateApp();
+        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->mMessage, u"full " + Korvo::StringToWString(saves + "users.dat"));
     }
     // Written at the end, beside the list (whatever separator the data
     // folder is written with), and read by the next run.
@@ -74,6 +80,10 @@ TEST(GameAppPlayers, ADamagedListAtStartIsToldWhereItsBytesAreKept)
         app.UpdateFrames();
         app.WaitForLoadingThread();
         EXPECT_EQ(ProfileManager::Instance().GetUserCount(), 0);
+        // Told once the first screen is in place (it would cover the box).
+        EXPECT_TRUE(app.NoticePending());
+        for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+            app.UpdateApp();
         auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
         ASSERT_NE(notice, nullptr);
         EXPECT_NE(notice->mMessage.find(u"is kept as"), std::u16string::npos);
