@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 

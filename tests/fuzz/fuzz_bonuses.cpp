@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     int total = INT_MAX - 10;
     total = AddScores(total, boardrules::CollectionPoints(144));
     total = AddScores(total, gBonusMinigame);
-    Check(total == INT_MAX);
+    Check(total >= INT_MAX - 10);
+    Check(total == INT_MAX || (boardrules::CollectionPoints(144) + gBonusMinigame) <= 10);
     return 0;
 }
