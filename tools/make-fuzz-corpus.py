@@ -671,7 +671,7 @@ def cardlists():
     return {
         "refused": "SDL Software (Dummy) by Example\x00\r\n  software (DUMMY)  \r\n",
         "accepted": "ATI Radeon 9800\x00\x00Radeon\nGeForce\n",
-        "long-line": "Card " + "x" * 5000 + "\x00\x00" + "x" * 4100 + "\n",
+        "long-line": "Card " + "x" * 100 + "\x00\x00" + "y" * 4100 + "x\n",
         "empty-lists": "Anything\x00\x00",
     }
 
