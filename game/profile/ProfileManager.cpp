@@ -186,9 +186,19 @@ void ProfileManager::AddUser(std::unique_ptr<UserProfile> user)
 {
     mUsers.push_back(std::move(user));
     mCurrentUser = GetUserCount() - 1;
-    // Without a folder (before Load) there is no file to take.
-    if (!mUsersPath.empty())
+    // Without a folder (before Load) there is no file to take. A player is
+    // made at a dialog's answer, in a frame of play: the file is read only
+    // when it is there.
+    if (!mUsersPath.empty() && PlayerFileMayExist(*mUsers.back()))
         LoadCurrentUser();
+}
+
+bool ProfileManager::PlayerFileMayExist(const UserProfile& user) const
+{
+    if (savefiles::MayExist(PlayerFilePath(user.name)))
+        return true;
+    const std::optional<std::string> old = playerfiles::OldFileName(user.name);
+    return old.has_value() && savefiles::MayExist(FolderOf(mUsersPath) + *old);
 }
 
 void ProfileManager::DeleteUser(int index)

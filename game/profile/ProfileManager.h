@@ -186,6 +186,8 @@ private:
     // Reads the player's file: the new form, or the first form where that
     // is safe and the file is the player's own. False when neither reads.
     bool ReadPlayerFile(const UserProfile& user, UserProfile& into, std::string& readPath) const;
+    // A file of the player's, new form or first, may be on the disk.
+    bool PlayerFileMayExist(const UserProfile& user) const;
 
     std::string mUsersPath;
     std::vector<std::unique_ptr<UserProfile>> mUsers;

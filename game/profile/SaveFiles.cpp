@@ -13,6 +13,8 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace savefiles {
 namespace {
 
@@ -93,6 +95,15 @@ bool Read(const std::string& path, Korvo::Buffer& out)
     out.SetData(bytes.data(), static_cast<int>(bytes.size()));
     out.SeekFront();
     return true;
+}
+
+bool MayExist(const std::string& path)
+{
+    if (DemoTakesPart())
+        return true;
+    const std::string onDisk = platform::DiskPath(path);
+    struct stat st;
+    return !onDisk.empty() && ::stat(onDisk.c_str(), &st) == 0;
 }
 
 void Write(const std::string& path, const Korvo::Buffer& data)

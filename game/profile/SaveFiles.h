@@ -30,6 +30,10 @@ SaveWriter& Writer();
 // The whole file into the buffer, its read position at the front; false
 // when the file is missing or cannot be read (the buffer is then empty).
 bool Read(const std::string& path, Korvo::Buffer& out);
+// Whether Read could find the file: false only when no demo records or
+// replays the reads and the disk holds nothing of that name. It opens no
+// file, so a choice made in a frame of play reads nothing it need not.
+bool MayExist(const std::string& path);
 // Replaces the file with the buffer's bytes.
 void Write(const std::string& path, const Korvo::Buffer& data);
 // Deletes the file of exactly that name.
