@@ -620,6 +620,117 @@ def story():
     }
 
 
+def bonuses():
+    return {
+        "defaults": "[Bonuses]\r\nTimeBonus=1000\r\nBonusSimple=150\r\nBonusSeason=400\r\nBonusFlower=350\r\n"
+                    "BonusGold=500\r\nBonusMinigame=2000\r\n",
+        "huge-and-negative": "[Bonuses]\r\nTimeBonus=2147483647\r\nBonusSimple=-5\r\nBonusSeason=99999999999\r\n"
+                             "BonusGold=0x7fffffff\r\nBonusMinigame=-2147483648\r\n",
+        "other-case-and-junk": "[bonuses]\r\nbonusgold=12abc\r\nTimeBonus=\r\n[Bonuses]\r\nBonusFlower= 7 \r\n",
+        "no-section": "TimeBonus=5\r\n",
+    }
+
+
+def pers():
+    return {
+        "two-characters": "[Liang]\r\nX=620\r\nY=200\r\nMapX=410\r\nMapY=330\r\n[Sora]\r\nX=1\r\nY=2\r\n",
+        "odd-values": "[A]\r\nX=-2147483649\r\nMapY=1e9\r\n[a]\r\nX=3\r\n[]\r\nY=4\r\n",
+        "names-with-paths": "[../../etc]\r\nX=1\r\n[x/y\\z]\r\nMapX=2\r\n",
+    }
+
+
+def music():
+    return {
+        "two-lists": "[Music]\r\nList1=garden,river,night\r\nList2=tree\r\n",
+        "empty-values": "[A]\r\nk=\r\nz=,,,\r\n[B]\r\nq=one,\r\n",
+        "many-sections": "[C]\r\nb=x\r\n[a]\r\na=y,z\r\n[c]\r\nc=w\r\n",
+    }
+
+
+def texttable():
+    return {
+        "formats": "[Main]\r\nBestScore=Best score: %s\r\nLevelIndex=Level %d-%d\r\n"
+                   "FileKeptAside=The file %s was damaged. Its bytes are kept as %s. %s\r\n"
+                   "SaveFailedNoRoom=Your progress could not be saved in %s: the disk is full.\r\n",
+        "wrong-placeholders": "[Main]\r\nLevelIndex=%s %s %s %n %%%\r\nBestTime=%99999999d %-d %02d\r\n"
+                              "FileNotKeptAside=%d\r\nSaveFailed=%\r\n",
+        "repeated-keys": "[A]\r\nOk=  OK  \r\n[B]\r\nOk=Fine\r\nCancel=\xe9t\xe9\r\n",
+    }
+
+
+def rooms():
+    return {
+        "two-rooms": "[Study]\r\nFolder=room/\r\nSets=cup,fan;key,cup\r\nEndX=500\r\nEndY=380\r\n"
+                     "[Pavilion]\r\nFolder=missing/\r\nSets=a,b,c\r\n",
+        "outside-folders": "[Up]\r\nFolder=../\r\n[Root]\r\nFolder=/etc/\r\n[Empty]\r\nSets=;;;\r\n",
+        "odd-sets": "[Room]\r\nFolder=room/\r\nSets=,,;;cup,cup,cup;unknown\r\nEndX=-99999999999\r\n",
+    }
+
+
+def cardlists():
+    return {
+        "refused": "SDL Software (Dummy) by Example\x00\r\n  software (DUMMY)  \r\n",
+        "accepted": "ATI Radeon 9800\x00\x00Radeon\nGeForce\n",
+        "long-line": "Card " + "x" * 100 + "\x00\x00" + "y" * 4100 + "x\n",
+        "empty-lists": "Anything\x00\x00",
+    }
+
+
+def save_string(text):
+    data = text.encode("latin-1") if isinstance(text, str) else text
+    return u16(len(data)) + data
+
+
+def progress_record(seed, board):
+    out = u32(100 * seed) + bytes([1, 0]) + u32(seed) + u32(3400 + seed) + u32(1) + u32(3)
+    out += bytes([1, 1 if board else 0]) + u32(777) + bytes([1]) + u32(4) + u32(1) + u32(2)
+    out += u32(2) + save_string("intro") + save_string("meet")
+    out += u32(3) + u32(-1) + u32(2) + u32(0)
+    out += u32(2) + u32(5) + u32(9)
+    out += bytes(i % 3 for i in range(20)) + bytes(1 if i % 4 == 0 else 0 for i in range(22))
+    out += u32(1) + u32(0) + u32(3000) + u32(5000) + bytes([1])
+    if board:
+        # Two tiles and one undo step of two entries.
+        out += u32(2) + u32(2) + u32(6) + u32(8)
+        out += bytes([1, 7, 0, 0, 0, 0, 0, 9, 3, 4, 2, 1])
+        out += u32(1) + bytes([2, 1, 9, 0, 1, 9, 1])
+    return out
+
+
+def player_file(name, board=True):
+    return save_string(name) + u32(85) + u32(40) + progress_record(1, False) + progress_record(2, board)
+
+
+def users():
+    return {
+        "two-players": u32(2) + u32(1) + save_string("Ann") + save_string("Bob"),
+        "nul-in-a-name": u32(2) + u32(0) + save_string(b"Ann\x00Zed") + save_string("Bob"),
+        "top-bit-length": u32(1) + u32(0) + u16(0x8003) + b"Ann",
+        "huge-count": u32(0xFFFFFFFF) + u32(0) + save_string("Ann"),
+        "cut-in-a-name": (u32(2) + u32(5) + save_string("Mia") + save_string("Ann"))[:14],
+    }
+
+
+def playerfile():
+    whole = player_file("Ann")
+    return {
+        "with-a-saved-board": whole,
+        "no-board": player_file("Mia", False),
+        "cut-short": whole[:60],
+        "top-bit-name": u16(0x8003) + whole[2:],
+        "huge-dialog-count": whole[:13 + 41] + u32(0x7FFFFFFF) + whole[13 + 45:],
+    }
+
+
+def scoretable():
+    rows = b"".join(u32(10000 - 1000 * i) + u32(i) + u32(i % 3) + save_string("Player%d" % i) for i in range(10))
+    return {
+        "ten-rows": rows,
+        "cut-in-a-name": u32(4200) + u32(1) + u32(2) + save_string("Ann") + u32(4100) + u32(1) + u32(1) + u16(0x7FFF),
+        "near-the-top": u32(0x7FFFFFF0) + u32(0) + u32(0) + save_string(b"A\x00B") + rows[:40],
+    }
+
+
 def main():
     write("fuzz_ini", ini())
     write("fuzz_pagedpopup", pagedpopup())
@@ -645,6 +756,15 @@ def main():
     write("fuzz_trajectories", trajectories())
     write("fuzz_effectscene", effect_scenes())
     write("fuzz_story", story())
+    write("fuzz_bonuses", bonuses())
+    write("fuzz_pers", pers())
+    write("fuzz_music", music())
+    write("fuzz_texttable", texttable())
+    write("fuzz_rooms", rooms())
+    write("fuzz_cardlists", cardlists())
+    write("fuzz_users", users())
+    write("fuzz_playerfile", playerfile())
+    write("fuzz_scoretable", scoretable())
     # fuzz_ogg: its seeds are encoded by tools/make-test-ogg.
 
 

@@ -34,6 +34,7 @@
 #include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/PlayerNotices.h"
 #include "game/ui/WidgetStyles.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -50,6 +51,7 @@
 #include "game/profile/ScoreTable.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/minigames/MemoryInfo.h"
+#include "platform/files/Files.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/OsVersion.h"
 #include "platform/system/Process.h"
@@ -431,6 +433,9 @@ void GameApp::InitLayoutGraphics()
 }
 void GameApp::LoadPlayers()
 {
+    // A notice about the player's files may open in any frame, also in
+    // play: its box's description is read now.
+    IniFile_t::KeepFile(PlayerNotices::kUiFile);
     ProfileManager& profiles = ProfileManager::Instance();
     profiles.Load(GetAppDataFolder() + "users.dat");
     // The stage lists count the levels of the current record's game type.
@@ -732,6 +737,13 @@ void GameApp::UpdateFrames()
         mDeveloperMiniGame = -1;
     }
     WatchDeveloperMiniGame();
+    // The saves reach the disk off the main thread: one that failed is
+    // told within a quarter of a second, not only at the next save.
+    if (mUpdateCount % 25 == 0)
+        savefiles::ReportFailures();
+    if (mNotices != nullptr)
+        mNotices->SetCanShow(mScreenSwitch != nullptr && mScreenSwitch->LastCode() != 0 &&
+                             !mScreenSwitch->IsSwitching());
     KorvoAppBase::UpdateFrames();
 }
 
@@ -782,14 +794,38 @@ void GameApp::FadeOutMusic() { gamesound::FadeOutMusic(); }
 
 void GameApp::FadeOutEffectSounds() { gamesound::FadeOutEffectSounds(); }
 
-void GameApp::TellSaveFailed(const std::string& fileName)
+void GameApp::TellSaveFailed(const std::string& fileName, int error)
 {
-    std::fprintf(stderr, "Could not save %s; the file keeps what it held before.\n", fileName.c_str());
+    std::fprintf(stderr, "Could not save %s (%s); the file keeps what it held before.\n",
+                 platform::DiskPath(fileName, true).c_str(), std::strerror(error));
     // At exit there is no screen left to tell it on.
     if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
         return;
-    DoDialog(kSaveFailedDialogId, false, GetText("Warning"), GetText("SaveFailed"), GetText("Ok"),
-             Dialog::BUTTONS_FOOTER);
+    Notices().TellSaveFailed(fileName, error);
+}
+
+void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey)
+{
+    if (keptPath.empty())
+        std::fprintf(stderr, "%s is damaged and could not be copied aside; it is not written over.\n",
+                     platform::DiskPath(fileName, true).c_str());
+    else
+        std::fprintf(stderr, "%s is damaged; its bytes are kept in %s.\n", platform::DiskPath(fileName, true).c_str(),
+                     keptPath.c_str());
+    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
+        return;
+    Notices().TellFileKeptAside(fileName, keptPath, lostKey);
+}
+
+bool GameApp::NoticePending() const { return mNotices != nullptr && mNotices->Pending(); }
+
+PlayerNotices& GameApp::Notices()
+{
+    // Held until the first screen after the title is in place, and while
+    // screens change: the screen that joins the tree would cover the box.
+    if (!mNotices)
+        mNotices = std::make_unique<PlayerNotices>(false);
+    return *mNotices;
 }
 
 void GameApp::ShowNewUserDialog(DialogListener* listener, int flag)

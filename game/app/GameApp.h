@@ -29,6 +29,7 @@ class GameOverWidget;
 class HistoryWidjet2_t;
 class LogosScreen;
 class MainScreen;
+class PlayerNotices;
 class ClothesWidget_t;
 class MapWidget_t;
 class SimpleWidget_t;
@@ -78,9 +79,14 @@ public:
     // The open tip (game/ui/dialogs/TipWidget.h).
     void CloseTipWindow(bool keepYoungTip) override;
     // A line on standard error, and a message for the player while the game
-    // runs.
-    void TellSaveFailed(const std::string& fileName) override;
-    static constexpr int kSaveFailedDialogId = 1025;
+    // runs (game/ui/dialogs/PlayerNotices.h), one after the other.
+    void TellSaveFailed(const std::string& fileName, int error) override;
+    void TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
+                           const std::string& lostKey) override;
+    static constexpr int kSaveFailedDialogId = 1025; // the notices' box
+    // A notice shows or waits to be shown.
+    bool NoticePending() const;
+    PlayerNotices& Notices();
 
     // The switch of the code table (game/ui/ScreenSwitch.h); a code whose
     // screen is not built leaves the current screen and says so on the debug
@@ -188,6 +194,8 @@ private:
     // Creates the first player from the name dialog opened by the
     // developer's switch.
     std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
+    // The player's notices of failed saves and damaged files.
+    std::unique_ptr<PlayerNotices> mNotices;
     // The developer's pop-up (KORVO_POPUP, game/app/DeveloperPopups.h),
     // opened on the first update after loading.
     std::string mDeveloperPopup;

@@ -2,6 +2,8 @@
 
 #include "core/IniFile.h"
 
+#include <algorithm>
+
 int gTimeBonus = 1000;
 int gBonusSimple = 150;
 int gBonusSeason = 400;
@@ -9,13 +11,22 @@ int gBonusFlower = 350;
 int gBonusGold = 500;
 int gBonusMinigame = 2000;
 
+namespace {
+
+int Bounded(IniSection& section, const char* key, int fallback)
+{
+    return std::clamp(section.GetInt(key, fallback), 0, kMaxBonus);
+}
+
+} // namespace
+
 void LoadBonuses(IniFile_t& settings)
 {
-    IniSection* section = settings.GetSection("Bonuses");
-    gTimeBonus = section->GetInt("TimeBonus", 1000);
-    gBonusSimple = section->GetInt("BonusSimple", 150);
-    gBonusSeason = section->GetInt("BonusSeason", 400);
-    gBonusFlower = section->GetInt("BonusFlower", 350);
-    gBonusGold = section->GetInt("BonusGold", 500);
-    gBonusMinigame = section->GetInt("BonusMinigame", 2000);
+    IniSection& section = *settings.GetSection("Bonuses");
+    gTimeBonus = Bounded(section, "TimeBonus", 1000);
+    gBonusSimple = Bounded(section, "BonusSimple", 150);
+    gBonusSeason = Bounded(section, "BonusSeason", 400);
+    gBonusFlower = Bounded(section, "BonusFlower", 350);
+    gBonusGold = Bounded(section, "BonusGold", 500);
+    gBonusMinigame = Bounded(section, "BonusMinigame", 2000);
 }

@@ -11,6 +11,12 @@ extern int gBonusFlower;   // "BonusFlower"
 extern int gBonusGold;     // "BonusGold"
 extern int gBonusMinigame; // "BonusMinigame"
 
+// The largest value a bonus takes. The board multiplies the values (a
+// collection of n tiles scores the simple value times n / 2 times n, a
+// level's time bonus a value per minute), so a value from the file is held
+// within 0 and this: the largest products stay far inside an int.
+constexpr int kMaxBonus = 100000;
+
 // Sets all six from the section "Bonuses" of the settings file, the default
-// of each where its key is missing.
+// of each where its key is missing, each held within 0 and kMaxBonus.
 void LoadBonuses(IniFile_t& settings);

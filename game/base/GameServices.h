@@ -45,10 +45,18 @@ public:
     // player; with keepYoungTip a tip shown for 500 updates or fewer stays.
     virtual void CloseTipWindow(bool keepYoungTip) = 0;
 
-    // A save of the player's progress or of the score table failed: the file
-    // named keeps what it held before. The player's files call it at most
-    // once per run, on the main thread; the application lets the player know.
-    virtual void TellSaveFailed(const std::string& fileName) = 0;
+    // A save of the player's progress or of the score table failed with the
+    // errno `error`: the file named keeps what it held before. The player's
+    // files call it at most once per run, on the main thread; the
+    // application lets the player know.
+    virtual void TellSaveFailed(const std::string& fileName, int error) = 0;
+    // A file of the player's was damaged: what could be read of it is used,
+    // and its bytes as they were are kept in keptPath (empty when no copy
+    // could be made: the file is then never written over in this run).
+    // lostKey is the text key of what was lost. Called once per damaged
+    // file, on the main thread; the application lets the player know.
+    virtual void TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
+                                   const std::string& lostKey) = 0;
 
     // Starts the switch of the full-screen screen that the transition code
     // names (game/ui/ScreenSwitch.h); it runs over the following updates.

@@ -46,4 +46,13 @@ inline constexpr TextFormatKey kTextFormatKeys[] = {
     {"LevelIndex", "dd"}, // the level list: stage and level, from 1
     {"BestTime", "dd"},   // the level list: a level's best time, minutes and seconds
     {"SelectGameScore", "s"}, // the main menu's select-game pop-up: the total score, in thousands notation
+    // The player's notices (game/ui/dialogs/PlayerNotices.h): the file a save
+    // failed to write; a damaged file, where its bytes are kept and what was
+    // lost.
+    {"SaveFailed", "s"},
+    {"SaveFailedNoRoom", "s"},
+    {"SaveFailedNoPermission", "s"},
+    {"SaveFailedNoFolder", "s"},
+    {"FileKeptAside", "sss"},
+    {"FileNotKeptAside", "ss"},
 };

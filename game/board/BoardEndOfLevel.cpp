@@ -12,6 +12,7 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
+#include "game/base/ScoreSum.h"
 #include "game/base/TextTable.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
@@ -294,7 +295,7 @@ void BoardWidjet_t::OpenTally()
     mTimeBonus = boardrules::TimeBonus(InAdventure(), mClock, minutes, gTimeBonus);
     if (!InAdventure()) {
         if (LevelRecord* best = profiles.FindLevelRecord(mGlobalLevelIndex)) {
-            if (boardrules::TakeBestResult(*best, mClock, mScoreAtCompletion + mTimeBonus, minutes)) {
+            if (boardrules::TakeBestResult(*best, mClock, AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
                 // A fast finish opens two more levels of the list.
                 StageList* stages = CurrentStageList();
                 const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;

@@ -2,6 +2,7 @@
 
 #include "core/Buffer.h"
 #include "core/StringUtil.h"
+#include "game/base/ScoreSum.h"
 #include "game/board/layout/Layout.h"
 #include "game/board/layout/Layouts.h"
 #include "game/catalogs/StageList.h"
@@ -48,13 +49,18 @@ bool ProfileManager::Load(const std::string& usersPath)
     std::vector<std::u16string> names;
     int current = -1;
     if (!ReadUserList(buffer, names, current)) {
-        // What it held is kept beside the list the next save writes.
-        savefiles::KeepDamagedFile(usersPath);
+        // What it held is kept beside the list the next save writes. The
+        // players it lost still have their files: a player made again under
+        // the same name takes the progress back (AddUser).
+        savefiles::KeepDamagedFile(usersPath, buffer, kLostPlayers);
     }
     for (std::u16string& name : names)
         mUsers.push_back(std::make_unique<UserProfile>(std::move(name)));
     mCurrentUser = (current >= 0 && current < GetUserCount()) ? current : -1;
-    return LoadCurrentUser();
+    const bool loaded = LoadCurrentUser();
+    // Told also when there is no current player to read.
+    savefiles::ReportFailures();
+    return loaded;
 }
 
 bool ProfileManager::ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16string>& names, int& current)
@@ -67,8 +73,13 @@ bool ProfileManager::ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16str
     current = reader.Long();
     if (count < 0 || count > buffer.BytesLeft() / kStringBytes)
         reader.GiveUp();
-    for (int32_t i = 0; i < count && !reader.Damaged(); ++i)
-        names.push_back(Korvo::StringToWString(reader.String()));
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string name = reader.Name();
+        // A name the data ends in is no player's.
+        if (reader.CutShort())
+            break;
+        names.push_back(Korvo::StringToWString(name));
+    }
     return !reader.Damaged();
 }
 
@@ -78,9 +89,9 @@ bool ProfileManager::ReadPlayerFile(const UserProfile& user, UserProfile& into, 
     const std::string path = PlayerFilePath(user.name);
     if (savefiles::Read(path, buffer)) {
         readPath = path;
-        const bool whole = into.Read(buffer);
-        if (!whole)
-            savefiles::KeepDamagedFile(path);
+        std::string lost;
+        if (!into.Read(buffer, &lost))
+            savefiles::KeepDamagedFile(path, buffer, lost);
         return true;
     }
     // Files written before the names were escaped.
@@ -108,7 +119,10 @@ bool ProfileManager::LoadCurrentUser()
         return false;
     UserProfile loaded = *user;
     std::string readPath;
-    if (!ReadPlayerFile(*user, loaded, readPath))
+    const bool read = ReadPlayerFile(*user, loaded, readPath);
+    // A damaged file is told as soon as it was read.
+    savefiles::ReportFailures();
+    if (!read)
         return false;
     // The list's name is the one the file is found by.
     loaded.name = user->name;
@@ -172,6 +186,19 @@ void ProfileManager::AddUser(std::unique_ptr<UserProfile> user)
 {
     mUsers.push_back(std::move(user));
     mCurrentUser = GetUserCount() - 1;
+    // Without a folder (before Load) there is no file to take. A player is
+    // made at a dialog's answer, in a frame of play: the file is read only
+    // when it is there.
+    if (!mUsersPath.empty() && PlayerFileMayExist(*mUsers.back()))
+        LoadCurrentUser();
+}
+
+bool ProfileManager::PlayerFileMayExist(const UserProfile& user) const
+{
+    if (savefiles::MayExist(PlayerFilePath(user.name)))
+        return true;
+    const std::optional<std::string> old = playerfiles::OldFileName(user.name);
+    return old.has_value() && savefiles::MayExist(FolderOf(mUsersPath) + *old);
 }
 
 void ProfileManager::DeleteUser(int index)
@@ -228,13 +255,13 @@ ProgressRecord* ProfileManager::GetProgress() const
 void ProfileManager::AddScore(int points)
 {
     if (ProgressRecord* record = GetProgress())
-        record->levelScore = std::max(0, record->levelScore + points);
+        record->levelScore = std::max(0, AddScores(record->levelScore, points));
 }
 
 void ProfileManager::AddTotalScore(int points)
 {
     if (ProgressRecord* record = GetProgress())
-        record->totalScore = std::max(0, record->totalScore + points);
+        record->totalScore = std::max(0, AddScores(record->totalScore, points));
 }
 
 void ProfileManager::SetGameType(int type)

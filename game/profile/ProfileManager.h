@@ -52,20 +52,25 @@ public:
     // Reads the player list at path (also kept when the file is missing),
     // then the current player's file. False when the list cannot be read
     // (no players, no current player), else the answer of LoadCurrentUser.
-    // A damaged list is moved aside before the next save replaces it.
+    // A damaged list is kept aside at once (as "users.dat.damaged-<n>"),
+    // the player told what it cost (kLostPlayers), and the names read
+    // before the fault are used.
     bool Load(const std::string& usersPath);
+    // The text key of what a damaged player list cost.
+    static constexpr const char* kLostPlayers = "LostPlayers";
     // Reads the current player's file into the profile (the name stays the
     // one of the list; gameType and hintAllowance stay as they are). False
     // when there is no current player or no readable file: the profile is
-    // then unchanged. A damaged file still gives what it holds, and is moved
-    // aside before the next save replaces it.
+    // then unchanged. A damaged file still gives what it holds; its bytes
+    // are kept aside at once and the player is told what was lost.
     bool LoadCurrentUser();
     // Writes the player list, then the current player's file. Nothing before
     // Load named the list's path.
     void SaveCurrentUser();
     // The player list's body: the names in order and the current index as
     // stored. False when it is damaged (a count beyond the bytes, a cut
-    // name); the names read before the fault are given.
+    // name, a name holding a NUL): the names read before the fault are
+    // given, each cut at a NUL it holds.
     static bool ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16string>& names, int& current);
     // The file of a player, in the list's folder.
     std::string PlayerFilePath(const std::u16string& name) const;
@@ -81,7 +86,12 @@ public:
     // Any index; one outside the list means no current player. The caller
     // reads the player's file (LoadCurrentUser) before the next save.
     void SetCurrentUser(int index);
-    // Appends the player and makes it current.
+    // Appends the player and makes it current. A file of that player's
+    // name already in the folder (a list lost or cut short, a player who
+    // copied only their own file) is the player's: its progress is read
+    // into the new profile, so the next save does not replace it with
+    // fresh records. A damaged one is read as far as it can be and kept
+    // aside, as at any read.
     void AddUser(std::unique_ptr<UserProfile> user);
     // Deletes the player and its file. A current player listed after it
     // stays current; when it was the current one, there is none.
@@ -93,8 +103,10 @@ public:
     // progress of the current player for the application's mode; null with
     // no player.
     ProgressRecord* GetProgress() const;
-    void AddScore(int points);      // levelScore, never below 0
-    void AddTotalScore(int points); // totalScore, never below 0
+    // levelScore and totalScore, never below 0 and, whatever a file held,
+    // never past the largest int (the sum stays there).
+    void AddScore(int points);
+    void AddTotalScore(int points);
     void SetGameType(int type);
     // Resets the record and rebuilds the level order of its stage.
     void StartNewGame();
@@ -174,6 +186,8 @@ private:
     // Reads the player's file: the new form, or the first form where that
     // is safe and the file is the player's own. False when neither reads.
     bool ReadPlayerFile(const UserProfile& user, UserProfile& into, std::string& readPath) const;
+    // A file of the player's, new form or first, may be on the disk.
+    bool PlayerFileMayExist(const UserProfile& user) const;
 
     std::string mUsersPath;
     std::vector<std::unique_ptr<UserProfile>> mUsers;

@@ -62,7 +62,7 @@ void ProgressRecord::Write(Buffer& buffer) const
         buffer.WriteBytes(savedBoard.data(), static_cast<int>(savedBoard.size()));
 }
 
-void ProgressRecord::Read(SaveReader& reader)
+bool ProgressRecord::Read(SaveReader& reader)
 {
     levelScore = reader.Long();
     helpDontShow = reader.Boolean();
@@ -103,7 +103,7 @@ void ProgressRecord::Read(SaveReader& reader)
 
     savedBoard.clear();
     if (!levelSaved)
-        return;
+        return true;
     // The board is kept as the file holds it, once it reads whole.
     Buffer& buffer = reader.Buffer();
     const int start = buffer.mReadBitPos / 8;
@@ -112,11 +112,12 @@ void ProgressRecord::Read(SaveReader& reader)
     if (result == layoutstate::ReadResult::Ok) {
         const uint8_t* bytes = buffer.GetDataPtr() + start;
         savedBoard.assign(bytes, bytes + (buffer.mReadBitPos / 8 - start));
-        return;
+        return true;
     }
     levelSaved = false;
     if (result == layoutstate::ReadResult::Lost)
         reader.GiveUp();
     else
         reader.MarkDamaged();
+    return false;
 }

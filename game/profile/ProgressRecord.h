@@ -39,8 +39,9 @@ public:
     void Write(Korvo::Buffer& buffer) const;
     // The reverse of Write. Fields the file does not hold (gameType,
     // hintAllowance) stay as they are. A saved board that is damaged is
-    // dropped (levelSaved cleared); the reader then tells the data damaged.
-    void Read(SaveReader& reader);
+    // dropped (levelSaved cleared); the reader then tells the data damaged,
+    // and the answer is false.
+    bool Read(SaveReader& reader);
 
     // Whether an id names a tip or a mini-game of the arrays.
     static bool IsTipId(int id) { return id >= 0 && id < kTipCount; }

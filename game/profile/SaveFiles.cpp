@@ -6,23 +6,35 @@
 #include "game/profile/SaveWriter.h"
 #include "platform/files/Files.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace savefiles {
 namespace {
 
 std::mutex gStateLock;
-// Damaged files still in place, to be moved aside before their next save.
-std::set<std::string> gDamaged;
-// Files whose damaged copy could not be moved aside: never written over.
-std::set<std::string> gKeptFromWriting;
+// Damaged files copied aside in this run and not written since.
+std::set<std::string> gKeptAside;
+// Files whose damaged bytes could not be copied aside, with the errno the
+// copy failed with: never written over.
+std::map<std::string, int> gKeptFromWriting;
 // A failed save of a synchronous write, waiting to be told.
 std::string gFailure;
+int gFailureError = 0;
 bool gTold = false;
+// Damaged files kept aside, waiting to be told.
+struct Notice {
+    std::string path;
+    std::string keptPath;
+    std::string lostKey;
+};
+std::vector<Notice> gNotices;
 
 // A demo records or replays the file operations in order: they are done at
 // once, through the application.
@@ -38,34 +50,28 @@ bool Playback()
     return app != nullptr && app->mPlayingDemoBuffer;
 }
 
-void NoteFailure(const std::string& path)
+void NoteFailure(const std::string& path, int error)
 {
     std::lock_guard<std::mutex> lock(gStateLock);
-    if (gFailure.empty())
+    if (gFailure.empty()) {
         gFailure = path;
+        gFailureError = error;
+    }
 }
 
-// Moves a damaged file aside before the save that replaces it; false when it
-// stays where it is, and so must not be written over.
-bool MayWriteOver(const std::string& path)
+// False for a damaged file whose bytes could not be kept: it stays as it is,
+// and error takes why the copy failed. A file written again holds what the
+// game made, so a later read that finds it damaged keeps it anew.
+bool MayWriteOver(const std::string& path, int& error)
 {
-    {
-        std::lock_guard<std::mutex> lock(gStateLock);
-        if (gKeptFromWriting.count(path) != 0)
-            return false;
-        if (gDamaged.erase(path) == 0)
-            return true;
-    }
-    Writer().Flush();
-    if (!platform::KeepFileAside(path, "damaged").empty())
-        return true;
-    // Gone meanwhile: there is nothing to keep.
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
-        return true;
     std::lock_guard<std::mutex> lock(gStateLock);
-    gKeptFromWriting.insert(path);
-    return false;
+    const auto kept = gKeptFromWriting.find(path);
+    if (kept != gKeptFromWriting.end()) {
+        error = kept->second;
+        return false;
+    }
+    gKeptAside.erase(path);
+    return true;
 }
 
 } // namespace
@@ -91,10 +97,20 @@ bool Read(const std::string& path, Korvo::Buffer& out)
     return true;
 }
 
+bool MayExist(const std::string& path)
+{
+    if (DemoTakesPart())
+        return true;
+    const std::string onDisk = platform::DiskPath(path);
+    struct stat st;
+    return !onDisk.empty() && ::stat(onDisk.c_str(), &st) == 0;
+}
+
 void Write(const std::string& path, const Korvo::Buffer& data)
 {
-    if (!Playback() && !MayWriteOver(path)) {
-        NoteFailure(path);
+    int error = 0;
+    if (!Playback() && !MayWriteOver(path, error)) {
+        NoteFailure(path, error);
         return;
     }
     const uint8_t* bytes = data.GetDataPtr();
@@ -102,7 +118,7 @@ void Write(const std::string& path, const Korvo::Buffer& data)
     if (DemoTakesPart()) {
         Writer().Flush();
         if (!Korvo::gKorvoAppBase->WriteBytesToFile(path, bytes, size))
-            NoteFailure(path);
+            NoteFailure(path, errno);
         return;
     }
     Writer().Write(path, std::vector<uint8_t>(bytes, bytes + size));
@@ -114,33 +130,59 @@ void Remove(const std::string& path)
         return;
     {
         std::lock_guard<std::mutex> lock(gStateLock);
-        gDamaged.erase(path);
+        gKeptAside.erase(path);
     }
     Writer().Remove(path);
 }
 
-void KeepDamagedFile(const std::string& path)
+void KeepDamagedFile(const std::string& path, const Korvo::Buffer& read, const std::string& lostKey)
 {
     if (Playback())
         return;
+    {
+        std::lock_guard<std::mutex> lock(gStateLock);
+        if (gKeptAside.count(path) != 0 || gKeptFromWriting.count(path) != 0)
+            return;
+    }
+    // Read on the main thread, at a player's choice or at start-up: the copy
+    // is made at once, before any save may replace the file.
+    Writer().Flush();
+    const std::string kept = platform::KeepCopyAside(path, "damaged", read.GetDataPtr(),
+                                                     static_cast<std::size_t>(read.GetDataLen()));
+    const int error = errno;
     std::lock_guard<std::mutex> lock(gStateLock);
-    gDamaged.insert(path);
+    gKeptAside.insert(path);
+    if (kept.empty())
+        gKeptFromWriting[path] = error;
+    gNotices.push_back({path, kept, lostKey});
 }
 
 void Flush() { Writer().Flush(); }
 
 void ReportFailures()
 {
-    std::string failed = Writer().TakeFailure();
-    std::lock_guard<std::mutex> lock(gStateLock);
-    if (failed.empty())
-        failed = gFailure;
-    gFailure.clear();
-    if (failed.empty() || gTold)
+    int error = 0;
+    std::string failed = Writer().TakeFailure(&error);
+    std::vector<Notice> notices;
+    bool tell = false;
+    {
+        std::lock_guard<std::mutex> lock(gStateLock);
+        if (failed.empty()) {
+            failed = gFailure;
+            error = gFailureError;
+        }
+        gFailure.clear();
+        notices.swap(gNotices);
+        tell = !failed.empty() && !gTold;
+        gTold = gTold || tell;
+    }
+    // Told outside the lock: the application may save or read in its answer.
+    if (gGameServices == nullptr)
         return;
-    gTold = true;
-    if (gGameServices != nullptr)
-        gGameServices->TellSaveFailed(failed);
+    for (const Notice& notice : notices)
+        gGameServices->TellFileKeptAside(notice.path, notice.keptPath, notice.lostKey);
+    if (tell)
+        gGameServices->TellSaveFailed(failed, error);
 }
 
 void Finish()
@@ -155,8 +197,10 @@ void ResetRun()
     Writer().TakeFailure();
     std::lock_guard<std::mutex> lock(gStateLock);
     gKeptFromWriting.clear();
-    gDamaged.clear();
+    gKeptAside.clear();
     gFailure.clear();
+    gFailureError = 0;
+    gNotices.clear();
     gTold = false;
 }
 

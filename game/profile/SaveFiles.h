@@ -10,7 +10,9 @@
 //
 // A save that fails leaves the old file in place; the player is told once
 // per run (GameServices::TellSaveFailed), on the main thread, by
-// ReportFailures.
+// ReportFailures. A damaged file is copied aside as soon as it is read, and
+// the player is told of it (GameServices::TellFileKeptAside) by the same
+// call.
 #pragma once
 
 #include <string>
@@ -28,21 +30,29 @@ SaveWriter& Writer();
 // The whole file into the buffer, its read position at the front; false
 // when the file is missing or cannot be read (the buffer is then empty).
 bool Read(const std::string& path, Korvo::Buffer& out);
+// Whether Read could find the file: false only when no demo records or
+// replays the reads and the disk holds nothing of that name. It opens no
+// file, so a choice made in a frame of play reads nothing it need not.
+bool MayExist(const std::string& path);
 // Replaces the file with the buffer's bytes.
 void Write(const std::string& path, const Korvo::Buffer& data);
 // Deletes the file of exactly that name.
 void Remove(const std::string& path);
-// The file is damaged: it stays in place until the next save of it, which
-// first moves it aside ("<name>.damaged-<n>" beside it), so what it held is
-// never lost, not even when the program ends before that save. When it
-// cannot be moved, the file is never written over in this run: its saves
-// fail instead. Nothing in demo playback.
-void KeepDamagedFile(const std::string& path);
+// The file is damaged: `read` holds its bytes as they were read. They are
+// copied at once beside it ("<name>.damaged-<n>"), and the file stays in
+// place until the next save replaces it, so what it held is never lost, not
+// even when the program ends before that save. When no copy can be made,
+// the file is never written over in this run: its saves fail instead.
+// lostKey is the text key of what the game could not read of it; the
+// player is told by the next ReportFailures. A file already kept in this
+// run and not written since is not kept again. Nothing in demo playback.
+void KeepDamagedFile(const std::string& path, const Korvo::Buffer& read, const std::string& lostKey);
 
 // Waits until everything written so far is on the disk.
 void Flush();
-// Tells the player about the first failed save of the run, once; later
-// failures are not told again. Called on the main thread.
+// Tells the player about the first failed save of the run, once (later
+// failures are not told again), and about every damaged file kept aside
+// since the last call. Called on the main thread.
 void ReportFailures();
 // Flushes, stops the writer's thread and reports what failed: the end of
 // the run. Writes after it start the thread again.

@@ -3,7 +3,7 @@
 void SaveReader::Need(int count)
 {
     if (mBuffer.BytesLeft() < count)
-        mDamaged = true;
+        mDamaged = mCutShort = true;
 }
 
 int32_t SaveReader::Long()
@@ -25,8 +25,10 @@ std::string SaveReader::String()
     Need(2);
     const int low = mBuffer.ReadByte();
     const int high = mBuffer.ReadByte();
-    if (high & 0x80)
+    if (high & 0x80) {
+        GiveUp();
         return std::string();
+    }
     const int length = low | (high << 8);
     if (length > mBuffer.BytesLeft()) {
         GiveUp();
@@ -35,6 +37,17 @@ std::string SaveReader::String()
     std::string text(static_cast<std::size_t>(length), '\0');
     mBuffer.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
     return text;
+}
+
+std::string SaveReader::Name()
+{
+    std::string name = String();
+    const std::size_t nul = name.find('\0');
+    if (nul != std::string::npos) {
+        name.resize(nul);
+        MarkDamaged();
+    }
+    return name;
 }
 
 void SaveReader::Bytes(uint8_t* out, int count)
@@ -57,6 +70,6 @@ int SaveReader::Count(int elementBytes)
 
 void SaveReader::GiveUp()
 {
-    mDamaged = true;
+    mDamaged = mCutShort = true;
     mBuffer.mReadBitPos = mBuffer.mDataBitSize;
 }

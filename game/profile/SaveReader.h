@@ -21,9 +21,15 @@ public:
     uint8_t Byte();
     // Any byte but 0 is true.
     bool Boolean();
-    // The Buffer encoding's string: a 16-bit length, then the bytes (a
-    // length with its top bit set reads as empty).
+    // The Buffer encoding's string: a 16-bit length, then the bytes. A
+    // length with its top bit set is never written (a string that long is
+    // not saved at all): it is damage, and nothing after it can be found.
     std::string String();
+    // A player's name: a string that ends at its first NUL. The name is cut
+    // there once, here, so the name the game uses, the file it is found by
+    // and the name written back are one and the same; a cut name marks the
+    // data damaged.
+    std::string Name();
     void Bytes(uint8_t* out, int count);
     // A list's count of elements of at least elementBytes bytes each. A
     // count of 0 or below means no element; one beyond the bytes left
@@ -36,6 +42,9 @@ public:
     // A part was refused but the reading can go on past it.
     void MarkDamaged() { mDamaged = true; }
     bool Damaged() const { return mDamaged; }
+    // The data ended or was given up before the reading did: what follows
+    // the fault is lost, not only a part that could be skipped.
+    bool CutShort() const { return mCutShort; }
     Korvo::Buffer& Buffer() { return mBuffer; }
 
 private:
@@ -44,4 +53,5 @@ private:
 
     Korvo::Buffer& mBuffer;
     bool mDamaged = false;
+    bool mCutShort = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/files/Files.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -62,9 +63,12 @@ void SaveWriter::Stop()
     mThread.join();
 }
 
-std::string SaveWriter::TakeFailure()
+std::string SaveWriter::TakeFailure(int* error)
 {
     std::lock_guard<std::mutex> lock(mLock);
+    if (error != nullptr)
+        *error = mFailureError;
+    mFailureError = 0;
     return std::exchange(mFailure, std::string());
 }
 
@@ -104,7 +108,10 @@ void SaveWriter::Do(const Job& job)
     }
     if (platform::WriteFileAtomic(job.path, job.bytes.data(), job.bytes.size()))
         return;
+    const int error = errno;
     std::lock_guard<std::mutex> lock(mLock);
-    if (mFailure.empty())
+    if (mFailure.empty()) {
         mFailure = job.path;
+        mFailureError = error;
+    }
 }

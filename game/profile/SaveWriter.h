@@ -38,8 +38,9 @@ public:
     void Stop();
 
     // The file of the first write that failed since the last call, or empty.
-    // The file on the disk is then still the one before that save.
-    std::string TakeFailure();
+    // The file on the disk is then still the one before that save; error,
+    // when given, takes the errno it failed with.
+    std::string TakeFailure(int* error = nullptr);
     // Jobs given and not yet done.
     int Pending();
 
@@ -61,5 +62,6 @@ private:
     bool mBusy = false; // the thread is doing a job it took off the queue
     bool mStopping = false;
     std::string mFailure;
+    int mFailureError = 0;
     std::thread mThread;
 };

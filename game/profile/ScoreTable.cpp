@@ -30,7 +30,8 @@ bool ScoreTable::Load(const std::string& path)
         return true;
     }
     if (!Read(buffer))
-        savefiles::KeepDamagedFile(path);
+        savefiles::KeepDamagedFile(path, buffer, kLostScores);
+    savefiles::ReportFailures();
     return true;
 }
 
@@ -115,7 +116,7 @@ bool ScoreTable::Read(Korvo::Buffer& buffer)
         row.score = reader.Long();
         row.stageIndex = reader.Long();
         row.levelPosition = reader.Long();
-        row.name = Korvo::StringToWString(reader.String());
+        row.name = Korvo::StringToWString(reader.Name());
     }
     return !reader.Damaged();
 }

@@ -30,9 +30,11 @@ public:
 
     // Keeps the path and reads the file, or makes the default table when it
     // is missing or cannot be read. A damaged file gives what it holds (zero
-    // scores and empty names for what is missing) and is moved aside before
-    // the next save replaces it. Always true.
+    // scores and empty names for what is missing); its bytes are kept aside
+    // at once and the player is told (kLostScores). Always true.
     bool Load(const std::string& path);
+    // The text key of what a damaged score table cost.
+    static constexpr const char* kLostScores = "LostScores";
     // Writes the file; nothing before Load named it.
     void Save();
     // The default table, saved.

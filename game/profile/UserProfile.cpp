@@ -37,13 +37,23 @@ void UserProfile::Write(Korvo::Buffer& buffer) const
         record.Write(buffer);
 }
 
-bool UserProfile::Read(Korvo::Buffer& buffer)
+bool UserProfile::Read(Korvo::Buffer& buffer, std::string* lostKey)
 {
     SaveReader reader(buffer);
-    name = Korvo::StringToWString(reader.String());
+    name = Korvo::StringToWString(reader.Name());
     effectsVolume = static_cast<float>(reader.Long()) * 0.01f;
     musicVolume = static_cast<float>(reader.Long()) * 0.01f;
+    bool boardDropped = false;
     for (ProgressRecord& record : progress)
-        record.Read(reader);
+        boardDropped = !record.Read(reader) || boardDropped;
+    if (lostKey != nullptr) {
+        lostKey->clear();
+        if (reader.CutShort())
+            *lostKey = kLostProgress;
+        else if (boardDropped)
+            *lostKey = kLostBoard;
+        else if (reader.Damaged())
+            *lostKey = kLostNothing; // a name cut at a NUL: the list's name is used
+    }
     return !reader.Damaged();
 }

@@ -27,8 +27,16 @@ public:
     void Write(Korvo::Buffer& buffer) const;
     // The reverse of Write, the name too. False when the file is damaged
     // (a count it cannot hold, a saved board that does not read, data cut
-    // short): what could be read is taken all the same.
-    bool Read(Korvo::Buffer& buffer);
+    // short): what could be read is taken all the same, and lostKey, when
+    // given, names the text of what was lost (one of the keys below).
+    bool Read(Korvo::Buffer& buffer, std::string* lostKey = nullptr);
+
+    // What a damaged player file cost, as text keys: only the board of a
+    // level left in the middle, the progress after the fault, or nothing
+    // (a stored name cut short: the player list's name is the one used).
+    static constexpr const char* kLostBoard = "LostPlayerBoard";
+    static constexpr const char* kLostProgress = "LostPlayerProgress";
+    static constexpr const char* kLostNothing = "LostNothing";
 
     std::u16string name;
     float effectsVolume = 0.5f;

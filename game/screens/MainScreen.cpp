@@ -4,6 +4,7 @@
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
@@ -20,10 +21,13 @@
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/NewUserDialog.h"
 #include "game/ui/dialogs/OptionsDialog.h"
+#include "game/ui/dialogs/PlayerNotices.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
+
+#include <utility>
 
 using namespace Korvo;
 
@@ -156,14 +160,39 @@ void MainScreen::ShowPlayerName()
 
 void MainScreen::AskForFirstPlayer()
 {
-    // The name dialog is 101: when it is open already (opened by a mode
-    // button, say), the menu waits rather than opening a second one.
-    if (!mAskForPlayer || ProfileManager::Instance().GetUserCount() != 0 || gGameServices == nullptr)
+    const ProfileManager& profiles = ProfileManager::Instance();
+    if (!mAskForPlayer || profiles.GetCurrentUser() != nullptr || gGameServices == nullptr)
         return;
-    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(GameServices::kUserNameDialogId) != nullptr)
+    // The name dialog is 101: when it is open already (opened by a mode
+    // button, say), the menu waits rather than opening a second one; so it
+    // does while the player reads a notice about their files (a list found
+    // damaged asks for a name only after it was told).
+    if (gKorvoAppBase != nullptr && (gKorvoAppBase->GetDialog(GameServices::kUserNameDialogId) != nullptr ||
+                                     gKorvoAppBase->GetDialog(PlayerNotices::kDialogId) != nullptr ||
+                                     gKorvoAppBase->GetDialog(kPlayersDialogId) != nullptr))
         return;
     mAskForPlayer = false;
-    gGameServices->ShowNewUserDialog(this, 0);
+    if (profiles.GetUserCount() == 0)
+        gGameServices->ShowNewUserDialog(this, 0);
+    else
+        AskWhoIsPlaying(std::nullopt);
+}
+
+void MainScreen::AskWhoIsPlaying(std::optional<GameMode> then)
+{
+    // Players, but none of them current (a list naming none, the current
+    // one deleted): no game starts for nobody, whose progress would be
+    // saved nowhere.
+    mModeAfterChoice = then;
+    if (gKorvoAppBase == nullptr)
+        return;
+    auto* players = new NewUserDialog(kChangeUserFile, ProfileManager::Instance());
+    SetLabel(players->GetUIDescription(), "Heading", GetText("WhoIsPlaying"));
+    if (players->mUserList != nullptr && ProfileManager::Instance().GetUserCount() > 0)
+        players->mUserList->SetSelect(1);
+    players->mDialogListener = this;
+    gKorvoAppBase->AddDialogWidget(players);
+    FocusOn(players);
 }
 
 void MainScreen::Draw(Graphics* g)
@@ -297,6 +326,11 @@ void MainScreen::ChooseMode(GameMode mode)
             gGameServices->ShowNewUserDialog(this, kFromMenuFlag);
         return;
     }
+    if (record == nullptr) {
+        // The mode starts once a player is chosen.
+        AskWhoIsPlaying(mode);
+        return;
+    }
     if (record != nullptr && record->gameStarted) {
         OpenSelectGame();
         return;
@@ -406,6 +440,13 @@ void MainScreen::DialogButtonDepress(int dialogId, int buttonId)
         if (buttonId == UserNameDialog::kOkButton)
             CreatePlayerFromNameDialog();
         break;
+    case kPlayersDialogId: {
+        const std::optional<GameMode> mode = std::exchange(mModeAfterChoice, std::nullopt);
+        ShowPlayerName();
+        if (mode.has_value() && ProfileManager::Instance().GetCurrentUser() != nullptr)
+            ChooseMode(*mode);
+        break;
+    }
     default:
         break;
     }

@@ -12,7 +12,10 @@
 // mode).
 //
 // On a first start with no players the menu asks for a name once, as soon
-// as it runs, unless the name dialog is already open.
+// as it runs, unless the name dialog is already open. With players but none
+// current (a list that names none, the current player deleted) it asks who
+// is playing, in the players' pop-up, and a mode button asks the same before
+// its game starts: no game is played for nobody.
 #pragma once
 
 #include "game/base/GameServices.h"
@@ -24,6 +27,7 @@
 #include "game/ui/dialogs/ButtonColumn.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class EffectWingsMainMenu;
@@ -45,6 +49,7 @@ public:
     // file), the new game (answered by the menu itself) and the name dialog.
     static constexpr int kSelectGameDialogId = 303;
     static constexpr int kNewGameDialogId = 302;
+    static constexpr int kPlayersDialogId = 102; // "UI/ChangeUser.txt"
     static constexpr int kContinueButton = 1;
     static constexpr int kNewGameButton = 2;
     // Switch codes.
@@ -112,6 +117,9 @@ private:
     void CreatePlayerFromNameDialog();
     void ShowPlayerName();
     void AskForFirstPlayer();
+    // The players' pop-up, headed "WhoIsPlaying"; the mode given starts once
+    // a player was chosen.
+    void AskWhoIsPlaying(std::optional<GameMode> then);
 
     UIDescription mUI;
     ButtonColumn mColumn;
@@ -119,6 +127,7 @@ private:
     std::u16string mShownName;
     bool mNameShown = false;
     bool mAskForPlayer = true;
+    std::optional<GameMode> mModeAfterChoice;
     bool mFadeMusicOnLeave = false;
 };
 

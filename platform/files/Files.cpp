@@ -181,7 +181,13 @@ bool MakeFolders(const std::string& folder)
             return false;
     }
     struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(folder.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 // "<digits>" as a process id; false for anything else.
@@ -330,10 +336,12 @@ bool FinishReplace(Replacement& r)
     // take it for a left-over in between. Once fsync has seen the content to
     // disk the close has nothing left to report.
     bool ok = ::fsync(r.fd) == 0 && ::rename(r.temp.c_str(), r.target.c_str()) == 0;
+    const int error = errno;
     ::close(r.fd);
     r.fd = -1;
     if (!ok) {
         ::unlink(r.temp.c_str());
+        errno = error;
         return false;
     }
     // Make the rename itself durable; the content is already safe, so a
@@ -352,9 +360,12 @@ void AbandonReplace(Replacement& r)
 {
     if (r.fd < 0)
         return;
+    // The caller tells why it gave up by errno: the clean-up keeps it.
+    const int error = errno;
     ::close(r.fd);
     r.fd = -1;
     ::unlink(r.temp.c_str());
+    errno = error;
 }
 
 bool WriteFileAtomic(std::string_view name, const void* data, std::size_t size)
@@ -395,6 +406,45 @@ bool WriteFileAtomicStream(std::string_view name, const std::function<bool(std::
     return FinishReplace(r);
 }
 
+std::string KeepCopyAside(std::string_view name, std::string_view tag, const void* data, std::size_t size)
+{
+    if (size > 0 && !data)
+        return {};
+    Replacement r;
+    if (!BeginReplace(name, r, false))
+        return {};
+    if (!WriteAll(r.fd, static_cast<const unsigned char*>(data), size) || ::fsync(r.fd) != 0) {
+        AbandonReplace(r);
+        return {};
+    }
+    for (unsigned n = 1; n <= 100000; ++n) {
+        std::string copy = r.target + "." + std::string(tag) + "-" + std::to_string(n);
+        // The whole copy takes the free name in one step, never an earlier
+        // copy's.
+        bool placed = ::renameat2(AT_FDCWD, r.temp.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0;
+        if (!placed && (errno == EINVAL || errno == ENOSYS) && ::link(r.temp.c_str(), copy.c_str()) == 0) {
+            ::unlink(r.temp.c_str());
+            placed = true;
+        }
+        if (placed) {
+            ::close(r.fd);
+            r.fd = -1;
+            std::string folder, base;
+            SplitPath(copy, folder, base);
+            int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd >= 0) {
+                ::fsync(dirFd);
+                ::close(dirFd);
+            }
+            return copy;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    AbandonReplace(r);
+    return {};
+}
+
 std::string KeepFileAside(std::string_view name, std::string_view tag)
 {
     std::string path = DiskPath(name);
@@ -420,6 +470,29 @@ std::string KeepFileAside(std::string_view name, std::string_view tag)
             return {};
     }
     return {};
+}
+
+} // namespace platform
+
+namespace platform {
+
+WriteFailure WriteFailureOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return WriteFailure::NoRoom;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return WriteFailure::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return WriteFailure::NoFolder;
+    default:
+        return WriteFailure::Other;
+    }
 }
 
 } // namespace platform

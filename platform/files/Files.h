@@ -34,7 +34,8 @@ constexpr unsigned kFolderMode = 0755;
 // Writes the whole content to a temporary file beside the target, flushes it to
 // disk and renames it over the target, creating missing folders first. A reader
 // sees the old file or the new one, never half of it. False when any step fails;
-// the target is then left as it was and the temporary file is removed.
+// the target is then left as it was, the temporary file is removed, and errno
+// tells why (WriteFailureOf).
 // The steps are those of BeginReplace and FinishReplace below.
 bool WriteFileAtomic(std::string_view name, const void* data, std::size_t size);
 
@@ -75,5 +76,17 @@ void AbandonReplace(Replacement& replacement);
 // free: an earlier copy is never overwritten. The new path, or empty when the
 // file could not be moved (or is missing, or a folder).
 std::string KeepFileAside(std::string_view name, std::string_view tag);
+
+// Keeps a copy of a file's content beside it, under the name KeepFileAside
+// would give it, and leaves the file itself in place: the bytes go to a
+// temporary file that is flushed and then takes the lowest free name in one
+// step. Missing folders are not made. The new path, or empty when no copy
+// could be made (errno then tells why).
+std::string KeepCopyAside(std::string_view name, std::string_view tag, const void* data, std::size_t size);
+
+// How a failed write reads to the player: the kind of the errno it failed
+// with.
+enum class WriteFailure { Other, NoRoom, NoPermission, NoFolder };
+WriteFailure WriteFailureOf(int error);
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // The game application as the code below it sees it (GameServices), for the
 // tests of the libraries under the application: it registers itself for its
 // lifetime, holds the game mode, answers the open tip and keeps the failed
-// saves it is told of.
+// saves and the files kept aside it is told of.
 #pragma once
 
 #include "game/base/GameServices.h"
@@ -25,7 +25,21 @@ public:
     void SetGameMode(GameMode mode) override { mMode = mode; }
     int GetOpenTipId() override { return mOpenTip; }
     void CloseTipWindow(bool keepYoungTip) override { mTipCloses.push_back(keepYoungTip); }
-    void TellSaveFailed(const std::string& fileName) override { mFailedSaves.push_back(fileName); }
+    void TellSaveFailed(const std::string& fileName, int error) override
+    {
+        mFailedSaves.push_back(fileName);
+        mFailedSaveErrors.push_back(error);
+    }
+    struct KeptAside {
+        std::string fileName;
+        std::string keptPath;
+        std::string lostKey;
+    };
+    void TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
+                           const std::string& lostKey) override
+    {
+        mKeptAside.push_back({fileName, keptPath, lostKey});
+    }
     bool SwitchScreen(int code) override
     {
         mSwitches.push_back(code);
@@ -62,6 +76,8 @@ public:
     int mOpenTip = kNoTip;
     std::vector<bool> mTipCloses;
     std::vector<std::string> mFailedSaves;
+    std::vector<int> mFailedSaveErrors;
+    std::vector<KeptAside> mKeptAside;
     std::vector<int> mSwitches;
     std::vector<bool> mFinalScoreEntered;
     bool mSwitchAccepted = true;

@@ -4,6 +4,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/base/GameSound.h"
+#include "game/base/ScoreSum.h"
 #include "game/base/TextTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/effects/EffectScene.h"
@@ -55,8 +56,8 @@ LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, cons
     setText(0, FormatWithCommas(tally.levelScore));
     setText(1, FormatWithCommas(tally.timeBonus));
     setText(2, FormatWithCommas(tally.jewelsFound) + u"/" + FormatWithCommas(tally.jewelsTotal));
-    setText(3, FormatWithCommas(tally.levelScore + tally.timeBonus));
-    setText(4, FormatWithCommas(CurrentTotalScore() + tally.timeBonus));
+    setText(3, FormatWithCommas(AddScores(tally.levelScore, tally.timeBonus)));
+    setText(4, FormatWithCommas(AddScores(CurrentTotalScore(), tally.timeBonus)));
     for (HyperlinkWidget* label : mValueLabels)
         if (label != nullptr)
             label->SetVisible(false);

@@ -6,9 +6,12 @@
 #include "core/Buffer.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
+#include "game/ui/dialogs/MessageDialog.h"
+#include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 namespace gametest {
@@ -25,6 +28,7 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
     users.WriteString("Mia");
     testsupport::WriteFile(saves + "users.dat",
                            std::string(reinterpret_cast<const char*>(users.GetDataPtr()), users.GetDataLen()));
+    testsupport::WriteFile(env.mDir / "termins.txt", "[Main]\r\nSaveFailedNoRoom=full %s\r\n");
     {
         TestGameApp app(env.mDir.Path());
         app.Init();
@@ -37,9 +41,14 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
         EXPECT_EQ(ScoreTable::Instance().GetRowCount(), ScoreTable::kRows);
         EXPECT_EQ(ScoreTable::Instance().Insert(u"Mia", 9500, 0, 0), 1);
 
-        // A save that fails is told on the screen, once.
-        app.TellSaveFailed(saves + "users.dat");
-        EXPECT_NE(app.GetDialog(GameApp::kSaveFailedDialogId), nullptr);
+        // A save that fails is told on the screen once the menu is in
+        // place, saying why, with the path as the system writes it.
+        app.TellSaveFailed(ProfileManager::Instance().UsersPath(), ENOSPC);
+        for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+            app.UpdateApp();
+        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->mMessage, u"full " + Korvo::StringToWString(saves + "users.dat"));
     }
     // Written at the end, beside the list (whatever separator the data
     // folder is written with), and read by the next run.
@@ -50,6 +59,38 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
     ScoreTable table;
     table.Load(saves + "scoretable.dat");
     EXPECT_EQ(table.GetRow(1)->name, u"Mia");
+}
+
+TEST(GameAppPlayers, ADamagedListAtStartIsToldWhereItsBytesAreKept)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    const std::string saves = env.mData + "/Orvane/Tessaline Mahjong/";
+    // A list claiming 0xffffffff players.
+    Korvo::Buffer users;
+    users.WriteLong(-1);
+    users.WriteLong(0);
+    users.WriteString("Ann");
+    const std::string bytes(reinterpret_cast<const char*>(users.GetDataPtr()), users.GetDataLen());
+    testsupport::WriteFile(saves + "users.dat", bytes);
+    testsupport::WriteFile(env.mDir / "termins.txt", "[Main]\r\nFileKeptAside=%s is kept as %s. %s\r\n");
+    {
+        TestGameApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        EXPECT_EQ(ProfileManager::Instance().GetUserCount(), 0);
+        // Told once the first screen is in place (it would cover the box).
+        EXPECT_TRUE(app.NoticePending());
+        for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+            app.UpdateApp();
+        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->mMessage.find(u"is kept as"), std::u16string::npos);
+        EXPECT_NE(notice->mMessage.find(Korvo::StringToWString(saves + "users.dat.damaged-1")), std::u16string::npos);
+        EXPECT_TRUE(app.NoticePending());
+    }
+    EXPECT_EQ(testsupport::ReadFile(saves + "users.dat.damaged-1"), bytes);
 }
 
 } // namespace

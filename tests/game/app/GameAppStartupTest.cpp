@@ -109,6 +109,10 @@ TEST(GameAppSettings, BonusesTakeTheirDefaultsUnlessTheSettingsSayOtherwise)
         {"[bonuses]\r\nTimeBonus=1\r\nBonusSimple=2\r\nBonusSeason=3\r\nBonusFlower=4\r\nBonusGold=5\r\n"
          "BonusMinigame=6\r\n",
          {1, 2, 3, 4, 5, 6}},
+        // Values the board's sums cannot take are held within 0 and kMaxBonus.
+        {"[Bonuses]\r\nTimeBonus=2147483647\r\nBonusSimple=-5\r\nBonusSeason=99999999999\r\nBonusGold=100000\r\n"
+         "BonusMinigame=-2147483648\r\n",
+         {kMaxBonus, 0, kMaxBonus, 350, 100000, 0}},
     };
     for (const Case& c : cases) {
         IniFile_t file;

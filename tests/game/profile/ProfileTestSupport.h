@@ -1,6 +1,7 @@
 // Shared pieces of the profile tests: a saves' folder of the test's own with
 // the application seam in place, a stage list made in memory, and a player
-// file written field by field as the game's format lays it out.
+// file written field by field as the game's format lays it out, with the
+// player files and lists the tests start from.
 #pragma once
 
 #include "core/Buffer.h"
@@ -12,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace profiletest {
 
@@ -93,6 +98,33 @@ public:
     testsupport::FakeGameServices mServices;
 };
 
+// Files may grow no larger than a few bytes while it lives, as on a full
+// disk (root writes into read-only folders, but not past this limit).
+class FullDisk {
+public:
+    FullDisk()
+    {
+        savefiles::Flush();
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = mOld;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk()
+    {
+        savefiles::Flush();
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
+};
+
 // Writes fields the way the files lay them out, for files built by hand.
 struct FileWriter {
     Korvo::Buffer buffer;
@@ -114,5 +146,62 @@ struct FileWriter {
     }
     std::vector<uint8_t> Bytes() const { return BytesOf(buffer); }
 };
+
+// A saved board of two tiles and one step, in the compact record.
+inline void WriteBoard(FileWriter& w, int layerOfSecondTile = 1)
+{
+    w.Long(2).Long(2).Long(6).Long(8);
+    w.Byte(1).Byte(7).Byte(0).Byte(0).Byte(0).Byte(0);
+    w.Byte(0).Byte(9).Byte(3).Byte(4).Byte(2).Byte(layerOfSecondTile);
+    w.Long(1).Byte(2).Byte(1).Byte(9).Byte(0).Byte(1).Byte(9).Byte(1);
+}
+
+// One progress record; a board follows when `board` is set.
+inline void WriteRecord(FileWriter& w, int seed, bool board, int boardLayer = 1)
+{
+    w.Long(100 * seed).Byte(1).Byte(0).Long(seed).Long(3400 + seed).Long(1).Long(3);
+    w.Byte(1).Byte(board ? 1 : 0).Long(777).Byte(1).Long(4).Long(1).Long(2);
+    w.Long(2).String("intro").String("meet");
+    w.Long(3).Long(-1).Long(2).Long(0);
+    w.Long(2).Long(5).Long(9);
+    for (int i = 0; i < 20; ++i)
+        w.Byte(i % 3 == 0 ? 7 : i % 3); // the bytes go as they are
+    for (int i = 0; i < 22; ++i)
+        w.Byte(i % 4 == 0 ? 1 : 0);
+    w.Long(2).Long(0).Long(3000).Long(5000).Byte(1).Long(1).Long(0).Long(0).Byte(0);
+    if (board)
+        WriteBoard(w, boardLayer);
+}
+
+inline std::vector<uint8_t> PlayerFile(const std::string& name, bool boardInSimple = false, int boardLayer = 1)
+{
+    FileWriter w;
+    w.String(name).Long(85).Long(40);
+    WriteRecord(w, 1, boardInSimple, boardLayer);
+    WriteRecord(w, 2, true);
+    return w.Bytes();
+}
+
+inline std::vector<uint8_t> UsersFile(const std::vector<std::string>& names, int current)
+{
+    FileWriter w;
+    w.Long(static_cast<int32_t>(names.size())).Long(current);
+    for (const std::string& n : names)
+        w.String(n);
+    return w.Bytes();
+}
+
+// The fixed fields at the start of a progress record, up to the shown
+// dialogs' count.
+constexpr std::size_t kRecordFixed = 4 + 1 + 1 + 4 * 4 + 1 + 1 + 4 + 1 + 3 * 4;
+
+inline std::vector<std::string> Damaged(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
 
 } // namespace profiletest

@@ -8,38 +8,9 @@
 #include "game/profile/ScoreTable.h"
 #include "tests/support/KillDuringWrites.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace profiletest {
 namespace {
-
-// Files may grow no larger than a few bytes while it lives, as on a full
-// disk (root writes into read-only folders, but not past this limit).
-class FullDisk {
-public:
-    FullDisk()
-    {
-        savefiles::Flush();
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = mOld;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        savefiles::Flush();
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
-};
 
 TEST(SaveFiles, AFailedSaveKeepsTheOldFilesAndIsToldOncePerRun)
 {

@@ -1,6 +1,7 @@
 // The main menu: which screen a mode button leads to and what it changes in
 // the player's record (no player, a started game saved or not, a new game
-// in each mode), the first start's name prompt, the column of its six
+// in each mode), the first start's name prompt (after any notice about the
+// player's files), who is playing when no player is current, the column of its six
 // buttons, and the sponsor's link.
 #include "game/screens/MainScreen.h"
 
@@ -11,6 +12,9 @@
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/NewUserDialog.h"
+#include "game/ui/dialogs/PlayerNotices.h"
+#include "framework/widgets/ListWidget.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -245,6 +249,17 @@ TEST_F(MainScreenTest, AFirstStartAsksForANameOnceAndNotOverAnOpenNameDialog)
         app.KillDialog(GameServices::kUserNameDialogId);
         app.UpdateApp();
     }
+    {
+        // A notice about the player's files is read first.
+        MainScreen menu;
+        auto* notice = new FlyWidget_t("ui/none.txt", PlayerNotices::kDialogId, true);
+        app.AddDialogWidget(notice);
+        menu.UpdateF(1.0f);
+        EXPECT_TRUE(services.mNameDialogs.empty());
+        EXPECT_TRUE(menu.AsksForPlayer());
+        app.KillDialog(PlayerNotices::kDialogId);
+        app.UpdateApp();
+    }
     MainScreen menu;
     menu.Update();
     ASSERT_EQ(services.mNameDialogs.size(), 1u);
@@ -261,6 +276,47 @@ TEST_F(MainScreenTest, AFirstStartAsksForANameOnceAndNotOverAnOpenNameDialog)
     MainScreen another;
     another.Update();
     EXPECT_EQ(services.mNameDialogs.size(), 1u);
+}
+
+TEST_F(MainScreenTest, WithPlayersButNoneCurrentTheMenuAsksWhoIsPlayingBeforeAnyGameStarts)
+{
+    Write("UI/ChangeUser.txt", "[Main]\nID=102\nModal=1\n[Heading]\nType=Link\nID=-1\nCaption=ChangeUserCaption\n"
+                               "Position=0,0,300,30\n[LBPos]\nType=Point\nX=10\nY=40\n[LBSize]\nType=Point\n"
+                               "X=200\nY=200\n[Select]\nType=Button\nID=2\nPosition=0,250,100,40\n"
+                               "[Cancel]\nType=Button\nID=3\nPosition=200,250,100,40\n");
+    Texts("WhoIsPlaying=Who is playing?\n");
+    ProfileManager& profiles = ProfileManager::Instance();
+    for (const char16_t* name : {u"Ann", u"Bob"})
+        profiles.AddUser(std::make_unique<UserProfile>(name));
+    // A list whose current player is out of range, or the current player
+    // deleted in the players' pop-up.
+    profiles.SetCurrentUser(5);
+    MainScreen menu;
+    auto players = [&] { return dynamic_cast<NewUserDialog*>(app.GetDialog(MainScreen::kPlayersDialogId)); };
+
+    // As soon as the menu runs it asks, in the players' pop-up.
+    menu.Update();
+    ASSERT_NE(players(), nullptr);
+    EXPECT_EQ(Label(players(), "Heading")->mLabel, u"Who is playing?");
+    EXPECT_TRUE(services.mNameDialogs.empty());
+    // Cancelled: nobody is playing, and a mode button asks again.
+    menu.DialogButtonDepress(MainScreen::kPlayersDialogId, NewUserDialog::kCancelButton);
+    app.UpdateApp();
+    EXPECT_EQ(players(), nullptr);
+    menu.ButtonDepress(MainScreen::kAdventure);
+    EXPECT_TRUE(services.mSwitches.empty()) << "no game starts for nobody";
+    ASSERT_NE(players(), nullptr);
+
+    // Bob is chosen: his game starts.
+    players()->mUserList->SetSelect(2);
+    players()->ButtonDepress(NewUserDialog::kSelectButton);
+    menu.DialogButtonDepress(MainScreen::kPlayersDialogId, NewUserDialog::kSelectButton);
+    ASSERT_NE(profiles.GetCurrentUser(), nullptr);
+    EXPECT_EQ(profiles.GetCurrentUser()->name, u"Bob");
+    EXPECT_EQ(services.mSwitches, std::vector<int>{MainScreen::kToComix});
+    EXPECT_TRUE(profiles.GetProgress()->levelOrder.size() > 0);
+    menu.UpdateF(1.0f);
+    EXPECT_EQ(dynamic_cast<Korvo::ButtonWidget*>(menu.GetUIDescription().GetWidget("NameLbl"))->mLabel, u"Bob");
 }
 
 TEST_F(MainScreenTest, TheSixButtonsStandCentredDownTheColumnWithEqualGaps)

@@ -104,6 +104,21 @@ TEST_F(LevelComplete, PreparesItsNumbersHiddenAndRevealsThemOnceShown)
     EXPECT_EQ(progress.started.size(), 5u);
 }
 
+TEST_F(LevelComplete, ScoresNearTheLargestIntStayThereInsteadOfWrapping)
+{
+    // A player file edited by hand or damaged: the sums saturate.
+    ProfileManager::Instance().GetProgress()->totalScore = 2147483632;
+    const LevelTally big{10, 7, 300, 2147483000, 1500};
+    LevelCompleteWidget_t dialog("ui/LevelComplete.txt", big, &progress);
+    EXPECT_EQ(TextOf(dialog, 3), u"2,147,483,647");
+    EXPECT_EQ(TextOf(dialog, 4), u"2,147,483,647");
+    UntilShown(dialog);
+    dialog.Update();
+    for (int i = 0; i < 5; ++i)
+        progress.PlayOne();
+    EXPECT_EQ(Total(), 2147483647);
+}
+
 TEST_F(LevelComplete, OkBeforeTheBonusShowsStillGivesItOnce)
 {
     struct Case {
