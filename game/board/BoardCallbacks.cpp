@@ -25,9 +25,11 @@
 #include "audio/SoundLib.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace Korvo;
 using board::InAdventure;
@@ -296,6 +298,9 @@ void BoardWidjet_t::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
         auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, this), b);
         const bool flies = !back->IsFinished();
         mTileEffects.Add(back);
+        // For the developer's output (and the runs that watch the flights).
+        platform::OutputDebugText("Board: swap flight " + std::to_string(pa.mX) + "," + std::to_string(pa.mY) + " " +
+                                  std::to_string(pb.mX) + "," + std::to_string(pb.mY) + "\n");
         // Two tiles in one place make no flight: the swap ends at once.
         if (!flies)
             OnSwapDone();

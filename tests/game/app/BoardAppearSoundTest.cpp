@@ -3,7 +3,8 @@
 // gives the sound a steady tone, the board's tile effects ending one after
 // another. A second end while the sound still plays adds no second voice;
 // once it has played out the next end sounds it again. Effects of the
-// board's other managers end silently.
+// board's other managers end silently. The shipped game has the sound (and
+// those of a swap).
 #include "tests/support/GameAppTestSupport.h"
 
 #include "audio/SoundLib.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,21 @@ TEST_F(BoardAppearSound, ATileEffectThatEndsSoundsItOnceAtATime)
         other->Add(EndingEffect());
         other->Update();
         EXPECT_EQ(Loudest(50), 0);
+    }
+}
+
+// The shipped game's own sounds of a swap and of a tile settling: each
+// plays, and is heard.
+TEST_F(BoardAppearSound, TheShippedGameSoundsItsSwapsAndSettlingTiles)
+{
+    if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/sounddescr"))
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    TestGameApp app(KORVO_PROGRAM_DIR);
+    ASSERT_NO_FATAL_FAILURE(Start(app));
+    for (const char* name : {BoardAppearEffect2::kSound, "swap", "swapbonus", "SwapDone"}) {
+        Play(1000);
+        EXPECT_NE(app.PlaySoundByName(name), 0u) << name;
+        EXPECT_GT(Loudest(100), 0) << name << " is silent";
     }
 }
 

@@ -198,6 +198,11 @@ TEST(SwapFlightsOnScreen, ExchangedTilesFlyWithTheirPicturesThroughAWholeCollect
     ClickTile(c, *layout, move.second);
     std::vector<EffectSinus*> flights;
     ASSERT_TRUE(c.RunUntil([&] { return (flights = SwapFlights(board)).size() == 2; }, 2000)) << "no swap flights";
+    // The developer's output says where the two fly.
+    const Korvo::Point from = TileCentre(layout->Item(move.first)), to = TileCentre(layout->Item(move.second));
+    EXPECT_NE(output.Text().find("Board: swap flight " + std::to_string(from.mX) + "," + std::to_string(from.mY) + " " +
+                                 std::to_string(to.mX) + "," + std::to_string(to.mY) + "\n"),
+              std::string::npos);
     // The layout hands the selected tile first: it flies to the clicked one.
     const FlightFrame shot = FrameAtHalfway(c, flights);
     Keep(shot.frame, pictures, "exchange-halfway");
