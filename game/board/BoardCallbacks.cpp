@@ -16,15 +16,20 @@
 #include "game/effects/EffectSinus.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
+#include "game/effects/PathAnimObject.h"
 #include "game/effects/SceneEffects.h"
 #include "game/effects/SimpleEffect2.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/profile/ProfileManager.h"
+#include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "graphics/MemoryImage.h"
+#include "platform/system/DebugOutput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace Korvo;
 using board::InAdventure;
@@ -57,6 +62,31 @@ int EffectTypeOf(const LayoutItem* tile)
 {
     const LayoutCell& first = tile->First();
     return first.faceRecord != nullptr ? first.faceRecord->mEffectType : -1;
+}
+
+// A flying tile: the flight animation (kept read since the level started)
+// on a private copy of its sprite that shows the tile's own picture. A cell
+// of the animation that the tile's picture cannot hold becomes the whole
+// picture; a tile without a picture flies as the animation's own.
+void GiveTilePicture(AnimObject2& flight, const LayoutItem* tile)
+{
+    flight.LoadFromFile(BoardWidjet_t::kFlightAnimation);
+    MemoryImage* image = tile != nullptr && tile->First().picture != nullptr ? tile->First().picture->GetImage()
+                                                                              : nullptr;
+    if (flight.sprite == nullptr || image == nullptr)
+        return;
+    flight.SetSpriteCopy(flight.sprite);
+    SpriteDescr& own = *flight.sprite;
+    own.image = image;
+    const Rect whole(0, 0, image->GetWidth(), image->GetHeight());
+    const bool fits = std::all_of(own.cells.begin(), own.cells.end(), [&whole](const Rect& cell) {
+        return cell.mX >= 0 && cell.mY >= 0 && cell.mWidth > 0 && cell.mHeight > 0 &&
+               cell.mX + cell.mWidth <= whole.mWidth && cell.mY + cell.mHeight <= whole.mHeight;
+    });
+    if (!fits || own.cells.empty()) {
+        own.SetRects(std::max(static_cast<int>(own.cells.size()), 1), whole);
+        own.activeRect = whole;
+    }
 }
 
 } // namespace
@@ -164,9 +194,11 @@ void BoardWidjet_t::OnSelectionChanged(LayoutItem* tile)
 
 void BoardWidjet_t::OnNoMoreMoves()
 {
-    // The layouts never send it; the no-more-moves offer handles a stuck
-    // board (CheckEndOfPlay).
+    // The layouts never send it: the board tells itself at a dead end no
+    // shuffle can mend (ShowDeadEnd). The message's end brings the lost
+    // level.
     ProfileManager::Instance().ClearInProgressAndSave();
+    ShowFlyMessage("NoMoreMoves", kNoMovesMessage);
 }
 
 void BoardWidjet_t::OnBlockedTileClicked() { PlaySound("invalid"); }
@@ -253,10 +285,22 @@ void BoardWidjet_t::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
     if (a != nullptr && b != nullptr) {
         const Point pa = TileCentre(a);
         const Point pb = TileCentre(b);
-        mTileEffects.Add(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr));
-        auto* back = new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, this);
+        // Each tile's own picture flies to the other's place, where the
+        // layout hides both until the exchange is made.
+        auto flight = [](EffectSinus* sinus, const LayoutItem* tile) {
+            if (PathAnimObject* path = sinus->GetFlight()) {
+                GiveTilePicture(*path, tile);
+                path->Restart();
+            }
+            return sinus;
+        };
+        mTileEffects.Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
+        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, this), b);
         const bool flies = !back->IsFinished();
         mTileEffects.Add(back);
+        // For the developer's output (and the runs that watch the flights).
+        platform::OutputDebugText("Board: swap flight " + std::to_string(pa.mX) + "," + std::to_string(pa.mY) + " " +
+                                  std::to_string(pb.mX) + "," + std::to_string(pb.mY) + "\n");
         // Two tiles in one place make no flight: the swap ends at once.
         if (!flies)
             OnSwapDone();
@@ -344,18 +388,30 @@ void BoardWidjet_t::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
         const LayoutSwapMove& move = (*moves)[i];
         if (move.index < 0 || move.index >= layout->GetItemCount())
             continue;
-        const Layout_t::Position to = layout->PositionOf(static_cast<int>(move.toLayer), static_cast<int>(move.toRow),
-                                                         static_cast<int>(move.toCol));
-        const Point from = TileCentre(layout->Item(move.index));
-        const int x1 = to.x + Layout_t::kCentreX;
-        const int y1 = to.y + Layout_t::kCentreY;
-        const float distance = std::hypot(static_cast<float>(from.mX - x1), static_cast<float>(from.mY - y1));
-        auto* mover = new LineMoveObj(x1, y1, from.mX, from.mY, std::max(distance / 30.0f, 1.0f), this);
-        mover->LoadFromFile("data/coll.anim");
+        // The layout has put the tile on its new place already (and hides
+        // it there): its picture flies there from the place it left.
+        const Layout_t::Position from = layout->PositionOf(
+            static_cast<int>(move.fromLayer), static_cast<int>(move.fromRow), static_cast<int>(move.fromCol));
+        const LayoutItem* tile = layout->Item(move.index);
+        const Point to = TileCentre(tile);
+        const int x1 = from.x + Layout_t::kCentreX;
+        const int y1 = from.y + Layout_t::kCentreY;
+        const float distance = std::hypot(static_cast<float>(to.mX - x1), static_cast<float>(to.mY - y1));
+        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), this);
+        GiveTilePicture(*mover, tile);
         mover->Restart();
+        mover->SetPositionF(static_cast<float>(x1), static_cast<float>(y1));
         mover->SetValueInt(static_cast<int>(i));
         mOverlayEffects.Add(mover);
     }
+}
+
+void BoardWidjet_t::OnRazlet(int kind, int x, int y)
+{
+    // Valued as a plain tile of the usual game whose face group is the kind.
+    const int value = boardrules::PairValue(0, 0, kind);
+    ProfileManager::Instance().AddScore(value);
+    AddScoreNumber(mOverlayEffects, value, x, y);
 }
 
 void BoardWidjet_t::OnArrived(LineMoveObj* mover)
@@ -366,7 +422,12 @@ void BoardWidjet_t::OnArrived(LineMoveObj* mover)
 
 // --------------------------------------------------------- the effect manager
 
-void BoardWidjet_t::OnObjectFinished(DrawObject*) {}
+void BoardWidjet_t::OnObjectFinished(DrawObject*)
+{
+    if (mCollAppearSound != 0 && Sound::IsSoundPlaying(mCollAppearSound))
+        return;
+    mCollAppearSound = PlaySound(BoardAppearEffect2::kSound);
+}
 
 void BoardWidjet_t::OnAllFinished() { CheckEndOfPlay(); }
 

@@ -120,11 +120,11 @@ void BoardWidjet_t::ShowDeadEnd()
     // or the menu: the level is lost, as when the clock runs out, and the
     // board does not resume it.
     mDeadEnd = true;
-    ProfileManager::Instance().ClearInProgressAndSave();
     // Nothing reaches the board while the message flies; the lost level
     // takes the pause back.
     ++mPauseCount;
-    ShowFlyMessage("NoMoreMoves", kNoMovesMessage);
+    // The game in progress is dropped and "NoMoreMoves" flies in.
+    OnNoMoreMoves();
     // For the developer's debug output (and the runs that wait on it).
     platform::OutputDebugText("Board: dead end, no shuffle can give a move\n");
 }

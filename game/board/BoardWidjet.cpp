@@ -160,12 +160,12 @@ BoardWidjet_t::~BoardWidjet_t()
 
 // ------------------------------------------------------------------- helpers
 
-void BoardWidjet_t::PlaySound(const std::string& name)
+uint32_t BoardWidjet_t::PlaySound(const std::string& name)
 {
-    if (mSoundSink)
-        mSoundSink(name);
-    else
-        gamesound::PlayByName(name);
+    if (!mSoundSink)
+        return gamesound::PlayByName(name);
+    mSoundSink(name);
+    return 0;
 }
 
 void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
@@ -540,6 +540,13 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // is read once here, which puts its sprite in the sprite cache.
     IniFile_t::KeepFile(EffectRemover::kAnimationFile);
     AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
+    // Swapped and moving tiles fly with their own pictures on the flight
+    // animation, read once here; so is the mark a bonus tile's mode shows
+    // until its target is picked.
+    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile}) {
+        IniFile_t::KeepFile(animation);
+        AnimObject2().LoadFromFile(animation);
+    }
     effects::KeepParticleFile(kClothesBarBurstFile);
 
     // Listeners of the old level's effects are dropped before anything new.

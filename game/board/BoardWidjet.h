@@ -25,6 +25,7 @@
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/BackShadow.h"
 #include "game/effects/EffectGo.h"
+#include "game/effects/EffectRazlet3Listener.h"
 #include "game/effects/EffectRemover.h"
 #include "game/effects/LineMoveObj.h"
 #include "game/effects/ObjectsManager.h"
@@ -39,6 +40,7 @@
 #include "game/ui/dialogs/TallyReveal.h"
 #include "game/ui/dialogs/StuffValueBar.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +67,7 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public LayoutListener,
                       public BoardAppearEffect2Listener,
                       public SwapListener,
+                      public EffectRazlet3Listener,
                       public BonusChangeListener,
                       public EffectRemoverListener,
                       public LineMoveObjListener,
@@ -79,6 +82,10 @@ public:
     static constexpr int kDialogId = 1;
     static constexpr const char* kUIFile = "ui/board.txt";
     static constexpr const char* kLevelNameFile = "ui/LevelName.txt";
+    // What a tile flying across the board shows (each flight with its own
+    // tile's picture): the exchanged tiles of a swap and the tiles a
+    // collection moves.
+    static constexpr const char* kFlightAnimation = "data/coll.anim";
 
     enum State {
         kLevelName = 0,
@@ -310,6 +317,11 @@ public:
     void OnRemoverDone(EffectRemover* effect) override;
     void OnRemoverReached(EffectRemover* effect, int target) override;
     void OnArrived(LineMoveObj* mover) override;
+    // A scattered tile's points: valued by its kind as a pair's first tile
+    // is, added to the level's score and shown where it landed.
+    void OnRazlet(int kind, int x, int y) override;
+    // A tile effect has ended: the appear sound, unless it still plays from
+    // an earlier end.
     void OnObjectFinished(DrawObject* object) override;
     void OnAllFinished() override;
     void OnEffectGoDone(EffectGo* effect) override;
@@ -318,9 +330,10 @@ public:
     void OnJewelsDone() override;
     void OnStuffValueReached(StuffValueBar* bar) override;
 
-    // Every sound of the board goes through here; tests record them.
+    // Every sound of the board goes through here; tests record them. The
+    // sound's handle, 0 when none plays (or the sink heard it).
     std::function<void(const std::string&)> mSoundSink;
-    void PlaySound(const std::string& name);
+    uint32_t PlaySound(const std::string& name);
 
     // --- State (public for the tests and the later end-of-level code) ------------------
     UIDescription mUI;
@@ -404,6 +417,8 @@ public:
     std::string mStoryFile;
     AlphaStaticImage mStoryPicture;
     bool mStoryHasPicture = false;
+    // The appear sound of the last tile effect that ended.
+    uint32_t mCollAppearSound = 0;
     int mSongCounter = -1;
     int mPlaylist = -1;
     // The layout that failed to load, for the message.

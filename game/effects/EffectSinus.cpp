@@ -5,6 +5,7 @@
 #include "game/effects/EffectsApp.h"
 #include "game/effects/Particle.h"
 #include "game/effects/PathAnimObject.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/effects/SwapListener.h"
 #include "game/effects/Trajectory.h"
 #include "graphics/MemoryImage.h"
@@ -66,7 +67,7 @@ void EffectSinus::Update()
         // The creator loads the flight's animation after construction: by
         // the first tick it should have one.
         mPictureChecked = true;
-        if (mFlight->sprite == nullptr)
+        if (mFlight->sprite == nullptr || mFlight->sprite->image == nullptr)
             platform::OutputDebugText("EffectSinus: the flight has no picture; it flies unseen\r\n");
     }
     mFlight->Update();

@@ -400,6 +400,36 @@ std::vector<SoundSpec> AllSounds()
         AddNote(s, 0.55, Pentatonic(14), 1.05, 0.45, {1.0, 0.5, 0.2, 0.1}, 3.5);
         mono("sounds/jewelcomplete.wav", s, 0.7);
     }
+    // The board's tiles on the move.
+    {   // A tile settling on the board (each tile as a board appears, and
+        // as an effect on a tile ends): a soft, short wooden tap with a
+        // touch of bell; it comes often, so it stays quiet.
+        Signal s = Silence(0.16);
+        AddNote(s, 0, Pentatonic(11), 0.16, 0.35, {1.0, 0.25}, 26);
+        AddNote(s, 0, 950, 0.05, 0.25, {1.0, 0.4}, 80);
+        mono("sounds/collappear.wav", s, 0.3);
+    }
+    {   // The swap tile (or the remover) taken up: a light two-note lift.
+        Signal s = Silence(0.35);
+        AddNote(s, 0, Pentatonic(7), 0.2, 0.45, {1.0, 0.35, 0.1}, 16);
+        AddNote(s, 0.07, Pentatonic(11), 0.28, 0.45, {1.0, 0.35, 0.1}, 12);
+        mono("sounds/swap.wav", s, 0.5);
+    }
+    {   // Two tiles taking off to change places: an airy sweep with a
+        // shimmer rising through it.
+        Signal s = Silence(0.6);
+        AddNoise(s, 0, 0.5, 0.7, 0.1, [](double t) { return std::sin(3.14159 * t) * (0.4 + 0.6 * t); });
+        for (int i = 0; i < 3; ++i)
+            AddNote(s, 0.08 + i * 0.09, Pentatonic(9 + 2 * i), 0.3, 0.25, {1.0, 0.3}, 10);
+        mono("sounds/swapbonus.wav", s, 0.5);
+    }
+    {   // The two tiles landing in their new places: two soft plucks that
+        // settle downwards.
+        Signal s = Silence(0.4);
+        AddNote(s, 0, Pentatonic(9), 0.22, 0.45, {1.0, 0.35, 0.1}, 14);
+        AddNote(s, 0.09, Pentatonic(7), 0.3, 0.45, {1.0, 0.35, 0.1}, 11);
+        mono("sounds/SwapDone.wav", s, 0.5);
+    }
     double seconds = 0;
     std::vector<int16_t> tune = MenuTune(seconds);
     sounds.push_back(SoundSpec{"sounds/music/mainmenu.ogg", 2, std::move(tune), true});
