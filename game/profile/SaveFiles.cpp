@@ -8,12 +8,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace savefiles {
 namespace {
@@ -102,8 +102,8 @@ bool MayExist(const std::string& path)
     if (DemoTakesPart())
         return true;
     const std::string onDisk = platform::DiskPath(path);
-    struct stat st;
-    return !onDisk.empty() && ::stat(onDisk.c_str(), &st) == 0;
+    std::error_code error;
+    return !onDisk.empty() && std::filesystem::exists(onDisk, error);
 }
 
 void Write(const std::string& path, const Korvo::Buffer& data)
