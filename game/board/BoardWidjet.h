@@ -201,6 +201,9 @@ public:
     void ShowLevelName();
     void UpdateTimerText(int value);
     void PlayLevelMusic();
+    // After a mini-game that played its own music, the level's playlist
+    // goes on: the game's tune fades out as the next song fades in.
+    void ResumeLevelMusic();
     Layout_t* CurrentLayout() const;
     void FadeLabelsIn(bool all, float ticks, float startAlpha);
     void FadeLabelsOut(float ticks, float startAlpha);
@@ -406,6 +409,7 @@ public:
     bool mStoryHasPicture = false;
     int mSongCounter = -1;
     int mPlaylist = -1;
+    uint32_t mSongHandle = 0; // the sound of the song started last
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
@@ -446,7 +450,7 @@ private:
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    void StartNextSong();
+    void StartNextSong(uint32_t fadeInMs = 0);
     void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
     void StartLevelFailed(const std::string& layoutName);
     void PlacePers(bool fresh);
