@@ -1,6 +1,5 @@
 #include "audio/SoundLib.h"
 
-#include "audio/SndError.h"
 #include "audio/Sound.h"
 #include "audio/SoundDescr.h"
 #include "audio/SoundMgr.h"
@@ -420,8 +419,9 @@ void KeepMusic(const std::string& waveName)
     descr->SetWaveName(waveName.c_str());
     try {
         descr->LoadWave();
-    } catch (const errSnd_e&) {
-        // A track that cannot be read fails as it did when played.
+    } catch (...) {
+        // A track that cannot be read or decoded stays unread: playing it
+        // fails later as it would have, and the rest of the sound goes on.
     }
     descr->SetWaveName(named ? own.c_str() : nullptr);
 }

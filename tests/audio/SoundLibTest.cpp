@@ -667,6 +667,8 @@ TEST_F(SoundFront, AKeptTrackPlaysWithoutReadingItsFileAgain)
     KeepMusic("music/a");
     KeepMusic("music/b");
     KeepMusic("music/none"); // no such track: nothing kept, no error
+    mWaves.PutText("music/broken.ogg", "not a stream");
+    EXPECT_NO_THROW(KeepMusic("music/broken"));
     // The description keeps its own wave name; the music is whole, for good.
     SoundDescr_t* bg = GetSoundDescrList()->Find("background");
     EXPECT_EQ(bg->GetWaveName(), "none");
@@ -680,6 +682,10 @@ TEST_F(SoundFront, AKeptTrackPlaysWithoutReadingItsFileAgain)
     PlayMusicWithCallback("background", "music/b", ChainNextTrack, 5);
     EXPECT_NE(GetCurrentMusicHandle(), 0u);
     EXPECT_EQ(GetCurrentMusicName(), "music/b");
+    // The broken track plays nothing, as it would have unkept.
+    PlayMusic("music/broken", 0, 0);
+    EXPECT_EQ(GetCurrentMusicHandle(), 0u);
+    EXPECT_EQ(GetCurrentMusicName(), "");
 }
 
 TEST_F(SoundFront, StreamedMusicKeepsNothing)
