@@ -116,6 +116,7 @@ public:
     uint32_t GetFlags() const { return mFlags; }
     bool HasFlag(uint32_t flag) const { return (mFlags & flag) != 0; }
     void ClearFlag(uint32_t flag) { mFlags &= ~flag; }
+    void SetFlag(uint32_t flag) { mFlags |= flag; }
     int32_t GetVolume() const { return mVolume; }
     int32_t GetGroupVolume() const { return mGroupVolume; }
     int32_t GetGroup() const { return mGroup; }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace Sound {
 
@@ -111,6 +112,28 @@ void RetireMusic(SoundMgr_t* manager, uint32_t fadeOutMs)
     if (gState.previousMusic && manager)
         DropMusic(manager, gState.previousMusic, fadeOutMs);
 }
+
+// A chained track plays once whatever its description says, so that its end
+// comes and starts the next; the description's loop is for music that plays
+// on by itself until it is replaced.
+class PlayOnce {
+public:
+    explicit PlayOnce(SoundDescr_t* descr) : mDescr(descr), mLooped(descr->HasFlag(kFlagIsLoop))
+    {
+        mDescr->ClearFlag(kFlagIsLoop);
+    }
+    ~PlayOnce()
+    {
+        if (mLooped)
+            mDescr->SetFlag(kFlagIsLoop);
+    }
+    PlayOnce(const PlayOnce&) = delete;
+    PlayOnce& operator=(const PlayOnce&) = delete;
+
+private:
+    SoundDescr_t* mDescr;
+    bool mLooped;
+};
 
 void SetMusicName(uint32_t handle, const std::string& waveName)
 {
@@ -352,7 +375,7 @@ void PlayMusic(const std::string& waveName, uint32_t fadeInMs, uint32_t fadeOutM
 }
 
 void PlayMusicWithCallback(const std::string& descrName, const std::string& waveName, EndFunction endFunction,
-                           uint32_t endArgument)
+                           uint32_t endArgument, uint32_t fadeInMs)
 {
     LibLock lock;
     if (!gState.initialized || !gState.descrList)
@@ -365,12 +388,42 @@ void PlayMusicWithCallback(const std::string& descrName, const std::string& wave
     if (gState.noStreaming)
         descr->ClearFlag(kFlagIsStreamed);
     descr->SetWaveName(waveName.c_str());
-    gState.currentMusic = StartSoundFromDescr(descr, 0, nullptr);
+    {
+        std::optional<PlayOnce> once;
+        if (endFunction)
+            once.emplace(descr);
+        gState.currentMusic = StartSoundFromDescr(descr, fadeInMs, nullptr);
+    }
     // The lock keeps the worker from ending the track before it has its
     // end function, however short the track is.
     if (endFunction && gState.currentMusic && manager)
         manager->SetEndCallback(gState.currentMusic, endFunction, endArgument);
     SetMusicName(gState.currentMusic, waveName);
+}
+
+void KeepMusic(const std::string& waveName)
+{
+    LibLock lock;
+    if (!gState.initialized || !gState.descrList || waveName.empty())
+        return;
+    SoundDescr_t* descr = gState.descrList->Find("Background");
+    if (!descr)
+        return;
+    if (gState.noStreaming)
+        descr->ClearFlag(kFlagIsStreamed);
+    // A streamed track is read as it plays: there is nothing to keep.
+    if (descr->HasFlag(kFlagIsStreamed))
+        return;
+    const bool named = descr->HasWaveName();
+    const std::string own = descr->GetWaveName();
+    descr->SetWaveName(waveName.c_str());
+    try {
+        descr->LoadWave();
+    } catch (...) {
+        // A track that cannot be read or decoded stays unread: playing it
+        // fails later as it would have, and the rest of the sound goes on.
+    }
+    descr->SetWaveName(named ? own.c_str() : nullptr);
 }
 
 void StopMusic(uint32_t fadeOutMs)

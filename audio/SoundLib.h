@@ -72,9 +72,16 @@ uint32_t StartSoundFromDescr(SoundDescr_t* descr, uint32_t fadeInMs, SoundModel_
 // fades in. At most two music sounds play at any time.
 void PlayMusic(const std::string& waveName, uint32_t fadeInMs, uint32_t fadeOutMs);
 // Switches music at once to the wave through the named description, with
-// an end function called when the track ends (on the manager's worker).
+// an end function called when the track ends (on the manager's worker). A
+// track with an end function plays once, also through a looping
+// description: its end starts what follows. It fades in over fadeInMs.
 void PlayMusicWithCallback(const std::string& descrName, const std::string& waveName, EndFunction endFunction,
-                           uint32_t endArgument);
+                           uint32_t endArgument, uint32_t fadeInMs = 0);
+// Loads and keeps the wave as the music's description "Background" plays it
+// (whole, when music is not streamed), so that playing it later reads no
+// file. A streamed description keeps nothing: its tracks are read as they
+// play.
+void KeepMusic(const std::string& waveName);
 // Fades both music sounds out without calling their end functions.
 void StopMusic(uint32_t fadeOutMs);
 // The wave of the music last started (kept after StopMusic).

@@ -654,6 +654,15 @@ void GameApp::LoadingThreadProc()
     ResolveClothesImages();
 }
 
+void GameApp::KeepMusicTracks()
+{
+    Sound::KeepMusic(gamesound::kMenuMusic);
+    Sound::KeepMusic(gamesound::kPuzzleMusic);
+    for (const MusicPlaylist& list : gMusicPlaylists)
+        for (const std::string& track : list)
+            Sound::KeepMusic("music/" + track);
+}
+
 bool GameApp::StartSoundLibrary()
 {
     platform::OsVersionInfo version;
@@ -664,7 +673,9 @@ bool GameApp::StartSoundLibrary()
         if (!Sound::SoundInit(mHWnd, noStreaming))
             return false;
         // Every sound is read now, at the start: none in the middle of play.
+        // So is every track, for the board's next song starts in play.
         Sound::KeepWaves("base");
+        KeepMusicTracks();
         return true;
     } catch (...) {
         try {

@@ -169,6 +169,9 @@ protected:
     virtual void SaveOnExit();               // the current player and the score table
     // Starts the game's sound library; false when it cannot start.
     virtual bool StartSoundLibrary();
+    // Reads the menus' and the puzzles' tunes and every track of the board's
+    // playlists, so that no music reads a file when it starts.
+    void KeepMusicTracks();
 
     void Record(const std::string& step);
 

@@ -13,6 +13,17 @@ uint32_t PlayByName(const std::string& name, bool asBaseWave)
 
 void FadeOutMusic() { Sound::StopMusic(500); }
 
+void PlayMenuMusic()
+{
+    if (!Sound::IsSoundInitialized())
+        return;
+    const uint32_t playing = Sound::GetCurrentMusicHandle();
+    if (Sound::GetCurrentMusicName() == kMenuMusic && playing != 0 && Sound::IsSoundPlaying(playing))
+        return;
+    FadeOutMusic();
+    Sound::PlayMusic(kMenuMusic, 2000, 1000);
+}
+
 void FadeOutEffectSounds() { Sound::StopSoundGroup(kEffectsGroup, 300); }
 
 } // namespace gamesound

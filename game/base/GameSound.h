@@ -17,8 +17,17 @@ inline constexpr int kMusicGroup = 3;
 // plays.
 uint32_t PlayByName(const std::string& name, bool asBaseWave = false);
 
+// The menus' tune (main menu, stage map, level list, clothes, high scores)
+// and the tune of the picture puzzles and the memory game.
+inline constexpr const char* kMenuMusic = "music/mainmenu";
+inline constexpr const char* kPuzzleMusic = "music/puzzle";
+
 // The music fades out over 500 ms.
 void FadeOutMusic();
+// The menus' tune, unless it is playing already: what plays fades out and
+// the tune fades in over 2 s (what it replaces fades out over 1 s). A tune
+// once stopped starts again, though its name is still the music's last.
+void PlayMenuMusic();
 // The effect sounds fade out over 300 ms.
 void FadeOutEffectSounds();
 

@@ -218,6 +218,7 @@ void BoardWidjet_t::OnMiniGameFinished()
     if (mMiniGame == nullptr || mMiniGameFinished)
         return;
     mMiniGameFinished = true;
+    ResumeLevelMusic();
     ProfileManager::Instance().MarkMiniGameCompleted(mMiniGameId);
     SaveProfile();
     TellMiniGame(mMiniGame->skipped ? "finished skipped" : "finished");

@@ -803,7 +803,19 @@ void BoardWidjet_t::PlayLevelMusic()
     StartNextSong();
 }
 
-void BoardWidjet_t::StartNextSong()
+void BoardWidjet_t::ResumeLevelMusic()
+{
+    if (!Sound::IsSoundInitialized() || mPlaylist < 0)
+        return;
+    // The level's own song still plays (or has just ended, and the next one
+    // follows at the next update).
+    if (mSongHandle != 0 && Sound::GetCurrentMusicHandle() == mSongHandle)
+        return;
+    Sound::StopMusic(1000);
+    StartNextSong(2000);
+}
+
+void BoardWidjet_t::StartNextSong(uint32_t fadeInMs)
 {
     if (mPlaylist < 0 || mPlaylist >= static_cast<int>(gMusicPlaylists.size()))
         return;
@@ -813,8 +825,10 @@ void BoardWidjet_t::StartNextSong()
     if (song < 0)
         return;
     mSongCounter = song;
-    if (Sound::IsSoundInitialized())
-        Sound::PlayMusicWithCallback("background", "music/" + list[static_cast<size_t>(song)], OnSongEnded, 0);
+    if (!Sound::IsSoundInitialized())
+        return;
+    Sound::PlayMusicWithCallback("background", "music/" + list[static_cast<size_t>(song)], OnSongEnded, 0, fadeInMs);
+    mSongHandle = Sound::GetCurrentMusicHandle();
 }
 
 // ---------------------------------------------------------------- end of play

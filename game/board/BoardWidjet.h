@@ -208,6 +208,9 @@ public:
     void ShowLevelName();
     void UpdateTimerText(int value);
     void PlayLevelMusic();
+    // After a mini-game that played its own music, the level's playlist
+    // goes on: the game's tune fades out as the next song fades in.
+    void ResumeLevelMusic();
     Layout_t* CurrentLayout() const;
     void FadeLabelsIn(bool all, float ticks, float startAlpha);
     void FadeLabelsOut(float ticks, float startAlpha);
@@ -421,6 +424,7 @@ public:
     uint32_t mCollAppearSound = 0;
     int mSongCounter = -1;
     int mPlaylist = -1;
+    uint32_t mSongHandle = 0; // the sound of the song started last
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
@@ -461,7 +465,7 @@ private:
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    void StartNextSong();
+    void StartNextSong(uint32_t fadeInMs = 0);
     void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
     void StartLevelFailed(const std::string& layoutName);
     void PlacePers(bool fresh);

@@ -101,7 +101,7 @@ void PuzzleGameWidget::Activate()
     mMoved = false;
     if (gKorvoAppBase != nullptr)
         gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
-    Sound::PlayMusic("music/puzzle", 2000, 1000);
+    Sound::PlayMusic(gamesound::kPuzzleMusic, 2000, 1000);
     mBoard->SetAlphaFade(0.0f, 255.0f, 50);
     mPreview.alpha = 0.0f;
     mPreview.target = 255.0f;

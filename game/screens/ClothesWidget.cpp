@@ -1,6 +1,5 @@
 #include "game/screens/ClothesWidget.h"
 
-#include "audio/SoundLib.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -15,7 +14,6 @@ using namespace Korvo;
 
 namespace {
 
-constexpr const char* kMenuMusic = "music/mainmenu";
 
 } // namespace
 
@@ -47,10 +45,7 @@ void ClothesWidget_t::Activate()
     mPendingItem = nullptr;
     mFadeIn.ReleaseImage();
     mParams[0] = 0;
-    if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
-        gamesound::FadeOutMusic();
-        Sound::PlayMusic(kMenuMusic, 2000, 1000);
-    }
+    gamesound::PlayMenuMusic();
     MarkDirty();
 }
 

@@ -1,6 +1,5 @@
 #include "game/screens/MainScreen.h"
 
-#include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -226,10 +225,7 @@ void MainScreen::Activate()
     effects::KeepParticleFile(kSelectGameFile);
     HelpWidget_t::KeepFiles();
     ShowPlayerName();
-    if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
-        gamesound::FadeOutMusic();
-        Sound::PlayMusic(kMenuMusic, 2000, 1000);
-    }
+    gamesound::PlayMenuMusic();
     MarkDirty();
 }
 

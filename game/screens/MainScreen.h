@@ -68,7 +68,6 @@ public:
 
     static constexpr const char* kUiFile = "ui/main.txt";
     static constexpr const char* kSelectGameFile = "UI/SelectGame.txt";
-    static constexpr const char* kMenuMusic = "music/mainmenu";
 
     // Reads "ui/main.txt", the wings and the cloud layers, and places the
     // six menu buttons in the column of the points "ButtonsXY"/"ButtonsWH".

@@ -104,6 +104,8 @@ void MapWidget_t::SpawnCloud()
 
 void MapWidget_t::Activate()
 {
+    // The board fades its own music out as it leaves for the map.
+    gamesound::PlayMenuMusic();
     ClearClouds();
     mSavedTileset = gTilesetManager != nullptr ? gTilesetManager->GetCurrentIndex() : -1;
 

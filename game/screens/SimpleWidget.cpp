@@ -64,6 +64,8 @@ void SimpleWidget_t::SetLabel(const char* name, const std::u16string& text, bool
 
 void SimpleWidget_t::Activate()
 {
+    // The board fades its own music out as it leaves for the list.
+    gamesound::PlayMenuMusic();
     mSavedTileset = gTilesetManager != nullptr ? gTilesetManager->GetCurrentIndex() : -1;
     for (auto& preview : mPreviews) {
         preview = std::make_unique<MemoryImage>();

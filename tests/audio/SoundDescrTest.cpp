@@ -496,6 +496,8 @@ TEST(ShippedSoundDescriptions, EveryFileInTheFolderIsAValidDescription)
     SoundDescr_t* music = list.Find("Background");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->GetGroup(), kGroupMusic);
-    EXPECT_FALSE(music->HasFlag(kFlagIsLoop)); // a chained track must end to chain
+    // The menus' tune loops while its screens show; a chained track of the
+    // board still ends, for the library plays it once.
+    EXPECT_TRUE(music->HasFlag(kFlagIsLoop));
     storage->Release();
 }

@@ -604,6 +604,101 @@ TEST_F(SoundFront, StreamedMusicChainsTooOnceItsStreamHasPlayedOut)
     ASSERT_TRUE(RunUntil([&] { return WithSound(one, [](Sound_t* s) { return s == nullptr; }); }, 200));
 }
 
+TEST_F(SoundFront, MusicOfALoopingDescriptionPlaysOnWhileAChainedTrackPlaysOnce)
+{
+    // The menus' tune comes round without a gap for as long as it is not
+    // replaced; the board's tracks, through the same description, each end
+    // and start the next.
+    gChained = 0;
+    gEndedHandle = 0;
+    mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsLoop=1\nDelAfterPlay=1\n");
+    PutTracks(mWaves, {{"menu", 1500}, {"one", 3000}, {"two", 6000}}, 0.3);
+    Start(true);
+    SetGroupVolume(kGroupMusic, 100);
+
+    PlayMusic("music/menu", 0, 0);
+    uint32_t menu = GetCurrentMusicHandle();
+    ASSERT_NE(menu, 0u);
+    Run(1000); // over three times the track
+    EXPECT_TRUE(IsSoundPlaying(menu));
+    std::vector<int16_t> out = mHost.AudioOutput();
+    ASSERT_GE(out.size(), size_t(2 * 44100 * 9 / 10));
+    const std::vector<int16_t> lastSecond(out.end() - 2 * 44100 * 9 / 10, out.end());
+    EXPECT_TRUE(std::all_of(lastSecond.begin(), lastSecond.end(), [](int16_t v) { return v == 1500; }))
+        << "the looping tune left a gap";
+
+    PlayMusicWithCallback("background", "music/one", ChainNextTrack, 1);
+    uint32_t one = GetCurrentMusicHandle();
+    ASSERT_NE(one, 0u);
+    ASSERT_TRUE(RunUntil([&] { return gChained.load() == 1; }, 1000)) << "the chained track never ended";
+    EXPECT_EQ(gEndedHandle.load(), one);
+    EXPECT_EQ(GetCurrentMusicName(), "music/two");
+    ASSERT_TRUE(RunUntil([&] { return gChained.load() == 2; }, 1000));
+    // The description still loops what plays by itself.
+    EXPECT_TRUE(GetSoundDescrList()->Find("background")->HasFlag(kFlagIsLoop));
+    PlayMusic("music/menu", 0, 0);
+    Run(1000);
+    EXPECT_TRUE(IsSoundPlaying(GetCurrentMusicHandle()));
+}
+
+TEST_F(SoundFront, AChainedTrackFadesInWhenAskedTo)
+{
+    mDescrs.PutText("background", "WaveName=none\nGroup=Music\nIsLoop=1\n");
+    PutTracks(mWaves, {{"one", 3000}}, 3.0);
+    Start(true);
+    SetGroupVolume(kGroupMusic, 100);
+    PlayMusicWithCallback("background", "music/one", ChainNextTrack, 5, 2000);
+    uint32_t one = GetCurrentMusicHandle();
+    ASSERT_NE(one, 0u);
+    EXPECT_EQ(BufferVolume(one), -9000);
+    Run(1000);
+    EXPECT_GT(BufferVolume(one), -9000);
+    EXPECT_LT(BufferVolume(one), 0);
+    Run(1200);
+    EXPECT_EQ(BufferVolume(one), 0);
+}
+
+TEST_F(SoundFront, AKeptTrackPlaysWithoutReadingItsFileAgain)
+{
+    mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsStreamed=1\nIsLoop=1\n");
+    mWaves.Put("music/a.ogg", OggTone(2, 22050, 0.5));
+    PutTracks(mWaves, {{"b", 2000}}, 0.5);
+    Start(true);
+    KeepMusic("music/a");
+    KeepMusic("music/b");
+    KeepMusic("music/none"); // no such track: nothing kept, no error
+    mWaves.PutText("music/broken.ogg", "not a stream");
+    EXPECT_NO_THROW(KeepMusic("music/broken"));
+    // The description keeps its own wave name; the music is whole, for good.
+    SoundDescr_t* bg = GetSoundDescrList()->Find("background");
+    EXPECT_EQ(bg->GetWaveName(), "none");
+    EXPECT_FALSE(bg->HasFlag(kFlagIsStreamed));
+    mWaves.Storage()->DeleteFile("music/a.ogg");
+    mWaves.Storage()->DeleteFile("music/b.wav");
+
+    PlayMusic("music/a", 0, 0);
+    EXPECT_NE(GetCurrentMusicHandle(), 0u);
+    EXPECT_EQ(GetCurrentMusicName(), "music/a");
+    PlayMusicWithCallback("background", "music/b", ChainNextTrack, 5);
+    EXPECT_NE(GetCurrentMusicHandle(), 0u);
+    EXPECT_EQ(GetCurrentMusicName(), "music/b");
+    // The broken track plays nothing, as it would have unkept.
+    PlayMusic("music/broken", 0, 0);
+    EXPECT_EQ(GetCurrentMusicHandle(), 0u);
+    EXPECT_EQ(GetCurrentMusicName(), "");
+}
+
+TEST_F(SoundFront, StreamedMusicKeepsNothing)
+{
+    mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsStreamed=1\nIsLoop=1\n");
+    mWaves.Put("music/a.ogg", OggTone(2, 22050, 0.5));
+    Start(false);
+    KeepMusic("music/a");
+    EXPECT_EQ(GetSoundDescrList()->Find("background")->GetCachedWave(), nullptr);
+    PlayMusic("music/a", 0, 0);
+    EXPECT_TRUE(WithSound(GetCurrentMusicHandle(), [](Sound_t* s) { return s != nullptr && s->IsStreaming(); }));
+}
+
 TEST_F(SoundFront, StopMusicFadesBothWithoutEndCallsAndKeepsTheName)
 {
     gChained = 0;

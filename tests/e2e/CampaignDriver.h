@@ -88,16 +88,20 @@ struct FrameStats {
     std::vector<double> frameMs; // every frame's processing, for the bench's percentiles
 };
 
-inline platform::HeadlessHostSettings CampaignHost()
+// keptAudioSeconds 0: no sound device, the game runs its silent way, as on
+// a machine without one, and the run spends nothing on mixing. Above 0: the
+// host mixes the sound on the virtual clock and keeps that many seconds of
+// the newest output (HeadlessHost::AudioOutput) for a run that listens.
+inline platform::HeadlessHostSettings CampaignHost(int keptAudioSeconds = 0)
 {
     platform::HeadlessHostSettings settings;
     settings.clientWidth = GameApp::kScreenWidth;
     settings.clientHeight = GameApp::kScreenHeight;
     settings.refreshRate = 60;
     settings.keptFrames = 1;
-    // No sound device: the game runs its silent way, as on a machine
-    // without one, and the run spends nothing on mixing.
-    settings.audio = platform::HeadlessAudio::None;
+    settings.audio = keptAudioSeconds > 0 ? platform::HeadlessAudio::Pulled : platform::HeadlessAudio::None;
+    if (keptAudioSeconds > 0)
+        settings.keptAudioFrames = static_cast<size_t>(keptAudioSeconds) * 44100;
     return settings;
 }
 
@@ -254,7 +258,10 @@ public:
 
 class Campaign {
 public:
-    explicit Campaign(std::string player) : mPlayer(std::move(player)), mEnv(CampaignHost()) {}
+    explicit Campaign(std::string player, int keptAudioSeconds = 0)
+        : mPlayer(std::move(player)), mEnv(CampaignHost(keptAudioSeconds))
+    {
+    }
     // The report is written however far the run got.
     ~Campaign()
     {

@@ -1,6 +1,5 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 
-#include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
@@ -22,7 +21,6 @@ constexpr int kScreenHeight = 768;
 constexpr int kNameWidth = 448;
 constexpr int kScoreWidth = 284;
 constexpr float kParticleSteps = 50.0f;
-const char* const kMenuMusic = "music/mainmenu";
 
 } // namespace
 
@@ -70,10 +68,7 @@ void HighScoresDialog::Activate()
     const MemoryImage* caption = mCaption.GetImage();
     mCaption.x = static_cast<float>(kScreenWidth / 2 - (caption != nullptr ? caption->GetWidth() / 2 : 0));
     mCaption.y = static_cast<float>(mCaptionY);
-    if (Sound::IsSoundInitialized() && Sound::GetCurrentMusicName() != kMenuMusic) {
-        gamesound::FadeOutMusic();
-        Sound::PlayMusic(kMenuMusic, 2000, 1000);
-    }
+    gamesound::PlayMenuMusic();
 }
 
 void HighScoresDialog::Deactivate()
