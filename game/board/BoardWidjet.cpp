@@ -263,9 +263,10 @@ void BoardWidjet_t::Update()
     mStoryPicture.Update();
     Layout_t* layout = CurrentLayout();
     layout->Update();
+    // The hint's glow fades with the tiles (out under a pause, back after).
     for (auto& entry : mHintEffects.mEntries)
-        if (entry->object != nullptr)
-            entry->object->SetValueFloat(layout->mFadeAlpha);
+        if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
+            hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
     if (mPauseCount > 0) {
         if (mHint != nullptr)
             mHint->SetDisabled(true);
@@ -772,6 +773,10 @@ void BoardWidjet_t::UpdateButtonStates()
         // game takes hints while the button shows.
         const bool usable = play && !mLevelCompleted && mPauseCount == 0;
         const bool gameHint = mState == kMiniGame && mMiniGame != nullptr && !mMiniGame->closing && mHint->mVisible;
+        // A hosted game's hints do not refill: the button is ready again at
+        // once, and the level after the game starts with it ready.
+        if (gameHint)
+            mHint->mRefilling = false;
         mHint->SetDisabled(gameHint ? false : (!usable || mHint->mRefilling));
     }
     if (mUndo != nullptr)
