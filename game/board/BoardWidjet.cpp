@@ -41,6 +41,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 
@@ -56,6 +57,12 @@ std::atomic<bool> gSongEnded{false};
 void OnSongEnded(uint32_t, uint32_t) { gSongEnded = true; }
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
+
+// The three layouts a level is played on, one a game type.
+std::array<Layout_t*, 3> PlayLayouts()
+{
+    return {&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl};
+}
 
 } // namespace
 
@@ -125,6 +132,12 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mClothesBar.listener = this;
     mClothesContour.SetImage(GetImageById(IMAGE_PROGRESSCLOTHESCONTUR));
 
+    // The veil over the tiles that cannot be taken yet, drawn by the layouts
+    // while the "FreeTiles" box is ticked.
+    mBlockedShade = GetImageById(IMAGE_COLLGRAY);
+    for (Layout_t* layout : PlayLayouts())
+        layout->mBlockedShade->SetImage(mBlockedShade);
+
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects})
         manager->mOwning = true;
     mTileEffects.mListener = this;
@@ -142,10 +155,14 @@ BoardWidjet_t::~BoardWidjet_t()
         manager->DetachListeners();
         manager->Clear();
     }
-    for (Layout_t* layout : {static_cast<Layout_t*>(&gLayoutUsual), static_cast<Layout_t*>(&gLayoutSwapColl),
-                             static_cast<Layout_t*>(&gLayoutOneColl)})
+    for (Layout_t* layout : PlayLayouts()) {
         if (layout->mListener == this)
             layout->mListener = nullptr;
+        // The picture belongs to the resources, which may go before the
+        // layouts do.
+        if (mBlockedShade != nullptr && layout->mBlockedShade->GetImage() == mBlockedShade)
+            layout->mBlockedShade->SetImage(nullptr);
+    }
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
     // The hint button is the board's own: a container does not delete the

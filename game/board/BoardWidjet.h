@@ -346,6 +346,8 @@ public:
     std::string mPersImageName;
     StuffValueBar mClothesBar;
     Picture mClothesContour;
+    // The veil the layouts draw over blocked tiles (a resource picture).
+    Korvo::MemoryImage* mBlockedShade = nullptr;
     JewelsOnBoard mJewels;
 
     ObjectsManager mTileEffects;
