@@ -287,6 +287,8 @@ void BoardWidjet_t::Update()
     if (mPauseCount > 0) {
         if (mHint != nullptr)
             mHint->SetDisabled(true);
+        // The tiles fade out and the shadow darkens behind the dialog.
+        MarkDirty();
         return;
     }
     if (mState != kIdle)
@@ -444,6 +446,11 @@ void BoardWidjet_t::Draw(Graphics* g)
     mHintEffects.Draw(g);
     mOverlayEffects.Draw(g);
     mTileEffects.Draw(g);
+    // The shadow behind a dialog and the black cover of a hidden-object
+    // room lie over the board's buttons and labels too: they are drawn once
+    // the children are, before any dialog above the board.
+    if (mShadow != nullptr || mMiniGameCover != nullptr)
+        DeferOverlay(kOverlayPriority);
     if (gameFillsScreen) {
         mClothesEffects.Draw(g);
         return;
