@@ -147,7 +147,7 @@ void BoardWidjet_t::ShowNoMovesDialog()
 
 void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
 {
-    DarkenBehindDialog(140);
+    DarkenBehindDialog(kDialogShadowAlpha);
     auto* message = new FlyMessage(kFlyMessageFile, GetText(textKey));
     message->mId = dialogId;
     message->mDialogListener = this;
@@ -306,7 +306,7 @@ void BoardWidjet_t::OpenTally()
         }
     }
     mClock = 0;
-    DarkenBehindDialog(160);
+    DarkenBehindDialog(kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
     auto* tally = new LevelCompleteWidget_t(kLevelCompleteFile, Tally());

@@ -211,7 +211,7 @@ void BoardWidjet_t::OpenMenu()
         --mPauseCount;
     if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
         gKorvoAppBase->KillDialog(kHelpDialog);
-    DarkenBehindDialog(140);
+    DarkenBehindDialog(kDialogShadowAlpha);
     ++mPauseCount;
     auto* menu = new GameMenuWidjet_t(kMenuFile, mState == kPlay);
     menu->mId = kMenuDialog;
@@ -227,7 +227,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
             return;
         CurrentLayout()->SetFadeMode(1);
         mClockStopped = true;
-        DarkenBehindDialog(140);
+        DarkenBehindDialog(kDialogShadowAlpha);
         ++mPauseCount;
         auto* pause = new PauseDialog(kPauseFile);
         pause->mId = kPauseDialog;

@@ -41,6 +41,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 
@@ -56,6 +57,12 @@ std::atomic<bool> gSongEnded{false};
 void OnSongEnded(uint32_t, uint32_t) { gSongEnded = true; }
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
+
+// The three layouts a level is played on, one a game type.
+std::array<Layout_t*, 3> PlayLayouts()
+{
+    return {&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl};
+}
 
 } // namespace
 
@@ -125,6 +132,12 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mClothesBar.listener = this;
     mClothesContour.SetImage(GetImageById(IMAGE_PROGRESSCLOTHESCONTUR));
 
+    // The veil over the tiles that cannot be taken yet, drawn by the layouts
+    // while the "FreeTiles" box is ticked.
+    mBlockedShade = GetImageById(IMAGE_COLLGRAY);
+    for (Layout_t* layout : PlayLayouts())
+        layout->mBlockedShade->SetImage(mBlockedShade);
+
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects})
         manager->mOwning = true;
     mTileEffects.mListener = this;
@@ -142,10 +155,14 @@ BoardWidjet_t::~BoardWidjet_t()
         manager->DetachListeners();
         manager->Clear();
     }
-    for (Layout_t* layout : {static_cast<Layout_t*>(&gLayoutUsual), static_cast<Layout_t*>(&gLayoutSwapColl),
-                             static_cast<Layout_t*>(&gLayoutOneColl)})
+    for (Layout_t* layout : PlayLayouts()) {
         if (layout->mListener == this)
             layout->mListener = nullptr;
+        // The picture belongs to the resources, which may go before the
+        // layouts do.
+        if (mBlockedShade != nullptr && layout->mBlockedShade->GetImage() == mBlockedShade)
+            layout->mBlockedShade->SetImage(nullptr);
+    }
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
     // The hint button is the board's own: a container does not delete the
@@ -263,12 +280,15 @@ void BoardWidjet_t::Update()
     mStoryPicture.Update();
     Layout_t* layout = CurrentLayout();
     layout->Update();
+    // The hint's glow fades with the tiles (out under a pause, back after).
     for (auto& entry : mHintEffects.mEntries)
-        if (entry->object != nullptr)
-            entry->object->SetValueFloat(layout->mFadeAlpha);
+        if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
+            hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
     if (mPauseCount > 0) {
         if (mHint != nullptr)
             mHint->SetDisabled(true);
+        // The tiles fade out and the shadow darkens behind the dialog.
+        MarkDirty();
         return;
     }
     if (mState != kIdle)
@@ -426,6 +446,11 @@ void BoardWidjet_t::Draw(Graphics* g)
     mHintEffects.Draw(g);
     mOverlayEffects.Draw(g);
     mTileEffects.Draw(g);
+    // The shadow behind a dialog and the black cover of a hidden-object
+    // room lie over the board's buttons and labels too: they are drawn once
+    // the children are, before any dialog above the board.
+    if (mShadow != nullptr || mMiniGameCover != nullptr)
+        DeferOverlay(kOverlayPriority);
     if (gameFillsScreen) {
         mClothesEffects.Draw(g);
         return;
@@ -779,6 +804,10 @@ void BoardWidjet_t::UpdateButtonStates()
         // game takes hints while the button shows.
         const bool usable = play && !mLevelCompleted && mPauseCount == 0;
         const bool gameHint = mState == kMiniGame && mMiniGame != nullptr && !mMiniGame->closing && mHint->mVisible;
+        // A hosted game's hints do not refill: the button is ready again at
+        // once, and the level after the game starts with it ready.
+        if (gameHint)
+            mHint->mRefilling = false;
         mHint->SetDisabled(gameHint ? false : (!usable || mHint->mRefilling));
     }
     if (mUndo != nullptr)

@@ -172,6 +172,13 @@ public:
     static constexpr int kShowMatchesTicks = 3000;
     static constexpr int kStartDelayTicks = 150;
     static constexpr int kBackToMapTicks = 100;
+    // The shadow and the cover are drawn at this overlay priority: under
+    // every dialog, whose priority is 1.
+    static constexpr int kOverlayPriority = 0;
+    // How dark the shadow grows behind the pause, the in-game menu and the
+    // fly messages, and behind the tally.
+    static constexpr int kDialogShadowAlpha = 140;
+    static constexpr int kTallyShadowAlpha = 160;
 
     BoardWidjet_t();
     ~BoardWidjet_t() override;
@@ -362,6 +369,8 @@ public:
     std::string mPersImageName;
     StuffValueBar mClothesBar;
     Picture mClothesContour;
+    // The veil the layouts draw over blocked tiles (a resource picture).
+    Korvo::MemoryImage* mBlockedShade = nullptr;
     JewelsOnBoard mJewels;
 
     ObjectsManager mTileEffects;

@@ -56,15 +56,29 @@ void ButtonHint::MouseUp(int x, int y, int button, int clickCount)
 {
     if (mDisabled)
         return;
-    SetDisabled(true);
+    // A press dragged off the button and let go is no click: it costs no
+    // refill.
+    if (!mIsOver) {
+        ButtonWidget::MouseUp(x, y, button, clickCount);
+        return;
+    }
+    // The click is delivered while the button is still usable: disabling it
+    // takes the pointer off it in the manager's eyes, and the release would
+    // no longer count as a click. The refill is under way before the
+    // listener hears it, so that its own look at the buttons keeps this one
+    // grey.
     mCountdown = mReload;
     mRefilling = true;
     ButtonWidget::MouseUp(x, y, button, clickCount);
+    SetDisabled(true);
 }
 
 void ButtonHint::Draw(Graphics* g)
 {
-    if (!mDisabled || !HaveButtonImage(mDisabledImage, mDisabledRect) || mBtnNoDraw) {
+    // Disabled for another reason than its refill (a pause, the level's
+    // end), the button shows the plain disabled look: with nothing to
+    // refill its face would read as usable.
+    if (!mDisabled || !mRefilling || !HaveButtonImage(mDisabledImage, mDisabledRect) || mBtnNoDraw) {
         ButtonWidget::Draw(g);
         return;
     }

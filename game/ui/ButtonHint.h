@@ -16,10 +16,12 @@ public:
     // ButtonHoverTimeout (id) and the button is enabled.
     void Update() override;
     // While refilling with a disabled look: the normal look cut to the part
-    // refilled, the disabled look over the rest.
+    // refilled, the disabled look over the rest. Disabled otherwise: the
+    // disabled look.
     void Draw(Korvo::Graphics* g) override;
-    // A release on a usable button starts the refill and delivers the click;
-    // a release while it refills delivers nothing.
+    // A release over a usable button delivers the click and starts the
+    // refill; a release while it refills, or off the button, delivers
+    // nothing and starts nothing.
     void MouseUp(int x, int y, int button, int clickCount) override;
 
     // Copies what the UI file gave a plain button: id, place, looks, colours,

@@ -76,7 +76,7 @@ std::vector<ImageSpec> AllImages()
     add("", "PARTICLES", 32, 32, 1, [](Canvas& c) { Glow(c, 16, 16, 16, pal::kGoldLight, 1.0f); });
     add("", "PARTICLES2", 32, 32, 1, [](Canvas& c) { Sparkle(c, 16, 16, 15, pal::kJadeLight); });
     add("", "SNOW", kShuffleCell * kShuffleFrames, kShuffleCell, 1, ShuffleFrames);
-    add("", "COLLGRAY", 64, 80, 1, [](Canvas& c) { CollGray(c, false); });
+    add("", "COLLGRAY", kTileWidth, kTileHeight, 1, BlockedVeil);
     add("", "GOLDCHAIN", 512, 32, 1, GoldChain);
     add("", "WINGS", 256, 160, 1, Wings);
     add("", "CLOTHES_GIRL", 260, 520, 1, [](Canvas& c) { Girl(c, 130, 10.4f, 509.6f, pal::kIvoryShade, 0.0f); });
@@ -142,7 +142,7 @@ std::vector<ImageSpec> AllImages()
     add("", "RING_PURPLE", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kPurple); });
     add("", "RING_RED", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kRed); });
     add("", "RING_YELLOW", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kYellow); });
-    add("", "BLINK_COLL", 80, 96, 1, [](Canvas& c) { CollGray(c, true); });
+    add("", "BLINK_COLL", 80, 96, 1, CollBlink);
     add("", "PROGRESSCLOTHES", 300, 28, 1, [](Canvas& c) { ClothesProgress(c, false); });
     add("", "PROGRESSCLOTHESCONTUR", 308, 36, 1, [](Canvas& c) { ClothesProgress(c, true); });
     add("", "GAMETYPE", 288, 96, 3, Cells(3, GameType));

@@ -74,16 +74,11 @@ void Ring3D(Canvas& c, const Rgba& colour)
     c.Fill(Ring(Circle(cx, cx, r), w * 0.015f), WithAlpha(Hex(0xFFFFFF), 0.6f));
 }
 
-void CollGray(Canvas& c, bool blink)
+void CollBlink(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    if (blink) {
-        Glow(c, w / 2, h / 2, std::max(w, h) / 2, pal::kGoldLight, 0.7f);
-        c.Fill(Ring(RoundRect(w * 0.12f, h * 0.1f, w * 0.76f, h * 0.8f, 8), 2.5f), pal::kGoldLight, 2.0f);
-        return;
-    }
-    // The grey veil over a tile that cannot be taken yet.
-    c.Fill(RoundRect(0, 0, w - 5, h - 5, 9), WithAlpha(Hex(0x4A4A48), 0.5f));
+    Glow(c, w / 2, h / 2, std::max(w, h) / 2, pal::kGoldLight, 0.7f);
+    c.Fill(Ring(RoundRect(w * 0.12f, h * 0.1f, w * 0.76f, h * 0.8f, 8), 2.5f), pal::kGoldLight, 2.0f);
 }
 
 void GoldChain(Canvas& c)

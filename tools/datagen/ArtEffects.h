@@ -12,7 +12,8 @@ void Jar(Canvas& c, float x, float y, float w, float h);
 // 0 time is over, 1 level complete, 2 mini-game bonus, 3 time bonus.
 void Banner(Canvas& c, int kind);
 void Ring3D(Canvas& c, const Rgba& colour);
-void CollGray(Canvas& c, bool blink);
+// The gold blink a tile shows when the board points it out ("BLINK_COLL").
+void CollBlink(Canvas& c);
 void GoldChain(Canvas& c);
 void Postcard(Canvas& c);
 void Pollen(Canvas& c);

@@ -508,6 +508,14 @@ void Sparkle4(Canvas& c, float x, float y, float r, const Rgba& colour, float st
 
 } // namespace
 
+void BlockedVeil(Canvas& c)
+{
+    // The tile's whole shape, face and side, so that the veil follows the
+    // tile and never darkens the ground or a neighbour beside it: a cool
+    // grey that dims the tile clearly while its symbol stays readable.
+    c.Fill(Sweep(0, 0, 0, 1), WithAlpha(Hex(0x2E3440), 0.42f));
+}
+
 void HoverFrames(Canvas& c)
 {
     for (int k = 0; k < kHoverFrames; ++k) {

@@ -35,6 +35,9 @@ constexpr int kHintFrames = 8;
 constexpr int kShuffleCell = 72;
 constexpr int kShuffleFrames = 8;
 
+// The veil over a tile that cannot be taken yet ("COLLGRAY"): the tile's
+// size, drawn centred on it.
+void BlockedVeil(Canvas& c);
 void HoverFrames(Canvas& c);
 void ShuffleFrames(Canvas& c);
 

@@ -61,6 +61,32 @@ TEST_F(BoardControls, HintShowsTheSelectedTilesPartnerFirstThenTheNextPair)
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Hint"), 2);
 }
 
+TEST_F(BoardControls, TheHintsGlowFadesWithTheTilesUnderAPauseAndBack)
+{
+    auto board = PlayingBoard();
+    board->ButtonDepress(B::kHint);
+    ASSERT_EQ(board->mHintEffects.mEntries.size(), 2u);
+    auto alphas = [&] {
+        std::vector<int> seen;
+        for (const auto& entry : board->mHintEffects.mEntries)
+            if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
+                seen.push_back(hint->mAlpha);
+        return seen;
+    };
+    board->ShowPauseDialog(true);
+    Layout_t* layout = board->CurrentLayout();
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return layout->mFadeMode == 2; }, 100));
+    EXPECT_EQ(alphas(), (std::vector<int>{0, 0})) << "the glow stays over the hidden tiles";
+    board->ShowPauseDialog(false);
+    board->Update();
+    const int midway = static_cast<int>(layout->mFadeAlpha);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 255);
+    EXPECT_EQ(alphas(), (std::vector<int>{midway, midway}));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return layout->mFadeMode == 2; }, 100));
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255}));
+}
+
 TEST_F(BoardControls, UndoTakesThePairsValueOffTheScoreNeverBelowZero)
 {
     auto board = PlayingBoard();

@@ -236,6 +236,35 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     EXPECT_EQ(calls.starts, 1);
 }
 
+TEST_F(BoardHosting, HintsTakenInARoomLeaveTheHintButtonReadyForTheLevel)
+{
+    UseGames("1,11");
+    auto board = HostingBoard();
+    board->Activate();
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame && board->mMiniGameCover == nullptr; },
+                            600));
+    // Two clicks on the button as the player makes them: the room hears
+    // both, for its hints do not refill.
+    Korvo::WidgetManager* manager = app.mWidgetManager;
+    board->Resize(0, 0, 1024, 768);
+    manager->AddWidget(board.get());
+    manager->mHasFocus = true; // the game's window is the active one
+    const Korvo::Point at = board->mHint->GetAbsPos();
+    for (int click = 0; click < 2; ++click) {
+        manager->MouseMove(at.mX + 5, at.mY + 5);
+        manager->MouseDown(at.mX + 5, at.mY + 5, 1);
+        manager->MouseUp(at.mX + 5, at.mY + 5, 1);
+        board->Update();
+        EXPECT_FALSE(board->mHint->mDisabled);
+    }
+    manager->RemoveWidget(board.get());
+    EXPECT_EQ(calls.hints, 2);
+    // Nothing of them is left to refill into the level after the room.
+    Game(*board)->Solve();
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }, 1000));
+    EXPECT_FALSE(board->mHint->mRefilling) << "the level would begin with the Hint button greyed";
+}
+
 TEST_F(BoardHosting, AGameThePlayerHasFinishedIsNotPlayedAgain)
 {
     ProfileManager::Instance().MarkMiniGameCompleted(0);

@@ -5,6 +5,7 @@
 #include "game/ui/LayoutNameWidget.h"
 
 #include "framework/widgets/ButtonWidget.h"
+#include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,48 @@ public:
 struct HintFixture : ::testing::Test, uitest::RunningApp {};
 using ButtonHintRefill = HintFixture;
 
-TEST_F(ButtonHintRefill, UnusableForExactlyItsReloadAfterAClick)
-{
+// The hint button, 100 x 40 at (0, 0), in the application's widget manager
+// with the window active: clicked as the player clicks it.
+struct HintOnScreen : HintFixture {
+    HintOnScreen()
+    {
+        manager->mHasFocus = true;
+        hint.Resize(0, 0, 100, 40);
+        manager->AddWidget(&hint);
+    }
+    ~HintOnScreen() override { manager->RemoveWidget(&hint); }
+    // Pressed at (10, 10) and let go at (x, y).
+    void Click(int x = 10, int y = 10)
+    {
+        manager->MouseMove(10, 10);
+        manager->MouseDown(10, 10, 1);
+        manager->MouseMove(x, y);
+        manager->MouseUp(x, y, 1);
+    }
+    void Refill(int updates)
+    {
+        for (int i = 0; i < updates; ++i)
+            hint.Update();
+    }
+    Korvo::WidgetManager* manager = app.mWidgetManager;
     Heard heard;
-    ButtonHint hint(9, &heard);
-    hint.Resize(0, 0, 100, 40);
+    ButtonHint hint{9, &heard};
+};
+
+TEST_F(HintOnScreen, AClickReachesTheListenerAndStartsTheRefill)
+{
+    Click();
+    EXPECT_EQ(heard.depressed, std::vector<int>{9});
+    EXPECT_TRUE(hint.mDisabled);
+    EXPECT_TRUE(hint.mRefilling);
+    EXPECT_EQ(hint.mCountdown, hint.mReload);
+}
+
+TEST_F(HintOnScreen, UnusableForExactlyItsReloadAfterAClick)
+{
     EXPECT_FALSE(hint.mDisabled);
     EXPECT_EQ(hint.mReload, 6000);
-    hint.MouseUp(10, 10, 0, 1);
-    EXPECT_TRUE(hint.mDisabled);
+    Click();
     int updates = 0;
     while (hint.mDisabled && updates < 10000) {
         hint.Update();
@@ -50,20 +84,62 @@ TEST_F(ButtonHintRefill, UnusableForExactlyItsReloadAfterAClick)
     EXPECT_EQ(updates, 6000);
     EXPECT_EQ(heard.refilled, std::vector<int>{9});
     EXPECT_EQ(hint.RefilledWidth(), 100);
+    // Ready again: the next click is heard.
+    Click();
+    EXPECT_EQ(heard.depressed, (std::vector<int>{9, 9}));
 }
 
-TEST_F(ButtonHintRefill, AClickWhileRefillingIsNotDelivered)
+TEST_F(HintOnScreen, AClickWhileRefillingIsNotDelivered)
 {
-    Heard heard;
-    ButtonHint hint(9, &heard);
-    hint.Resize(0, 0, 100, 40);
     hint.mReload = 3000;
-    hint.MouseUp(10, 10, 0, 1);
+    Click();
     const int countdown = hint.mCountdown;
-    hint.Update();
-    hint.MouseUp(10, 10, 0, 1);
+    Refill(1);
+    Click();
     EXPECT_EQ(hint.mCountdown, countdown - 1); // the refill did not start over
+    EXPECT_EQ(heard.depressed, std::vector<int>{9});
     EXPECT_TRUE(heard.refilled.empty());
+}
+
+TEST_F(HintOnScreen, APressLetGoOffTheButtonCostsNoRefill)
+{
+    Click(150, 150);
+    EXPECT_TRUE(heard.depressed.empty());
+    EXPECT_FALSE(hint.mDisabled);
+    EXPECT_FALSE(hint.mRefilling);
+}
+
+TEST_F(HintOnScreen, ShowsItsRefillFromTheLeftAndTheDisabledLookWhenDisabledForAnythingElse)
+{
+    // One sheet of looks, 100 wide each: normal, over, down, disabled.
+    gfxtest::NamedImage sheet(400, 40, "looks");
+    hint.mButtonImage = &sheet;
+    hint.mNormalRect = Rect(0, 0, 100, 40);
+    hint.mOverRect = Rect(100, 0, 100, 40);
+    hint.mDownRect = Rect(200, 0, 100, 40);
+    hint.mDisabledRect = Rect(300, 0, 100, 40);
+    hint.mLabel.clear();
+    auto drawn = [&] {
+        gfxtest::RecordingImage image(200, 100);
+        {
+            Graphics g(&image);
+            hint.Draw(&g);
+        }
+        return image.mCalls;
+    };
+    auto blit = [](int x, const Rect& src) {
+        return gfxtest::Fmt("Blit(looks %d,0 src=%s #ffffffff m0)", x, gfxtest::R(src).c_str());
+    };
+    hint.mReload = 100;
+    Click();
+    manager->MouseMove(150, 150);
+    Refill(30);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{blit(0, Rect(0, 0, 30, 40)), blit(30, Rect(330, 0, 70, 40))}));
+    Refill(70);
+    ASSERT_FALSE(hint.mDisabled);
+    // The board disables it while the game is paused or the level over.
+    hint.SetDisabled(true);
+    EXPECT_EQ(drawn(), std::vector<std::string>{blit(0, Rect(300, 0, 100, 40))});
 }
 
 TEST_F(ButtonHintRefill, TheLevelNameLeavesAfterItsStayAndTellsItsListener)

@@ -1,0 +1,297 @@
+// What the player sees on the board, read from the frames the real game
+// presents, run headless on the program folder from a first start: the
+// hint's glow on the pair it points to, on the board and in a hidden-object
+// room; the veil over the tiles that cannot be taken while "Shade the
+// blocked tiles" is ticked; the shadow that darkens the board behind the
+// pause, the in-game menu and the tally; and the room's hint tip pointing at
+// the Hint button.
+#include "tests/e2e/BoardLooks.h"
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/CampaignPlayer.h"
+
+#include "framework/widgets/Checkbox.h"
+#include "game/effects/Shadow.h"
+#include "game/minigames/ISpy/EffectHint.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/ui/ButtonHint.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using boardlooks::Box;
+using boardlooks::Shot;
+
+bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
+
+// Where the pointer rests while frames are compared: over nothing that
+// lights up under it.
+constexpr int kAwayX = 1000, kAwayY = 20;
+
+class BoardLooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ProgramFolderBuilt())
+            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    }
+
+    // A first start, a new adventure, the first level in play with the
+    // pointer parked.
+    void ToBoard()
+    {
+        ASSERT_NO_FATAL_FAILURE(c.Start());
+        ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+        ASSERT_TRUE(player.WaitForScreen("board"));
+        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+        Park();
+    }
+    // The pointer parked, and a second for what it left to settle (a
+    // button's hover look fading).
+    void Park()
+    {
+        c.MoveTo(kAwayX, kAwayY);
+        c.RunFor(1000);
+    }
+    // Clicks the widget as a player does, and parks the pointer again.
+    void ClickAndPark(Korvo::Widget* widget)
+    {
+        c.Click(widget);
+        c.MoveTo(kAwayX, kAwayY);
+    }
+    BoardWidjet_t& Board() { return c.Board(); }
+    Shot Frame() { return boardlooks::Frame(c); }
+
+    // The shadow has come to its full darkness.
+    bool ShadowAt(int alpha)
+    {
+        return c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 30000);
+    }
+
+    campaign::Campaign c{"Ann"};
+    campaign::CampaignPlayer player{c};
+};
+
+// Parts of the board behind every pop-up, static while the frames are taken:
+// the lake and the boat right of the tiles and of every dialog, and the
+// bottom frame under the buttons.
+const Box kBesideDialogs{860, 300, 150, 360};
+const Box kUnderButtons{600, 742, 260, 24};
+
+// ------------------------------------------------------------------------ the hint
+
+TEST_F(BoardLooks, HintGlowsOnBothTilesOfThePairItPointsTo)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    Layout_t* layout = Board().CurrentLayout();
+    ASSERT_FALSE(layout->mPairs.empty());
+    const Shot before = Frame();
+
+    ClickAndPark(Board().mHint);
+    EXPECT_TRUE(Board().mHint->mDisabled) << "the button refills after a hint";
+    const LayoutItem* first = layout->HintPairItem(0);
+    const LayoutItem* second = layout->HintPairItem(1);
+    ASSERT_NE(first, nullptr) << "the board gave no hint";
+    ASSERT_NE(second, nullptr);
+    const std::vector<Box> glows = {boardlooks::HintGlowBox(*first), boardlooks::HintGlowBox(*second)};
+
+    // Over three seconds and a half of the glow: on both tiles, and only
+    // there.
+    for (int sample = 0; sample < 7; ++sample) {
+        c.RunFor(500);
+        const Shot now = Frame();
+        for (const Box& glow : glows)
+            EXPECT_GT(boardlooks::ChangesIn(before, now, glow).changed, glow.width * glow.height / 50)
+                << "no glow about (" << glow.x << ", " << glow.y << ") after " << (sample + 1) * 500 << " ms";
+        EXPECT_EQ(boardlooks::ChangesIn(before, now, boardlooks::kPlayArea, glows).elsewhere, 0)
+            << "the board changed away from the pair";
+    }
+}
+
+TEST_F(BoardLooks, AHiddenObjectRoomsHintGlowsOnAnItemStillToBeFound)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = Board();
+    // The room of mini-game 11, started as the developer's keys start it;
+    // its first tip counts as read.
+    ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
+    board.mMiniGameId = 11;
+    board.StartMiniGame();
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+                           30000));
+    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    ASSERT_NE(room, nullptr);
+    Park();
+    const Shot before = Frame();
+
+    ClickAndPark(board.mHint);
+    ASSERT_NE(room->hint, nullptr) << "the room took no hint";
+    // The ring turns and breathes about the item, 128 pixels wide at most
+    // 1.1 times.
+    const Box ring{room->hint->posX - 75, room->hint->posY - 75, 150, 150};
+    for (int sample = 0; sample < 4; ++sample) {
+        c.RunFor(500);
+        const boardlooks::Changes changes =
+            boardlooks::ChangesIn(before, Frame(), Box{0, 0, 1024, 640}, std::vector<Box>{ring});
+        EXPECT_GT(changes.changed, ring.width * ring.height / 20) << "no ring after " << (sample + 1) * 500 << " ms";
+        EXPECT_LT(changes.elsewhere * 10, changes.changed) << "most of the change lies away from the item";
+    }
+}
+
+TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = Board();
+    ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
+    board.mMiniGameId = 11;
+    board.StartMiniGame();
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+                           30000));
+    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    ASSERT_NE(room, nullptr);
+    Park();
+    const Shot before = Frame();
+
+    // The tip comes once the player has been in the room a while.
+    room->hintTipTicks = ISpyWidget::kHintTipTicks;
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) != nullptr; }, 10000));
+    c.RunFor(500);
+    const Shot tip = Frame();
+
+    // The arrow is the tip's lowest part: its point lies over the button.
+    int lowest = -1;
+    long sumX = 0, count = 0;
+    for (int y = 767; y >= 0 && lowest < 0; --y) {
+        for (int x = 0; x < 1024; ++x)
+            if (boardlooks::Differs(before.At(x, y), tip.At(x, y), 24)) {
+                lowest = y;
+                sumX += x;
+                ++count;
+            }
+    }
+    ASSERT_GE(lowest, 0) << "no tip shows";
+    const ButtonHint& hint = *board.mHint;
+    const long pointX = sumX / count;
+    EXPECT_GE(pointX, hint.mX) << "the tip points left of the Hint button";
+    EXPECT_LT(pointX, hint.mX + hint.mWidth) << "the tip points right of the Hint button";
+    EXPECT_GE(lowest, hint.mY - 30) << "the tip's point stops short of the button";
+    EXPECT_LE(lowest, hint.mY + hint.mHeight / 2) << "the tip's point runs into the button";
+}
+
+// ------------------------------------------------------------------ the shading
+
+TEST_F(BoardLooks, TheShadingBoxVeilsTheBlockedTilesAndNothingElse)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = Board();
+    Layout_t* layout = board.CurrentLayout();
+    ASSERT_NE(board.mFreeTiles, nullptr);
+    const bool wasOn = layout->mShowBlocked;
+    const Shot first = Frame();
+    ClickAndPark(board.mFreeTiles);
+    c.RunFor(500);
+    ASSERT_NE(layout->mShowBlocked, wasOn) << "the box did not change the layout's shading";
+    const Shot second = Frame();
+    const Shot& on = wasOn ? first : second;
+    const Shot& off = wasOn ? second : first;
+
+    std::vector<Box> blocked, free;
+    for (const boardlooks::TileShade& tile : boardlooks::TilesOnBoard(*layout))
+        (tile.blocked ? blocked : free).push_back(tile.box);
+    ASSERT_FALSE(blocked.empty());
+    ASSERT_FALSE(free.empty());
+
+    // Every changed pixel lies on a blocked tile, and the blocked tiles
+    // change over a good part of what shows of them.
+    const boardlooks::Changes changes = boardlooks::ChangesIn(on, off, boardlooks::kPlayArea, blocked, 8);
+    EXPECT_EQ(changes.elsewhere, 0) << "the shading changed pixels off the blocked tiles";
+    EXPECT_GT(changes.changed, static_cast<long>(blocked.size()) * Layout_t::kTileWidth * Layout_t::kTileHeight / 8)
+        << "the blocked tiles hardly change";
+    // A tile that can be taken keeps its look where no blocked tile lies on
+    // it.
+    for (const Box& tile : free) {
+        long changed = 0;
+        for (int y = tile.y; y < tile.y + tile.height; ++y)
+            for (int x = tile.x; x < tile.x + tile.width; ++x)
+                if (boardlooks::Differs(on.At(x, y), off.At(x, y), 8) &&
+                    std::none_of(blocked.begin(), blocked.end(), [&](const Box& b) { return b.Holds(x, y); }))
+                    ++changed;
+        EXPECT_EQ(changed, 0) << "a free tile at (" << tile.x << ", " << tile.y << ") changed";
+    }
+    // The veil darkens: the blocked tiles lose a good share of their light,
+    // and keep enough for their faces to be read.
+    double onLight = 0.0, offLight = 0.0;
+    for (const Box& tile : blocked) {
+        onLight += boardlooks::Brightness(on, tile);
+        offLight += boardlooks::Brightness(off, tile);
+    }
+    EXPECT_LT(onLight, offLight * 0.85) << "the veil hardly darkens the blocked tiles";
+    EXPECT_GT(onLight, offLight * 0.4) << "the veil hides the blocked tiles";
+}
+
+// ------------------------------------------------------------------- the shadows
+
+// The share of the light a shadow of that alpha leaves.
+double LeftOf(int alpha) { return 1.0 - alpha / 255.0; }
+
+TEST_F(BoardLooks, ThePauseDarkensTheBoardAndTheButtonsBehindItAndLightsThemAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    const Shot before = Frame();
+    c.PressKey(SDLK_SPACE);
+    ASSERT_NE(c.Dialog(BoardWidjet_t::kPauseDialog), nullptr);
+    ASSERT_TRUE(ShadowAt(BoardWidjet_t::kDialogShadowAlpha));
+    c.RunFor(1000);
+    const Shot paused = Frame();
+    for (const Box& part : {kBesideDialogs, kUnderButtons})
+        EXPECT_NEAR(boardlooks::Brightness(paused, part) / boardlooks::Brightness(before, part),
+                    LeftOf(BoardWidjet_t::kDialogShadowAlpha), 0.04)
+            << "at (" << part.x << ", " << part.y << ")";
+
+    c.PressKey(SDLK_SPACE);
+    ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 30000));
+    c.RunFor(500);
+    const Shot again = Frame();
+    for (const Box& part : {kBesideDialogs, kUnderButtons})
+        EXPECT_NEAR(boardlooks::Brightness(again, part), boardlooks::Brightness(before, part), 1.0);
+}
+
+TEST_F(BoardLooks, TheInGameMenuDarkensTheBoardBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    const Shot before = Frame();
+    c.PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 30000));
+    ASSERT_TRUE(ShadowAt(BoardWidjet_t::kDialogShadowAlpha));
+    c.RunFor(500);
+    const Shot menu = Frame();
+    for (const Box& part : {kBesideDialogs, kUnderButtons})
+        EXPECT_NEAR(boardlooks::Brightness(menu, part) / boardlooks::Brightness(before, part),
+                    LeftOf(BoardWidjet_t::kDialogShadowAlpha), 0.04)
+            << "at (" << part.x << ", " << part.y << ")";
+}
+
+TEST_F(BoardLooks, TheTallyDarkensTheBoardBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    const Shot before = Frame();
+    // The developer's keys complete the level.
+    c.PressKey(SDLK_BACKQUOTE);
+    c.PressKey(SDLK_DELETE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr; }, 60000));
+    ASSERT_TRUE(ShadowAt(BoardWidjet_t::kTallyShadowAlpha));
+    c.RunFor(500);
+    const Shot tally = Frame();
+    for (const Box& part : {kBesideDialogs, kUnderButtons})
+        EXPECT_NEAR(boardlooks::Brightness(tally, part) / boardlooks::Brightness(before, part),
+                    LeftOf(BoardWidjet_t::kTallyShadowAlpha), 0.04)
+            << "at (" << part.x << ", " << part.y << ")";
+}
+
+} // namespace
