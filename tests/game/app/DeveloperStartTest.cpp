@@ -17,6 +17,7 @@ TEST(DeveloperStart, ValuesNameTheScreenAndItsMode)
         {"", 0, GameMode::Adventure},     {"Map", 0, GameMode::Adventure}, {"map ", 0, GameMode::Adventure},
         {"board", 15, GameMode::Adventure}, {"board-simple", 20, GameMode::Simple}, {"Board", 0, GameMode::Adventure},
         {"comix", 27, GameMode::Adventure}, {"gameover", 25, GameMode::Adventure},
+        {"history", 22, GameMode::Adventure},
         {"clothes", 29, GameMode::Adventure},
     };
     for (const Case& c : cases) {
