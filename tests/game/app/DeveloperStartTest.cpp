@@ -1,5 +1,5 @@
 // The developer's start screen: which values open the map, the level list,
-// the board, the comic or the ending, in which mode, and that anything else asks for
+// the board, the comic, the ending or the history pages, in which mode, and that anything else asks for
 // nothing.
 #include "game/app/DeveloperStart.h"
 
