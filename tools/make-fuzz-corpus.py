@@ -583,7 +583,18 @@ def ui():
 
 
 def pagedpopup():
+    # The comic's, the ending's and the histories' forms beside the stage
+    # dialogs': one reader and one pop-up play them all.
+    story_plain = ("[Main]\r\nPagesCount=2\r\nX=5\r\n[Page0]\r\nImage0=0,0,images/none\r\n"
+                   "Text0=10,20,300,40,Comix00,2B2220,0,220,120\r\nText1=10,20,300,40,Comix01,80A8242C,0\r\n"
+                   "[Page1]\r\nText0=1,2,3,4,Ending00,0,0,5,5,0,FONT_DEFAULT\r\n")
+    story_rects = ("[Main]\r\nPagesCount=1\r\nRect0=1,2,300,40\r\nRect1=5,6\r\n[Page0]\r\n"
+                   "Text0=0,Comix00,0,0,60,30\r\nText1=1,Comix01,0,0\r\nText2=9,Comix02,0,0\r\n")
     return {
+        "story-plain-pages": story_plain,
+        "story-rectangles": story_rects,
+        "story-broken": "[Main]\r\nPagesCount=99999\r\n[Page0]\r\nText0=1,2\r\n[Page1]\r\nText0=,,,,,\r\n"
+                        "Text1=0,0,1,1,K,zz,0,-9,-9\r\n",
         "plain-items": "[Main]\r\nPagesCount=2\r\nX=40\r\nY=300\r\n[Page0]\r\n"
                        "Text0=100,200,300,40,Hello,FF0000,0\r\nText1=1,2,3,4,Short,0xFF00FF00,0,20,10,0,FONT_DEFAULT\r\n"
                        "Image0=5,6,images/none\r\n[Page1]\r\nText0=50,60,200,40,Bye,0,0\r\n",
@@ -603,20 +614,6 @@ def helppages():
         "stray-percent": "[Main]\r\nPagesCount=1\r\n[Page0]\r\nText0=1,2,3,4,100% %d%n %s %s %%,0,1\r\n",
         "broken-entries": "[Main]\r\nPagesCount=2\r\n[Page0]\r\nText0=1,2,3,4,Key,0\r\n"
                           "Text1=1,2,3,4,Key,0,0,IMAGE_TIP\r\nImage0=1,2,FONT_DEFAULT\r\nImage1=1,2,IMAGE_TIP,0;0;8\r\n",
-    }
-
-
-def story():
-    plain = ("[Main]\r\nPagesCount=2\r\nX=5\r\n[Page0]\r\nImage0=0,0,images/none\r\n"
-             "Text0=10,20,300,40,Comix00,2B2220,0,220,120\r\nText1=10,20,300,40,Comix01,80A8242C,0\r\n"
-             "[Page1]\r\nText0=1,2,3,4,Ending00,0,0,5,5,0,FONT_DEFAULT\r\n")
-    rects = ("[Main]\r\nPagesCount=1\r\nRect0=1,2,300,40\r\nRect1=5,6\r\n[Page0]\r\n"
-             "Text0=0,Comix00,0,0,60,30\r\nText1=1,Comix01,0,0\r\nText2=9,Comix02,0,0\r\n")
-    return {
-        "plain-pages": plain,
-        "rectangles": rects,
-        "broken": "[Main]\r\nPagesCount=99999\r\n[Page0]\r\nText0=1,2\r\n[Page1]\r\nText0=,,,,,\r\n"
-                  "Text1=0,0,1,1,K,zz,0,-9,-9\r\n",
     }
 
 
@@ -755,7 +752,6 @@ def main():
     write("fuzz_clipboard", clipboard())
     write("fuzz_trajectories", trajectories())
     write("fuzz_effectscene", effect_scenes())
-    write("fuzz_story", story())
     write("fuzz_bonuses", bonuses())
     write("fuzz_pers", pers())
     write("fuzz_music", music())

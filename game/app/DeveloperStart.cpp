@@ -17,6 +17,8 @@ StartScreen Parse(const char* value)
         start = {27, GameMode::Adventure};
     else if (std::strcmp(value, "gameover") == 0)
         start = {25, GameMode::Adventure};
+    else if (std::strcmp(value, "history") == 0)
+        start = {22, GameMode::Adventure};
     else if (std::strcmp(value, "board") == 0)
         start = {15, GameMode::Adventure};
     else if (std::strcmp(value, "board-simple") == 0)

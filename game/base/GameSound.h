@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gamesound {
@@ -21,6 +22,12 @@ uint32_t PlayByName(const std::string& name, bool asBaseWave = false);
 // and the tune of the picture puzzles and the memory game.
 inline constexpr const char* kMenuMusic = "music/mainmenu";
 inline constexpr const char* kPuzzleMusic = "music/puzzle";
+
+// Hears the name of every sound PlayByName is asked for, as it is asked,
+// whether or not a device plays it: what a screen makes heard, and when, for
+// the tests that follow it. One watcher at a time; an empty one stops.
+using PlayWatcher = std::function<void(const std::string& name, bool asBaseWave)>;
+void SetPlayWatcher(PlayWatcher watcher);
 
 // The music fades out over 500 ms.
 void FadeOutMusic();

@@ -12,6 +12,7 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardPlayer.h"
 #include "game/catalogs/StageList.h"
@@ -40,8 +41,11 @@ bool BoardWidjet_t::BeginStory()
         return false;
     mStoryFile = mStage->GetDialogFile(mLevelPosition);
     mStoryPopup = std::make_unique<PagedPopup>();
-    // The story speaks from the dialog box, not from a tip's frame.
+    // The story speaks from the dialog box, not from a tip's frame. A line is
+    // heard as it shows (OnElementStarted), not as the story is made ready
+    // while the character still comes in.
     mStoryPopup->mBoxImage = GetImageById(IMAGE_DIALOG);
+    mStoryPopup->mBubbleSound = false;
     mStoryPopup->Load(mStoryFile, this);
     mStoryActive = true;
     mState = kStoryStarting;
@@ -81,6 +85,11 @@ void BoardWidjet_t::StoryClick()
 {
     if (mState == kStoryShown && mPauseCount == 0 && mStoryPopup != nullptr)
         mStoryPopup->SkipText();
+}
+
+void BoardWidjet_t::OnElementStarted(int)
+{
+    gamesound::PlayByName("tipwindow");
 }
 
 void BoardWidjet_t::OnAllElementsShown()

@@ -268,7 +268,9 @@ public:
     bool ShowingStory() const { return mState == kStoryStarting || mState == kStoryShown; }
     // The player's click on the story: the whole text, or the next item.
     void StoryClick();
-    // --- HistoryListener: the story's last item is over (or skipped) ----------------
+    // --- HistoryListener: a line of the story shows (heard as "tipwindow"); its last
+    // item is over (or skipped) ---------------------------------------------------------
+    void OnElementStarted(int item) override;
     void OnAllElementsShown() override;
 
     // --- The hosted mini-game (BoardMiniGame.cpp) -------------------------------------

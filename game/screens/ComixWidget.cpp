@@ -5,12 +5,12 @@
 #include "graphics/Graphics.h"
 #include "platform/system/DebugOutput.h"
 
+#include <memory>
 #include <string>
-#include <utility>
 
 using namespace Korvo;
 
-ComixWidget::ComixWidget(StoryPagerFactory makePager) : BaseDialogWidget(1, false), mMakePager(std::move(makePager))
+ComixWidget::ComixWidget() : BaseDialogWidget(1, false)
 {
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
     mUI.Load(kUiFile, this);
@@ -36,8 +36,8 @@ void ComixWidget::Activate()
         panel.target = 255.0f;
         panel.step = 5.1f;
     }
-    mPager = mMakePager();
-    mPager->Load(kStoryFile, this);
+    mPopup = std::make_unique<PagedPopup>();
+    mPopup->Load(kStoryFile, this);
     mPhase = 0;
     mFade = 0.0f;
     mLeft = false;
@@ -49,14 +49,14 @@ void ComixWidget::Deactivate()
 {
     for (AlphaStaticImage& panel : mPanels)
         panel.ReleaseImage();
-    mPager.reset();
+    mPopup.reset();
 }
 
 void ComixWidget::Update()
 {
     BaseDialogWidget::Update();
-    if (mPager != nullptr && mPhase != kFadingPhase)
-        mPager->Update();
+    if (mPopup != nullptr && mPhase != kFadingPhase)
+        mPopup->Update();
     auto step = [this](int index) { mPanels[static_cast<size_t>(index)].Update(); };
     switch (mPhase) {
     case 0:
@@ -145,8 +145,8 @@ void ComixWidget::ButtonDepress(int id)
 void ComixWidget::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
-    if (mPager != nullptr)
-        mPager->SkipText();
+    if (mPopup != nullptr)
+        mPopup->SkipText();
 }
 
 void ComixWidget::Draw(Graphics* g)
@@ -172,8 +172,8 @@ void ComixWidget::Draw(Graphics* g)
             draw(i);
         break;
     }
-    if (mPager != nullptr)
-        mPager->Draw(g);
+    if (mPopup != nullptr)
+        mPopup->Draw(g);
     if (mPhase == kFadingPhase) {
         g->SetColor(Color(0, 0, 0, static_cast<int>(mFade)));
         g->FillRect(0, 0, mWidth, mHeight);

@@ -4,13 +4,15 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/TextTable.h"
+#include "graphics/Graphics.h"
 
+#include <memory>
 #include <utility>
 
 using namespace Korvo;
 
-GameOverWidget::GameOverWidget(std::function<bool()> scoreEntered, StoryPagerFactory makePager)
-    : BaseDialogWidget(kDialogId, true), mScoreEntered(std::move(scoreEntered)), mMakePager(std::move(makePager))
+GameOverWidget::GameOverWidget(std::function<bool()> scoreEntered)
+    : BaseDialogWidget(kDialogId, true), mScoreEntered(std::move(scoreEntered))
 {
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_MARK_DIRTY;
     mUI.Load(kUiFile, this);
@@ -22,43 +24,59 @@ GameOverWidget::~GameOverWidget() = default;
 
 void GameOverWidget::Activate()
 {
-    mPager = mMakePager();
-    mPager->Load(kStoryFile, nullptr);
+    mPopup = std::make_unique<PagedPopup>();
+    mPopup->Load(kStoryFile, nullptr);
     mLeaving = false;
     UpdateDoneLabel();
 }
 
-void GameOverWidget::Deactivate() { mPager.reset(); }
+void GameOverWidget::Deactivate() { mPopup.reset(); }
 
 void GameOverWidget::UpdateDoneLabel()
 {
+    mLabelPage = mPopup != nullptr ? mPopup->GetCurrentPage() : -1;
     if (mDone == nullptr)
         return;
-    const bool beforeLast = mPager == nullptr || IsBeforeLastPage(*mPager);
+    const bool beforeLast = mPopup == nullptr || mPopup->IsBeforeLastPage();
     mDone->mLabel = GetText(beforeLast ? "HelpNext" : "HelpDone");
 }
 
 void GameOverWidget::Update()
 {
     BaseDialogWidget::Update();
-    if (mPager != nullptr)
-        mPager->Update();
+    if (mPopup != nullptr) {
+        mPopup->Update();
+        // The pages also turn by themselves as their lines run out: the
+        // button says "done" as soon as the last page shows.
+        if (mPopup->GetCurrentPage() != mLabelPage)
+            UpdateDoneLabel();
+    }
     MarkDirty();
 }
 
 void GameOverWidget::Draw(Graphics* g)
 {
-    // The pages' pictures are the screen's background.
-    if (mPager != nullptr)
-        mPager->Draw(g);
+    // The pages' pictures are the screen's background. Once the story is
+    // over the last page's pictures stay, without a bubble, until the player
+    // leaves.
+    g->SetColor(Color(0, 0, 0, 255));
+    g->FillRect(0, 0, mWidth, mHeight);
+    if (mPopup == nullptr)
+        return;
+    if (mPopup->IsFinished() && mPopup->GetPageCount() > 0) {
+        for (const auto& picture : mPopup->Pages().back().pictures)
+            picture->Draw(*g, 255.0f);
+        return;
+    }
+    mPopup->Draw(g);
 }
 
 void GameOverWidget::Press()
 {
-    if (mPager != nullptr) {
-        if (!mPager->IsPageDone()) {
-            mPager->SkipText();
-        } else if (!mPager->NextPage() && !mLeaving && gGameServices != nullptr) {
+    if (mPopup != nullptr) {
+        if (!mPopup->IsPageDone()) {
+            mPopup->SkipText();
+        } else if (!mPopup->NextPage() && !mLeaving && gGameServices != nullptr) {
             const bool entered = mScoreEntered && mScoreEntered();
             mLeaving = gGameServices->SwitchScreen(entered ? kToHighScoresCode : kToMainMenuCode);
         }

@@ -1,13 +1,14 @@
 // The end of the story: after the adventure's last level the closing pages
-// of "data/gameover.txt" play over their own pictures, and one button skips
-// the typing, turns the pages and finally leaves - to the high scores (code
-// 4) when the player's score entered the table, otherwise to the main menu
-// (code 26). A click anywhere or Escape acts as the button.
+// of "data/gameover.txt" play in the paged story pop-up over their own
+// pictures, and one button skips the typing, turns the pages and finally
+// leaves - to the high scores (code 4) when the player's score entered the
+// table, otherwise to the main menu (code 26). A click anywhere or Escape
+// acts as the button.
 #pragma once
 
-#include "game/screens/StoryPager.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
+#include "game/ui/dialogs/PagedPopup.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ public:
 
     // scoreEntered: whether the final score entered the score table (the
     // board tells the high-score screen so through its entry parameter).
-    explicit GameOverWidget(std::function<bool()> scoreEntered, StoryPagerFactory makePager = MakeStoryPager);
+    explicit GameOverWidget(std::function<bool()> scoreEntered);
     ~GameOverWidget() override;
 
     void Update() override;
@@ -39,7 +40,8 @@ public:
     void ButtonDepress(int id) override;
     void ButtonMouseEnter(int id) override;
 
-    StoryPager* Pager() const { return mPager.get(); }
+    // The story while the screen is shown (null before and after).
+    PagedPopup* Popup() const { return mPopup.get(); }
     Korvo::ButtonWidget* DoneButton() const { return mDone; }
 
 private:
@@ -47,10 +49,11 @@ private:
     void UpdateDoneLabel();
 
     std::function<bool()> mScoreEntered;
-    StoryPagerFactory mMakePager;
     UIDescription mUI;
     Korvo::ButtonWidget* mDone = nullptr;
-    std::unique_ptr<StoryPager> mPager;
+    std::unique_ptr<PagedPopup> mPopup;
     // The screen has asked to leave; later presses wait for the switch.
     bool mLeaving = false;
+    // The page the button's label was chosen for.
+    int mLabelPage = -1;
 };

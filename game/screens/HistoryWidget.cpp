@@ -8,12 +8,11 @@
 #include "game/profile/ProgressRecord.h"
 #include "graphics/Graphics.h"
 
-#include <utility>
+#include <memory>
 
 using namespace Korvo;
 
-HistoryWidjet2_t::HistoryWidjet2_t(StoryPagerFactory makePager)
-    : BaseDialogWidget(1, false), mMakePager(std::move(makePager))
+HistoryWidjet2_t::HistoryWidjet2_t() : BaseDialogWidget(1, false)
 {
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_MARK_DIRTY;
     mUI.Load(kUiFile, this);
@@ -35,31 +34,36 @@ void HistoryWidjet2_t::Activate()
     mBackground.centred = false;
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
     mHistoryFile = HistoryFileOf(record != nullptr ? record->stageIndex : 0);
-    mPager = mMakePager();
-    mPager->Load(mHistoryFile, nullptr);
+    mPopup = std::make_unique<PagedPopup>();
+    mPopup->Load(mHistoryFile, nullptr);
     mLeaving = false;
     UpdateNextLabel();
 }
 
 void HistoryWidjet2_t::Deactivate()
 {
-    mPager.reset();
+    mPopup.reset();
     mBackground.ReleaseImage();
 }
 
 void HistoryWidjet2_t::UpdateNextLabel()
 {
+    mLabelPage = mPopup != nullptr ? mPopup->GetCurrentPage() : -1;
     if (mNext == nullptr)
         return;
-    const bool beforeLast = mPager == nullptr || IsBeforeLastPage(*mPager);
+    const bool beforeLast = mPopup == nullptr || mPopup->IsBeforeLastPage();
     mNext->mLabel = GetText(beforeLast ? "HistoryNext" : "HistoryDone");
 }
 
 void HistoryWidjet2_t::Update()
 {
     BaseDialogWidget::Update();
-    if (mPager != nullptr)
-        mPager->Update();
+    if (mPopup != nullptr) {
+        mPopup->Update();
+        // The pages also turn by themselves as their lines run out.
+        if (mPopup->GetCurrentPage() != mLabelPage)
+            UpdateNextLabel();
+    }
     MarkDirty();
 }
 
@@ -68,13 +72,13 @@ void HistoryWidjet2_t::Draw(Graphics* g)
     g->SetColor(Color(0, 0, 0, 255));
     g->FillRect(0, 0, mWidth, mHeight);
     mBackground.Draw(*g, 255.0f);
-    if (mPager != nullptr)
-        mPager->Draw(g);
+    if (mPopup != nullptr)
+        mPopup->Draw(g);
 }
 
 void HistoryWidjet2_t::Next()
 {
-    if (mPager != nullptr && !mPager->NextPage() && !mLeaving && gGameServices != nullptr)
+    if (mPopup != nullptr && !mPopup->NextPage() && !mLeaving && gGameServices != nullptr)
         mLeaving = gGameServices->SwitchScreen(kToMapCode);
     UpdateNextLabel();
 }

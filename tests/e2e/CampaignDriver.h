@@ -369,8 +369,8 @@ public:
         }
         // A new page of the closing story shows its pictures for the first
         // time.
-        if (mApp->mGameOverScreen != nullptr && mApp->mGameOverScreen->Pager() != nullptr) {
-            const int page = mApp->mGameOverScreen->Pager()->CurrentPage();
+        if (mApp->mGameOverScreen != nullptr && mApp->mGameOverScreen->Popup() != nullptr) {
+            const int page = mApp->mGameOverScreen->Popup()->GetCurrentPage();
             loading = loading || page != mStoryPage;
             mStoryPage = page;
         }

@@ -1,11 +1,15 @@
-// Paged story files on arbitrary bytes: the reader finishes in bounded time,
+// Paged story files (the board's stage dialogs, the comic, the ending, the
+// stage histories) on arbitrary bytes: the reader finishes in bounded time,
 // tells every fault by file and section, keeps only items whose rectangle is
 // one of the file's, and the pop-up built from what it read plays to its end
-// (two clicks an item) without its page or item leaving their lists.
+// (two clicks an item) without its page or item leaving their lists, every
+// index it reports inside its page; loaded again, the page turns alone (as
+// the ending's and the histories' buttons turn them) reach the end too.
 //
 // The pictures the file names are dropped before the pop-up is built, so
 // nothing is read from the file system but the bubble's own UI file.
 #include "core/IniFile.h"
+#include "game/ui/dialogs/PageFileFields.h"
 #include "game/ui/dialogs/PagedPopup.h"
 
 #include <cstddef>
@@ -24,11 +28,31 @@ void Check(bool condition)
 
 class Counting : public HistoryListener {
 public:
-    void OnElementStarted(int index) override { Check(index >= 0); }
-    void OnElementDone(int index) override { Check(index >= 0); }
+    // An item's index is its place in its page.
+    void OnElementStarted(int index) override { Check(index >= 0 && index < mItemsInPage); }
+    void OnElementDone(int index) override { Check(index >= 0 && index < mItemsInPage); }
     void OnAllElementsShown() override { ++mEnds; }
+    int mItemsInPage = 0;
     int mEnds = 0;
 };
+
+int ItemsInPage(const PagedPopup& popup)
+{
+    const int page = popup.GetCurrentPage();
+    if (page < 0 || page >= popup.GetPageCount())
+        return 0;
+    return static_cast<int>(popup.Pages()[static_cast<std::size_t>(page)].items.size());
+}
+
+void CheckPosition(const PagedPopup& popup)
+{
+    // Before the first update of a story without pages, the page is the one
+    // past the end.
+    Check(popup.GetCurrentPage() >= 0 && popup.GetCurrentPage() <= popup.GetPageCount());
+    Check(popup.IsBeforeLastPage() == (popup.GetCurrentPage() + 1 < popup.GetPageCount() || popup.GetPageCount() == 0));
+    if (const PagedPopup::TextItem* item = popup.CurrentItem())
+        Check(popup.GetCharsShown() >= 1 && popup.GetCharsShown() <= static_cast<int>(item->text.size()) + 1);
+}
 
 } // namespace
 
@@ -40,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PagedFileSpec spec = ReadPagedFile(file, "data/dialogs/fuzz.txt", &problems);
     for (const std::string& problem : problems)
         Check(problem.rfind("data/dialogs/fuzz.txt: [", 0) == 0);
-    Check(spec.pages.size() <= 1000);
+    Check(spec.pages.size() <= static_cast<std::size_t>(pagefile::kMaxPages));
     std::size_t items = 0;
     for (PagedFileSpec::Page& page : spec.pages) {
         for (const PagedFileSpec::Item& item : page.items) {
@@ -62,11 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // its first update.
     const std::size_t limit = 3 * items + spec.pages.size() + 4;
     for (std::size_t step = 0; step < limit && !popup.IsFinished(); ++step) {
-        // Before the first update of a story without pages, the page is the one
-        // past the end.
-        Check(popup.GetCurrentPage() >= 0 && popup.GetCurrentPage() <= popup.GetPageCount());
-        if (const PagedPopup::TextItem* item = popup.CurrentItem())
-            Check(popup.GetCharsShown() >= 1 && popup.GetCharsShown() <= static_cast<int>(item->text.size()) + 1);
+        CheckPosition(popup);
+        listener.mItemsInPage = ItemsInPage(popup);
         popup.SkipText();
         popup.SkipText();
         popup.Update();
@@ -75,5 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(popup.IsPageDone());
     Check(listener.mEnds == 1);
     Check(!popup.NextPage());
+    Check(!popup.IsBeforeLastPage() || popup.GetPageCount() == 0);
+
+    // Loaded again, the page turns alone reach the end, and stay there.
+    popup.LoadSpec(spec, nullptr);
+    for (int i = 0; i <= pagefile::kMaxPages && popup.NextPage(); ++i)
+        CheckPosition(popup);
+    Check(popup.IsFinished());
+    Check(!popup.NextPage());
+    Check(popup.GetCurrentPage() == popup.GetPageCount());
     return 0;
 }

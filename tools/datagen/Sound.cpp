@@ -310,6 +310,14 @@ std::vector<SoundSpec> AllSounds()
         AddNoise(s, 0, 0.45, 1.0, 0.08, [](double t) { return std::sin(3.14159 * t) * std::sin(3.14159 * t); });
         mono("sounds/flywindow.wav", s, 0.45);
     }
+    {   // A note of paper opening (a tip, a line of the story in its bubble):
+        // a light brush and one soft bell under it, quiet enough to come with
+        // every line of a story.
+        Signal s = Silence(0.35);
+        AddNoise(s, 0, 0.08, 0.35, 0.1, [](double t) { return std::exp(-6 * t); });
+        AddNote(s, 0.01, Pentatonic(11), 0.32, 0.35, {1.0, 0.3, 0.08}, 12);
+        mono("sounds/tipwindow.wav", s, 0.4);
+    }
     {   // Tiles changing: a quick shimmering arpeggio.
         Signal s = Silence(0.7);
         for (int i = 0; i < 5; ++i)

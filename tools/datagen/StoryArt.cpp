@@ -201,8 +201,7 @@ void Ending1(Canvas& c)
     Dice dice(44);
     for (int i = 0; i < 50; ++i)
         c.Fill(Ellipse(dice.Range(0, w), dice.Range(0, 560), 4, 2.2f), WithAlpha(Hex(0xF8C8D2), 0.85f), 1.2f);
-    // Room for the story's bubble at the bottom.
-    c.Fill(RoundRect(40, 570, 660, 150, 24), WithAlpha(pal::kIvory, 0.35f), 8.0f);
+    // The meadow at the foot is left open: the story's bubble stands there.
 }
 
 // The ending, page 2: the festival at dusk under the blooming tree, lanterns
@@ -232,7 +231,6 @@ void Ending2(Canvas& c)
     for (int i = 0; i < 5; ++i)
         Girl(c, 120 + i * 95.0f, 440 + (i % 2) * 12.0f, 110, dresses[i], (i % 3) * 0.5f);
     Mei(c, 640, 400, 150, 1.0f, true);
-    c.Fill(RoundRect(40, 570, 660, 150, 24), WithAlpha(pal::kIvory, 0.35f), 8.0f);
 }
 
 // The history pages' background: a scroll of warm paper on the pond's

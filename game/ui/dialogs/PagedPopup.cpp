@@ -175,6 +175,7 @@ void PagedPopup::Clear()
 
 void PagedPopup::Load(const std::string& fileName, HistoryListener* listener)
 {
+    IniFile_t::KeepFile(TipWidget::kUiFile);
     IniFile_t file;
     file.LoadFromFile(fileName, true);
     LoadFrom(file, fileName, listener);
@@ -282,7 +283,8 @@ void PagedPopup::EndPage()
     mItemTick = 0;
     mCurrentItem = 0;
     mCharsShown = 1;
-    ++mCurrentPage;
+    if (mCurrentPage < static_cast<int>(mPages.size()))
+        ++mCurrentPage;
     mFinished = mCurrentPage >= static_cast<int>(mPages.size());
     if (mFinished) {
         mBubble.reset();
@@ -367,7 +369,9 @@ bool PagedPopup::IsPageDone() const
 
 bool PagedPopup::NextPage()
 {
-    ++mCurrentPage;
+    // Past the last page it stays one past it, however often it is asked.
+    if (mCurrentPage < static_cast<int>(mPages.size()))
+        ++mCurrentPage;
     mFinished = mCurrentPage >= static_cast<int>(mPages.size());
     if (mFinished) {
         mBubble.reset();
@@ -378,6 +382,11 @@ bool PagedPopup::NextPage()
     mCharsShown = 1;
     LayoutCurrentText();
     return true;
+}
+
+bool PagedPopup::IsBeforeLastPage() const
+{
+    return static_cast<unsigned>(mCurrentPage) < static_cast<unsigned>(GetPageCount() - 1);
 }
 
 void PagedPopup::Draw(Graphics* g)

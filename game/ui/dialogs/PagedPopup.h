@@ -104,7 +104,9 @@ public:
     PagedPopup& operator=(const PagedPopup&) = delete;
 
     // Replaces everything with the file's story and starts at its first
-    // item; listener may be null. A missing file gives no pages.
+    // item; listener may be null. A missing file gives no pages. The host
+    // loads when its screen or level starts: the bubble's layout is kept
+    // then, so that the bubbles of the lines to come read no file in play.
     void Load(const std::string& fileName, HistoryListener* listener);
     // The same from a file already read (its faults told on the debug
     // output), or from its fields.
@@ -121,6 +123,11 @@ public:
     bool IsPageDone() const;
     // The next page's first item; false (and finished) past the last page.
     bool NextPage();
+    // Whether the page shown is before the last one: a host's button reads
+    // "next" then and "done" on the last page and after it. The page and the
+    // count compare as unsigned numbers, so a story without pages counts as
+    // before.
+    bool IsBeforeLastPage() const;
 
     bool IsFinished() const { return mFinished; }
     int GetCurrentPage() const { return mCurrentPage; }

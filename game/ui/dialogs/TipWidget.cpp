@@ -97,7 +97,11 @@ void TipWidget::Move(int x, int y)
 void TipWidget::PlaceNear(int x, int y)
 {
     if (!mWithArrow) {
+        // A bubble of the story pop-up, or a tip in the middle of a game:
+        // heard as it comes, as a tip beside its target is.
         Move(x, y);
+        if (mPlaySound)
+            gamesound::PlayByName("tipwindow");
         return;
     }
     const int screenW = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;

@@ -47,7 +47,8 @@ public:
 
     // Places the window beside the target point, on the side of the screen
     // with more room, the arrow's tip near the point; without the arrow the
-    // window's top-left goes to the point. Plays "tipwindow" when asked to.
+    // window's top-left goes to the point. Either way it plays "tipwindow"
+    // when asked to (mPlaySound).
     void PlaceNear(int x, int y);
 
     // An auto-sized window keeps its size and centres the OK button along its

@@ -1,5 +1,5 @@
 // The developer's start screen: which values open the map, the level list,
-// the board, the comic or the ending, in which mode, and that anything else asks for
+// the board, the comic, the ending or the history pages, in which mode, and that anything else asks for
 // nothing.
 #include "game/app/DeveloperStart.h"
 
@@ -17,6 +17,7 @@ TEST(DeveloperStart, ValuesNameTheScreenAndItsMode)
         {"", 0, GameMode::Adventure},     {"Map", 0, GameMode::Adventure}, {"map ", 0, GameMode::Adventure},
         {"board", 15, GameMode::Adventure}, {"board-simple", 20, GameMode::Simple}, {"Board", 0, GameMode::Adventure},
         {"comix", 27, GameMode::Adventure}, {"gameover", 25, GameMode::Adventure},
+        {"history", 22, GameMode::Adventure},
         {"clothes", 29, GameMode::Adventure},
     };
     for (const Case& c : cases) {

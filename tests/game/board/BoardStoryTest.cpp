@@ -9,6 +9,7 @@
 #include "game/ui/dialogs/FocusPause.h"
 #include "platform/system/DebugOutput.h"
 #include "tests/game/board/BoardWorld.h"
+#include "tests/support/HeardSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,33 @@ TEST_F(BoardStory, AClickRevealsTheTextThenEndsTheItem)
     EXPECT_EQ(story.GetItemTick(), tick);
     EXPECT_EQ(story.GetCharsShown(), shown);
     EXPECT_EQ(board->mState, B::kStoryShown);
+}
+
+// Each line is heard once ("tipwindow"), as it shows: none while the story
+// waits for the character to come in, none more for the clicks through it.
+TEST_F(BoardStory, EachLineIsHeardOnceAsItShows)
+{
+    testsupport::HeardSounds heard;
+    auto board = StoryBoard();
+    board->Activate();
+    ASSERT_EQ(board->mState, B::kStoryStarting);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kStoryShown; }));
+    EXPECT_EQ(heard.Count("tipwindow"), 0u);
+    board->Update();
+    EXPECT_EQ(heard.Count("tipwindow"), 1u);
+    PagedPopup& story = *board->mStoryPopup;
+    // The three lines, two clicks each: the second and third lines are
+    // heard as they show, once.
+    for (int line = 1; line < 3; ++line) {
+        board->MouseDownCount(300, 300, 1);
+        board->MouseDownCount(300, 300, 1);
+        board->Update();
+        board->Update();
+        EXPECT_EQ(heard.Count("tipwindow"), static_cast<size_t>(line + 1)) << "line " << line;
+    }
+    EXPECT_EQ(story.GetCurrentPage(), 1);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    EXPECT_EQ(heard.Count("tipwindow"), 3u);
 }
 
 TEST_F(BoardStory, SkipDialogEndsTheWholeStoryButOnlyOnShow)

@@ -1,6 +1,7 @@
 // The paged story pop-up: the timeline of an item (typing and hold), the
 // player's skips, the listener's indices from 0 on every page, turning
-// pages by hand, and story files whose items do not fit the format.
+// pages by hand, each line heard as its bubble comes, and story files whose
+// items do not fit the format.
 #include "game/ui/dialogs/PagedPopup.h"
 
 #include "core/IniFile.h"
@@ -8,6 +9,7 @@
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
+#include "tests/support/HeardSounds.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,61 @@ TEST_F(PagedPopupTest, NextPageStartsTheNextPageAndPastTheLastFinishes)
     EXPECT_EQ(popup.GetCurrentPage(), 2);
 }
 
+// A bubble comes with "tipwindow", once a line: the first as the story
+// loads, each next one as its line takes the place of the one before, on
+// the next page too, and on a page turned by hand. A host that plays the
+// sound itself (the board) clears the flag and hears none from the bubbles.
+TEST_F(PagedPopupTest, EveryLineIsHeardOnceAsItsBubbleComes)
+{
+    testsupport::HeardSounds heard;
+    Load(kStory, &history);
+    EXPECT_EQ(heard.Count("tipwindow"), 1u);
+    Run(399);
+    EXPECT_EQ(heard.Count("tipwindow"), 1u); // the first line still shows
+    Run(1);
+    EXPECT_EQ(heard.Count("tipwindow"), 2u);
+    Run(30);
+    ASSERT_EQ(popup.GetCurrentPage(), 1);
+    EXPECT_EQ(heard.Count("tipwindow"), 3u);
+    // Clicks through a line bring no sound of their own.
+    popup.SkipText();
+    popup.SkipText();
+    EXPECT_EQ(heard.Count("tipwindow"), 3u);
+    Run(1); // the last line is over: no bubble comes
+    EXPECT_TRUE(popup.IsFinished());
+    EXPECT_EQ(heard.Names(), std::vector<std::string>(3, "tipwindow"));
+
+    Load(kStory, &history);
+    ASSERT_TRUE(popup.NextPage());
+    EXPECT_EQ(heard.Count("tipwindow"), 5u);
+
+    heard.Clear();
+    popup.mBubbleSound = false;
+    Load(kStory, &history);
+    Run(430);
+    EXPECT_EQ(popup.GetCurrentPage(), 1);
+    EXPECT_EQ(heard.Count("tipwindow"), 0u);
+}
+
+// The host's "next" and "done": before the last page, then not on it nor
+// after it, however often the pages are turned past the end.
+TEST_F(PagedPopupTest, TheLastPageAndAfterItAreNotBeforeTheLast)
+{
+    Load(kStory, nullptr);
+    EXPECT_TRUE(popup.IsBeforeLastPage());
+    ASSERT_TRUE(popup.NextPage());
+    EXPECT_FALSE(popup.IsBeforeLastPage());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(popup.NextPage());
+        EXPECT_FALSE(popup.IsBeforeLastPage());
+        EXPECT_EQ(popup.GetCurrentPage(), 2);
+    }
+    // A story without pages counts as before: its host says "next" until
+    // the first press leaves.
+    Load("[Main]\nPagesCount=0\n", nullptr);
+    EXPECT_TRUE(popup.IsBeforeLastPage());
+}
+
 TEST_F(PagedPopupTest, ItemsThatDoNotFitAreSkippedWithOneDebugLineEach)
 {
     struct Case {
@@ -197,6 +254,7 @@ TEST_F(PagedPopupTest, ItemsThatDoNotFitAreSkippedWithOneDebugLineEach)
         {"", "1,2,3,4,Key,0,0,1,2,3,F,extra", false, 0, 0, ""},     // too many
         {"", "1,2,3,4,Key,,0,0", true, 1, 300, ""},                 // an empty field is dropped: 7 left
         {"", "1,2,3,4,Key,0,0,-5", false, 0, 0, ""},                // a negative time
+        {"", "1,2,3,4,Key,0,0,10,2000000", false, 0, 0, ""},        // a time without end
         {"Rect0=7,8,9,10\n", "0,Key,0,0", true, 7, 300, ""},
         {"Rect0=7,8,9,10\n", "0,Key,0,0,50,60,0,FONT_NUMBERS", true, 7, 50, "FONT_NUMBERS"},
         {"Rect0=7,8,9,10\n", "1,Key,0,0", false, 0, 0, ""},         // no rectangle 1
@@ -251,6 +309,16 @@ TEST_F(PagedPopupTest, PagesWithoutItemsAndStoriesWithoutPagesEndWithoutReadingP
          &history);
     Run(6);
     EXPECT_EQ(history.mEvents, (std::vector<std::string>{"start 0", "done 0", "start 0", "done 0", "all"}));
+
+    // A count beyond the sections keeps the missing pages, empty: each is
+    // over at once, and the end is told once.
+    history.mEvents.clear();
+    Load("[Main]\nPagesCount=3\n[Page0]\nText0=0,0,10,10,A,0,0,1,1\n", &history);
+    ASSERT_EQ(popup.GetPageCount(), 3);
+    EXPECT_TRUE(popup.Pages()[1].items.empty());
+    Run(5);
+    EXPECT_TRUE(popup.IsFinished());
+    EXPECT_EQ(history.mEvents, (std::vector<std::string>{"start 0", "done 0", "all"}));
 
     // No pages at all (or no file): nothing to draw, finished at the first update.
     for (const char* text : {"[Main]\nPagesCount=0\n", "[Main]\nPagesCount=-4\n", "nothing"}) {
