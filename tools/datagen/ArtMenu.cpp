@@ -63,14 +63,17 @@ void MainBar(Canvas& c, bool top)
 {
     // The lacquered bands of the menu and the board. Their words (the
     // level's name, the game type, the clock, the counters, the player's
-    // name, the sponsor's link) lie on the band itself, so the band is tall
-    // enough for two lines of text above its gold edge, and its ornaments
-    // keep to where no screen writes: the scalloped hem below the edge, a
-    // thin gold trim along the outer rim, and on the top band two stars at
-    // the far left, round the clothes bar.
+    // name, the sponsor's link) lie on the band itself, so the top band is
+    // tall enough for two lines of text above its gold edge, and the
+    // ornaments keep to where no screen writes: the scalloped hem below the
+    // edge, a thin gold trim along the outer rim, and on the top band two
+    // stars at the far left, round the clothes bar. The board plays its
+    // tiles between the two hems (y 85 to 670 of the screen; datalint holds
+    // every layout to it): the top hem ends above 85, the bottom one starts
+    // below 670.
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    constexpr float kHem = 14.0f;
-    const float band = top ? h - kHem : h * 0.7f;
+    constexpr float kHem = 12.0f;
+    const float band = top ? 70.0f : h * 0.7f;
     const float y = top ? 0 : h - band;
     c.Fill(RoundRect(0, y, w, band, 0), Linear(0, y, top ? pal::kRed : pal::kRedDark, 0, y + band, top ? pal::kRedDark : pal::kRed));
     const float edge = top ? band : h - band;
