@@ -480,7 +480,13 @@ void GameApp::ResolveSpriteImages()
     Record("sprite images");
     SpriteCache::ResolveImages();
 }
-void GameApp::ResolveJewelImages() { Record("jewel images"); }
+void GameApp::ResolveJewelImages()
+{
+    // Each kind's picture, for the board to place and the player to see and
+    // click: a jewel without one would be invisible and out of reach.
+    gJewelCatalog.ResolveImages();
+    Record("jewel images");
+}
 void GameApp::LoadRooms()
 {
     // Without the file (or with an empty one) there are no rooms, and the

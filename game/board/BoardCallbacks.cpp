@@ -465,15 +465,12 @@ void BoardWidjet_t::OnJewelFound(JewelOnBoard* jewel)
         return;
     if (gGameServices != nullptr && gGameServices->GetOpenTipId() == 19)
         gGameServices->CloseTipWindow(false);
-    const int kind = InAdventure() ? jewel->counted : 0;
+    const int kind = JewelKind(*jewel);
     ++mJewelsFound;
     ProgressRecord& progress = Progress();
-    int x = jewel->x;
-    int y = jewel->y;
-    if (MemoryImage* image = jewel->image.image.Get()) {
-        x += image->GetWidth() / 2;
-        y += image->GetHeight() / 2;
-    }
+    const Point centre = JewelCentre(*jewel);
+    const int x = centre.mX;
+    const int y = centre.mY;
     if (kind == 0) {
         const int points = mStage != nullptr ? mStage->mScoresForJewel : 100;
         mJewelScore += points;
@@ -500,9 +497,12 @@ void BoardWidjet_t::OnJewelFound(JewelOnBoard* jewel)
         progress.ownedClothes.push_back(item->mId);
         progress.clothesValue -= item->mCost;
         progress.clothesJewelsFound = 0;
-        SaveProfile();
+        // The next jewels count toward the next piece, at its own price.
+        mNextClothesCost = NextClothesCost();
         break;
     }
+    // The jewel counts at once, bought a piece or not: nothing found is lost.
+    SaveProfile();
     PlaySound("jewelfound");
 }
 

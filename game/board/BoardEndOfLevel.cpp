@@ -4,6 +4,7 @@
 // answer to each of its dialogs.
 #include "game/board/BoardWidjet.h"
 
+#include "core/CRandom.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/HyperlinkWidget.h"
@@ -263,7 +264,7 @@ void BoardWidjet_t::OnEffectGoDone(EffectGo* effect)
     layout->BuildAppearOrder();
     for (int index : layout->mAppearOrder)
         if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
-            TileFade(layout->Item(index), rand() % 51, 20);
+            TileFade(layout->Item(index), RandomInRange(0, 50), 20);
     mState = kLevelComplete;
     mStateTicks = 0;
     SetLabelText(mMatchesLbl, GetText("Matches"));

@@ -2,6 +2,7 @@
 #include "game/board/BoardWidjet.h"
 
 #include "audio/SoundLib.h"
+#include "core/CRandom.h"
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -24,6 +25,7 @@
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/AnimObject2.h"
 #include "game/effects/EffectMode.h"
+#include "game/effects/EffectWings.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/SceneEffects.h"
@@ -41,6 +43,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -125,8 +128,8 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
         mClothesContour.x = mClothesBar.x;
         mClothesContour.y = mClothesBar.y;
     }
-    // The bar's picture is drawn lying along the top frame.
-    mClothesBar.vertical = false;
+    // The bar fills upward, from the bottom of its picture.
+    mClothesBar.vertical = true;
     mClothesBar.maximum = 1.0f;
     mClothesBar.SetImage(GetImageById(IMAGE_PROGRESSCLOTHES), Rect());
     mClothesBar.listener = this;
@@ -359,22 +362,12 @@ void BoardWidjet_t::StepState()
 void BoardWidjet_t::PlayTick()
 {
     Layout_t* layout = CurrentLayout();
-    // The jewel tip: every 100th tick, the first jewel on show that no tile
-    // covers.
+    // The jewel tip: every 100th tick, the first jewel in sight.
     if (mJewelTipArmed && ++mJewelTipTicks % 100 == 0) {
-        for (JewelOnBoard& jewel : mJewels.jewels) {
-            MemoryImage* image = jewel.image.image.Get();
-            if (jewel.found || image == nullptr)
-                continue;
-            const int cx = jewel.x + image->GetWidth() / 2;
-            const int cy = jewel.y + image->GetHeight() / 2;
-            if (cx < 50 || cx >= mWidth || cy < 50 || cy >= mHeight)
-                continue;
-            if (!layout->IsBoxClearOfTiles(jewel.x, jewel.y, image->GetWidth(), image->GetHeight(), false))
-                continue;
+        if (const JewelOnBoard* jewel = JewelInSight()) {
+            const Point centre = JewelCentre(*jewel);
             mJewelTipArmed = false;
-            ShowTip(19, cx, cy + 15, false, true);
-            break;
+            ShowTip(19, centre.mX, centre.mY + 15, false, true);
         }
     }
     mJewels.Update();
@@ -399,6 +392,53 @@ void BoardWidjet_t::PlayTick()
     if (mClock <= 0 && InAdventure() && !mTimeIsUp && !mDeadEnd && !mLevelCompleted && mState == kPlay)
         TimeUp();
 }
+
+int BoardWidjet_t::NextClothesCost() const
+{
+    // A piece is bought by the jewel that brings the clothes value to its
+    // price exactly. Value carried over from a stage whose pieces were not
+    // all bought may already stand above the first piece's price: the bar
+    // then counts toward the first piece that can still be bought, so that
+    // it is full only when a piece is.
+    const ProgressRecord& progress = Progress();
+    for (const ClothesItem* item : mClothesItems)
+        if (std::find(progress.ownedClothes.begin(), progress.ownedClothes.end(), item->mId) ==
+                progress.ownedClothes.end() &&
+            item->mCost > progress.clothesValue)
+            return item->mCost;
+    return 0;
+}
+
+JewelOnBoard* BoardWidjet_t::JewelInSight(int kind)
+{
+    Layout_t* layout = CurrentLayout();
+    for (JewelOnBoard& jewel : mJewels.jewels) {
+        MemoryImage* image = jewel.image.image.Get();
+        if (jewel.found || image == nullptr || static_cast<int>(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha)
+            continue;
+        if (kind >= 0 && JewelKind(jewel) != kind)
+            continue;
+        const Point centre = JewelCentre(jewel);
+        if (centre.mX < 50 || centre.mX >= mWidth || centre.mY < 50 || centre.mY >= mHeight)
+            continue;
+        // A tile over its box, or over the middle a click aims at, hides it.
+        if (!layout->IsBoxClearOfTiles(jewel.x, jewel.y, image->GetWidth(), image->GetHeight(), false) ||
+            layout->ItemAtPoint(centre.mX, centre.mY) >= 0)
+            continue;
+        return &jewel;
+    }
+    return nullptr;
+}
+
+Point BoardWidjet_t::JewelCentre(const JewelOnBoard& jewel)
+{
+    const MemoryImage* image = jewel.image.image.Get();
+    if (image == nullptr)
+        return Point(jewel.x, jewel.y);
+    return Point(jewel.x + image->GetWidth() / 2, jewel.y + image->GetHeight() / 2);
+}
+
+int BoardWidjet_t::JewelKind(const JewelOnBoard& jewel) const { return InAdventure() ? jewel.counted : 0; }
 
 void BoardWidjet_t::UpdateF(float step)
 {
@@ -545,6 +585,12 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // piece this level may bring too: every piece's picture is made ready.
     for (const std::unique_ptr<ClothesItem>& piece : gClothesCatalog.mItems)
         effects::PrepareForDrawing(piece->GetImage());
+    // Her wings beat there, with their bursts.
+    effects::PrepareForDrawing(GetImageById(IMAGE_WINGS));
+    effects::KeepParticleFile(EffectWings::kBurstFile);
+    // The level's jewels show in play.
+    for (const JewelType& kind : gJewelCatalog.mTypes)
+        effects::PrepareForDrawing(kind.GetImage());
     // The other layouts, and the bursts of removed pairs and bonus changes,
     // are kept read as well: opening them in play reads no file.
     for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
@@ -622,7 +668,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     mJewels.jewels.clear();
     if (back != nullptr && mStage != nullptr)
         mJewels.Place(scoreJewels, clothesJewels, back->mPoints, mStage->mJewels, gJewelCatalog);
-    mJewels.appearCountdown = (60 + rand() % 61) * 100 + 1;
+    mJewels.appearCountdown = RandomInRange(60, 120) * 100 + 1;
     mJewels.minDelay = 2;
     mJewels.maxDelay = 4;
     mJewels.appearedReported = false;
@@ -682,16 +728,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
 
     // The clothes bar: toward the first item not yet owned.
-    mNextClothesCost = 0;
-    for (const ClothesItem* item : mClothesItems) {
-        bool owned = false;
-        for (int id : progress.ownedClothes)
-            owned = owned || id == item->mId;
-        if (!owned) {
-            mNextClothesCost = item->mCost;
-            break;
-        }
-    }
+    mNextClothesCost = NextClothesCost();
     mClothesBar.SetValue(mNextClothesCost > 0 ? static_cast<float>(progress.clothesValue) / mNextClothesCost : 0.0f, true);
 
     mJewelTipArmed = false;

@@ -258,6 +258,21 @@ public:
     void DeveloperKey(int key);
     // The figures of the tally as they stand.
     LevelTally Tally() const;
+    // The first jewel, in list order, that the player sees and can click:
+    // not found, showing more than the click limit's alpha, its middle on
+    // the screen at least 50 pixels in from the top and left edges, and no
+    // tile over its box or its middle. With a kind (0 score, 1 clothes) a
+    // jewel of that kind only. Null when none. The jewel tip points at it.
+    JewelOnBoard* JewelInSight(int kind = -1);
+    // The middle of the jewel's picture on the screen.
+    static Korvo::Point JewelCentre(const JewelOnBoard& jewel);
+    // What finding it brings: 1 a clothes jewel (adventure only), else 0
+    // (points).
+    int JewelKind(const JewelOnBoard& jewel) const;
+    // The price of the clothes item the next jewels buy: the stage's first
+    // item the player does not own whose price is above the clothes value
+    // gathered; 0 when none is left.
+    int NextClothesCost() const;
 
     // --- The story before a level (BoardStory.cpp) -------------------------------------
     // The stage's story dialog at this level position, the first time the

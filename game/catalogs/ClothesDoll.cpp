@@ -1,5 +1,6 @@
 #include "game/catalogs/ClothesDoll.h"
 
+#include "game/base/ResourceIds.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/effects/EffectsApp.h"
 #include "graphics/Graphics.h"
@@ -61,8 +62,57 @@ Korvo::Rect PlacedRect(const Korvo::MemoryImage& image, const ClothesDrawInfo& p
 
 } // namespace
 
+void ClothesDoll::AddWings() { AddWings(GetImageById(IMAGE_WINGS)); }
+
+void ClothesDoll::AddWings(Korvo::MemoryImage* picture)
+{
+    mWings = std::make_unique<EffectWings>(x, y, picture);
+    PlaceWings();
+}
+
+void ClothesDoll::PlaceWings()
+{
+    if (mWings == nullptr)
+        return;
+    mWings->x = static_cast<float>(x) + static_cast<float>(kWingsX) * scale;
+    mWings->y = static_cast<float>(y) + static_cast<float>(kWingsY) * scale;
+    mWings->scale = scale;
+}
+
+void ClothesDoll::Update()
+{
+    if (mWings != nullptr) {
+        PlaceWings();
+        mWings->Update();
+    }
+    mEffects.Update();
+}
+
+void ClothesDoll::UpdateF(float step)
+{
+    mEffects.UpdateF(step);
+    if (mWings != nullptr)
+        mWings->UpdateF(step);
+}
+
+Korvo::Rect ClothesDoll::WingsRect() const
+{
+    if (mWings == nullptr || mWings->image == nullptr)
+        return Korvo::Rect();
+    const float width = static_cast<float>(mWings->image->GetWidth()) * scale;
+    const float height = static_cast<float>(mWings->image->GetHeight()) * scale;
+    const float cx = static_cast<float>(x) + static_cast<float>(kWingsX) * scale;
+    const float cy = static_cast<float>(y) + static_cast<float>(kWingsY) * scale;
+    return Korvo::Rect(static_cast<int>(std::lround(cx - width / 2)), static_cast<int>(std::lround(cy - height / 2)),
+                       static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+}
+
 void ClothesDoll::Draw(Korvo::Graphics& g)
 {
+    if (mWings != nullptr) {
+        PlaceWings();
+        mWings->Draw(&g);
+    }
     for (const ClothesItem* item : mWorn) {
         Korvo::MemoryImage* image = item->GetImage();
         if (image == nullptr)

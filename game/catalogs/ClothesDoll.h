@@ -3,15 +3,18 @@
 // The clothes screen and the level-complete dialog both dress one.
 #pragma once
 
+#include "game/effects/EffectWings.h"
 #include "game/effects/ObjectsManager.h"
 #include "graphics/Rect.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Korvo {
 class Graphics;
-}
+class MemoryImage;
+} // namespace Korvo
 
 class ClothesCatalog;
 class ClothesItem;
@@ -20,6 +23,11 @@ class ClothesDoll {
 public:
     // The catalog item that is the base figure.
     static constexpr const char* kBaseFigure = "girl";
+    // Where her wings' picture is centred, from the doll's place, at her
+    // full size: over her neck; the picture grows the wings from its lower
+    // middle, between her shoulders.
+    static constexpr int kWingsX = 135;
+    static constexpr int kWingsY = 118;
 
     // The doll owns the effects added over it.
     ClothesDoll() { mEffects.mOwning = true; }
@@ -38,11 +46,24 @@ public:
     // replacing what it replaces.
     void Dress(const ClothesCatalog& catalog, const std::vector<int>& owned, std::size_t count);
 
-    void Update() { mEffects.Update(); }
-    void UpdateF(float step) { mEffects.UpdateF(step); }
-    // Every worn item that has a picture at each of its places, at full
-    // alpha, then the effects.
+    // Gives her wings (IMAGE_WINGS) that fold and open behind her, with a
+    // burst of sparkles each time they are fully open. They keep to her
+    // place and size however she is moved or scaled afterwards.
+    void AddWings();
+    // The same with the picture given (only referred to; may be null).
+    void AddWings(Korvo::MemoryImage* picture);
+    // The wings first, then the effects.
+    void Update();
+    // The effects, then the wings.
+    void UpdateF(float step);
+    // The wings behind her, every worn item that has a picture at each of
+    // its places, at full alpha, then the effects.
     void Draw(Korvo::Graphics& g);
+    // Her wings; null until AddWings.
+    EffectWings* Wings() const { return mWings.get(); }
+    // What the open wings cover on the doll's screen; empty without wings
+    // or without their picture.
+    Korvo::Rect WingsRect() const;
     // What the pictures cover on the doll's screen as she is dressed, at
     // her place and scale; empty when she draws none.
     Korvo::Rect DrawnRect() const;
@@ -60,6 +81,10 @@ public:
     float scale = 1.0f;
 
 private:
+    // The wings follow the doll's place and scale.
+    void PlaceWings();
+
     std::vector<ClothesItem*> mWorn;
     ObjectsManager mEffects;
+    std::unique_ptr<EffectWings> mWings;
 };

@@ -78,7 +78,7 @@ void EffectWings::Draw(Korvo::Graphics* g)
     if (image == nullptr)
         return;
     Korvo::Transform2D t;
-    t.Scale(scaleX, scaleY);
+    t.Scale(scaleX * scale, scaleY * scale);
     t.Translate(x, y);
     if (effects::Is3D())
         g->DrawImageTransformF(image, t, 0.0f, 0.0f);

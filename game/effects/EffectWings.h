@@ -42,6 +42,9 @@ public:
     float x = 0.0f;
     float y = 0.0f;
     Korvo::MemoryImage* image = nullptr;
+    // The size the picture is drawn at, over the flap's own scales (the
+    // figure that wears the wings may be drawn smaller).
+    float scale = 1.0f;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     float stepX = -0.031666666f;

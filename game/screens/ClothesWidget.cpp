@@ -2,8 +2,10 @@
 
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/effects/EffectScene.h"
+#include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -26,6 +28,8 @@ ClothesWidget_t::ClothesWidget_t() : BaseDialogWidget(kDialogId, false)
         mDoll.x = girl->mX;
         mDoll.y = girl->mY;
     }
+    // Her wings beat behind her.
+    mDoll.AddWings();
     mFadeIn.centred = false;
 }
 
@@ -45,6 +49,11 @@ void ClothesWidget_t::Activate()
     mPendingItem = nullptr;
     mFadeIn.ReleaseImage();
     mParams[0] = 0;
+    // The bursts of her wings and of a new piece are read now, as the
+    // screen comes in, not in the frame that starts one.
+    for (const char* file : {EffectWings::kBurstFile, kAddEffectFile})
+        effects::KeepParticleFile(file);
+    effects::PrepareForDrawing(GetImageById(IMAGE_WINGS));
     gamesound::PlayMenuMusic();
     MarkDirty();
 }
@@ -101,6 +110,7 @@ void ClothesWidget_t::Update()
         mDoll.Sort();
     }
     mEffects.Update();
+    mDoll.Update();
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
 }

@@ -78,7 +78,7 @@ std::vector<ImageSpec> AllImages()
     add("", "SNOW", kShuffleCell * kShuffleFrames, kShuffleCell, 1, ShuffleFrames);
     add("", "COLLGRAY", kTileWidth, kTileHeight, 1, BlockedVeil);
     add("", "GOLDCHAIN", 512, 32, 1, GoldChain);
-    add("", "WINGS", 256, 160, 1, Wings);
+    add("", "WINGS", 296, 236, 1, Wings);
     add("", "CLOTHES_GIRL", 260, 520, 1, [](Canvas& c) { Girl(c, 130, 10.4f, 509.6f, pal::kIvoryShade, 0.0f); });
     const char* garments[] = {"CLOTHES_SKIRT", "CLOTHES_PANTS", "CLOTHES_BOOTS", "CLOTHES_TOP", "CLOTHES_GLOVES", "CLOTHES_PURSE",
                               "CLOTHES_BELT", "CLOTHES_TOP2", "CLOTHES_TOP3", "CLOTHES_TOP4", "CLOTHES_WINTERTOP", "CLOTHES_HAT"};
@@ -143,8 +143,8 @@ std::vector<ImageSpec> AllImages()
     add("", "RING_RED", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kRed); });
     add("", "RING_YELLOW", 96, 96, 1, [](Canvas& c) { Ring3D(c, pal::kYellow); });
     add("", "BLINK_COLL", 80, 96, 1, CollBlink);
-    add("", "PROGRESSCLOTHES", 300, 28, 1, [](Canvas& c) { ClothesProgress(c, false); });
-    add("", "PROGRESSCLOTHESCONTUR", 308, 36, 1, [](Canvas& c) { ClothesProgress(c, true); });
+    add("", "PROGRESSCLOTHES", 30, 80, 1, [](Canvas& c) { ClothesProgress(c, false); });
+    add("", "PROGRESSCLOTHESCONTUR", 30, 80, 1, [](Canvas& c) { ClothesProgress(c, true); });
     add("", "GAMETYPE", 288, 96, 3, Cells(3, GameType));
     add("", "GIRLDIALOG", 220, 360, 1, GirlDialog);
     add("", "HELP_BACK", 640, 480, 1, HelpBack);

@@ -147,23 +147,45 @@ void MainGirl(Canvas& c, bool wingsUp)
     Girl(c, w / 2, h * 0.04f, h * 0.94f, pal::kRed, 0.5f);
 }
 
+// The dress-up doll's wings. The doll draws the picture centred a little
+// right of her middle at her chin's height (ClothesDoll::kWingsX, kWingsY on
+// her 260 x 520 pictures) and folds it about its middle; so the wings grow
+// from the picture's lower middle, where her shoulder blades are, 5 pixels
+// left of its centre.
 void Wings(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    Wing(c, w / 2, h * 0.45f, w * 0.48f, 1.0f, true, pal::kJadeLight, 0.9f);
-    Wing(c, w / 2, h * 0.45f, w * 0.48f, 1.0f, false, pal::kJadeLight, 0.9f);
+    const float rootX = w / 2 - 5, rootY = h / 2 + 54, span = w * 0.46f;
+    // Deeper than the menu's wings: they must stand out on the tally's pale
+    // jade niche as on the clothes screen's cream.
+    Wing(c, rootX, rootY, span, 1.25f, true, pal::kJade, 0.9f);
+    Wing(c, rootX, rootY, span, 1.25f, false, pal::kJade, 0.9f);
 }
 
+// The clothes bar on the board: an upright glass vial that fills from the
+// bottom with the gold light of the clothes jewels. The contour (drawn over
+// the fill) is the glass: a gold rim, a faint tint and a sheen, with a cap;
+// the fill is the light inside, of which the board shows the bottom part.
 void ClothesProgress(Canvas& c, bool contour)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     if (contour) {
-        c.Fill(Ring(RoundRect(2, 2, w - 4, h - 4, h / 2 - 2), 2.0f), pal::kGold);
-        c.Fill(Ring(RoundRect(5, 5, w - 10, h - 10, h / 2 - 5), 0.8f), WithAlpha(pal::kRedDark, 0.6f));
+        // A test tube's soft corners, so that the first jewels' light
+        // shows across its bottom.
+        const Sdf glass = RoundRect(1.5f, 1.5f, w - 3, h - 3, 9.0f);
+        c.Fill(glass, WithAlpha(pal::kIvory, 0.14f));
+        c.Fill(Ring(glass, 2.0f), Linear(0, 0, pal::kGoldLight, w, 0, pal::kGold));
+        c.Fill(Ring(RoundRect(4, 4, w - 8, h - 8, 6.5f), 0.7f), WithAlpha(pal::kRedDark, 0.55f));
+        c.Fill(Capsule(w * 0.3f, 12, w * 0.3f, h - 12, w * 0.07f), WithAlpha(Hex(0xFFFFFF), 0.4f), 1.5f);
+        c.Fill(RoundRect(w * 0.2f, 0, w * 0.6f, 7, 2.5f), Linear(0, 0, pal::kGoldLight, 0, 7, pal::kGold));
         return;
     }
-    c.Fill(RoundRect(0, 0, w, h, h / 2), Linear(0, 0, Lighter(pal::kRed, 0.35f), 0, h, pal::kRedDark));
-    c.Fill(RoundRect(5, 3, w - 10, h * 0.3f, h * 0.15f), WithAlpha(Hex(0xFFFFFF), 0.35f), 2.0f);
+    const Sdf light = RoundRect(3.5f, 3.5f, w - 7, h - 7, 7.0f);
+    c.Fill(light, Linear(0, 0, Lighter(pal::kGoldLight, 0.3f), 0, h, pal::kGold));
+    Dice dice(4242);
+    for (int i = 0; i < static_cast<int>(h / 14); ++i)
+        c.Fill(Circle(dice.Range(w * 0.3f, w * 0.7f), dice.Range(10, h - 10), dice.Range(1.2f, 2.4f)),
+               WithAlpha(Hex(0xFFFFFF), 0.55f), 1.2f);
 }
 
 void GirlDialog(Canvas& c)

@@ -79,6 +79,8 @@ LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, cons
             mDoll.y = at->mY;
         }
     }
+    // Her wings beat behind her while the tally counts.
+    mDoll.AddWings();
 }
 
 LevelCompleteWidget_t::~LevelCompleteWidget_t()

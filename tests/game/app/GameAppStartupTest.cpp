@@ -133,7 +133,10 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     // file is missing and leaves its catalog empty.
     testsupport::WriteFile(env.mDir / "ui/interf.txt", "[Button]\r\nType=Button\r\nImage=IMAGE_TITLE_BACK\r\n");
     testsupport::WriteFile(env.mDir / "data/backs.txt", "[pond]\r\nImage=pond\r\nPoints=10,20\r\n");
-    testsupport::WriteFile(env.mDir / "data/jewels.txt", "[amber]\r\nImage=amber\r\n[jade]\r\nImage=jade\r\n");
+    // One jewel's picture is a file of its own, the other a resource's.
+    testsupport::WriteFile(env.mDir / "data/jewels.txt",
+                           "[amber]\r\nImage=amber\r\n[jade]\r\nImage=IMAGE_HELP_BACK\r\n");
+    WritePicture(env.mDir / "images/jewels/amber.png", 40, 40);
     testsupport::WriteFile(env.mDir / "data/memories.txt", "[garden]\r\nRows=4\r\n[pond]\r\nCols=2\r\n");
     // Styles of an earlier run do not survive a new start-up.
     gWidgetStyles["Stale"] = std::make_unique<ButtonStyle>();
@@ -186,6 +189,11 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_NE(GetFontById(FONT_DEFAULT), nullptr);
     EXPECT_NE(GetImageById(IMAGE_TITLE_PROGRESS), nullptr);
     EXPECT_NE(GetImageById(IMAGE_HELP_BACK), nullptr);
+    // The loading thread made the jewels' pictures: the board can show them.
+    ASSERT_EQ(gJewelCatalog.mTypes.size(), 2u);
+    ASSERT_NE(gJewelCatalog.mTypes[0].GetImage(), nullptr);
+    EXPECT_EQ(gJewelCatalog.mTypes[0].GetImage()->GetWidth(), 40);
+    EXPECT_EQ(gJewelCatalog.mTypes[1].GetImage(), GetImageById(IMAGE_HELP_BACK));
     EXPECT_TRUE(std::filesystem::is_directory(env.mData + "/Orvane/Tessaline Mahjong"));
     ASSERT_NE(app.mTitleScreen, nullptr);
     EXPECT_EQ(app.mTitleScreen->mWidth, 1024);

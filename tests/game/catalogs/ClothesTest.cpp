@@ -266,5 +266,55 @@ TEST_F(Doll, DrawsEachWornPictureAtEveryPlaceAndPassesOverItemsWithout)
     EXPECT_EQ(calls[2].find("Blit(ribbon 400,70 "), 0u) << calls[2];
 }
 
+TEST_F(Doll, WearsWingsBehindHerBetweenHerShouldersThatKeepToHerPlaceAndSize)
+{
+    ClothesCatalog drawn;
+    ReadText(drawn, "[girl]\r\nZOrder=0\r\nDrawInfo=0,0,0,0,0,0\r\n");
+    Korvo::MemoryImage body(nullptr), wings(nullptr);
+    body.Create(4, 4);
+    body.mFileName = "body";
+    wings.Create(40, 20);
+    wings.mFileName = "wings";
+    drawn.FindItem("girl")->mImage.Borrow(&body);
+    ASSERT_TRUE(doll.Wear(drawn.FindItem("girl")));
+    doll.x = 100;
+    doll.y = 50;
+    EXPECT_EQ(doll.Wings(), nullptr);
+    EXPECT_EQ(doll.WingsRect(), Korvo::Rect());
+
+    doll.AddWings(&wings);
+    ASSERT_NE(doll.Wings(), nullptr);
+    // Centred 135 across and 118 down from her place.
+    EXPECT_EQ(doll.WingsRect(), Korvo::Rect(215, 158, 40, 20));
+    auto draw = [&] {
+        gfxtest::RecordingImage dest(1024, 768);
+        Korvo::Graphics g(&dest);
+        doll.Draw(g);
+        return dest.Take();
+    };
+    std::vector<std::string> calls = draw();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].find("wings dest=215,158,40,20"), std::string::npos) << "the wings first: " << calls[0];
+    EXPECT_EQ(calls[1].find("Blit(body 100,50 "), 0u) << calls[1];
+
+    // Moved and drawn at half her size, as the tally fits her into its
+    // niche: the wings go with her.
+    doll.x = 10;
+    doll.y = 20;
+    doll.scale = 0.5f;
+    EXPECT_EQ(doll.WingsRect(), Korvo::Rect(68, 74, 20, 10));
+    calls = draw();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].find("wings dest=6"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(",20,10"), std::string::npos) << "half size: " << calls[0];
+
+    // Her updates beat them: after their first rest they fold.
+    for (int i = 0; i < 130; ++i) {
+        doll.Update();
+        doll.UpdateF(1.0f);
+    }
+    EXPECT_LT(doll.Wings()->scaleX, 1.0f);
+}
+
 } // namespace
 } // namespace catalogtest

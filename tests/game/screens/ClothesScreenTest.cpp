@@ -5,6 +5,7 @@
 #include "game/catalogs/ClothesCatalog.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/files/FileReads.h"
 #include "tests/game/screens/ScreensWorld.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,32 @@ TEST_F(ClothesScreenTest, ANewItemThatCannotBeDrawnIsPutOnWithoutAFade)
     EXPECT_EQ(Names(bare.Doll().Worn()), (std::vector<std::string>{"girl"}));
     bare.ShowNewItem();
     EXPECT_EQ(bare.PendingItem(), nullptr);
+}
+
+// Her wings beat behind her, bursting with sparkles when fully open, and
+// the new piece comes with its own burst: both scenes were read as the
+// screen came in, none by a frame of the screen.
+TEST_F(ClothesScreenTest, HerWingsBeatBehindHerAndTheirBurstsReadNoFileAfterItsStart)
+{
+    Write("particles/girlwings.ini", "[Main]\nTime=0.1\n[Item1]\nNUMBER=0,2\nLIFE=0,0.1\n");
+    Write("particles/addinroom.ini", "[Main]\nTime=0.1\n[Item1]\nNUMBER=0,2\nLIFE=0,0.1\n");
+    Player().ownedClothes = {Id("boots"), Id("hat")};
+    ClothesWidget_t screen;
+    ASSERT_NE(screen.Doll().Wings(), nullptr) << "the heroine has no wings";
+    EXPECT_FLOAT_EQ(screen.Doll().Wings()->x, 300.0f + ClothesDoll::kWingsX);
+    EXPECT_FLOAT_EQ(screen.Doll().Wings()->y, 100.0f + ClothesDoll::kWingsY);
+    screen.mParams[0] = 1;
+    screen.Activate();
+    const uint64_t before = platform::FilesOpenedForReading();
+    bool folded = false;
+    for (int i = 0; i < 400; ++i) {
+        screen.Update();
+        folded = folded || screen.Doll().Wings()->scaleX < 1.0f;
+    }
+    EXPECT_TRUE(folded) << "the wings never moved";
+    EXPECT_GE(screen.Doll().Wings()->BurstCount(), 1);
+    EXPECT_TRUE(screen.Doll().IsWorn(gClothesCatalog.FindItem("hat")));
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
 TEST_F(ClothesScreenTest, BackReturnsToTheScreenLeftAndTheGiftButtonAddsTheNextItem)

@@ -170,6 +170,25 @@ TEST_F(LevelComplete, TheGameFinishedFlagRenamesTheLastLine)
     EXPECT_EQ(caption->mLabel, u"Game score");
 }
 
+// The heroine on the tally has her wings, behind her between her
+// shoulders, and they beat while the tally counts.
+TEST_F(LevelComplete, TheHeroineHasWingsThatBeatWhileItCounts)
+{
+    LevelCompleteWidget_t dialog("ui/LevelComplete.txt", tally, &progress);
+    const EffectWings* wings = dialog.mDoll.Wings();
+    ASSERT_NE(wings, nullptr) << "the heroine has no wings";
+    EXPECT_EQ(dialog.mDoll.x, 40);
+    EXPECT_FLOAT_EQ(wings->x, 40.0f + ClothesDoll::kWingsX);
+    EXPECT_FLOAT_EQ(wings->y, 60.0f + ClothesDoll::kWingsY);
+    bool folded = false;
+    for (int i = 0; i < 200 && !folded; ++i) {
+        dialog.Update();
+        dialog.UpdateF(1.0f);
+        folded = wings->scaleX < 1.0f;
+    }
+    EXPECT_TRUE(folded) << "the wings never moved";
+}
+
 #ifdef KORVO_PROGRAM_DIR
 // The heroine is drawn for the clothes screen's full height. In the tally,
 // as the shipped description places the shipped doll picture, she stands

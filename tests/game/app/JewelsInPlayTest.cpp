@@ -1,0 +1,362 @@
+// The jewels of the adventure as a player meets them in the real game: the
+// program folder the build assembles, started as the program starts (logos,
+// title, the loading thread, the menu), a first player named, the first
+// level of the first stage on the board. Everything is checked in the frame
+// the player gets: a jewel shows on the board once its long wait is over and
+// the jewel tip points at it; a click collects it; a score jewel pays its
+// points, a clothes jewel flies to the clothes bar and fills it from the
+// bottom; the jewel that completes a piece buys it and the board switches to
+// the clothes screen, where the piece fades in on the winged heroine; the
+// tally counts the jewels found beside her wings.
+//
+// The frames looked at are kept in "jewels_pictures/" of the test's working
+// folder.
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/CampaignPlayer.h"
+#include "tests/e2e/JewelsInPlay.h"
+
+#include "game/catalogs/ClothesCatalog.h"
+#include "game/catalogs/JewelCatalog.h"
+#include "game/screens/ClothesWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "graphics/ImageLib.h"
+#include "graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// Apart from the helpers of the other test files built beside this one.
+namespace jewelsinplaytest {
+
+namespace {
+
+using campaign::Campaign;
+using campaign::CampaignPlayer;
+
+bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
+
+// The test's working folder, taken before the game moves to its program
+// folder.
+const std::filesystem::path kPictures = std::filesystem::absolute("jewels_pictures");
+
+// The frame the player gets now: one drawn at once.
+platform::HeadlessFrame Frame(Campaign& c)
+{
+    const int every = c.mApp->mDrawEvery;
+    c.mApp->mDrawEvery = 1;
+    c.NextFrame();
+    c.mApp->mDrawEvery = every;
+    return c.mEnv.mHost.LastFrame();
+}
+
+void Keep(const platform::HeadlessFrame& frame, const std::string& name)
+{
+    std::filesystem::create_directories(kPictures);
+    Korvo::ImageLib::Image image;
+    image.mWidth = frame.width;
+    image.mHeight = frame.height;
+    image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * frame.pixels.size()));
+    for (size_t i = 0; i < frame.pixels.size(); ++i)
+        image.mBits[i] = 0xFF000000u | frame.pixels[i];
+    Korvo::ImageLib::WritePNGImage((kPictures / name).string(), image);
+}
+
+// Of the picture's opaque pixels, the share (per mille) the frame shows in
+// their own colour (within a few levels) with the picture's top-left at
+// (x, y).
+int ShownPerMille(const platform::HeadlessFrame& frame, Korvo::MemoryImage& picture, int x, int y)
+{
+    const uint32_t* bits = picture.GetBits();
+    int opaque = 0, shown = 0;
+    for (int py = 0; py < picture.GetHeight(); ++py)
+        for (int px = 0; px < picture.GetWidth(); ++px) {
+            const uint32_t p = bits[py * picture.GetWidth() + px];
+            const int fx = x + px, fy = y + py;
+            if ((p >> 24) != 0xFF || fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height)
+                continue;
+            ++opaque;
+            const uint32_t f = frame.At(fx, fy);
+            bool close = true;
+            for (int shift : {0, 8, 16})
+                close = close && std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((f >> shift) & 0xFF)) <= 6;
+            shown += close ? 1 : 0;
+        }
+    return opaque == 0 ? 0 : shown * 1000 / opaque;
+}
+
+// Pixels of the box that differ (by more than a few levels) between two
+// frames.
+int Changed(const platform::HeadlessFrame& a, const platform::HeadlessFrame& b, int x, int y, int w, int h)
+{
+    int changed = 0;
+    for (int fy = std::max(y, 0); fy < std::min(y + h, a.height); ++fy)
+        for (int fx = std::max(x, 0); fx < std::min(x + w, a.width); ++fx) {
+            const uint32_t p = a.At(fx, fy), q = b.At(fx, fy);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 12) {
+                    ++changed;
+                    break;
+                }
+        }
+    return changed;
+}
+
+// The point the open tip's arrow points at (the inverse of its placement).
+Korvo::Point TipTarget(const TipWidget& tip)
+{
+    const int ah = tip.mArrowImage != nullptr ? tip.mArrowImage->mHeight : 0;
+    const int x = tip.mArrowMirroredX ? tip.mX + tip.mWidth - tip.mArrowOffset : tip.mX + tip.mArrowOffset;
+    const int y = tip.mArrowMirroredY ? tip.mY - ah : tip.mY + tip.mHeight + ah;
+    return Korvo::Point(x, y);
+}
+
+// A first player on the board of the first level, in play. `before` runs on
+// the map, before Play is pressed.
+void StartFirstLevel(Campaign& c, CampaignPlayer& player, const std::function<void()>& before = {})
+{
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+    if (before)
+        before();
+    player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+}
+
+TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Jade");
+    CampaignPlayer player(c);
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
+    BoardWidjet_t& board = c.Board();
+    ASSERT_GT(board.mJewels.jewels.size(), 0u) << "the first level places jewels";
+    const platform::HeadlessFrame atStart = Frame(c);
+
+    // The jewels' long wait, then the first one fades in, and the tip of the
+    // first stage points at one in sight.
+    ASSERT_TRUE(c.RunUntil([&] { return c.mApp->GetOpenTipId() == 19; }, 200000))
+        << "the jewel tip never showed: no jewel came into sight";
+    auto* tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
+    ASSERT_NE(tip, nullptr);
+    const JewelOnBoard* pointed = board.JewelInSight();
+    ASSERT_NE(pointed, nullptr);
+    const Korvo::Point centre = BoardWidjet_t::JewelCentre(*pointed);
+    const Korvo::Point target = TipTarget(*tip);
+    EXPECT_EQ(target.mX, centre.mX);
+    EXPECT_EQ(target.mY, centre.mY + 15) << "the arrow points just below the jewel's middle";
+    Keep(Frame(c), "jewel_tip.png");
+    c.Click(campaign::ButtonById(tip, 1));
+    ASSERT_TRUE(c.RunUntil([&] { return c.mApp->GetOpenTipId() != 19; }, 5000));
+
+    // A jewel in full sight: the frame shows its picture where it lies.
+    JewelOnBoard* jewel = campaign::WaitForJewel(c, player, -1);
+    ASSERT_NE(jewel, nullptr) << "no jewel came into sight where a click reaches it";
+    Korvo::MemoryImage* picture = jewel->image.image.Get();
+    ASSERT_NE(picture, nullptr);
+    const platform::HeadlessFrame shown = Frame(c);
+    Keep(shown, "jewel_on_board.png");
+    EXPECT_GE(ShownPerMille(shown, *picture, jewel->x, jewel->y), 950)
+        << "the jewel's picture at " << jewel->x << "," << jewel->y << " is not in the frame";
+    EXPECT_LT(ShownPerMille(atStart, *picture, jewel->x, jewel->y), 500) << "it showed before its wait was over";
+
+    // A click on it collects it: it counts, pays or moves the clothes bar,
+    // and fades away from the frame.
+    const int kind = board.JewelKind(*jewel);
+    const ProgressRecord before = c.SavedProgress(UserProfile::kAdventure);
+    ASSERT_TRUE(campaign::CollectJewel(c, *jewel)) << "the click did not collect the jewel";
+    EXPECT_EQ(board.mJewelsFound, 1);
+    const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+    if (kind == campaign::kScoreJewel) {
+        EXPECT_EQ(saved.levelScore, before.levelScore + board.mStage->mScoresForJewel);
+        EXPECT_EQ(saved.bonusJewelsFound, before.bonusJewelsFound + 1);
+    } else {
+        EXPECT_EQ(saved.clothesValue, before.clothesValue + 1);
+        EXPECT_EQ(saved.clothesJewelsFound, before.clothesJewelsFound + 1);
+    }
+    c.RunFor(400);
+    const platform::HeadlessFrame gone = Frame(c);
+    EXPECT_LT(ShownPerMille(gone, *picture, jewel->x, jewel->y), 500) << "the collected jewel still shows";
+    // The jewels' pictures came with the start: no frame of play read one.
+    c.ExpectNoFileReadInPlay();
+}
+
+TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThem)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Amber");
+    CampaignPlayer player(c);
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
+    BoardWidjet_t& board = c.Board();
+    const int scoreForJewel = board.mStage->mScoresForJewel;
+
+    // A score jewel: its points on the level's score, on the disk.
+    JewelOnBoard* score = campaign::WaitForJewel(c, player, campaign::kScoreJewel);
+    ASSERT_NE(score, nullptr) << "no score jewel came into sight";
+    int levelScore = c.SavedProgress(UserProfile::kAdventure).levelScore;
+    ASSERT_TRUE(campaign::CollectJewel(c, *score));
+    EXPECT_EQ(c.SavedProgress(UserProfile::kAdventure).levelScore, levelScore + scoreForJewel);
+    EXPECT_EQ(board.mJewelScore, scoreForJewel);
+
+    // A clothes jewel: a flight from the jewel to the bar, which then fills
+    // from its bottom by one jewel of the piece's price.
+    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
+    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight";
+    const Korvo::Point from = BoardWidjet_t::JewelCentre(*clothes);
+    StuffValueBar& bar = board.mClothesBar;
+    ASSERT_TRUE(bar.vertical) << "the clothes bar fills upward";
+    const int barX = static_cast<int>(bar.x), barY = static_cast<int>(bar.y);
+    const int barW = bar.source.mWidth, barH = bar.source.mHeight;
+    const platform::HeadlessFrame empty = Frame(c);
+    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
+    EXPECT_EQ(c.SavedProgress(UserProfile::kAdventure).clothesValue, 1);
+    ASSERT_FALSE(board.mClothesEffects.IsEmpty()) << "no flight to the clothes bar";
+    c.RunFor(300);
+    const platform::HeadlessFrame flying = Frame(c);
+    Keep(flying, "clothes_jewel_flight.png");
+    // Its sparks are on the way, between the jewel and the bar.
+    const int left = std::min(from.mX, barX), top = std::min(from.mY, barY);
+    EXPECT_GT(Changed(empty, flying, left, top, std::abs(from.mX - barX) + 1, std::abs(from.mY - barY) + 1), 20)
+        << "nothing flies from the jewel to the bar";
+    // The bar moves once the flight is there, and stands at the new share
+    // (the tip on it comes a moment later).
+    const float share = 1.0f / static_cast<float>(board.mNextClothesCost);
+    ASSERT_TRUE(c.RunUntil([&] { return bar.value >= share; }, 20000)) << "the bar never moved";
+    EXPECT_FLOAT_EQ(bar.value, share);
+    EXPECT_EQ(c.mApp->GetOpenTipId(), GameServices::kNoTip);
+    // Once it stands, the tip on the clothes bar points at it.
+    ASSERT_TRUE(c.RunUntil([&] { return c.mApp->GetOpenTipId() == 20; }, 5000)) << "no tip on the clothes bar";
+    auto* tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(TipTarget(*tip).mX, barX);
+    EXPECT_EQ(TipTarget(*tip).mY, barY + 40);
+    Keep(Frame(c), "clothes_bar_tip.png");
+    // Read and closed; the sparks of the flight and the burst at the bar
+    // gone, the bar shows its share filled from the bottom.
+    ASSERT_TRUE(c.RunUntil(
+        [&] {
+            player.DismissTip();
+            return c.mApp->GetOpenTipId() == GameServices::kNoTip && board.mClothesEffects.IsEmpty() &&
+                   board.mOverlayEffects.IsEmpty();
+        },
+        20000));
+    const platform::HeadlessFrame filled = Frame(c);
+    Keep(filled, "clothes_bar_filling.png");
+    const int rows = static_cast<int>(share * static_cast<float>(barH));
+    ASSERT_GT(rows, 1);
+    // (Its glass's rim and rounded corners take a part of those rows.)
+    EXPECT_GT(Changed(empty, filled, barX, barY + barH - rows, barW, rows), barW * 3 / 2)
+        << "the bar's bottom " << rows << " rows did not fill";
+    EXPECT_EQ(Changed(empty, filled, barX, barY, barW, barH - rows - 1), 0) << "the bar filled above its share";
+
+    // The level played out: the tally counts the two jewels of all placed,
+    // beside the heroine, whose wings beat.
+    Layout_t* layout = board.CurrentLayout();
+    for (int moves = 0; !layout->IsCleared(); ++moves) {
+        ASSERT_LT(moves, layout->GetItemCount() * 8 + 80) << "the first level does not clear";
+        ASSERT_NO_FATAL_FAILURE(player.TakeOnePair());
+    }
+    ASSERT_TRUE(c.RunUntil(
+        [&] {
+            player.DismissTip();
+            return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+        },
+        120000))
+        << "no tally";
+    const std::string total = std::to_string(board.mJewelsTotal);
+    EXPECT_EQ(campaign::TallyJewelsText(c), u"2/" + std::u16string(total.begin(), total.end()));
+    c.RunFor(6000); // the tally's lines are out
+    c.MoveTo(1000, 20);
+    const platform::HeadlessFrame tally = Frame(c);
+    Keep(tally, "tally_winged_heroine.png");
+    auto* dialog = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->mDoll.Wings(), nullptr) << "the heroine on the tally has no wings";
+    // The wings reach out on both sides of her: something there moves as
+    // they beat.
+    const Korvo::Rect girl = dialog->mDoll.DrawnRect();
+    const Korvo::Point at = dialog->GetAbsPos();
+    const Korvo::Rect wings = dialog->mDoll.WingsRect();
+    int moved = 0;
+    for (int i = 0; i < 30 && moved == 0; ++i) {
+        c.RunFor(100);
+        moved = Changed(tally, Frame(c), at.mX + wings.mX, at.mY + wings.mY, wings.mWidth, wings.mHeight);
+    }
+    EXPECT_GT(moved, 50) << "the wings about the heroine at " << girl.mX << "," << girl.mY << " never beat";
+    // The flight, the bar's burst and the wings' bursts read nothing in play.
+    c.ExpectNoFileReadInPlay();
+}
+
+TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOnHer)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Pearl");
+    CampaignPlayer player(c);
+    // A player one jewel short of the stage's first piece.
+    const ClothesItem* piece = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player, [&] {
+        const Stage* stage = gStagesAdventure->GetStage(0);
+        ASSERT_FALSE(stage->mClothes.empty());
+        piece = gClothesCatalog.FindItem(stage->mClothes.front());
+        ASSERT_NE(piece, nullptr);
+        ProfileManager::Instance().GetProgress()->clothesValue = piece->mCost - 1;
+    }));
+    BoardWidjet_t& board = c.Board();
+    const campaign::TilesLeft tiles = campaign::TilesOf(*board.CurrentLayout());
+
+    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
+    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight";
+    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
+    // Bought at once, and on the disk.
+    const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+    EXPECT_EQ(campaign::OwnedClothesNames(saved), std::vector<std::string>{piece->mName});
+    EXPECT_EQ(saved.clothesValue, 0);
+
+    // The bar fills to the top, and the board leaves for the clothes.
+    ASSERT_TRUE(c.RunUntil([&] { return board.mClothesBar.value >= 1.0f; }, 20000)) << "the bar never filled";
+    Keep(Frame(c), "clothes_bar_full.png");
+    ASSERT_TRUE(player.WaitForScreen("clothes"));
+    ClothesWidget_t& screen = *c.mApp->mClothesScreen;
+    // The piece fades in over her after a moment.
+    c.MoveTo(1000, 20);
+    ASSERT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece) && screen.Effects().IsEmpty(); }, 20000))
+        << "the new piece never came on";
+    const platform::HeadlessFrame dressed = Frame(c);
+    Keep(dressed, "clothes_screen_new_piece.png");
+    Korvo::MemoryImage* picture = piece->GetImage();
+    ASSERT_NE(picture, nullptr);
+    const ClothesDrawInfo& place = piece->mDrawInfo.front();
+    EXPECT_GE(ShownPerMille(dressed, *picture, screen.Doll().x + static_cast<int>(place.x),
+                            screen.Doll().y + static_cast<int>(place.y)),
+              900)
+        << "the new piece is not on her in the frame";
+    // Her wings beat behind her.
+    ASSERT_NE(screen.Doll().Wings(), nullptr) << "the heroine on the clothes screen has no wings";
+    const Korvo::Rect wings = screen.Doll().WingsRect();
+    int moved = 0;
+    for (int i = 0; i < 30 && moved == 0; ++i) {
+        c.RunFor(100);
+        moved = Changed(dressed, Frame(c), wings.mX, wings.mY, wings.mWidth, wings.mHeight);
+    }
+    EXPECT_GT(moved, 50) << "the wings never beat";
+
+    // Back: the same level goes on where it was.
+    player.ClickOnScreen("clothes", 1, "Back");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    EXPECT_EQ(board.mState, BoardWidjet_t::kPlay);
+    EXPECT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles);
+    EXPECT_EQ(board.mJewelsFound, 1);
+    c.ExpectNoFileReadInPlay();
+}
+
+} // namespace
+
+} // namespace jewelsinplaytest
