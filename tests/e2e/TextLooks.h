@@ -42,7 +42,7 @@ inline uint32_t Rgb(const Korvo::Color& colour)
 
 // Where a one-line label writes its letters: its text's width, placed as
 // the label aligns it, from the top of its capitals to the foot of its
-// descenders.
+// descenders (a wrapping label's one line stands centred in its height).
 inline Box TextBox(Korvo::HyperlinkWidget& label)
 {
     Korvo::Font* font = label.mFont;
@@ -52,10 +52,12 @@ inline Box TextBox(Korvo::HyperlinkWidget& label)
         x = (label.mWidth - width) / 2;
     else if (label.mJustification == 2)
         x = label.mWidth - width;
-    const int baseline = (font->GetAscent() + label.mHeight) / 2 - 1;
+    const int height = font->GetAscent() - font->GetAscentPadding() + font->GetDescent();
+    const int top = label.mWordWrap ? (label.mHeight - font->GetHeight()) / 2 - 1
+                                    : (font->GetAscent() + label.mHeight) / 2 - 1 - font->GetAscent() +
+                                          font->GetAscentPadding();
     const Korvo::Point at = label.GetAbsPos();
-    return Box{at.mX + x, at.mY + baseline - font->GetAscent() + font->GetAscentPadding(), width,
-               font->GetAscent() - font->GetAscentPadding() + font->GetDescent()};
+    return Box{at.mX + x, at.mY + top, width, height};
 }
 
 // The lowest contrast between the colour and a pixel of the box.

@@ -65,7 +65,7 @@ std::vector<ImageSpec> AllImages()
     add("", "MAP_ARROW2", 64, 64, 1, [](Canvas& c) { Arrow(c, true); });
     add("", "MAP_BACK1", 1024, 768, 1, [](Canvas& c) { MapHalf(c, 0); });
     add("", "MAP_BACK2", 1024, 768, 1, [](Canvas& c) { MapHalf(c, 1); });
-    add("", "MAP_FRAME", 1024, 768, 1, [](Canvas& c) { Frame(c, 28); });
+    add("", "MAP_FRAME", 1024, 768, 1, MapFrame);
     add("", "MAIN_TOP", 1024, 96, 1, [](Canvas& c) { MainBar(c, true); });
     add("", "MAIN_BOTTOM", 1024, 120, 1, [](Canvas& c) { MainBar(c, false); });
     add("", "NUMBERS", 320, 40, 10, Numbers);

@@ -7,6 +7,8 @@
 #include "tests/e2e/TextLooks.h"
 
 #include "game/screens/MainScreen.h"
+#include "game/screens/MapWidget.h"
+#include "game/ui/dialogs/HighScoresDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,61 @@ TEST_F(ScreenWords, TheMenusBandsLeaveThePlayersNameClear)
     ASSERT_NO_FATAL_FAILURE(ToMenu());
     MainScreen& menu = *c.mApp->mMainScreen;
     ExpectLegible(textlooks::Legible(c, Labels(menu.GetUIDescription(), {"WelcomeLbl", "NameLbl", "Sponsor"})), 2);
+}
+
+// ------------------------------------------------------------------- the titles
+
+TEST_F(ScreenWords, TheMapsStageTitleReadsOverTheSky)
+{
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+    Park();
+    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->mMapScreen->mUI, {"Stage", "StageName"})), 2);
+}
+
+TEST_F(ScreenWords, TheHighScoresCaptionStandsClearOfThePlatesScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
+    ASSERT_TRUE(player.WaitForScreen("scores"));
+    Park();
+    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->mHighScoresScreen->mUI, {"CaptionText"})), 1);
+}
+
+TEST_F(ScreenWords, TheNameDialogsHeaderCarriesItsTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(GameServices::kUserNameDialogId) != nullptr; }, 10000));
+    Park();
+    FlyWidget_t* dialog = c.ShownPopup(GameServices::kUserNameDialogId);
+    const std::vector<Legibility> found = textlooks::Legible(c, Labels(dialog->GetUIDescription(), {"Title"}));
+    ExpectLegible(found, 1);
+    ASSERT_EQ(found.size(), 1u);
+    // On the red header, the top 50 pixels of the pop-up, centred across it.
+    const Korvo::Point at = dialog->GetAbsPos();
+    const testsupport::Box& box = found[0].box;
+    EXPECT_GE(box.y, at.mY + 14);
+    EXPECT_LE(box.y + box.height, at.mY + 54) << "the title runs off the header";
+    EXPECT_NEAR(box.x + box.width / 2, at.mX + dialog->mWidth / 2, 2) << "the title is not centred";
+}
+
+TEST_F(ScreenWords, TheOptionsTitleIsCentredInTheTitleLetters)
+{
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    player.ClickOnScreen("menu", MainScreen::kOptions, "Options");
+    constexpr int kOptionsDialogId = 302;
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(kOptionsDialogId) != nullptr; }, 10000));
+    Park();
+    FlyWidget_t* dialog = c.ShownPopup(kOptionsDialogId);
+    const std::vector<Korvo::HyperlinkWidget*> labels = Labels(dialog->GetUIDescription(), {"Title", "MusicLabel"});
+    const std::vector<Legibility> found = textlooks::Legible(c, labels);
+    ExpectLegible(found, 2);
+    ASSERT_EQ(found.size(), 2u);
+    const Korvo::Point at = dialog->GetAbsPos();
+    const testsupport::Box& title = found[0].box;
+    EXPECT_NEAR(title.x + title.width / 2, at.mX + dialog->mWidth / 2, 2) << "the title is not centred";
+    EXPECT_GE(labels[0]->mFont->GetHeight(), labels[1]->mFont->GetHeight() * 3 / 2)
+        << "the title's letters are no larger than the words under it";
 }
 
 } // namespace screenwords
