@@ -133,7 +133,7 @@ std::vector<ImageSpec> AllImages()
         Wing(c, 100, 110, 90, 1.1f, false, pal::kJadeLight);
         Girl(c, 100, 8, 308, pal::kJade, 0.8f);
     });
-    add("", "LINEDONE", 200, 12, 1, LineDone);
+    add("", "LINEDONE", 112, 24, 1, LineDone);
     add("", "ISPYHINT", 128, 128, 1, SpyHint);
     add("", "EFFECTMODE", 96, 96, 1, EffectMode);
     add("", "LIGHTNING", 32 * kLightningFrames, 32, kLightningFrames, Cells(kLightningFrames, Lightning));

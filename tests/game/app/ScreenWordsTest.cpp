@@ -6,6 +6,9 @@
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/TextLooks.h"
 
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/ui/ButtonHint.h"
+#include "game/profile/ProfileManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
@@ -145,6 +148,82 @@ TEST_F(ScreenWords, TheOptionsTitleIsCentredInTheTitleLetters)
     EXPECT_NEAR(title.x + title.width / 2, at.mX + dialog->mWidth / 2, 2) << "the title is not centred";
     EXPECT_GE(labels[0]->mFont->GetHeight(), labels[1]->mFont->GetHeight() * 3 / 2)
         << "the title's letters are no larger than the words under it";
+}
+
+// ------------------------------------------------------ the hidden-object list
+
+// The stroke over a name: what changed from a cell's width to each side of
+// it, in its own row, lies in its cell, covers the name from end to end and
+// runs through the middle of its letters.
+void ExpectStrokeThrough(const ItemNameList::Cell& cell, const testsupport::Shot& before,
+                         const testsupport::Shot& after)
+{
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    for (int y = std::max(cell.cellY - 10, 0); y < std::min(cell.cellY + cell.cellH + 10, after.height); ++y)
+        for (int x = std::max(cell.cellX - cell.cellW, 0); x < std::min(cell.cellX + 2 * cell.cellW, after.width); ++x)
+            if (boardlooks::Differs(before.At(x, y), after.At(x, y), 24)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const std::string name(cell.text.begin(), cell.text.end());
+    ASSERT_GE(right, 0) << "no stroke over \"" << name << "\"";
+    EXPECT_GE(left, cell.cellX + 2) << "the stroke over \"" << name << "\" runs into the cell on its left";
+    EXPECT_LT(right, cell.cellX + cell.cellW - 2) << "the stroke over \"" << name
+                                                  << "\" runs into the cell on its right";
+    const int textWidth = cell.font->StringWidth(cell.text);
+    EXPECT_LE(left, cell.textX) << "the stroke leaves the start of \"" << name << "\" clear";
+    EXPECT_GE(right, cell.textX + textWidth - 1) << "the stroke leaves the end of \"" << name << "\" clear";
+    // The letters stand from the baseline up to the capitals' height; the
+    // stroke's middle lies in the middle third of that.
+    const int capitals = cell.font->GetAscent() - cell.font->GetAscentPadding();
+    const int middle = (top + bottom) / 2;
+    EXPECT_GT(middle, cell.textY - capitals * 2 / 3) << "the stroke runs over the tops of \"" << name << "\"";
+    EXPECT_LT(middle, cell.textY - capitals / 3) << "the stroke runs under \"" << name << "\"";
+}
+
+// Every name struck through: each stroke stays in its own name's cell, so
+// that a row of strokes never runs together, and it runs through the
+// middle of the name's letters, not across their tops.
+TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = c.Board();
+    ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
+    board.mMiniGameId = 11;
+    board.StartMiniGame();
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+                           30000));
+    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    ASSERT_NE(room, nullptr);
+    // The board's buttons are hidden, so that only the list is looked at.
+    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.mHint), board.mUI.GetWidget("Menu"),
+                                  board.mUI.GetWidget("SkipGame")})
+        if (button != nullptr)
+            button->mVisible = false;
+    Park();
+    // The names of every other column first, then the rest, so that each
+    // stroke is seen apart from its neighbours'.
+    for (int pass = 0; pass < 2; ++pass) {
+        const testsupport::Shot before = boardlooks::Frame(c);
+        std::vector<const ItemNameList::Cell*> struck;
+        for (const ItemNameList::Cell& cell : room->names.cells)
+            if (!cell.key.empty() && ((cell.cellX - room->names.originX) / cell.cellW) % 2 == pass) {
+                room->names.SetFound(cell.key);
+                struck.push_back(&cell);
+            }
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                return std::all_of(struck.begin(), struck.end(), [](const ItemNameList::Cell* cell) {
+                    return cell->strikeState == ItemNameList::kStruck;
+                });
+            },
+            10000));
+        const testsupport::Shot after = boardlooks::Frame(c);
+        for (const ItemNameList::Cell* cell : struck)
+            ExpectStrokeThrough(*cell, before, after);
+    }
 }
 
 } // namespace screenwords
