@@ -7,6 +7,7 @@
 
 #include "tests/e2e/BoardLooks.h"
 
+#include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "graphics/Font.h"
 
@@ -110,6 +111,27 @@ inline std::vector<Legibility> Legible(campaign::Campaign& c, const std::vector<
         found.push_back(one);
     }
     return found;
+}
+
+// Where a button's words show in the next frame: the box of the pixels that
+// change when its label is taken away (empty when nothing changes).
+inline Box LabelInk(campaign::Campaign& c, Korvo::ButtonWidget& button)
+{
+    const Shot with = boardlooks::Frame(c);
+    const std::u16string label = button.mLabel;
+    button.mLabel.clear();
+    const Shot without = boardlooks::Frame(c);
+    button.mLabel = label;
+    int left = with.width, right = -1, top = with.height, bottom = -1;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            if (boardlooks::Differs(with.At(x, y), without.At(x, y), 24)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Box{} : Box{left, top, right - left + 1, bottom - top + 1};
 }
 
 } // namespace textlooks

@@ -150,6 +150,45 @@ TEST_F(ScreenWords, TheOptionsTitleIsCentredInTheTitleLetters)
         << "the title's letters are no larger than the words under it";
 }
 
+// ----------------------------------------------------------------- the buttons
+
+// A button's words stand inside its picture, clear of its rounded ends.
+void ExpectWordsInside(campaign::Campaign& c, Korvo::ButtonWidget* button)
+{
+    ASSERT_NE(button, nullptr);
+    const std::string words(button->mLabel.begin(), button->mLabel.end());
+    const testsupport::Box ink = textlooks::LabelInk(c, *button);
+    const Korvo::Point at = button->GetAbsPos();
+    constexpr int kEnds = 10;
+    ASSERT_GT(ink.width, 0) << "\"" << words << "\" does not show";
+    EXPECT_GE(ink.x, at.mX + kEnds) << "\"" << words << "\" runs over the left end of its button";
+    EXPECT_LE(ink.x + ink.width, at.mX + button->mWidth - kEnds)
+        << "\"" << words << "\" runs over the right end of its button";
+}
+
+TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWords)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    c.Board().mClock = 1;
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 30000));
+    Park();
+    FlyWidget_t* lost = c.ShownPopup(BoardWidjet_t::kLoseDialog);
+    for (const char* name : {"Replay", "ReplayNewBoard", "ToMenu"})
+        ExpectWordsInside(c, dynamic_cast<Korvo::ButtonWidget*>(lost->GetUIDescription().GetWidget(name)));
+}
+
+TEST_F(ScreenWords, TheInGameMenusButtonsHoldTheirWords)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    constexpr int kMenuDialogId = 55;
+    c.PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(kMenuDialogId) != nullptr; }, 30000));
+    Park();
+    FlyWidget_t* menu = c.ShownPopup(kMenuDialogId);
+    for (const char* name : {"Help", "Options", "Quit", "Continue", "Replay"})
+        ExpectWordsInside(c, dynamic_cast<Korvo::ButtonWidget*>(menu->GetUIDescription().GetWidget(name)));
+}
+
 // ------------------------------------------------------ the hidden-object list
 
 // The stroke over a name: what changed from a cell's width to each side of
