@@ -9,8 +9,10 @@
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/ui/ButtonHint.h"
 #include "game/profile/ProfileManager.h"
+#include "game/base/TextTable.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
+#include "game/screens/SimpleWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,43 @@ TEST_F(ScreenWords, TheOptionsTitleIsCentredInTheTitleLetters)
     EXPECT_NEAR(title.x + title.width / 2, at.mX + dialog->mWidth / 2, 2) << "the title is not centred";
     EXPECT_GE(labels[0]->mFont->GetHeight(), labels[1]->mFont->GetHeight() * 3 / 2)
         << "the title's letters are no larger than the words under it";
+}
+
+// ------------------------------------------------------------- the level list
+
+// The chosen level's lines stand centred under one another, "Not played
+// yet" too; the tileset arrows show the chosen set by its name and one of
+// its tiles.
+TEST_F(ScreenWords, TheLevelListShowsItsLinesCentredAndTheChosenTileset)
+{
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
+    ASSERT_TRUE(player.WaitForScreen("list"));
+    Park();
+    SimpleWidget_t& list = *c.mApp->mSimpleScreen;
+    const std::vector<Korvo::HyperlinkWidget*> labels =
+        Labels(list.mUI, {"LevelNameLbl", "LevelLbl", "ScoreLbl", "Tileset"});
+    const std::vector<Legibility> found = textlooks::Legible(c, labels);
+    ExpectLegible(found, 4);
+    // The level's lines (not the tileset's name, between its arrows).
+    for (size_t i = 0; i + 1 < found.size(); ++i) {
+        EXPECT_NEAR(found[i].box.x + found[i].box.width / 2, 512, 2) << "\"" << found[i].words << "\" is not centred";
+    }
+    EXPECT_EQ(std::u16string(labels[2]->mLabel), GetText("NotPlayed"));
+
+    const Korvo::Point* tileAt = list.mUI.GetPoint("TilesetTile");
+    ASSERT_NE(tileAt, nullptr);
+    const testsupport::Box tile{tileAt->mX, tileAt->mY, 58, 69};
+    const std::u16string firstName = labels[3]->mLabel;
+    const testsupport::Shot first = boardlooks::Frame(c);
+    EXPECT_LT(boardlooks::Brightness(first, tile), 250.0);
+    c.ClickButton([&]() -> Korvo::WidgetContainer* { return &list; }, SimpleWidget_t::kNextTileset, "next tileset");
+    Park();
+    const testsupport::Shot second = boardlooks::Frame(c);
+    EXPECT_NE(labels[3]->mLabel, firstName) << "the tileset's label did not change";
+    EXPECT_GT(boardlooks::ChangesIn(first, second, tile).changed, tile.width * tile.height / 4)
+        << "the tile beside the arrows did not change";
+    ExpectLegible(textlooks::Legible(c, {labels[3]}), 1);
 }
 
 // ----------------------------------------------------------------- the buttons
