@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,86 @@ TEST_F(ScreenWords, TheOptionsTitleIsCentredInTheTitleLetters)
     EXPECT_NEAR(title.x + title.width / 2, at.mX + dialog->mWidth / 2, 2) << "the title is not centred";
     EXPECT_GE(labels[0]->mFont->GetHeight(), labels[1]->mFont->GetHeight() * 3 / 2)
         << "the title's letters are no larger than the words under it";
+}
+
+// --------------------------------------------------------------------- the map
+
+// What of the screen shows the part asked for: the pixels that change when
+// it is hidden.
+std::vector<bool> PixelsOf(campaign::Campaign& c, const std::function<void(bool)>& show)
+{
+    // What moves by itself (Mei's wings, her glitter) between two frames
+    // does not count.
+    const testsupport::Shot with = boardlooks::Frame(c);
+    const testsupport::Shot again = boardlooks::Frame(c);
+    show(false);
+    const testsupport::Shot without = boardlooks::Frame(c);
+    show(true);
+    std::vector<bool> mask(size_t(with.width) * size_t(with.height));
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            mask[size_t(y) * size_t(with.width) + size_t(x)] = boardlooks::Differs(with.At(x, y), without.At(x, y), 24) &&
+                                                             !boardlooks::Differs(with.At(x, y), again.At(x, y), 8);
+    return mask;
+}
+
+// On every stage, at its first and its last level: Mei, standing where the
+// friend before met her, hides nothing of the friends' badges; the scroll
+// arrows hide neither the badges nor Mei.
+TEST_F(ScreenWords, TheMapsBadgesShowWhereMeiAndTheArrowsStand)
+{
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+    MapWidget_t& map = *c.mApp->mMapScreen;
+    ProgressRecord* progress = ProfileManager::Instance().GetProgress();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(gStagesAdventure, nullptr);
+    std::vector<Korvo::Widget*> arrows = {map.mUI.GetWidget("ScrollLeft"), map.mUI.GetWidget("ScrollRight")};
+    for (int stage = 0; stage < gStagesAdventure->GetStageCount(); ++stage) {
+        const int levels = gStagesAdventure->GetStage(stage)->GetLevelCount(progress->gameType);
+        for (const int position : {0, std::max(levels - 1, 0)}) {
+            progress->stageIndex = stage;
+            progress->levelPosition = position;
+            map.Activate();
+            Park();
+            // The drifting clouds would change the frames by themselves.
+            map.mClouds.clear();
+            // Each badge on the screen (its picture, the map scrolled), Mei's
+            // pixels about where she stands, the arrows' rectangles.
+            const float scroll = map.mScroller.Position() * 1024.0f;
+            std::vector<testsupport::Box> badges;
+            for (Picture& badge : map.mPortraits)
+                if (badge.visible && badge.GetImage() != nullptr)
+                    badges.push_back(testsupport::Box{static_cast<int>(badge.x - scroll), static_cast<int>(badge.y),
+                                                      badge.GetImage()->GetWidth(), badge.GetImage()->GetHeight()});
+            const bool onRoad = map.mHeroineOnRoad;
+            const std::vector<bool> mei = PixelsOf(c, [&](bool shown) { map.mHeroineOnRoad = shown && onRoad; });
+            const int meiX = static_cast<int>(map.mHeroine->x - scroll), meiY = static_cast<int>(map.mHeroine->y);
+            const std::string where = "stage " + std::to_string(stage + 1) + ", level " + std::to_string(position + 1);
+            for (Korvo::Widget* arrow : arrows) {
+                long hidden = 0;
+                for (int y = arrow->mY; y < arrow->mY + arrow->mHeight; ++y)
+                    for (int x = arrow->mX; x < arrow->mX + arrow->mWidth; ++x)
+                        hidden += mei[size_t(y) * 1024 + size_t(x)];
+                EXPECT_EQ(hidden, 0) << "an arrow covers Mei on " << where;
+            }
+            for (const testsupport::Box& badge : badges) {
+                long hidden = 0;
+                for (int y = std::max(badge.y, meiY - 150); y < std::min(badge.y + badge.height, meiY + 150); ++y)
+                    for (int x = std::max(badge.x, meiX - 150); x < std::min(badge.x + badge.width, meiX + 150); ++x)
+                        if (x >= 0 && x < 1024 && y >= 0 && y < 768)
+                            hidden += mei[size_t(y) * 1024 + size_t(x)];
+                EXPECT_EQ(hidden, 0) << "Mei stands over the badge at (" << badge.x << ", " << badge.y << ") on "
+                                     << where;
+                for (Korvo::Widget* arrow : arrows) {
+                    const bool apart = arrow->mX >= badge.x + badge.width || badge.x >= arrow->mX + arrow->mWidth ||
+                                       arrow->mY >= badge.y + badge.height || badge.y >= arrow->mY + arrow->mHeight;
+                    EXPECT_TRUE(apart) << "an arrow covers the badge at (" << badge.x << ", " << badge.y << ") on "
+                                       << where;
+                }
+            }
+        }
+    }
 }
 
 // ------------------------------------------------------------- the level list
