@@ -6,7 +6,9 @@
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/TextLooks.h"
 
+#include "game/minigames/GreatWidget.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
+#include "graphics/ImageLib.h"
 #include "game/ui/ButtonHint.h"
 #include "game/profile/ProfileManager.h"
 #include "game/base/TextTable.h"
@@ -232,6 +234,70 @@ TEST_F(ScreenWords, TheMapsBadgesShowWhereMeiAndTheArrowsStand)
                 }
             }
         }
+    }
+}
+
+// ------------------------------------------------------------ the great tree
+
+bool Apart(const testsupport::Box& a, const testsupport::Box& b)
+{
+    return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+}
+testsupport::Box BoxOf(const AlphaStaticImage& picture)
+{
+    const Korvo::MemoryImage* image = picture.image.Get();
+    return image == nullptr ? testsupport::Box{}
+                            : testsupport::Box{static_cast<int>(picture.x), static_cast<int>(picture.y), image->GetWidth(),
+                                               image->GetHeight()};
+}
+testsupport::Box BoxOf(const Korvo::Widget& widget) { return {widget.mX, widget.mY, widget.mWidth, widget.mHeight}; }
+
+// The Great Tree is fed on the last stage's board: behind it the board
+// shows the Great Tree itself, and its jars stand clear of the friend's
+// portrait and of the board's buttons.
+TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = c.Board();
+    ProgressRecord* progress = ProfileManager::Instance().GetProgress();
+    ASSERT_NE(progress, nullptr);
+    // The tree's level: the last stage's fifth.
+    progress->stageIndex = gStagesAdventure->GetStageCount() - 1;
+    progress->levelPosition = 4;
+    ASSERT_TRUE(board.StartLevel(true));
+    ASSERT_EQ(board.mMiniGameId, 4) << "the Great Tree is not the game before the last stage's fifth level";
+    board.StartMiniGame();
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGame != nullptr; }, 30000));
+    auto* tree = dynamic_cast<GreatWidget*>(board.mMiniGame.get());
+    ASSERT_NE(tree, nullptr);
+    c.RunFor(3000);
+    Park();
+
+    // The sky above the tree's crown shows the Great Tree's own picture.
+    std::unique_ptr<Korvo::ImageLib::Image> own =
+        Korvo::ImageLib::GetPNGImage(std::string(KORVO_PROGRAM_DIR) + "/images/backs/greattree.png");
+    ASSERT_TRUE(own) << "no picture of the Great Tree";
+    const testsupport::Shot frame = boardlooks::Frame(c);
+    long alike = 0, probed = 0;
+    for (int y = 120; y < 300; y += 4)
+        for (int x = 300; x < 724; x += 4) {
+            ++probed;
+            alike += !boardlooks::Differs(frame.At(x, y), own->mBits[size_t(y) * size_t(own->mWidth) + size_t(x)] & 0xFFFFFF, 24);
+        }
+    EXPECT_GT(alike * 10, probed * 8) << "the tree's game shows another background";
+
+    const std::vector<testsupport::Box> jars = {BoxOf(tree->blueJar), BoxOf(tree->yellowJar)};
+    std::vector<testsupport::Box> others = {BoxOf(board.mPersPicture)};
+    for (const char* name : {"SkipGame", "Menu"})
+        if (Korvo::Widget* button = board.mUI.GetWidget(name); button != nullptr && button->mVisible)
+            others.push_back(BoxOf(*button));
+    if (board.mHint->mVisible)
+        others.push_back(BoxOf(*board.mHint));
+    for (const testsupport::Box& jar : jars) {
+        ASSERT_GT(jar.width, 0);
+        for (const testsupport::Box& other : others)
+            EXPECT_TRUE(Apart(jar, other)) << "the jar at (" << jar.x << ", " << jar.y << ") meets (" << other.x << ", "
+                                           << other.y << ", " << other.width << " x " << other.height << ")";
     }
 }
 
