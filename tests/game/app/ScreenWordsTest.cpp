@@ -7,6 +7,7 @@
 #include "tests/e2e/TextLooks.h"
 
 #include "game/minigames/GreatWidget.h"
+#include "game/minigames/JewelsWidget.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "graphics/ImageLib.h"
 #include "game/ui/ButtonHint.h"
@@ -298,6 +299,41 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
         for (const testsupport::Box& other : others)
             EXPECT_TRUE(Apart(jar, other)) << "the jar at (" << jar.x << ", " << jar.y << ") meets (" << other.x << ", "
                                            << other.y << ", " << other.width << " x " << other.height << ")";
+    }
+}
+
+// ---------------------------------------------------------------- the amulet
+
+// The amulet lies on the board solid: its empty sockets show their own dark
+// recess, not the stage's background through them.
+TEST_F(ScreenWords, TheAmuletsSocketsShowNoBackgroundThroughThem)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = c.Board();
+    board.mMiniGameId = 9;
+    board.StartMiniGame();
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGame != nullptr; }, 30000));
+    auto* game = dynamic_cast<JewelsWidget*>(board.mMiniGame.get());
+    ASSERT_NE(game, nullptr);
+    c.RunFor(3000);
+    Park();
+    const TreeJewel* amulet = nullptr;
+    for (const TreeJewel* jewel : game->board.jewels)
+        if (jewel->imageName.find("amulet") != std::string::npos)
+            amulet = jewel;
+    ASSERT_NE(amulet, nullptr);
+    std::unique_ptr<Korvo::ImageLib::Image> own =
+        Korvo::ImageLib::GetPNGImage(std::string(KORVO_PROGRAM_DIR) + "/images/minigames/tree/amulet_frame.png");
+    ASSERT_TRUE(own);
+    const testsupport::Shot frame = boardlooks::Frame(c);
+    // Each empty socket's middle, as the picture paints it.
+    const int left = amulet->centreX - amulet->width / 2, top = amulet->centreY - amulet->height / 2;
+    for (const TreePlace& place : amulet->places) {
+        const int x = place.x + 14, y = place.y + 14;
+        const uint32_t painted = own->mBits[size_t(y - top) * size_t(own->mWidth) + size_t(x - left)];
+        ASSERT_EQ(painted >> 24, 0xFFu) << "the socket at (" << x << ", " << y << ") is not painted solid";
+        EXPECT_FALSE(boardlooks::Differs(frame.At(x, y), painted & 0xFFFFFF, 12))
+            << "the socket at (" << x << ", " << y << ") shows the background through it";
     }
 }
 
