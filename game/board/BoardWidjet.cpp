@@ -548,6 +548,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // A game still hosted goes with the level it came before; a level
     // started again over it begins with the wait before the level's name.
     mMiniGame.reset();
+    PlaceButtonsForRoom(false);
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (HostingMiniGame()) {

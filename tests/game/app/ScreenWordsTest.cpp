@@ -374,6 +374,9 @@ TEST_F(ScreenWords, TheLevelListShowsItsLinesCentredAndTheChosenTileset)
     ExpectLegible(textlooks::Legible(c, {labels[3]}), 1);
 }
 
+// What of the screen shows the part asked for (defined with the map's tests).
+std::vector<bool> PixelsOf(campaign::Campaign& c, const std::function<void(bool)>& show);
+
 // ----------------------------------------------------------------- the buttons
 
 // A button's words stand inside its picture, clear of its rounded ends.
@@ -486,6 +489,65 @@ TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
         const testsupport::Shot after = boardlooks::Frame(c);
         for (const ItemNameList::Cell* cell : struck)
             ExpectStrokeThrough(*cell, before, after);
+    }
+}
+
+// While a room shows, the board's Hint, Skip and Menu stand clear of its
+// names; once it is over they are back in their places on the board.
+TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = c.Board();
+    std::vector<Korvo::Widget*> buttons = {board.mHint, board.mUI.GetWidget("SkipGame"), board.mUI.GetWidget("Menu")};
+    std::vector<Korvo::Point> homes;
+    for (Korvo::Widget* button : buttons) {
+        ASSERT_NE(button, nullptr);
+        homes.emplace_back(button->mX, button->mY);
+    }
+    ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
+    board.mMiniGameId = 11;
+    board.StartMiniGame();
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+                           30000));
+    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    ASSERT_NE(room, nullptr);
+    Park();
+    // The names' pixels with the buttons out of the way, then the buttons'.
+    for (Korvo::Widget* button : buttons)
+        button->mVisible = false;
+    const std::vector<bool> names = PixelsOf(c, [&](bool shown) {
+        static std::vector<std::u16string> kept;
+        if (!shown)
+            kept.clear();
+        for (size_t i = 0; i < room->names.cells.size(); ++i) {
+            ItemNameList::Cell& cell = room->names.cells[i];
+            if (!shown) {
+                kept.push_back(cell.text);
+                cell.text.clear();
+            } else if (i < kept.size()) {
+                cell.text = kept[i];
+            }
+        }
+    });
+    for (Korvo::Widget* button : buttons)
+        button->mVisible = true;
+    const std::vector<bool> shownButtons = PixelsOf(c, [&](bool shown) {
+        for (Korvo::Widget* button : buttons)
+            button->mVisible = shown;
+    });
+    long namePixels = 0, covered = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        namePixels += names[i];
+        covered += names[i] && shownButtons[i];
+    }
+    EXPECT_GT(namePixels, 1000) << "the names do not show";
+    EXPECT_EQ(covered, 0) << "the buttons cover " << covered << " pixels of the room's names";
+
+    c.ClickButton([&]() -> Korvo::WidgetContainer* { return &board; }, BoardWidjet_t::kSkipGame, "Skip");
+    ASSERT_TRUE(c.RunUntil([&] { return !board.HostingMiniGame(); }, 30000));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->mX, homes[i].mX) << "a button stays where the room put it";
+        EXPECT_EQ(buttons[i]->mY, homes[i].mY) << "a button stays where the room put it";
     }
 }
 
