@@ -393,7 +393,23 @@ void ExpectWordsInside(campaign::Campaign& c, Korvo::ButtonWidget* button)
         << "\"" << words << "\" runs over the right end of its button";
 }
 
-TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWords)
+// A pop-up's title reads in the title's serif, centred across the pop-up,
+// larger than the words under it.
+void ExpectTitle(campaign::Campaign& c, FlyWidget_t& dialog, const char* name)
+{
+    auto* title = dynamic_cast<Korvo::HyperlinkWidget*>(dialog.GetUIDescription().GetWidget(name));
+    ASSERT_NE(title, nullptr);
+    const std::vector<Legibility> found = textlooks::Legible(c, {title});
+    ASSERT_EQ(found.size(), 1u) << "the title does not show";
+    EXPECT_GE(found[0].contrast, found[0].needed) << "\"" << found[0].words << "\" stands out only " << found[0].contrast;
+    const Korvo::Point at = dialog.GetAbsPos();
+    EXPECT_NEAR(found[0].box.x + found[0].box.width / 2, at.mX + dialog.mWidth / 2, 2)
+        << "\"" << found[0].words << "\" is not centred";
+    EXPECT_GT(title->mFont->GetHeight(), 24) << "\"" << found[0].words << "\" is written small";
+    EXPECT_LE(found[0].box.width, title->mWidth - 16) << "\"" << found[0].words << "\" fills its pop-up to the edges";
+}
+
+TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWordsUnderItsTitle)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     c.Board().mClock = 1;
@@ -402,9 +418,10 @@ TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWords)
     FlyWidget_t* lost = c.ShownPopup(BoardWidjet_t::kLoseDialog);
     for (const char* name : {"Replay", "ReplayNewBoard", "ToMenu"})
         ExpectWordsInside(c, dynamic_cast<Korvo::ButtonWidget*>(lost->GetUIDescription().GetWidget(name)));
+    ExpectTitle(c, *lost, "Caption");
 }
 
-TEST_F(ScreenWords, TheInGameMenusButtonsHoldTheirWords)
+TEST_F(ScreenWords, TheInGameMenusButtonsHoldTheirWordsUnderItsTitle)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     constexpr int kMenuDialogId = 55;
@@ -414,6 +431,7 @@ TEST_F(ScreenWords, TheInGameMenusButtonsHoldTheirWords)
     FlyWidget_t* menu = c.ShownPopup(kMenuDialogId);
     for (const char* name : {"Help", "Options", "Quit", "Continue", "Replay"})
         ExpectWordsInside(c, dynamic_cast<Korvo::ButtonWidget*>(menu->GetUIDescription().GetWidget(name)));
+    ExpectTitle(c, *menu, "Title");
 }
 
 // ------------------------------------------------------ the hidden-object list
