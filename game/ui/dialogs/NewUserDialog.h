@@ -34,7 +34,8 @@ public:
     ~NewUserDialog() override;
 
     // The "CreateNewUser" line, then every player; the current player's
-    // line is selected (none without a current player).
+    // line is selected (none without a current player) and scrolled into
+    // view.
     void FillList();
     // Delete and Select are enabled only while there are players.
     void UpdateButtons();
@@ -56,6 +57,9 @@ private:
     void DeleteSelected();
     void SelectAndLeave();
     void CreatePlayer(const std::u16string& name);
+    // Scrolls the list so that the selected line shows (a new player is
+    // selected at the list's end, the current one may stand far down).
+    void ShowSelectedLine();
 
     ProfileManager& mProfiles;
 };
