@@ -8,7 +8,6 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
-#include "game/base/TextFormat.h"
 #include "game/base/TextTable.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
@@ -318,17 +317,17 @@ void MainScreen::OpenSelectGame()
         if (level != nullptr)
             levelName = GetText(level->mName);
     }
-    // The values with their labels from the text table, as the level list
-    // shows them: "Score: 12,345", "Level 2-3".
-    SetLabel(ui, "ScoreLbl",
-             record != nullptr ? FormatText(GetText("SelectGameScore"), {FormatWithCommas(record->totalScore)})
-                               : std::u16string(),
-             adventure);
+    // The bare figures, "12,345" and "2-3" (stage and level); their
+    // captions are the file's own labels and go with them.
+    SetLabel(ui, "ScoreLbl", record != nullptr ? FormatWithCommas(record->totalScore) : std::u16string(), adventure);
     SetLabel(ui, "LevelNameLbl", levelName, adventure);
     SetLabel(ui, "StageLbl",
-             record != nullptr ? FormatText(GetText("LevelIndex"), {record->stageIndex + 1, record->levelPosition + 1})
+             record != nullptr ? StringToWString(StrFormat("%d-%d", record->stageIndex + 1, record->levelPosition + 1))
                                : std::u16string(),
              adventure);
+    for (const char* caption : {"ScoreCaption", "StageCaption"})
+        if (Widget* label = ui.GetWidget(caption))
+            label->SetVisible(adventure);
     popup->mDialogListener = this;
     if (gKorvoAppBase != nullptr) {
         gKorvoAppBase->AddDialogWidget(popup);

@@ -51,11 +51,13 @@ struct MainMenuFixture : ScreensWorld {
                                    "[ScoreLbl]\nType=Link\nID=-1\nPosition=0,0,300,20\n"
                                    "[LevelNameLbl]\nType=Link\nID=-1\nPosition=0,30,300,20\n"
                                    "[StageLbl]\nType=Link\nID=-1\nPosition=0,60,300,20\n"
+                                   "[ScoreCaption]\nType=Link\nID=-1\nCaption=SelectGameScore\nPosition=0,0,90,20\n"
+                                   "[StageCaption]\nType=Link\nID=-1\nCaption=SelectGameLevel\nPosition=0,60,90,20\n"
                                    "[Continue]\nType=Button\nID=1\nPosition=0,100,100,40\n"
                                    "[NewGame]\nType=Button\nID=2\nPosition=200,100,100,40\n");
         Write("ui/NewUser.txt", "[Main]\nID=101\nModal=1\n[Edit]\nType=Edit\nID=1\nPosition=10,10,200,30\n");
         Texts("SponsorLink=https://orvane.example/tessaline\nLevelOne=The Pond's First Board\n"
-              "SelectGameScore=Score: %s\nLevelIndex=Level %d-%d\n");
+              "SelectGameScore=Score\nSelectGameLevel=Level\nLevelIndex=Level %d-%d\n");
         WriteStage("stages/one.txt", "StageOne", 3);
         WriteStage("stages/two.txt", "StageTwo", 4);
         Write("stages/one.txt", "[Main]\nName=StageOne\n[Level01]\nName=LevelOne\nLayout=a.lay\n"
@@ -160,17 +162,20 @@ TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheS
     ProgressRecord& record = RecordOf(GameMode::Adventure);
     record.gameStarted = true;
     record.totalScore = 12345;
-    record.stageIndex = 0;
-    record.levelPosition = 0;
+    record.stageIndex = 1;
+    record.levelPosition = 2;
     menu.ButtonDepress(MainScreen::kAdventure);
     FlyWidget_t* popup = SelectGame();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->mDialogListener, &menu);
-    // Each value with its label.
-    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"Score: 12,345");
-    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"Level 1-1");
-    EXPECT_EQ(Label(popup, "LevelNameLbl")->mLabel, u"The Pond's First Board");
-    EXPECT_TRUE(Label(popup, "ScoreLbl")->mVisible);
+    // The bare figures, beside the captions of the file.
+    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"12,345");
+    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"2-3");
+    EXPECT_EQ(Label(popup, "ScoreCaption")->mLabel, u"Score");
+    EXPECT_EQ(Label(popup, "StageCaption")->mLabel, u"Level");
+    EXPECT_EQ(Label(popup, "LevelNameLbl")->mLabel, u"StageTwoL03");
+    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl", "ScoreCaption", "StageCaption"})
+        EXPECT_TRUE(Label(popup, name)->mVisible) << name;
     menu.DialogButtonDepress(MainScreen::kSelectGameDialogId, 99); // only killed
     app.UpdateApp();
     EXPECT_EQ(SelectGame(), nullptr);
@@ -179,7 +184,7 @@ TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheS
     menu.ButtonDepress(MainScreen::kSimple);
     popup = SelectGame();
     ASSERT_NE(popup, nullptr);
-    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl"})
+    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl", "ScoreCaption", "StageCaption"})
         EXPECT_FALSE(Label(popup, name)->mVisible) << name;
 }
 
