@@ -244,8 +244,8 @@ void MainScreen::ButtonDepress(int id)
     case kHelp: {
         if (gKorvoAppBase == nullptr)
             break;
-        // The help covers the screen; its description places the panel in
-        // the middle, in screen coordinates.
+        // The help is its panel, in the middle of the screen: a click beside
+        // it turns no page.
         auto* help = new HelpWidget_t(false);
         gKorvoAppBase->AddDialogWidget(help);
         FocusOn(help);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -334,6 +335,37 @@ TEST_F(MainScreenTest, TheSponsorsLinkShowsAndOpensOnlyForAWebAddress)
     platform::DebugOutputCapture debug;
     menu.ButtonDepress(MainScreen::kSponsor);
     EXPECT_NE(debug.Text().find("holds no web address"), std::string::npos) << debug.Text();
+}
+
+// The help opens as its panel in the middle of the screen, 640 x 480 when
+// its picture is missing: a click on the panel turns the page, a click
+// beside it (on the menu behind) turns none.
+TEST_F(MainScreenTest, TheHelpIsThePanelInTheMiddleAndAClickBesideItTurnsNoPage)
+{
+    Write("ui/Help.txt", "[Next]\nType=Button\nID=1\nPosition=480,412,120,48\n");
+    Write("data/help.txt", "[Main]\nPagesCount=3\n[Page0]\nText0=40,34,560,36,HelpOne,0xFF000000,0\n"
+                           "[Page1]\nText0=40,34,560,36,HelpTwo,0xFF000000,0\n"
+                           "[Page2]\nText0=40,34,560,36,HelpThree,0xFF000000,0\n");
+    MainScreen menu;
+    menu.ButtonDepress(MainScreen::kHelp);
+    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(HelpWidget_t::kDialogId));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(Korvo::Rect(help->mX, help->mY, help->mWidth, help->mHeight), Korvo::Rect(192, 144, 640, 480));
+    auto click = [&](int x, int y) {
+        app.mWidgetManager->MouseMove(x, y);
+        app.mWidgetManager->MouseDown(x, y, 1);
+        app.mWidgetManager->MouseUp(x, y, 1);
+    };
+    for (const auto& [x, y] : {std::pair{60, 400}, std::pair{512, 60}, std::pair{900, 700}, std::pair{191, 384}}) {
+        click(x, y);
+        EXPECT_EQ(help->Pages().mCurrentPage, 0) << "a click at " << x << "," << y << " beside the panel";
+    }
+    click(512, 384);
+    EXPECT_EQ(help->Pages().mCurrentPage, 1) << "a click on the panel";
+    click(192, 144);
+    EXPECT_EQ(help->Pages().mCurrentPage, 2) << "a click on its corner";
+    app.KillDialog(HelpWidget_t::kDialogId);
+    app.UpdateApp();
 }
 
 TEST_F(MainScreenTest, DrawsWithoutItsPictures)
