@@ -260,8 +260,12 @@ void MainScreen::ButtonDepress(int id)
             gKorvoAppBase->Shutdown();
         break;
     case kChangePlayer:
-        if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->AddDialogWidget(new NewUserDialog(kChangeUserFile, ProfileManager::Instance()));
+        if (gKorvoAppBase != nullptr) {
+            // With the keys, so that Escape cancels it.
+            auto* players = new NewUserDialog(kChangeUserFile, ProfileManager::Instance());
+            gKorvoAppBase->AddDialogWidget(players);
+            FocusOn(players);
+        }
         break;
     case kSponsor: {
         const std::string address = SponsorAddress(GetText("SponsorLink"));
@@ -306,6 +310,8 @@ void MainScreen::ChooseMode(GameMode mode)
 void MainScreen::OpenSelectGame()
 {
     auto* popup = new FlyWidget_t(kSelectGameFile, kSelectGameDialogId, true);
+    // Escape leaves it, the game neither continued nor begun anew.
+    popup->mEscapeId = kLeaveButton;
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
     const bool adventure = CurrentGameMode() == GameMode::Adventure;
     UIDescription& ui = popup->GetUIDescription();

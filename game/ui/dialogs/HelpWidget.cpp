@@ -120,6 +120,13 @@ void HelpWidget_t::MouseDown(int x, int y, int button, int clickCount)
     UpdateButtons();
 }
 
+void HelpWidget_t::KeyUp(int key)
+{
+    BaseDialogWidget::KeyUp(key);
+    if (key == kEscapeKey && mClosedWith == 0)
+        ButtonDepress(kClose);
+}
+
 void HelpWidget_t::ButtonMouseEnter(int id)
 {
     if (id != -1)

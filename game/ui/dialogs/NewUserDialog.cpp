@@ -26,6 +26,7 @@ NewUserDialog::NewUserDialog(const std::string& uiFileName, ProfileManager& prof
     mDeleteButton = mUI->GetWidget("Delete");
     mSelectButton = mUI->GetWidget("Select");
     mCancelButton = mUI->GetWidget("Cancel");
+    mEscapeId = kCancelButton;
 
     mUserList = new ListWidget(kListId, GetFontById(FONT_DEFAULT), this);
     const Point* at = mUI->GetPoint("LBPos");

@@ -1,7 +1,7 @@
 // The pop-up that manages the players: a list whose first line creates a
 // new player and whose other lines are the players in list order, and the
-// buttons Delete (1), Select (2) and Cancel (3). Opened by the main menu
-// from "UI/ChangeUser.txt".
+// buttons Delete (1), Select (2) and Cancel (3); Escape cancels. Opened by
+// the main menu from "UI/ChangeUser.txt".
 //
 // The list's line i + 1 is player i. Deleting asks first (message box 3)
 // and removes the player's file; the current player stays the same player,

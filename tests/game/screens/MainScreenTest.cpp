@@ -7,6 +7,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/base/ImagesManager.h"
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
@@ -187,6 +188,41 @@ TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheS
     ASSERT_NE(popup, nullptr);
     for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl", "ScoreCaption", "StageCaption"})
         EXPECT_FALSE(Label(popup, name)->mVisible) << name;
+}
+
+// The select-game pop-up and the Players pop-up take the keys when they
+// open, and Escape sends them away: the game neither continued nor begun
+// anew, no player changed.
+TEST_F(MainScreenTest, EscapeLeavesTheSelectGameAndThePlayersPopUps)
+{
+    MainScreen menu;
+    ProgressRecord& record = RecordOf(GameMode::Adventure);
+    record.gameStarted = true;
+    record.totalScore = 500;
+    menu.ButtonDepress(MainScreen::kAdventure);
+    FlyWidget_t* popup = SelectGame();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, popup);
+    popup->KeyUp(27);
+    for (int i = 0; i < 500 && SelectGame() != nullptr; ++i)
+        popup->Update();
+    app.UpdateApp();
+    EXPECT_EQ(SelectGame(), nullptr) << "Escape sends the pop-up away";
+    EXPECT_TRUE(services.mSwitches.empty()) << "no screen follows";
+    EXPECT_TRUE(Player().gameStarted);
+    EXPECT_EQ(Player().totalScore, 500) << "the game stays as it was";
+
+    Write("ui/ChangeUser.txt", "[Main]\nID=102\nModal=1\nPosition=512,384,560,440\n"
+                               "[Cancel]\nType=DialogButton\nID=3\n");
+    menu.ButtonDepress(MainScreen::kChangePlayer);
+    auto* players = dynamic_cast<FlyWidget_t*>(app.GetDialog(102));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, players);
+    players->KeyUp(27);
+    EXPECT_EQ(players->mState, FlyWidget_t::kFlyingOut);
+    EXPECT_EQ(players->mPressedId, 3) << "as Cancel";
+    app.KillDialog(102);
+    app.UpdateApp();
 }
 
 // The name dialog as the application registers it, with a name typed.
