@@ -1,11 +1,12 @@
 // A picture puzzle's tip as the player sees it: the real game over the
-// program folder, headless, with the swap puzzle of the developer's switch.
-// The rules tip opens over the pieces once they have faded in; a click on
-// its OK takes it off the screen, and the pieces show where it stood.
+// program folder, headless, with a swap puzzle over the menu as the
+// developer's switch shows one. The rules tip opens over the pieces once
+// they have faded in; a click on its OK takes it off the screen, and the
+// pieces show where it stood.
 #include "tests/e2e/CampaignDriver.h"
-#include "tests/support/TestSupport.h"
 
 #include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/factory/MiniGameFactory.h"
 #include "game/ui/dialogs/TipWidget.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,21 @@ double ChangedShare(const platform::HeadlessFrame& a, const platform::HeadlessFr
 
 TEST(PuzzleTipOnScreen, TheRulesTipLeavesTheScreenWithItsOk)
 {
-    testsupport::ScopedEnv puzzle("KORVO_MINIGAME", "0");
     campaign::Campaign c("Ann");
     ASSERT_NO_FATAL_FAILURE(c.Start());
     c.mApp->mDrawEvery = 1;
+    struct Host : MiniGameListener {
+        void OnMiniGameWon() override {}
+        void OnMiniGameFinished() override {}
+    } host;
+    MiniGame* game = MiniGameFactory::Create(0);
+    auto* dialog = dynamic_cast<Korvo::Dialog*>(game);
+    ASSERT_NE(dialog, nullptr);
+    game->listener = &host;
+    c.mApp->AddDialogWidget(dialog); // the application's from here on
+    dialog->Resize(0, 0, GameApp::kScreenWidth, GameApp::kScreenHeight);
+    c.mApp->mWidgetManager->SetFocus(dialog);
+    game->Start();
     TipWidget* tip = nullptr;
     ASSERT_TRUE(c.RunUntil(
         [&] { return (tip = dynamic_cast<TipWidget*>(c.Dialog(TipWidget::kDialogId))) != nullptr; }, 10000))
@@ -54,6 +66,7 @@ TEST(PuzzleTipOnScreen, TheRulesTipLeavesTheScreenWithItsOk)
     c.NextFrame();
     const platform::HeadlessFrame after = c.mEnv.mHost.LastFrame();
     EXPECT_GT(ChangedShare(withTip, after, box), 0.5) << "the tip's box still shows on the screen";
+    game->Stop();
 }
 
 } // namespace
