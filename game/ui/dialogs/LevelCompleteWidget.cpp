@@ -187,12 +187,14 @@ void LevelCompleteWidget_t::UpdateF(float step)
 void LevelCompleteWidget_t::Draw(Graphics* g)
 {
     const int alpha = static_cast<int>(mFade);
+    // The labels and the Ok come and go with the rest of the tally (a label
+    // draws its colours with its own alpha).
     for (HyperlinkWidget* label : mFadedLabels)
         if (label != nullptr) {
+            label->mAlpha = static_cast<float>(alpha);
             label->mColor.mAlpha = alpha;
             label->mOverColor.mAlpha = alpha;
         }
-    // The Ok comes and goes with the rest of the tally.
     if (mOk != nullptr)
         mOk->mButtonAlpha = alpha;
     g->PushState();

@@ -10,6 +10,7 @@
 #include "game/base/TextTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/UIDescription.h"
 #include "graphics/Graphics.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/UiTestSupport.h"
@@ -183,16 +184,18 @@ TEST_F(LevelComplete, TheLabelsStandInTheirTwoColumns)
     EXPECT_EQ(level->mY, 12);
 }
 
-// On the screen the Ok comes in with the tally's fade and goes out with
-// it: barely there on the first frame, whole once the tally is, fading
-// again after it is pressed.
-TEST_F(LevelComplete, ItsOkFadesWithTheTallyOnTheScreen)
+// On the screen the Ok and the labels come in with the tally's fade and go
+// out with it: barely there on the first frame, whole once the tally is,
+// fading again after the Ok is pressed.
+TEST_F(LevelComplete, ItsOkAndItsLabelsFadeWithTheTallyOnTheScreen)
 {
     WritePicture(env.mDir / "images/ok.png", 100, 40, 0xFF80E040u);
     Write("ui/OkFade.txt", "[Main]\nID=15\nModal=1\nPosition=320,240,400,300\nBeginX=320\nBeginY=240\n"
                            "EndX=320\nEndY=240\nSpeed=1000\n"
                            "[Ok]\nType=Button\nID=0\nImage=images/ok.png\nNormalRect=0,0,100,40\n"
-                           "Position=150,240,100,40\n");
+                           "Position=150,240,100,40\n"
+                           "[ScoreLbl]\nType=Link\nCaption=Score\nColor=0x40FF40\nOverColor=0x40FF40\n"
+                           "Position=20,20,200,40\n");
     // The screen behind, drawn anew each frame as the board is.
     struct Backdrop : Korvo::Widget {
         void Update() override
@@ -210,7 +213,18 @@ TEST_F(LevelComplete, ItsOkFadesWithTheTallyOnTheScreen)
     app.mWidgetManager->AddWidget(&backdrop);
     auto* dialog = new LevelCompleteWidget_t("ui/OkFade.txt", tally, &progress);
     Korvo::Widget* ok = dialog->GetUIDescription().GetWidget("Ok");
+    auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(dialog->GetUIDescription().GetWidget("ScoreLbl"));
     ASSERT_NE(ok, nullptr);
+    ASSERT_NE(caption, nullptr);
+    // The game's labels write with image fonts.
+    const std::string font = std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans12";
+    std::filesystem::create_directories(env.mDir / "fonts");
+    std::filesystem::copy_file(font, env.mDir / "fonts/DejaVuSans12");
+    std::filesystem::copy_file(font + ".tga", env.mDir / "fonts/DejaVuSans12.tga");
+    Korvo::Font* letterFont = UIDescription::GetFont(-1, "fonts/DejaVuSans12");
+    ASSERT_NE(letterFont, nullptr);
+    caption->SetFont(letterFont);
+    int letters = 0;
     app.AddDialogWidget(dialog); // over the screen behind
     app.mLoaded = true;
     app.mRunning = true;
@@ -227,6 +241,13 @@ TEST_F(LevelComplete, ItsOkFadesWithTheTallyOnTheScreen)
         const platform::HeadlessFrame frame = env.mHost.LastFrame();
         const Korvo::Point at = ok->GetAbsPos();
         auto green = [&](int x, int y) { return static_cast<int>((frame.At(x, y) >> 8) & 0xFF); };
+        // The caption's letters: its pixels far greener than the box.
+        const Korvo::Point cap = caption->GetAbsPos();
+        const int box = green(cap.mX + caption->mWidth - 1, cap.mY);
+        letters = 0;
+        for (int y = cap.mY; y < cap.mY + caption->mHeight; ++y)
+            for (int x = cap.mX; x < cap.mX + caption->mWidth; ++x)
+                letters += green(x, y) > box + 120;
         return green(at.mX + 20, at.mY + 20) - green(at.mX - 20, at.mY + 20);
     };
     auto runUntil = [&](const std::function<bool()>& done) {
@@ -238,19 +259,26 @@ TEST_F(LevelComplete, ItsOkFadesWithTheTallyOnTheScreen)
     runUntil([&] { return dialog->Fade() == 255.0f; });
     const int whole = okContrast();
     EXPECT_GT(whole, 60) << "the Ok stands out from the whole tally";
+    EXPECT_GT(letters, 10) << "the caption's letters show on the whole tally";
     // Once more from the start.
     app.KillDialog(LevelCompleteWidget_t::kDialogId);
     dialog = new LevelCompleteWidget_t("ui/OkFade.txt", tally, &progress);
     ok = dialog->GetUIDescription().GetWidget("Ok");
+    caption = dynamic_cast<Korvo::HyperlinkWidget*>(dialog->GetUIDescription().GetWidget("ScoreLbl"));
+    caption->SetFont(letterFont);
     app.AddDialogWidget(dialog);
     EXPECT_LT(okContrast(), whole / 4) << "the Ok on the tally's first frame";
+    EXPECT_EQ(letters, 0) << "the caption on the tally's first frame";
     runUntil([&] { return dialog->Fade() == 255.0f; });
     EXPECT_NEAR(okContrast(), whole, 2) << "the Ok with the whole tally";
     dialog->ButtonDepress(0);
     runUntil([&] { return dialog->Fade() <= 30.0f; });
     EXPECT_LT(okContrast(), whole / 4) << "the Ok as the tally fades out";
+    EXPECT_EQ(letters, 0) << "the caption as the tally fades out";
     app.KillDialog(LevelCompleteWidget_t::kDialogId);
+    app.UpdateApp();
     app.mWidgetManager->RemoveWidget(&backdrop);
+    ReleaseUiFonts();
 }
 
 TEST_F(LevelComplete, TheGameFinishedFlagRenamesTheLastLine)
