@@ -8,6 +8,7 @@
 #include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
 #include "graphics/MemoryImage.h"
+#include "platform/window/WindowMessages.h"
 
 using namespace Korvo;
 
@@ -123,7 +124,7 @@ void HelpWidget_t::MouseDown(int x, int y, int button, int clickCount)
 void HelpWidget_t::KeyUp(int key)
 {
     BaseDialogWidget::KeyUp(key);
-    if (key == kEscapeKey && mClosedWith == 0)
+    if (key == platform::vk::kEscape && mClosedWith == 0)
         ButtonDepress(kClose);
 }
 

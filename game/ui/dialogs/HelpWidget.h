@@ -22,7 +22,6 @@ public:
     static constexpr int kPanelWidth = 640;
     static constexpr int kPanelHeight = 480;
     enum Button { kNext = 1, kClose = 2, kPrev = 3 };
-    static constexpr int kEscapeKey = 27;
 
     static constexpr const char* kUiFile = "UI/Help.txt";
     static constexpr const char* kPagesFile = "data/help.txt";

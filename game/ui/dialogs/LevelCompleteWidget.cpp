@@ -92,7 +92,8 @@ LevelCompleteWidget_t::~LevelCompleteWidget_t()
     mReveal.Close();
 }
 
-void LevelCompleteWidget_t::ArrangeColumn(const char* place, const char* size, const std::vector<HyperlinkWidget*>& labels)
+void LevelCompleteWidget_t::ArrangeColumn(const char* place, const char* size,
+                                          const std::vector<HyperlinkWidget*>& labels)
 {
     const Point* at = mUI->GetPoint(place);
     const Point* extent = mUI->GetPoint(size);

@@ -3,6 +3,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
@@ -171,8 +172,13 @@ void NewUserDialog::DialogButtonDepress(int dialogId, int result)
             CreatePlayer(name);
         }
     }
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->KillDialog(dialogId);
+    if (gKorvoAppBase == nullptr)
+        return;
+    gKorvoAppBase->KillDialog(dialogId);
+    // The keys come back here (when the pop-up is on the screen), so that
+    // Escape still cancels.
+    if (mWidgetManager != nullptr && !gKorvoAppBase->mShutdown)
+        mWidgetManager->SetFocus(this);
 }
 
 void NewUserDialog::CreatePlayer(const std::u16string& name)

@@ -294,6 +294,23 @@ TEST_F(Players, ANewNameMakesTheCurrentPlayerWithTheApplicationsVolumes)
     EXPECT_EQ(app.GetDialog(GameServices::kUserNameDialogId), nullptr);
 }
 
+// On the screen, the Players pop-up has the keys back once the name dialog
+// over it has gone (so that Escape still cancels it), and Escape cancels.
+TEST_F(Players, AfterTheNameDialogTheKeysComeBackAndEscapeCancels)
+{
+    Make({u"Ann"}, 0);
+    auto* players = new NewUserDialog("UI/ChangeUser.txt", profiles);
+    app.AddDialogWidget(players);
+    UserNameDialog* name = OpenNameDialog(u"Mei");
+    app.mWidgetManager->SetFocus(name);
+    players->DialogButtonDepress(GameServices::kUserNameDialogId, UserNameDialog::kOkButton);
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, players);
+    players->KeyUp(27); // Escape
+    EXPECT_EQ(players->mState, FlyWidget_t::kFlyingOut);
+    EXPECT_EQ(players->mPressedId, NewUserDialog::kCancelButton);
+    app.KillDialog(players->mId);
+}
+
 TEST_F(Players, ATakenNameAsksAgainAndANameDifferingInCaseIsAnotherPlayer)
 {
     Make({u"Mei"}, 0);
