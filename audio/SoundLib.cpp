@@ -292,17 +292,17 @@ uint32_t StartSoundFromDescr(SoundDescr_t* descr, uint32_t fadeInMs, SoundModel_
             std::string name = descr->GetWaveName();
             name += ".ogg";
             FileDescr_t* file = nullptr;
-            if (!storage->FilePresent(name) && !storage->FilePresent(descr->GetWaveName() + ".wav")) {
-                TellMissingWave(*descr);
-                return 0;
-            }
             if (storage->FilePresent(name)) {
                 file = storage->OpenFile(name, 0);
                 descr->SetWaveKind(kWaveOgg);
             } else {
                 name.resize(name.size() - 3);
                 name += "wav";
-                file = storage->OpenFile(name, 0); // a missing file fails here
+                if (!storage->FilePresent(name)) {
+                    TellMissingWave(*descr);
+                    return 0;
+                }
+                file = storage->OpenFile(name, 0);
                 descr->SetWaveKind(kWaveWav);
             }
             Sound_t* sound = manager->PlayStreamed(descr, file);
