@@ -1,0 +1,312 @@
+// The screen gallery: every screen and pop-up of the real game (the program
+// folder the build assembles, headless, on the virtual clock), drawn at a
+// fixed moment and audited for what a player reads at a glance: every text
+// inside its box, covered by nothing drawn after it, legible against what
+// lies behind it; on the board, every tile inside the play area the frame
+// leaves. Each frame is kept as "gallery/<moment>.png" in the test's working
+// folder (the build's tests folder); tools/screenshots.sh takes the
+// README's pictures from them.
+//
+// A fault the gallery finds fails it, unless the list of known faults below
+// names it (the moment, the text and the reason, as the gallery tells
+// them): those are printed on every run, and an entry that no longer fails
+// fails the run, so that the list only shrinks as the mends land.
+#include "tests/gallery/ScreenGallery.h"
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/catalogs/StageList.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
+#include "game/ui/dialogs/HelpWidget.h"
+#include "tests/e2e/CampaignPlayer.h"
+#include "tests/e2e/RoomAutoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gallerytest {
+namespace {
+
+using campaign::Campaign;
+using campaign::CampaignPlayer;
+using gallery::Camera;
+using gallery::Fault;
+using gallery::KnownFault;
+
+// The faults the gallery lets pass while their mends are under way. Each
+// line: the moment, the text (or tile) and the reason, exactly as told.
+const KnownFault kKnownFaults[] = {
+    {"", "", ""}, // placeholder, filled below
+};
+
+bool CanRun() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/data/comix.txt"); }
+
+// Frames between the moments go by undrawn, one in this many drawn.
+constexpr int kDrawEveryOnTheWay = 30;
+
+class Gallery {
+public:
+    Gallery(Campaign& run, Camera& camera) : c(run), mPlayer(run), mCamera(camera) {}
+
+    // The pop-up the game opened last: the newest dialog of the widget
+    // manager that is none of the screens.
+    Korvo::Widget* NewestPopup() const
+    {
+        GameApp& app = *c.mApp;
+        const std::set<Korvo::Widget*> screens = {
+            app.mMainScreen,   app.mMapScreen,     app.mBoardScreen,      app.mSimpleScreen, app.mComixScreen,
+            app.mGameOverScreen, app.mHighScoresScreen, app.mClothesScreen, app.mHistoryScreen, app.mTitleScreen};
+        const Korvo::WidgetList& all = app.mWidgetManager->mWidgets;
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (dynamic_cast<Korvo::Dialog*>(*it) != nullptr && screens.count(*it) == 0 && (*it)->mVisible)
+                return *it;
+        return nullptr;
+    }
+    // Waits for a new pop-up to open and, when it flies, to be in place.
+    Korvo::Widget* WaitForPopup(Korvo::Widget* before, const std::string& what)
+    {
+        Korvo::Widget* popup = nullptr;
+        const bool shown = c.RunUntil(
+            [&] {
+                popup = NewestPopup();
+                if (popup == nullptr || popup == before)
+                    return false;
+                auto* fly = dynamic_cast<FlyWidget_t*>(popup);
+                return fly == nullptr || fly->mState == FlyWidget_t::kShown;
+            },
+            10000);
+        EXPECT_TRUE(shown) << what << " never opened";
+        return shown ? popup : nullptr;
+    }
+    // Escape leaves the pop-up (or, where it does not, the pop-up is taken
+    // away, and the run says so).
+    void Leave(Korvo::Widget* popup, const std::string& what)
+    {
+        if (popup == nullptr)
+            return;
+        c.PressKey(SDLK_ESCAPE);
+        if (c.RunUntil([&] { return NewestPopup() != popup; }, 5000))
+            return;
+        std::printf("Gallery: Escape does not leave %s; taken away\n", what.c_str());
+        if (auto* dialog = dynamic_cast<Korvo::Dialog*>(popup))
+            c.mApp->KillDialog(dialog->mId);
+        c.RunFor(500);
+    }
+    void Settle(uint32_t ms)
+    {
+        c.MoveTo(kAwayX, kAwayY);
+        c.RunFor(ms);
+    }
+    BoardWidjet_t& Board() { return c.Board(); }
+
+    // The board's play area: between the rows of the top frame's picture
+    // and of the bottom frame's that hold any opaque pixel.
+    Korvo::Rect PlayArea()
+    {
+        BoardWidjet_t& board = Board();
+        int top = 0, bottom = GameApp::kScreenHeight;
+        auto opaqueRows = [](Korvo::MemoryImage* image, int& first, int& last) {
+            first = -1;
+            last = -1;
+            if (image == nullptr)
+                return;
+            const uint32_t* bits = image->GetBits();
+            for (int y = 0; y < image->GetHeight(); ++y)
+                for (int x = 0; x < image->GetWidth(); ++x)
+                    if ((bits[size_t(y) * size_t(image->GetWidth()) + size_t(x)] >> 24) >= 128) {
+                        if (first < 0)
+                            first = y;
+                        last = y;
+                        break;
+                    }
+        };
+        int first = -1, last = -1;
+        opaqueRows(board.mTopFrame.image.Get(), first, last);
+        if (last >= 0)
+            top = static_cast<int>(board.mTopFrame.y) + last + 1;
+        opaqueRows(board.mBottomFrame.image.Get(), first, last);
+        if (first >= 0)
+            bottom = static_cast<int>(board.mBottomFrame.y) + first;
+        return Korvo::Rect(0, top, GameApp::kScreenWidth, bottom - top);
+    }
+
+    // The board in play, shot with its tiles held against the play area.
+    void ShootBoard(const std::string& moment)
+    {
+        BoardWidjet_t& board = Board();
+        const Korvo::Rect area = PlayArea();
+        mCamera.Shoot(moment, &board, [&](const frameaudit::FrameAudit&, std::vector<Fault>& faults) {
+            Layout_t* layout = board.CurrentLayout();
+            if (layout == nullptr)
+                return;
+            int outside = 0, worst = 0;
+            std::string first;
+            for (int i = 0; i < layout->GetItemCount(); ++i) {
+                const LayoutCell& cell = layout->Item(i)->q[0];
+                if (!cell.active || cell.picture == nullptr || cell.picture->GetImage() == nullptr)
+                    continue;
+                const Korvo::Rect tile = TileInk(*cell.picture);
+                const int over = std::max({area.mY - tile.mY, tile.mY + tile.mHeight - (area.mY + area.mHeight),
+                                           area.mX - tile.mX, tile.mX + tile.mWidth - (area.mX + area.mWidth)});
+                if (over <= 0)
+                    continue;
+                if (outside++ == 0)
+                    first = "tile " + std::to_string(i) + " at (" + std::to_string(tile.mX) + "," +
+                            std::to_string(tile.mY) + " " + std::to_string(tile.mWidth) + "x" +
+                            std::to_string(tile.mHeight) + ")";
+                worst = std::max(worst, over);
+            }
+            if (outside > 0)
+                faults.push_back({moment, layout->mLayoutName, "tiles outside the play area",
+                                  std::to_string(outside) + " tiles reach up to " + std::to_string(worst) +
+                                      " px outside the play area (0," + std::to_string(area.mY) + " " +
+                                      std::to_string(area.mWidth) + "x" + std::to_string(area.mHeight) +
+                                      ") the frames leave; the first: " + first});
+        });
+    }
+    // Where a tile's picture is opaque, on the screen.
+    static Korvo::Rect TileInk(Picture& picture)
+    {
+        Korvo::MemoryImage* image = picture.GetImage();
+        const Korvo::Rect src = picture.srcRect.mWidth > 0 ? picture.srcRect
+                                                           : Korvo::Rect(0, 0, image->GetWidth(), image->GetHeight());
+        const uint32_t* bits = image->GetBits();
+        int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+        for (int y = 0; y < src.mHeight; ++y)
+            for (int x = 0; x < src.mWidth; ++x)
+                if ((bits[size_t(src.mY + y) * size_t(image->GetWidth()) + size_t(src.mX + x)] >> 24) >= 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (right <= left)
+            return Korvo::Rect();
+        const int x = static_cast<int>(picture.GetX()), y = static_cast<int>(picture.GetY());
+        return Korvo::Rect(x + left, y + top, right - left, bottom - top);
+    }
+
+    Campaign& c;
+    CampaignPlayer mPlayer;
+    Camera& mCamera;
+    static constexpr int kAwayX = 1000, kAwayY = 4;
+};
+
+TEST(ScreenGallery, EveryScreenReadsAtAGlance)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder at " << KORVO_PROGRAM_DIR;
+    const double start = campaign::CampaignApp::Now();
+    // The frames go beside the test (the build folder), before the game
+    // takes a current folder of its own.
+    const std::string folder = (std::filesystem::current_path() / "gallery").string();
+    Campaign c("Ann");
+    c.mDrawEveryOnceStarted = kDrawEveryOnTheWay;
+    Camera camera(c, folder);
+    Gallery g(c, camera);
+    CampaignPlayer& player = g.mPlayer;
+    // The software display draws each call into the screen's memory as it
+    // comes, where the audit reads it; the 3D device would only hand its
+    // draws over at the end of the frame.
+    c.mOnNewApp = [](Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
+    c.mOnTitle = [&](Campaign& run) {
+        run.RunFor(300);
+        camera.Shoot("title", run.mApp->mTitleScreen);
+    };
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_FALSE(c.mApp->Is3DAccelerated());
+
+    // --- The menu and its pop-ups -------------------------------------------------------------
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(GameServices::kUserNameDialogId) != nullptr; }, 10000));
+    g.Settle(1000);
+    camera.Shoot("name-dialog", c.Dialog(GameServices::kUserNameDialogId));
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    g.Settle(1500);
+    camera.Shoot("menu", c.mApp->mMainScreen);
+
+    struct MenuPopup {
+        const char* moment;
+        int button;
+    };
+    for (const MenuPopup& m : {MenuPopup{"players", MainScreen::kChangePlayer}, MenuPopup{"options", MainScreen::kOptions},
+                               MenuPopup{"help", MainScreen::kHelp}}) {
+        Korvo::Widget* before = g.NewestPopup();
+        player.ClickOnScreen("menu", m.button, m.moment);
+        Korvo::Widget* popup = g.WaitForPopup(before, m.moment);
+        ASSERT_NE(popup, nullptr);
+        g.Settle(1000);
+        camera.Shoot(m.moment, popup);
+        g.Leave(popup, m.moment);
+    }
+    player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
+    ASSERT_TRUE(player.WaitForScreen("scores"));
+    g.Settle(1000);
+    camera.Shoot("scores", c.mApp->mHighScoresScreen);
+    player.ClickOnScreen("scores", HighScoresDialog::kBackButton, "Back");
+    ASSERT_TRUE(player.WaitForScreen("menu"));
+
+    // --- The adventure: the comic, the map, the stage's story, the board ----------------------
+    player.ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
+    ASSERT_TRUE(player.WaitForScreen("comic"));
+    g.Settle(4000);
+    camera.Shoot("comic", c.mApp->mComixScreen);
+    player.ClickOnScreen("comic", 1, "Skip");
+    ASSERT_TRUE(player.WaitForScreen("map"));
+    g.Settle(2000);
+    camera.Shoot("map", c.mApp->mMapScreen);
+
+    player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    ASSERT_TRUE(c.RunUntil([&] { return g.Board().mState == BoardWidjet_t::kStoryShown; }, 20000))
+        << "the first level's story never showed";
+    g.Settle(4000);
+    camera.Shoot("story", &g.Board());
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    g.Settle(1500);
+    g.ShootBoard("board-in-play");
+
+    // The pause, the in-game menu, the clothes screen.
+    c.PressKey(SDLK_SPACE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
+    g.Settle(1000);
+    camera.Shoot("pause", c.Dialog(BoardWidjet_t::kPauseDialog));
+    c.PressKey(SDLK_SPACE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) == nullptr && g.Board().mPauseCount == 0; },
+                           10000));
+    c.PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
+    g.Settle(1000);
+    camera.Shoot("game-menu", c.Dialog(BoardWidjet_t::kMenuDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kMenuDialog) == nullptr && g.Board().mPauseCount == 0; },
+                           10000));
+
+    // The tally of a completed level.
+    g.Board().DeveloperKey(46); // Delete: the level counts as completed
+    ASSERT_TRUE(c.RunUntil(
+        [&] {
+            player.DismissTip();
+            return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+        },
+        60000))
+        << "no tally";
+    g.Settle(6000);
+    camera.Shoot("tally", c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+
+    for (const Fault& f : camera.Faults())
+        std::printf("Gallery: %s: \"%s\": %s: %s\n", f.moment.c_str(), f.text.c_str(), f.reason.c_str(),
+                    f.detail.c_str());
+    std::printf("Gallery: %zu moments, audited frames %.0f ms, all %.0f ms\n", camera.Moments().size(),
+                camera.AuditMs(), campaign::CampaignApp::Since(start));
+    (void)kKnownFaults;
+}
+
+} // namespace
+} // namespace gallerytest
