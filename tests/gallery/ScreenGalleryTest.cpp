@@ -16,6 +16,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/catalogs/StageList.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/screens/ClothesWidget.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
@@ -99,10 +100,56 @@ public:
             c.mApp->KillDialog(dialog->mId);
         c.RunFor(500);
     }
-    void Settle(uint32_t ms)
+    // The pointer parked away, the game left to run (doing `each` at every
+    // step).
+    void Settle(uint32_t ms, const std::function<void()>& each = {})
     {
         c.MoveTo(kAwayX, kAwayY);
-        c.RunFor(ms);
+        c.RunUntil(
+            [&] {
+                if (each)
+                    each();
+                return false;
+            },
+            ms);
+    }
+    // The board back in play: stories and mini-games skipped, tips and
+    // help closed.
+    void BackInPlay()
+    {
+        ASSERT_TRUE(mPlayer.WaitForScreen("board"));
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                mPlayer.DismissTip();
+                if (Board().mState == BoardWidjet_t::kMiniGame)
+                    if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+                        c.Click(skip);
+                return Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0 &&
+                       c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr;
+            },
+            60000))
+            << "the board never came back into play (state " << Board().mState << ")";
+    }
+    // A hidden-object room: one listed item found by a click where it
+    // shows, so that its name is struck.
+    void FindOneItem(ISpyWidget& game)
+    {
+        ASSERT_NE(game.room, nullptr);
+        Room& room = *game.room;
+        const int panelTop =
+            game.panel.GetImage() != nullptr ? static_cast<int>(game.panel.y) : GameApp::kScreenHeight;
+        for (const auto& item : room.items) {
+            if (!item->IsActive() || !item->listed || item->found)
+                continue;
+            int x = 0, y = 0;
+            if (!ispytest::VisiblePoint(room, *item, x, y,
+                                        [&](int px, int py) { return py < panelTop && c.WidgetAt(px, py) == &Board(); }))
+                continue;
+            c.ClickAt(x, y);
+            ASSERT_TRUE(c.RunUntil([&] { return item->found; }, 3000)) << "a click did not find " << item->name;
+            return;
+        }
+        FAIL() << "no item of the room could be found by a click";
     }
     BoardWidjet_t& Board() { return c.Board(); }
 
@@ -260,7 +307,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     player.ClickOnScreen("comic", 1, "Skip");
     ASSERT_TRUE(player.WaitForScreen("map"));
     g.Settle(2000);
-    camera.Shoot("map", c.mApp->mMapScreen);
+    camera.Shoot("map-1", c.mApp->mMapScreen);
 
     player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
     ASSERT_TRUE(player.WaitForScreen("board"));
@@ -299,6 +346,107 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         << "no tally";
     g.Settle(6000);
     camera.Shoot("tally", c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
+    ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+
+    // A lost level.
+    g.Board().DeveloperKey(35); // End: the level is lost
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 20000))
+        << "no lost level";
+    g.Settle(2000);
+    camera.Shoot("lost", c.Dialog(BoardWidjet_t::kLoseDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog); }, BoardWidjet_t::kLoseReplay,
+                  "Replay Level");
+    ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+
+    // The clothes screen, as the board opens it (the newest piece fades in).
+    g.Board().DeveloperKey('S');
+    ASSERT_TRUE(player.WaitForScreen("clothes"));
+    g.Settle(5000);
+    camera.Shoot("clothes", c.mApp->mClothesScreen);
+    player.ClickOnScreen("clothes", ClothesWidget_t::kBack, "Back");
+    ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+
+    // Every mini-game, hosted on the board; a hidden-object room with one
+    // name struck.
+    for (int id = 0; id < Stage::kMiniGameIdCount; ++id) {
+        BoardWidjet_t& board = g.Board();
+        board.HostMiniGame(id);
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                player.DismissTip();
+                return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameId == id &&
+                       board.CurrentMiniGame() != nullptr;
+            },
+            30000))
+            << "mini-game " << id << " never started";
+        g.Settle(3000, [&] { player.DismissTip(); });
+        if (auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame())) {
+            ASSERT_NO_FATAL_FAILURE(g.FindOneItem(*room));
+        }
+        g.Settle(2500, [&] { player.DismissTip(); });
+        camera.Shoot("minigame-" + std::to_string(id), &board);
+        // Skipped, and the level back, before the next: a game replaced
+        // while running would leave its tips to a game that is gone.
+        c.ClickButton([&] { return &g.Board(); }, BoardWidjet_t::kSkipGame, "Skip");
+        ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+    }
+
+    // The board of every shipped layout, each from the first level of the
+    // adventure that plays it.
+    {
+        StageList* stages = gStagesAdventure;
+        ASSERT_NE(stages, nullptr);
+        std::set<std::string> shot;
+        for (int s = 0; s < stages->GetStageCount(); ++s) {
+            Stage* stage = stages->GetStage(s);
+            for (int p = 0; p < stage->GetLevelCount(stages->mGameType); ++p) {
+                const StageLevel* level = stage->GetLevel(p, stages->mGameType);
+                if (level == nullptr || shot.count(level->mLayout) != 0)
+                    continue;
+                ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+                progress.stageIndex = s;
+                progress.levelPosition = p;
+                ProfileManager::Instance().RebuildLevelOrder(progress);
+                g.Board().StartLevel(true);
+                ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+                const std::string layout = g.Board().CurrentLayout()->mLayoutName;
+                const std::string name = layout.substr(0, layout.rfind('.'));
+                if (!shot.insert(layout).second)
+                    continue;
+                g.Settle(1500);
+                g.ShootBoard("board-" + name);
+            }
+        }
+    }
+
+    // The map of every stage.
+    {
+        StageList* stages = gStagesAdventure;
+        for (int s = 1; s < stages->GetStageCount(); ++s) {
+            ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+            progress.stageIndex = s;
+            progress.levelPosition = 0;
+            c.mApp->SetGameMode(GameMode::Adventure);
+            ASSERT_TRUE(c.mApp->SwitchScreen(MainScreen::kToMap));
+            ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "map" && c.mApp->mMapScreen->mParent != nullptr; },
+                                   20000));
+            g.Settle(2500);
+            camera.Shoot("map-" + std::to_string(s + 1), c.mApp->mMapScreen);
+        }
+    }
+
+    // The level list, and the ending's first page.
+    c.mApp->SetGameMode(GameMode::Simple);
+    ASSERT_TRUE(c.mApp->SwitchScreen(MainScreen::kToSimpleList));
+    ASSERT_TRUE(player.WaitForScreen("list"));
+    g.Settle(2000);
+    camera.Shoot("list", c.mApp->mSimpleScreen);
+    c.mApp->SetGameMode(GameMode::Adventure);
+    ASSERT_TRUE(c.mApp->SwitchScreen(BoardWidjet_t::kToGameOver));
+    ASSERT_TRUE(player.WaitForScreen("gameover"));
+    g.Settle(5000);
+    camera.Shoot("ending", c.mApp->mGameOverScreen);
 
     for (const Fault& f : camera.Faults())
         std::printf("Gallery: %s: \"%s\": %s: %s\n", f.moment.c_str(), f.text.c_str(), f.reason.c_str(),
