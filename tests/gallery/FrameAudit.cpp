@@ -437,7 +437,7 @@ std::vector<Finding> FrameAudit::Check(Korvo::Widget* top) const
     for (const TextRun& run : mTexts) {
         if (top != nullptr && run.top != top)
             continue;
-        if (run.shadow || Blank(run.text) || run.color.mAlpha == 0 || (run.core.empty() && run.cut == 0))
+        if (run.shadow || Blank(run.text) || run.color.mAlpha < kFadedOut || (run.core.empty() && run.cut == 0))
             continue;
         const std::string text = Utf8(run.text);
         const std::string owner = NameOf(run.widget);

@@ -114,6 +114,7 @@ public:
 
     // Thresholds (see the top of the file).
     static constexpr int kChange = 12;          // a channel step that counts as a change
+    static constexpr int kFadedOut = 16;        // a text drawn at less alpha is faded out: not shown
     static constexpr double kCoveredShare = 0.02;
     static constexpr int kCoveredPixels = 3;
     static constexpr int kCrowdedPixels = 8;

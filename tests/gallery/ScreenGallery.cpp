@@ -3,6 +3,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/base/ResourceIds.h"
 #include "game/ui/UIDescription.h"
+#include "graphics/Graphics.h"
 #include "platform/codecs/ImageCodecs.h"
 
 #include <cstdio>
@@ -65,6 +66,13 @@ void Camera::Shoot(const std::string& moment, Korvo::Widget* subject,
         // Every widget is drawn in the frame audited, not only those that
         // changed since the frame before.
         app.mWidgetManager->MarkAllDirty();
+        // The screen starts the frame in a colour no picture has, so that
+        // every pixel a drawing paints changes, and is known to be its own.
+        {
+            Korvo::Graphics blank(app.mWidgetManager->mImage);
+            blank.SetColor(Korvo::Color(255, 0, 255, 255));
+            blank.FillRect(0, 0, GameApp::kScreenWidth, GameApp::kScreenHeight);
+        }
         frameaudit::FrameAudit audit(app.mWidgetManager->mImage);
         audit.mNameOf = [this](Korvo::Widget* w) { return NameOf(w); };
         audit.mPictureName = [this](Korvo::Image* i) { return PictureName(i); };

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -41,11 +43,72 @@ using gallery::Camera;
 using gallery::Fault;
 using gallery::KnownFault;
 
-// The faults the gallery lets pass while their mends are under way. Each
-// line: the moment, the text (or tile) and the reason, exactly as told.
+// The faults the gallery lets pass while their mends are under way: each
+// line the moment, the text (or, for tiles, the layout) and the reason, as
+// the gallery tells them; '*' and '?' match as in file names, '|' parts
+// any of several texts. An entry that lets nothing pass fails the run:
+// take it out as its mend lands.
 const KnownFault kKnownFaults[] = {
-    {"", "", ""}, // placeholder, filled below
+    // The frame's star ornaments crowd its texts.
+    {"menu", "More from Orvane", "crowded"},
+    {"menu", "More from Orvane", "contrast"},
+    {"*", "blocked tiles", "crowded"},
+    {"*", "blocked tiles", "contrast"},
+    {"*", "Tiles left:*", "crowded"},
+    {"*", "Tiles left:*", "contrast"},
+    {"*", "Time", "crowded"},
+    {"*", "* : *", "crowded"},
+    {"board-Pavilion", "Great Pavilion", "crowded"},
+    {"board-Pavilion", "Great Pavilion", "contrast"},
+    // The game-type word sits on the gold border.
+    {"board-*", "Classic|Collections", "crowded"},
+    {"board-*", "Classic|Collections", "contrast"},
+    // Tiles under the bottom frame.
+    {"board-Pagoda", "Pagoda", "tiles outside the play area"},
+    {"board-Fortress", "Fortress", "tiles outside the play area"},
+    {"board-Pavilion", "Pavilion", "tiles outside the play area"},
+    // Titles nobody can read.
+    {"map-?", "Stage ?", "crowded"},
+    {"map-?", "Stage ?", "contrast"},
+    {"map-?", "The *", "crowded"},
+    {"map-?", "The *", "contrast"},
+    {"clothes", "Mei's Festival Clothes", "crowded"},
+    {"clothes", "Mei's Festival Clothes", "contrast"},
+    {"tally", "Lotus Pond", "crowded"},
+    {"tally", "Lotus Pond", "contrast"},
+    {"players", "Who is walking with Mei today?", "crowded"},
+    // The hidden-object rooms' names under Hint, Menu and the strike-through.
+    {"minigame-1?", "*", "covered"},
+    // Labels wider than their buttons or boxes.
+    {"game-menu", "Replay Level", "crowded"},
+    {"lost", "Another Level", "crowded"},
+    {"tally", "Jewels found", "outside its box"},
+    // The cream labels on the green and red button pictures (2.9:1 to 3.7:1).
+    {"*",
+     "Shuffle|Hint|Undo|Menu|Skip|Play|Back|Next|Continue|Options|Help|Quit|Replay Level|Go on|Clear|Players|"
+     "Levels|Scores|Loading...|Page >|< Page",
+     "contrast"},
 };
+
+// Whether the text matches one of the '|' parts of the pattern.
+bool Matches(const std::string& pattern, const std::string& text)
+{
+    size_t from = 0;
+    for (;;) {
+        const size_t bar = pattern.find('|', from);
+        const std::string part = pattern.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        if (fnmatch(part.c_str(), text.c_str(), 0) == 0)
+            return true;
+        if (bar == std::string::npos)
+            return false;
+        from = bar + 1;
+    }
+}
+
+bool Knows(const KnownFault& known, const Fault& fault)
+{
+    return Matches(known.moment, fault.moment) && Matches(known.text, fault.text) && fault.reason == known.reason;
+}
 
 bool CanRun() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/data/comix.txt"); }
 
@@ -193,29 +256,40 @@ public:
             Layout_t* layout = board.CurrentLayout();
             if (layout == nullptr)
                 return;
-            int outside = 0, worst = 0;
-            std::string first;
+            int above = 0, below = 0, aside = 0, worstAbove = 0, worstBelow = 0, worstAside = 0;
             for (int i = 0; i < layout->GetItemCount(); ++i) {
                 const LayoutCell& cell = layout->Item(i)->q[0];
                 if (!cell.active || cell.picture == nullptr || cell.picture->GetImage() == nullptr)
                     continue;
                 const Korvo::Rect tile = TileInk(*cell.picture);
-                const int over = std::max({area.mY - tile.mY, tile.mY + tile.mHeight - (area.mY + area.mHeight),
-                                           area.mX - tile.mX, tile.mX + tile.mWidth - (area.mX + area.mWidth)});
-                if (over <= 0)
-                    continue;
-                if (outside++ == 0)
-                    first = "tile " + std::to_string(i) + " at (" + std::to_string(tile.mX) + "," +
-                            std::to_string(tile.mY) + " " + std::to_string(tile.mWidth) + "x" +
-                            std::to_string(tile.mHeight) + ")";
-                worst = std::max(worst, over);
+                if (const int over = area.mY - tile.mY; over > 0) {
+                    ++above;
+                    worstAbove = std::max(worstAbove, over);
+                }
+                if (const int over = tile.mY + tile.mHeight - (area.mY + area.mHeight); over > 0) {
+                    ++below;
+                    worstBelow = std::max(worstBelow, over);
+                }
+                if (const int over = std::max(area.mX - tile.mX, tile.mX + tile.mWidth - (area.mX + area.mWidth));
+                    over > 0) {
+                    ++aside;
+                    worstAside = std::max(worstAside, over);
+                }
             }
-            if (outside > 0)
+            std::string detail;
+            auto tell = [&](int count, int worst, const char* where) {
+                if (count == 0)
+                    return;
+                detail += (detail.empty() ? "" : "; ") + std::to_string(count) + " tiles reach up to " +
+                          std::to_string(worst) + " px " + where;
+            };
+            tell(above, worstAbove, "under the top frame");
+            tell(below, worstBelow, "under the bottom frame");
+            tell(aside, worstAside, "past the screen's side");
+            if (!detail.empty())
                 faults.push_back({moment, layout->mLayoutName, "tiles outside the play area",
-                                  std::to_string(outside) + " tiles reach up to " + std::to_string(worst) +
-                                      " px outside the play area (0," + std::to_string(area.mY) + " " +
-                                      std::to_string(area.mWidth) + "x" + std::to_string(area.mHeight) +
-                                      ") the frames leave; the first: " + first});
+                                  detail + " (the play area the frames leave: rows " + std::to_string(area.mY) +
+                                      " to " + std::to_string(area.mY + area.mHeight - 1) + ")"});
         });
     }
     // Where a tile's picture is opaque, on the screen.
@@ -236,7 +310,13 @@ public:
                 }
         if (right <= left)
             return Korvo::Rect();
-        const int x = static_cast<int>(picture.GetX()), y = static_cast<int>(picture.GetY());
+        // Placed as the picture draws itself: a centred one about (x, y).
+        float px = picture.x, py = picture.y;
+        if (picture.centred) {
+            px -= static_cast<float>(src.mWidth / 2);
+            py -= static_cast<float>(src.mHeight / 2);
+        }
+        const int x = static_cast<int>(px), y = static_cast<int>(py);
         return Korvo::Rect(x + left, y + top, right - left, bottom - top);
     }
 
@@ -316,7 +396,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Settle(4000);
     camera.Shoot("story", &g.Board());
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    g.Settle(1500);
+    g.Settle(4000);
     g.ShootBoard("board-in-play");
 
     // The pause, the in-game menu, the clothes screen.
@@ -367,6 +447,34 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     player.ClickOnScreen("clothes", ClothesWidget_t::kBack, "Back");
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
+    // The board of every shipped layout, each from the first level of the
+    // adventure that plays it.
+    {
+        StageList* stages = gStagesAdventure;
+        ASSERT_NE(stages, nullptr);
+        std::set<std::string> shot;
+        for (int s = 0; s < stages->GetStageCount(); ++s) {
+            Stage* stage = stages->GetStage(s);
+            for (int p = 0; p < stage->GetLevelCount(stages->mGameType); ++p) {
+                const StageLevel* level = stage->GetLevel(p, stages->mGameType);
+                if (level == nullptr || shot.count(level->mLayout) != 0)
+                    continue;
+                ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+                progress.stageIndex = s;
+                progress.levelPosition = p;
+                ProfileManager::Instance().RebuildLevelOrder(progress);
+                g.Board().StartLevel(true);
+                ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+                const std::string layout = g.Board().CurrentLayout()->mLayoutName;
+                const std::string name = layout.substr(0, layout.rfind('.'));
+                if (!shot.insert(layout).second)
+                    continue;
+                g.Settle(4000);
+                g.ShootBoard("board-" + name);
+            }
+        }
+    }
+
     // Every mini-game, hosted on the board; a hidden-object room with one
     // name struck.
     for (int id = 0; id < Stage::kMiniGameIdCount; ++id) {
@@ -390,34 +498,6 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         // while running would leave its tips to a game that is gone.
         c.ClickButton([&] { return &g.Board(); }, BoardWidjet_t::kSkipGame, "Skip");
         ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
-    }
-
-    // The board of every shipped layout, each from the first level of the
-    // adventure that plays it.
-    {
-        StageList* stages = gStagesAdventure;
-        ASSERT_NE(stages, nullptr);
-        std::set<std::string> shot;
-        for (int s = 0; s < stages->GetStageCount(); ++s) {
-            Stage* stage = stages->GetStage(s);
-            for (int p = 0; p < stage->GetLevelCount(stages->mGameType); ++p) {
-                const StageLevel* level = stage->GetLevel(p, stages->mGameType);
-                if (level == nullptr || shot.count(level->mLayout) != 0)
-                    continue;
-                ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
-                progress.stageIndex = s;
-                progress.levelPosition = p;
-                ProfileManager::Instance().RebuildLevelOrder(progress);
-                g.Board().StartLevel(true);
-                ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
-                const std::string layout = g.Board().CurrentLayout()->mLayoutName;
-                const std::string name = layout.substr(0, layout.rfind('.'));
-                if (!shot.insert(layout).second)
-                    continue;
-                g.Settle(1500);
-                g.ShootBoard("board-" + name);
-            }
-        }
     }
 
     // The map of every stage.
@@ -448,12 +528,34 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Settle(5000);
     camera.Shoot("ending", c.mApp->mGameOverScreen);
 
-    for (const Fault& f : camera.Faults())
-        std::printf("Gallery: %s: \"%s\": %s: %s\n", f.moment.c_str(), f.text.c_str(), f.reason.c_str(),
-                    f.detail.c_str());
-    std::printf("Gallery: %zu moments, audited frames %.0f ms, all %.0f ms\n", camera.Moments().size(),
+    // Every fault found: known ones told and let pass, new ones fail.
+    std::vector<std::vector<std::string>> letPass(std::size(kKnownFaults));
+    std::string unknown;
+    for (const Fault& f : camera.Faults()) {
+        const std::string line = f.moment + ": \"" + f.text + "\": " + f.reason + ": " + f.detail;
+        bool known = false;
+        for (size_t k = 0; k < std::size(kKnownFaults); ++k)
+            if (Knows(kKnownFaults[k], f)) {
+                letPass[k].push_back(line);
+                known = true;
+            }
+        if (!known)
+            unknown += "  " + line + "\n    (the frame: " + camera.Folder() + "/" + f.moment + ".png)\n";
+    }
+    for (size_t k = 0; k < std::size(kKnownFaults); ++k) {
+        const KnownFault& known = kKnownFaults[k];
+        const std::string entry =
+            std::string("{\"") + known.moment + "\", \"" + known.text + "\", \"" + known.reason + "\"}";
+        EXPECT_FALSE(letPass[k].empty()) << "the known fault " << entry << " no longer fails: take it out of the list";
+        if (!letPass[k].empty())
+            std::printf("Gallery: known fault %s lets %zu pass, such as %s\n", entry.c_str(), letPass[k].size(),
+                        letPass[k].front().c_str());
+    }
+    EXPECT_TRUE(unknown.empty()) << "what a player cannot read at a glance:\n" << unknown;
+    std::printf("Gallery: %zu moments (frames in %s), %zu faults found, %zu known faults listed; audited frames "
+                "%.0f ms, the whole gallery %.0f ms of processor time\n",
+                camera.Moments().size(), camera.Folder().c_str(), camera.Faults().size(), std::size(kKnownFaults),
                 camera.AuditMs(), campaign::CampaignApp::Since(start));
-    (void)kKnownFaults;
 }
 
 } // namespace
