@@ -32,7 +32,7 @@ constexpr int kInk = 64;
 // How far around the letters the text's own room reaches, and how close to
 // the text's colour a pixel there may come (as a contrast ratio).
 constexpr int kHalo = 2;
-constexpr double kCrowding = 2.0;
+constexpr double kCrowding = 2.25;
 
 int Trunc(float v)
 {
@@ -458,6 +458,10 @@ std::vector<Finding> FrameAudit::Check(Korvo::Widget* top) const
                                 WhatDrew(call) + " lies over " + std::to_string(pixels * 100 / std::max(1, letters)) +
                                     "% of its letters (" + owner + " " + RectText(run.ink) + ")"});
         }
+        // A disabled widget's text need not stand out (as WCAG has it for an
+        // inactive control): its look says it takes no clicks.
+        if (run.widget != nullptr && run.widget->mDisabled)
+            continue;
         if (run.crowded >= kCrowdedPixels && run.crowded >= kCoveredShare * letters) {
             int most = -1, count = -1;
             for (const auto& [call, n] : run.crowdedBy)

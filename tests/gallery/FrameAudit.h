@@ -6,6 +6,8 @@
 // - a text whose letters reach outside its box (the widget that draws it);
 // - a text whose letters the clip cuts;
 // - a text that a later drawing covers (a picture, a fill, another text);
+// - a text crowded by something of nearly its own colour under or right
+//   beside its letters (an ornament);
 // - a text that does not stand out from what lies behind it: the WCAG
 //   contrast between its colour and the pixels behind its letters.
 //
@@ -23,6 +25,10 @@
 // decide alone; and every letter (the median of its own pixels) must still
 // reach 3:1 (the least WCAG asks of anything that must be seen), so that an
 // ornament behind one letter fails the text though the rest reads well.
+// Nothing may lie under or within 2 px of the letters that comes as close
+// to their colour as 2.25:1: an ornament of the text's own colours crowding
+// it. A disabled widget's text is held to neither (WCAG asks no contrast of
+// an inactive control), only to its box and to what covers it.
 #pragma once
 
 #include "framework/widgets/WidgetDrawWatch.h"

@@ -208,6 +208,45 @@ TEST_F(FrameAuditOnSmallFrames, AnOrnamentBehindPartOfATextSpoilsItsContrast)
     EXPECT_NE(low[0].detail.find("images/star.png"), std::string::npos) << low[0].detail;
 }
 
+TEST_F(FrameAuditOnSmallFrames, AnOrnamentRightBesideTheLettersCrowdsThem)
+{
+    auto panel = Solid(320, 120, 0xFF7A1020u, "images/frame.png");
+    Picture(panel.get(), 0, 0);
+    Write(u"Time", kCream);
+    const Korvo::Rect ink = mAudit->mTexts.back().ink;
+    ASSERT_GT(ink.mWidth, 0);
+    // A pale star drawn first, its edge a pixel right of the last letter:
+    // nothing of it lies under a letter, all of it beside them.
+    mAudit.reset();
+    mScreen = Solid(320, 120, 0xFF7A1020u);
+    mAudit = std::make_unique<FrameAudit>(mScreen.get());
+    auto star = Solid(12, 12, 0xFFF6E6C0u, "images/star.png");
+    Picture(star.get(), ink.mX + ink.mWidth + 1, ink.mY);
+    Write(u"Time", kCream);
+    const std::vector<Finding> crowded = Of("crowded");
+    ASSERT_EQ(crowded.size(), 1u) << frameaudit::Describe(mAudit->Check());
+    EXPECT_NE(crowded[0].detail.find("images/star.png"), std::string::npos) << crowded[0].detail;
+    // Four pixels away it leaves the text its room.
+    mAudit.reset();
+    mScreen = Solid(320, 120, 0xFF7A1020u);
+    mAudit = std::make_unique<FrameAudit>(mScreen.get());
+    Picture(star.get(), ink.mX + ink.mWidth + 4, ink.mY);
+    Write(u"Time", kCream);
+    EXPECT_TRUE(mAudit->Check().empty()) << frameaudit::Describe(mAudit->Check());
+}
+
+TEST_F(FrameAuditOnSmallFrames, ADisabledWidgetsTextNeedNotStandOutButMustNotBeCovered)
+{
+    mLabel.SetDisabled(true);
+    auto grey = Solid(320, 120, 0xFFE8E4DCu);
+    Picture(grey.get(), 0, 0);
+    Write(u"Loading...", kCream);
+    EXPECT_TRUE(mAudit->Check().empty()) << frameaudit::Describe(mAudit->Check());
+    auto star = Solid(16, 16, 0xFF204020u, "images/star.png");
+    Picture(star.get(), 40, 36);
+    EXPECT_EQ(Of("covered").size(), 1u) << frameaudit::Describe(mAudit->Check());
+}
+
 TEST(FrameAuditContrast, FollowsTheWcagFigures)
 {
     EXPECT_NEAR(frameaudit::Contrast(frameaudit::Luminance(0xFFFFFF), frameaudit::Luminance(0x000000)), 21.0, 1e-9);

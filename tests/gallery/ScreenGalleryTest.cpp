@@ -77,6 +77,7 @@ const KnownFault kKnownFaults[] = {
     {"tally", "Lotus Pond", "crowded"},
     {"tally", "Lotus Pond", "contrast"},
     {"players", "Who is walking with Mei today?", "crowded"},
+    {"scores", "The Garden's Best Keepers", "crowded"},
     // The hidden-object rooms' names under Hint, Menu and the strike-through.
     {"minigame-1?", "*", "covered"},
     // Labels wider than their buttons or boxes.
@@ -86,7 +87,7 @@ const KnownFault kKnownFaults[] = {
     // The cream labels on the green and red button pictures (2.9:1 to 3.7:1).
     {"*",
      "Shuffle|Hint|Undo|Menu|Skip|Play|Back|Next|Continue|Options|Help|Quit|Replay Level|Go on|Clear|Players|"
-     "Levels|Scores|Loading...|Page >|< Page",
+     "Levels|Scores",
      "contrast"},
 };
 
