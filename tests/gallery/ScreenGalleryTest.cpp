@@ -517,9 +517,11 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         }
     }
 
-    // The level list, and the ending's first page.
-    c.mApp->SetGameMode(GameMode::Simple);
-    ASSERT_TRUE(c.mApp->SwitchScreen(MainScreen::kToSimpleList));
+    // The level list, as the menu's Levels opens it (a new game, its first
+    // levels open), and the ending's first page.
+    player.ClickOnScreen("map", MapWidget_t::kBack, "Back");
+    ASSERT_TRUE(player.WaitForScreen("menu"));
+    player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
     ASSERT_TRUE(player.WaitForScreen("list"));
     g.Settle(2000);
     camera.Shoot("list", c.mApp->mSimpleScreen);
