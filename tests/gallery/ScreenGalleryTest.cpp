@@ -50,8 +50,6 @@ using gallery::KnownFault;
 // take it out as its mend lands.
 const KnownFault kKnownFaults[] = {
     // The frame's star ornaments crowd its texts.
-    {"menu", "More from Orvane", "crowded"},
-    {"menu", "More from Orvane", "contrast"},
     {"*", "blocked tiles", "crowded"},
     {"*", "blocked tiles", "contrast"},
     {"*", "Tiles left:*", "crowded"},
@@ -72,11 +70,8 @@ const KnownFault kKnownFaults[] = {
     {"map-?", "Stage ?", "contrast"},
     {"map-?", "The *", "crowded"},
     {"map-?", "The *", "contrast"},
-    {"clothes", "Mei's Festival Clothes", "crowded"},
-    {"clothes", "Mei's Festival Clothes", "contrast"},
     {"tally", "Lotus Pond", "crowded"},
     {"tally", "Lotus Pond", "contrast"},
-    {"players", "Who is walking with Mei today?", "crowded"},
     {"scores", "The Garden's Best Keepers", "crowded"},
     // The hidden-object rooms' names under Hint, Menu and the strike-through.
     {"minigame-1?", "*", "covered"},
