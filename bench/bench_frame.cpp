@@ -18,9 +18,10 @@
 // each over its soft shadow, gold sparkles added on top and ten lines of
 // coloured text) is composed on the 2D road of the X8R8G8B8 screen, whole
 // and part by part, and beside it the same scene composed with pixman
-// (premultiplied pictures, glyphs as a8 masks under a solid colour): the
-// goal is the whole frame in no more time than pixman's, and text in under
-// 1.5 x pixman's.
+// (premultiplied pictures, glyphs as a8 masks under a solid colour, one
+// composite a glyph): the goal is the whole frame in no more time than
+// pixman's. The text is also drawn through pixman's own glyph drawing (its
+// glyph cache, one call a line): the goal is text in at most 1.5 x that.
 //
 // Where a display is open, the present of a finished frame into the window
 // is timed beside a minimal SDL2 program's present of the same frame, in
