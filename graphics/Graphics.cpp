@@ -439,18 +439,27 @@ void Graphics::DrawString(const std::u16string& text, int x, int y)
 
 // --- Images -----------------------------------------------------------------
 
-void Graphics::ClippedBlit(Image* image, int x, int y, const Rect& srcRect)
+bool Graphics::ClipPiece(int x, int y, const Rect& srcRect, BlitPiece& piece) const
 {
     const int X = TranslatedX(x);
     const int Y = TranslatedY(y);
     const Rect clipped = Rect(X, Y, srcRect.mWidth, srcRect.mHeight).Intersection(mClip);
     if (clipped.mWidth < 1 || clipped.mHeight < 1)
-        return;
+        return false;
     // 64-bit: the clipped origin may lie far from a clamped translated one.
-    const Rect src(int(int64_t(srcRect.mX) + (int64_t(clipped.mX) - X)),
-                   int(int64_t(srcRect.mY) + (int64_t(clipped.mY) - Y)), clipped.mWidth, clipped.mHeight);
-    WatchedDraw watched(*this, image, clipped);
-    mDestination->Blit(image, clipped.mX, clipped.mY, src, ImageColor(), mDrawMode);
+    piece = {clipped.mX, clipped.mY,
+             Rect(int(int64_t(srcRect.mX) + (int64_t(clipped.mX) - X)),
+                  int(int64_t(srcRect.mY) + (int64_t(clipped.mY) - Y)), clipped.mWidth, clipped.mHeight)};
+    return true;
+}
+
+void Graphics::ClippedBlit(Image* image, int x, int y, const Rect& srcRect)
+{
+    BlitPiece piece;
+    if (!ClipPiece(x, y, srcRect, piece))
+        return;
+    WatchedDraw watched(*this, image, Rect(piece.mX, piece.mY, piece.mSrc.mWidth, piece.mSrc.mHeight));
+    mDestination->Blit(image, piece.mX, piece.mY, piece.mSrc, ImageColor(), mDrawMode);
 }
 
 void Graphics::ScaledBlit(Image* image, int x, int y, const Rect& srcRect)
@@ -483,6 +492,34 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect)
         ClippedBlit(image, x, y, srcRect);
     else
         ScaledBlit(image, x, y, srcRect);
+}
+
+void Graphics::DrawImagePieces(Image* image, const BlitPiece* pieces, int count)
+{
+    if (image == nullptr)
+        return;
+    // Scaled, or with a watch that is told of each piece as it is drawn:
+    // one piece at a time.
+    if (mScaleX != 1.0f || mScaleY != 1.0f || drawwatch::gWatch != nullptr) {
+        for (int i = 0; i < count; ++i)
+            DrawImage(image, pieces[i].mX, pieces[i].mY, pieces[i].mSrc);
+        return;
+    }
+    // Translated and clipped as ClippedBlit does, a batch at a time.
+    constexpr int kBatch = 64;
+    BlitPiece batch[kBatch];
+    int held = 0;
+    const Color& color = ImageColor();
+    for (int i = 0; i < count; ++i) {
+        if (!SourceInImage(*image, pieces[i].mSrc) || !ClipPiece(pieces[i].mX, pieces[i].mY, pieces[i].mSrc, batch[held]))
+            continue;
+        if (++held == kBatch) {
+            mDestination->BlitPieces(image, batch, held, color, mDrawMode);
+            held = 0;
+        }
+    }
+    if (held > 0)
+        mDestination->BlitPieces(image, batch, held, color, mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, int width, int height)
