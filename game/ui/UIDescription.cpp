@@ -58,9 +58,25 @@ bool IsOne(const UiValues& values, const char* key, int def) { return values.Int
 
 void ReleaseUiFonts() { FileFonts().clear(); }
 
-UIDescription::UIDescription() = default;
+namespace {
+// Every description alive, oldest first.
+std::vector<const UIDescription*>& LiveDescriptions()
+{
+    static std::vector<const UIDescription*> live;
+    return live;
+}
+} // namespace
 
-UIDescription::~UIDescription() { Clear(); }
+UIDescription::UIDescription() { LiveDescriptions().push_back(this); }
+
+UIDescription::~UIDescription()
+{
+    Clear();
+    std::vector<const UIDescription*>& live = LiveDescriptions();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+const std::vector<const UIDescription*>& UIDescription::Live() { return LiveDescriptions(); }
 
 void UIDescription::Clear()
 {
