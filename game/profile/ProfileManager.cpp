@@ -382,6 +382,12 @@ StageLevel* ProfileManager::CurrentLevel(const ProgressRecord& record) const
     return stage != nullptr ? stage->GetLevel(CurrentLevelNumber(), record.gameType) : nullptr;
 }
 
+void ProfileManager::MarkGameStarted()
+{
+    if (ProgressRecord* record = GetProgress())
+        record->gameStarted = true;
+}
+
 void ProfileManager::MarkGameInProgress()
 {
     ProgressRecord* record = GetProgress();

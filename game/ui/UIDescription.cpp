@@ -11,6 +11,7 @@
 #include "game/base/TextTable.h"
 #include "game/effects/EffectsApp.h"
 #include "game/ui/NumberLabelWidget.h"
+#include "game/ui/PaletteLooks.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/SkinnedWidgets.h"
 #include "game/ui/StyleAppliers.h"
@@ -257,6 +258,7 @@ void UIDescription::LoadList(const UiValues& values, const std::string& name, in
     // Its scroll bar: id + 1, 20 wide along the list's right edge, hidden
     // while nothing scrolls.
     auto* bar = new ScrollbarWidget(id + 1, list);
+    bar->SetLook(ScrollbarInPalette());
     bar->ResizeScrollbar(at.mX + at.mWidth, at.mY, 20, at.mHeight);
     bar->SetInvisIfNoScroll(true);
     list->mScrollbar = bar;

@@ -70,8 +70,6 @@ const KnownFault kKnownFaults[] = {
     {"map-?", "Stage ?", "contrast"},
     {"map-?", "The *", "crowded"},
     {"map-?", "The *", "contrast"},
-    {"tally", "Lotus Pond", "crowded"},
-    {"tally", "Lotus Pond", "contrast"},
     {"scores", "The Garden's Best Keepers", "crowded"},
     // The hidden-object rooms' names under Hint, Menu and the strike-through.
     {"minigame-1?", "*", "covered"},
