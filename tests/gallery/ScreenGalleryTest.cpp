@@ -54,11 +54,6 @@ const KnownFault kKnownFaults[] = {
     {"minigame-1?", "*", "covered"},
     // Labels wider than their boxes.
     {"tally", "Jewels found", "outside its box"},
-    // The cream labels on the green and red button pictures (2.9:1 to 3.7:1).
-    {"*",
-     "Shuffle|Hint|Undo|Menu|Skip|Play|Back|Next|Continue|Options|Help|Quit|Replay Level|Go on|Clear|Players|"
-     "Levels|Scores",
-     "contrast"},
 };
 
 // Whether the text matches one of the '|' parts of the pattern.
