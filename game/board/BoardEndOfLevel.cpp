@@ -507,7 +507,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.
-        mMiniGame.reset();
+        DropMiniGame();
         mStateTicks = 0;
         mState = kAppearing;
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);

@@ -269,6 +269,9 @@ void BoardWidjet_t::Activate()
 
 void BoardWidjet_t::Deactivate()
 {
+    // A game left running (the level left through the menu) waits for the
+    // level's return; the tip it showed does not stay on the next screen.
+    CloseMiniGameTips();
     if (gGameServices != nullptr)
         gamesound::FadeOutEffectSounds();
 }
@@ -547,7 +550,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     ProfileManager& profiles = ProfileManager::Instance();
     // A game still hosted goes with the level it came before; a level
     // started again over it begins with the wait before the level's name.
-    mMiniGame.reset();
+    DropMiniGame();
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (HostingMiniGame()) {

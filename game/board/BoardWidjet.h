@@ -510,6 +510,10 @@ private:
     void BeginMiniGame();
     void MiniGameBonus();
     void EndMiniGameWithoutBonus();
+    // The hosted game's tips go with it: closed when the game ends, when the
+    // board lets it go and when the board is left.
+    void CloseMiniGameTips();
+    void DropMiniGame();
     bool MiniGameTakesInput() const;
     void TellMiniGame(const std::string& what) const;
     void WatchMiniGame();
