@@ -289,8 +289,8 @@ void BoardWidjet_t::DeveloperKey(int key)
         if (gGameServices != nullptr)
             gGameServices->SwitchScreen(kToClothes);
         return;
-    case 116: // F5
-        StartLevel(true);
+    case 116: // F5: dealt again, coming in as any level does
+        ReplayLevel();
         return;
     case 117: // F6
         ShowNoMovesDialog();
@@ -338,6 +338,8 @@ void BoardWidjet_t::DeveloperKey(int key)
                 return;
             progress.levelPosition = number;
         }
-        StartLevel(true);
+        // The level comes in as any level does: its story, its game or its
+        // name first, then its tiles, and the frame's labels with them.
+        ReplayLevel();
     }
 }

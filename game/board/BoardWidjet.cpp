@@ -549,13 +549,19 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
     // A game still hosted goes with the level it came before; a level
-    // started again over it begins with the wait before the level's name.
+    // started again over it begins with the wait before the level's name,
+    // on the board the game took: its buttons, and the frames and labels it
+    // faded away.
     DropMiniGame();
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (HostingMiniGame()) {
         mState = kWaitingToStart;
         mStateTicks = 0;
+        ShowBoardButtons(true);
+        if (mSkipGame != nullptr)
+            mSkipGame->SetVisible(false);
+        FadeLabelsIn(false, 200.0f, 1.0f);
     }
     mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = mDeadEnd = false;
     mCompletionShown = false;

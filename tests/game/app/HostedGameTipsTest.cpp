@@ -142,8 +142,9 @@ TEST_F(HostedGameTips, ALevelStartedOverAGameTakesItsTipAway)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const GameTip old = PuzzleWithItsTip();
     ASSERT_FALSE(HasFatalFailure());
-    // The developer's "2" starts the stage's second level over the game.
-    c.PressKey(SDLK_2);
+    // The developer's "3" starts the stage's third level (which has no game
+    // of its own) over the game.
+    c.PressKey(SDLK_3);
     ExpectNoTipOutlivesItsGame(old, "a level started over it");
     c.ClickAt(old.ok.mX, old.ok.mY);
     c.RunFor(500);
