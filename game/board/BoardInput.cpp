@@ -261,7 +261,10 @@ void BoardWidjet_t::KeyUp(int key)
     }
     if (mDeveloperMode)
         DeveloperKey(key);
-    if (key == kEscape) {
+    if (key == kEscape && gGameServices != nullptr && gGameServices->GetOpenTipId() != GameServices::kNoTip) {
+        // A tip over the board (or its game) leaves first, as with its OK.
+        gGameServices->CloseTipWindow(false);
+    } else if (key == kEscape) {
         ButtonDepress(kMenuCommand);
     } else if (key == kSpace) {
         // The pause box hears the space bar itself while it has the keys;

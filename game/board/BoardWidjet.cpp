@@ -765,10 +765,8 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     auto* box = new MessageDialog("ui/messagebox.txt", GetText("LayoutLoadFailedCaption"), message);
     box->mDialogListener = this;
     box->mId = kLoadFailedDialog;
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->AddDialogWidget(box);
-    else
-        delete box;
+    // With the keys: Enter or Escape takes its OK.
+    AddDialog(box, true);
 }
 
 void BoardWidjet_t::ShowLevelName()

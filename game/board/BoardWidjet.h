@@ -125,6 +125,7 @@ public:
     static constexpr int kTryMoreMessage = 16;   // fly message "TryMore"
     static constexpr int kMenuDialog = 55;       // the in-game menu
     static constexpr int kNoMovesOffer = 102;    // "ui/OneParaLeft.txt"
+    static constexpr int kNoMovesOk = 1;         // its one button
     static constexpr int kPauseDialog = 103;
     static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
     static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
