@@ -178,7 +178,8 @@ TEST_F(HostedGameTips, LeavingTheLevelThroughTheMenuTakesTheGamesTipAway)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const GameTip old = PuzzleWithItsTip();
     ASSERT_FALSE(HasFatalFailure());
-    c.PressKey(SDLK_ESCAPE);
+    // The board's Menu (Escape would first close the tip).
+    c.Click(Board().mMenu);
     c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
     c.ClickButton([&] { return c.ShownPopup(GameMenuWidjet_t::kQuitDialogId); }, GameMenuWidjet_t::kQuitToMainMenu,
                   "the quit question's main menu");
