@@ -69,7 +69,10 @@ protected:
             ADD_FAILURE() << what << " never showed";
             return -1;
         }
-        c.PressKey(SDLK_ESCAPE);
+        // Step by step, so that the button it leaves by is read before it
+        // has gone.
+        c.mEnv.mHost.QueueSdlEvent(campaign::Key(true, SDLK_ESCAPE));
+        c.mEnv.mHost.QueueSdlEvent(campaign::Key(false, SDLK_ESCAPE));
         int pressed = -1;
         const bool left = c.RunUntil(
             [&] {
