@@ -378,8 +378,10 @@ AdapterNames SdlHost::Adapter() const
 {
     AdapterNames names;
     SDL_RendererInfo info;
-    if (mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 && info.name)
+    if (mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 && info.name) {
         names.renderer = info.name;
+        names.hardware = (info.flags & SDL_RENDERER_ACCELERATED) != 0 && names.renderer != "software";
+    }
     if (const char* driver = SDL_GetCurrentVideoDriver())
         names.videoDriver = driver;
     return names;
