@@ -234,7 +234,8 @@ void WriteSettings(const TempDir& dir, int is3D)
 }
 
 // One player, Ann, half-way through the first stage with the first levels of
-// the list open: no story or first-time help stands in front of a screen.
+// the list open, every tip read: no story, tip or first-time help stands in
+// front of a screen.
 void WritePlayer(const TempDir& dir)
 {
     const std::string saves = dir / "data/Orvane/Tessaline Mahjong/";
@@ -249,6 +250,9 @@ void WritePlayer(const TempDir& dir)
     for (int level = 0; level < 8; ++level)
         ann.progress[UserProfile::kSimple].levelRecords.push_back(
             LevelRecord{level, 4000 + 100 * level, 1000 * level, false});
+    // Every tip and help page read: none stands over the board.
+    for (int tip = 0; tip <= 21; ++tip)
+        profiles.MarkTipSeen(tip);
     profiles.SaveCurrentUser();
     savefiles::Finish();
 }
@@ -286,6 +290,8 @@ double ScreenShare(const Options& options, const std::string& display, const Scr
         return -1;
     }
     PinProcess(game->Program().Pid(), options.core);
+    // The pointer off the window, so that nothing lights up under it.
+    game->Xdotool("mousemove 0 0");
     std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
     const double share = CoreShare(game->Program().Pid(), options.seconds);
     *road = road3d ? "3d" : "2d";

@@ -819,19 +819,23 @@ void BoardWidjet_t::ShowBoardButtons(bool shown)
 
 void BoardWidjet_t::UpdateButtonStates()
 {
+    // A button is told only of a change: telling it marks it (and the
+    // board) for drawing.
+    auto disable = [](ButtonWidget* button, bool disabled) {
+        if (button != nullptr && button->mDisabled != disabled)
+            button->SetDisabled(disabled);
+    };
     Layout_t* layout = CurrentLayout();
     const bool play = mState == kPlay;
-    if (mShuffle != nullptr)
-        mShuffle->SetDisabled(!(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
+    disable(mShuffle, !(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
     if (mHint != nullptr) {
         // A refilling button stays disabled until its refill ends. A hosted
         // game takes hints while the button shows.
         const bool usable = play && !mLevelCompleted && mPauseCount == 0;
         const bool gameHint = mState == kMiniGame && mMiniGame != nullptr && !mMiniGame->closing && mHint->mVisible;
-        mHint->SetDisabled(gameHint ? false : (!usable || mHint->mRefilling));
+        disable(mHint, gameHint ? false : (!usable || mHint->mRefilling));
     }
-    if (mUndo != nullptr)
-        mUndo->SetDisabled(!(play && layout->mBonusMode == 0));
+    disable(mUndo, !(play && layout->mBonusMode == 0));
 }
 
 void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)

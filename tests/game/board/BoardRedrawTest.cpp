@@ -1,7 +1,7 @@
 // The board is drawn as its picture changes: a board in play that stands
-// still is not drawn again, its clock draws it once a second, and what moves
-// on it (a glow under the pointer, a selection, a hint) draws it at every
-// update.
+// still is not drawn again (nor are its buttons, told their state only when
+// it changes), its clock draws it once a second, and what moves on it (a
+// glow under the pointer, a pair taken) draws it at every update.
 #include "game/board/BoardWidjet.h"
 
 #include "tests/game/board/BoardWorld.h"
@@ -52,6 +52,11 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     ASSERT_NE(board->mTimeLbl, nullptr);
     ASSERT_NE(board->mMatchesLbl, nullptr);
     ASSERT_NE(board->mTilesRemainingLbl, nullptr);
+    // The buttons have a look of their own when disabled, as the game's do:
+    // telling them their state marks them for drawing.
+    for (Korvo::ButtonWidget* button : {board->mShuffle, board->mUndo, static_cast<Korvo::ButtonWidget*>(board->mHint)})
+        if (button != nullptr)
+            button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
     int updates = 0;
     while (board->Moving() && updates++ < 2000)
         Tick(*board);
