@@ -10,7 +10,9 @@
 //                         [--program=PATH]
 //
 // --seconds: how long each screen is measured (10); --settle: how long it is
-// left first, past its switch and fade-in (3); --only: the screens whose
+// left first, past its switch and fade-in (3); "changed" is how much of the
+// window differs (per mille) between a grab at the start of the span and one
+// at its end (--keep=DIR keeps both grabs); --only: the screens whose
 // name holds the text; --program: another build's korvo-mahjong (to compare
 // with the one beside this build). The 3D road on a machine without a graphics card
 // (Xvfb) is SDL's software renderer doing the card's work: the goal holds
@@ -173,6 +175,7 @@ struct Options {
     bool road2d = true;
     bool road3d = false;
     std::string only;
+    std::string keep; // a folder for each screen's grabs, "" for none
 };
 
 double FloorShare(const Options& options, const std::string& display, const std::string& mode)
@@ -268,7 +271,7 @@ std::unique_ptr<SandboxWindow> StartGame(const TempDir& dir, const std::string& 
 
 // The game on the screen, its share of a core; -1 when it did not get there.
 double ScreenShare(const Options& options, const std::string& display, const Screen& screen, bool road3d,
-                   std::string* road)
+                   std::string* road, int* changed)
 {
     TempDir dir;
     WritePlayer(dir);
@@ -293,8 +296,20 @@ double ScreenShare(const Options& options, const std::string& display, const Scr
     // The pointer off the window, so that nothing lights up under it.
     game->Xdotool("mousemove 0 0");
     std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
+    const Shot first = game->Grab();
     const double share = CoreShare(game->Program().Pid(), options.seconds);
+    const Shot last = game->Grab();
     *road = road3d ? "3d" : "2d";
+    // How much of the window changed over the span (per mille).
+    *changed = first.width == kWidth && last.width == kWidth
+                   ? ChangedPerMille(first, last, Box{0, 0, kWidth, kHeight}, 0)
+                   : -1;
+    if (!options.keep.empty()) {
+        std::string name = screen.name + "-" + *road;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        KeepShot(options.keep, name + "-first.ppm", first);
+        KeepShot(options.keep, name + "-last.ppm", last);
+    }
     return share;
 }
 
@@ -337,6 +352,8 @@ int main(int argc, char** argv)
             options.core = std::atoi(arg.c_str() + 7);
         else if (arg.rfind("--program=", 0) == 0)
             kProgram = arg.substr(10);
+        else if (arg.rfind("--keep=", 0) == 0)
+            options.keep = arg.substr(7);
         else if (arg.rfind("--only=", 0) == 0)
             options.only = arg.substr(7);
         else if (arg == "--road=3d")
@@ -364,7 +381,7 @@ int main(int argc, char** argv)
     const double floorPoll = FloorShare(options, server.Display(), "poll");
     std::printf("  SDL2 floor: presenting 100/s %5.1f %%, only polling %5.1f %%; goal for a still screen %.0f %%\n",
                 floorPresent, floorPoll, kStillGoalPercent);
-    std::printf("  %-20s %-5s %8s %10s %8s\n", "screen", "road", "core %", "/ present", "goal");
+    std::printf("  %-20s %-5s %8s %10s %8s %10s\n", "screen", "road", "core %", "/ present", "goal", "changed");
     for (bool road3d : {false, true}) {
         if ((road3d && !options.road3d) || (!road3d && !options.road2d))
             continue;
@@ -372,13 +389,15 @@ int main(int argc, char** argv)
             if (!options.only.empty() && screen.name.find(options.only) == std::string::npos)
                 continue;
             std::string road;
-            const double share = ScreenShare(options, server.Display(), screen, road3d, &road);
+            int changed = -1;
+            const double share = ScreenShare(options, server.Display(), screen, road3d, &road, &changed);
             if (share < 0) {
                 std::printf("  %-20s %-5s %8s\n", screen.name.c_str(), road3d ? "3d" : "2d", "failed");
                 continue;
             }
-            std::printf("  %-20s %-5s %8.1f %9.2fx %8s\n", screen.name.c_str(), road.c_str(), share,
-                        floorPresent > 0 ? share / floorPresent : 0.0, share <= kStillGoalPercent ? "met" : "MISSED");
+            std::printf("  %-20s %-5s %8.1f %9.2fx %8s %8d ‰\n", screen.name.c_str(), road.c_str(), share,
+                        floorPresent > 0 ? share / floorPresent : 0.0, share <= kStillGoalPercent ? "met" : "MISSED",
+                        changed);
             std::fflush(stdout);
         }
     }
