@@ -125,6 +125,7 @@ public:
     static constexpr int kTryMoreMessage = 16;   // fly message "TryMore"
     static constexpr int kMenuDialog = 55;       // the in-game menu
     static constexpr int kNoMovesOffer = 102;    // "ui/OneParaLeft.txt"
+    static constexpr int kNoMovesOk = 1;         // its one button
     static constexpr int kPauseDialog = 103;
     static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
     static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
@@ -188,6 +189,8 @@ public:
     // --- The screen ----------------------------------------------------------------
     void Update() override;
     void UpdateF(float step) override;
+    // Something on the board moves at the next update: the board is drawn.
+    bool Moving();
     void Draw(Korvo::Graphics* g) override;
     void DrawOverlayPriority(Korvo::Graphics* g) override;
     void Activate() override;
@@ -483,6 +486,7 @@ public:
 
 private:
     void PlayTick();
+    void StepBoard();
     void StepState();
     // End of a level (BoardEndOfLevel.cpp).
     void TimeUp();
@@ -518,6 +522,10 @@ private:
     void BeginMiniGame();
     void MiniGameBonus();
     void EndMiniGameWithoutBonus();
+    // The hosted game's tips go with it: closed when the game ends, when the
+    // board lets it go and when the board is left.
+    void CloseMiniGameTips();
+    void DropMiniGame();
     bool MiniGameTakesInput() const;
     void TellMiniGame(const std::string& what) const;
     void WatchMiniGame();

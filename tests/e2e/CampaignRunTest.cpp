@@ -27,6 +27,9 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
     if (!ProgramFolderBuilt())
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
     Campaign c("Ann");
+    // The board draws only where its picture changes: what it shows must
+    // always be what a whole redraw gives.
+    c.mCheckBoardFrames = true;
     CampaignPlayer player(c);
 
     ASSERT_NO_FATAL_FAILURE(c.Start());
