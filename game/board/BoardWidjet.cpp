@@ -604,6 +604,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // on the board the game took: its buttons, and the frames and labels it
     // faded away.
     DropMiniGame();
+    PlaceButtonsForRoom(false);
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (HostingMiniGame()) {
