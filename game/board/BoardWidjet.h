@@ -18,9 +18,9 @@
 // in BoardMiniGame.cpp, the story before a level in BoardStory.cpp.
 #pragma once
 
-#include "game/board/layout/BoardAppearEffect2.h"
-#include "game/board/layout/EffectBonusChange.h"
-#include "game/board/layout/LayoutListener.h"
+#include "game/layout/BoardAppearEffect2.h"
+#include "game/layout/EffectBonusChange.h"
+#include "game/layout/LayoutListener.h"
 #include "game/catalogs/JewelsOnBoard.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/BackShadow.h"

@@ -10,7 +10,7 @@
 // does nothing.
 #pragma once
 
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"

@@ -3,7 +3,7 @@
 
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
-#include "game/board/layout/LayoutOneColl.h"
+#include "game/layout/LayoutOneColl.h"
 #include "platform/files/Files.h"
 
 #include <algorithm>
