@@ -101,7 +101,7 @@ void BoardWidjet_t::CheckEndOfPlay()
         return;
     Layout_t* layout = CurrentLayout();
     if (layout->IsCleared()) {
-        mClockStopped = true;
+        mLevelClock.SetStopped(true);
         OnLevelComplete();
         return;
     }
@@ -273,8 +273,8 @@ void BoardWidjet_t::OnEffectGoDone(EffectGo* effect)
     mStateTicks = 0;
     SetLabelText(mMatchesLbl, GetText("Matches"));
     SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
-    mShownClock = mClock;
-    mTallyGate.emplace(mShownClock);
+    mLevelClock.SetShown(mLevelClock.Ticks());
+    mTallyGate.emplace(mLevelClock.Shown());
     mGameTypePicture.target = 0.0f;
     mGameTypePicture.step = -mGameTypePicture.alpha * 0.02f;
 }
@@ -284,8 +284,8 @@ void BoardWidjet_t::LevelCompleteTick()
     if (!mTallyGate.has_value())
         return;
     const bool open = mTallyGate->Tick();
-    mShownClock = mTallyGate->ShownClock();
-    UpdateTimerText(mShownClock);
+    mLevelClock.SetShown(mTallyGate->ShownClock());
+    UpdateTimerText(mLevelClock.Shown());
     if (open && !mCompletionShown)
         OpenTally();
 }
@@ -297,10 +297,10 @@ void BoardWidjet_t::OpenTally()
     ProfileManager& profiles = ProfileManager::Instance();
     mScoreAtCompletion = progress.levelScore;
     const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
-    mTimeBonus = boardrules::TimeBonus(InAdventure(), mClock, minutes, gTimeBonus);
+    mTimeBonus = boardrules::TimeBonus(InAdventure(), mLevelClock.Ticks(), minutes, gTimeBonus);
     if (!InAdventure()) {
         if (LevelRecord* best = profiles.FindLevelRecord(mGlobalLevelIndex)) {
-            if (boardrules::TakeBestResult(*best, mClock, AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
+            if (boardrules::TakeBestResult(*best, mLevelClock.Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
                 // A fast finish opens two more levels of the list.
                 StageList* stages = CurrentStageList();
                 const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;
@@ -310,7 +310,7 @@ void BoardWidjet_t::OpenTally()
             SaveProfile();
         }
     }
-    mClock = 0;
+    mLevelClock.Set(0);
     DarkenBehindDialog(kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);

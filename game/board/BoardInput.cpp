@@ -226,7 +226,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
         if (mPauseCount != 0)
             return;
         CurrentLayout()->SetFadeMode(1);
-        mClockStopped = true;
+        mLevelClock.SetStopped(true);
         DarkenBehindDialog(kDialogShadowAlpha);
         ++mPauseCount;
         auto* pause = new PauseDialog(kPauseFile);
@@ -238,7 +238,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
     if (mPauseCount == 0)
         return;
     CurrentLayout()->SetFadeMode(0);
-    mClockStopped = mLevelCompleted;
+    mLevelClock.SetStopped(mLevelCompleted);
     FadeShadowOut();
     --mPauseCount;
 }
@@ -301,7 +301,7 @@ void BoardWidjet_t::DeveloperKey(int key)
     case 46: // Delete: the level counts as completed
         if (mState != kPlay)
             return;
-        mClockStopped = true;
+        mLevelClock.SetStopped(true);
         OnLevelComplete();
         return;
     case 34: // Page Down: the next stage, back on the map
@@ -313,10 +313,10 @@ void BoardWidjet_t::DeveloperKey(int key)
         ShowLoseDialog();
         return;
     case 38: // Up
-        ++mClockStep;
+        mLevelClock.ChangeStep(1);
         return;
     case 40: // Down
-        --mClockStep;
+        mLevelClock.ChangeStep(-1);
         return;
     default:
         break;

@@ -86,14 +86,12 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
     mLevelNameLbl = label("LevelNameLbl");
     mGameTypeLbl = label("GameTypeLbl");
-    mTimeLbl = label("TimeLbl");
     mMatchesLbl = label("MatchesLbl");
     mTilesRemainingLbl = label("TilesRemainingLbl");
     for (const char* name : {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl", "TimeLblCap", "ShowFree1Lbl",
                              "ShowFree2Lbl", "TilesRemainingLbl"})
         mFadeGroup.push_back(label(name));
-    if (mTimeLbl != nullptr)
-        mTimeColour = mTimeLbl->mColor;
+    mLevelClock.Attach(label("TimeLbl"));
     mShuffle = button("Shuffle");
     mUndo = button("Undo");
     mSkipGame = button("SkipGame");
@@ -287,7 +285,7 @@ void BoardWidjet_t::Activate()
         UpdateTimerText(0);
         mState = kWaitingToStart;
         mStateTicks = 0;
-        mClock = 0;
+        mLevelClock.Set(0);
         ShowBoardButtons(true);
         if (mSkipGame != nullptr)
             mSkipGame->SetVisible(false);
@@ -370,10 +368,8 @@ void BoardWidjet_t::StepState()
 {
     switch (mState) {
     case kAppearing:
-        if (InAdventure() && mShownClock < mClock) {
-            mShownClock = std::min(mShownClock + 2000, mClock);
-            UpdateTimerText(mShownClock);
-        }
+        if (const int shown = mLevelClock.CountUpShown(InAdventure()); shown >= 0)
+            UpdateTimerText(shown);
         if (mAppearEffect != nullptr)
             mAppearEffect->Update();
         break;
@@ -425,9 +421,9 @@ void BoardWidjet_t::PlayTick()
         }
     }
     mJewels.Update();
-    UpdateTimerText(mClock);
+    UpdateTimerText(mLevelClock.Ticks());
     if (mStateTicks % 100 == 0)
-        Progress().boardClock = mClock;
+        Progress().boardClock = mLevelClock.Ticks();
     if (mShowMatchesTicks > 0)
         --mShowMatchesTicks;
     if (mAppearEffect == nullptr) {
@@ -436,14 +432,13 @@ void BoardWidjet_t::PlayTick()
         std::string left = std::to_string(layout->CountActive());
         SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining") + u" " + std::u16string(left.begin(), left.end()));
     }
-    if (mClock > 0 && !mClockStopped)
-        mClock += mClockStep;
+    mLevelClock.Tick();
     if (mModeCursor != nullptr) {
         mModeCursor->Update();
         if (mModeCursor->IsFinished())
             mModeCursor.reset();
     }
-    if (mClock <= 0 && InAdventure() && !mTimeIsUp && !mDeadEnd && !mLevelCompleted && mState == kPlay)
+    if (mLevelClock.Ticks() <= 0 && InAdventure() && !mTimeIsUp && !mDeadEnd && !mLevelCompleted && mState == kPlay)
         TimeUp();
 }
 
@@ -615,11 +610,12 @@ bool BoardWidjet_t::StartLevel(bool fresh)
             mSkipGame->SetVisible(false);
         FadeLabelsIn(false, 200.0f, 1.0f);
     }
-    mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = mDeadEnd = false;
+    mStoryActive = mLevelCompleted = mTimeIsUp = mDeadEnd = false;
+    mLevelClock.SetStopped(false);
     mCompletionShown = false;
     mTallyGate.reset();
     mTimeBonus = 0;
-    mShownClock = 0;
+    mLevelClock.SetShown(0);
     mJewelsFound = mJewelScore = 0;
     mCompleteResult = 1;
     mStageIndex = progress.stageIndex;
@@ -743,17 +739,13 @@ bool BoardWidjet_t::StartLevel(bool fresh)
             if (const ClothesItem* item = gClothesCatalog.FindItem(name))
                 mClothesItems.push_back(item);
 
-    mClockStep = InAdventure() ? -1 : 1;
     if (mGameTypePicture.image.Get() != nullptr)
         mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
     if (mSkipDialog != nullptr)
         mSkipDialog->SetVisible(false);
 
     const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
-    if (restored && progress.boardClock > 0)
-        mClock = progress.boardClock;
-    else
-        mClock = boardrules::StartClock(InAdventure(), minutes);
+    mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
     if (mLevelNameLbl != nullptr)
         mLevelNameLbl->SetAlphaFade(0, 0, 0);
     if (mGameTypeLbl != nullptr)
@@ -781,7 +773,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
             FadeLabelsOut(1.0f, 255.0f);
     }
 
-    progress.boardClock = mClock;
+    progress.boardClock = mLevelClock.Ticks();
     const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
     SetLabelText(mLevelNameLbl, name.empty() ? u"Layout name" : name);
     SetLabelText(mGameTypeLbl, GetText(kGameTypeKeys[mGameType]));
@@ -823,7 +815,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
 
 void BoardWidjet_t::ShowLevelName()
 {
-    mShownClock = 0;
+    mLevelClock.SetShown(0);
     auto* pop = new LayoutNameWidget(kLevelNameFile);
     pop->SetStayTime(kLevelNameTicks);
     std::string stage = std::to_string(mStageIndex + 1);
@@ -844,20 +836,8 @@ void BoardWidjet_t::ShowLevelName()
 
 void BoardWidjet_t::UpdateTimerText(int value)
 {
-    if (mTimeLbl == nullptr)
-        return;
-    const std::u16string text = boardrules::ClockText(value);
-    const bool red = boardrules::ClockRed(InAdventure(), mLevelCompleted, value);
-    const Color colour = red ? Color(255, 0, 0, 255) : mTimeColour;
-    if (boardrules::ClockWarningSoundDue(InAdventure(), value, mStateTicks) && mState == kPlay)
+    if (mLevelClock.Show(value, InAdventure(), mLevelCompleted, mStateTicks) && mState == kPlay)
         PlaySound("timeending");
-    // Drawn again only when what it shows changes (once a second).
-    if (text == mTimeLbl->mLabel && colour == mTimeLbl->mColor && colour == mTimeLbl->mOverColor)
-        return;
-    mTimeLbl->mLabel = text;
-    mTimeLbl->mColor = colour;
-    mTimeLbl->mOverColor = colour;
-    mTimeLbl->MarkDirty();
 }
 
 void BoardWidjet_t::FadeLabelsIn(bool all, float ticks, float startAlpha)

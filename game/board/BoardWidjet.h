@@ -18,6 +18,7 @@
 // in BoardMiniGame.cpp, the story before a level in BoardStory.cpp.
 #pragma once
 
+#include "game/board/BoardClock.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
@@ -282,6 +283,11 @@ public:
     // gathered; 0 when none is left.
     int NextClothesCost() const;
 
+    // --- The board's parts ----------------------------------------------------------
+    // The level's clock and its label.
+    BoardClock& LevelClock() { return mLevelClock; }
+    const BoardClock& LevelClock() const { return mLevelClock; }
+
     // --- The story before a level (BoardStory.cpp) -------------------------------------
     // The stage's story dialog at this level position, the first time the
     // player comes to it, in the adventure only: true when it was started
@@ -374,7 +380,6 @@ public:
     UIDescription mUI;
     Korvo::HyperlinkWidget* mLevelNameLbl = nullptr;
     Korvo::HyperlinkWidget* mGameTypeLbl = nullptr;
-    Korvo::HyperlinkWidget* mTimeLbl = nullptr;
     Korvo::HyperlinkWidget* mMatchesLbl = nullptr;
     Korvo::HyperlinkWidget* mTilesRemainingLbl = nullptr;
     std::vector<Korvo::HyperlinkWidget*> mFadeGroup; // in fade order
@@ -388,7 +393,6 @@ public:
     std::vector<std::pair<Korvo::Widget*, Korvo::Point>> mButtonHomes;
     Korvo::Checkbox* mFreeTiles = nullptr;
     ButtonHint* mHint = nullptr; // a child widget the board deletes
-    Korvo::Color mTimeColour{255, 255, 255, 255};
 
     AlphaStaticImage mTopFrame;
     AlphaStaticImage mBottomFrame;
@@ -411,10 +415,6 @@ public:
 
     int mState = kIdle;
     int mStateTicks = 0;
-    int mClock = 180000;
-    int mClockStep = -1;
-    bool mClockStopped = false;
-    int mShownClock = 0;
     int mPauseCount = 0;
     bool mKeepLevel = false;
     int mGameType = 0;
@@ -485,6 +485,8 @@ public:
     int mMiniGameOnActivate = -1;
 
 private:
+    BoardClock mLevelClock;
+
     void PlayTick();
     void StepBoard();
     void StepState();

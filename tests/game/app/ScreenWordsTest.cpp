@@ -412,7 +412,7 @@ void ExpectTitle(campaign::Campaign& c, FlyWidget_t& dialog, const char* name)
 TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWordsUnderItsTitle)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
-    c.Board().mClock = 1;
+    c.Board().LevelClock().Set(1);
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 30000));
     Park();
     FlyWidget_t* lost = c.ShownPopup(BoardWidjet_t::kLoseDialog);

@@ -116,22 +116,22 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
     auto board = PlayingBoard();
     board->KeyUp(' ');
     EXPECT_EQ(board->mPauseCount, 1);
-    EXPECT_TRUE(board->mClockStopped);
+    EXPECT_TRUE(board->LevelClock().Stopped());
     EXPECT_NE(app.GetDialog(B::kPauseDialog), nullptr);
     board->ShowPauseDialog(true); // the window loses the focus meanwhile
     EXPECT_EQ(board->mPauseCount, 1);
     EXPECT_EQ(app.GetDialogCount(), 1);
     // Frozen: the clock does not move.
-    const int clock = board->mClock;
+    const int clock = board->LevelClock().Ticks();
     for (int i = 0; i < 10; ++i)
         board->Update();
-    EXPECT_EQ(board->mClock, clock);
+    EXPECT_EQ(board->LevelClock().Ticks(), clock);
     board->KeyUp(' ');
     EXPECT_EQ(board->mPauseCount, 0);
-    EXPECT_FALSE(board->mClockStopped);
+    EXPECT_FALSE(board->LevelClock().Stopped());
     EXPECT_EQ(app.GetDialog(B::kPauseDialog), nullptr);
     board->Update();
-    EXPECT_EQ(board->mClock, clock - 1);
+    EXPECT_EQ(board->LevelClock().Ticks(), clock - 1);
 }
 
 TEST_F(BoardControls, TheBoardIsWhatTheApplicationPausesOnAFocusLoss)
@@ -181,15 +181,15 @@ TEST_F(BoardControls, DeveloperKeysDoNothingUntilKey192)
     board->KeyUp(46); // Delete
     EXPECT_FALSE(board->mLevelCompleted);
     board->KeyUp(38); // Up
-    EXPECT_EQ(board->mClockStep, -1);
+    EXPECT_EQ(board->LevelClock().Step(), -1);
     board->KeyUp(192);
     board->KeyUp(38);
-    EXPECT_EQ(board->mClockStep, 0);
+    EXPECT_EQ(board->LevelClock().Step(), 0);
     board->KeyUp(46);
     EXPECT_TRUE(board->mLevelCompleted);
     board->KeyUp(192);
     board->KeyUp(40);
-    EXPECT_EQ(board->mClockStep, 0); // off again
+    EXPECT_EQ(board->LevelClock().Step(), 0); // off again
 }
 
 TEST_F(BoardControls, DeveloperJumpsToLevelsAndStagesTheListDoesNotHoldDoNothing)

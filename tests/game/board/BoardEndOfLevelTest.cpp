@@ -104,18 +104,18 @@ TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
 TEST_F(BoardEnd, TheTallyWaitsAHundredTicksAndTheCountDownAndCarriesTheTimeBonus)
 {
     auto board = PlayingBoard();
-    board->mClock = 3000; // thirty seconds left, standing while the last tiles fade
-    board->mClockStopped = true;
+    board->LevelClock().Set(3000); // thirty seconds left, standing while the last tiles fade
+    board->LevelClock().SetStopped(true);
     Layout_t* layout = board->CurrentLayout();
     while (layout->CountActive() > 0)
         RemoveFirstPair(*board);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelComplete; }));
-    EXPECT_EQ(board->mShownClock, 3000);
+    EXPECT_EQ(board->LevelClock().Shown(), 3000);
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(app.GetDialog(B::kLevelCompleteDialog), nullptr) << i;
         board->Update();
     }
-    EXPECT_EQ(board->mShownClock, 0);
+    EXPECT_EQ(board->LevelClock().Shown(), 0);
     board->Update();
     auto* tally = dynamic_cast<LevelCompleteWidget_t*>(app.GetDialog(B::kLevelCompleteDialog));
     ASSERT_NE(tally, nullptr);
@@ -123,14 +123,14 @@ TEST_F(BoardEnd, TheTallyWaitsAHundredTicksAndTheCountDownAndCarriesTheTimeBonus
     EXPECT_EQ(tally->mTally.timeBonus, 500);
     EXPECT_EQ(tally->mTally.levelScore, Player().levelScore);
     EXPECT_FALSE(tally->IsGameFinished());
-    EXPECT_EQ(board->mClock, 0);
+    EXPECT_EQ(board->LevelClock().Ticks(), 0);
 }
 
 TEST_F(BoardEnd, TheTimeBonusIsAddedExactlyOnceWhenTheTallyClosesEarly)
 {
     auto board = PlayingBoard();
-    board->mClock = 3000;
-    board->mClockStopped = true;
+    board->LevelClock().Set(3000);
+    board->LevelClock().SetStopped(true);
     ClearToTally(*board);
     const int total = Player().totalScore;
     // Closed before its reveal reached the bonus: the board hears 15 and
@@ -339,7 +339,7 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
 TEST_F(BoardEnd, TimeUpShowsItsBannerThenTheLostLevel)
 {
     auto board = PlayingBoard();
-    board->mClock = 1;
+    board->LevelClock().Set(1);
     board->Update();
     EXPECT_TRUE(board->mTimeIsUp);
     EXPECT_EQ(Count("timeup"), 1);
@@ -514,8 +514,8 @@ TEST_F(BoardEnd, ASimpleLevelKeepsItsBestResultAndAFastFinishOpensTwoLevels)
     ProfileManager::Instance().StartNewGame();
     ProfileManager::Instance().AddLevelRecord(0);
     auto board = PlayingBoard();
-    board->mClock = 6000; // a minute of twenty
-    board->mClockStopped = true;
+    board->LevelClock().Set(6000); // a minute of twenty
+    board->LevelClock().SetStopped(true);
     ClearToTally(*board);
     const LevelRecord* best = ProfileManager::Instance().FindLevelRecord(0);
     ASSERT_NE(best, nullptr);

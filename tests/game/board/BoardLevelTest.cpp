@@ -31,11 +31,11 @@ TEST_F(BoardLevel, AnAdventureLevelStartsItsClockFromTheLevelTime)
     auto board = MakeBoard();
     board->Activate();
     EXPECT_EQ(board->mState, BoardWidjet_t::kWaitingToStart);
-    EXPECT_EQ(board->mClock, 120050); // Time 20
-    EXPECT_EQ(board->mClockStep, -1);
+    EXPECT_EQ(board->LevelClock().Ticks(), 120050); // Time 20
+    EXPECT_EQ(board->LevelClock().Step(), -1);
     EXPECT_EQ(gLayoutUsual.CountActive(), 144);
-    board->UpdateTimerText(board->mClock);
-    EXPECT_EQ(board->mTimeLbl, nullptr); // no UI file here: the label is simply missing
+    board->UpdateTimerText(board->LevelClock().Ticks());
+    EXPECT_EQ(board->LevelClock().Label(), nullptr); // no UI file here: the label is simply missing
 }
 
 TEST_F(BoardLevel, ASimpleLevelCountsUpFromOne)
@@ -44,8 +44,8 @@ TEST_F(BoardLevel, ASimpleLevelCountsUpFromOne)
     LoadList(gStagesSimple, "stages/simple.txt", {"stages/s1.txt"});
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mClock, 1);
-    EXPECT_EQ(board->mClockStep, 1);
+    EXPECT_EQ(board->LevelClock().Ticks(), 1);
+    EXPECT_EQ(board->LevelClock().Step(), 1);
 }
 
 TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
@@ -124,7 +124,7 @@ TEST_F(BoardLevel, AResumedLevelGetsItsSavedBoardAndClockBack)
         board->OnAllShown(); // the game is under way: its board is saved from now on
         for (int i = 0; i < 3; ++i)
             RemoveFirstPair(*board);
-        board->mClock = 43210;
+        board->LevelClock().Set(43210);
         for (int i = 0; i < 100; ++i)
             board->Update();
         clock = Player().boardClock;
@@ -149,7 +149,7 @@ TEST_F(BoardLevel, AResumedLevelGetsItsSavedBoardAndClockBack)
     ASSERT_TRUE(Player().levelSaved);
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mClock, clock);
+    EXPECT_EQ(board->LevelClock().Ticks(), clock);
     ASSERT_EQ(gLayoutUsual.GetItemCount(), static_cast<int>(faces.size()));
     for (int i = 0; i < gLayoutUsual.GetItemCount(); ++i) {
         EXPECT_EQ(gLayoutUsual.Item(i)->First().face, faces[static_cast<size_t>(i)]) << i;

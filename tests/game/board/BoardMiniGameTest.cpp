@@ -291,8 +291,8 @@ TEST_F(BoardHosting, AGameLeftUnfinishedComesBackAtOnceWithoutTheStory)
     board->Update();
     // The labels and frames go at once.
     EXPECT_LE(board->mTopFrame.alpha, 1.0f);
-    EXPECT_LE(board->mTimeLbl->mTargetAlpha, 1.0f);
-    EXPECT_LE(board->mTimeLbl->mAlphaStep, -254.0f);
+    EXPECT_LE(board->LevelClock().Label()->mTargetAlpha, 1.0f);
+    EXPECT_LE(board->LevelClock().Label()->mAlphaStep, -254.0f);
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
 }
 

@@ -49,7 +49,7 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
 {
     auto board = PlayingBoard();
     ASSERT_EQ(board->mState, B::kPlay);
-    ASSERT_NE(board->mTimeLbl, nullptr);
+    ASSERT_NE(board->LevelClock().Label(), nullptr);
     ASSERT_NE(board->mMatchesLbl, nullptr);
     ASSERT_NE(board->mTilesRemainingLbl, nullptr);
     // The buttons have a look of their own when disabled, as the game's do:
@@ -63,9 +63,9 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     ASSERT_FALSE(board->Moving()) << "the board never stands still";
 
     // Three seconds: the clock's text changes three times, nothing else.
-    const std::u16string clockBefore = board->mTimeLbl->mLabel;
+    const std::u16string clockBefore = board->LevelClock().Label()->mLabel;
     EXPECT_LE(DirtyUpdates(*board, 300), 4);
-    EXPECT_NE(board->mTimeLbl->mLabel, clockBefore);
+    EXPECT_NE(board->LevelClock().Label()->mLabel, clockBefore);
 
     // The counts of pairs and tiles are not marked while they stay.
     board->mMatchesLbl->mDirty = false;

@@ -35,7 +35,7 @@ TEST_F(BoardScreen, TakesItsWidgetsFromTheGamesUIFile)
 {
     BoardWidjet_t board;
     EXPECT_NE(board.mUI.GetPoint("ClothesValue"), nullptr);
-    for (const auto* label : {board.mLevelNameLbl, board.mGameTypeLbl, board.mTimeLbl, board.mMatchesLbl,
+    for (const auto* label : {board.mLevelNameLbl, board.mGameTypeLbl, board.LevelClock().Label(), board.mMatchesLbl,
                               board.mTilesRemainingLbl})
         EXPECT_NE(label, nullptr);
     EXPECT_EQ(board.mFadeGroup.size(), 8u);
