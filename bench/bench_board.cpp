@@ -153,7 +153,7 @@ void Counters(benchmark::State& state, const RunningBoard& running)
 {
     Layout_t* layout = running.board->CurrentLayout();
     state.counters["tiles"] = layout->CountActive();
-    state.counters["jewels"] = static_cast<double>(running.board->mJewels.jewels.size());
+    state.counters["jewels"] = static_cast<double>(running.board->Jewels().OnBoard().jewels.size());
     state.counters["effects"] = running.board->mTileEffects.GetCount() + running.board->mOverlayEffects.GetCount();
 }
 

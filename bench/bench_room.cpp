@@ -70,14 +70,14 @@ struct RunningRoomGame {
     {
         if (board == nullptr)
             return false;
-        if (board->mMiniGameId == id && board->mState == BoardWidjet_t::kMiniGame && board->mMiniGameCover == nullptr)
+        if (board->HostedGame().Id() == id && board->mState == BoardWidjet_t::kMiniGame && board->HostedGame().Cover() == nullptr)
             return true;
         board->HostMiniGame(id);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
-            if (board->mMiniGameId == id && board->mState == BoardWidjet_t::kMiniGame &&
-                board->mMiniGameCover == nullptr && board->CurrentMiniGame() != nullptr)
+            if (board->HostedGame().Id() == id && board->mState == BoardWidjet_t::kMiniGame &&
+                board->HostedGame().Cover() == nullptr && board->CurrentMiniGame() != nullptr)
                 return true;
         }
         return false;

@@ -353,13 +353,6 @@ void BoardWidjet_t::OnRemoverReached(EffectRemover* effect, int target)
 {
     if (effect == nullptr)
         return;
-    if (effect->mTag == 1) {
-        // The clothes jewel has reached the bar.
-        const float value = effect->GetValueFloat();
-        mClothesBar.step = std::max(value, 0.1f) * 0.05f;
-        mClothesBar.SetValue(value, false);
-        return;
-    }
     Layout_t* layout = CurrentLayout();
     if (target < 0 || target >= static_cast<int>(layout->mRemoverTargets.size()))
         return;
@@ -457,79 +450,15 @@ void BoardWidjet_t::OnAllShown()
 
 void BoardWidjet_t::OnBoardChanged() { TellFirstPair(); }
 
-// ---------------------------------------------------------------------- jewels
+// ------------------------------------------------------------ for the parts
 
-void BoardWidjet_t::OnJewelFound(JewelOnBoard* jewel)
+void BoardWidjet_t::ShowScoreNumber(int value, int x, int y) { AddScoreNumber(mOverlayEffects, value, x, y); }
+
+void BoardWidjet_t::LeaveForClothes()
 {
-    if (jewel == nullptr)
-        return;
-    if (gGameServices != nullptr && gGameServices->GetOpenTipId() == 19)
-        gGameServices->CloseTipWindow(false);
-    const int kind = JewelKind(*jewel);
-    ++mJewelsFound;
-    ProgressRecord& progress = Progress();
-    const Point centre = JewelCentre(*jewel);
-    const int x = centre.mX;
-    const int y = centre.mY;
-    if (kind == 0) {
-        const int points = mStage != nullptr ? mStage->mScoresForJewel : 100;
-        mJewelScore += points;
-        // A found jewel counts, so a resumed level does not place it again.
-        ++progress.bonusJewelsFound;
-        AddScoreNumber(mOverlayEffects, points, x, y);
-        ProfileManager::Instance().AddScore(points);
-        SaveProfile();
-        PlaySound("jewelfoundscore");
-        return;
-    }
-    ++progress.clothesValue;
-    ++progress.clothesJewelsFound;
-    const float value = mNextClothesCost > 0 ? static_cast<float>(progress.clothesValue) / mNextClothesCost : 0.0f;
-    auto* flight = new EffectRemover(x, y, {Point(static_cast<int>(mClothesBar.x), static_cast<int>(mClothesBar.y))}, this);
-    flight->mTag = 1;
-    flight->SetValueFloat(value);
-    mClothesEffects.Add(flight);
-    for (const ClothesItem* item : mClothesItems) {
-        const bool owned = std::find(progress.ownedClothes.begin(), progress.ownedClothes.end(), item->mId) !=
-                           progress.ownedClothes.end();
-        if (owned || item->mCost != progress.clothesValue)
-            continue;
-        progress.ownedClothes.push_back(item->mId);
-        progress.clothesValue -= item->mCost;
-        progress.clothesJewelsFound = 0;
-        // The next jewels count toward the next piece, at its own price.
-        mNextClothesCost = NextClothesCost();
-        break;
-    }
-    // The jewel counts at once, bought a piece or not: nothing found is lost.
-    SaveProfile();
-    PlaySound("jewelfound");
-}
-
-void BoardWidjet_t::OnJewelsDone()
-{
-    if (mStageIndex == 0 && !ProfileManager::Instance().IsTipSeen(19))
-        mJewelTipArmed = true;
-}
-
-// ------------------------------------------------------------------ clothes bar
-
-void BoardWidjet_t::OnStuffValueReached(StuffValueBar* bar)
-{
-    if (bar == nullptr)
-        return;
-    if (InAdventure())
-        ShowTip(20, static_cast<int>(bar->x), static_cast<int>(bar->y) + 40, false, true);
-    if (bar->value >= bar->maximum && bar->maximum > 0) {
-        bar->step = 0.01f;
-        bar->SetValue(0.0f, false);
-        mKeepLevel = true;
-        gamesound::FadeOutMusic();
-        PlaySound("clothesready");
-        if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToClothes);
-        return;
-    }
-    if (bar->value > 0)
-        mOverlayEffects.Add(new EffectParticle(bar->x, bar->y, kClothesBarBurstFile));
+    mKeepLevel = true;
+    gamesound::FadeOutMusic();
+    PlaySound("clothesready");
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(kToClothes);
 }

@@ -85,9 +85,9 @@ void BoardWidjet_t::FadeShadowOut()
 LevelTally BoardWidjet_t::Tally() const
 {
     LevelTally tally;
-    tally.jewelsTotal = mJewelsTotal;
-    tally.jewelsFound = mJewelsFound;
-    tally.jewelPoints = mJewelScore;
+    tally.jewelsTotal = mJewelsPart.Total();
+    tally.jewelsFound = mJewelsPart.Found();
+    tally.jewelPoints = mJewelsPart.Score();
     tally.levelScore = mScoreAtCompletion;
     tally.timeBonus = mTimeBonus;
     return tally;
@@ -515,7 +515,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.
-        DropMiniGame();
+        mHosted.Drop();
         mStateTicks = 0;
         mState = kAppearing;
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);

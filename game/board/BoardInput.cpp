@@ -42,7 +42,7 @@ void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
     if (MiniGameTakesInput()) {
-        mMiniGame->MouseMove(x, y);
+        mHosted.Game()->MouseMove(x, y);
         return;
     }
     if (mState == kPlay && mPauseCount == 0) {
@@ -55,14 +55,14 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
     if (MiniGameTakesInput()) {
-        mMiniGame->MouseUp(x, y, clickCount);
+        mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
     if (mState != kPlay || mPauseCount > 0 || mTimeIsUp)
         return;
     if (clickCount == 1) {
         if (!CurrentLayout()->MouseDown(x, y))
-            mJewels.HitTest(x, y);
+            mJewelsPart.HitTest(x, y);
     } else if (clickCount < 0) {
         CurrentLayout()->mBonusMode = 0;
         UpdateButtonStates();
@@ -77,7 +77,7 @@ void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
     if (MiniGameTakesInput())
-        mMiniGame->MouseDown(x, y, clickCount);
+        mHosted.Game()->MouseDown(x, y, clickCount);
     else
         StoryClick();
 }
@@ -86,21 +86,21 @@ void BoardWidjet_t::MouseDrag(int x, int y)
 {
     BaseDialogWidget::MouseDrag(x, y);
     if (MiniGameTakesInput())
-        mMiniGame->MouseDrag(x, y);
+        mHosted.Game()->MouseDrag(x, y);
 }
 
 void BoardWidjet_t::MouseEnter()
 {
     BaseDialogWidget::MouseEnter();
-    if (mMiniGame != nullptr)
-        mMiniGame->MouseEnter();
+    if (mHosted.Game() != nullptr)
+        mHosted.Game()->MouseEnter();
 }
 
 void BoardWidjet_t::MouseLeave()
 {
     BaseDialogWidget::MouseLeave();
-    if (mMiniGame != nullptr)
-        mMiniGame->MouseLeave();
+    if (mHosted.Game() != nullptr)
+        mHosted.Game()->MouseLeave();
 }
 
 // -------------------------------------------------------------------- buttons
@@ -108,7 +108,7 @@ void BoardWidjet_t::MouseLeave()
 void BoardWidjet_t::ButtonDepress(int id)
 {
     // A hosted game's own sounds answer its buttons.
-    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mMiniGame == nullptr)
+    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mHosted.Game() == nullptr)
         PlaySound("MouseDown");
     Layout_t* layout = CurrentLayout();
     switch (id) {
@@ -175,7 +175,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         break;
     case kSkipDialog:
         // The whole story at once.
-        OnAllElementsShown();
+        mStory.OnAllElementsShown();
         break;
     default:
         if (gGameServices != nullptr)

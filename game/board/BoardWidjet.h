@@ -19,6 +19,9 @@
 #pragma once
 
 #include "game/board/BoardClock.h"
+#include "game/board/BoardHostedGame.h"
+#include "game/board/BoardJewels.h"
+#include "game/board/BoardStory.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
@@ -74,10 +77,6 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public LineMoveObjListener,
                       public ObjectsManagerListener,
                       public EffectGoListener,
-                      public JewelInGameListener,
-                      public StuffValueListener,
-                      public MiniGameListener,
-                      public HistoryListener,
                       public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
@@ -147,8 +146,6 @@ public:
     static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
     static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
     static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
-    // The wings' burst at the clothes bar when a jewel reaches it.
-    static constexpr const char* kClothesBarBurstFile = "particles/girlwings.ini";
     static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
 
     // Switch codes: to the main menu, back to the map, back to the level
@@ -226,12 +223,10 @@ public:
     void FadeLabelsIn(bool all, float ticks, float startAlpha);
     void FadeLabelsOut(float ticks, float startAlpha);
     void ShowBoardButtons(bool shown);
-    // A hidden-object room lists its names across the whole bottom of the
-    // screen: while it shows, Hint, Skip and Menu stand below the names, at
-    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
-    // back to their own places after it (and at every level's start).
-    void PlaceButtonsForRoom(bool inRoom);
     void UpdateButtonStates();
+    // The level's name and game type leave at once (they come back as play
+    // opens).
+    void HideNameLabels();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
@@ -259,6 +254,10 @@ public:
     // --- FocusPausableBoard ---------------------------------------------------------
     bool IsShownOnScreen() const override;
     int GetBoardState() const override { return mState; }
+    // Ticks spent in the state (held while the board is paused), and a
+    // new state, counted from nothing.
+    int StateTicks() const { return mStateTicks; }
+    void EnterState(int state);
     bool IsLevelCompleteShowing() const override;
     // The in-game menu (dialog 55) over a faded board.
     void OpenMenu();
@@ -267,28 +266,25 @@ public:
     void DeveloperKey(int key);
     // The figures of the tally as they stand.
     LevelTally Tally() const;
-    // The first jewel, in list order, that the player sees and can click:
-    // not found, showing more than the click limit's alpha, its middle on
-    // the screen at least 50 pixels in from the top and left edges, and no
-    // tile over its box or its middle. With a kind (0 score, 1 clothes) a
-    // jewel of that kind only. Null when none. The jewel tip points at it.
-    JewelOnBoard* JewelInSight(int kind = -1);
-    // The middle of the jewel's picture on the screen.
-    static Korvo::Point JewelCentre(const JewelOnBoard& jewel);
-    // What finding it brings: 1 a clothes jewel (adventure only), else 0
-    // (points).
-    int JewelKind(const JewelOnBoard& jewel) const;
-    // The price of the clothes item the next jewels buy: the stage's first
-    // item the player does not own whose price is above the clothes value
-    // gathered; 0 when none is left.
-    int NextClothesCost() const;
 
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
     BoardClock& LevelClock() { return mLevelClock; }
     const BoardClock& LevelClock() const { return mLevelClock; }
+    // The jewels on the background and the clothes bar they fill.
+    BoardJewels& Jewels() { return mJewelsPart; }
+    const BoardJewels& Jewels() const { return mJewelsPart; }
+    // What the parts ask of the board: the stage played and its index, the
+    // points a find pays shown where it was found, the banners' effects, and
+    // the way to the clothes once the bar has bought a piece (the level is
+    // kept for the return).
+    Stage* CurrentStage() const { return mStage; }
+    int StageIndex() const { return mStageIndex; }
+    void ShowScoreNumber(int value, int x, int y);
+    ObjectsManager& OverlayEffects() { return mOverlayEffects; }
+    void LeaveForClothes();
 
-    // --- The story before a level (BoardStory.cpp) -------------------------------------
+    // --- The story before a level (BoardStory) ------------------------------------------
     // The stage's story dialog at this level position, the first time the
     // player comes to it, in the adventure only: true when it was started
     // (state 13).
@@ -297,12 +293,13 @@ public:
     bool ShowingStory() const { return mState == kStoryStarting || mState == kStoryShown; }
     // The player's click on the story: the whole text, or the next item.
     void StoryClick();
-    // --- HistoryListener: a line of the story shows (heard as "tipwindow"); its last
-    // item is over (or skipped) ---------------------------------------------------------
-    void OnElementStarted(int item) override;
-    void OnAllElementsShown() override;
+    // The story on show is over (told to its end or skipped): the level's
+    // mini-game, or the developer's, or the level's name.
+    void StoryTold();
+    BoardStory& Story() { return mStory; }
+    const BoardStory& Story() const { return mStory; }
 
-    // --- The hosted mini-game (BoardMiniGame.cpp) -------------------------------------
+    // --- The hosted mini-game (BoardHostedGame) ----------------------------------------
     // Where the story before a level ends: the level's mini-game comes in
     // (a hidden-object room behind the black cover), or, with none, the
     // level's name. Also reached from the level start when the game was
@@ -315,17 +312,23 @@ public:
     // The game of that id comes in at the next activation, after the level
     // has been set up, or where the level's story ends (the developer's
     // start switch).
-    void HostMiniGameOnActivate(int id) { mMiniGameOnActivate = id; }
+    void HostMiniGameOnActivate(int id) { mHosted.HostOnActivate(id); }
     // The board's Hint and Skip while a game runs.
     void MiniGameHint();
     void SkipMiniGame();
-    MiniGame* CurrentMiniGame() const { return mMiniGame.get(); }
+    MiniGame* CurrentMiniGame() const { return mHosted.Game(); }
+    BoardHostedGame& HostedGame() { return mHosted; }
+    const BoardHostedGame& HostedGame() const { return mHosted; }
+    // A hidden-object room lists its names across the whole bottom of the
+    // screen: while it shows, Hint, Skip and Menu stand below the names, at
+    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
+    // back to their own places after it (and at every level's start).
+    void PlaceButtonsForRoom(bool inRoom);
+    // The buttons a hosted game shows: its Skip, and the board's Hint.
+    void ShowSkipGameButton(bool shown);
+    void ShowHintButton(bool shown);
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
-    // --- MiniGameListener -----------------------------------------------------------
-    void OnMiniGameFinished() override;
-    // Only said on the developer's output; the end brings the bonus.
-    void OnMiniGameWon() override;
 
     // --- LayoutListener --------------------------------------------------------------
     void OnPairRemoved(LayoutItem* tile) override;
@@ -367,9 +370,6 @@ public:
     void OnAllFinished() override;
     void OnEffectGoDone(EffectGo* effect) override;
     void OnEffectGoCount(EffectGo*) override {}
-    void OnJewelFound(JewelOnBoard* jewel) override;
-    void OnJewelsDone() override;
-    void OnStuffValueReached(StuffValueBar* bar) override;
 
     // Every sound of the board goes through here; tests record them. The
     // sound's handle, 0 when none plays (or the sink heard it).
@@ -399,15 +399,11 @@ public:
     AlphaStaticImage mGameTypePicture;
     AlphaStaticImage mPersPicture;
     std::string mPersImageName;
-    StuffValueBar mClothesBar;
-    Picture mClothesContour;
     // The veil the layouts draw over blocked tiles (a resource picture).
     Korvo::MemoryImage* mBlockedShade = nullptr;
-    JewelsOnBoard mJewels;
 
     ObjectsManager mTileEffects;
     ObjectsManager mOverlayEffects;
-    ObjectsManager mClothesEffects;
     ObjectsManager mHintEffects;
     std::unique_ptr<EffectMode> mModeCursor;
     std::unique_ptr<BoardAppearEffect2> mAppearEffect;
@@ -424,7 +420,6 @@ public:
     int mGlobalLevelIndex = 0;
     StageLevel* mLevelRecord = nullptr;
     StageLevel* mPositionRecord = nullptr;
-    int mMiniGameId = -1;
     bool mLevelCompleted = false;
     // What completing the level led to: 0 the stage is finished, 1 the next
     // level of the stage, 2 the whole game is finished.
@@ -443,20 +438,6 @@ public:
     bool mHintOnce = false;
     int mShowMatchesTicks = 0;
     int mLastPairValue = 0;
-    int mJewelsFound = 0;
-    int mJewelsTotal = 0;
-    int mJewelScore = 0;
-    bool mJewelTipArmed = false;
-    int mJewelTipTicks = 0;
-    std::vector<const ClothesItem*> mClothesItems;
-    int mNextClothesCost = 0;
-    bool mStoryActive = false;
-    // The story told before the level, its file and the heroine's picture
-    // beside it (when the story shows her).
-    std::unique_ptr<PagedPopup> mStoryPopup;
-    std::string mStoryFile;
-    AlphaStaticImage mStoryPicture;
-    bool mStoryHasPicture = false;
     // The appear sound of the last tile effect that ended.
     uint32_t mCollAppearSound = 0;
     int mSongCounter = -1;
@@ -465,27 +446,12 @@ public:
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
-    // The hosted game: running, or closing behind the bonus banner until
-    // the next game replaces it or the board goes.
-    struct MiniGameEnd {
-        void operator()(MiniGame* game) const
-        {
-            if (game != nullptr)
-                game->Destroy();
-        }
-    };
-    std::unique_ptr<MiniGame, MiniGameEnd> mMiniGame;
-    // The full-screen black a hidden-object room comes and goes behind.
-    std::unique_ptr<BackShadow> mMiniGameCover;
-    // Makes the game of an id (the factory's Create unless a test sets it);
-    // null when there is none to be had.
-    std::function<MiniGame*(int)> mMiniGameMaker;
-    // The finish was heard; later reports of the same game are ignored.
-    bool mMiniGameFinished = false;
-    int mMiniGameOnActivate = -1;
 
 private:
     BoardClock mLevelClock;
+    BoardJewels mJewelsPart{*this};
+    BoardStory mStory{*this};
+    BoardHostedGame mHosted{*this};
 
     void PlayTick();
     void StepBoard();
@@ -507,31 +473,28 @@ private:
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
     void StartNextSong(uint32_t fadeInMs = 0);
     void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
+    // The steps of the level's start: the game hosted before goes, the
+    // level's records are found, everything play may open is read, the old
+    // level's effects go, the layout is dealt (or the saved board comes
+    // back; false when the layout cannot be read), the labels name the
+    // level.
+    void LeaveHostedGame();
+    void FindLevelRecords();
+    void KeepLevelFiles();
+    void DropLastLevelEffects();
+    bool PrepareLayout(bool fresh, bool& restored);
+    void WriteLevelLabels();
     void StartLevelFailed(const std::string& layoutName);
     void PlacePers(bool fresh);
     void SaveProfile();
     // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
     // of the first free pair, and the level's score.
     void TellFirstPair();
-    // The story's own step in states 13 and 14 (BoardStory.cpp).
+    // The story's own step in states 13 and 14.
     void StoryTick();
-    // Where the story ends (or is passed by): its picture fades, and the
-    // developer's output says so when it was on show.
-    void EndStory();
-    // The hosted game (BoardMiniGame.cpp).
-    void MiniGameTick();
-    MiniGame* MakeMiniGame(int id);
-    void BeginMiniGame();
-    void MiniGameBonus();
-    void EndMiniGameWithoutBonus();
-    // The hosted game's tips go with it: closed when the game ends, when the
-    // board lets it go and when the board is left.
-    void CloseMiniGameTips();
-    void DropMiniGame();
+    // The pointer reaches a hosted game only while it runs and nothing
+    // pauses the board.
     bool MiniGameTakesInput() const;
-    void TellMiniGame(const std::string& what) const;
-    void WatchMiniGame();
-    std::string mMiniGameBoardOrder;
 };
 
 // The time of a tile's picture centre on the screen.

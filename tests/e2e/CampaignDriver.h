@@ -398,7 +398,7 @@ public:
         std::string screen = !mStartedUp ? "start-up" : FrameScreen();
         // A hosted mini-game draws over the board: its frames are its own.
         if (screen == "board" && Board().HostingMiniGame())
-            screen = "mini-game " + std::to_string(Board().mMiniGameId);
+            screen = "mini-game " + std::to_string(Board().HostedGame().Id());
         const std::string key = screen + (loading ? "(loading)" : "");
         if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
             !mApp->mScreenSwitch->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
@@ -497,7 +497,7 @@ public:
             BoardWidjet_t& board = Board();
             where += " state " + std::to_string(board.mState);
             if (board.mState >= BoardWidjet_t::kMiniGame && board.mState <= BoardWidjet_t::kMiniGameUncovering)
-                where += " (mini-game " + std::to_string(board.mMiniGameId) + ")";
+                where += " (mini-game " + std::to_string(board.HostedGame().Id()) + ")";
             else if (board.CurrentLayout() != nullptr)
                 where += " (" + board.CurrentLayout()->mLayoutName + ")";
         }

@@ -294,7 +294,7 @@ public:
             },
             60000))
             << "the board never came into play (state " << Board().mState << ", pause " << Board().mPauseCount
-            << ", mini-game " << Board().mMiniGameId << ")";
+            << ", mini-game " << Board().HostedGame().Id() << ")";
         c.Note("board");
     }
 
@@ -410,7 +410,7 @@ public:
             },
             5000))
             << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
-            << board.mPauseCount << ", mini-game " << board.mMiniGameId << ", under the pointer "
+            << board.mPauseCount << ", mini-game " << board.HostedGame().Id() << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
             << ")";
         if (mPairPauseMs > 0)
@@ -522,7 +522,7 @@ public:
     bool SolveHostedMiniGame(MiniGame& game)
     {
         ++mMiniGames;
-        const int id = Board().mMiniGameId;
+        const int id = Board().HostedGame().Id();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         const int before = progress.levelScore;
         const bool solved = SolveMiniGame(game, c, [&] {

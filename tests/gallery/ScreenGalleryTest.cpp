@@ -449,7 +449,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 player.DismissTip();
-                return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameId == id &&
+                return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Id() == id &&
                        board.CurrentMiniGame() != nullptr;
             },
             30000))

@@ -130,7 +130,7 @@ TEST_F(BoardAppearSound, ATileEffectThatEndsSoundsItOnceAtATime)
     Play(400);
 
     // The board hears the tile effects only.
-    for (ObjectsManager* other : {&board.mOverlayEffects, &board.mClothesEffects, &board.mHintEffects}) {
+    for (ObjectsManager* other : {&board.mOverlayEffects, &board.Jewels().Flights(), &board.mHintEffects}) {
         other->Add(EndingEffect());
         other->Update();
         EXPECT_EQ(Loudest(50), 0);

@@ -121,11 +121,11 @@ TEST_F(BoardLooks, AHiddenObjectRoomsHintGlowsOnAnItemStillToBeFound)
     // The room of mini-game 11, started as the developer's keys start it;
     // its first tip counts as read.
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();
@@ -149,11 +149,11 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = Board();
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();

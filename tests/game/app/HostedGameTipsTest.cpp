@@ -68,7 +68,7 @@ protected:
         c.mEnv.mHost.QueueSdlEvent(PadKey(true, pad[id]));
         c.mEnv.mHost.QueueSdlEvent(PadKey(false, pad[id]));
         c.NextFrame();
-        ASSERT_TRUE(c.RunUntil([&] { return Board().mState == BoardWidjet_t::kMiniGame && Board().mMiniGameId == id; },
+        ASSERT_TRUE(c.RunUntil([&] { return Board().mState == BoardWidjet_t::kMiniGame && Board().HostedGame().Id() == id; },
                                30000))
             << "game " << id << " never came on the board (state " << Board().mState << ")";
     }
@@ -134,7 +134,7 @@ TEST_F(HostedGameTips, AGameHostedOverAnotherTakesTheOldGamesTipAway)
     // A click where the old tip's OK stood reaches nothing that is gone.
     c.ClickAt(old.ok.mX, old.ok.mY);
     c.RunFor(500);
-    EXPECT_EQ(Board().mMiniGameId, 2);
+    EXPECT_EQ(Board().HostedGame().Id(), 2);
 }
 
 TEST_F(HostedGameTips, ALevelStartedOverAGameTakesItsTipAway)

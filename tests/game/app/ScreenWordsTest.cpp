@@ -266,10 +266,10 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     progress->stageIndex = gStagesAdventure->GetStageCount() - 1;
     progress->levelPosition = 4;
     ASSERT_TRUE(board.StartLevel(true));
-    ASSERT_EQ(board.mMiniGameId, 4) << "the Great Tree is not the game before the last stage's fifth level";
+    ASSERT_EQ(board.HostedGame().Id(), 4) << "the Great Tree is not the game before the last stage's fifth level";
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGame != nullptr; }, 30000));
-    auto* tree = dynamic_cast<GreatWidget*>(board.mMiniGame.get());
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
+    auto* tree = dynamic_cast<GreatWidget*>(board.CurrentMiniGame());
     ASSERT_NE(tree, nullptr);
     c.RunFor(3000);
     Park();
@@ -310,10 +310,10 @@ TEST_F(ScreenWords, TheAmuletsSocketsShowNoBackgroundThroughThem)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
-    board.mMiniGameId = 9;
+    board.HostedGame().SetId(9);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGame != nullptr; }, 30000));
-    auto* game = dynamic_cast<JewelsWidget*>(board.mMiniGame.get());
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
+    auto* game = dynamic_cast<JewelsWidget*>(board.CurrentMiniGame());
     ASSERT_NE(game, nullptr);
     c.RunFor(3000);
     Park();
@@ -475,11 +475,11 @@ TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     // The board's buttons are hidden, so that only the list is looked at.
     for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.mHint), board.mUI.GetWidget("Menu"),
@@ -523,11 +523,11 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
         homes.emplace_back(button->mX, button->mY);
     }
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     // The names' pixels with the buttons out of the way, then the buttons'.

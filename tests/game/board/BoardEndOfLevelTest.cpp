@@ -261,22 +261,22 @@ TEST_F(BoardEnd, JewelsWonInPlayReadNoFile)
     catalog.mTypes.resize(1);
     catalog.mTypes[0].mName = "jade";
     catalog.mTypes[0].mImage.Borrow(&picture);
-    board->mNextClothesCost = 4;
-    board->mJewels.Place(1, 1, {Korvo::Point(200, 200), Korvo::Point(400, 300)}, {"jade"}, catalog);
-    ASSERT_EQ(board->mJewels.jewels.size(), 2u);
-    for (JewelOnBoard& jewel : board->mJewels.jewels) {
+    board->Jewels().SetClothesCost(4);
+    board->Jewels().OnBoard().Place(1, 1, {Korvo::Point(200, 200), Korvo::Point(400, 300)}, {"jade"}, catalog);
+    ASSERT_EQ(board->Jewels().OnBoard().jewels.size(), 2u);
+    for (JewelOnBoard& jewel : board->Jewels().OnBoard().jewels) {
         jewel.image.alpha = 255.0f;
         jewel.image.step = 0.0f;
     }
 
     const uint64_t before = platform::FilesOpenedForReading();
     for (const Korvo::Point at : {Korvo::Point(200, 200), Korvo::Point(400, 300)}) {
-        ASSERT_TRUE(board->mJewels.HitTest(at.mX, at.mY));
+        ASSERT_TRUE(board->Jewels().OnBoard().HitTest(at.mX, at.mY));
         for (int i = 0; i < 200; ++i)
             board->Update();
     }
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
-    EXPECT_EQ(board->mJewelsFound, 2);
+    EXPECT_EQ(board->Jewels().Found(), 2);
     EXPECT_EQ(Player().clothesValue, 1);
     EXPECT_EQ(Count("jewelfound"), 1);
     EXPECT_EQ(Count("jewelfoundscore"), 1);

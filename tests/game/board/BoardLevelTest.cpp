@@ -168,37 +168,37 @@ TEST_F(BoardLevel, JewelsScoreOrBuyTheClothesItemOfExactlyTheirCount)
     ClothesItem dress;
     dress.mCost = 2;
     dress.mId = 5;
-    board->mClothesItems = {&dress};
-    board->mNextClothesCost = 2;
+    board->Jewels().SetClothesItems({&dress});
+    board->Jewels().SetClothesCost(2);
     sounds.clear();
 
     JewelOnBoard clothes;
     clothes.counted = 1;
-    board->OnJewelFound(&clothes);
+    board->Jewels().OnJewelFound(&clothes);
     EXPECT_EQ(Player().clothesValue, 1);
     EXPECT_TRUE(Player().ownedClothes.empty()); // nothing costs exactly 1
-    ASSERT_EQ(board->mClothesEffects.GetCount(), 1);
-    auto* flight = dynamic_cast<EffectRemover*>(board->mClothesEffects.mEntries.front()->object);
+    ASSERT_EQ(board->Jewels().Flights().GetCount(), 1);
+    auto* flight = dynamic_cast<EffectRemover*>(board->Jewels().Flights().mEntries.front()->object);
     ASSERT_NE(flight, nullptr);
     EXPECT_FLOAT_EQ(flight->GetValueFloat(), 0.5f);
 
     // The clothes flight is no tile remover: a remover mode stays on.
     gLayoutUsual.mBonusMode = 3;
-    board->OnRemoverDone(flight);
+    flight->GetListener()->OnRemoverDone(flight);
     EXPECT_EQ(gLayoutUsual.mBonusMode, 3);
     gLayoutUsual.mBonusMode = 0;
 
-    board->OnJewelFound(&clothes);
+    board->Jewels().OnJewelFound(&clothes);
     EXPECT_EQ(Player().ownedClothes, std::vector<int>{5});
     EXPECT_EQ(Player().clothesValue, 0);
     EXPECT_EQ(Player().clothesJewelsFound, 0);
 
     JewelOnBoard score;
     const int before = Player().levelScore;
-    board->OnJewelFound(&score);
+    board->Jewels().OnJewelFound(&score);
     EXPECT_EQ(Player().levelScore, before + 100);
     EXPECT_EQ(Player().bonusJewelsFound, 1); // a found score jewel counts
-    EXPECT_EQ(board->mJewelsFound, 3);
+    EXPECT_EQ(board->Jewels().Found(), 3);
     EXPECT_EQ(sounds, (std::vector<std::string>{"jewelfound", "jewelfound", "jewelfoundscore"}));
 }
 

@@ -84,7 +84,7 @@ struct BoardHosting : boardtest::BoardLevel {
     std::unique_ptr<B> HostingBoard(std::vector<int> none = {})
     {
         auto board = MakeBoard();
-        board->mMiniGameMaker = [this, none](int id) -> MiniGame* {
+        board->HostedGame().SetMaker([this, none](int id) -> MiniGame* {
             calls.ids.push_back(id);
             if (std::find(none.begin(), none.end(), id) != none.end())
                 return nullptr;
@@ -93,7 +93,7 @@ struct BoardHosting : boardtest::BoardLevel {
             if (id != 10 && id != 11)
                 game->Start();
             return game;
-        };
+        });
         return board;
     }
 
@@ -210,7 +210,7 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     auto board = HostingBoard();
     board->Activate();
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGameCovering; }));
-    ASSERT_NE(board->mMiniGameCover, nullptr);
+    ASSERT_NE(board->HostedGame().Cover(), nullptr);
     EXPECT_EQ(calls.made, 0);
     // Black in about 128 ticks, then the room is made and started by the
     // board, once.
@@ -219,7 +219,7 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     EXPECT_EQ(calls.starts, 1);
     EXPECT_TRUE(board->mHint->mVisible);
     EXPECT_TRUE(board->mSkipGame->mVisible);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mMiniGameCover == nullptr; }, 300));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->HostedGame().Cover() == nullptr; }, 300));
     Game(*board)->Solve();
     EXPECT_EQ(board->mState, B::kMiniGameClosing);
     EXPECT_EQ(calls.stops, 0);
@@ -230,7 +230,7 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     // The bonus only once the cover has lifted.
     ASSERT_TRUE(UpdateUntil(*board, [&] { return Banners(*board, B::kMiniGameBannerTag) == 1; }, 300));
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
-    EXPECT_EQ(board->mMiniGameCover, nullptr);
+    EXPECT_EQ(board->HostedGame().Cover(), nullptr);
     EXPECT_FALSE(board->mSkipGame->mVisible);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
     EXPECT_EQ(calls.starts, 1);
@@ -241,7 +241,7 @@ TEST_F(BoardHosting, HintsTakenInARoomLeaveTheHintButtonReadyForTheLevel)
     UseGames("1,11");
     auto board = HostingBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame && board->mMiniGameCover == nullptr; },
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame && board->HostedGame().Cover() == nullptr; },
                             600));
     // Two clicks on the button as the player makes them: the room hears
     // both, for its hints do not refill.
@@ -370,7 +370,7 @@ TEST_F(BoardHosting, NoGameToBeHadLeavesTheLevelAsWithoutOne)
         EXPECT_EQ(!calls.ids.empty(), c.asked);
         EXPECT_EQ(calls.made, 0);
         EXPECT_EQ(board->CurrentMiniGame(), nullptr);
-        EXPECT_EQ(board->mMiniGameCover, nullptr);
+        EXPECT_EQ(board->HostedGame().Cover(), nullptr);
         for (int id = 0; id < ProgressRecord::kMiniGameCount; ++id)
             EXPECT_EQ(GameState(id), 0) << id;
         board->DialogButtonDepress(B::kLevelNameDialog, 0);
@@ -405,7 +405,7 @@ TEST_F(BoardHosting, TheDevelopersKeypadStartsAGameByIdAndNoOtherId)
     board->KeyUp(99);
     EXPECT_EQ(calls.ids, std::vector<int>{3});
     EXPECT_EQ(board->mState, B::kMiniGame);
-    EXPECT_EQ(board->mMiniGameId, 3);
+    EXPECT_EQ(board->HostedGame().Id(), 3);
 }
 
 TEST_F(BoardHosting, TheFactorysOwnGameOfAnIdWithoutDataIsNoGame)

@@ -50,10 +50,10 @@ struct BoardStory : boardtest::BoardLevel {
     std::unique_ptr<B> StoryBoard()
     {
         auto board = MakeBoard();
-        board->mMiniGameMaker = [this](int id) -> MiniGame* {
+        board->HostedGame().SetMaker([this](int id) -> MiniGame* {
             made.push_back(id);
             return new MiniGame();
-        };
+        });
         return board;
     }
 
@@ -83,7 +83,7 @@ struct BoardStory : boardtest::BoardLevel {
 TEST_F(BoardStory, IsToldOnceAtItsLevelPositionAndNeverAgain)
 {
     auto board = StoryShown();
-    EXPECT_TRUE(board->mStoryActive);
+    EXPECT_TRUE(board->Story().Active());
     EXPECT_TRUE(board->mSkipDialog->mVisible);
     EXPECT_EQ(Said("Board: story data/dialogs/intro.txt shown\n"), 1u) << output.Text();
     EXPECT_FALSE(ProfileManager::Instance().HasSeenDialog("intro"));
@@ -91,7 +91,7 @@ TEST_F(BoardStory, IsToldOnceAtItsLevelPositionAndNeverAgain)
     EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
     // Told to its end by itself, then the level's name.
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
-    EXPECT_TRUE(board->mStoryPopup->IsFinished());
+    EXPECT_TRUE(board->Story().Popup()->IsFinished());
     EXPECT_EQ(Said("Board: story done\n"), 1u) << output.Text();
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
     EXPECT_FALSE(board->mSkipDialog->mVisible);
@@ -104,7 +104,7 @@ TEST_F(BoardStory, IsToldOnceAtItsLevelPositionAndNeverAgain)
     EXPECT_EQ(board->mState, B::kWaitingToStart);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
     EXPECT_EQ(Said("Board: story data/dialogs/intro.txt shown\n"), 1u) << output.Text();
-    EXPECT_FALSE(board->mStoryActive);
+    EXPECT_FALSE(board->Story().Active());
 }
 
 TEST_F(BoardStory, AnotherLevelPositionOrAnotherStageTellsNone)
@@ -120,7 +120,7 @@ TEST_F(BoardStory, AnotherLevelPositionOrAnotherStageTellsNone)
 TEST_F(BoardStory, AClickRevealsTheTextThenEndsTheItem)
 {
     auto board = StoryShown();
-    PagedPopup& story = *board->mStoryPopup;
+    PagedPopup& story = *board->Story().Popup();
     board->Update();
     board->Update();
     ASSERT_EQ(story.GetCurrentItem(), 0);
@@ -161,7 +161,7 @@ TEST_F(BoardStory, EachLineIsHeardOnceAsItShows)
     EXPECT_EQ(heard.Count("tipwindow"), 0u);
     board->Update();
     EXPECT_EQ(heard.Count("tipwindow"), 1u);
-    PagedPopup& story = *board->mStoryPopup;
+    PagedPopup& story = *board->Story().Popup();
     // The three lines, two clicks each: the second and third lines are
     // heard as they show, once.
     for (int line = 1; line < 3; ++line) {
@@ -192,11 +192,11 @@ TEST_F(BoardStory, SkipDialogEndsTheWholeStoryButOnlyOnShow)
     EXPECT_FALSE(board->mSkipDialog->mVisible);
     EXPECT_EQ(Said("Board: story done\n"), 1u) << output.Text();
     // The heroine's picture beside the story leaves.
-    EXPECT_TRUE(board->mStoryHasPicture);
-    EXPECT_EQ(board->mStoryPicture.target, 0.0f);
-    EXPECT_LT(board->mStoryPicture.step, 0.0f);
+    EXPECT_TRUE(board->Story().HasPicture());
+    EXPECT_EQ(board->Story().Picture().target, 0.0f);
+    EXPECT_LT(board->Story().Picture().step, 0.0f);
     // Its end heard again (a late report) changes nothing.
-    board->OnAllElementsShown();
+    board->Story().OnAllElementsShown();
     EXPECT_EQ(Said("Board: story done\n"), 1u);
 }
 
@@ -219,10 +219,10 @@ TEST_F(BoardStory, SimpleModeTellsNone)
     auto board = StoryBoard();
     board->Activate();
     EXPECT_EQ(board->mState, B::kWaitingToStart);
-    EXPECT_FALSE(board->mStoryActive);
+    EXPECT_FALSE(board->Story().Active());
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
     EXPECT_EQ(Said("Board: story"), 0u) << output.Text();
-    EXPECT_EQ(board->mStoryPopup, nullptr);
+    EXPECT_EQ(board->Story().Popup(), nullptr);
 }
 
 TEST_F(BoardStory, AResumedGameInsideItsMiniGamePassesTheStoryBy)
@@ -270,10 +270,10 @@ TEST_F(BoardStory, LosingTheFocusDuringTheStoryPausesWithoutAGameInProgress)
         EXPECT_TRUE(FocusLossPauses(facts));
         board->ShowPauseDialog(true);
         EXPECT_EQ(board->mPauseCount, 1);
-        const int ticks = board->mStateTicks;
+        const int ticks = board->StateTicks();
         for (int i = 0; i < 20; ++i)
             board->Update();
-        EXPECT_EQ(board->mStateTicks, ticks);
+        EXPECT_EQ(board->StateTicks(), ticks);
         board->ShowPauseDialog(false);
         app.KillDialog(B::kPauseDialog);
         app.ProcessSafeDeleteList();
