@@ -253,9 +253,15 @@ void BoardHostedGame::Bonus()
     ProfileManager::Instance().SaveCurrentUser();
     Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
-                                B::kMiniGameBannerTicks, &mBoard, B::kMiniGameBannerTicks);
+                                B::kMiniGameBannerTicks, this, B::kMiniGameBannerTicks);
     banner->mTag = B::kMiniGameBannerTag;
     mBoard.OverlayEffects().Add(banner);
+}
+
+void BoardHostedGame::OnEffectGoDone(EffectGo* effect)
+{
+    if (effect != nullptr && effect->mTag == B::kMiniGameBannerTag)
+        mBoard.ShowLevelName();
 }
 
 void BoardHostedGame::Hint()

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "game/effects/BackShadow.h"
+#include "game/effects/EffectGo.h"
 #include "game/minigames/MiniGame.h"
 
 #include <functional>
@@ -28,7 +29,7 @@ namespace Korvo {
 class Graphics;
 }
 
-class BoardHostedGame : public MiniGameListener {
+class BoardHostedGame : public MiniGameListener, public EffectGoListener {
 public:
     explicit BoardHostedGame(BoardWidjet_t& board) : mBoard(board) {}
     ~BoardHostedGame() override;
@@ -88,6 +89,9 @@ public:
     void OnMiniGameFinished() override;
     // Only said on the developer's output; the end brings the bonus.
     void OnMiniGameWon() override;
+    // --- EffectGoListener: the bonus banner's end brings the level's name ---------------
+    void OnEffectGoDone(EffectGo* effect) override;
+    void OnEffectGoCount(EffectGo*) override {}
 
 private:
     MiniGame* Make(int id);

@@ -58,7 +58,7 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
         mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
-    if (mState != kPlay || mPauseCount > 0 || mTimeIsUp)
+    if (mState != kPlay || mPauseCount > 0 || mLevelEnd.TimeIsUp())
         return;
     if (clickCount == 1) {
         if (!CurrentLayout()->MouseDown(x, y))
@@ -238,7 +238,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
     if (mPauseCount == 0)
         return;
     CurrentLayout()->SetFadeMode(0);
-    mLevelClock.SetStopped(mLevelCompleted);
+    mLevelClock.SetStopped(mLevelEnd.Completed());
     FadeShadowOut();
     --mPauseCount;
 }
@@ -302,7 +302,7 @@ void BoardWidjet_t::DeveloperKey(int key)
         if (mState != kPlay)
             return;
         mLevelClock.SetStopped(true);
-        OnLevelComplete();
+        mLevelEnd.Complete();
         return;
     case 34: // Page Down: the next stage, back on the map
         mStateTicks = 0;

@@ -27,6 +27,7 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectWings.h"
 #include "game/effects/EffectsApp.h"
+#include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/SceneEffects.h"
 #include "game/effects/Shadow.h"
@@ -132,7 +133,7 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
 
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         manager->mOwning = true;
-    mTileEffects.mListener = this;
+    mTileEffects.mListener = &mEffectEnds;
     // The application pauses the board when the window loses the focus.
     SetFocusPausableBoard(this);
 }
@@ -147,7 +148,7 @@ BoardWidjet_t::~BoardWidjet_t()
         manager->Clear();
     }
     for (Layout_t* layout : PlayLayouts()) {
-        if (layout->mListener == this)
+        if (layout->mListener == &mPlay)
             layout->mListener = nullptr;
         // The picture belongs to the resources, which may go before the
         // layouts do.
@@ -381,7 +382,7 @@ void BoardWidjet_t::StepState()
         mHosted.Tick();
         break;
     case kLevelComplete:
-        LevelCompleteTick();
+        mLevelEnd.Tick();
         break;
     case kBackToMap:
         if (mStateTicks >= kBackToMapTicks)
@@ -413,8 +414,8 @@ void BoardWidjet_t::PlayTick()
         if (mModeCursor->IsFinished())
             mModeCursor.reset();
     }
-    if (mLevelClock.Ticks() <= 0 && InAdventure() && !mTimeIsUp && !mDeadEnd && !mLevelCompleted && mState == kPlay)
-        TimeUp();
+    if (mLevelClock.Ticks() <= 0 && InAdventure() && !mLevelEnd.Lost() && !mLevelEnd.Completed() && mState == kPlay)
+        mLevelEnd.TimeUp();
 }
 
 void BoardWidjet_t::UpdateF(float step)
@@ -523,6 +524,50 @@ void BoardWidjet_t::StoryTold()
     if (mHosted.WaitsForActivation())
         mHosted.SetId(mHosted.TakeOnActivate());
     StartMiniGame();
+}
+
+// ------------------------------------------------------------ play opens
+
+void BoardWidjet_t::OnAllShown()
+{
+    // The appear effect is deleted by the state step once its update that
+    // called here has returned.
+    if (mAppearEffect != nullptr)
+        mAppearEffect->DetachListener();
+    ProfileManager::Instance().MarkGameInProgress();
+    mState = kPlay;
+    mStateTicks = 0;
+    CurrentLayout()->ResetSelection();
+    CheckEndOfPlay();
+    ShowBoardButtons(true);
+    if (mLevelNameLbl != nullptr)
+        mLevelNameLbl->SetAlphaFade(0, 255, 5.1f);
+    if (mGameTypeLbl != nullptr)
+        mGameTypeLbl->SetAlphaFade(0, 255, 5.1f);
+    mGameTypePicture.alpha = 0.0f;
+    mGameTypePicture.target = 255.0f;
+    mGameTypePicture.step = 5.1f;
+    OfferHelpPage();
+    SaveProfile();
+    TellFirstPair();
+}
+
+void BoardWidjet_t::ShowScoreNumber(int value, int x, int y)
+{
+    ScoreEffectInfo info;
+    info.value = value;
+    info.x = static_cast<float>(x);
+    info.y = static_cast<float>(y);
+    mOverlayEffects.Add(new ScoreEffect2(info));
+}
+
+void BoardWidjet_t::LeaveForClothes()
+{
+    mKeepLevel = true;
+    gamesound::FadeOutMusic();
+    PlaySound("clothesready");
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(kToClothes);
 }
 
 // -------------------------------------------------------------- the hosted game
@@ -656,13 +701,9 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     ProgressRecord& progress = Progress();
     LeaveHostedGame();
     mStory.Forget();
-    mLevelCompleted = mTimeIsUp = mDeadEnd = false;
+    mLevelEnd.Reset();
     mLevelClock.SetStopped(false);
-    mCompletionShown = false;
-    mTallyGate.reset();
-    mTimeBonus = 0;
     mLevelClock.SetShown(0);
-    mCompleteResult = 1;
     FindLevelRecords();
     KeepLevelFiles();
     DropLastLevelEffects();
@@ -815,7 +856,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
     if (mGameType < 0 || mGameType > 2)
         mGameType = 0;
     Layout_t* layout = CurrentLayout();
-    layout->mListener = this;
+    layout->mListener = &mPlay;
     layout->mShowBlocked = progress.showFree;
     if (mFreeTiles != nullptr)
         mFreeTiles->SetChecked(progress.showFree, false);
@@ -899,7 +940,7 @@ void BoardWidjet_t::ShowLevelName()
 
 void BoardWidjet_t::UpdateTimerText(int value)
 {
-    if (mLevelClock.Show(value, InAdventure(), mLevelCompleted, mStateTicks) && mState == kPlay)
+    if (mLevelClock.Show(value, InAdventure(), mLevelEnd.Completed(), mStateTicks) && mState == kPlay)
         PlaySound("timeending");
 }
 
@@ -951,7 +992,7 @@ void BoardWidjet_t::UpdateButtonStates()
     if (mHint != nullptr) {
         // A refilling button stays disabled until its refill ends. A hosted
         // game takes hints while the button shows.
-        const bool usable = play && !mLevelCompleted && mPauseCount == 0;
+        const bool usable = play && !mLevelEnd.Completed() && mPauseCount == 0;
         const bool gameHint = mState == kMiniGame && mHosted.TakesHints() && mHint->mVisible;
         // A hosted game's hints do not refill: the button is ready again at
         // once, and the level after the game starts with it ready.

@@ -21,7 +21,10 @@
 #include "game/board/BoardClock.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
+#include "game/board/BoardLevelEnd.h"
+#include "game/board/BoardPlay.h"
 #include "game/board/BoardStory.h"
+#include "game/board/BoardTileEffects.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
@@ -68,15 +71,7 @@ class HyperlinkWidget;
 } // namespace Korvo
 
 class BoardWidjet_t : public BaseDialogWidget,
-                      public LayoutListener,
                       public BoardAppearEffect2Listener,
-                      public SwapListener,
-                      public EffectRazlet3Listener,
-                      public BonusChangeListener,
-                      public EffectRemoverListener,
-                      public LineMoveObjListener,
-                      public ObjectsManagerListener,
-                      public EffectGoListener,
                       public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
@@ -264,8 +259,6 @@ public:
     // The developer's keys (after key 192): levels, stages, the end of a
     // level. Ids the stage list does not hold do nothing.
     void DeveloperKey(int key);
-    // The figures of the tally as they stand.
-    LevelTally Tally() const;
 
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
@@ -318,6 +311,9 @@ public:
     void SkipMiniGame();
     MiniGame* CurrentMiniGame() const { return mHosted.Game(); }
     BoardHostedGame& HostedGame() { return mHosted; }
+    // The level's end: its checks, the count-down and the tally.
+    BoardLevelEnd& LevelEnd() { return mLevelEnd; }
+    const BoardLevelEnd& LevelEnd() const { return mLevelEnd; }
     const BoardHostedGame& HostedGame() const { return mHosted; }
     // A hidden-object room lists its names across the whole bottom of the
     // screen: while it shows, Hint, Skip and Menu stand below the names, at
@@ -330,53 +326,54 @@ public:
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
-    // --- LayoutListener --------------------------------------------------------------
-    void OnPairRemoved(LayoutItem* tile) override;
-    void OnSelectionChanged(LayoutItem* tile) override;
-    void OnNoMoreMoves() override;
-    void OnBlockedTileClicked() override;
-    void OnBoardChanged() override;
-    void OnLevelComplete() override;
-    void OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus) override;
-    void OnRemoverBonus(ItemList* tiles, LayoutItem* bonus) override;
-    void OnChangeBonus(ItemList* tiles, LayoutItem* bonus) override;
-    void OnSwapApplied() override;
-    void OnChangeApplied() override;
-    void OnRemoverFinished() override;
-    void OnShuffleFinished() override;
-    void OnBonusActivated(int action, LayoutItem* bonus) override;
-    void OnBonusModeEnded(int mode, LayoutItem* tile) override;
-    void OnDrawLayer(int layer, Korvo::Graphics* g) override;
-    void OnComboMode(LayoutItem* tile) override;
-    void OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus) override;
-    void OnCollectionsChanged(ItemList* tiles) override;
-    void OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles) override;
-    void OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves) override;
-
     // --- Other listeners --------------------------------------------------------------
     void OnAllShown() override;
-    void OnSwapDone() override;
-    void OnChangeDone();
-    void OnBonusChangeDone() override;
-    void OnRemoverDone(EffectRemover* effect) override;
-    void OnRemoverReached(EffectRemover* effect, int target) override;
-    void OnArrived(LineMoveObj* mover) override;
-    // A scattered tile's points: valued by its kind as a pair's first tile
-    // is, added to the level's score and shown where it landed.
-    void OnRazlet(int kind, int x, int y) override;
-    // A tile effect has ended: the appear sound, unless it still plays from
-    // an earlier end.
-    void OnObjectFinished(DrawObject* object) override;
-    void OnAllFinished() override;
-    void OnEffectGoDone(EffectGo* effect) override;
-    void OnEffectGoCount(EffectGo*) override {}
 
     // Every sound of the board goes through here; tests record them. The
     // sound's handle, 0 when none plays (or the sink heard it).
-    std::function<void(const std::string&)> mSoundSink;
     uint32_t PlaySound(const std::string& name);
+    void SetSoundSink(std::function<void(const std::string&)> sink) { mSoundSink = std::move(sink); }
 
-    // --- State (public for the tests and the later end-of-level code) ------------------
+    // --- What the board shows -----------------------------------------------------------
+    // The widgets of "ui/board.txt" by name, as their kind (null when the
+    // name is not one of that kind), and the points it gives.
+    const UIDescription& UI() const { return mUI; }
+    template <class W>
+    W* UIWidget(const char* name) const
+    {
+        return dynamic_cast<W*>(mUI.GetWidget(name));
+    }
+    // The refilling hint button that stands in for the file's plain one.
+    ButtonHint* HintButton() const { return mHint; }
+    // The labels that fade with the frames, in fade order.
+    const std::vector<Korvo::HyperlinkWidget*>& FadeGroup() const { return mFadeGroup; }
+    const AlphaStaticImage& TopFrame() const { return mTopFrame; }
+    const AlphaStaticImage& BottomFrame() const { return mBottomFrame; }
+    // The stage's character, beside the board from her level on.
+    const AlphaStaticImage& PersPicture() const { return mPersPicture; }
+    // The darkening behind a dialog (null when none).
+    const Shadow* DialogShadow() const { return mShadow.get(); }
+    // The effects on the tiles and over the board, and the hints' glow.
+    ObjectsManager& TileEffects() { return mTileEffects; }
+    ObjectsManager& HintEffects() { return mHintEffects; }
+    // Where the layout's moves are scored, sounded and shown.
+    BoardPlay& Play() { return mPlay; }
+    // Where the ends of the tile effects are heard.
+    BoardTileEffects& EffectEnds() { return mEffectEnds; }
+    // Dialogs that hold the board paused (the pause, the menu, the help...).
+    int PauseCount() const { return mPauseCount; }
+    // Key 192 turns the developer's keys on and off.
+    bool DeveloperMode() const { return mDeveloperMode; }
+    // The level played: its game type (the layout it is played on), its
+    // record, its position in the stage, and the layout that failed to load.
+    int GameType() const { return mGameType; }
+    void SetGameType(int type) { mGameType = type; }
+    const StageLevel* PlayedLevel() const { return mLevelRecord; }
+    int LevelPosition() const { return mLevelPosition; }
+    const std::string& FailedLayout() const { return mFailedLayout; }
+
+private:
+    std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
     Korvo::HyperlinkWidget* mLevelNameLbl = nullptr;
     Korvo::HyperlinkWidget* mGameTypeLbl = nullptr;
@@ -420,47 +417,33 @@ public:
     int mGlobalLevelIndex = 0;
     StageLevel* mLevelRecord = nullptr;
     StageLevel* mPositionRecord = nullptr;
-    bool mLevelCompleted = false;
-    // What completing the level led to: 0 the stage is finished, 1 the next
-    // level of the stage, 2 the whole game is finished.
-    int mCompleteResult = 1;
-    // The wait of state 8 before the tally, and what the tally was given.
-    std::optional<TallyGate> mTallyGate;
-    bool mCompletionShown = false;
-    int mScoreAtCompletion = 0;
-    int mTimeBonus = 0;
-    // The clock ran out in this level: the banner, then the lost level.
-    bool mTimeIsUp = false;
-    // No shuffle could give a move in this level: the lost level follows.
-    bool mDeadEnd = false;
     // Key 192 turns the developer's keys on and off.
     bool mDeveloperMode = false;
     bool mHintOnce = false;
     int mShowMatchesTicks = 0;
-    int mLastPairValue = 0;
-    // The appear sound of the last tile effect that ended.
-    uint32_t mCollAppearSound = 0;
     int mSongCounter = -1;
     int mPlaylist = -1;
     uint32_t mSongHandle = 0; // the sound of the song started last
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
-
-private:
     BoardClock mLevelClock;
     BoardJewels mJewelsPart{*this};
     BoardStory mStory{*this};
     BoardHostedGame mHosted{*this};
+    BoardLevelEnd mLevelEnd{*this};
+    BoardTileEffects mEffectEnds{*this};
+    friend class BoardTileEffects;
+    BoardPlay mPlay{*this};
+    friend class BoardPlay;
+    // The level's end steps the board through its states, dialogs and
+    // labels as the board's own code would.
+    friend class BoardLevelEnd;
 
     void PlayTick();
     void StepBoard();
     void StepState();
     // End of a level (BoardEndOfLevel.cpp).
-    void TimeUp();
-    void LevelCompleteTick();
-    void OpenTally();
-    void OnTallyClosed();
     void OnMenuClosed(int result);
     void OnLoseAnswer(int result);
     void OnHighScoresRequest();

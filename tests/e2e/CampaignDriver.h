@@ -368,17 +368,17 @@ public:
             mSwitchScreenJoined = joined;
         }
         if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
-            const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
+            const LevelKey level{board->PlayedLevel(), board->StageIndex(), board->LevelPosition(), board->GameType()};
             loading = loading || !(level == mLevel);
             mLevel = level;
             // The same level started again (lost and replayed) shows its
             // name first, as every start does.
-            loading = loading || (board->mState == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
+            loading = loading || (board->GetBoardState() == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
             // A hidden-object room is made once the black cover is down,
             // any other mini-game in the update that begins it.
-            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);
-            loading = loading || (board->mState == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
-            mBoardState = board->mState;
+            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->GetBoardState() != mBoardState);
+            loading = loading || (board->GetBoardState() == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
+            mBoardState = board->GetBoardState();
         }
         // A new page of the closing story shows its pictures for the first
         // time.
@@ -416,7 +416,7 @@ public:
                                std::to_string(draw) + ")";
             if (screen == "board") {
                 BoardWidjet_t& board = Board();
-                what += ", board state " + std::to_string(board.mState) + ", " +
+                what += ", board state " + std::to_string(board.GetBoardState()) + ", " +
                         board.CurrentLayout()->mLayoutName + " with " +
                         std::to_string(board.CurrentLayout()->CountActive()) + " tiles";
             }
@@ -446,7 +446,7 @@ public:
         if (differ != 0 && mStaleFrames++ < 5) {
             BoardWidjet_t& board = Board();
             ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << differ
-                          << " pixels (board state " << board.mState << ", still " << !board.Moving()
+                          << " pixels (board state " << board.GetBoardState() << ", still " << !board.Moving()
                           << ", switching " << mApp->mScreenSwitch->IsSwitching() << ")";
         }
     }
@@ -495,8 +495,8 @@ public:
         std::string where = FrameScreen();
         if (where == "board") {
             BoardWidjet_t& board = Board();
-            where += " state " + std::to_string(board.mState);
-            if (board.mState >= BoardWidjet_t::kMiniGame && board.mState <= BoardWidjet_t::kMiniGameUncovering)
+            where += " state " + std::to_string(board.GetBoardState());
+            if (board.GetBoardState() >= BoardWidjet_t::kMiniGame && board.GetBoardState() <= BoardWidjet_t::kMiniGameUncovering)
                 where += " (mini-game " + std::to_string(board.HostedGame().Id()) + ")";
             else if (board.CurrentLayout() != nullptr)
                 where += " (" + board.CurrentLayout()->mLayoutName + ")";

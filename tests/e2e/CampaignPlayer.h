@@ -105,10 +105,10 @@ public:
             EXPECT_GT(saved.totalScore, before.totalScore);
             EXPECT_TRUE(saved.stageIndex > before.stageIndex ||
                         (saved.stageIndex == before.stageIndex && saved.levelPosition != before.levelPosition) ||
-                        Board().mCompleteResult == 2)
+                        Board().LevelEnd().CompleteResult() == 2)
                 << "stage " << saved.stageIndex << " level " << saved.levelPosition;
-            EXPECT_TRUE(saved.gameStarted || Board().mCompleteResult == 2);
-            if (Board().mCompleteResult == 2)
+            EXPECT_TRUE(saved.gameStarted || Board().LevelEnd().CompleteResult() == 2);
+            if (Board().LevelEnd().CompleteResult() == 2)
                 return;
             // No score enters the table before the game ends.
             const std::vector<ScoreEntry> rows = c.SavedScores();
@@ -243,7 +243,7 @@ public:
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
-            if (Board().mDeadEnd) {
+            if (Board().LevelEnd().DeadEnd()) {
                 ASSERT_NO_FATAL_FAILURE(ReplayLostLevel());
                 layout = Board().CurrentLayout();
                 moves = 0;
@@ -260,8 +260,8 @@ public:
         c.Note("tally");
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
-                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().mStageIndex + 1,
-                    Board().mLevelPosition + 1, layout->mLayoutName.c_str(), progress.levelScore,
+                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().StageIndex() + 1,
+                    Board().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
                     progress.totalScore);
         c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr; }, 20000));
@@ -277,7 +277,7 @@ public:
                       "the lost level's Replay");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLoseDialog) == nullptr; }, 20000));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
-        ASSERT_FALSE(Board().mDeadEnd);
+        ASSERT_FALSE(Board().LevelEnd().DeadEnd());
         mFruitlessShuffles = 0;
         mOtherPairs = 3 * mLevelReplays;
     }
@@ -290,10 +290,10 @@ public:
             [&] {
                 DismissTip();
                 PlayHostedMiniGame();
-                return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
+                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0;
             },
             60000))
-            << "the board never came into play (state " << Board().mState << ", pause " << Board().mPauseCount
+            << "the board never came into play (state " << Board().GetBoardState() << ", pause " << Board().PauseCount()
             << ", mini-game " << Board().HostedGame().Id() << ")";
         c.Note("board");
     }
@@ -309,7 +309,7 @@ public:
             c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kNoMovesOffer); }, 1, "the offer's Ok");
             ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr; }, 10000));
         }
-        if (board.mDeadEnd)
+        if (board.LevelEnd().DeadEnd())
             return; // no shuffle can mend it: the level is lost, and played again
         ASSERT_EQ(c.Dialog(BoardWidjet_t::kLoseDialog), nullptr) << "the level was lost";
         if (layout->mBonusMode != 0) {
@@ -358,7 +358,7 @@ public:
                            layout->IsCleared();
                 },
                 20000))
-                << "type " << board.mGameType << " state " << board.mState << " pause " << board.mPauseCount
+                << "type " << board.GameType() << " state " << board.GetBoardState() << " pause " << board.PauseCount()
                 << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
                 << layout->CountRemovable() << " offer " << (c.Dialog(BoardWidjet_t::kNoMovesOffer) != nullptr)
                 << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
@@ -406,11 +406,11 @@ public:
                 // then offers another move.
                 return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
                        layout->mPairs.empty() || !(layout->mPairs.front() == pair) ||
-                       board.mState != BoardWidjet_t::kPlay;
+                       board.GetBoardState() != BoardWidjet_t::kPlay;
             },
             5000))
-            << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
-            << board.mPauseCount << ", mini-game " << board.HostedGame().Id() << ", under the pointer "
+            << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.GetBoardState() << ", pause "
+            << board.PauseCount() << ", mini-game " << board.HostedGame().Id() << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
             << ")";
         if (mPairPauseMs > 0)
@@ -459,7 +459,7 @@ public:
     {
         if (c.Screen() != "board")
             return;
-        auto* skip = dynamic_cast<Korvo::ButtonWidget*>(Board().mUI.GetWidget("SkipDialog"));
+        auto* skip = dynamic_cast<Korvo::ButtonWidget*>(Board().UI().GetWidget("SkipDialog"));
         if (skip == nullptr || !skip->mVisible || skip->mDisabled) {
             mStoryShown = false;
             return;
@@ -481,7 +481,7 @@ public:
         MiniGame* game = c.Screen() == "board" ? HostedMiniGame(Board()) : nullptr;
         if (game == nullptr)
             mSolving = nullptr;
-        if (game == nullptr || Board().mState != BoardWidjet_t::kMiniGame)
+        if (game == nullptr || Board().GetBoardState() != BoardWidjet_t::kMiniGame)
             return;
         if (mSolving != game) {
             mSolving = game;
@@ -506,7 +506,7 @@ public:
                 [&] {
                     DismissTip();
                     return HostedMiniGame(Board()) != nullptr || c.Screen() != "board" ||
-                           Board().mState == BoardWidjet_t::kPlay;
+                           Board().GetBoardState() == BoardWidjet_t::kPlay;
                 },
                 60000))
             return;

@@ -71,7 +71,7 @@ protected:
     // The shadow has come to its full darkness.
     bool ShadowAt(int alpha)
     {
-        return c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 30000);
+        return c.RunUntil([&] { return Board().DialogShadow() != nullptr && Board().DialogShadow()->alpha >= alpha; }, 30000);
     }
 
     campaign::Campaign c{"Ann"};
@@ -93,8 +93,8 @@ TEST_F(BoardLooks, HintGlowsOnBothTilesOfThePairItPointsTo)
     ASSERT_FALSE(layout->mPairs.empty());
     const Shot before = Frame();
 
-    ClickAndPark(Board().mHint);
-    EXPECT_TRUE(Board().mHint->mDisabled) << "the button refills after a hint";
+    ClickAndPark(Board().HintButton());
+    EXPECT_TRUE(Board().HintButton()->mDisabled) << "the button refills after a hint";
     const LayoutItem* first = layout->HintPairItem(0);
     const LayoutItem* second = layout->HintPairItem(1);
     ASSERT_NE(first, nullptr) << "the board gave no hint";
@@ -123,14 +123,14 @@ TEST_F(BoardLooks, AHiddenObjectRoomsHintGlowsOnAnItemStillToBeFound)
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
     board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
     auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();
 
-    ClickAndPark(board.mHint);
+    ClickAndPark(board.HintButton());
     ASSERT_NE(room->hint, nullptr) << "the room took no hint";
     // The ring turns and breathes about the item, 128 pixels wide at most
     // 1.1 times.
@@ -151,7 +151,7 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
     board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
     auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
@@ -176,7 +176,7 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
             }
     }
     ASSERT_GE(lowest, 0) << "no tip shows";
-    const ButtonHint& hint = *board.mHint;
+    const ButtonHint& hint = *board.HintButton();
     const long pointX = sumX / count;
     EXPECT_GE(pointX, hint.mX) << "the tip points left of the Hint button";
     EXPECT_LT(pointX, hint.mX + hint.mWidth) << "the tip points right of the Hint button";
@@ -191,10 +191,10 @@ TEST_F(BoardLooks, TheShadingBoxVeilsTheBlockedTilesAndNothingElse)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = Board();
     Layout_t* layout = board.CurrentLayout();
-    ASSERT_NE(board.mFreeTiles, nullptr);
+    ASSERT_NE(board.UIWidget<Korvo::Checkbox>("FreeTiles"), nullptr);
     const bool wasOn = layout->mShowBlocked;
     const Shot first = Frame();
-    ClickAndPark(board.mFreeTiles);
+    ClickAndPark(board.UIWidget<Korvo::Checkbox>("FreeTiles"));
     c.RunFor(500);
     ASSERT_NE(layout->mShowBlocked, wasOn) << "the box did not change the layout's shading";
     const Shot second = Frame();
@@ -255,7 +255,7 @@ TEST_F(BoardLooks, ThePauseDarkensTheBoardAndTheButtonsBehindItAndLightsThemAgai
             << "at (" << part.x << ", " << part.y << ")";
 
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 30000));
     c.RunFor(500);
     const Shot again = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})

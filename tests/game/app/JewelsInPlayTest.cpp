@@ -174,7 +174,7 @@ TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
     EXPECT_EQ(board.Jewels().Found(), 1);
     const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
     if (kind == campaign::kScoreJewel) {
-        EXPECT_EQ(saved.levelScore, before.levelScore + board.mStage->mScoresForJewel);
+        EXPECT_EQ(saved.levelScore, before.levelScore + board.CurrentStage()->mScoresForJewel);
         EXPECT_EQ(saved.bonusJewelsFound, before.bonusJewelsFound + 1);
     } else {
         EXPECT_EQ(saved.clothesValue, before.clothesValue + 1);
@@ -195,7 +195,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     CampaignPlayer player(c);
     ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
     BoardWidjet_t& board = c.Board();
-    const int scoreForJewel = board.mStage->mScoresForJewel;
+    const int scoreForJewel = board.CurrentStage()->mScoresForJewel;
 
     // A score jewel: its points on the level's score, on the disk.
     JewelOnBoard* score = campaign::WaitForJewel(c, player, campaign::kScoreJewel);
@@ -244,7 +244,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
         [&] {
             player.DismissTip();
             return c.mApp->GetOpenTipId() == GameServices::kNoTip && board.Jewels().Flights().IsEmpty() &&
-                   board.mOverlayEffects.IsEmpty();
+                   board.OverlayEffects().IsEmpty();
         },
         20000));
     const platform::HeadlessFrame filled = Frame(c);
@@ -351,7 +351,7 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     // Back: the same level goes on where it was.
     player.ClickOnScreen("clothes", 1, "Back");
     ASSERT_TRUE(player.WaitForScreen("board"));
-    EXPECT_EQ(board.mState, BoardWidjet_t::kPlay);
+    EXPECT_EQ(board.GetBoardState(), BoardWidjet_t::kPlay);
     EXPECT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles);
     EXPECT_EQ(board.Jewels().Found(), 1);
     c.ExpectNoFileReadInPlay();

@@ -93,7 +93,7 @@ TEST_F(ScreenWords, TheBoardsFrameLeavesItsWordsClear)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const std::vector<std::string> names = {"LevelNameLbl", "GameTypeLbl", "TimeLblCap", "TimeLbl",
                                             "ShowFree1Lbl", "ShowFree2Lbl", "MatchesLbl", "TilesRemainingLbl"};
-    ExpectLegible(textlooks::Legible(c, Labels(c.Board().mUI, names)), names.size());
+    ExpectLegible(textlooks::Legible(c, Labels(c.Board().UI(), names)), names.size());
 }
 
 TEST_F(ScreenWords, TheMenusBandsLeaveThePlayersNameClear)
@@ -268,7 +268,7 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     ASSERT_TRUE(board.StartLevel(true));
     ASSERT_EQ(board.HostedGame().Id(), 4) << "the Great Tree is not the game before the last stage's fifth level";
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
     auto* tree = dynamic_cast<GreatWidget*>(board.CurrentMiniGame());
     ASSERT_NE(tree, nullptr);
     c.RunFor(3000);
@@ -288,12 +288,12 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     EXPECT_GT(alike * 10, probed * 8) << "the tree's game shows another background";
 
     const std::vector<testsupport::Box> jars = {BoxOf(tree->blueJar), BoxOf(tree->yellowJar)};
-    std::vector<testsupport::Box> others = {BoxOf(board.mPersPicture)};
+    std::vector<testsupport::Box> others = {BoxOf(board.PersPicture())};
     for (const char* name : {"SkipGame", "Menu"})
-        if (Korvo::Widget* button = board.mUI.GetWidget(name); button != nullptr && button->mVisible)
+        if (Korvo::Widget* button = board.UI().GetWidget(name); button != nullptr && button->mVisible)
             others.push_back(BoxOf(*button));
-    if (board.mHint->mVisible)
-        others.push_back(BoxOf(*board.mHint));
+    if (board.HintButton()->mVisible)
+        others.push_back(BoxOf(*board.HintButton()));
     for (const testsupport::Box& jar : jars) {
         ASSERT_GT(jar.width, 0);
         for (const testsupport::Box& other : others)
@@ -312,7 +312,7 @@ TEST_F(ScreenWords, TheAmuletsSocketsShowNoBackgroundThroughThem)
     BoardWidjet_t& board = c.Board();
     board.HostedGame().SetId(9);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
     auto* game = dynamic_cast<JewelsWidget*>(board.CurrentMiniGame());
     ASSERT_NE(game, nullptr);
     c.RunFor(3000);
@@ -477,13 +477,13 @@ TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
     board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
     auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     // The board's buttons are hidden, so that only the list is looked at.
-    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.mHint), board.mUI.GetWidget("Menu"),
-                                  board.mUI.GetWidget("SkipGame")})
+    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.HintButton()), board.UI().GetWidget("Menu"),
+                                  board.UI().GetWidget("SkipGame")})
         if (button != nullptr)
             button->mVisible = false;
     Park();
@@ -516,7 +516,7 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
-    std::vector<Korvo::Widget*> buttons = {board.mHint, board.mUI.GetWidget("SkipGame"), board.mUI.GetWidget("Menu")};
+    std::vector<Korvo::Widget*> buttons = {board.HintButton(), board.UI().GetWidget("SkipGame"), board.UI().GetWidget("Menu")};
     std::vector<Korvo::Point> homes;
     for (Korvo::Widget* button : buttons) {
         ASSERT_NE(button, nullptr);
@@ -525,7 +525,7 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
     board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
     auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);

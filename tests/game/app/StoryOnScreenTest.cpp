@@ -213,7 +213,7 @@ TEST_F(StoryOnScreen, TheBoardsStageStorySpeaksFromItsDialogBox)
     mPlayer->ClickOnScreen("map", MapWidget_t::kPlay, "Play");
     ASSERT_TRUE(mPlayer->WaitForScreen("board"));
     BoardWidjet_t& board = c.Board();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kStoryShown; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kStoryShown; }, 30000));
     c.ClickAt(600, 560); // the first line whole
     c.NextFrame();
     IniFile_t file;

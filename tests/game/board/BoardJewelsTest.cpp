@@ -35,7 +35,7 @@ struct BoardJewels : boardtest::BoardLevel {
         board->Resize(0, 0, 1024, 768); // full screen, as the game makes it
         board->Activate();
         board->OnAllShown();
-        EXPECT_EQ(board->mState, B::kPlay);
+        EXPECT_EQ(board->GetBoardState(), B::kPlay);
         return board;
     }
 

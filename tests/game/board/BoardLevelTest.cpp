@@ -30,7 +30,7 @@ TEST_F(BoardLevel, AnAdventureLevelStartsItsClockFromTheLevelTime)
 {
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, BoardWidjet_t::kWaitingToStart);
+    EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kWaitingToStart);
     EXPECT_EQ(board->LevelClock().Ticks(), 120050); // Time 20
     EXPECT_EQ(board->LevelClock().Step(), -1);
     EXPECT_EQ(gLayoutUsual.CountActive(), 144);
@@ -53,7 +53,7 @@ TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
     auto board = MakeBoard();
     board->Activate();
     board->OnAllShown();
-    ASSERT_EQ(board->mState, BoardWidjet_t::kPlay);
+    ASSERT_EQ(board->GetBoardState(), BoardWidjet_t::kPlay);
     sounds.clear();
     int expected = 0;
     for (int i = 0; i < 3; ++i) {
@@ -74,7 +74,7 @@ TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
     // Every pair shows its own two numbers, the first pair too (three quick
     // pairs also start the combo banner).
     int numbers = 0;
-    for (const auto& entry : board->mOverlayEffects.mEntries)
+    for (const auto& entry : board->OverlayEffects().mEntries)
         numbers += dynamic_cast<ScoreEffect2*>(entry->object) != nullptr ? 1 : 0;
     EXPECT_EQ(numbers, 6);
 }
@@ -87,8 +87,8 @@ TEST_F(BoardLevel, TheFirstPairShowsItsOwnTilesNotThePairBefore)
     RemoveFirstPair(*board);
     // A fade and a burst for each of the two tiles, from the step being
     // recorded (the history held no step yet).
-    EXPECT_EQ(board->mTileEffects.GetCount(), 4);
-    EXPECT_EQ(board->mOverlayEffects.GetCount(), 2);
+    EXPECT_EQ(board->TileEffects().GetCount(), 4);
+    EXPECT_EQ(board->OverlayEffects().GetCount(), 2);
 }
 
 TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
@@ -97,8 +97,8 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     Write("ui/messagebox.txt", "[Main]\nID=320\nModal=1\n[Ok]\nType=DialogButton\nID=1\n");
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, BoardWidjet_t::kLoadFailed);
-    EXPECT_EQ(board->mFailedLayout, "One.lay");
+    EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kLoadFailed);
+    EXPECT_EQ(board->FailedLayout(), "One.lay");
     // The message names the layout; its answer leads back to the map.
     Korvo::Dialog* box = app.GetDialog(BoardWidjet_t::kLoadFailedDialog);
     ASSERT_NE(box, nullptr);
@@ -107,7 +107,7 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     box->KeyUp(27);
     EXPECT_EQ(dynamic_cast<FlyWidget_t*>(box)->mPressedId, 1);
     board->DialogButtonDepress(BoardWidjet_t::kLoadFailedDialog, 1);
-    EXPECT_EQ(board->mState, BoardWidjet_t::kIdle);
+    EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kIdle);
     ASSERT_FALSE(services.mSwitches.empty());
     EXPECT_EQ(services.mSwitches.back(), BoardWidjet_t::kToMap);
 }

@@ -5,6 +5,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardPlay.h"
 #include "game/board/BoardWidjet.h"
 #include "game/board/BoardPlayer.h"
 #include "game/layout/Layout.h"
@@ -37,15 +38,6 @@ using board::Progress;
 using board::RestorePointer;
 
 namespace {
-
-void AddScoreNumber(ObjectsManager& manager, int value, int x, int y)
-{
-    ScoreEffectInfo info;
-    info.value = value;
-    info.x = static_cast<float>(x);
-    info.y = static_cast<float>(y);
-    manager.Add(new ScoreEffect2(info));
-}
 
 // The face group of a tile's face in the current tileset; 0 without one.
 int FaceGroupOf(const LayoutItem* tile)
@@ -93,16 +85,16 @@ void GiveTilePicture(AnimObject2& flight, const LayoutItem* tile)
 
 // ---------------------------------------------------------------- pair scoring
 
-void BoardWidjet_t::OnPairRemoved(LayoutItem* tile)
+void BoardPlay::OnPairRemoved(LayoutItem* tile)
 {
     if (tile == nullptr)
         return;
-    Layout_t* layout = CurrentLayout();
-    const int value = boardrules::PairValue(mGameType, tile->First().kind, FaceGroupOf(tile));
+    Layout_t* layout = mBoard.CurrentLayout();
+    const int value = boardrules::PairValue(mBoard.mGameType, tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
-    PlaySound("RemoveColl");
+    mBoard.PlaySound("RemoveColl");
     ProfileManager::Instance().AddScore(2 * value);
-    SaveProfile();
+    mBoard.SaveProfile();
 
     // The two tiles of this pair are the step being recorded now; the
     // history's newest step is still the pair before.
@@ -116,172 +108,173 @@ void BoardWidjet_t::OnPairRemoved(LayoutItem* tile)
     }
     ShowPairEffects(first, second, value);
 
-    if (InAdventure() && mStageIndex == 0 && mLevelPosition == 3 && mGameTypeLbl != nullptr)
-        ShowTip(14, mGameTypeLbl->mX + mGameTypeLbl->mWidth / 2, mGameTypeLbl->mY + mGameTypeLbl->mHeight / 2, false,
+    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && mBoard.mGameTypeLbl != nullptr)
+        mBoard.ShowTip(14, mBoard.mGameTypeLbl->mX + mBoard.mGameTypeLbl->mWidth / 2, mBoard.mGameTypeLbl->mY + mBoard.mGameTypeLbl->mHeight / 2, false,
                 true);
 }
 
-void BoardWidjet_t::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value)
+void BoardPlay::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value)
 {
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
-    mHintEffects.Clear();
+    mBoard.mHintEffects.Clear();
     for (LayoutItem* tile : {first, second}) {
         if (tile == nullptr)
             continue;
-        TileFade(tile);
+        mBoard.TileFade(tile);
         const Point c = TileCentre(tile);
-        mTileEffects.Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
+        mBoard.mTileEffects.Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
     }
     for (LayoutItem* tile : {second, first}) {
         if (tile == nullptr)
             continue;
         const Point c = TileCentre(tile);
-        AddScoreNumber(mOverlayEffects, value, c.mX, c.mY);
+        mBoard.ShowScoreNumber(value, c.mX, c.mY);
     }
 }
 
-void BoardWidjet_t::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
+void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
 {
     if (bonus != nullptr)
-        TileFade(bonus);
+        mBoard.TileFade(bonus);
     mLastPairValue = gBonusSimple;
-    PlaySound("RemoveColl");
+    mBoard.PlaySound("RemoveColl");
     const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
     ProfileManager::Instance().AddScore(boardrules::CollectionPoints(n));
-    SaveProfile();
+    mBoard.SaveProfile();
     if (tiles == nullptr)
         return;
     const int share = boardrules::CollectionShare(n);
     for (LayoutItem* tile : *tiles) {
-        TileFade(tile);
+        mBoard.TileFade(tile);
         const Point c = TileCentre(tile);
-        AddScoreNumber(mOverlayEffects, share, c.mX, c.mY);
+        mBoard.ShowScoreNumber(share, c.mX, c.mY);
     }
 }
 
-void BoardWidjet_t::OnCollectionsChanged(ItemList* tiles) { OnChangeBonus(tiles, nullptr); }
+void BoardPlay::OnCollectionsChanged(ItemList* tiles) { OnChangeBonus(tiles, nullptr); }
 
-void BoardWidjet_t::OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles)
+void BoardPlay::OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles)
 {
     if (pairTiles != nullptr)
         for (LayoutItem* tile : *pairTiles)
-            TileFade(tile);
+            mBoard.TileFade(tile);
     if (layerTiles != nullptr)
         for (LayoutItem* tile : *layerTiles)
-            TileFade(tile, 5, 10);
-    mHintEffects.Clear();
+            mBoard.TileFade(tile, 5, 10);
+    mBoard.mHintEffects.Clear();
 }
 
 // ------------------------------------------------------------ selection, moves
 
-void BoardWidjet_t::OnSelectionChanged(LayoutItem* tile)
+void BoardPlay::OnSelectionChanged(LayoutItem* tile)
 {
     if (tile != nullptr) {
-        PlaySound("SelectColl");
-        if (mShowMatchesTicks > 0) {
-            mHintEffects.Clear();
+        mBoard.PlaySound("SelectColl");
+        if (mBoard.mShowMatchesTicks > 0) {
+            mBoard.mHintEffects.Clear();
             std::vector<LayoutItem*> matches;
-            CurrentLayout()->GetMatchesForSelected(matches);
+            mBoard.CurrentLayout()->GetMatchesForSelected(matches);
             for (LayoutItem* match : matches) {
                 const Point c = TileCentre(match);
-                mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+                mBoard.mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
             }
         }
     }
-    mHintOnce = false;
+    mBoard.mHintOnce = false;
 }
 
-void BoardWidjet_t::OnNoMoreMoves()
+void BoardPlay::OnNoMoreMoves()
 {
     // The layouts never send it: the board tells itself at a dead end no
     // shuffle can mend (ShowDeadEnd). The message's end brings the lost
     // level.
     ProfileManager::Instance().ClearInProgressAndSave();
-    ShowFlyMessage("NoMoreMoves", kNoMovesMessage);
+    mBoard.ShowFlyMessage("NoMoreMoves", BoardWidjet_t::kNoMovesMessage);
 }
 
-void BoardWidjet_t::OnBlockedTileClicked() { PlaySound("invalid"); }
+void BoardPlay::OnBlockedTileClicked() { mBoard.PlaySound("invalid"); }
 
-void BoardWidjet_t::OnShuffleFinished()
+void BoardPlay::OnShuffleFinished()
 {
     // The debug output names the first free pair of the new deal too.
-    TellFirstPair();
-    CheckEndOfPlay();
+    mBoard.TellFirstPair();
+    mBoard.CheckEndOfPlay();
 }
 
-void BoardWidjet_t::OnSwapApplied()
+void BoardPlay::OnSwapApplied()
 {
     RestorePointer();
-    UpdateButtonStates();
-    mHintEffects.Clear();
+    mBoard.UpdateButtonStates();
+    mBoard.mHintEffects.Clear();
 }
 
-void BoardWidjet_t::OnChangeApplied() { OnSwapApplied(); }
+void BoardPlay::OnChangeApplied() { OnSwapApplied(); }
 
-void BoardWidjet_t::OnRemoverFinished()
+void BoardPlay::OnRemoverFinished()
 {
-    SaveProfile();
-    mHintEffects.Clear();
+    mBoard.SaveProfile();
+    mBoard.mHintEffects.Clear();
 }
 
-void BoardWidjet_t::OnComboMode(LayoutItem*)
+void BoardPlay::OnComboMode(LayoutItem*)
 {
-    mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100));
+    // The combo's banner only shows: nothing waits for its end.
+    mBoard.mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
     ProfileManager::Instance().AddTotalScore(100);
 }
 
 // ---------------------------------------------------------------- bonus tiles
 
-void BoardWidjet_t::OnBonusActivated(int action, LayoutItem* bonus)
+void BoardPlay::OnBonusActivated(int action, LayoutItem* bonus)
 {
     switch (action) {
     case 1:
-        PlaySound("swap");
+        mBoard.PlaySound("swap");
         break;
     case 2:
-        PlaySound("change");
+        mBoard.PlaySound("change");
         break;
     case 3:
-        PlaySound("swap");
+        mBoard.PlaySound("swap");
         break;
     case 4:
-        mShowMatchesTicks = kShowMatchesTicks;
-        TileFade(bonus);
+        mBoard.mShowMatchesTicks = BoardWidjet_t::kShowMatchesTicks;
+        mBoard.TileFade(bonus);
         return;
     default:
         return;
     }
-    mModeCursor.reset();
+    mBoard.mModeCursor.reset();
     if (bonus != nullptr) {
         const Point c = TileCentre(bonus);
-        mModeCursor = std::make_unique<EffectMode>(static_cast<float>(c.mX), static_cast<float>(c.mY),
+        mBoard.mModeCursor = std::make_unique<EffectMode>(static_cast<float>(c.mX), static_cast<float>(c.mY),
                                                    bonus->First().layer);
     }
 }
 
-void BoardWidjet_t::OnBonusModeEnded(int mode, LayoutItem*)
+void BoardPlay::OnBonusModeEnded(int mode, LayoutItem*)
 {
     if (mode >= 1 && mode <= 3) {
-        mModeCursor.reset();
+        mBoard.mModeCursor.reset();
     } else if (mode == 4) {
-        mShowMatchesTicks = 0;
-        mHintEffects.Clear();
+        mBoard.mShowMatchesTicks = 0;
+        mBoard.mHintEffects.Clear();
     }
 }
 
-void BoardWidjet_t::OnDrawLayer(int layer, Graphics* g)
+void BoardPlay::OnDrawLayer(int layer, Graphics* g)
 {
-    if (mModeCursor != nullptr && mModeCursor->GetLayer() == layer) {
-        mModeCursor->DrawWithAlpha(g, static_cast<int>(CurrentLayout()->mFadeAlpha));
+    if (mBoard.mModeCursor != nullptr && mBoard.mModeCursor->GetLayer() == layer) {
+        mBoard.mModeCursor->DrawWithAlpha(g, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
     }
 }
 
-void BoardWidjet_t::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
+void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 {
-    mModeCursor.reset();
+    mBoard.mModeCursor.reset();
     if (bonus != nullptr)
-        TileFade(bonus);
+        mBoard.TileFade(bonus);
     if (a != nullptr && b != nullptr) {
         const Point pa = TileCentre(a);
         const Point pb = TileCentre(b);
@@ -294,89 +287,62 @@ void BoardWidjet_t::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
             }
             return sinus;
         };
-        mTileEffects.Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
-        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, this), b);
+        mBoard.mTileEffects.Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
+        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, &mBoard.mEffectEnds), b);
         const bool flies = !back->IsFinished();
-        mTileEffects.Add(back);
+        mBoard.mTileEffects.Add(back);
         // For the developer's output (and the runs that watch the flights).
         platform::OutputDebugText("Board: swap flight " + std::to_string(pa.mX) + "," + std::to_string(pa.mY) + " " +
                                   std::to_string(pb.mX) + "," + std::to_string(pb.mY) + "\n");
         // Two tiles in one place make no flight: the swap ends at once.
         if (!flies)
-            OnSwapDone();
+            mBoard.mEffectEnds.OnSwapDone();
     }
-    PlaySound("swapbonus");
+    mBoard.PlaySound("swapbonus");
 }
 
-void BoardWidjet_t::OnSwapDone()
-{
-    PlaySound("SwapDone");
-    CurrentLayout()->ApplySwap();
-}
 
-void BoardWidjet_t::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
+void BoardPlay::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
 {
-    PlaySound("changebonus");
-    mModeCursor.reset();
+    mBoard.PlaySound("changebonus");
+    mBoard.mModeCursor.reset();
     if (bonus != nullptr)
-        TileFade(bonus);
+        mBoard.TileFade(bonus);
     if (tiles != nullptr && !tiles->empty())
-        mTileEffects.Add(new EffectBonusChange(*tiles, mGameType == 1 ? this : nullptr));
+        mBoard.mTileEffects.Add(new EffectBonusChange(*tiles, mBoard.mGameType == 1 ? &mBoard.mEffectEnds : nullptr));
 }
 
-void BoardWidjet_t::OnChangeDone()
+void BoardPlay::OnChangeDone()
 {
-    PlaySound("ChangeDone");
-    CurrentLayout()->ApplyChangeDone();
-    CheckEndOfPlay();
+    mBoard.PlaySound("ChangeDone");
+    mBoard.CurrentLayout()->ApplyChangeDone();
+    mBoard.CheckEndOfPlay();
 }
 
-void BoardWidjet_t::OnBonusChangeDone() { OnChangeDone(); }
 
-void BoardWidjet_t::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
+void BoardPlay::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
 {
-    mModeCursor.reset();
-    TileFade(bonus);
+    mBoard.mModeCursor.reset();
+    mBoard.TileFade(bonus);
     if (tiles != nullptr && !tiles->empty()) {
         std::vector<Point> targets;
         for (LayoutItem* tile : *tiles)
             targets.push_back(TileCentre(tile));
         const Point c = TileCentre(bonus);
-        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, this);
+        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, &mBoard.mEffectEnds);
         remover->mTag = 0;
-        mTileEffects.Add(remover);
+        mBoard.mTileEffects.Add(remover);
     }
-    PlaySound("remover");
+    mBoard.PlaySound("remover");
 }
 
-void BoardWidjet_t::OnRemoverReached(EffectRemover* effect, int target)
-{
-    if (effect == nullptr)
-        return;
-    Layout_t* layout = CurrentLayout();
-    if (target < 0 || target >= static_cast<int>(layout->mRemoverTargets.size()))
-        return;
-    const int index = layout->mRemoverTargets[static_cast<size_t>(target)];
-    if (index < 0 || index >= layout->GetItemCount() || !layout->Item(index)->IsActive())
-        return;
-    layout->RemoveItem(index, 0, true);
-    LayoutItem* tile = layout->Item(index);
-    TileFade(tile);
-    const Point c = TileCentre(tile);
-    mTileEffects.Add(new EffectChange3One(static_cast<float>(c.mX), static_cast<float>(c.mY), nullptr, true));
-}
 
-void BoardWidjet_t::OnRemoverDone(EffectRemover* effect)
-{
-    if (effect != nullptr && effect->mTag == 0)
-        CurrentLayout()->FinishRemover();
-}
 
-void BoardWidjet_t::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
+void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
 {
     if (moves == nullptr)
         return;
-    Layout_t* layout = CurrentLayout();
+    Layout_t* layout = mBoard.CurrentLayout();
     for (size_t i = 0; i < moves->size(); ++i) {
         const LayoutSwapMove& move = (*moves)[i];
         if (move.index < 0 || move.index >= layout->GetItemCount())
@@ -390,75 +356,26 @@ void BoardWidjet_t::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
         const int x1 = from.x + Layout_t::kCentreX;
         const int y1 = from.y + Layout_t::kCentreY;
         const float distance = std::hypot(static_cast<float>(to.mX - x1), static_cast<float>(to.mY - y1));
-        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), this);
+        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), &mBoard.mEffectEnds);
         GiveTilePicture(*mover, tile);
         mover->Restart();
         mover->SetPositionF(static_cast<float>(x1), static_cast<float>(y1));
         mover->SetValueInt(static_cast<int>(i));
-        mOverlayEffects.Add(mover);
+        mBoard.mOverlayEffects.Add(mover);
     }
 }
 
-void BoardWidjet_t::OnRazlet(int kind, int x, int y)
-{
-    // Valued as a plain tile of the usual game whose face group is the kind.
-    const int value = boardrules::PairValue(0, 0, kind);
-    ProfileManager::Instance().AddScore(value);
-    AddScoreNumber(mOverlayEffects, value, x, y);
-}
 
-void BoardWidjet_t::OnArrived(LineMoveObj* mover)
-{
-    if (mover != nullptr)
-        CurrentLayout()->OnItemEffectDone(mover->GetValueInt());
-}
 
 // --------------------------------------------------------- the effect manager
 
-void BoardWidjet_t::OnObjectFinished(DrawObject*)
-{
-    if (mCollAppearSound != 0 && Sound::IsSoundPlaying(mCollAppearSound))
-        return;
-    mCollAppearSound = PlaySound(BoardAppearEffect2::kSound);
-}
 
-void BoardWidjet_t::OnAllFinished() { CheckEndOfPlay(); }
 
-void BoardWidjet_t::OnAllShown()
-{
-    // The appear effect is deleted by the state step once its update that
-    // called here has returned.
-    if (mAppearEffect != nullptr)
-        mAppearEffect->DetachListener();
-    ProfileManager::Instance().MarkGameInProgress();
-    mState = kPlay;
-    mStateTicks = 0;
-    CurrentLayout()->ResetSelection();
-    CheckEndOfPlay();
-    ShowBoardButtons(true);
-    if (mLevelNameLbl != nullptr)
-        mLevelNameLbl->SetAlphaFade(0, 255, 5.1f);
-    if (mGameTypeLbl != nullptr)
-        mGameTypeLbl->SetAlphaFade(0, 255, 5.1f);
-    mGameTypePicture.alpha = 0.0f;
-    mGameTypePicture.target = 255.0f;
-    mGameTypePicture.step = 5.1f;
-    OfferHelpPage();
-    SaveProfile();
-    TellFirstPair();
-}
 
-void BoardWidjet_t::OnBoardChanged() { TellFirstPair(); }
+void BoardPlay::OnBoardChanged() { mBoard.TellFirstPair(); }
+
+void BoardPlay::OnLevelComplete() { mBoard.mLevelEnd.Complete(); }
 
 // ------------------------------------------------------------ for the parts
 
-void BoardWidjet_t::ShowScoreNumber(int value, int x, int y) { AddScoreNumber(mOverlayEffects, value, x, y); }
 
-void BoardWidjet_t::LeaveForClothes()
-{
-    mKeepLevel = true;
-    gamesound::FadeOutMusic();
-    PlaySound("clothesready");
-    if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(kToClothes);
-}
