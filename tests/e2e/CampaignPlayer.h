@@ -2,16 +2,31 @@
 // board (the first pair of the layout's own list of available pairs, the
 // board's shuffle when none is left), and what it checks after each step
 // against the player's file and the score table on the disk.
+//
+// It plays as a player who looks and listens: it stays a moment on every
+// screen with music before choosing; once a level it turns the shading box
+// and presses Hint, and each must change the tiles' pixels in the frame it
+// gets; it closes every tip and help page by its own button, which must
+// close it; in the adventure it waits for the jewels and takes them (the
+// stage's clothes are bought with them, the board shows the clothes screen
+// for each item), and it reads the jewels found off the tally and the
+// clothes off the player's file.
 #pragma once
 
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/base/Bonuses.h"
 #include "game/base/GameServices.h"
+#include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/FrameLooks.h"
 #include "tests/e2e/HostedMiniGames.h"
 #include "tests/game/board/layout/LayoutPlaySupport.h"
 
@@ -19,11 +34,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace campaign {
+
+// How long a player stays on a screen with music before choosing (past
+// the silence the run allows), and once, at the end, on the menu: past the
+// end of the menu's track.
+constexpr uint32_t kLingerMs = 2600;
+constexpr uint32_t kLongLingerMs = 32000;
+// One frame in this many is drawn while the player only waits (every five
+// seconds: the frames are still looked over, and cost little).
+constexpr int kDrawEveryWaiting = 300;
+// The adventure's player plays a level down to this many tiles, then waits
+// for the jewels to show (a minute or two after the level's start).
+constexpr int kJewelWaitTiles = 16;
+// A jewel can be clicked once its fade-in is past this alpha.
+constexpr int kJewelClickableAlpha = 20;
 
 // The tiles still on a board and their faces.
 using TilesLeft = std::vector<std::pair<int, int>>;
@@ -108,6 +138,8 @@ public:
                         Board().mCompleteResult == 2)
                 << "stage " << saved.stageIndex << " level " << saved.levelPosition;
             EXPECT_TRUE(saved.gameStarted || Board().mCompleteResult == 2);
+            if (saved.stageIndex > before.stageIndex || Board().mCompleteResult == 2)
+                ExpectStageJewelsAndClothes(before.stageIndex);
             if (Board().mCompleteResult == 2)
                 return;
             // No score enters the table before the game ends.
@@ -227,6 +259,9 @@ public:
         EXPECT_EQ(played, every) << "every level of the list was opened and played";
         ClickOnScreen("list", SimpleWidget_t::kBack, "Back");
         ASSERT_TRUE(WaitForScreen("menu"));
+        // The player stays on the menu past the end of its track: the menu's
+        // music goes on.
+        Linger(kLongLingerMs);
     }
 
     // --- A level -------------------------------------------------------------------------------
@@ -238,10 +273,17 @@ public:
         mFruitlessShuffles = 0;
         mOtherPairs = 0;
         mLevelReplays = 0;
+        mLevelJewels = 0;
+        mJewelsAwaited = false;
+        ASSERT_NO_FATAL_FAILURE(CheckShadingAndHint());
         Layout_t* layout = Board().CurrentLayout();
         const int limit = layout->GetItemCount() * 8 + 80;
+        const bool jewels = CurrentGameMode() == GameMode::Adventure;
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
+            if (jewels) {
+                ASSERT_NO_FATAL_FAILURE(TakeJewels());
+            }
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
             if (Board().mDeadEnd) {
                 ASSERT_NO_FATAL_FAILURE(ReplayLostLevel());
@@ -258,6 +300,9 @@ public:
             120000))
             << "no tally after " << layout->mLayoutName;
         c.Note("tally");
+        ExpectTallyJewels();
+        if (CurrentGameMode() == GameMode::Adventure)
+            TellLevelJewels();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
                     CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().mStageIndex + 1,
@@ -278,6 +323,9 @@ public:
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLoseDialog) == nullptr; }, 20000));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
         ASSERT_FALSE(Board().mDeadEnd);
+        // A fresh deal: its own jewels (those not yet found), its own tally.
+        mLevelJewels = 0;
+        mJewelsAwaited = false;
         mFruitlessShuffles = 0;
         mOtherPairs = 3 * mLevelReplays;
     }
@@ -377,6 +425,8 @@ public:
         if (mOtherPairs > 0) {
             --mOtherPairs;
             choice = static_cast<size_t>((mDeadEnds + mLostLevels) * 7 + mOtherPairs) % layout->mPairs.size();
+        } else if (mJewelsAwaited) {
+            choice = PairOverAJewel();
         }
         const LayoutPair pair = layout->mPairs[choice];
         // The list counts a pair that the last one taken frees; the pointer
@@ -443,14 +493,39 @@ public:
     {
         SkipStory();
         // A tip is a plain window (it does not fly in): its OK at once.
-        if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
-            c.Click(ok);
+        if (Korvo::Dialog* tip = c.Dialog(GameServices::kTipDialogId))
+            if (Korvo::Widget* ok = ButtonById(tip, 1)) {
+                auto* tipWidget = dynamic_cast<TipWidget*>(tip);
+                const std::string what = "tip " + std::to_string(tipWidget != nullptr ? tipWidget->mTipId : -1);
+                c.Click(ok);
+                ExpectClosedByItsButton(tip, GameServices::kTipDialogId, what, "OK");
+            }
         if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
             if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
                 ++mHelpPages;
                 c.Click(close);
+                ExpectClosedByItsButton(help, BoardWidjet_t::kHelpDialog, "help page", "Close");
             }
     }
+
+    // A pop-up whose own button was pressed has gone (or given way to the
+    // next one) within a moment; one that stays is a fault, told once for
+    // that window, and the run goes on (the game may close it otherwise).
+    void ExpectClosedByItsButton(Korvo::Dialog* dialog, int id, const std::string& what, const std::string& button)
+    {
+        if (mStuckDialogs.count(dialog) != 0)
+            return;
+        if (c.RunUntil([&] { return c.Dialog(id) != dialog; }, 1000))
+            return;
+        mStuckDialogs.insert(dialog);
+        c.Fault("stays open: " + what + (c.Screen() == "board" && Board().HostingMiniGame()
+                                              ? " over mini-game " + std::to_string(Board().mMiniGameId)
+                                              : " on " + c.Screen()),
+                "on " + c.Where() + ", " + c.FrameName() + ": the " + what + " stayed open after its own " + button +
+                    " was pressed",
+                true);
+    }
+    std::set<const Korvo::Dialog*> mStuckDialogs;
 
     // A story told on the board before a level: its "SkipDialog" button,
     // found by name, when the board shows it (boards without stories never
@@ -523,6 +598,10 @@ public:
     {
         ++mMiniGames;
         const int id = Board().mMiniGameId;
+        // The game's rules tip, when it has one, opens as the game has
+        // faded in: closed by its own OK before the game is played.
+        c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) != nullptr; }, 5000);
+        DismissTip();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         const int before = progress.levelScore;
         const bool solved = SolveMiniGame(game, c, [&] {
@@ -569,6 +648,277 @@ public:
         EXPECT_EQ(mMiniGamesSkipped, 0) << "hosted mini-games skipped";
     }
 
+    // --- What the board shows -----------------------------------------------------------------
+    // Where a tile shows: its face about its centre, with its edge and a
+    // glow's margin.
+    static FrameBox TileBox(const LayoutItem* tile)
+    {
+        const int x = static_cast<int>(tile->First().x), y = static_cast<int>(tile->First().y);
+        return FrameBox{x - Layout_t::kTileWidth / 2 - 10, y - Layout_t::kTileHeight / 2 - 10,
+                        Layout_t::kTileWidth + 20, Layout_t::kTileHeight + 20};
+    }
+    static void PointAtMiddle(Campaign& c, Korvo::Widget* widget)
+    {
+        const Korvo::Point at = widget->GetAbsPos();
+        c.MoveTo(at.mX + widget->mWidth / 2, at.mY + widget->mHeight / 2);
+    }
+
+    // Once a level, before the first pair: the box "Shade the blocked
+    // tiles" turned over changes the blocked tiles, and Hint lights its pair
+    // (both in the frame the player gets, against the frame before).
+    void CheckShadingAndHint()
+    {
+        BoardWidjet_t& board = Board();
+        Layout_t* layout = board.CurrentLayout();
+        c.RunUntil(
+            [&] {
+                DismissTip();
+                return layout->mFadeMode == 2 && layout->mShuffleState == 0;
+            },
+            5000);
+        if (board.mState != BoardWidjet_t::kPlay || board.mPauseCount != 0 ||
+            c.Dialog(GameServices::kTipDialogId) != nullptr)
+            return;
+        std::vector<FrameBox> blocked;
+        for (int i = 0; i < layout->GetItemCount(); ++i) {
+            LayoutItem* tile = layout->Item(i);
+            if (tile->IsActive() && tile->First().visible && layout->IsBlocked(tile, i))
+                blocked.push_back(TileBox(tile));
+        }
+        Korvo::Checkbox* shade = board.mFreeTiles;
+        if (!blocked.empty() && shade != nullptr && shade->mVisible && !shade->mDisabled) {
+            PointAtMiddle(c, shade);
+            const platform::HeadlessFrame before = c.DrawnFrame();
+            c.Click(shade);
+            c.RunFor(100);
+            const platform::HeadlessFrame after = c.DrawnFrame();
+            ++mShadingTurns;
+            if (ChangedInBoxes(before, after, blocked) == 0)
+                c.Fault("shading changes nothing",
+                        "on " + c.Where() + ", " + c.FrameName() + ": the box \"Shade the blocked tiles\" turned " +
+                            (shade->mChecked ? "on" : "off") + " and no pixel of the " +
+                            std::to_string(blocked.size()) + " blocked tiles changed",
+                        true);
+        }
+        Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
+        if (hint == nullptr || layout->mPairs.empty())
+            return;
+        // The pair Hint shows is one of the free pairs: their tiles are
+        // looked at (nothing else moves there while the pointer rests on
+        // the button).
+        std::vector<FrameBox> pairs;
+        std::set<int> tiles;
+        for (const LayoutPair& pair : layout->mPairs)
+            for (int tile : {pair.first, pair.second})
+                if (tiles.insert(tile).second)
+                    pairs.push_back(TileBox(layout->Item(tile)));
+        PointAtMiddle(c, hint);
+        const platform::HeadlessFrame before = c.DrawnFrame();
+        c.Click(hint);
+        int changed = 0;
+        for (int look = 0; look < 3 && changed == 0; ++look) {
+            c.RunFor(150);
+            changed = ChangedInBoxes(before, c.DrawnFrame(), pairs);
+        }
+        ++mHintPresses;
+        if (changed == 0)
+            c.Fault("hint shows nothing",
+                    "on " + c.Where() + ", " + c.FrameName() + ": Hint was pressed and no pixel of the " +
+                        std::to_string(tiles.size()) + " tiles of the free pairs changed within half a second",
+                    true);
+    }
+
+    // --- Jewels --------------------------------------------------------------------------------
+    // A point of the jewel that a click there takes it by: shown past the
+    // clickable alpha, not found, and no tile above that point.
+    bool JewelPoint(const JewelOnBoard& jewel, int& x, int& y) const
+    {
+        Korvo::MemoryImage* image = jewel.image.image.Get();
+        if (jewel.found || image == nullptr || int(jewel.image.alpha) <= kJewelClickableAlpha)
+            return false;
+        Layout_t* layout = Board().CurrentLayout();
+        const int w = image->GetWidth(), h = image->GetHeight();
+        for (int dy : {2, 1, 3, 0, 4})
+            for (int dx : {2, 1, 3, 0, 4}) {
+                x = jewel.x + w * (1 + 2 * dx) / 10;
+                y = jewel.y + h * (1 + 2 * dy) / 10;
+                if (layout->ItemAtPoint(x, y) < 0 && c.WidgetAt(x, y) == &Board())
+                    return true;
+            }
+        return false;
+    }
+    bool JewelsLeft() const
+    {
+        const std::vector<JewelOnBoard>& jewels = Board().mJewels.jewels;
+        return std::any_of(jewels.begin(), jewels.end(), [](const JewelOnBoard& j) { return !j.found; });
+    }
+    // Every jewel not found has faded in far enough to be clicked.
+    bool JewelsShown() const
+    {
+        for (const JewelOnBoard& jewel : Board().mJewels.jewels)
+            if (!jewel.found && int(jewel.image.alpha) <= kJewelClickableAlpha)
+                return false;
+        return true;
+    }
+    // With few tiles left the player waits for the level's jewels (once
+    // a deal); then, before each pair, takes every jewel no tile covers.
+    void TakeJewels()
+    {
+        Layout_t* layout = Board().CurrentLayout();
+        if (!mJewelsAwaited && JewelsLeft() && layout->CountActive() <= kJewelWaitTiles) {
+            mJewelsAwaited = true;
+            c.RunSparselyUntil(
+                [&] {
+                    DismissTip();
+                    return JewelsShown() || c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay;
+                },
+                240000, kDrawEveryWaiting);
+        }
+        if (!mJewelsAwaited)
+            return;
+        std::vector<JewelOnBoard>& jewels = Board().mJewels.jewels;
+        for (size_t j = 0; j < jewels.size(); ++j) {
+            int x = 0, y = 0;
+            DismissTip();
+            if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay || !JewelPoint(jewels[j], x, y))
+                continue;
+            const bool clothes = jewels[j].counted != 0;
+            const size_t owned = ProfileManager::Instance().GetProgress()->ownedClothes.size();
+            c.ClickAt(x, y);
+            if (!jewels[j].found) {
+                ADD_FAILURE() << "a click on the jewel at " << x << "," << y << " did not take it, on " << c.Where();
+                continue;
+            }
+            ++mLevelJewels;
+            ++(clothes ? mStageClothesJewels : mStageScoreJewels);
+            ++mJewelsTaken;
+            const std::vector<int>& nowOwned = ProfileManager::Instance().GetProgress()->ownedClothes;
+            if (clothes && nowOwned.size() > owned) {
+                ASSERT_NO_FATAL_FAILURE(VisitClothesScreen(nowOwned.back()));
+            }
+        }
+    }
+    // Once the jewels show, the pair to take first is one whose tile lies
+    // over a jewel still to find (the first of the list when none does).
+    size_t PairOverAJewel() const
+    {
+        Layout_t* layout = Board().CurrentLayout();
+        for (size_t p = 0; p < layout->mPairs.size(); ++p) {
+            const LayoutPair pair = layout->mPairs[p];
+            int x = 0, y = 0;
+            if (!layout->IsSelectable(pair.first) || !layout->IsSelectable(pair.second) ||
+                !layouttest::PointOn(*layout, pair.first, x, y) || !layouttest::PointOn(*layout, pair.second, x, y))
+                continue;
+            for (int tile : {pair.first, pair.second}) {
+                const FrameBox box = TileBox(layout->Item(tile));
+                for (const JewelOnBoard& jewel : Board().mJewels.jewels) {
+                    Korvo::MemoryImage* image = jewel.image.image.Get();
+                    if (jewel.found || image == nullptr)
+                        continue;
+                    const int cx = jewel.x + image->GetWidth() / 2, cy = jewel.y + image->GetHeight() / 2;
+                    if (cx >= box.x && cx < box.x + box.width && cy >= box.y && cy < box.y + box.height)
+                        return p;
+                }
+            }
+        }
+        return 0;
+    }
+    // The clothes jewel that bought an item fills the bar: the board shows
+    // the clothes screen, where the heroine puts the item on; Back returns
+    // to the level.
+    void VisitClothesScreen(int item)
+    {
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return c.Screen() == "clothes";
+            },
+            30000))
+            << "the item " << item << " was bought, but the board never showed the clothes screen; on " << c.Where();
+        c.Note("clothes");
+        ++mStageClothesVisits;
+        ClothesWidget_t* clothes = c.mApp->mClothesScreen;
+        const ClothesItem* bought = gClothesCatalog.ItemById(item);
+        EXPECT_TRUE(c.RunUntil([&] { return clothes->Doll().IsWorn(bought); }, 20000))
+            << "the clothes screen never dressed the heroine in the new " << (bought != nullptr ? bought->mName : "?");
+        ClickOnScreen("clothes", 1, "Back");
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
+            },
+            30000))
+            << "the clothes screen's Back did not return to the level; on " << c.Where();
+        c.Note("board");
+    }
+    // How the level's jewels went: taken, and of those left, the ones a
+    // tile covered to the end and the ones that never showed.
+    void TellLevelJewels() const
+    {
+        int left = 0, hidden = 0;
+        for (const JewelOnBoard& jewel : Board().mJewels.jewels) {
+            left += jewel.found ? 0 : 1;
+            hidden += !jewel.found && int(jewel.image.alpha) <= kJewelClickableAlpha ? 1 : 0;
+        }
+        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().mStageIndex + 1,
+                    Board().mLevelPosition + 1, mLevelJewels, left, hidden);
+    }
+    // The tally's count of jewels: those the player took in the level, of
+    // the level's own number.
+    void ExpectTallyJewels()
+    {
+        auto* tally = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+        const StageLevel* level = Board().mPositionRecord;
+        if (tally == nullptr || level == nullptr)
+            return;
+        auto* label = dynamic_cast<Korvo::HyperlinkWidget*>(tally->GetUIDescription().GetWidget("PearlsLblValue"));
+        ASSERT_NE(label, nullptr) << "the tally has no jewel count";
+        const std::string expected =
+            std::to_string(mLevelJewels) + "/" + std::to_string(level->mClothesCount + level->mBonusCount);
+        EXPECT_EQ(std::string(label->mLabel.begin(), label->mLabel.end()), expected)
+            << "the tally's jewels found, on " << c.Where();
+    }
+    // At a stage's end: a score jewel and a clothes jewel were taken in it,
+    // its clothes are in the player's file, and each was shown on the
+    // clothes screen from the board.
+    void ExpectStageJewelsAndClothes(int stageIndex)
+    {
+        const Stage* stage = gStagesAdventure->GetStage(stageIndex);
+        ASSERT_NE(stage, nullptr);
+        const std::string name = "stage " + std::to_string(stageIndex + 1);
+        EXPECT_GE(mStageScoreJewels, 1) << name << ": no score jewel taken";
+        EXPECT_GE(mStageClothesJewels, 1) << name << ": no clothes jewel taken";
+        const std::vector<int> owned = c.SavedPlayer().progress[UserProfile::kAdventure].ownedClothes;
+        for (const std::string& clothes : stage->mClothes) {
+            const ClothesItem* item = gClothesCatalog.FindItem(clothes);
+            ASSERT_NE(item, nullptr) << name << " offers " << clothes << ", which the catalog lacks";
+            EXPECT_NE(std::find(owned.begin(), owned.end(), item->mId), owned.end())
+                << name << ": the " << clothes << " is not in the player's file (" << mStageClothesJewels
+                << " clothes jewels taken in the stage)";
+        }
+        EXPECT_EQ(mStageClothesVisits, static_cast<int>(stage->mClothes.size()))
+            << name << ": the clothes screen shown from the board, once for each item bought";
+        std::printf("Campaign: %s, %d score jewels and %d clothes jewels taken, %d clothes shown\n", name.c_str(),
+                    mStageScoreJewels, mStageClothesJewels, mStageClothesVisits);
+        mStageScoreJewels = mStageClothesJewels = mStageClothesVisits = 0;
+    }
+
+    // A player stays a moment on a screen with music before choosing
+    // (once a visit): long enough to hear it.
+    void Linger(uint32_t ms)
+    {
+        if (mLingeredAt == c.mReached.size() || !c.ScreenHasMusic())
+            return;
+        mLingeredAt = c.mReached.size();
+        c.RunSparselyUntil(
+            [&] {
+                DismissTip();
+                return false;
+            },
+            ms, kDrawEveryWaiting);
+    }
+    size_t mLingeredAt = 0;
+
     // --- Checks --------------------------------------------------------------------------------
     // The record of the mode on the disk says what the game holds.
     void ExpectDiskMatchesMemory(int mode)
@@ -606,6 +956,7 @@ public:
     void ClickOnScreen(const std::string& screen, int id, const std::string& what)
     {
         ASSERT_TRUE(WaitForScreen(screen));
+        Linger(kLingerMs);
         c.ClickButton([&]() -> Korvo::WidgetContainer* { return ScreenWidget(screen); }, id, what);
     }
     Korvo::WidgetContainer* ScreenWidget(const std::string& screen) const
@@ -650,6 +1001,17 @@ public:
     int mLevelReplays = 0;
     int mFruitlessShuffles = 0;
     int mOtherPairs = 0;
+    // Jewels: taken in the level (since its last deal), in the stage by
+    // kind, in all; whether the level's jewels have been waited for; the
+    // clothes screen's showings in the stage.
+    int mLevelJewels = 0;
+    int mStageScoreJewels = 0;
+    int mStageClothesJewels = 0;
+    int mStageClothesVisits = 0;
+    int mJewelsTaken = 0;
+    bool mJewelsAwaited = false;
+    int mShadingTurns = 0;
+    int mHintPresses = 0;
 };
 
 } // namespace campaign
