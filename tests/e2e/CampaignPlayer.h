@@ -766,13 +766,18 @@ public:
     {
         Layout_t* layout = Board().CurrentLayout();
         if (!mJewelsAwaited && JewelsLeft() && layout->CountActive() <= kJewelWaitTiles) {
-            mJewelsAwaited = true;
+            // The jewels stand still while the board is paused (the offer
+            // to shuffle when no pair is left, a pop-up): the offer is
+            // taken, anything else ends the wait until the next move.
             c.RunSparselyUntil(
                 [&] {
                     DismissTip();
-                    return JewelsShown() || c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay;
+                    CloseNoMovesOffer();
+                    return JewelsShown() || c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay ||
+                           (Board().mPauseCount != 0 && c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr);
                 },
                 240000, kDrawEveryWaiting);
+            mJewelsAwaited = JewelsShown();
         }
         if (!mJewelsAwaited)
             return;
