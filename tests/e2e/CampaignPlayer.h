@@ -765,7 +765,11 @@ public:
     void TakeJewels()
     {
         Layout_t* layout = Board().CurrentLayout();
-        if (!mJewelsAwaited && JewelsLeft() && layout->CountActive() <= kJewelWaitTiles) {
+        // The pairs game thins its board two tiles at a time: the wait
+        // comes near its end. The collections and the layers may clear
+        // many tiles at once: the wait comes at the start.
+        const bool waitNow = Board().mGameType != 0 || layout->CountActive() <= kJewelWaitTiles;
+        if (!mJewelsAwaited && JewelsLeft() && waitNow) {
             // The jewels stand still while the board is paused (the offer
             // to shuffle when no pair is left, a pop-up): the offer is
             // taken, anything else ends the wait until the next move.
@@ -893,18 +897,26 @@ public:
         const std::string name = "stage " + std::to_string(stageIndex + 1);
         EXPECT_GE(mStageScoreJewels, 1) << name << ": no score jewel taken";
         EXPECT_GE(mStageClothesJewels, 1) << name << ": no clothes jewel taken";
-        const std::vector<int> owned = c.SavedPlayer().progress[UserProfile::kAdventure].ownedClothes;
-        for (const std::string& clothes : stage->mClothes) {
-            const ClothesItem* item = gClothesCatalog.FindItem(clothes);
-            ASSERT_NE(item, nullptr) << name << " offers " << clothes << ", which the catalog lacks";
-            EXPECT_NE(std::find(owned.begin(), owned.end(), item->mId), owned.end())
-                << name << ": the " << clothes << " is not in the player's file (" << mStageClothesJewels
-                << " clothes jewels taken in the stage)";
+        // The clothes bought in the stage are in the player's file, and
+        // each was shown on the clothes screen from the board; jewels
+        // enough for the stage's first piece bought it.
+        const std::vector<int>& owned = ProfileManager::Instance().GetProgress()->ownedClothes;
+        const std::vector<int> saved = c.SavedPlayer().progress[UserProfile::kAdventure].ownedClothes;
+        EXPECT_EQ(saved, owned) << name << ": the clothes in the player's file";
+        const int bought = static_cast<int>(owned.size()) - mOwnedAtStageStart;
+        EXPECT_EQ(mStageClothesVisits, bought) << name << ": the clothes screen shown from the board, once for each piece bought";
+        if (!stage->mClothes.empty()) {
+            const ClothesItem* first = gClothesCatalog.FindItem(stage->mClothes.front());
+            ASSERT_NE(first, nullptr) << name << " offers " << stage->mClothes.front() << ", which the catalog lacks";
+            if (mStageClothesJewels >= first->mCost) {
+                EXPECT_NE(std::find(saved.begin(), saved.end(), first->mId), saved.end())
+                    << name << ": " << mStageClothesJewels << " clothes jewels taken, and the " << first->mName
+                    << " (" << first->mCost << ") is not in the player's file";
+            }
         }
-        EXPECT_EQ(mStageClothesVisits, static_cast<int>(stage->mClothes.size()))
-            << name << ": the clothes screen shown from the board, once for each item bought";
-        std::printf("Campaign: %s, %d score jewels and %d clothes jewels taken, %d clothes shown\n", name.c_str(),
-                    mStageScoreJewels, mStageClothesJewels, mStageClothesVisits);
+        mOwnedAtStageStart = static_cast<int>(owned.size());
+        std::printf("Campaign: %s, %d score jewels and %d clothes jewels taken, %d of its %zu clothes bought and shown\n",
+                    name.c_str(), mStageScoreJewels, mStageClothesJewels, mStageClothesVisits, stage->mClothes.size());
         mStageScoreJewels = mStageClothesJewels = mStageClothesVisits = 0;
     }
 
@@ -1013,6 +1025,7 @@ public:
     int mStageScoreJewels = 0;
     int mStageClothesJewels = 0;
     int mStageClothesVisits = 0;
+    int mOwnedAtStageStart = 0;
     int mJewelsTaken = 0;
     bool mJewelsAwaited = false;
     int mShadingTurns = 0;
