@@ -309,8 +309,6 @@ public:
     void Start()
     {
         mStartedUp = false;
-        if (mRunStart == 0)
-            mRunStart = platform::TickCountMs();
         mApp = std::make_unique<CampaignApp>(KORVO_PROGRAM_DIR);
         mApp->mOnFrame = [this](double update, double draw, bool loading) { CountFrame(update, draw, loading); };
         mApp->mIsLoading = [this] { return Loading(); };
@@ -703,12 +701,10 @@ public:
         }
         return where;
     }
-    // The frame last presented, by its number and game time.
+    // The frame last presented, by its number.
     std::string FrameName() const
     {
-        char at[32];
-        std::snprintf(at, sizeof at, "%.1f", double(platform::TickCountMs() - mRunStart) / 1000.0);
-        return "frame " + std::to_string(mEnv.mHost.PresentCount()) + " at " + at + " s of the run";
+        return "frame " + std::to_string(mEnv.mHost.PresentCount());
     }
     // Writes the frame last presented as a PNG picture; its path.
     std::string WriteFrame(const std::string& name) const
@@ -738,7 +734,7 @@ public:
     // picture, the frame last presented is written and named.
     void Fault(const std::string& key, const std::string& message, bool picture)
     {
-        if (mFaults[key]++ > 0)
+        if (mFaults[key]++ > 0 || !mFaultsFail)
             return;
         std::string told = message;
         if (picture)
@@ -883,6 +879,9 @@ public:
     }
 
     std::string mPlayer;
+    // Whether a fault the player would meet fails the test (a run that
+    // only gathers frames of a route counts them and goes on).
+    bool mFaultsFail = true;
     // The bench draws every frame, as the real game does.
     int mDrawEveryOnceStarted = kDrawEvery;
     // Called with each new application, before its first frame (a bench
@@ -924,7 +923,6 @@ private:
     std::map<std::string, uint64_t> mMissingByWhat = effects::DrawnWithoutPicture();
     uint32_t mListenedAt = 0;
     uint64_t mFramesHeard = 0;
-    uint32_t mRunStart = 0;
     uint32_t mSilentSince = 0;
     std::string mSilentScreen;
     bool mSilenceTold = false;
