@@ -26,7 +26,8 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
 {
     if (!ProgramFolderBuilt())
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-    Campaign c("Ann");
+    // The host mixes the sound: the run listens for screens gone silent.
+    Campaign c("Ann", 1);
     CampaignPlayer player(c);
 
     ASSERT_NO_FATAL_FAILURE(c.Start());
