@@ -438,6 +438,7 @@ public:
         // A tip that opens under the pointer as it clicks takes the click:
         // the tile is clicked again once the tip is closed.
         int x = 0, y = 0;
+        const size_t steps = layout->mUndoSteps.size();
         for (int tile : {pair.first, pair.second}) {
             ASSERT_TRUE(layouttest::PointOn(*layout, tile, x, y)) << "tile " << tile << " shows no point";
             const int selected = layout->mSelected;
@@ -454,11 +455,15 @@ public:
         // The pair leaves (or a bonus starts its work).
         ASSERT_TRUE(c.RunUntil(
             [&] {
-                // The collecting game types move tiles instead: the list
-                // then offers another move.
+                // The collecting game types move tiles instead: their two
+                // tiles fly across, and the list is made anew once they
+                // land (until then it still offers the move taken).
+                const bool landed = layout->mSwapFirst < 0 &&
+                                    (layout->mUndoSteps.size() != steps || layout->mPairs.empty() ||
+                                     std::find(layout->mPairs.begin(), layout->mPairs.end(), pair) ==
+                                         layout->mPairs.end());
                 return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
-                       layout->mPairs.empty() || !(layout->mPairs.front() == pair) ||
-                       board.mState != BoardWidjet_t::kPlay;
+                       landed || board.mState != BoardWidjet_t::kPlay;
             },
             5000))
             << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
