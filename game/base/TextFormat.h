@@ -45,7 +45,6 @@ inline constexpr TextFormatKey kTextFormatKeys[] = {
     {"BestScore", "s"},  // the level list: a level's best score, in thousands notation
     {"LevelIndex", "dd"}, // the level list: stage and level, from 1
     {"BestTime", "dd"},   // the level list: a level's best time, minutes and seconds
-    {"SelectGameScore", "s"}, // the main menu's select-game pop-up: the total score, in thousands notation
     // The player's notices (game/ui/dialogs/PlayerNotices.h): the file a save
     // failed to write; a damaged file, where its bytes are kept and what was
     // lost.

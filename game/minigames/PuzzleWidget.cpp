@@ -271,6 +271,12 @@ void PuzzleGameWidget::ButtonDepress(int id)
     }
 }
 
+void PuzzleGameWidget::DialogButtonDepress(int dialogId, int buttonId)
+{
+    if (dialogId == TipWidget::kDialogId && buttonId != -1)
+        CloseGameTip();
+}
+
 void PuzzleGameWidget::OnPieceMoved()
 {
     CloseGameTip();

@@ -65,6 +65,8 @@ public:
     // The picture put together at once: the finish without the win.
     void Skip() override;
     void ButtonDepress(int id) override;
+    // The OK of a tip the game showed closes it, as in the other games.
+    void DialogButtonDepress(int dialogId, int buttonId) override;
 
     void OnPieceMoved() override;
     void OnPieceSelected() override;

@@ -8,7 +8,6 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
-#include "game/base/TextFormat.h"
 #include "game/base/TextTable.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
@@ -270,8 +269,8 @@ void MainScreen::ButtonDepress(int id)
     case kHelp: {
         if (gKorvoAppBase == nullptr)
             break;
-        // The help covers the screen; its description places the panel in
-        // the middle, in screen coordinates.
+        // The help is its panel, in the middle of the screen: a click beside
+        // it turns no page.
         auto* help = new HelpWidget_t(false);
         gKorvoAppBase->AddDialogWidget(help);
         FocusOn(help);
@@ -286,8 +285,12 @@ void MainScreen::ButtonDepress(int id)
             gKorvoAppBase->Shutdown();
         break;
     case kChangePlayer:
-        if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->AddDialogWidget(new NewUserDialog(kChangeUserFile, ProfileManager::Instance()));
+        if (gKorvoAppBase != nullptr) {
+            // With the keys, so that Escape cancels it.
+            auto* players = new NewUserDialog(kChangeUserFile, ProfileManager::Instance());
+            gKorvoAppBase->AddDialogWidget(players);
+            FocusOn(players);
+        }
         break;
     case kSponsor: {
         const std::string address = SponsorAddress(GetText("SponsorLink"));
@@ -337,6 +340,8 @@ void MainScreen::ChooseMode(GameMode mode)
 void MainScreen::OpenSelectGame()
 {
     auto* popup = new FlyWidget_t(kSelectGameFile, kSelectGameDialogId, true);
+    // Escape leaves it, the game neither continued nor begun anew.
+    popup->mEscapeId = kLeaveButton;
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
     const bool adventure = CurrentGameMode() == GameMode::Adventure;
     UIDescription& ui = popup->GetUIDescription();
@@ -348,17 +353,17 @@ void MainScreen::OpenSelectGame()
         if (level != nullptr)
             levelName = GetText(level->mName);
     }
-    // The values with their labels from the text table, as the level list
-    // shows them: "Score: 12,345", "Level 2-3".
-    SetLabel(ui, "ScoreLbl",
-             record != nullptr ? FormatText(GetText("SelectGameScore"), {FormatWithCommas(record->totalScore)})
-                               : std::u16string(),
-             adventure);
+    // The bare figures, "12,345" and "2-3" (stage and level); their
+    // captions are the file's own labels and go with them.
+    SetLabel(ui, "ScoreLbl", record != nullptr ? FormatWithCommas(record->totalScore) : std::u16string(), adventure);
     SetLabel(ui, "LevelNameLbl", levelName, adventure);
     SetLabel(ui, "StageLbl",
-             record != nullptr ? FormatText(GetText("LevelIndex"), {record->stageIndex + 1, record->levelPosition + 1})
+             record != nullptr ? StringToWString(StrFormat("%d-%d", record->stageIndex + 1, record->levelPosition + 1))
                                : std::u16string(),
              adventure);
+    for (const char* caption : {"ScoreCaption", "StageCaption"})
+        if (Widget* label = ui.GetWidget(caption))
+            label->SetVisible(adventure);
     popup->mDialogListener = this;
     if (gKorvoAppBase != nullptr) {
         gKorvoAppBase->AddDialogWidget(popup);

@@ -52,6 +52,8 @@ public:
     static constexpr int kPlayersDialogId = 102; // "UI/ChangeUser.txt"
     static constexpr int kContinueButton = 1;
     static constexpr int kNewGameButton = 2;
+    // Escape on the select-game pop-up: it goes, nothing else happens.
+    static constexpr int kLeaveButton = 3;
     // Switch codes.
     static constexpr int kToScores = 2;
     static constexpr int kToBoard = 7;

@@ -32,9 +32,10 @@ public:
     // Flies by speed x step toward the shown point (flying in) or the end
     // point (flying out).
     void UpdateF(float step) override;
-    // F6 writes the widgets' places back into the UI file, for a designer
-    // placing them in the running game; only while the framework's debug
-    // keys are on.
+    // Escape presses the button mEscapeId (when there is one) until the
+    // pop-up flies out. F6 writes the widgets' places back into the UI file,
+    // for a designer placing them in the running game; only while the
+    // framework's debug keys are on.
     void KeyUp(int key) override;
     void MouseMove(int, int) override {}
     // Any button but -1 sends the pop-up away, also while it flies in.
@@ -50,6 +51,8 @@ public:
     int mPressedId = 0;
     bool mFlyInSoundDue = true;
     bool mFlyOutSoundDue = true;
+    // The button Escape stands for (Cancel, say); -1: Escape does nothing.
+    int mEscapeId = -1;
 
 protected:
     // Moves the centre one step toward the target; true on arrival (then

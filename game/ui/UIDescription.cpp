@@ -229,7 +229,6 @@ void UIDescription::LoadList(const UiValues& values, const std::string& name, in
     auto* list = new ListWidget(id, GetFont(fontId, values.String("Font")), dynamic_cast<ListListener*>(mOwner));
     list->mDrawOutline = true;
     const Rect at = values.Rect("Position");
-    list->Resize(at.mX, at.mY, at.mWidth, at.mHeight);
     // A colour of 0 (or none) keeps the list's default.
     auto colour = [&](const char* key, int index, const Color& def) {
         const uint32_t word = values.Color(key);
@@ -238,7 +237,6 @@ void UIDescription::LoadList(const UiValues& values, const std::string& name, in
     colour("COLOR_TEXT", ListWidget::COLOR_TEXT, Color(0, 0, 0));
     colour("COLOR_HILITE", ListWidget::COLOR_HILITE, Color(0, 0, 0));
     colour("COLOR_BKG", ListWidget::COLOR_BKG, Color(255, 255, 255));
-    Keep(values, name, list, false);
 
     // Its scroll bar: id + 1, 20 wide along the list's right edge, hidden
     // while nothing scrolls.
@@ -246,6 +244,10 @@ void UIDescription::LoadList(const UiValues& values, const std::string& name, in
     bar->ResizeScrollbar(at.mX + at.mWidth, at.mY, 20, at.mHeight);
     bar->SetInvisIfNoScroll(true);
     list->mScrollbar = bar;
+    // The list is sized once its bar is attached, so the bar learns how many
+    // lines the list shows and stays hidden while they all fit.
+    list->Resize(at.mX, at.mY, at.mWidth, at.mHeight);
+    Keep(values, name, list, false);
     mMadeWidgets.push_back(bar);
     if (IsOne(values, "AddToWidget", 1) && mOwner != nullptr)
         mOwner->AddWidget(bar);

@@ -3,7 +3,9 @@
 // and the sound descriptions they play by name ("MouseEnter" is the menu's
 // own description of the hover sound; "addclothes" the clothes screen's
 // chime). The animations' cells and frames are checked with every other
-// animation (CheckSprites), the descriptions' waves with the others.
+// animation (CheckSprites), the descriptions' waves with the others. The
+// address of the menu's sponsor link ("SponsorLink" of the text table),
+// when there is one, is a web address and no placeholder.
 #pragma once
 
 #include "tools/datalint/Datalint.h"
@@ -13,5 +15,10 @@
 namespace datalint {
 
 void CheckMainMenu(const std::string& programDir, Report& report);
+void CheckSponsorLink(const std::string& programDir, Report& report);
+
+// A host set aside for examples and tests (example.com, *.example, *.test,
+// *.invalid, localhost and their kin): no address to ship.
+bool IsPlaceholderHost(const std::string& host);
 
 } // namespace datalint

@@ -3,9 +3,12 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
 #include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
+#include "graphics/MemoryImage.h"
+#include "platform/window/WindowMessages.h"
 
 using namespace Korvo;
 
@@ -23,9 +26,14 @@ HelpWidget_t::HelpWidget_t(bool showDontShow, const std::string& uiFile, const s
     : BaseDialogWidget(kDialogId, true)
 {
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_MARK_DIRTY;
-    const int width = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;
-    const int height = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
-    Resize(0, 0, width, height);
+    // The dialog is the help panel, in the middle of the screen: its layout
+    // and pages stand on the panel, and a click beside it reaches no page.
+    const int screenWidth = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;
+    const int screenHeight = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
+    const MemoryImage* panel = GetImageById(IMAGE_HELP_BACK);
+    const int width = panel != nullptr ? panel->GetWidth() : kPanelWidth;
+    const int height = panel != nullptr ? panel->GetHeight() : kPanelHeight;
+    Resize((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
     mUI.Load(uiFile, this);
     mPages.Load(pagesFile);
     ShowWidget(mUI.GetWidget("DontShow"), showDontShow);
@@ -111,6 +119,13 @@ void HelpWidget_t::MouseDown(int x, int y, int button, int clickCount)
         return;
     }
     UpdateButtons();
+}
+
+void HelpWidget_t::KeyUp(int key)
+{
+    BaseDialogWidget::KeyUp(key);
+    if (key == platform::vk::kEscape && mClosedWith == 0)
+        ButtonDepress(kClose);
 }
 
 void HelpWidget_t::ButtonMouseEnter(int id)

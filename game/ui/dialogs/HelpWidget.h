@@ -1,6 +1,7 @@
-// The help dialog: the pages of "data/help.txt" over the help background,
-// turned with "Next" and "Prev" (or a click anywhere), closed with "Close"
-// or by turning past the last page. The board opens it on one page in
+// The help dialog: the pages of "data/help.txt" on the help panel, which
+// stands in the middle of the screen with the size of its picture; turned
+// with "Next" and "Prev" (or a click on the panel), closed with "Close",
+// Escape or by turning past the last page. The board opens it on one page in
 // single-page mode, with only "Close". An optional "DontShow" check box
 // keeps the player's wish not to see it again in the progress record.
 //
@@ -17,6 +18,9 @@
 class HelpWidget_t : public BaseDialogWidget {
 public:
     static constexpr int kDialogId = 333;
+    // The panel's size when its picture (IMAGE_HELP_BACK) is missing.
+    static constexpr int kPanelWidth = 640;
+    static constexpr int kPanelHeight = 480;
     enum Button { kNext = 1, kClose = 2, kPrev = 3 };
 
     static constexpr const char* kUiFile = "UI/Help.txt";
@@ -41,6 +45,8 @@ public:
     void Draw(Korvo::Graphics* g) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
     void ButtonDepress(int id) override;
+    // Escape closes it, as "Close" does.
+    void KeyUp(int key) override;
     void ButtonMouseEnter(int id) override;
     void CheckboxChecked(int id, bool checked) override;
 

@@ -10,6 +10,7 @@
 #include "game/effects/EffectScene.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ProgressRecord.h"
+#include "game/ui/dialogs/ButtonColumn.h"
 #include "graphics/Graphics.h"
 
 #include <cmath>
@@ -48,6 +49,11 @@ LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, cons
     for (size_t i = 0; i < std::size(kCaptionNames); ++i)
         mFadedLabels[TallyReveal::kSteps + i] = dynamic_cast<HyperlinkWidget*>(mUI->GetWidget(kCaptionNames[i]));
     mOk = dynamic_cast<ButtonWidget*>(mUI->GetWidget("Ok"));
+    // The captions go down their column and the values down theirs, each
+    // spread evenly from its top and centred across its width.
+    const auto captions = mFadedLabels.begin() + TallyReveal::kSteps;
+    ArrangeColumn("ButtonsXY", "ButtonsWH", {captions, captions + TallyReveal::kSteps});
+    ArrangeColumn("Buttons2XY", "Buttons2WH", {mValueLabels.begin(), mValueLabels.end()});
 
     auto setText = [this](int step, const std::u16string& text) {
         if (HyperlinkWidget* label = mValueLabels[static_cast<size_t>(step)])
@@ -87,6 +93,19 @@ LevelCompleteWidget_t::~LevelCompleteWidget_t()
 {
     // However the dialog goes, the bonus the tally showed is the player's.
     mReveal.Close();
+}
+
+void LevelCompleteWidget_t::ArrangeColumn(const char* place, const char* size,
+                                          const std::vector<HyperlinkWidget*>& labels)
+{
+    const Point* at = mUI->GetPoint(place);
+    const Point* extent = mUI->GetPoint(size);
+    if (at == nullptr || extent == nullptr)
+        return;
+    ButtonColumn column(at->mX, at->mY, extent->mX, extent->mY);
+    for (HyperlinkWidget* label : labels)
+        column.Add(label);
+    column.Arrange(true, true, true, true);
 }
 
 void LevelCompleteWidget_t::SetGameFinished(bool finished)
@@ -172,11 +191,16 @@ void LevelCompleteWidget_t::UpdateF(float step)
 void LevelCompleteWidget_t::Draw(Graphics* g)
 {
     const int alpha = static_cast<int>(mFade);
+    // The labels and the Ok come and go with the rest of the tally (a label
+    // draws its colours with its own alpha).
     for (HyperlinkWidget* label : mFadedLabels)
         if (label != nullptr) {
+            label->mAlpha = static_cast<float>(alpha);
             label->mColor.mAlpha = alpha;
             label->mOverColor.mAlpha = alpha;
         }
+    if (mOk != nullptr)
+        mOk->mButtonAlpha = alpha;
     g->PushState();
     g->ClearClipRect();
     g->SetColorizeImages(true);

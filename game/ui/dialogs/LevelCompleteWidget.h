@@ -1,7 +1,9 @@
 // The level-complete dialog: the heroine in her clothes beside the level's
 // tally, whose five numbers (level score, time bonus, jewels found, level
 // total, game total) appear one after another, each under a burst of
-// particles ("particles/levelcomplete.ini"). Everything fades in over 50
+// particles ("particles/levelcomplete.ini"). The captions and the values
+// stand in two columns (the rectangles "ButtonsXY"/"ButtonsWH" and
+// "Buttons2XY"/"Buttons2WH"). Everything, "Ok" with it, fades in over 50
 // updates; "Ok" fades it out again, and once the fade is back at 0 the
 // pop-up flies out with result 1 for its listener (the board).
 //
@@ -19,6 +21,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Korvo {
 class HyperlinkWidget;
@@ -65,6 +68,9 @@ public:
 private:
     // Fade to 0 over 50 updates; at 0 the dialog closes.
     void BeginFadeOut();
+    // The labels placed by a ButtonColumn in the rectangle of the two
+    // points; nothing when the file lacks them.
+    void ArrangeColumn(const char* place, const char* size, const std::vector<Korvo::HyperlinkWidget*>& labels);
     void AddTimeBonus(int points);
 
     std::array<Korvo::HyperlinkWidget*, TallyReveal::kSteps> mValueLabels{};

@@ -3,12 +3,15 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/UserNameDialog.h"
+
+#include <algorithm>
 
 using namespace Korvo;
 
@@ -24,6 +27,7 @@ NewUserDialog::NewUserDialog(const std::string& uiFileName, ProfileManager& prof
     mDeleteButton = mUI->GetWidget("Delete");
     mSelectButton = mUI->GetWidget("Select");
     mCancelButton = mUI->GetWidget("Cancel");
+    mEscapeId = kCancelButton;
 
     mUserList = new ListWidget(kListId, GetFontById(FONT_DEFAULT), this);
     const Point* at = mUI->GetPoint("LBPos");
@@ -32,19 +36,21 @@ NewUserDialog::NewUserDialog(const std::string& uiFileName, ProfileManager& prof
     const int y = at != nullptr ? at->mY : 0;
     const int width = size != nullptr ? size->mX : 0;
     const int height = size != nullptr ? size->mY : 0;
-    mUserList->Resize(x, y, width, height);
     const Color colours[ListWidget::NUM_COLORS] = {
         Color(255, 255, 255, 0), Color(255, 0, 0, 255),    Color(8, 74, 135, 255),
         Color(3, 36, 67, 255),   Color(72, 241, 131, 255), Color(146, 1, 146, 255),
     };
     for (int i = 0; i < ListWidget::NUM_COLORS; ++i)
         mUserList->SetColor(i, colours[i]);
-    AddWidget(mUserList);
 
     mScrollbar = new ScrollbarWidget(kScrollbarId, mUserList);
     mScrollbar->ResizeScrollbar(x + width, y, kScrollbarWidth, height);
     mScrollbar->SetInvisIfNoScroll(true);
     mUserList->mScrollbar = mScrollbar;
+    // Sized once its bar is attached, so the bar learns how many lines the
+    // list shows and stays hidden until there are more players than that.
+    mUserList->Resize(x, y, width, height);
+    AddWidget(mUserList);
     AddWidget(mScrollbar);
 
     UpdateButtons();
@@ -68,6 +74,7 @@ void NewUserDialog::FillList()
         mUserList->AddLine(mProfiles.GetUser(i)->name, false);
     const int current = mProfiles.GetCurrentUserIndex();
     mUserList->SetSelect(current >= 0 && current < mProfiles.GetUserCount() ? current + 1 : -1);
+    ShowSelectedLine();
 }
 
 void NewUserDialog::UpdateButtons()
@@ -165,8 +172,13 @@ void NewUserDialog::DialogButtonDepress(int dialogId, int result)
             CreatePlayer(name);
         }
     }
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->KillDialog(dialogId);
+    if (gKorvoAppBase == nullptr)
+        return;
+    gKorvoAppBase->KillDialog(dialogId);
+    // The keys come back here (when the pop-up is on the screen), so that
+    // Escape still cancels.
+    if (mWidgetManager != nullptr && !gKorvoAppBase->mShutdown)
+        mWidgetManager->SetFocus(this);
 }
 
 void NewUserDialog::CreatePlayer(const std::u16string& name)
@@ -174,5 +186,20 @@ void NewUserDialog::CreatePlayer(const std::u16string& name)
     AddNewPlayer(mProfiles, name);
     mUserList->AddLine(name, false);
     mUserList->SetSelect(mUserList->GetLineCount() - 1);
+    ShowSelectedLine();
     UpdateButtons();
+}
+
+void NewUserDialog::ShowSelectedLine()
+{
+    const int line = mUserList->mSelectIdx;
+    if (line < 0 || mScrollbar == nullptr)
+        return;
+    // The whole lines the list shows from its first visible one.
+    const int shown = std::max(1, static_cast<int>(mUserList->mPageSize));
+    const double first = mScrollbar->mValue;
+    if (line < first)
+        mScrollbar->SetValue(line);
+    else if (line >= first + shown)
+        mScrollbar->SetValue(line - shown + 1);
 }

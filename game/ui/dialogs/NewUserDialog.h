@@ -1,7 +1,7 @@
 // The pop-up that manages the players: a list whose first line creates a
 // new player and whose other lines are the players in list order, and the
-// buttons Delete (1), Select (2) and Cancel (3). Opened by the main menu
-// from "UI/ChangeUser.txt".
+// buttons Delete (1), Select (2) and Cancel (3); Escape cancels. Opened by
+// the main menu from "UI/ChangeUser.txt".
 //
 // The list's line i + 1 is player i. Deleting asks first (message box 3)
 // and removes the player's file; the current player stays the same player,
@@ -34,7 +34,8 @@ public:
     ~NewUserDialog() override;
 
     // The "CreateNewUser" line, then every player; the current player's
-    // line is selected (none without a current player).
+    // line is selected (none without a current player) and scrolled into
+    // view.
     void FillList();
     // Delete and Select are enabled only while there are players.
     void UpdateButtons();
@@ -56,6 +57,9 @@ private:
     void DeleteSelected();
     void SelectAndLeave();
     void CreatePlayer(const std::u16string& name);
+    // Scrolls the list so that the selected line shows (a new player is
+    // selected at the list's end, the current one may stand far down).
+    void ShowSelectedLine();
 
     ProfileManager& mProfiles;
 };

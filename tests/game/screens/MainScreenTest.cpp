@@ -8,6 +8,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/base/ImagesManager.h"
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,11 +57,13 @@ struct MainMenuFixture : ScreensWorld {
                                    "[ScoreLbl]\nType=Link\nID=-1\nPosition=0,0,300,20\n"
                                    "[LevelNameLbl]\nType=Link\nID=-1\nPosition=0,30,300,20\n"
                                    "[StageLbl]\nType=Link\nID=-1\nPosition=0,60,300,20\n"
+                                   "[ScoreCaption]\nType=Link\nID=-1\nCaption=SelectGameScore\nPosition=0,0,90,20\n"
+                                   "[StageCaption]\nType=Link\nID=-1\nCaption=SelectGameLevel\nPosition=0,60,90,20\n"
                                    "[Continue]\nType=Button\nID=1\nPosition=0,100,100,40\n"
                                    "[NewGame]\nType=Button\nID=2\nPosition=200,100,100,40\n");
         Write("ui/NewUser.txt", "[Main]\nID=101\nModal=1\n[Edit]\nType=Edit\nID=1\nPosition=10,10,200,30\n");
         Texts("SponsorLink=https://orvane.example/tessaline\nLevelOne=The Pond's First Board\n"
-              "SelectGameScore=Score: %s\nLevelIndex=Level %d-%d\n");
+              "SelectGameScore=Score\nSelectGameLevel=Level\nLevelIndex=Level %d-%d\n");
         WriteStage("stages/one.txt", "StageOne", 3);
         WriteStage("stages/two.txt", "StageTwo", 4);
         Write("stages/one.txt", "[Main]\nName=StageOne\n[Level01]\nName=LevelOne\nLayout=a.lay\n"
@@ -164,17 +168,20 @@ TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheS
     ProgressRecord& record = RecordOf(GameMode::Adventure);
     record.gameStarted = true;
     record.totalScore = 12345;
-    record.stageIndex = 0;
-    record.levelPosition = 0;
+    record.stageIndex = 1;
+    record.levelPosition = 2;
     menu.ButtonDepress(MainScreen::kAdventure);
     FlyWidget_t* popup = SelectGame();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->mDialogListener, &menu);
-    // Each value with its label.
-    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"Score: 12,345");
-    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"Level 1-1");
-    EXPECT_EQ(Label(popup, "LevelNameLbl")->mLabel, u"The Pond's First Board");
-    EXPECT_TRUE(Label(popup, "ScoreLbl")->mVisible);
+    // The bare figures, beside the captions of the file.
+    EXPECT_EQ(Label(popup, "ScoreLbl")->mLabel, u"12,345");
+    EXPECT_EQ(Label(popup, "StageLbl")->mLabel, u"2-3");
+    EXPECT_EQ(Label(popup, "ScoreCaption")->mLabel, u"Score");
+    EXPECT_EQ(Label(popup, "StageCaption")->mLabel, u"Level");
+    EXPECT_EQ(Label(popup, "LevelNameLbl")->mLabel, u"StageTwoL03");
+    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl", "ScoreCaption", "StageCaption"})
+        EXPECT_TRUE(Label(popup, name)->mVisible) << name;
     menu.DialogButtonDepress(MainScreen::kSelectGameDialogId, 99); // only killed
     app.UpdateApp();
     EXPECT_EQ(SelectGame(), nullptr);
@@ -183,8 +190,43 @@ TEST_F(MainScreenTest, TheSelectGamePopUpShowsTheAdventuresPlaceAndHidesItInTheS
     menu.ButtonDepress(MainScreen::kSimple);
     popup = SelectGame();
     ASSERT_NE(popup, nullptr);
-    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl"})
+    for (const char* name : {"ScoreLbl", "LevelNameLbl", "StageLbl", "ScoreCaption", "StageCaption"})
         EXPECT_FALSE(Label(popup, name)->mVisible) << name;
+}
+
+// The select-game pop-up and the Players pop-up take the keys when they
+// open, and Escape sends them away: the game neither continued nor begun
+// anew, no player changed.
+TEST_F(MainScreenTest, EscapeLeavesTheSelectGameAndThePlayersPopUps)
+{
+    MainScreen menu;
+    ProgressRecord& record = RecordOf(GameMode::Adventure);
+    record.gameStarted = true;
+    record.totalScore = 500;
+    menu.ButtonDepress(MainScreen::kAdventure);
+    FlyWidget_t* popup = SelectGame();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, popup);
+    popup->KeyUp(27);
+    for (int i = 0; i < 500 && SelectGame() != nullptr; ++i)
+        popup->Update();
+    app.UpdateApp();
+    EXPECT_EQ(SelectGame(), nullptr) << "Escape sends the pop-up away";
+    EXPECT_TRUE(services.mSwitches.empty()) << "no screen follows";
+    EXPECT_TRUE(Player().gameStarted);
+    EXPECT_EQ(Player().totalScore, 500) << "the game stays as it was";
+
+    Write("ui/ChangeUser.txt", "[Main]\nID=102\nModal=1\nPosition=512,384,560,440\n"
+                               "[Cancel]\nType=DialogButton\nID=3\n");
+    menu.ButtonDepress(MainScreen::kChangePlayer);
+    auto* players = dynamic_cast<FlyWidget_t*>(app.GetDialog(102));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, players);
+    players->KeyUp(27);
+    EXPECT_EQ(players->mState, FlyWidget_t::kFlyingOut);
+    EXPECT_EQ(players->mPressedId, 3) << "as Cancel";
+    app.KillDialog(102);
+    app.UpdateApp();
 }
 
 // The name dialog as the application registers it, with a name typed.
@@ -385,6 +427,37 @@ TEST_F(MainScreenTest, TheSponsorsLinkShowsAndOpensOnlyForAWebAddress)
     platform::DebugOutputCapture debug;
     menu.ButtonDepress(MainScreen::kSponsor);
     EXPECT_NE(debug.Text().find("holds no web address"), std::string::npos) << debug.Text();
+}
+
+// The help opens as its panel in the middle of the screen, 640 x 480 when
+// its picture is missing: a click on the panel turns the page, a click
+// beside it (on the menu behind) turns none.
+TEST_F(MainScreenTest, TheHelpIsThePanelInTheMiddleAndAClickBesideItTurnsNoPage)
+{
+    Write("ui/Help.txt", "[Next]\nType=Button\nID=1\nPosition=480,412,120,48\n");
+    Write("data/help.txt", "[Main]\nPagesCount=3\n[Page0]\nText0=40,34,560,36,HelpOne,0xFF000000,0\n"
+                           "[Page1]\nText0=40,34,560,36,HelpTwo,0xFF000000,0\n"
+                           "[Page2]\nText0=40,34,560,36,HelpThree,0xFF000000,0\n");
+    MainScreen menu;
+    menu.ButtonDepress(MainScreen::kHelp);
+    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(HelpWidget_t::kDialogId));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(Korvo::Rect(help->mX, help->mY, help->mWidth, help->mHeight), Korvo::Rect(192, 144, 640, 480));
+    auto click = [&](int x, int y) {
+        app.mWidgetManager->MouseMove(x, y);
+        app.mWidgetManager->MouseDown(x, y, 1);
+        app.mWidgetManager->MouseUp(x, y, 1);
+    };
+    for (const auto& [x, y] : {std::pair{60, 400}, std::pair{512, 60}, std::pair{900, 700}, std::pair{191, 384}}) {
+        click(x, y);
+        EXPECT_EQ(help->Pages().mCurrentPage, 0) << "a click at " << x << "," << y << " beside the panel";
+    }
+    click(512, 384);
+    EXPECT_EQ(help->Pages().mCurrentPage, 1) << "a click on the panel";
+    click(192, 144);
+    EXPECT_EQ(help->Pages().mCurrentPage, 2) << "a click on its corner";
+    app.KillDialog(HelpWidget_t::kDialogId);
+    app.UpdateApp();
 }
 
 TEST_F(MainScreenTest, DrawsWithoutItsPictures)

@@ -122,6 +122,29 @@ TEST_F(FlyWidget, APressWhileFlyingInSendsItOutFromWhereItIsAndTheListenerHearsI
     EXPECT_EQ(listener.mHeard, (std::vector<std::pair<int, int>>{{3, 9}, {3, 9}}));
 }
 
+// Escape stands for the pop-up's cancelling button when it has one, while
+// it flies in or shows; a pop-up without one takes no notice.
+TEST_F(FlyWidget, EscapePressesItsCancellingButton)
+{
+    Write("ui/pop.txt", "[Main]\nID=3\nBeginX=0\nBeginY=300\nEndX=0\nEndY=300\nPosition=800,300,100,100\n");
+    FlyWidget_t plain("ui/pop.txt", 1, false);
+    plain.KeyUp(platform::vk::kEscape);
+    EXPECT_EQ(plain.mState, FlyWidget_t::kFlyingIn);
+
+    for (int updatesFirst : {0, 20}) {
+        FlyWidget_t pop("ui/pop.txt", 1, false);
+        pop.mEscapeId = 7;
+        for (int i = 0; i < updatesFirst; ++i)
+            pop.Update();
+        EXPECT_EQ(pop.mState, updatesFirst == 0 ? FlyWidget_t::kFlyingIn : FlyWidget_t::kShown);
+        pop.KeyUp('A');
+        EXPECT_EQ(pop.mState, updatesFirst == 0 ? FlyWidget_t::kFlyingIn : FlyWidget_t::kShown);
+        pop.KeyUp(platform::vk::kEscape);
+        EXPECT_EQ(pop.mState, FlyWidget_t::kFlyingOut);
+        EXPECT_EQ(pop.mPressedId, 7);
+    }
+}
+
 TEST_F(FlyWidget, AMessageShowsItsTextAndLeavesAfter100UpdatesShown)
 {
     Write("ui/msg.txt", "[Main]\nID=8\nModal=0\nBeginX=400\nBeginY=300\nEndX=400\nEndY=300\n"

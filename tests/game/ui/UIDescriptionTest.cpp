@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -121,6 +122,34 @@ TEST_F(UIDescriptionFile, CreatesEveryKindOfElement)
     EXPECT_EQ(ui.GetPoint("J_Point")->mX, 300);
     EXPECT_EQ(ui.GetPoint("J_Point")->mY, -4);
     EXPECT_EQ(ui.GetPoint("A_Dlg"), nullptr);
+}
+
+// A list's bar shows only while the lines are more than the list can show:
+// a short list has none beside it.
+TEST_F(UIDescriptionFile, AListsBarShowsOnlyWhenTheLinesOverflow)
+{
+    const std::string font = std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans12";
+    std::filesystem::create_directories(env.mDir / "fonts");
+    std::filesystem::copy_file(font, env.mDir / "fonts/DejaVuSans12");
+    std::filesystem::copy_file(font + ".tga", env.mDir / "fonts/DejaVuSans12.tga");
+    Write("ui/list.txt", "[Names]\nType=ListBox\nID=4\nFont=fonts/DejaVuSans12\nPosition=10,10,200,120\n");
+    UIDescription ui;
+    ASSERT_TRUE(ui.Load("ui/list.txt", &owner));
+    auto* list = dynamic_cast<ListWidget*>(ui.GetWidget("Names"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->mFont, nullptr);
+    ASSERT_NE(list->mScrollbar, nullptr);
+    const int fits = (120 - 8) / list->GetLineHeight();
+    ASSERT_GT(fits, 2);
+    list->AddLine(u"one", false);
+    list->AddLine(u"two", false);
+    EXPECT_FALSE(list->mScrollbar->mVisible) << "two lines fit: nothing to scroll";
+    for (int i = 2; i <= fits; ++i)
+        list->AddLine(u"more", false);
+    EXPECT_TRUE(list->mScrollbar->mVisible) << fits + 1 << " lines do not fit";
+    list->RemoveAll();
+    EXPECT_FALSE(list->mScrollbar->mVisible);
+    ReleaseUiFonts();
 }
 
 TEST_F(UIDescriptionFile, DeletesOnlyTheWidgetsItCreated)

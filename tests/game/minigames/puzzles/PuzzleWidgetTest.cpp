@@ -3,12 +3,14 @@
 // moves, and the finishing sequence (the win once the particles are 70 %
 // through, Finished once after the 100-update fade; a skip finishes
 // without the win).
+#include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Widget.h"
 #include "game/base/ImagesManager.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/EffectScene.h"
 #include "game/minigames/PuzzleWidget.h"
 #include "game/ui/UIDescription.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "platform/files/FileReads.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 #include "tests/support/AppTestSupport.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,6 +350,55 @@ TEST_F(PuzzleFrame, AGameOfKeptFilesIsMadeAndPlayedWithoutReadingAFile)
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
     EXPECT_EQ(effects::FindKeptImage("images/puzzles/pond"), picture);
     EXPECT_EQ(picture->GetWidth(), 40);
+}
+
+// Each tip a picture puzzle shows (the rules, the wrong swap, the reminder
+// under the preview) goes with its OK, as in the other games: the game is
+// the tip's listener and closes it through the application.
+TEST_F(PuzzleFrame, EachGamesTipClosesWithItsOk)
+{
+    // The application's own closing: the open tip goes (marked seen).
+    struct ClosingServices : testsupport::FakeGameServices {
+        void CloseTipWindow(bool keepYoungTip) override
+        {
+            FakeGameServices::CloseTipWindow(keepYoungTip);
+            CloseOpenTip(*Korvo::gKorvoAppBase, keepYoungTip);
+        }
+    } closing;
+    Write("ui/tip.txt", "[Main]\nID=1024\n[Ok]\nType=DialogButton\nCaption=Ok\nID=1\nPosition=0,0,96,40\n");
+    auto press = [&](const char* what) {
+        auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(TipWidget::kDialogId));
+        ASSERT_NE(tip, nullptr) << what;
+        ASSERT_NE(tip->mOkButton, nullptr) << what;
+        const int ok = dynamic_cast<Korvo::ButtonWidget*>(tip->mOkButton)->mId;
+        tip->ButtonDepress(ok);
+        EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr) << what << ": the tip is still open after its OK";
+    };
+    std::vector<std::unique_ptr<PuzzleGameWidget>> games;
+    games.push_back(std::make_unique<PuzzleWidjet_t>());
+    games.push_back(std::make_unique<P15Widjet_t>());
+    games.push_back(std::make_unique<PuzzleAnyWidjet_t>());
+    for (size_t i = 0; i < games.size(); ++i) {
+        PuzzleGameWidget* game = games[i].get();
+        SCOPED_TRACE(i == 0 ? "swap" : i == 1 ? "slide" : "any");
+        Start(*game);
+        ASSERT_GT(UpdateUntil(*game, [&] { return app.GetDialog(TipWidget::kDialogId) != nullptr; }), 0);
+        press("the rules tip");
+        // The reminder under the preview, 30 seconds into the game.
+        ASSERT_GT(UpdateUntil(*game, [&] { return app.GetDialog(TipWidget::kDialogId) != nullptr; }), 0);
+        press("the reminder");
+        game->Deactivate();
+    }
+    // The swap puzzle's wrong-swap tip.
+    PuzzleWidjet_t swap;
+    Start(swap);
+    UpdateUntil(swap, [&] { return swap.Board().alpha == 255.0f; });
+    press("the rules tip");
+    PutInOrder(swap.Board());
+    ClickCell(swap, 0, 0);
+    ClickCell(swap, 1, 1);
+    press("the wrong-swap tip");
+    swap.Deactivate();
 }
 
 TEST_F(PuzzleFrame, AFinishedGameTakesNoInputAndDrawsNothing)

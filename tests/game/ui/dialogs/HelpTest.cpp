@@ -237,6 +237,24 @@ TEST_F(Help, TheTextsTakeThePlayersNameAndAStrayPercentPrintsAsWritten)
 
 namespace {
 
+// Escape closes the help as "Close" does, once, in either mode.
+TEST_F(Help, EscapeClosesIt)
+{
+    for (bool single : {false, true}) {
+        HelpWidget_t help(false);
+        help.SetSinglePageMode(single);
+        uitest::RecordingListener listener;
+        help.mDialogListener = &listener;
+        help.KeyUp('A');
+        EXPECT_TRUE(listener.mHeard.empty());
+        help.KeyUp(27); // Escape
+        help.KeyUp(27); // Escape
+        EXPECT_EQ(listener.mHeard, (std::vector<std::pair<int, int>>{{HelpWidget_t::kDialogId, HelpWidget_t::kClose}}))
+            << single;
+        EXPECT_EQ(help.ClosedWith(), HelpWidget_t::kClose);
+    }
+}
+
 TEST_F(Help, AClickThroughTheWidgetManagerReachesTheRegisteredHelp)
 {
     auto* help = new HelpWidget_t(false);

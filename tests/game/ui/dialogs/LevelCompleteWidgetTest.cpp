@@ -6,15 +6,19 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/base/TextTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/UIDescription.h"
+#include "graphics/Graphics.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +160,140 @@ TEST_F(LevelComplete, OkBeforeTheBonusShowsStillGivesItOnce)
         }
         EXPECT_EQ(Total(), 13500) << c.what;
     }
+}
+
+// The captions stand down one column and the values down the other, spread
+// evenly from the column's top and centred across it, wherever the file
+// wrote them.
+TEST_F(LevelComplete, TheLabelsStandInTheirTwoColumns)
+{
+    std::string ui = "[Main]\nID=15\nModal=1\nPosition=512,384,600,500\n[Ok]\nType=Button\nID=0\n"
+                     "[ButtonsXY]\nType=Point\nX=200\nY=100\n[ButtonsWH]\nType=Point\nX=240\nY=250\n"
+                     "[Buttons2XY]\nType=Point\nX=440\nY=100\n[Buttons2WH]\nType=Point\nX=120\nY=250\n";
+    const char* captions[] = {"ScoreLbl", "TimeLbl", "PearlsLbl", "TotalScoreLbl", "GameScoreLbl"};
+    const char* values[] = {"ScoreLblValue", "TimeLblValue", "PearlsLblValue", "TotalScoreLblValue",
+                            "GameScoreLblValue"};
+    for (int i = 0; i < 5; ++i) {
+        // Scattered, and the values' widths uneven.
+        ui += std::string("[") + captions[i] + "]\nType=Link\nPosition=" + std::to_string(7 * i) + ",9,200,30\n";
+        ui += std::string("[") + values[i] + "]\nType=Link\nPosition=3,400," + std::to_string(100 + 4 * i) + ",30\n";
+    }
+    ui += "[LevelLbl]\nType=Link\nPosition=11,12,300,40\n";
+    Write("ui/Columns.txt", ui);
+    LevelCompleteWidget_t dialog("ui/Columns.txt", tally, &progress);
+    // Five labels of 30 in 250: a gap of 20 after each, the first at the top.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Korvo::Widget* caption = dialog.GetUIDescription().GetWidget(captions[i]);
+        const Korvo::Widget* value = dialog.ValueLabel(i);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(caption->mY, 100 + 50 * i);
+        EXPECT_EQ(caption->mX, 200 + (240 - 200) / 2);
+        EXPECT_EQ(value->mY, 100 + 50 * i);
+        EXPECT_EQ(value->mX, 440 + (120 - value->mWidth) / 2);
+    }
+    // The level's name is no line of the tally.
+    const Korvo::Widget* level = dialog.GetUIDescription().GetWidget("LevelLbl");
+    EXPECT_EQ(level->mX, 11);
+    EXPECT_EQ(level->mY, 12);
+}
+
+// On the screen the Ok and the labels come in with the tally's fade and go
+// out with it: barely there on the first frame, whole once the tally is,
+// fading again after the Ok is pressed.
+TEST_F(LevelComplete, ItsOkAndItsLabelsFadeWithTheTallyOnTheScreen)
+{
+    WritePicture(env.mDir / "images/ok.png", 100, 40, 0xFF80E040u);
+    Write("ui/OkFade.txt", "[Main]\nID=15\nModal=1\nPosition=320,240,400,300\nBeginX=320\nBeginY=240\n"
+                           "EndX=320\nEndY=240\nSpeed=1000\n"
+                           "[Ok]\nType=Button\nID=0\nImage=images/ok.png\nNormalRect=0,0,100,40\n"
+                           "Position=150,240,100,40\n"
+                           "[ScoreLbl]\nType=Link\nCaption=Score\nColor=0x40FF40\nOverColor=0x40FF40\n"
+                           "Position=20,20,200,40\n");
+    // The screen behind, drawn anew each frame as the board is.
+    struct Backdrop : Korvo::Widget {
+        void Update() override
+        {
+            Widget::Update();
+            MarkDirty();
+        }
+        void Draw(Korvo::Graphics* g) override
+        {
+            g->SetColor(Korvo::Color(16, 16, 16));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+    } backdrop;
+    backdrop.Resize(0, 0, app.mWidth, app.mHeight);
+    app.mWidgetManager->AddWidget(&backdrop);
+    auto* dialog = new LevelCompleteWidget_t("ui/OkFade.txt", tally, &progress);
+    Korvo::Widget* ok = dialog->GetUIDescription().GetWidget("Ok");
+    auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(dialog->GetUIDescription().GetWidget("ScoreLbl"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(caption, nullptr);
+    // The game's labels write with image fonts.
+    const std::string font = std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans12";
+    std::filesystem::create_directories(env.mDir / "fonts");
+    std::filesystem::copy_file(font, env.mDir / "fonts/DejaVuSans12");
+    std::filesystem::copy_file(font + ".tga", env.mDir / "fonts/DejaVuSans12.tga");
+    Korvo::Font* letterFont = UIDescription::GetFont(-1, "fonts/DejaVuSans12");
+    ASSERT_NE(letterFont, nullptr);
+    caption->SetFont(letterFont);
+    int letters = 0;
+    app.AddDialogWidget(dialog); // over the screen behind
+    app.mLoaded = true;
+    app.mRunning = true;
+    app.RestartFrameTiming();
+    // How much greener the Ok's middle is than the box beside it, in the
+    // next frame presented.
+    auto okContrast = [&] {
+        const size_t presents = env.mHost.PresentCount();
+        for (int i = 0; i < 400 && env.mHost.PresentCount() == presents; ++i) {
+            env.mClock.AdvanceMs(5);
+            app.UpdateAppStep();
+        }
+        EXPECT_GT(env.mHost.PresentCount(), presents);
+        const platform::HeadlessFrame frame = env.mHost.LastFrame();
+        const Korvo::Point at = ok->GetAbsPos();
+        auto green = [&](int x, int y) { return static_cast<int>((frame.At(x, y) >> 8) & 0xFF); };
+        // The caption's letters: its pixels far greener than the box.
+        const Korvo::Point cap = caption->GetAbsPos();
+        const int box = green(cap.mX + caption->mWidth - 1, cap.mY);
+        letters = 0;
+        for (int y = cap.mY; y < cap.mY + caption->mHeight; ++y)
+            for (int x = cap.mX; x < cap.mX + caption->mWidth; ++x)
+                letters += green(x, y) > box + 120;
+        return green(at.mX + 20, at.mY + 20) - green(at.mX - 20, at.mY + 20);
+    };
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            env.mClock.AdvanceMs(5);
+            app.UpdateAppStep();
+        }
+    };
+    runUntil([&] { return dialog->Fade() == 255.0f; });
+    const int whole = okContrast();
+    EXPECT_GT(whole, 60) << "the Ok stands out from the whole tally";
+    EXPECT_GT(letters, 10) << "the caption's letters show on the whole tally";
+    // Once more from the start.
+    app.KillDialog(LevelCompleteWidget_t::kDialogId);
+    dialog = new LevelCompleteWidget_t("ui/OkFade.txt", tally, &progress);
+    ok = dialog->GetUIDescription().GetWidget("Ok");
+    caption = dynamic_cast<Korvo::HyperlinkWidget*>(dialog->GetUIDescription().GetWidget("ScoreLbl"));
+    caption->SetFont(letterFont);
+    app.AddDialogWidget(dialog);
+    EXPECT_LT(okContrast(), whole / 4) << "the Ok on the tally's first frame";
+    EXPECT_EQ(letters, 0) << "the caption on the tally's first frame";
+    runUntil([&] { return dialog->Fade() == 255.0f; });
+    EXPECT_NEAR(okContrast(), whole, 2) << "the Ok with the whole tally";
+    dialog->ButtonDepress(0);
+    runUntil([&] { return dialog->Fade() <= 30.0f; });
+    EXPECT_LT(okContrast(), whole / 4) << "the Ok as the tally fades out";
+    EXPECT_EQ(letters, 0) << "the caption as the tally fades out";
+    app.KillDialog(LevelCompleteWidget_t::kDialogId);
+    app.UpdateApp();
+    app.mWidgetManager->RemoveWidget(&backdrop);
+    ReleaseUiFonts();
 }
 
 TEST_F(LevelComplete, TheGameFinishedFlagRenamesTheLastLine)

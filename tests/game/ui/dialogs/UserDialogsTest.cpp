@@ -6,17 +6,21 @@
 #include "game/ui/dialogs/NewUserDialog.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 
+#include "framework/resources/ResourceManager.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/base/ResourceIds.h"
 #include "game/profile/PlayerFiles.h"
+#include "game/ui/UIDescription.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,56 @@ TEST_F(Players, TheListShowsThePlayersInOrderWithTheCurrentOneSelected)
     EXPECT_EQ(dialog->mUserList->mWidth, 395);
     EXPECT_EQ(dialog->mScrollbar->mX, 465);
     EXPECT_EQ(dialog->mScrollbar->mWidth, 25);
+}
+
+// The game's fonts as the resource ids hold them: every font id the image
+// font of the tests' data, pictures none.
+class FontsOnlyManager : public Korvo::ResourceManager {
+public:
+    explicit FontsOnlyManager(Korvo::Font* font) : ResourceManager(nullptr), mFont(font) {}
+    Korvo::SharedImageRef GetImageThrow(const std::string&) override { return Korvo::SharedImageRef(); }
+    int GetSoundThrow(const std::string&) override { return -1; }
+    Korvo::Font* GetFontThrow(const std::string&) override { return mFont; }
+
+private:
+    Korvo::Font* mFont;
+};
+
+// The list's bar shows only when the players are more than the list shows:
+// with a few players there is nothing to scroll and no bar beside it. The
+// selected player's line is always in view.
+TEST_F(Players, TheListsBarShowsOnlyWhenThePlayersOverflowIt)
+{
+    const std::string font = std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans12";
+    fs::create_directories(env.mDir / "fonts");
+    fs::copy_file(font, env.mDir / "fonts/DejaVuSans12");
+    fs::copy_file(font + ".tga", env.mDir / "fonts/DejaVuSans12.tga");
+    FontsOnlyManager fonts(UIDescription::GetFont(-1, "fonts/DejaVuSans12"));
+    ASSERT_TRUE(ExtractInitResources(fonts));
+    struct SlotsCleared {
+        ~SlotsCleared()
+        {
+            ClearResourceSlots();
+            ReleaseUiFonts();
+        }
+    } cleared;
+
+    Make({u"Ann"}, 0);
+    ASSERT_NE(dialog->mUserList->mFont, nullptr);
+    EXPECT_FALSE(dialog->mScrollbar->mVisible) << "two lines and nothing to scroll";
+    const int fits = (dialog->mUserList->mHeight - 8) / dialog->mUserList->GetLineHeight();
+    for (int i = 0; i < fits; ++i)
+        profiles.AddUser(std::make_unique<UserProfile>(u"Player" + std::u16string(1, char16_t(u'A' + i))));
+    dialog->FillList();
+    EXPECT_TRUE(dialog->mScrollbar->mVisible) << fits + 2 << " lines do not fit in " << fits;
+    // The current player, the last one added, is scrolled into view.
+    const int selected = dialog->mUserList->mSelectIdx;
+    ASSERT_EQ(selected, fits + 1);
+    EXPECT_LE(dialog->mUserList->mPosition, selected);
+    EXPECT_LT(selected, dialog->mUserList->mPosition + dialog->mUserList->mPageSize);
+    dialog->mUserList->RemoveAll();
+    dialog->mUserList->AddLine(u"one", false);
+    EXPECT_FALSE(dialog->mScrollbar->mVisible);
 }
 
 TEST_F(Players, DeletingKeepsTheCurrentPlayerAndRemovesTheFile)
@@ -238,6 +292,23 @@ TEST_F(Players, ANewNameMakesTheCurrentPlayerWithTheApplicationsVolumes)
     EXPECT_EQ(Lines(), (std::vector<std::u16string>{kCreate, u"Ann", u"Mei"}));
     EXPECT_EQ(dialog->mUserList->mSelectIdx, 2);
     EXPECT_EQ(app.GetDialog(GameServices::kUserNameDialogId), nullptr);
+}
+
+// On the screen, the Players pop-up has the keys back once the name dialog
+// over it has gone (so that Escape still cancels it), and Escape cancels.
+TEST_F(Players, AfterTheNameDialogTheKeysComeBackAndEscapeCancels)
+{
+    Make({u"Ann"}, 0);
+    auto* players = new NewUserDialog("UI/ChangeUser.txt", profiles);
+    app.AddDialogWidget(players);
+    UserNameDialog* name = OpenNameDialog(u"Mei");
+    app.mWidgetManager->SetFocus(name);
+    players->DialogButtonDepress(GameServices::kUserNameDialogId, UserNameDialog::kOkButton);
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, players);
+    players->KeyUp(27); // Escape
+    EXPECT_EQ(players->mState, FlyWidget_t::kFlyingOut);
+    EXPECT_EQ(players->mPressedId, NewUserDialog::kCancelButton);
+    app.KillDialog(players->mId);
 }
 
 TEST_F(Players, ATakenNameAsksAgainAndANameDifferingInCaseIsAnotherPlayer)
