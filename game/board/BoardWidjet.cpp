@@ -612,9 +612,10 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     IniFile_t::KeepFile(EffectRemover::kAnimationFile);
     AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
     // Swapped and moving tiles fly with their own pictures on the flight
-    // animation, read once here; so is the mark a bonus tile's mode shows
-    // until its target is picked.
-    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile}) {
+    // animation, read once here; so are the mark a bonus tile's mode shows
+    // until its target is picked and the glow that Hint (or a bonus showing
+    // the matches) lights on tiles.
+    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile, HintEffect::kAnimFile}) {
         IniFile_t::KeepFile(animation);
         AnimObject2().LoadFromFile(animation);
     }

@@ -693,18 +693,22 @@ public:
                 blocked.push_back(tile.box);
         Korvo::Checkbox* shade = board.mFreeTiles;
         if (!blocked.empty() && shade != nullptr && shade->mVisible && !shade->mDisabled) {
+            // Turned over and back: each turn changes the blocked tiles, and
+            // the board is left shaded as it was.
             PointAtMiddle(c, shade);
-            const boardlooks::Shot before = boardlooks::Frame(c);
-            c.Click(shade);
-            c.RunFor(100);
-            const boardlooks::Shot after = boardlooks::Frame(c);
-            ++mShadingTurns;
-            if (ChangedInBoxes(before, after, blocked) == 0)
-                c.Fault("shading changes nothing",
-                        "on " + c.Where() + ", " + c.FrameName() + ": the box \"Shade the blocked tiles\" turned " +
-                            (shade->mChecked ? "on" : "off") + " and no pixel of the " +
-                            std::to_string(blocked.size()) + " blocked tiles changed",
-                        true);
+            for (int turn = 0; turn < 2; ++turn) {
+                const boardlooks::Shot before = boardlooks::Frame(c);
+                c.Click(shade);
+                c.RunFor(100);
+                const boardlooks::Shot after = boardlooks::Frame(c);
+                ++mShadingTurns;
+                if (ChangedInBoxes(before, after, blocked) == 0)
+                    c.Fault("shading changes nothing",
+                            "on " + c.Where() + ", " + c.FrameName() + ": the box \"Shade the blocked tiles\" turned " +
+                                (shade->mChecked ? "on" : "off") + " and no pixel of the " +
+                                std::to_string(blocked.size()) + " blocked tiles changed",
+                            true);
+            }
         }
         Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
         if (hint == nullptr || layout->mPairs.empty())

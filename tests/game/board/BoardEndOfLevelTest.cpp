@@ -226,6 +226,22 @@ TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
     app.ProcessSafeDeleteList();
 }
 
+// Hint lights the two tiles of its pair with the glow's animation, read
+// when the level started: pressing it in play reads no file (the player
+// would see the board stop for it).
+TEST_F(BoardEnd, AHintInPlayReadsNoFile)
+{
+    Write("data/hint.anim", "[Main]\nSprite=Glow\nNeverEnding=1\nFrames=0\nFrameDelay=6\n"
+                            "[Glow]\nImageFile=images/hint.png\nRects=0,0,8,8\nColCount=1\nRowCount=1\n");
+    KorvoTest::WritePicture(env.mDir / "images/hint.png", 8, 8);
+    auto board = PlayingBoard();
+    ASSERT_FALSE(board->CurrentLayout()->mPairs.empty());
+    const uint64_t before = platform::FilesOpenedForReading();
+    board->ButtonDepress(B::kHint);
+    EXPECT_EQ(board->mHintEffects.GetCount(), 2) << "the glow on both tiles of the pair";
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+}
+
 // Jewels won in play, a score jewel and one towards the clothes, each
 // collected by a click: their pictures came with the level's start, and
 // the points, the flight to the clothes bar and the sounds read no file.
