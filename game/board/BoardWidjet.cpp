@@ -36,6 +36,7 @@
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -594,6 +595,11 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The other layouts, and the bursts of removed pairs and bonus changes,
     // are kept read as well: opening them in play reads no file.
     for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
+        IniFile_t::KeepFile(file);
+    // So are the pause box and the in-game menu, with the menu's quit
+    // question and options, which the player opens in the middle of play.
+    for (const char* file : {kPauseFile, kMenuFile, GameMenuWidjet_t::kQuitFile, GameMenuWidjet_t::kQuitSimpleFile,
+                             GameMenuWidjet_t::kOptionsFile})
         IniFile_t::KeepFile(file);
     for (int kind = 0; kind < 4; ++kind)
         IniFile_t::KeepFile(EffectMultiply::SceneOfKind(kind));
