@@ -16,6 +16,8 @@
 // missing; a frame in question is written as a PNG picture.
 #pragma once
 
+#include "audio/SoundLib.h"
+#include "audio/SoundMgr.h"
 #include "core/Buffer.h"
 #include "game/effects/MissingData.h"
 #include "graphics/ImageLib.h"
@@ -51,7 +53,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -101,6 +105,8 @@ constexpr double kSilenceRms = 8.0;
 constexpr uint32_t kSilenceAllowedMs = 2000;
 // The output is measured in windows of this much game time.
 constexpr uint32_t kListenWindowMs = 200;
+// How far the virtual clock may run ahead of the sound library's worker.
+constexpr uint32_t kSoundWorkerLagMs = 40;
 
 // A type's name as the compiler keeps it, made readable.
 inline std::string Readable(const std::string& mangled)
@@ -370,9 +376,36 @@ public:
         TellFramesFiles(files);
         Listen();
         if (platform::TickCountMs() == before && ++mStill >= 8) {
+            KeepSoundWorkerInStep();
             mEnv.mClock.AdvanceMs(1);
             mStill = 0;
         }
+    }
+    // The sound library's worker is a thread of the machine, the clock a
+    // virtual one that runs as fast as the loop gets through its steps: a
+    // worker left without the processor for a moment of the machine's time
+    // would hear a track end (and start the next) seconds of play too late,
+    // which no player meets. So the clock moves on only while the worker
+    // keeps pace: its fade clock has ticked (every 20 ms of play) within
+    // the last kSoundWorkerLagMs, or the machine's time waits for it.
+    void KeepSoundWorkerInStep()
+    {
+        Sound::SoundMgr_t* sounds = mListening ? Sound::GetSoundMgr() : nullptr;
+        if (sounds == nullptr || !sounds->GetWorkerCounts().started)
+            return;
+        const uint32_t now = platform::TickCountMs();
+        const uint64_t ticks = sounds->GetWorkerCounts().ticks;
+        if (ticks != mWorkerTicks) {
+            mWorkerTicks = ticks;
+            mWorkerTickAt = now;
+            return;
+        }
+        if (now - mWorkerTickAt < kSoundWorkerLagMs)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (sounds->GetWorkerCounts().ticks == mWorkerTicks && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ++mWorkerWaits;
     }
     // Steps until the next frame is drawn (or a generous count of steps).
     void NextFrame()
@@ -849,6 +882,8 @@ public:
         for (const std::string& screen : mReached)
             line += " " + screen;
         std::printf("%s\n", line.c_str());
+        if (mListening)
+            std::printf("Campaign: the clock waited %d times for the sound worker to keep pace\n", mWorkerWaits);
         for (const auto& [screen, stats] : mStats)
             std::printf("Campaign: heaviest frame %-16s %7.2f ms (update %6.2f, draw %6.2f) of %5d frames, %6.0f ms "
                         "in all\n",
@@ -930,6 +965,9 @@ private:
     uint64_t mMissingPictures = effects::DrawnWithoutPictureCount();
     std::map<std::string, uint64_t> mMissingByWhat = effects::DrawnWithoutPicture();
     uint32_t mListenedAt = 0;
+    uint64_t mWorkerTicks = 0;
+    uint32_t mWorkerTickAt = 0;
+    int mWorkerWaits = 0;
     uint64_t mFramesHeard = 0;
     uint32_t mSilentSince = 0;
     std::string mSilentScreen;

@@ -19,6 +19,7 @@
 #include "game/base/GameServices.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/StageList.h"
+#include "game/effects/Shadow.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/dialogs/HelpWidget.h"
@@ -50,6 +51,8 @@ constexpr uint32_t kLongLingerMs = 32000;
 // One frame in this many is drawn while the player only waits (every five
 // seconds: the frames are still looked over, and cost little).
 constexpr int kDrawEveryWaiting = 300;
+// One frame in this many is drawn while a clothes jewel flies to the bar.
+constexpr int kDrawEveryFlying = 16;
 // The adventure's player plays a level down to this many tiles, then waits
 // for the jewels to show (a minute or two after the level's start).
 constexpr int kJewelWaitTiles = 16;
@@ -192,8 +195,21 @@ public:
             ClickOnScreen("map", MapWidget_t::kPlay, "Play");
         ASSERT_TRUE(WaitForScreen("board"));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        mLitBoard = boardlooks::Frame(c);
         for (int pairs = 0; pairs < 3; ++pairs)
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
+        // The pause (Space) and the in-game menu (Escape) darken the board
+        // behind them, and leave it as they came (the same keys).
+        c.PressKey(SDLK_SPACE);
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
+        ExpectShadowDarkens("pause", BoardWidjet_t::kDialogShadowAlpha);
+        c.PressKey(SDLK_SPACE);
+        ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 10000));
+        c.PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
+        ExpectShadowDarkens("in-game menu", BoardWidjet_t::kDialogShadowAlpha);
+        c.PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 10000));
         c.RunFor(500);
         const TilesLeft left = TilesOf(*Board().CurrentLayout());
         const ProgressRecord before = *ProfileManager::Instance().GetProgress();
@@ -302,6 +318,7 @@ public:
             120000))
             << "no tally after " << layout->mLayoutName;
         c.Note("tally");
+        ExpectShadowDarkens("tally", BoardWidjet_t::kTallyShadowAlpha);
         ExpectTallyJewels();
         if (CurrentGameMode() == GameMode::Adventure)
             TellLevelJewels();
@@ -609,6 +626,8 @@ public:
         // faded in: closed by its own OK before the game is played.
         c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) != nullptr; }, 5000);
         DismissTip();
+        if (auto* room = dynamic_cast<ISpyWidget*>(&game))
+            CheckRoomHint(*room);
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         const int before = progress.levelScore;
         const bool solved = SolveMiniGame(game, c, [&] {
@@ -715,6 +734,7 @@ public:
             return;
         PointAtMiddle(c, hint);
         const boardlooks::Shot before = boardlooks::Frame(c);
+        mLitBoard = before;
         c.Click(hint);
         ++mHintPresses;
         const LayoutItem* first = layout->HintPairItem(0);
@@ -740,6 +760,70 @@ public:
                     true);
     }
 
+    // The bottom frame under the board's buttons: the same on every level,
+    // and no pop-up covers it.
+    static constexpr boardlooks::Box kUnderButtons{600, 742, 260, 24};
+    // A pop-up over the board darkens it behind itself: once its shadow is
+    // at its darkness (alpha), the bottom frame keeps the light the shadow
+    // leaves of what it had at the level's start (mLitBoard).
+    void ExpectShadowDarkens(const std::string& popup, int alpha)
+    {
+        if (mLitBoard.width == 0)
+            return;
+        c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 10000);
+        ++mShadowsSeen;
+        const double lit = boardlooks::Brightness(mLitBoard, kUnderButtons);
+        const double dark = boardlooks::Brightness(boardlooks::Frame(c), kUnderButtons);
+        const double left = lit > 0.0 ? dark / lit : 1.0;
+        const double expected = 1.0 - alpha / 255.0;
+        if (std::abs(left - expected) > 0.05)
+            c.Fault("shadow of " + popup, "on " + c.Where() + ", " + c.FrameName() + ": behind the " + popup +
+                                              " the board keeps " + std::to_string(int(left * 100.0 + 0.5)) +
+                                              "% of its light, not the shadow's " +
+                                              std::to_string(int(expected * 100.0 + 0.5)) + "%",
+                    true);
+    }
+
+    // Once a hidden-object room: the board's Hint rings an item still to
+    // be found, in the frame the player gets.
+    void CheckRoomHint(ISpyWidget& room)
+    {
+        BoardWidjet_t& board = Board();
+        c.RunUntil(
+            [&] {
+                DismissTip();
+                return board.mState == BoardWidjet_t::kMiniGame && board.mPauseCount == 0 &&
+                       board.mMiniGameCover == nullptr;
+            },
+            10000);
+        Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
+        if (hint == nullptr || board.mState != BoardWidjet_t::kMiniGame)
+            return;
+        PointAtMiddle(c, hint);
+        const boardlooks::Shot before = boardlooks::Frame(c);
+        c.Click(hint);
+        ++mRoomHints;
+        if (room.hint == nullptr) {
+            c.Fault("room hint gives nothing", "on " + c.Where() + ", " + c.FrameName() +
+                                                   ": Hint was pressed in a room with items to find and rang none",
+                    true);
+            return;
+        }
+        // The ring turns about the item, 128 pixels wide at most 1.1 times.
+        const std::vector<boardlooks::Box> ring = {
+            boardlooks::Box{room.hint->posX - 75, room.hint->posY - 75, 150, 150}};
+        long changed = 0;
+        for (int look = 0; look < 3 && changed == 0; ++look) {
+            c.RunFor(150);
+            changed = ChangedInBoxes(before, boardlooks::Frame(c), ring);
+        }
+        if (changed == 0)
+            c.Fault("room hint shows nothing", "on " + c.Where() + ", " + c.FrameName() +
+                                                   ": Hint was pressed in the room and no pixel about the item it "
+                                                   "rang changed within half a second",
+                    true);
+    }
+
     // --- Jewels --------------------------------------------------------------------------------
     bool JewelsLeft() const
     {
@@ -762,8 +846,11 @@ public:
         Layout_t* layout = Board().CurrentLayout();
         // The pairs game thins its board two tiles at a time: the wait
         // comes near its end. The collections and the layers may clear
-        // many tiles at once: the wait comes at the start.
-        const bool waitNow = Board().mGameType != 0 || layout->CountActive() <= kJewelWaitTiles;
+        // many tiles at once, and a board with goal tiles ends with its
+        // last goal tile, however many others are left: the wait comes at
+        // the start.
+        const bool goals = layout->CountNonGoal() != layout->CountActive();
+        const bool waitNow = Board().mGameType != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
         if (!mJewelsAwaited && JewelsLeft() && waitNow) {
             // The jewels stand still while the board is paused (the offer
             // to shuffle when no pair is left, a pop-up): the offer is
@@ -798,6 +885,17 @@ public:
             ++mLevelJewels;
             ++(clothes ? mStageClothesJewels : mStageScoreJewels);
             ++mJewelsTaken;
+            // A clothes jewel flies to the clothes bar in a trail of sparks:
+            // the player watches it land (frames drawn sparsely: the
+            // sparks cost a software renderer dear, and the frames drawn
+            // are still looked over).
+            if (clothes)
+                c.RunSparselyUntil(
+                    [&] {
+                        DismissTip();
+                        return c.Screen() != "board" || Board().mClothesEffects.IsEmpty();
+                    },
+                    10000, kDrawEveryFlying);
             const std::vector<int>& nowOwned = ProfileManager::Instance().GetProgress()->ownedClothes;
             if (clothes && nowOwned.size() > owned) {
                 ASSERT_NO_FATAL_FAILURE(VisitClothesScreen(nowOwned.back()));
@@ -1021,6 +1119,10 @@ public:
     bool mJewelsAwaited = false;
     int mShadingTurns = 0;
     int mHintPresses = 0;
+    int mRoomHints = 0;
+    int mShadowsSeen = 0;
+    // The board at a level's start, before any pop-up.
+    boardlooks::Shot mLitBoard;
 };
 
 } // namespace campaign

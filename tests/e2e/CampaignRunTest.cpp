@@ -48,6 +48,9 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
                 player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mDeadEnds, player.mUndos, player.mLostLevels,
                 player.mHelpPages, player.mStories, player.mMiniGames, player.mMiniGamesSolved,
                 player.mMiniGamesSkipped);
+    std::printf("Campaign: looked at %d turns of the shading box, %d hints on the board and %d in rooms, %d shadows "
+                "behind pop-ups; %d jewels taken\n",
+                player.mShadingTurns, player.mHintPresses, player.mRoomHints, player.mShadowsSeen, player.mJewelsTaken);
     player.ExpectEveryMiniGameSolved();
     c.ReportHeavyFrames();
     c.ExpectNoFileReadInPlay();

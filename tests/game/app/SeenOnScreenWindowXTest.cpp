@@ -6,7 +6,8 @@
 //   click, then let on update by update): the two tiles' pictures on their
 //   way between their places;
 // - a jewel on the board, once the level's jewels have appeared (a minute
-//   or two into the level);
+//   or two into the level, reached in seconds by the developer's fast
+//   forward);
 // - the tally with the heroine, her wings beating;
 // - a page of the opening comic, its line in the story bubble (the tip's
 //   frame).
@@ -166,6 +167,20 @@ public:
     // F10: the loop runs no more updates (the frame stays as it is);
     // Shift+F10 lets it run again.
     bool Freeze() { return DeveloperKeys() && Keys("F10"); }
+    // Alt+F10: the loop runs several updates for each of the clock's; again:
+    // the clock's own pace.
+    bool FastForward()
+    {
+        mFast = DeveloperKeys() && Keys("alt+F10");
+        return mFast;
+    }
+    bool NormalSpeed()
+    {
+        if (!mFast)
+            return true;
+        mFast = !(DeveloperKeys() && Keys("alt+F10"));
+        return !mFast;
+    }
     bool Thaw() { return DeveloperKeys() && Keys("shift+F10"); }
     // F11: the game writes its own picture of the frame ("_screenshots"
     // of its data folder); that picture, once written.
@@ -217,6 +232,7 @@ public:
 
 private:
     bool mDeveloperKeys = false;
+    bool mFast = false;
 };
 
 // A player of the adventure whose tips and help pages are all seen, at the
@@ -312,7 +328,8 @@ long ChangedIn(const Shot& a, const Shot& b, const Box& box) { return Compare(a,
 // The second level of the second stage is a collection game: an exchange
 // sends both tiles flying. Frozen in mid-air, the window shows what the game
 // drew, and the two tiles' pictures are on their way. Then the level's
-// jewels appear (a minute or two into the level): one on the board, frozen.
+// jewels appear (a minute or two into the level, fast forwarded): one on the
+// board, frozen.
 // Last, the level is completed (the developer's board keys) and the tally
 // shows the heroine with her wings beating.
 TEST(SeenOnScreenWindowX, ASwapInMidAirAJewelAndTheWingedHeroineOnTheTally)
@@ -383,31 +400,42 @@ TEST(SeenOnScreenWindowX, ASwapInMidAirAJewelAndTheWingedHeroineOnTheTally)
     });
     KeepPng("jewels-before", settled);
     // A minute or two into the level the jewels fade in on the points of
-    // the stage's background ("bridge") that no tile covers.
+    // the stage's background ("bridge") that no tile covers: the
+    // developer's fast forward (Alt+F10) brings that moment in seconds.
     const std::vector<std::pair<int, int>> points = JewelPoints("bridge");
     ASSERT_FALSE(points.empty()) << "no jewel points for the background \"bridge\"";
+    ASSERT_TRUE(game.FastForward());
     Shot shown;
     int at = -1;
-    const bool appeared = WaitUntil(
-        [&] {
-            shown = game.Grab();
-            for (size_t i = 0; i < points.size() && shown.width != 0; ++i)
-                if (ChangedIn(settled, shown, AroundPoint(points[i].first, points[i].second, 10)) > 60)
-                    at = int(i);
-            return at >= 0;
-        },
-        std::chrono::seconds(200));
-    EXPECT_TRUE(appeared) << "no jewel showed on the board in 200 s, at any of the background's "
-                          << points.size() << " points (see " << KeepPng("jewels-never", shown) << ")";
+    const bool appeared = WaitUntil([&] {
+        shown = game.Grab();
+        for (size_t i = 0; i < points.size() && shown.width != 0; ++i)
+            if (ChangedIn(settled, shown, AroundPoint(points[i].first, points[i].second, 10)) > 60)
+                at = int(i);
+        return at >= 0;
+    });
+    EXPECT_TRUE(appeared) << "no jewel showed on the board, at any of the background's " << points.size()
+                          << " points (see " << KeepPng("jewels-never", shown) << ")";
     if (appeared) {
-        // Fully faded in, then frozen.
-        WaitUntil([] { return false; }, std::chrono::seconds(4));
+        // Fully faded in (its place stands still from one grab to the
+        // next), then frozen at the clock's own pace.
+        const Box place = AroundPoint(points[size_t(at)].first, points[size_t(at)].second, 14);
+        Shot previousJewel = shown;
+        WaitUntil([&] {
+            const Shot next = game.Grab();
+            const bool still = next.width != 0 && ChangedIn(previousJewel, next, place) == 0;
+            previousJewel = next;
+            return still;
+        });
+        ASSERT_TRUE(game.NormalSpeed());
         ASSERT_TRUE(game.Freeze());
         Shot jewel;
         EXPECT_TRUE(game.GrabMatchesReadBack("jewel-on-the-board", jewel));
-        EXPECT_GT(ChangedIn(settled, jewel, AroundPoint(points[size_t(at)].first, points[size_t(at)].second, 14)), 100)
+        EXPECT_GT(ChangedIn(settled, jewel, place), 100)
             << "the jewel at " << points[size_t(at)].first << "," << points[size_t(at)].second << " is not on the frame";
         ASSERT_TRUE(game.Thaw());
+    } else {
+        ASSERT_TRUE(game.NormalSpeed());
     }
 
     // The level completed through the board's developer keys: the tally,
