@@ -678,7 +678,18 @@ public:
     {
         const int was = mApp->mDrawEvery;
         mApp->mDrawEvery = std::max(every, was);
-        const bool reached = RunUntil(done, ms);
+        // Asked once a millisecond of the clock: a wait spins through many
+        // steps for each.
+        uint32_t askedAt = platform::TickCountMs() - 1;
+        const bool reached = RunUntil(
+            [&] {
+                const uint32_t now = platform::TickCountMs();
+                if (now == askedAt)
+                    return false;
+                askedAt = now;
+                return done();
+            },
+            ms);
         mApp->mDrawEvery = was;
         return reached;
     }

@@ -52,7 +52,7 @@ constexpr uint32_t kLongLingerMs = 32000;
 // seconds: the frames are still looked over, and cost little).
 constexpr int kDrawEveryWaiting = 300;
 // One frame in this many is drawn while a clothes jewel flies to the bar.
-constexpr int kDrawEveryFlying = 16;
+constexpr int kDrawEveryFlying = 48;
 // The adventure's player plays a level down to this many tiles, then waits
 // for the jewels to show (a minute or two after the level's start).
 constexpr int kJewelWaitTiles = 16;
@@ -520,28 +520,38 @@ public:
         if (Korvo::Dialog* tip = c.Dialog(GameServices::kTipDialogId))
             if (Korvo::Widget* ok = ButtonById(tip, 1)) {
                 auto* tipWidget = dynamic_cast<TipWidget*>(tip);
-                const std::string what = "tip " + std::to_string(tipWidget != nullptr ? tipWidget->mTipId : -1);
+                const int tipId = tipWidget != nullptr ? tipWidget->mTipId : -1;
+                const int shown = tipWidget != nullptr ? tipWidget->mShownUpdates : 0;
                 c.Click(ok);
-                ExpectClosedByItsButton(tip, GameServices::kTipDialogId, what, "OK");
+                // The next tip may open in the memory of the one closed:
+                // the same tip is the one of the same id, shown as long.
+                ExpectClosedByItsButton(
+                    [&] {
+                        auto* now = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
+                        return now != nullptr && now == tip && now->mTipId == tipId && now->mShownUpdates >= shown;
+                    },
+                    "tip " + std::to_string(tipId), "OK");
             }
         if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
             if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
                 ++mHelpPages;
                 c.Click(close);
-                ExpectClosedByItsButton(help, BoardWidjet_t::kHelpDialog, "help page", "Close");
+                ExpectClosedByItsButton([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == help; }, "help page",
+                                        "Close");
             }
     }
 
     // A pop-up whose own button was pressed has gone (or given way to the
     // next one) within a moment; one that stays is a fault, told once for
-    // that window, and the run goes on (the game may close it otherwise).
-    void ExpectClosedByItsButton(Korvo::Dialog* dialog, int id, const std::string& what, const std::string& button)
+    // that pop-up, and the run goes on (the game may close it otherwise).
+    void ExpectClosedByItsButton(const std::function<bool()>& stillOpen, const std::string& what,
+                                 const std::string& button)
     {
-        if (mStuckDialogs.count(dialog) != 0)
+        if (mStuckDialogs.count(what) != 0)
             return;
-        if (c.RunUntil([&] { return c.Dialog(id) != dialog; }, 1000))
+        if (c.RunUntil([&] { return !stillOpen(); }, 1000))
             return;
-        mStuckDialogs.insert(dialog);
+        mStuckDialogs.insert(what);
         c.Fault("stays open: " + what + (c.Screen() == "board" && Board().HostingMiniGame()
                                               ? " over mini-game " + std::to_string(Board().mMiniGameId)
                                               : " on " + c.Screen()),
@@ -549,7 +559,7 @@ public:
                     " was pressed",
                 true);
     }
-    std::set<const Korvo::Dialog*> mStuckDialogs;
+    std::set<std::string> mStuckDialogs;
 
     // A story told on the board before a level: its "SkipDialog" button,
     // found by name, when the board shows it (boards without stories never
