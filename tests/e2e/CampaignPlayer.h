@@ -51,8 +51,10 @@ constexpr uint32_t kLongLingerMs = 32000;
 // One frame in this many is drawn while the player only waits (every five
 // seconds: the frames are still looked over, and cost little).
 constexpr int kDrawEveryWaiting = 300;
-// One frame in this many is drawn while a clothes jewel flies to the bar.
+// One frame in this many is drawn while a clothes jewel flies to the bar,
+// and while a move's tiles leave or fly.
 constexpr int kDrawEveryFlying = 48;
+constexpr int kDrawEveryMoving = 12;
 // The adventure's player plays a level down to this many tiles, then waits
 // for the jewels to show (a minute or two after the level's start).
 constexpr int kJewelWaitTiles = 16;
@@ -469,8 +471,10 @@ public:
                 c.ClickAt(x, y);
             }
         }
-        // The pair leaves (or a bonus starts its work).
-        ASSERT_TRUE(c.RunUntil(
+        // The pair leaves (or a bonus starts its work), watched with frames
+        // drawn sparsely: the flights and bursts of a move are alike from
+        // one move to the next.
+        ASSERT_TRUE(c.RunSparselyUntil(
             [&] {
                 // The collecting game types move tiles instead: their two
                 // tiles fly across, and the list is made anew once they
@@ -482,7 +486,7 @@ public:
                 return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
                        landed || board.mState != BoardWidjet_t::kPlay;
             },
-            5000))
+            5000, kDrawEveryMoving))
             << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
             << board.mPauseCount << ", mini-game " << board.mMiniGameId << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
