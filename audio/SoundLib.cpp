@@ -4,10 +4,13 @@
 #include "audio/SoundDescr.h"
 #include "audio/SoundMgr.h"
 #include "core/storage/Stg.h"
+#include "platform/system/DebugOutput.h"
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace Sound {
 
@@ -29,6 +32,9 @@ struct LibState {
     uint32_t previousMusic = 0;
     uint32_t currentMusic = 0;
     std::string currentMusicName;
+    // The names of missing descriptions and waves already told, in lower
+    // case: each is told once a run of the library, however often it plays.
+    std::set<std::string> toldMissing;
 };
 
 LibState gState;
@@ -79,6 +85,29 @@ public:
 private:
     SoundMgr_t* mManager = nullptr;
 };
+
+// A sound the data lacks plays nothing; the debug output says so the first
+// time it is asked for, so a run shows every silent name.
+void TellMissing(const std::string& what, const std::string& name, const std::string& line)
+{
+    std::string key = what + ":" + name;
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (gState.toldMissing.insert(key).second)
+        platform::OutputDebugText("Sound: " + line + "; it plays nothing\n");
+}
+
+void TellMissingDescr(const std::string& descrName)
+{
+    TellMissing("descr", descrName, "no description \"" + descrName + "\" in the sound descriptions");
+}
+
+void TellMissingWave(const SoundDescr_t& descr)
+{
+    TellMissing("wave", descr.GetWaveName(),
+                "no wave \"" + descr.GetWaveName() + "\" (.ogg or .wav) for the description \"" + descr.GetName() +
+                    "\"");
+}
 
 int32_t* StoredPercent(int32_t group)
 {
@@ -205,6 +234,7 @@ bool SoundInit(const void* window, bool noStreaming)
 
     gState.descrList = list.release();
     gState.initialized = true;
+    gState.toldMissing.clear();
     gState.noStreaming = noStreaming;
     gManager.store(manager.release());
     return true;
@@ -291,7 +321,11 @@ uint32_t StartSoundFromDescr(SoundDescr_t* descr, uint32_t fadeInMs, SoundModel_
             } else {
                 name.resize(name.size() - 3);
                 name += "wav";
-                file = storage->OpenFile(name, 0); // a missing file fails here
+                if (!storage->FilePresent(name)) {
+                    TellMissingWave(*descr);
+                    return 0;
+                }
+                file = storage->OpenFile(name, 0);
                 descr->SetWaveKind(kWaveWav);
             }
             Sound_t* sound = manager->PlayStreamed(descr, file);
@@ -299,6 +333,10 @@ uint32_t StartSoundFromDescr(SoundDescr_t* descr, uint32_t fadeInMs, SoundModel_
         } else {
             if (descr->GetCachedWaveSize() == 0)
                 descr->LoadWave();
+            if (descr->GetCachedWaveSize() == 0) {
+                TellMissingWave(*descr);
+                return 0;
+            }
             descr->UpdateGroupVolume();
             Sound_t* sound = manager->PlayStatic(descr, nullptr, 0);
             handle = sound ? sound->GetHandle() : 0;
@@ -341,7 +379,11 @@ uint32_t PlaySoundDescr(const std::string& descrName, uint32_t fadeInMs, SoundMo
     if (!gState.initialized || !gState.descrList)
         return 0;
     SoundDescr_t* descr = gState.descrList->Find(descrName);
-    return descr ? StartSoundFromDescr(descr, fadeInMs, model) : 0;
+    if (!descr) {
+        TellMissingDescr(descrName);
+        return 0;
+    }
+    return StartSoundFromDescr(descr, fadeInMs, model);
 }
 
 uint32_t PlaySoundDescrWithWave(const std::string& descrName, const std::string& waveName, uint32_t fadeInMs,
@@ -351,8 +393,10 @@ uint32_t PlaySoundDescrWithWave(const std::string& descrName, const std::string&
     if (!gState.initialized || !gState.descrList)
         return 0;
     SoundDescr_t* descr = gState.descrList->Find(descrName);
-    if (!descr)
+    if (!descr) {
+        TellMissingDescr(descrName);
         return 0;
+    }
     if (!waveName.empty())
         descr->SetWaveName(waveName.c_str());
     return StartSoundFromDescr(descr, fadeInMs, model);

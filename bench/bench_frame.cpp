@@ -18,9 +18,10 @@
 // each over its soft shadow, gold sparkles added on top and ten lines of
 // coloured text) is composed on the 2D road of the X8R8G8B8 screen, whole
 // and part by part, and beside it the same scene composed with pixman
-// (premultiplied pictures, glyphs as a8 masks under a solid colour): the
-// goal is the whole frame in no more time than pixman's, and text in under
-// 1.5 x pixman's.
+// (premultiplied pictures, glyphs as a8 masks under a solid colour, one
+// composite a glyph): the goal is the whole frame in no more time than
+// pixman's. The text is also drawn through pixman's own glyph drawing (its
+// glyph cache, one call a line): the goal is text in at most 1.5 x that.
 //
 // Where a display is open, the present of a finished frame into the window
 // is timed beside a minimal SDL2 program's present of the same frame, in
@@ -522,6 +523,7 @@ struct PixmanBoard {
                     uint8_t(picture->GetBits()[size_t(y) * size_t(mw) + size_t(x)] >> 24);
         glyphMask = pixman_image_create_bits(PIXMAN_a8, mw, mh, reinterpret_cast<uint32_t*>(maskBits.data()), stride);
 
+        cache = pixman_glyph_cache_create();
         std::vector<Rect> drawn;
         MemoryImage scratch(&ours.app);
         scratch.Create(kW, kH);
@@ -533,16 +535,59 @@ struct PixmanBoard {
                 const char16_t code = ours.font->mFontData->mCharMap[ch & 0xFF];
                 if (layer.mBaseFontLayer->mCharData.Find(code) == nullptr || k >= drawn.size())
                     continue;
-                glyphs.push_back({*layer.mScaledCharImageRects.Find(code), drawn[k].mX, drawn[k].mY});
+                const Rect& src = *layer.mScaledCharImageRects.Find(code);
+                glyphs.push_back({src, drawn[k].mX, drawn[k].mY});
+                lines[size_t(line)].push_back({drawn[k].mX, drawn[k].mY, CachedGlyph(code, src)});
                 ++k;
             }
         }
     }
     ~PixmanBoard()
     {
+        pixman_glyph_cache_destroy(cache);
         pixman_image_unref(glyphMask);
         pixman_image_unref(ink);
         pixman_image_unref(dest);
+    }
+
+    // The glyph of a character in pixman's glyph cache, its origin at its
+    // top-left corner (the cache keeps its own copy of the pixels).
+    const void* CachedGlyph(char16_t code, const Rect& src)
+    {
+        void* key = reinterpret_cast<void*>(uintptr_t(code) + 1);
+        if (const void* glyph = pixman_glyph_cache_lookup(cache, this, key))
+            return glyph;
+        const int stride = int(maskBits.size() / size_t(pixman_image_get_height(glyphMask)));
+        pixman_image_t* picture = pixman_image_create_bits(
+            PIXMAN_a8, src.mWidth, src.mHeight,
+            reinterpret_cast<uint32_t*>(maskBits.data() + size_t(src.mY) * size_t(stride) + size_t(src.mX)), stride);
+        pixman_glyph_cache_freeze(cache);
+        const void* glyph = pixman_glyph_cache_insert(cache, this, key, 0, 0, picture);
+        pixman_glyph_cache_thaw(cache);
+        pixman_image_unref(picture);
+        return glyph;
+    }
+
+    // The text as a program hands it to pixman: each line one call with the
+    // line's glyphs from the glyph cache, straight onto the frame or through
+    // a mask of the line.
+    void DrawGlyphs(bool throughMask)
+    {
+        pixman_glyph_cache_freeze(cache);
+        for (std::vector<pixman_glyph_t>& line : lines) {
+            if (throughMask) {
+                pixman_box32_t box;
+                pixman_glyph_get_extents(cache, int(line.size()), line.data(), &box);
+                pixman_composite_glyphs(PIXMAN_OP_OVER, ink, dest,
+                                        pixman_glyph_get_mask_format(cache, int(line.size()), line.data()), 0, 0,
+                                        box.x1, box.y1, box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1, cache,
+                                        int(line.size()), line.data());
+            } else {
+                pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, ink, dest, 0, 0, 0, 0, cache, int(line.size()),
+                                                line.data());
+            }
+        }
+        pixman_glyph_cache_thaw(cache);
     }
 
     void Draw(Part part)
@@ -577,9 +622,29 @@ struct PixmanBoard {
     std::vector<uint8_t> maskBits;
     pixman_image_t* glyphMask = nullptr;
     std::vector<Glyph> glyphs;
+    pixman_glyph_cache_t* cache = nullptr;
+    std::vector<pixman_glyph_t> lines[kTextLines];
     const std::vector<Place> tiles = TilePlaces();
     const std::vector<Place> sparkles = SparklePlaces();
 };
+
+// The text of the board through pixman's own glyph drawing: one call a line
+// with its glyphs from pixman's glyph cache, straight onto the frame (the
+// way a program draws opaque text), or through a mask of the line.
+void BoardTextGlyphs(benchmark::State& state, bool throughMask)
+{
+    OurBoard ours;
+    if (!ours.ok) {
+        state.SkipWithError("the headless display or the font did not start");
+        return;
+    }
+    PixmanBoard board(ours);
+    board.Draw(Part::Whole);
+    for (auto _ : state) {
+        board.DrawGlyphs(throughMask);
+        benchmark::ClobberMemory();
+    }
+}
 
 void Board(benchmark::State& state, Part part, bool pixman)
 {
@@ -722,6 +787,8 @@ BENCHMARK_CAPTURE(Board, Sparkles_Ours, Part::Sparkles, false)->Unit(benchmark::
 BENCHMARK_CAPTURE(Board, Sparkles_Pixman, Part::Sparkles, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(Board, Text_Ours, Part::Text, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(Board, Text_Pixman, Part::Text, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BoardTextGlyphs, Text_PixmanGlyphs, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BoardTextGlyphs, Text_PixmanGlyphsMasked, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Present_Window)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
 BENCHMARK(Present_MinimalSdl)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
 BENCHMARK(FrameCopy)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

@@ -34,6 +34,14 @@ void Buffer::SetData(const uint8_t* data, int count)
     mDataBitSize = count * 8;
 }
 
+void Buffer::SetData(std::vector<uint8_t>&& data)
+{
+    if (data.size() > static_cast<std::size_t>(kMaxBytes))
+        data.resize(static_cast<std::size_t>(kMaxBytes));
+    mData = std::move(data);
+    mDataBitSize = static_cast<int32_t>(mData.size()) * 8;
+}
+
 uint8_t* Buffer::GetDataPtr()
 {
     return mData.empty() ? nullptr : mData.data();
@@ -207,19 +215,30 @@ std::string Buffer::ReadString()
     if (high & 0x80)
         return std::string();
     const int len = low | (high << 8);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(len));
-    for (int i = 0; i < len; ++i)
-        text.push_back(static_cast<char>(ReadByte()));
+    std::string text(static_cast<std::size_t>(len), '\0');
+    ReadBytes(reinterpret_cast<uint8_t*>(text.data()), len);
     return text;
 }
 
 void Buffer::ReadBytes(uint8_t* dest, int count)
 {
-    if (!dest)
+    if (!dest || count <= 0)
         return;
-    for (int i = 0; i < count; ++i)
-        dest[i] = ReadByte();
+    if (mReadBitPos % 8 != 0) {
+        for (int i = 0; i < count; ++i)
+            dest[i] = ReadByte();
+        return;
+    }
+    // On a byte boundary the bytes there are copied whole; what lies past
+    // the end reads as zeros, the cursor staying at the end, as ReadByte
+    // gives it.
+    const std::size_t at = static_cast<std::size_t>(mReadBitPos / 8);
+    const std::size_t left = mData.size() > at ? mData.size() - at : 0;
+    const std::size_t taken = std::min(left, static_cast<std::size_t>(count));
+    if (taken > 0)
+        std::memcpy(dest, mData.data() + at, taken);
+    std::fill(dest + taken, dest + count, uint8_t(0));
+    mReadBitPos += static_cast<int32_t>(taken * 8);
 }
 
 } // namespace Korvo

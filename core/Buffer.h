@@ -28,6 +28,8 @@ public:
     // Replaces the bytes with a copy of count bytes; the data length becomes
     // 8 * count. The cursors are not moved (callers Clear first).
     void SetData(const uint8_t* data, int count);
+    // The same, taking the bytes themselves (no copy).
+    void SetData(std::vector<uint8_t>&& data);
     // The first byte, or null while the buffer holds no bytes.
     uint8_t* GetDataPtr();
     const uint8_t* GetDataPtr() const;

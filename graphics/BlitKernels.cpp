@@ -480,6 +480,69 @@ KORVO_KERNEL void OverMaskColour32(uint32_t* __restrict d, const uint8_t* __rest
 #endif
 }
 
+#ifdef KORVO_VECTOR_LANES
+// KORVO_MASK_ROWS for rows followed by at least room more pixels and mask
+// bytes that may be read (and the pixels written back as they are): the
+// last few pixels of a row go as a whole group of eight when room allows,
+// the bytes past the row read as transparent.
+#define KORVO_MASK_ROWS_ROOM(d, mask, n, room, blend8)                                                            \
+    {                                                                                                              \
+        const int last_ = (n) & 7;                                                                                 \
+        if (last_ == 0 || 8 - last_ > (room)) {                                                                    \
+            KORVO_MASK_ROWS(d, mask, n, blend8);                                                                   \
+        } else {                                                                                                   \
+            const uint64_t keepLast_ = ~uint64_t(0) >> (64 - 8 * last_);                                          \
+            for (int i_ = 0; i_ < (n); i_ += 8) {                                                                  \
+                uint64_t bytes_;                                                                                   \
+                std::memcpy(&bytes_, (mask) + i_, sizeof bytes_);                                                  \
+                if (i_ + 8 > (n))                                                                                  \
+                    bytes_ &= keepLast_;                                                                           \
+                if (bytes_ == 0)                                                                                   \
+                    continue;                                                                                      \
+                U32x8 D;                                                                                           \
+                std::memcpy(&D, (d) + i_, sizeof D);                                                               \
+                KORVO_MASK8(a, bytes_);                                                                            \
+                const U32x8 out_ = blend8;                                                                         \
+                std::memcpy((d) + i_, &out_, sizeof out_);                                                         \
+            }                                                                                                      \
+        }                                                                                                          \
+    }
+#endif
+
+KORVO_KERNEL void OverMaskWhite32Rect(uint32_t* __restrict d, ptrdiff_t pitch, const uint8_t* __restrict mask,
+                                      ptrdiff_t maskPitch, int n, int rows, int room)
+{
+    for (int row = 0; row < rows; ++row, d += pitch, mask += maskPitch) {
+#ifdef KORVO_VECTOR_LANES
+        KORVO_MASK_ROWS_ROOM(d, mask, n, room, KORVO_NATIVE_WHITE8(D, a * kWhiteBytes, a));
+#else
+        (void)room;
+        for (int i = 0; i < n; ++i)
+            d[i] = NativeWhite(d[i], mask[i] * kWhiteBytes);
+#endif
+    }
+}
+
+KORVO_KERNEL void OverMaskColour32Rect(uint32_t* __restrict d, ptrdiff_t pitch, const uint8_t* __restrict mask,
+                                       ptrdiff_t maskPitch, int n, int rows, int room, uint32_t kr, uint32_t kg,
+                                       uint32_t kb, uint32_t colorAlpha)
+{
+    const uint32_t opaqueKeep = OpaqueKeep(colorAlpha);
+#ifdef KORVO_VECTOR_LANES
+    const uint32_t ca = colorAlpha, opaqueW = opaqueKeep;
+    const U32x8 kRB = U32x8{} + (kb | kr << 16), kG = U32x8{} + kg;
+#endif
+    for (int row = 0; row < rows; ++row, d += pitch, mask += maskPitch) {
+#ifdef KORVO_VECTOR_LANES
+        KORVO_MASK_ROWS_ROOM(d, mask, n, room, KORVO_NATIVE_COLOUR8(D, a * kWhiteBytes, a, kRB, kG, ca, opaqueW));
+#else
+        (void)room;
+        for (int i = 0; i < n; ++i)
+            d[i] = NativeColour(d[i], mask[i] * kWhiteBytes, opaqueKeep, kr, kg, kb, colorAlpha);
+#endif
+    }
+}
+
 namespace {
 
 inline uint32_t StretchTexel(uint32_t B, uint32_t C)

@@ -4,6 +4,7 @@
 // result of the plain per-pixel arithmetic it replaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Korvo::BlitKernels {
@@ -51,6 +52,14 @@ void OverIndexedColour32(uint32_t* d, const uint8_t* indices, const uint32_t* ta
 void OverMaskWhite32(uint32_t* d, const uint8_t* mask, int n);
 void OverMaskColour32(uint32_t* d, const uint8_t* mask, int n, uint32_t kr, uint32_t kg, uint32_t kb,
                       uint32_t colorAlpha);
+// The same over a rectangle of rows rows of n pixels (a glyph at a time):
+// row k of the target at d + k x pitch, of the mask at mask + k x maskPitch.
+// Each row is followed by at least room (>= 0) more pixels and mask bytes
+// that may be read; those pixels may be written back unchanged.
+void OverMaskWhite32Rect(uint32_t* d, ptrdiff_t pitch, const uint8_t* mask, ptrdiff_t maskPitch, int n, int rows,
+                         int room);
+void OverMaskColour32Rect(uint32_t* d, ptrdiff_t pitch, const uint8_t* mask, ptrdiff_t maskPitch, int n, int rows,
+                          int room, uint32_t kr, uint32_t kg, uint32_t kb, uint32_t colorAlpha);
 
 // The nearest-pixel stretch blend onto an opaque row: texel n is s[n], or
 // srcRow[cols[n]] for the picking form.

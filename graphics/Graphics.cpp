@@ -1,5 +1,6 @@
 #include "graphics/Graphics.h"
 
+#include "graphics/DrawWatch.h"
 #include "graphics/Font.h"
 
 #include <algorithm>
@@ -46,6 +47,55 @@ bool SourceInImage(const Image& image, const Rect& src)
 Rect WholeImage(const Image& image)
 {
     return Rect(0, 0, image.mWidth, image.mHeight);
+}
+
+// The pixels a clipped line may touch.
+Rect LineBox(double x1, double y1, double x2, double y2)
+{
+    const int left = Trunc(std::floor(std::min(x1, x2))) - 1;
+    const int top = Trunc(std::floor(std::min(y1, y2))) - 1;
+    return Rect(left, top, Trunc(std::fabs(x2 - x1)) + 4, Trunc(std::fabs(y2 - y1)) + 4);
+}
+
+// The pixels a drawing with a floating point corner may touch.
+Rect BoxAt(float x, float y, int width, int height)
+{
+    const int left = Trunc(std::floor(x));
+    const int top = Trunc(std::floor(y));
+    return Rect(left, top, width + 2, height + 2);
+}
+
+// The pixels a picture turned about the point (centreX, centreY) of its
+// top-left corner at (x, y) may touch, whatever the angle: the circle
+// through its farthest corner.
+Rect TurnedBox(float x, float y, const Rect& src, float centreX, float centreY)
+{
+    const double dx = std::max(double(centreX), double(src.mWidth) - centreX);
+    const double dy = std::max(double(centreY), double(src.mHeight) - centreY);
+    const double r = std::sqrt(dx * dx + dy * dy) + 2.0;
+    const double cx = double(x) + centreX, cy = double(y) + centreY;
+    return Rect(Trunc(std::floor(cx - r)), Trunc(std::floor(cy - r)), Trunc(2.0 * r) + 2, Trunc(2.0 * r) + 2);
+}
+
+// The pixels the source, centred on the matrix's origin and transformed,
+// may touch at (x, y).
+Rect MatrixBox(float x, float y, const Matrix3& matrix, const Rect& src)
+{
+    const float hw = float(src.mWidth) / 2.0f, hh = float(src.mHeight) / 2.0f;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+    for (int i = 0; i < 4; ++i) {
+        const FVector2 p = matrix.TransformPoint(corners[i][0], corners[i][1]);
+        const double px = double(p.x) + x, py = double(p.y) + y;
+        left = i == 0 ? px : std::min(left, px);
+        right = i == 0 ? px : std::max(right, px);
+        top = i == 0 ? py : std::min(top, py);
+        bottom = i == 0 ? py : std::max(bottom, py);
+    }
+    if (!(right - left < 1.0e6 && bottom - top < 1.0e6))
+        return Rect(INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, INT_MAX / 2);
+    return Rect(Trunc(std::floor(left)) - 2, Trunc(std::floor(top)) - 2, Trunc(right - left) + 5,
+                Trunc(bottom - top) + 5);
 }
 
 } // namespace
@@ -189,7 +239,9 @@ void Graphics::FillRect(int x, int y, int width, int height)
 {
     if (mColor.mAlpha == 0)
         return;
-    mDestination->FillRect(Translated(x, y, width, height).Intersection(mClip), mColor, mDrawMode);
+    const Rect rect = Translated(x, y, width, height).Intersection(mClip);
+    WatchedDraw watched(*this, nullptr, rect);
+    mDestination->FillRect(rect, mColor, mDrawMode);
 }
 
 void Graphics::FillRect(const Rect& rect)
@@ -203,6 +255,7 @@ void Graphics::DrawRect(int x, int y, int width, int height)
         return;
     const Rect outline(TranslatedX(x), TranslatedY(y), width + 1, height + 1);
     if (outline.Intersection(mClip) == outline) {
+        WatchedDraw watched(*this, nullptr, outline);
         mDestination->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
         return;
     }
@@ -219,7 +272,9 @@ void Graphics::DrawRect(const Rect& rect)
 
 void Graphics::ClearRect(const Rect& rect)
 {
-    mDestination->ClearRect(Translated(rect.mX, rect.mY, rect.mWidth, rect.mHeight).Intersection(mClip));
+    const Rect cleared = Translated(rect.mX, rect.mY, rect.mWidth, rect.mHeight).Intersection(mClip);
+    WatchedDraw watched(*this, nullptr, cleared);
+    mDestination->ClearRect(cleared);
 }
 
 bool Graphics::ClipLine(double& startX, double& startY, double& endX, double& endY)
@@ -273,16 +328,20 @@ void Graphics::DrawLine(int startX, int startY, int endX, int endY)
 {
     double x1 = startX + double(mTranslateX), y1 = startY + double(mTranslateY);
     double x2 = endX + double(mTranslateX), y2 = endY + double(mTranslateY);
-    if (ClipLine(x1, y1, x2, y2))
+    if (ClipLine(x1, y1, x2, y2)) {
+        WatchedDraw watched(*this, nullptr, LineBox(x1, y1, x2, y2));
         mDestination->DrawLine(x1, y1, x2, y2, mColor, mDrawMode);
+    }
 }
 
 void Graphics::DrawLineAA(int startX, int startY, int endX, int endY)
 {
     double x1 = startX + double(mTranslateX), y1 = startY + double(mTranslateY);
     double x2 = endX + double(mTranslateX), y2 = endY + double(mTranslateY);
-    if (ClipLine(x1, y1, x2, y2))
+    if (ClipLine(x1, y1, x2, y2)) {
+        WatchedDraw watched(*this, nullptr, LineBox(x1, y1, x2, y2));
         mDestination->DrawLineAA(x1, y1, x2, y2, mColor, mDrawMode);
+    }
 }
 
 // Scan conversion with an active-edge list, sampling at pixel centres: a
@@ -291,6 +350,7 @@ void Graphics::DrawLineAA(int startX, int startY, int endX, int endY)
 // vertex i + 1 (the last one back to vertex 0).
 void Graphics::PolyFill(const Point* vertices, int numVertices, bool convex)
 {
+    WatchedDraw watched(*this, nullptr, mClip);
     if (convex && mDestination->PolyFill3D(vertices, numVertices, &mClip, mColor, mDrawMode, Trunc(mTranslateX),
                                            Trunc(mTranslateY), convex))
         return;
@@ -371,23 +431,35 @@ void Graphics::PolyFill(const Point* vertices, int numVertices, bool convex)
 
 void Graphics::DrawString(const std::u16string& text, int x, int y)
 {
-    if (mFont != nullptr)
+    if (mFont != nullptr) {
+        WatchedText watched(*this, *mFont, text, x, y);
         mFont->DrawString(this, x, y, text, mColor, mClip);
+    }
 }
 
 // --- Images -----------------------------------------------------------------
 
-void Graphics::ClippedBlit(Image* image, int x, int y, const Rect& srcRect)
+bool Graphics::ClipPiece(int x, int y, const Rect& srcRect, BlitPiece& piece) const
 {
     const int X = TranslatedX(x);
     const int Y = TranslatedY(y);
     const Rect clipped = Rect(X, Y, srcRect.mWidth, srcRect.mHeight).Intersection(mClip);
     if (clipped.mWidth < 1 || clipped.mHeight < 1)
-        return;
+        return false;
     // 64-bit: the clipped origin may lie far from a clamped translated one.
-    const Rect src(int(int64_t(srcRect.mX) + (int64_t(clipped.mX) - X)),
-                   int(int64_t(srcRect.mY) + (int64_t(clipped.mY) - Y)), clipped.mWidth, clipped.mHeight);
-    mDestination->Blit(image, clipped.mX, clipped.mY, src, ImageColor(), mDrawMode);
+    piece = {clipped.mX, clipped.mY,
+             Rect(int(int64_t(srcRect.mX) + (int64_t(clipped.mX) - X)),
+                  int(int64_t(srcRect.mY) + (int64_t(clipped.mY) - Y)), clipped.mWidth, clipped.mHeight)};
+    return true;
+}
+
+void Graphics::ClippedBlit(Image* image, int x, int y, const Rect& srcRect)
+{
+    BlitPiece piece;
+    if (!ClipPiece(x, y, srcRect, piece))
+        return;
+    WatchedDraw watched(*this, image, Rect(piece.mX, piece.mY, piece.mSrc.mWidth, piece.mSrc.mHeight));
+    mDestination->Blit(image, piece.mX, piece.mY, piece.mSrc, ImageColor(), mDrawMode);
 }
 
 void Graphics::ScaledBlit(Image* image, int x, int y, const Rect& srcRect)
@@ -398,6 +470,7 @@ void Graphics::ScaledBlit(Image* image, int x, int y, const Rect& srcRect)
                     Trunc(std::floor((Y - mScaleOriginY) * mScaleY) + mScaleOriginY),
                     Trunc(std::ceil(static_cast<float>(srcRect.mWidth) * mScaleX)),
                     Trunc(std::ceil(static_cast<float>(srcRect.mHeight) * mScaleY)));
+    WatchedDraw watched(*this, image, dest.Intersection(mClip));
     mDestination->StretchBlit(image, dest, srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
@@ -421,20 +494,50 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect)
         ScaledBlit(image, x, y, srcRect);
 }
 
+void Graphics::DrawImagePieces(Image* image, const BlitPiece* pieces, int count)
+{
+    if (image == nullptr)
+        return;
+    // Scaled, or with a watch that is told of each piece as it is drawn:
+    // one piece at a time.
+    if (mScaleX != 1.0f || mScaleY != 1.0f || drawwatch::gWatch != nullptr) {
+        for (int i = 0; i < count; ++i)
+            DrawImage(image, pieces[i].mX, pieces[i].mY, pieces[i].mSrc);
+        return;
+    }
+    // Translated and clipped as ClippedBlit does, a batch at a time.
+    constexpr int kBatch = 64;
+    BlitPiece batch[kBatch];
+    int held = 0;
+    const Color& color = ImageColor();
+    for (int i = 0; i < count; ++i) {
+        if (!SourceInImage(*image, pieces[i].mSrc) || !ClipPiece(pieces[i].mX, pieces[i].mY, pieces[i].mSrc, batch[held]))
+            continue;
+        if (++held == kBatch) {
+            mDestination->BlitPieces(image, batch, held, color, mDrawMode);
+            held = 0;
+        }
+    }
+    if (held > 0)
+        mDestination->BlitPieces(image, batch, held, color, mDrawMode);
+}
+
 void Graphics::DrawImage(Image* image, int x, int y, int width, int height)
 {
     if (image == nullptr)
         return;
-    mDestination->StretchBlit(image, Translated(x, y, width, height), WholeImage(*image), mClip, ImageColor(),
-                              mDrawMode, mFastStretch);
+    const Rect dest = Translated(x, y, width, height);
+    WatchedDraw watched(*this, image, dest.Intersection(mClip));
+    mDestination->StretchBlit(image, dest, WholeImage(*image), mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect)
 {
     if (image == nullptr)
         return;
-    mDestination->StretchBlit(image, Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight),
-                              srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
+    const Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
+    WatchedDraw watched(*this, image, dest.Intersection(mClip));
+    mDestination->StretchBlit(image, dest, srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror)
@@ -453,6 +556,7 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, 
     // Mirrored, the right-hand part of the source lands on the left.
     const Rect src(int(int64_t(srcRect.mX) + srcRect.mWidth + X - c.mX - c.mWidth),
                    int(int64_t(srcRect.mY) + (int64_t(c.mY) - Y)), c.mWidth, c.mHeight);
+    WatchedDraw watched(*this, image, c);
     mDestination->BlitMirrored(image, c.mX, c.mY, src, ImageColor(), mDrawMode);
 }
 
@@ -464,9 +568,9 @@ void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& s
     }
     if (image == nullptr)
         return;
-    mDestination->StretchBlitMirrored(image,
-                                      Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight),
-                                      srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
+    const Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
+    WatchedDraw watched(*this, image, dest.Intersection(mClip));
+    mDestination->StretchBlitMirrored(image, dest, srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y)
@@ -480,6 +584,8 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& srcRect)
 {
     if (image == nullptr)
         return;
+    WatchedDraw watched(*this, image,
+                        BoxAt(x + mTranslateX, y + mTranslateY, srcRect.mWidth, srcRect.mHeight).Intersection(mClip));
     mDestination->BlitF(image, x + mTranslateX, y + mTranslateY, srcRect, mClip, ImageColor(), mDrawMode);
 }
 
@@ -495,6 +601,8 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, f
 {
     if (image == nullptr)
         return;
+    WatchedDraw watched(*this, image,
+                        TurnedBox(x + mTranslateX, y + mTranslateY, srcRect, centerX, centerY).Intersection(mClip));
     mDestination->BlitRotated(image, x + mTranslateX, y + mTranslateY, srcRect, mClip, ImageColor(), mDrawMode,
                               angle, centerX, centerY);
 }
@@ -521,6 +629,8 @@ void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& 
 {
     if (image == nullptr)
         return;
+    WatchedDraw watched(*this, image,
+                        MatrixBox(x + mTranslateX, y + mTranslateY, matrix, srcRect).Intersection(mClip));
     mDestination->BlitMatrix(image, x + mTranslateX, y + mTranslateY, matrix, mClip, ImageColor(), mDrawMode,
                              srcRect, mLinearBlend);
 }

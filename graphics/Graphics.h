@@ -165,6 +165,10 @@ public:
     // not draws nothing.
     void DrawImage(Image* image, int x, int y);
     void DrawImage(Image* image, int x, int y, const Rect& srcRect);
+    // Parts of one image at many places, each as DrawImage(image, x, y,
+    // part) in turn: the glyphs of a text, handed to the destination in
+    // one go.
+    void DrawImagePieces(Image* image, const BlitPiece* pieces, int count);
     // The whole image stretched to (x, y, width, height).
     void DrawImage(Image* image, int x, int y, int width, int height);
     void DrawImage(Image* image, const Rect& destRect, const Rect& srcRect);
@@ -206,7 +210,9 @@ private:
     int TranslatedY(int y) const;
     Rect Translated(int x, int y, int width, int height) const;
     // The unscaled blit of a source rectangle, clipped here so that the
-    // destination's Blit gets an in-bounds rectangle.
+    // destination's Blit gets an in-bounds rectangle; false when nothing of
+    // it is left.
+    bool ClipPiece(int x, int y, const Rect& srcRect, BlitPiece& piece) const;
     void ClippedBlit(Image* image, int x, int y, const Rect& srcRect);
     void ScaledBlit(Image* image, int x, int y, const Rect& srcRect);
     void DrawTransformed(Image* image, const Transform2D& transform, const Rect& srcRect, float x, float y,

@@ -1,5 +1,6 @@
 // Text output of the drawing context: single lines with inline colour tags
 // and justification, and the word-wrapping writers built on them.
+#include "graphics/DrawWatch.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
@@ -96,8 +97,10 @@ int Graphics::WriteString(const std::u16string& text, int x, int y, int width, i
     std::u16string segment;
     int64_t sum = 0;
     auto drawSegment = [&]() {
-        if (draw && !segment.empty())
+        if (draw && !segment.empty()) {
+            WatchedText watched(*this, *font, segment, Saturate(left + sum), y);
             font->DrawString(this, Saturate(left + sum), y, segment, mColor, mClip);
+        }
     };
 
     size_t i = begin;

@@ -48,6 +48,12 @@ void Image::FillScanLinesWithCoverage(const Span*, int, const Color&, int, const
 
 void Image::Blit(Image*, int, int, const Rect&, const Color&, int) {}
 
+void Image::BlitPieces(Image* image, const BlitPiece* pieces, int count, const Color& color, int drawMode)
+{
+    for (int i = 0; i < count; ++i)
+        Blit(image, pieces[i].mX, pieces[i].mY, pieces[i].mSrc, color, drawMode);
+}
+
 void Image::BlitF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
 
 void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float, float)

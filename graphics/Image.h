@@ -42,6 +42,10 @@ public:
                                            const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                            int coverHeight);
     virtual void Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
+    // Blits the pieces of one image in their order, in one colour and draw
+    // mode: the pixels of as many Blit calls, which is what this form does;
+    // an image that can draws them in one go (text, a piece a glyph).
+    virtual void BlitPieces(Image* image, const BlitPiece* pieces, int count, const Color& color, int drawMode);
     virtual void BlitF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                        const Color& color, int drawMode);
     virtual void BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,

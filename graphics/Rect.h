@@ -60,6 +60,14 @@ struct Span {
     int mWidth;
 };
 
+// One piece of a blit of many parts of one image (the glyphs of a text):
+// the part mSrc of the image with its top-left corner at (mX, mY).
+struct BlitPiece {
+    int mX;
+    int mY;
+    Rect mSrc;
+};
+
 // A vertex of textured triangles; a triangle is three consecutive vertices.
 struct TriVertex {
     float x;

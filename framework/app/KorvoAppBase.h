@@ -425,6 +425,8 @@ public:
     std::u16string mSystemPartsUrl = u"https://www.debian.org/distrib/packages";
     std::string mChangeDirTo;
     int mNoCatchupCountdown = 0;
+    // Where the window's client area stands on the desktop (kept in the
+    // settings); -1: not chosen yet, the window is centred.
     int mPreferredX = -1;
     int mPreferredY = -1;
     double mMusicVolume = 0.85;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace Korvo {
@@ -51,13 +52,13 @@ bool KorvoAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffe
     const bool read = ReadWholeFile(fileName, bytes);
     if (read) {
         buffer.Clear();
-        buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
+        buffer.SetData(std::move(bytes));
     }
     if (mRecordingDemoBuffer && !doNotSync) {
         RecordSuccess(DEMO_FILE_READ, read);
         if (read) {
-            mDemoBuffer.WriteLong(static_cast<int>(bytes.size()));
-            mDemoBuffer.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+            mDemoBuffer.WriteLong(buffer.GetDataLen());
+            mDemoBuffer.WriteBytes(buffer.GetDataPtr(), buffer.GetDataLen());
         }
     }
     return read;

@@ -468,8 +468,11 @@ void KorvoAppBase::HandleDeferredMessage(const DeferredMessage& msg)
             platform::WindowPlacement placement = platform::GetAppWindowPlacement(mHWnd);
             if (placement.showCommand == platform::sw::kShow ||
                 placement.showCommand == platform::sw::kShowNormal) {
-                mPreferredX = placement.left;
-                mPreferredY = placement.top;
+                // The client area's place, which the move tells: the frame
+                // around it is the desktop's, and may be another (or not
+                // yet known) at the next start.
+                mPreferredX = platform::PointParamX(lParam);
+                mPreferredY = platform::PointParamY(lParam);
             }
         }
         return;
@@ -747,8 +750,10 @@ void KorvoAppBase::MakeWindow()
         int x = 64;
         int y = 64;
         if (mPreferredX != -1) {
-            x = mPreferredX;
-            y = mPreferredY;
+            // The kept place is the client area's; the window's rectangle
+            // takes its frame around it.
+            x = mPreferredX + left;
+            y = mPreferredY + top;
             x = std::max(x, work.left + 4);
             y = std::max(y, work.top + 4);
             if (x + windowWidth >= work.right - 4)

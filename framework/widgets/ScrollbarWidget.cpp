@@ -28,12 +28,6 @@ int TruncToCoord(double value)
     return static_cast<int>(value);
 }
 
-void FillGrey(Graphics* g, int level, int x, int y, int width, int height)
-{
-    g->SetColor(Color(level, level, level));
-    g->FillRect(x, y, width, height);
-}
-
 } // namespace
 
 ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener) : mId(id), mScrollListener(listener)
@@ -266,14 +260,28 @@ void ScrollbarWidget::ButtonDownTick(int id)
     }
 }
 
+void ScrollbarWidget::SetLook(const ScrollbarLook& look)
+{
+    mLook = look;
+    mUpButton->mLook = look;
+    mDownButton->mLook = look;
+    MarkDirty();
+}
+
+void ScrollbarWidget::Fill(Graphics* g, const Color& colour, int x, int y, int width, int height)
+{
+    g->SetColor(colour);
+    g->FillRect(x, y, width, height);
+}
+
 void ScrollbarWidget::DrawThumb(Graphics* g, int x, int y, int width, int height)
 {
-    FillGrey(g, 212, x, y, width, height);
-    FillGrey(g, 255, x + 1, y + 1, width - 2, 1);
+    Fill(g, mLook.face, x, y, width, height);
+    Fill(g, mLook.light, x + 1, y + 1, width - 2, 1);
     g->FillRect(x + 1, y + 1, 1, height - 2);
-    FillGrey(g, 0, x, y + height - 1, width, 1);
+    Fill(g, mLook.dark, x, y + height - 1, width, 1);
     g->FillRect(x + width - 1, y, 1, height);
-    FillGrey(g, 132, x + 1, y + height - 2, width - 2, 1);
+    Fill(g, mLook.shadow, x + 1, y + height - 2, width - 2, 1);
     g->FillRect(x + width - 2, y + 1, 1, height - 2);
 }
 
@@ -282,20 +290,20 @@ void ScrollbarWidget::Draw(Graphics* g)
     const int size = GetThumbSize();
     const int position = GetThumbPosition();
     // The part of the track being paged shows dark while the press lasts.
-    const int before = mUpdateMode == PAGING_BACK ? 48 : 232;
-    const int after = mUpdateMode == PAGING_FORWARD ? 48 : 232;
+    const Color& before = mUpdateMode == PAGING_BACK ? mLook.trackPaged : mLook.track;
+    const Color& after = mUpdateMode == PAGING_FORWARD ? mLook.trackPaged : mLook.track;
     // The fills run under the arrows too; the arrows are children and are
     // drawn over them.
     if (mHorizontal) {
-        FillGrey(g, before, 0, 0, position, mHeight);
+        Fill(g, before, 0, 0, position, mHeight);
         if (size > 0)
             DrawThumb(g, position, 0, size, mHeight);
-        FillGrey(g, after, position + size, 0, mWidth - position - size, mHeight);
+        Fill(g, after, position + size, 0, mWidth - position - size, mHeight);
     } else {
-        FillGrey(g, before, 0, 0, mWidth, position);
+        Fill(g, before, 0, 0, mWidth, position);
         if (size > 0)
             DrawThumb(g, 0, position, mWidth, size);
-        FillGrey(g, after, 0, position + size, mWidth, mHeight - position - size);
+        Fill(g, after, 0, position + size, mWidth, mHeight - position - size);
     }
 }
 

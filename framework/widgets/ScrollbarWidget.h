@@ -1,15 +1,31 @@
 // The toolkit's scroll bar: a track with a draggable thumb between two arrow
 // buttons, horizontal or vertical. It keeps a scroll value between 0 and
 // (maximum - page size) and tells its ScrollListener whenever the value
-// changes. Everything is drawn from flat greys; no images.
+// changes. Everything is drawn from flat colours, no images: greys unless
+// the owner gives it a look of its own.
 #pragma once
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Widget.h"
+#include "graphics/Color.h"
 
 namespace Korvo {
 
 class Graphics;
+
+// The colours a scroll bar and its arrows are drawn in: a raised face with a
+// lit edge, an inner shadow and a dark outer edge (the thumb and the arrow
+// buttons), the track, the part of the track being paged, and the arrows.
+struct ScrollbarLook {
+    Color face{212, 212, 212};
+    Color light{255, 255, 255};
+    Color shadow{132, 132, 132};
+    Color dark{0, 0, 0};
+    Color track{232, 232, 232};
+    Color trackPaged{48, 48, 48};
+    Color arrow{0, 0, 0};
+    Color arrowDisabled{132, 132, 132};
+};
 
 // An arrow button of the scroll bar: a bevelled square with a triangle.
 class ScrollbuttonWidget : public ButtonWidget {
@@ -28,6 +44,7 @@ public:
 
     bool mHorizontal = false;
     int mType = ARROW_BY_ID;
+    ScrollbarLook mLook;
 };
 
 class ScrollbarWidget : public Widget, public ButtonListener {
@@ -48,6 +65,9 @@ public:
     void MouseUp(int x, int y, int button, int clickCount) override;
     void MouseDrag(int x, int y) override;
 
+    // The bar and its arrows take these colours.
+    void SetLook(const ScrollbarLook& look);
+    const ScrollbarLook& Look() const { return mLook; }
     virtual void SetInvisIfNoScroll(bool invisIfNoScroll);
     virtual void SetMaxValue(double maxValue);
     virtual void SetPageSize(double pageSize);
@@ -93,6 +113,8 @@ public:
 
 private:
     void StepArrow(int buttonId);
+    void Fill(Graphics* g, const Color& colour, int x, int y, int width, int height);
+    ScrollbarLook mLook;
     void Page(int direction);
 };
 

@@ -13,29 +13,29 @@ void ScrollbuttonWidget::Draw(Graphics* g)
 {
     const int w = mWidth;
     const int h = mHeight;
-    g->SetColor(Color(212, 212, 212));
+    g->SetColor(mLook.face);
     g->FillRect(0, 0, w, h);
 
     // Pressed with the pointer on it: a flat outline and the arrow one pixel
     // down and right; otherwise the raised bevel of the thumb.
     int d = 0;
     if (mIsDown && mIsOver && !mDisabled) {
-        g->SetColor(Color(132, 132, 132));
+        g->SetColor(mLook.shadow);
         g->DrawRect(0, 0, w - 1, h - 1);
         d = 1;
     } else {
-        g->SetColor(Color(255, 255, 255));
+        g->SetColor(mLook.light);
         g->FillRect(1, 1, w - 2, 1);
         g->FillRect(1, 1, 1, h - 2);
-        g->SetColor(Color(0, 0, 0));
+        g->SetColor(mLook.dark);
         g->FillRect(0, h - 1, w, 1);
         g->FillRect(w - 1, 0, 1, h);
-        g->SetColor(Color(132, 132, 132));
+        g->SetColor(mLook.shadow);
         g->FillRect(1, h - 2, w - 2, 1);
         g->FillRect(w - 2, 1, 1, h - 2);
     }
 
-    g->SetColor(mDisabled ? Color(132, 132, 132) : Color(0, 0, 0));
+    g->SetColor(mDisabled ? mLook.arrowDisabled : mLook.arrow);
     // Four lines of 1, 3, 5 and 7 pixels; the one-pixel line is the tip.
     const bool vertical = !mHorizontal && mType != ARROW_LEFT && mType != ARROW_HORIZONTAL_BY_ID;
     if (vertical) {

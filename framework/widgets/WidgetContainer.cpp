@@ -1,6 +1,7 @@
 #include "framework/widgets/WidgetContainer.h"
 
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetDrawWatch.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
 
@@ -377,6 +378,7 @@ void WidgetContainer::Draw(Graphics*) {}
 
 void WidgetContainer::DrawAll(WalkFlags* walkFlags, Graphics* g)
 {
+    WatchedWidget watched(GetWidgetDrawWatch() != nullptr ? dynamic_cast<Widget*>(this) : nullptr);
     if (mWidgetManager != nullptr && mPriority > mWidgetManager->mMinDeferredOverlayPriority)
         mWidgetManager->FlushDeferredOverlayWidgets(mPriority);
     ModifierScope scope(walkFlags, mWidgetFlagsMod);

@@ -2,6 +2,7 @@
 
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetDrawWatch.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/display/DDImage.h"
@@ -183,6 +184,7 @@ void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority)
             copy.Translate(widget->mX, widget->mY);
             copy.SetFastStretch(!copy.mIs3D);
             copy.SetLinearBlend(copy.mIs3D);
+            WatchedWidget watched(widget);
             widget->DrawOverlay(&copy, priority);
         }
         mMinDeferredOverlayPriority = nextMin;

@@ -74,7 +74,7 @@ void OpenDeveloperPopup(const std::string& name)
     KorvoAppBase* app = gKorvoAppBase;
     if (app == nullptr || name.empty())
         return;
-    if (name.rfind("message", 0) == 0 && name.size() == 8 && name[7] >= '1' && name[7] <= '7') {
+    if (name.rfind("message", 0) == 0 && name.size() == 8 && name[7] >= '1' && name[7] <= '0' + kMessageBoxKinds) {
         const int kind = name[7] - '0';
         // The box itself is made by the wait.
         Watch(name, kMessageBoxId);

@@ -1,7 +1,7 @@
 // A developer's switch that opens one of the game's pop-ups over the title
 // once loading is done, until the screens that open them exist: the
 // environment variable KORVO_POPUP names it ("menu", "menu-simple",
-// "pause", "options", "message1" to "message7"). When the pop-up closes the
+// "pause", "options", "message1" to "message8"). When the pop-up closes the
 // program writes one line "Popup <name> closed: ..." on standard output
 // with what it answered (and, for the options, the volumes kept); before,
 // "Popup <name> in place" once it has flown in.

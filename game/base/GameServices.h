@@ -66,7 +66,7 @@ public:
     // The player dialogs. ShowNewUserDialog opens the name dialog (dialog
     // kUserNameDialogId) and tells listener of its buttons; flag stays in the
     // dialog for its opener to read back. ShowMessageBox asks the question of
-    // message box `kind` (1 to 7, game/ui/dialogs/MessageDialog.h) and waits
+    // message box `kind` (1 to 8, game/ui/dialogs/MessageDialog.h) and waits
     // for the answer: true for OK. It runs the application's loop meanwhile,
     // so the caller checks that it still exists before it goes on (a
     // LifeMark); without an application every question is answered "no".

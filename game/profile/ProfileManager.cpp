@@ -54,6 +54,7 @@ bool ProfileManager::Load(const std::string& usersPath)
         // the same name takes the progress back (AddUser).
         savefiles::KeepDamagedFile(usersPath, buffer, kLostPlayers);
     }
+    mUsers.reserve(names.size());
     for (std::u16string& name : names)
         mUsers.push_back(std::make_unique<UserProfile>(std::move(name)));
     mCurrentUser = (current >= 0 && current < GetUserCount()) ? current : -1;
@@ -73,6 +74,8 @@ bool ProfileManager::ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16str
     current = reader.Long();
     if (count < 0 || count > buffer.BytesLeft() / kStringBytes)
         reader.GiveUp();
+    else
+        names.reserve(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const std::string name = reader.Name();
         // A name the data ends in is no player's.
@@ -377,6 +380,12 @@ StageLevel* ProfileManager::CurrentLevel(const ProgressRecord& record) const
 {
     Stage* stage = StageOf(record);
     return stage != nullptr ? stage->GetLevel(CurrentLevelNumber(), record.gameType) : nullptr;
+}
+
+void ProfileManager::MarkGameStarted()
+{
+    if (ProgressRecord* record = GetProgress())
+        record->gameStarted = true;
 }
 
 void ProfileManager::MarkGameInProgress()

@@ -130,6 +130,10 @@ public:
     // from now on (levelSaved), on the other types the level starts afresh
     // when resumed.
     void MarkGameInProgress();
+    // A game is under way before its first level is played: the adventure
+    // whose opening comic was seen continues (on the map) rather than
+    // beginning anew. The saved board's flag is left as it is.
+    void MarkGameStarted();
     void ClearSavedGame();          // no game under way; the level order emptied
     void ClearInProgressAndSave();  // levelSaved cleared, then saved
     // Puts the record's saved board into the layout; false when there is

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 
@@ -92,7 +93,7 @@ bool Read(const std::string& path, Korvo::Buffer& out)
     std::vector<uint8_t> bytes;
     if (!Korvo::ReadWholeFile(path, bytes))
         return false;
-    out.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    out.SetData(std::move(bytes));
     out.SeekFront();
     return true;
 }

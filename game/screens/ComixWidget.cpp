@@ -2,6 +2,7 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"
+#include "game/profile/ProfileManager.h"
 #include "graphics/Graphics.h"
 #include "platform/system/DebugOutput.h"
 
@@ -80,6 +81,14 @@ void ComixWidget::Update()
             // Once: the switch runs over the following updates.
             if (!mLeft && gGameServices != nullptr) {
                 mLeft = true;
+                // The story has begun: from now on the adventure is one to
+                // continue, and the menu offers to, rather than starting it
+                // (and its comic) again.
+                ProfileManager& profiles = ProfileManager::Instance();
+                if (profiles.GetProgress() != nullptr) {
+                    profiles.MarkGameStarted();
+                    profiles.SaveCurrentUser();
+                }
                 platform::OutputDebugText("Comic: over, on to the map\n");
                 gGameServices->SwitchScreen(kToMapCode);
             }

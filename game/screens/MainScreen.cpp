@@ -17,6 +17,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/NewUserDialog.h"
 #include "game/ui/dialogs/OptionsDialog.h"
 #include "game/ui/dialogs/PlayerNotices.h"
@@ -373,6 +374,22 @@ void MainScreen::OpenSelectGame()
     }
 }
 
+void MainScreen::AskBeforeNewGame()
+{
+    // The select-game pop-up goes first, so that only the question shows.
+    if (gKorvoAppBase == nullptr)
+        return;
+    gKorvoAppBase->KillDialog(kSelectGameDialogId);
+    // Answered through DialogButtonDepress as the box flies out: nothing
+    // waits here, the pop-up that reported is not under the question.
+    MessageDialog* question = MakeMessageBox(kNewGameQuestion);
+    if (question == nullptr)
+        return;
+    question->mDialogListener = this;
+    gKorvoAppBase->AddDialogWidget(question);
+    FocusOn(question);
+}
+
 void MainScreen::ContinueGame()
 {
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
@@ -431,6 +448,11 @@ void MainScreen::DialogButtonDepress(int dialogId, int buttonId)
         if (buttonId == kContinueButton)
             ContinueGame();
         else if (buttonId == kNewGameButton)
+            AskBeforeNewGame();
+        break;
+    case kQuestionDialogId:
+        // The game under way is replaced only on the player's OK.
+        if (buttonId == MessageDialog::kOk)
             DialogButtonDepress(kNewGameDialogId, 1);
         break;
     case kNewGameDialogId:

@@ -7,7 +7,8 @@
 // no player yet the name dialog asks first (and the mode starts once the
 // player is made); a started game asks, in the select-game pop-up, whether
 // to continue it (the board for a saved level, else the map or the level
-// list) or to begin anew; otherwise a new game begins (the comic in the
+// list) or to begin anew, which a question confirms before the game under
+// way is lost; otherwise a new game begins (the comic in the
 // adventure, the level list with its first two levels open in the simple
 // mode).
 //
@@ -50,6 +51,9 @@ public:
     static constexpr int kSelectGameDialogId = 303;
     static constexpr int kNewGameDialogId = 302;
     static constexpr int kPlayersDialogId = 102; // "UI/ChangeUser.txt"
+    // The question a message box asks before a new game replaces the one
+    // under way (the id of the message boxes' files).
+    static constexpr int kQuestionDialogId = 320;
     static constexpr int kContinueButton = 1;
     static constexpr int kNewGameButton = 2;
     // Escape on the select-game pop-up: it goes, nothing else happens.
@@ -115,6 +119,9 @@ public:
 private:
     void OpenSelectGame();
     void ContinueGame();
+    // New Game in the select-game pop-up: the message box asks first, and
+    // only its OK begins the new game.
+    void AskBeforeNewGame();
     void CreatePlayerFromNameDialog();
     void ShowPlayerName();
     void AskForFirstPlayer();

@@ -11,6 +11,7 @@
 #include "game/base/TextTable.h"
 #include "game/effects/EffectsApp.h"
 #include "game/ui/NumberLabelWidget.h"
+#include "game/ui/PaletteLooks.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/SkinnedWidgets.h"
 #include "game/ui/StyleAppliers.h"
@@ -57,9 +58,25 @@ bool IsOne(const UiValues& values, const char* key, int def) { return values.Int
 
 void ReleaseUiFonts() { FileFonts().clear(); }
 
-UIDescription::UIDescription() = default;
+namespace {
+// Every description alive, oldest first.
+std::vector<const UIDescription*>& LiveDescriptions()
+{
+    static std::vector<const UIDescription*> live;
+    return live;
+}
+} // namespace
 
-UIDescription::~UIDescription() { Clear(); }
+UIDescription::UIDescription() { LiveDescriptions().push_back(this); }
+
+UIDescription::~UIDescription()
+{
+    Clear();
+    std::vector<const UIDescription*>& live = LiveDescriptions();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+const std::vector<const UIDescription*>& UIDescription::Live() { return LiveDescriptions(); }
 
 void UIDescription::Clear()
 {
@@ -241,6 +258,7 @@ void UIDescription::LoadList(const UiValues& values, const std::string& name, in
     // Its scroll bar: id + 1, 20 wide along the list's right edge, hidden
     // while nothing scrolls.
     auto* bar = new ScrollbarWidget(id + 1, list);
+    bar->SetLook(ScrollbarInPalette());
     bar->ResizeScrollbar(at.mX + at.mWidth, at.mY, 20, at.mHeight);
     bar->SetInvisIfNoScroll(true);
     list->mScrollbar = bar;

@@ -88,6 +88,10 @@ public:
     };
     const std::vector<StaticPicture>& Pictures() const { return mPictures; }
 
+    // Every description alive, oldest first: how a test that audits the
+    // frames names a widget by its element and file.
+    static const std::vector<const UIDescription*>& Live();
+
 private:
     void LoadElement(const UiValues& values, const std::string& name);
     // The style a widget element asks for: the named one, or its own section

@@ -44,6 +44,7 @@ public:
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                    int coverHeight) override;
     void Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BlitPieces(Image* image, const BlitPiece* pieces, int count, const Color& color, int drawMode) override;
     void BlitF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                int drawMode) override;
     void BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
@@ -89,6 +90,9 @@ public:
     virtual bool NormalFillRect(const Rect& rect, const Color& color);
     virtual bool AdditiveFillRect(const Rect& rect, const Color& color);
     virtual bool NormalBlit(Image* image, int x, int y, const Rect& srcRect, const Color& color);
+    // The normal blits of many pieces of one picture under one lock, as
+    // NormalBlit each; false, drawing nothing, where they go one by one.
+    bool NormalBlitPieces(Image* image, const BlitPiece* pieces, int count, const Color& color);
     virtual bool AdditiveBlit(Image* image, int x, int y, const Rect& srcRect, const Color& color);
     virtual bool NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color);
     virtual bool AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color);
@@ -132,6 +136,8 @@ private:
     // Memory tests of the dispatch.
     bool MemoryTestA() const;
     bool MemoryTestB() const;
+    // Whether the blits draw on the bits rather than on the surface.
+    bool BlitsInMemory() const;
     // Releases the surface without reading it.
     void ReleaseSurface();
     // What BitsChanged does to the surface once the bits are the master.

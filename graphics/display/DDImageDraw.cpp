@@ -44,6 +44,12 @@ bool DDImage::MemoryTestB() const
     return mMemoryOnly || mHasAlpha || mHasTrans || mDisplay->mIs3D;
 }
 
+bool DDImage::BlitsInMemory() const
+{
+    const bool cursorArea = this == mDisplay->mOldCursorAreaImage || this == mDisplay->mNewCursorAreaImage;
+    return mMemoryOnly || mHasAlpha || (mHasTrans && !mFirstPixelKey) || (mDisplay->mIs3D && !cursorArea);
+}
+
 template <typename Draw>
 void DDImage::DrawInMemory(Draw&& draw)
 {
@@ -172,9 +178,7 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color&
             mDisplay->mD3DInterface->Blit(texture, float(x), float(y), srcRect, color, drawMode, false);
         return;
     }
-    const bool cursorArea = this == mDisplay->mOldCursorAreaImage || this == mDisplay->mNewCursorAreaImage;
-    const bool memory = mMemoryOnly || mHasAlpha || (mHasTrans && !mFirstPixelKey) || (mDisplay->mIs3D && !cursorArea);
-    if (memory) {
+    if (BlitsInMemory()) {
         PrepareSourceBits(image);
         DrawInMemory([&] {
             if (drawMode == DRAWMODE_NORMAL)
@@ -191,6 +195,20 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color&
         drew = AdditiveBlit(image, x, y, srcRect, color);
     if (drew)
         DeleteNonSurfaceData();
+}
+
+void DDImage::BlitPieces(Image* image, const BlitPiece* pieces, int count, const Color& color, int drawMode)
+{
+    // Normal blits straight onto the surface go in one lock; everything
+    // else piece by piece, as Blit draws it.
+    if (count > 1 && drawMode == DRAWMODE_NORMAL && image != this) {
+        CommitBits();
+        if (!Is3DScreen() && !BlitsInMemory() && NormalBlitPieces(image, pieces, count, color)) {
+            DeleteNonSurfaceData();
+            return;
+        }
+    }
+    MemoryImage::BlitPieces(image, pieces, count, color, drawMode);
 }
 
 void DDImage::HardwareBlit(DDImage* source, int x, int y, const Rect& srcRect)

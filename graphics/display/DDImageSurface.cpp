@@ -504,26 +504,42 @@ bool Kernel32Fits(const Target& t)
            t.mask[2] == 0xFFu;
 }
 
-// The normal blits of an alpha mask (a white picture in the palette form,
-// one byte of alpha a pixel) onto a 32-bit surface of a display of 8-bit
-// channels, where the native white of alpha a is a in every byte: whole rows
-// through the solid-colour kernels, which give every pixel what the
-// per-pixel steps below would. False, drawing nothing, for any other source,
-// display or surface.
+// Whether the source is an alpha mask (a white picture in the palette form,
+// one byte of alpha a pixel) that the solid-colour kernels draw onto a
+// 32-bit surface of a display of 8-bit channels, where the native white of
+// alpha a is a in every byte: they give every pixel what the per-pixel steps
+// below would.
+bool MaskFits(const Target& t, const MemoryImage& source, const DDInterface& display)
+{
+    return source.mAlphaMask && HasPaletteForm(source) && Kernel32Fits(t) && uint32_t(display.mRedMask) == 0xFF0000u &&
+           uint32_t(display.mGreenMask) == 0xFF00u && uint32_t(display.mBlueMask) == 0xFFu;
+}
+
+// The normal blit of such a mask, the whole rectangle in one kernel call.
+// The pixels right of it on the surface's rows and the mask's bytes right of
+// it on the mask's rows are the kernel's room (it may write those pixels
+// back as they are).
+void MaskRect32(const Target& t, int x, int y, const Rect& r, const MemoryImage& source, const BlitColour& col)
+{
+    const uint8_t* mask = source.mPaletteIndices + size_t(r.mY) * size_t(source.mWidth) + size_t(r.mX);
+    uint32_t* d = reinterpret_cast<uint32_t*>(t.Row(y)) + x;
+    const ptrdiff_t pitch = t.pitch / ptrdiff_t(sizeof(uint32_t));
+    const int room = std::min(t.width - (x + r.mWidth), source.mWidth - (r.mX + r.mWidth));
+    if (col.white)
+        BlitKernels::OverMaskWhite32Rect(d, pitch, mask, source.mWidth, r.mWidth, r.mHeight, room);
+    else
+        BlitKernels::OverMaskColour32Rect(d, pitch, mask, source.mWidth, r.mWidth, r.mHeight, room, col.kk[0],
+                                          col.kk[1], col.kk[2], col.cc.a);
+}
+
+// The normal blits of an alpha mask through the solid-colour kernels; false,
+// drawing nothing, for any other source, display or surface.
 bool MaskRows32(const Target& t, int x, int y, const Rect& r, const MemoryImage& source, const DDInterface& display,
                 const BlitColour& col)
 {
-    if (!source.mAlphaMask || !HasPaletteForm(source) || !Kernel32Fits(t) || uint32_t(display.mRedMask) != 0xFF0000u ||
-        uint32_t(display.mGreenMask) != 0xFF00u || uint32_t(display.mBlueMask) != 0xFFu)
+    if (!MaskFits(t, source, display))
         return false;
-    for (int row = 0; row < r.mHeight; ++row) {
-        const uint8_t* mask = source.mPaletteIndices + size_t(r.mY + row) * size_t(source.mWidth) + size_t(r.mX);
-        uint32_t* d = reinterpret_cast<uint32_t*>(t.Row(y + row)) + x;
-        if (col.white)
-            BlitKernels::OverMaskWhite32(d, mask, r.mWidth);
-        else
-            BlitKernels::OverMaskColour32(d, mask, r.mWidth, col.kk[0], col.kk[1], col.kk[2], col.cc.a);
-    }
+    MaskRect32(t, x, y, r, source, col);
     return true;
 }
 
@@ -1224,6 +1240,49 @@ bool DDImage::NormalBlit(Image* image, int x, int y, const Rect& srcRect, const 
             });
         });
     }
+    return UnlockSurface();
+}
+
+bool DDImage::NormalBlitPieces(Image* image, const BlitPiece* pieces, int count, const Color& color)
+{
+    image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr || source == this || mNoSoftwareDraw)
+        return false;
+    source->CommitBits();
+    // Only the blends by the run-length table: a white source that may be
+    // copied (or is volatile) goes piece by piece.
+    if (color == Color::White && (source->mVolatile || !source->mHasAlpha))
+        return false;
+    if (source->GetNativeAlphaData(mDisplay) == nullptr)
+        return false;
+    const uint8_t* runs = source->GetRLAlphaData();
+    Target t;
+    if (!LockTarget(*this, t))
+        return false;
+    ForPixelType(t, [&](auto pixel) {
+        using P = decltype(pixel);
+        const BlitColour col(color, t);
+        if constexpr (sizeof(P) == 4) {
+            if (MaskFits(t, *source, *mDisplay)) {
+                for (int i = 0; i < count; ++i) {
+                    int x = pieces[i].mX, y = pieces[i].mY;
+                    Rect r = pieces[i].mSrc;
+                    if (ClipBlit(x, y, r, *source, t, false))
+                        MaskRect32(t, x, y, r, *source, col);
+                }
+                return;
+            }
+        }
+        WithNative(*source, mDisplay, [&](const auto& src) {
+            for (int i = 0; i < count; ++i) {
+                int x = pieces[i].mX, y = pieces[i].mY;
+                Rect r = pieces[i].mSrc;
+                if (ClipBlit(x, y, r, *source, t, false))
+                    NormalRuns<P, false>(t, x, y, r, source->mWidth, src, runs, col);
+            }
+        });
+    });
     return UnlockSurface();
 }
 

@@ -31,9 +31,17 @@ struct RenderCommand {
 // allocates nothing for its pieces; the 256 order buckets give the
 // back-to-front order in one pass without sorting.
 CritSect gRenderCritSec;
+constexpr int kBatchSize = 64;
 RenderCommand gRenderCommandPool[kImageFontRenderPoolSize];
 RenderCommand* gRenderHead[256];
 RenderCommand* gRenderTail[256];
+
+// Whether two pieces draw in one batch: the same picture, colour and mode.
+bool SameBatch(const RenderCommand& a, const RenderCommand& b)
+{
+    return a.mImage == b.mImage && a.mMode == b.mMode && a.mColor[0] == b.mColor[0] && a.mColor[1] == b.mColor[1] &&
+           a.mColor[2] == b.mColor[2] && a.mColor[3] == b.mColor[3];
+}
 
 int ClampToInt(int64_t value)
 {
@@ -449,6 +457,36 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
     g->mColorizeImages = true;
 
     const int given[4] = {color.mRed, color.mGreen, color.mBlue, color.mAlpha};
+    // What each layer draws with, worked out once for the whole text (for
+    // the first layers; a font of more works the others out per character).
+    struct LayerPlan {
+        int color[4];
+        bool ownSize; // drawn at its own size: its values stay as they are
+    };
+    constexpr std::size_t kPlannedLayers = 8;
+    LayerPlan plans[kPlannedLayers];
+    auto planFor = [&](const FontLayer& layer) {
+        LayerPlan plan;
+        const int mult[4] = {layer.mColorMult.mRed, layer.mColorMult.mGreen, layer.mColorMult.mBlue,
+                             layer.mColorMult.mAlpha};
+        const int add[4] = {layer.mColorAdd.mRed, layer.mColorAdd.mGreen, layer.mColorAdd.mBlue,
+                            layer.mColorAdd.mAlpha};
+        for (int c = 0; c < 4; ++c) {
+            const int64_t value = int64_t(mult[c]) * given[c] / 255 + add[c];
+            plan.color[c] = value >= 255 ? 255 : ClampToInt(value);
+        }
+        plan.ownSize = mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize);
+        return plan;
+    };
+    const std::size_t planned = std::min(mActiveLayerList.size(), kPlannedLayers);
+    for (std::size_t k = 0; k < planned; ++k)
+        plans[k] = planFor(*mActiveLayerList[k].mBaseFontLayer);
+    // ScaleForLayer, with the layer's own size known.
+    auto scale = [this](int64_t value, const FontLayer& layer, bool ownSize) {
+        constexpr int64_t kExact = int64_t(1) << 22;
+        return ownSize && value > -kExact && value < kExact ? value : ScaleForLayer(value, layer);
+    };
+
     // The buckets in use, so that drawing walks only those.
     int firstBucket = 256;
     int lastBucket = -1;
@@ -460,24 +498,21 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
         const char16_t next = hasNext ? MapChar(text[i + 1], wide) : 0;
         int64_t nextPen = pen;
 
-        for (const ActiveFontLayer& active : mActiveLayerList) {
+        for (std::size_t li = 0; li < mActiveLayerList.size(); ++li) {
+            const ActiveFontLayer& active = mActiveLayerList[li];
             const FontLayer& layer = *active.mBaseFontLayer;
             const CharData* data = layer.mCharData.Find(code);
             if (data == nullptr)
                 continue;
             const Rect* src = active.mScaledCharImageRects.Find(code);
+            const LayerPlan plan = li < planned ? plans[li] : planFor(layer);
 
-            const int64_t drawX = pen + ScaleForLayer(int64_t(data->mOffsetX) + layer.mOffsetX, layer);
+            const int64_t drawX = pen + scale(int64_t(data->mOffsetX) + layer.mOffsetX, layer, plan.ownSize);
             const int64_t drawY =
-                y - ScaleForLayer(int64_t(layer.mAscent) - data->mOffsetY - layer.mOffsetY, layer);
-            const int64_t advance = ScaleForLayer(data->mWidth, layer);
+                y - scale(int64_t(layer.mAscent) - data->mOffsetY - layer.mOffsetY, layer, plan.ownSize);
+            const int64_t advance = scale(data->mWidth, layer, plan.ownSize);
             const int64_t kern =
-                hasNext ? ScaleForLayer(int64_t(layer.mSpacing) + data->GetKerning(next), layer) : 0;
-
-            const int mult[4] = {layer.mColorMult.mRed, layer.mColorMult.mGreen, layer.mColorMult.mBlue,
-                                 layer.mColorMult.mAlpha};
-            const int add[4] = {layer.mColorAdd.mRed, layer.mColorAdd.mGreen, layer.mColorAdd.mBlue,
-                                layer.mColorAdd.mAlpha};
+                hasNext ? scale(int64_t(layer.mSpacing) + data->GetKerning(next), layer, plan.ownSize) : 0;
 
             const int64_t order = int64_t(data->mOrder) + layer.mBaseOrder;
             const int bucket = static_cast<int>(std::clamp<int64_t>(order + 128, 0, 255));
@@ -494,10 +529,7 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
             cmd.mDestY = ClampToInt(drawY);
             cmd.mSrcRect = *src;
             cmd.mMode = layer.mDrawMode;
-            for (int c = 0; c < 4; ++c) {
-                const int64_t value = int64_t(mult[c]) * given[c] / 255 + add[c];
-                cmd.mColor[c] = value >= 255 ? 255 : ClampToInt(value);
-            }
+            std::copy(std::begin(plan.color), std::end(plan.color), cmd.mColor);
             cmd.mNext = nullptr;
             if (gRenderTail[bucket] != nullptr)
                 gRenderTail[bucket]->mNext = &cmd;
@@ -514,18 +546,34 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const std::u16string& text, 
     if (drawnWidth != nullptr)
         *drawnWidth = ClampToInt(pen - x);
 
+    // The pieces go to the context in order, those of one picture, colour
+    // and mode in one batch.
     const Color oldColor = g->mColor;
     const int oldDrawMode = g->mDrawMode;
+    BlitPiece batch[kBatchSize];
+    int held = 0;
+    const RenderCommand* batchOf = nullptr;
+    auto flush = [&] {
+        if (held == 0)
+            return;
+        g->mDrawMode = batchOf->mMode != -1 ? batchOf->mMode : oldDrawMode;
+        g->mColor = Color(batchOf->mColor[0], batchOf->mColor[1], batchOf->mColor[2], batchOf->mColor[3]);
+        g->DrawImagePieces(batchOf->mImage, batch, held);
+        held = 0;
+    };
     for (int bucket = firstBucket; bucket <= lastBucket; ++bucket) {
         for (const RenderCommand* cmd = gRenderHead[bucket]; cmd != nullptr; cmd = cmd->mNext) {
-            if (cmd->mMode != -1)
-                g->mDrawMode = cmd->mMode;
-            g->mColor = Color(cmd->mColor[0], cmd->mColor[1], cmd->mColor[2], cmd->mColor[3]);
-            if (cmd->mImage != nullptr)
-                g->DrawImage(cmd->mImage, cmd->mDestX, cmd->mDestY, cmd->mSrcRect);
-            g->mDrawMode = oldDrawMode;
+            if (cmd->mImage == nullptr)
+                continue;
+            if (held > 0 && (held == kBatchSize || !SameBatch(*batchOf, *cmd)))
+                flush();
+            if (held == 0)
+                batchOf = cmd;
+            batch[held++] = {cmd->mDestX, cmd->mDestY, cmd->mSrcRect};
         }
     }
+    flush();
+    g->mDrawMode = oldDrawMode;
     g->mColor = oldColor;
     g->mColorizeImages = oldColorize;
 }

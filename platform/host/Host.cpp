@@ -83,6 +83,15 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
     }
 }
 
+std::optional<ClientPoint> ClientPlacementToRestore(ClientPoint wanted, ClientPoint shown, const FrameSize& frame)
+{
+    if (frame.left == 0 && frame.top == 0)
+        return std::nullopt; // no frame, or none known: nothing can have moved it
+    if (shown.x == wanted.x + frame.left && shown.y == wanted.y + frame.top)
+        return wanted;
+    return std::nullopt;
+}
+
 PresentRect LetterboxRect(int frameW, int frameH, int outW, int outH)
 {
     PresentRect r;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,23 @@ struct ScreenWindowState {
 struct FrameSize {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// A window's client area placed on the desktop: the position the game asks
+// for and keeps in its settings is the window's own, never its frame's.
+struct ClientPoint {
+    int x = 0, y = 0;
+    bool operator==(const ClientPoint&) const = default;
+};
+
+// Where to move a window back to, after the window manager put it: asked for
+// with its client area at `wanted`, the window shows its client area at
+// `shown` inside `frame`. A manager that places the frame's corner where
+// the client area was asked for (as X11 managers do with a window's
+// default gravity, before the frame is known) moves it by exactly the
+// frame's left and top: that is undone, or every start and every return
+// from full screen would move the window further by its frame. Any other
+// place is the manager's (or the player's) choice and is kept: nothing.
+std::optional<ClientPoint> ClientPlacementToRestore(ClientPoint wanted, ClientPoint shown, const FrameSize& frame);
 
 // Something that has a frame waiting to be shown; the main thread calls it
 // when it services present requests.

@@ -361,7 +361,44 @@ void SdlHost::PumpNativeEvents()
     // Asking costs a round trip to the display server: only after the window changed.
     if (!mFrameKnown && windowChanged)
         RefreshFrameSize();
+    if (mPlacementWatched && windowChanged)
+        SettlePlacement();
     ServicePresentRequests();
+}
+
+void SdlHost::WatchPlacement(ClientPoint wanted)
+{
+    // Long enough for a window manager to frame and place a window it has
+    // just been shown; a player's own move later is never undone.
+    constexpr uint32_t kWatchMs = 3000;
+    mPlacementWatched = true;
+    mPlacementWanted = wanted;
+    mPlacementWatchEnd = SDL_GetTicks() + kWatchMs;
+}
+
+void SdlHost::SettlePlacement()
+{
+    if (!mWindow || mFullScreen || int32_t(SDL_GetTicks() - mPlacementWatchEnd) >= 0) {
+        mPlacementWatched = false;
+        return;
+    }
+    // The frame must be the one the window has now, or nothing is known.
+    if (!mFrameKnown)
+        return;
+    ClientPoint shown;
+    SDL_GetWindowPosition(mWindow, &shown.x, &shown.y);
+    if (shown == mPlacementWanted)
+        return; // where it was asked for, so far: the manager may still move it
+    mPlacementWatched = false;
+    // SDL knows the frame by now and places the client area itself.
+    const std::optional<ClientPoint> back = ClientPlacementToRestore(mPlacementWanted, shown, mFrame);
+    if (!back)
+        return;
+    SDL_SetWindowPosition(mWindow, back->x, back->y);
+    // SDL takes the position as its own at once and reports no move back to
+    // where it already thinks the window is: the window system hears of it
+    // here, or it would keep (and the game save) the frame's misplacement.
+    DeliverScreenMessage(wm::kMove, 0, MakePointParam(back->x, back->y));
 }
 
 void SdlHost::RefreshFrameSize()
@@ -397,7 +434,9 @@ void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
     }
     if (!state.fullScreen)
         mFullScreenRefused = false;
+    const bool wasFullScreen = mFullScreen;
     SetFullScreen(state.fullScreen);
+    uint32_t flags = SDL_GetWindowFlags(mWindow);
     if (!mFullScreen) {
         int w = 0;
         int h = 0;
@@ -407,10 +446,17 @@ void SdlHost::ApplyScreenWindow(const ScreenWindowState& state)
         int x = 0;
         int y = 0;
         SDL_GetWindowPosition(mWindow, &x, &y);
-        if (x != state.clientX || y != state.clientY)
+        const bool moved = x != state.clientX || y != state.clientY;
+        if (moved)
             SDL_SetWindowPosition(mWindow, state.clientX, state.clientY);
+        // Shown, back from full screen or moved: the manager frames and
+        // places it anew, and the frame it had may have changed meanwhile.
+        if (moved || wasFullScreen || (flags & SDL_WINDOW_HIDDEN)) {
+            if (wasFullScreen)
+                mFrameKnown = false;
+            WatchPlacement(ClientPoint{state.clientX, state.clientY});
+        }
     }
-    uint32_t flags = SDL_GetWindowFlags(mWindow);
     if (flags & SDL_WINDOW_HIDDEN) {
         SDL_ShowWindow(mWindow);
         if (mFullScreen)

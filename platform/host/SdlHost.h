@@ -77,6 +77,11 @@ private:
     bool EnsureTexture(int width, int height);
     SDL_Cursor* SdlCursorFor(const Cursor* cursor);
     void RefreshFrameSize();
+    // The window was placed (shown, moved by the game, back from full
+    // screen): for a moment its window manager's placement is watched, and
+    // a frame put where the client area was asked for is moved back.
+    void WatchPlacement(ClientPoint wanted);
+    void SettlePlacement();
     // The window really covers the desktop after a switch to full screen;
     // when it does not (the window manager kept it a window), it is made a
     // window again and false returned.
@@ -104,6 +109,11 @@ private:
     int mFrameHeight = 0;
     FrameSize mFrame;     // of the window with its caption, once the desktop tells it
     bool mFrameKnown = false;
+    // The client position last asked for, watched until the manager placed
+    // the window or the watch ran out (SDL ticks).
+    bool mPlacementWatched = false;
+    ClientPoint mPlacementWanted;
+    uint32_t mPlacementWatchEnd = 0;
     std::map<uint64_t, SDL_Cursor*> mCursors; // by cursor serial
     struct InputState;
     std::unique_ptr<InputState> mInput;

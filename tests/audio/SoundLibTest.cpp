@@ -8,6 +8,7 @@
 #include "audio/SoundLib.h"
 #include "audio/SoundMgr.h"
 #include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
 #include "platform/host/HeadlessHost.h"
 #include "tests/audio/AudioTestData.h"
 #include "tests/audio/SoundLibTestSupport.h"
@@ -238,6 +239,44 @@ TEST_F(SoundFront, PlaySoundDescrFindsTheDescriptionInAnyCaseAndPlaysItToItsEnd)
     ASSERT_TRUE(RunUntil([&] { return !IsSoundPlaying(h); }, 1000));
     ASSERT_TRUE(RunUntil([&] { return SoundCount() == 0; }, 200));
     EXPECT_FALSE(IsSoundPlaying(h));
+}
+
+// A sound the data lacks plays nothing, and the debug output tells each
+// missing name once: a description played under any case of its name, and a
+// wave played through a description, streamed or not.
+TEST_F(SoundFront, AMissingDescriptionOrWaveIsToldOnceOnTheDebugOutput)
+{
+    mDescrs.PutText("base", "WaveName=click\nGroup=Interf\n");
+    mDescrs.PutText("click", "WaveName=click\nGroup=Effect\n");
+    mDescrs.PutText("lost", "WaveName=fx/lost\nGroup=Effect\n");
+    mDescrs.PutText("stream", "WaveName=fx/river\nGroup=Effect\nIsStreamed=1\n");
+    mWaves.Put("click.wav", ConstantWav(1000, 0.1));
+    Start();
+    SetGroupVolume(kGroupEffect, 100);
+
+    platform::DebugOutputCapture output;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PlaySoundDescr(i == 1 ? "TIMEUP" : "timeup"), 0u);
+        EXPECT_EQ(PlaySoundDescrWithWave("hint", "click"), 0u);
+        EXPECT_EQ(PlaySoundDescrWithWave("base", "gone"), 0u);
+        EXPECT_EQ(PlaySoundDescr("lost"), 0u);
+        EXPECT_EQ(PlaySoundDescr("stream"), 0u);
+        EXPECT_NE(PlaySoundDescr("click"), 0u);
+        EXPECT_NE(PlaySoundDescrWithWave("base", "click"), 0u);
+        Run(100);
+    }
+    EXPECT_EQ(output.Text(), "Sound: no description \"timeup\" in the sound descriptions; it plays nothing\n"
+                             "Sound: no description \"hint\" in the sound descriptions; it plays nothing\n"
+                             "Sound: no wave \"gone\" (.ogg or .wav) for the description \"base\"; it plays nothing\n"
+                             "Sound: no wave \"fx/lost\" (.ogg or .wav) for the description \"lost\"; it plays nothing\n"
+                             "Sound: no wave \"fx/river\" (.ogg or .wav) for the description \"stream\"; it plays nothing\n");
+
+    // A new start of the library tells them again.
+    SoundShutdown();
+    Start();
+    output.Clear();
+    EXPECT_EQ(PlaySoundDescr("timeup"), 0u);
+    EXPECT_EQ(output.Text(), "Sound: no description \"timeup\" in the sound descriptions; it plays nothing\n");
 }
 
 TEST_F(SoundFront, PlaySoundDescrWithWaveKeepsTheNewWaveInTheDescription)

@@ -331,6 +331,45 @@ TEST(BufferPastEnd, ReadStringRefusesLengthWithTopBitSet)
     EXPECT_EQ(b.ReadByte(), 'x'); // no string bytes were consumed
 }
 
+// ReadBytes gives exactly what as many ReadByte calls give, from every
+// start (on a byte boundary and between two), for counts that end inside
+// the data, at its end and past it, and leaves the cursor where they would.
+TEST(BufferPastEnd, ReadBytesIsReadByteAfterReadByte)
+{
+    std::vector<uint8_t> data(13);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(0xA0 + i * 7);
+    for (int startBits = 0; startBits <= 13 * 8 + 3; ++startBits) {
+        for (int count = 0; count <= 16; ++count) {
+            Buffer whole, byByte;
+            whole.SetData(data.data(), int(data.size()));
+            byByte.SetData(data.data(), int(data.size()));
+            whole.mReadBitPos = byByte.mReadBitPos = startBits;
+            std::vector<uint8_t> got(size_t(count) + 1, 0x5A), want(size_t(count) + 1, 0x5A);
+            whole.ReadBytes(got.data(), count);
+            for (int i = 0; i < count; ++i)
+                want[size_t(i)] = byByte.ReadByte();
+            EXPECT_EQ(got, want) << "from bit " << startBits << ", " << count << " bytes";
+            EXPECT_EQ(whole.mReadBitPos, byByte.mReadBitPos) << "from bit " << startBits << ", " << count << " bytes";
+        }
+    }
+}
+
+TEST(BufferSetData, TakesTheBytesGiven)
+{
+    Buffer b;
+    b.WriteLong(1);
+    b.ReadByte();
+    std::vector<uint8_t> bytes = {0x03, 0x00, 'a', 'b', 'c', 0x2A};
+    b.Clear();
+    b.SetData(std::move(bytes));
+    EXPECT_EQ(b.GetDataLen(), 6);
+    EXPECT_EQ(b.mDataBitSize, 48);
+    EXPECT_EQ(b.ReadString(), "abc");
+    EXPECT_EQ(b.ReadByte(), 0x2A);
+    EXPECT_TRUE(b.AtEnd());
+}
+
 TEST(BufferSetData, CopiesAndKeepsTheCursors)
 {
     uint8_t data[] = {1, 2, 3, 4};

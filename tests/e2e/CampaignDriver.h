@@ -332,6 +332,8 @@ public:
         // The loading thread runs on the machine's time: waited for at once
         // rather than spun through on the virtual clock.
         ASSERT_TRUE(RunUntil([&] { return mApp->mLoadingThreadStarted.load(); }, 20000)) << Screen();
+        if (mOnTitle)
+            mOnTitle(*this);
         mApp->WaitForLoadingThread();
         ASSERT_TRUE(RunUntil([&] { return Screen() == "menu"; }, 20000)) << Screen();
         // The menu's first frame still belongs to the start.
@@ -938,6 +940,8 @@ public:
     // Called with each new application, before its first frame (a bench
     // adds its own look at the frames here).
     std::function<void(Campaign&)> mOnNewApp;
+    // Called while the title shows and the game loads behind it.
+    std::function<void(Campaign&)> mOnTitle;
     // The start (logos, title, loading) is over: its frames are counted as
     // the start-up's.
     bool StartedUp() const { return mStartedUp; }

@@ -194,6 +194,49 @@ TEST(BlitKernels, MaskKernelsBlendTheWhiteOfEachAlpha)
     }
 }
 
+// The glyph form of the mask kernels: a rectangle of rows at a pitch, each
+// row followed by room pixels and mask bytes the kernel may read (the
+// buffers end there, so that a read past the room shows under the address
+// sanitizer). Every pixel of the rectangle is the per-pixel blend; every
+// pixel outside it, within the room or the gaps between rows, stays what it
+// was, though the mask bytes there are not transparent.
+TEST(BlitKernels, MaskRectanglesBlendTheirRowsAndLeaveTheirRoom)
+{
+    constexpr int kRows = 3, kGap = 9;
+    const uint32_t k[3] = {255, 230 * 100 / 255, 120 * 100 / 255};
+    enum Form { White, Opaque, Translucent };
+    for (int n = 0; n <= 40; ++n) {
+        for (int room = 0; room <= 8; ++room) {
+            const int pitch = n + room + kGap;
+            const size_t size = size_t(pitch) * (kRows - 1) + size_t(n + room);
+            std::vector<uint8_t> mask(size);
+            for (size_t i = 0; i < size; ++i)
+                mask[i] = uint8_t(i % 7 == 3 ? 0 : i % 9 == 4 ? 255 : (i * 97 + size_t(n)) % 256);
+            const std::vector<uint32_t> dst = Destination(size, uint32_t(n * 9 + room));
+            for (Form form : {White, Opaque, Translucent}) {
+                const uint32_t ca = form == Translucent ? 100 : 255;
+                std::vector<uint32_t> drawn = dst, expected = dst;
+                if (form == White)
+                    BlitKernels::OverMaskWhite32Rect(drawn.data(), pitch, mask.data(), pitch, n, kRows, room);
+                else
+                    BlitKernels::OverMaskColour32Rect(drawn.data(), pitch, mask.data(), pitch, n, kRows, room, k[0],
+                                                      k[1], k[2], ca);
+                for (int row = 0; row < kRows; ++row) {
+                    for (int i = 0; i < n; ++i) {
+                        const size_t at = size_t(row) * size_t(pitch) + size_t(i);
+                        const uint32_t white = mask[at] * 0x01010101u;
+                        expected[at] = form == White ? WhiteStep(dst[at], white) : ColourStep(dst[at], white, k, ca);
+                    }
+                }
+                for (size_t i = 0; i < size; ++i) {
+                    ASSERT_EQ(drawn[i], expected[i]) << "width " << n << ", room " << room << ", form " << form
+                                                     << ", pixel " << i % size_t(pitch) << " of row " << i / size_t(pitch);
+                }
+            }
+        }
+    }
+}
+
 // The palette kernels blend the native value of each index's entry.
 TEST(BlitKernels, IndexedKernelsBlendTheirTablesEntries)
 {

@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ui-image", UiFiles, "ui/title.txt", 1, "'images/none.png' is neither a picture"},
         BrokenCase{"ui-font", UiFiles, "ui/title.txt", 15, "'FONT_NOWHERE' is neither a font"},
         BrokenCase{"ui-position", UiFiles, "ui/title.txt", 5, "\"Position\""},
+        // A look of its own beside a named style: the style gives the whole look.
+        BrokenCase{"ui-style-keys", UiFiles, "ui/title.txt", 15, "\"Font\": never read, the style 'Label'"},
         BrokenCase{"ui-id", UiFiles, "ui/title.txt", 15, "ID"},
         BrokenCase{"ui-required", UiFiles, "ui/title.txt", 0, "needs the point 'Slider'"},
         BrokenCase{"ui-fallback-font", UiFallbackFont, "fonts\\_ContinuumBold12", 0, "does not load"},

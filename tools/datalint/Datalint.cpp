@@ -15,6 +15,7 @@
 #include "tools/datalint/ISpyLint.h"
 #include "tools/datalint/JewelGameLint.h"
 #include "tools/datalint/CampaignLint.h"
+#include "tools/datalint/SoundLint.h"
 
 #include "audio/SoundDescr.h"
 #include "audio/SoundLoader.h"
@@ -877,6 +878,7 @@ void Run(const Options& options, Report& report)
     CheckTextFiles(options.programDir, report);
     CheckManifest(options.programDir, options.resources, report);
     CheckSoundDescriptions(options.programDir, report);
+    CheckPlayedSounds(options.programDir, options.codeDirs, report);
     CheckTextKeys(options.programDir, options.codeDirs, report);
     CheckTextFormats(options.programDir, report);
     CheckUiFiles(options.programDir, report);

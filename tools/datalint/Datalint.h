@@ -15,6 +15,8 @@
 //   separator) and decodes: images, fonts with their layer images, sounds.
 // - Every sound description names a valid group and a wave that resolves in
 //   "sounds" and decodes; a Dialog sound is streamed (nothing else plays it).
+// - Every sound the code plays by name has its description, or its wave when
+//   it plays as a wave of "base" (SoundLint.h).
 // - Every text key the code or the data use is in "termins.txt" (see
 //   CheckTextKeys for what counts as a use).
 // - Every text the game uses as a format (kTextFormatKeys) holds exactly the
@@ -93,7 +95,8 @@ struct Options {
     std::string programDir;
     // Where the layouts' play figures go; none when null.
     std::ostream* playFigures = nullptr;
-    // Source folders scanned for text keys the code looks up.
+    // Source folders scanned for the text keys the code looks up and the
+    // sounds it plays.
     std::vector<std::string> codeDirs;
     ResourceTable resources;
 };

@@ -9,6 +9,8 @@
 #include "tools/datalint/LintFiles.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace datalint {
 
@@ -24,6 +26,40 @@ struct RequiredElement {
     const char* name;
     Need need;
 };
+
+// The keys of a section that a style of its kind would give: a section
+// naming a style has none of its own. A list takes no style; it reads its
+// own section whatever it names.
+std::vector<const char*> StyleKeysOf(WidgetKind kind)
+{
+    static const std::vector<const char*> button = {
+        "NormalRect",  "OverRect",  "DownRect",      "DisabledRect", "Image",       "NormalImage",
+        "OverImage",   "DownImage", "DisabledImage", "COLOR_LABEL",  "COLOR_LABEL_HILITE", "Font"};
+    switch (kind) {
+    case WidgetKind::DialogButton:
+    case WidgetKind::Button:
+        return button;
+    case WidgetKind::RadioButton: {
+        std::vector<const char*> radio = button;
+        radio.push_back("UncheckedRect");
+        radio.push_back("CheckedRect");
+        return radio;
+    }
+    case WidgetKind::CheckBox:
+        return {"Image", "UncheckedRect", "CheckedRect"};
+    case WidgetKind::Slider:
+        return {"ImageTrack", "ImageThumb"};
+    case WidgetKind::Link:
+    case WidgetKind::NumberLabel:
+        return {"Font",        "Color",       "OverColor",   "UnderLine", "UnderOffset",
+                "ShadowX",     "ShadowY",     "ShadowColor", "Align",     "WrappedDraw"};
+    case WidgetKind::Edit:
+        return {"Font", "COLOR_TEXT", "COLOR_HILITE", "COLOR_BKG", "COLOR_OUTLINE"};
+    case WidgetKind::ListBox:
+        break;
+    }
+    return {};
+}
 
 // The UI files the screens read and the elements they look up by name.
 struct ScreenFile {
@@ -262,6 +298,13 @@ void CheckElement(const std::string& programDir, const WidgetStyleMap& styles, c
             values.Problem("\"Description\": no style '" + name + "' in " + kStyleFile);
         else if (!StyleFitsKind(it->second->kind, kind))
             values.Problem("\"Description\": the style '" + name + "' is of another kind");
+        // A look of its own beside a named style is never read: the style
+        // takes its place whole (a title meant bold and centred in cream
+        // would show in the style's font, alignment and colour).
+        for (const char* key : StyleKeysOf(kind))
+            if (values.Has(key))
+                values.Problem("\"" + std::string(key) + "\": never read, the style '" + name +
+                               "' named by \"Description\" gives the whole look");
         CheckPictureAndFontKeys(programDir, values, {});
         return;
     }

@@ -62,13 +62,13 @@ void GameMenuWidjet_t::KeyUp(int key)
         ButtonDepress(kContinue);
 }
 
-void GameMenuWidjet_t::PlaySound(const std::string& waveName) { gamesound::PlayByName(waveName, true); }
+void GameMenuWidjet_t::PlayWave(const std::string& waveName) { gamesound::PlayByName(waveName, true); }
 
 void GameMenuWidjet_t::ButtonDepress(int id)
 {
     if (id == -1)
         return;
-    PlaySound(id == 5 || id == 6 ? "PrevNext" : "MouseDown");
+    PlayWave(id == 5 || id == 6 ? "PrevNext" : "MouseDown");
     mPressedId = id;
     switch (id) {
     case kOptions:

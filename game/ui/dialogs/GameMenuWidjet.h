@@ -56,7 +56,8 @@ protected:
     virtual void OpenHelp();
     // Ends the program (the quit question's first answer).
     virtual void QuitProgram();
-    virtual void PlaySound(const std::string& waveName);
+    // The interface wave of that name, through the description "base".
+    virtual void PlayWave(const std::string& waveName);
 
 private:
     void OpenOptions();

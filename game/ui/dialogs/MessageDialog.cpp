@@ -67,20 +67,28 @@ const MessageBoxKind* FindMessageBoxKind(int kind)
         {"Error1", "NotSupported", "UI/messagebox.txt"},
         {"Error2", "NotSupported", "UI/messagebox.txt"},
         {"Error3", "NoWindowedMode", "UI/messagebox.txt"},
+        {"NewGameWarning", "NewGameCaption", "UI/messageboxOKC.txt"},
     };
-    if (kind < 1 || kind > 7)
+    if (kind < 1 || kind > kMessageBoxKinds)
         return nullptr;
     return &kinds[kind - 1];
 }
 
-bool RunMessageBox(int kind)
+MessageDialog* MakeMessageBox(int kind)
 {
     const MessageBoxKind* what = FindMessageBoxKind(kind);
-    KorvoAppBase* app = gKorvoAppBase;
-    if (what == nullptr || app == nullptr || app->mShutdown || app->mWidgetManager == nullptr)
-        return false;
+    if (what == nullptr)
+        return nullptr;
     const std::u16string caption = what->captionKey[0] != '\0' ? GetText(what->captionKey) : std::u16string();
-    auto* box = new MessageDialog(what->uiFile, caption, GetText(what->messageKey));
+    return new MessageDialog(what->uiFile, caption, GetText(what->messageKey));
+}
+
+bool RunMessageBox(int kind)
+{
+    KorvoAppBase* app = gKorvoAppBase;
+    if (FindMessageBoxKind(kind) == nullptr || app == nullptr || app->mShutdown || app->mWidgetManager == nullptr)
+        return false;
+    MessageDialog* box = MakeMessageBox(kind);
     box->mDialogListener = nullptr;
     app->AddDialogWidget(box);
     app->mWidgetManager->SetFocus(box);

@@ -34,18 +34,27 @@ private:
     void CloseAs(int id);
 };
 
-// The fixed questions: kind 1 to 7, their text keys and the UI file.
+// The fixed questions: kind 1 to 8, their text keys and the UI file. Kind 8
+// asks before a new game replaces the one under way.
+constexpr int kMessageBoxKinds = 8;
+constexpr int kNewGameQuestion = 8;
 struct MessageBoxKind {
     const char* messageKey;
     const char* captionKey;
     const char* uiFile;
 };
-// Null for a kind outside 1 to 7.
+// Null for a kind outside 1 to 8.
 const MessageBoxKind* FindMessageBoxKind(int kind);
+
+// The box of that kind, made but not shown: its opener registers it, gives
+// it the keys and hears its answer as a dialog listener (button 1 for OK, 2
+// for Cancel or Escape), so nothing waits in a nested loop. Null for a kind
+// outside the table.
+MessageDialog* MakeMessageBox(int kind);
 
 // Shows the box of that kind as a modal pop-up with the keyboard focus and
 // runs the application's loop until it has flown out. True only when it
-// was answered with OK. A kind outside 1 to 7 shows nothing. When the
+// was answered with OK. A kind outside 1 to 8 shows nothing. When the
 // application shuts down, or something kills the box while it waits, the
 // answer is false: the caller then treats the question as not confirmed
 // and, having run the loop, must check that it still exists itself (a

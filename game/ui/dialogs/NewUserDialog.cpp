@@ -9,6 +9,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/PaletteLooks.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ using namespace Korvo;
 namespace {
 
 constexpr int kScrollbarWidth = 25;
+// Added to the font's height for each line of the list.
+constexpr int kLineSpacing = 8;
 
 } // namespace
 
@@ -36,14 +39,14 @@ NewUserDialog::NewUserDialog(const std::string& uiFileName, ProfileManager& prof
     const int y = at != nullptr ? at->mY : 0;
     const int width = size != nullptr ? size->mX : 0;
     const int height = size != nullptr ? size->mY : 0;
-    const Color colours[ListWidget::NUM_COLORS] = {
-        Color(255, 255, 255, 0), Color(255, 0, 0, 255),    Color(8, 74, 135, 255),
-        Color(3, 36, 67, 255),   Color(72, 241, 131, 255), Color(146, 1, 146, 255),
-    };
-    for (int i = 0; i < ListWidget::NUM_COLORS; ++i)
-        mUserList->SetColor(i, colours[i]);
+    // In the colours of the pop-up's picture, not the toolkit's, with room
+    // around each name.
+    DressListInPalette(*mUserList);
+    if (mUserList->mItemHeight > 0)
+        mUserList->mItemHeight += kLineSpacing;
 
     mScrollbar = new ScrollbarWidget(kScrollbarId, mUserList);
+    mScrollbar->SetLook(ScrollbarInPalette());
     mScrollbar->ResizeScrollbar(x + width, y, kScrollbarWidth, height);
     mScrollbar->SetInvisIfNoScroll(true);
     mUserList->mScrollbar = mScrollbar;

@@ -359,6 +359,46 @@ TEST(AppWindow, WithoutAPreferenceTheWindowIsCentredAndRaised)
     EXPECT_EQ(top, work.top + int(0.382 * (work.Height() - height)));
 }
 
+// A desktop whose windows have a frame: 1 pixel at the sides, a caption of
+// 20 above. The place kept is the client area's, so the window stands where
+// it stood at every start and after every trip to full screen and back,
+// whether the frame is known when it is made or not.
+TEST(AppWindow, TheKeptPlaceIsTheClientAreasAcrossStartsAndFullScreen)
+{
+    platform::HeadlessHostSettings settings = AppEnvironment::HostSettings();
+    settings.captionedFrame = {1, 20, 1, 1};
+    auto clientOrigin = [](TestKorvoApp& app) {
+        int left, top, right, bottom;
+        platform::GetAppWindowRect(app.mHWnd, left, top, right, bottom);
+        return std::pair{left + 1, top + 20};
+    };
+    MessageFixture f(settings);
+    f.app.mPreferredX = 200;
+    f.app.mPreferredY = 150;
+    f.app.MakeWindow();
+    EXPECT_EQ(clientOrigin(f.app), (std::pair{200, 150})) << "the kept place is where the client area goes";
+
+    // The desktop reports the client area where the player dragged it.
+    platform::ShowAppWindow(f.app.mHWnd, platform::sw::kShow);
+    platform::DeliverScreenMessage(platform::wm::kMove, 0, platform::MakePointParam(300, 250));
+    platform::AppMessage message;
+    while (platform::PeekAppMessage(message))
+        platform::DispatchAppMessage(message);
+    f.app.ProcessDeferredMessages(false);
+    EXPECT_EQ(f.app.mPreferredX, 300);
+    EXPECT_EQ(f.app.mPreferredY, 250);
+
+    // To full screen and back, twice: the window comes back to its place.
+    for (int trip = 0; trip < 2; ++trip) {
+        f.app.SwitchScreenModeWindowed(false);
+        f.app.SwitchScreenModeWindowed(true);
+        ASSERT_TRUE(f.app.mIsWindowed);
+        EXPECT_EQ(clientOrigin(f.app), (std::pair{300, 250})) << "after trip " << trip + 1;
+        EXPECT_EQ(f.app.mPreferredX, 300);
+        EXPECT_EQ(f.app.mPreferredY, 250);
+    }
+}
+
 // --- Cursors ---------------------------------------------------------------------------
 
 TEST(AppCursor, ImagesAreUsedOnlyWithCustomCursorsOrForKind12)

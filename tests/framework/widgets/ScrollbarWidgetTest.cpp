@@ -321,6 +321,39 @@ TEST_F(ScrollbarTest, DrawsTrackThumbAndArrowsInGreys)
     EXPECT_EQ(At(7, 6), Grey(132));
 }
 
+TEST_F(ScrollbarTest, ALookOfItsOwnColoursTrackThumbAndArrows)
+{
+    ScrollbarWidget* bar = MakeBar(0, 0, 16, 116, false, 100, 10, 45); // thumb 54 .. 61
+    ScrollbarLook look;
+    look.face = Color(46, 139, 110);
+    look.light = Color(143, 207, 180);
+    look.shadow = Color(27, 84, 67);
+    look.dark = Color(20, 60, 50);
+    look.track = Color(227, 211, 179);
+    look.trackPaged = Color(217, 169, 59);
+    look.arrow = Color(247, 239, 221);
+    look.arrowDisabled = Color(143, 207, 180);
+    bar->SetLook(look);
+    Redraw();
+    auto word = [](const Color& c) {
+        return 0xFF000000u | uint32_t(c.mRed) << 16 | uint32_t(c.mGreen) << 8 | uint32_t(c.mBlue);
+    };
+    EXPECT_EQ(At(8, 30), word(look.track));
+    EXPECT_EQ(At(8, 57), word(look.face));
+    EXPECT_EQ(At(1, 55), word(look.light));
+    EXPECT_EQ(At(8, 61), word(look.dark));
+    EXPECT_EQ(At(8, 60), word(look.shadow));
+    EXPECT_EQ(At(7, 6), word(look.arrow)); // the up arrow's tip
+    EXPECT_EQ(At(6, 6), word(look.face));
+    manager.MouseDown(8, 90, 1);
+    Redraw();
+    EXPECT_EQ(At(8, 80), word(look.trackPaged));
+    manager.MouseUp(8, 90, 1);
+    bar->SetMaxValue(5);
+    Redraw();
+    EXPECT_EQ(At(7, 6), word(look.arrowDisabled));
+}
+
 TEST_F(ScrollbarTest, HorizontalBarDrawsAlongX)
 {
     MakeBar(0, 0, 116, 16, true, 100, 10, 45); // thumb x 54 .. 61

@@ -11,8 +11,7 @@
 // debug output, a middle band no other screen paints the same, the board's
 // lacquer-red bottom frame, the tally's box over the board, and the menu's
 // buttons standing where they stood at the start. Every grab is kept in
-// campaign_pictures/ of the working folder (tools/screenshots.sh makes the
-// README's gallery of them).
+// campaign_pictures/ of the working folder.
 //
 // At each still moment (the name asked over the menu, the menu, the map, the
 // tally once its lines are out, the menu again, the level list) the grab is

@@ -7,6 +7,7 @@
 #include "framework/widgets/Dialog.h"
 #include "game/base/GameSound.h"
 #include "game/catalogs/StageList.h"
+#include "platform/system/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,25 @@ TEST_F(GameWithoutAudioDevice, TheGameRunsSilentlyAndNothingFails)
         app.UpdateFrames();
     app.Shutdown();
     EXPECT_FALSE(Sound::IsSoundInitialized());
+}
+
+// On a machine without a sound device (as in the campaign run) a name the
+// data lacks is still told, once, on the debug output: a run shows every
+// silent name whether or not it could be heard.
+TEST_F(GameWithoutAudioDevice, ANameTheDataLacksIsStillToldOnce)
+{
+    testsupport::WriteFile(mEnv.mDir / "sounddescr/hush", "WaveName=nowhere\r\nGroup=Effect\r\n");
+    TestGameApp app(mEnv.mDir.Path());
+    Start(app);
+    platform::DebugOutputCapture output;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(app.PlaySoundByName("timeup"), 0u);
+        EXPECT_EQ(app.PlaySoundByName("hush"), 0u);
+        EXPECT_EQ(app.PlaySoundByName("click"), 0u);
+    }
+    EXPECT_EQ(output.Text(), "Sound: no description \"timeup\" in the sound descriptions; it plays nothing\n"
+                             "Sound: no wave \"nowhere\" (.ogg or .wav) for the description \"hush\"; it plays nothing\n");
+    app.Shutdown();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
 #include "game/base/ResourceIds.h"
+#include "game/ui/Palette.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/NewUserDialog.h"
 #include "graphics/MemoryImage.h"
@@ -52,8 +53,19 @@ int Count(const Frame& frame, const Korvo::Rect& box, const std::function<bool(R
     return n;
 }
 
-// The framework's scroll bar is drawn in greys; the pop-ups' paper is cream.
-bool Grey(Rgb c) { return std::abs(c.r - c.g) < 6 && std::abs(c.g - c.b) < 6 && c.r > 90 && c.r < 240; }
+// The scroll bar is drawn in the palette's jades and its track's ivory shade;
+// the pop-ups' paper is a paler cream.
+bool Near(Rgb c, uint32_t rgb)
+{
+    return std::abs(c.r - int((rgb >> 16) & 0xFF)) + std::abs(c.g - int((rgb >> 8) & 0xFF)) +
+               std::abs(c.b - int(rgb & 0xFF)) <=
+           6;
+}
+bool BarColour(Rgb c)
+{
+    return Near(c, palette::kJade) || Near(c, palette::kJadeDark) || Near(c, palette::kJadeLight) ||
+           Near(c, palette::kIvoryShade);
+}
 // The lacquer red of a pop-up's band.
 bool BandRed(Rgb c) { return c.r > c.g + 50 && c.r > c.b + 40; }
 
@@ -118,7 +130,7 @@ TEST_F(MenuOnScreen, WithAFewPlayersThePlayersPopUpShowsNoScrollBarAndItsHeading
     const Frame frame = Settled();
 
     const Korvo::Rect bar = BarBox(*players);
-    EXPECT_EQ(Count(frame, bar, Grey), 0) << "a scroll bar beside three lines";
+    EXPECT_EQ(Count(frame, bar, BarColour), 0) << "a scroll bar beside three lines";
 
     // The heading: outside its text (the ends of its line) only the band's
     // red shows, and its letters stand out light on it.
@@ -145,7 +157,7 @@ TEST_F(MenuOnScreen, WithManyPlayersThePlayersPopUpShowsItsScrollBar)
     ASSERT_NE(players, nullptr);
     const Frame frame = Settled();
     const Korvo::Rect bar = BarBox(*players);
-    EXPECT_GT(Count(frame, bar, Grey), bar.mWidth * bar.mHeight / 2) << "21 lines overflow the list: its bar shows";
+    EXPECT_GT(Count(frame, bar, BarColour), bar.mWidth * bar.mHeight / 2) << "21 lines overflow the list: its bar shows";
 }
 
 TEST_F(MenuOnScreen, AClickBesideTheHelpPanelTurnsNoPage)

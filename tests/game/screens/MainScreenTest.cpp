@@ -13,6 +13,7 @@
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/NewUserDialog.h"
 #include "game/ui/dialogs/PlayerNotices.h"
 #include "framework/widgets/ListWidget.h"
@@ -62,6 +63,9 @@ struct MainMenuFixture : ScreensWorld {
                                    "[Continue]\nType=Button\nID=1\nPosition=0,100,100,40\n"
                                    "[NewGame]\nType=Button\nID=2\nPosition=200,100,100,40\n");
         Write("ui/NewUser.txt", "[Main]\nID=101\nModal=1\n[Edit]\nType=Edit\nID=1\nPosition=10,10,200,30\n");
+        Write("ui/messageboxOKC.txt", "[Main]\nID=320\nModal=1\nPosition=512,384,420,240\n"
+                                      "[Ok]\nType=Button\nID=1\nPosition=80,178,110,40\n"
+                                      "[Cancel]\nType=Button\nID=2\nPosition=230,178,110,40\n");
         Texts("SponsorLink=https://orvane.example/tessaline\nLevelOne=The Pond's First Board\n"
               "SelectGameScore=Score\nSelectGameLevel=Level\nLevelIndex=Level %d-%d\n");
         WriteStage("stages/one.txt", "StageOne", 3);
@@ -74,6 +78,7 @@ struct MainMenuFixture : ScreensWorld {
     ~MainMenuFixture() override
     {
         app.KillDialog(MainScreen::kSelectGameDialogId);
+        app.KillDialog(MainScreen::kQuestionDialogId);
         app.KillDialog(GameServices::kUserNameDialogId);
         app.UpdateApp();
     }
@@ -137,6 +142,16 @@ TEST_F(MainScreenTest, AModeButtonLeadsByThePlayersRecord)
             menu.DialogButtonDepress(MainScreen::kSelectGameDialogId, c.answer);
             app.UpdateApp();
             EXPECT_EQ(app.GetDialog(MainScreen::kSelectGameDialogId), nullptr) << c.what << ": the pop-up is killed";
+            if (c.answer == MainScreen::kNewGameButton) {
+                // The game under way goes only on the question's OK.
+                EXPECT_NE(dynamic_cast<MessageDialog*>(app.GetDialog(MainScreen::kQuestionDialogId)), nullptr)
+                    << c.what << ": New Game asks first";
+                EXPECT_TRUE(services.mSwitches.empty()) << c.what;
+                EXPECT_EQ(RecordOf(mode).totalScore, 1234) << c.what << ": nothing is lost before the answer";
+                menu.DialogButtonDepress(MainScreen::kQuestionDialogId, MessageDialog::kOk);
+                app.UpdateApp();
+                EXPECT_EQ(app.GetDialog(MainScreen::kQuestionDialogId), nullptr) << c.what;
+            }
         } else {
             EXPECT_EQ(SelectGame(), nullptr) << c.what;
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,30 @@ TEST(Letterbox, TheFrameKeepsItsAspectAndIsCentred)
         EXPECT_EQ(r.width, c.want.width) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh;
         EXPECT_EQ(r.height, c.want.height) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh;
     }
+}
+
+// A window asked for with its client area at (134, 217), in a frame of 1
+// at the sides and a caption of 20: where the window manager showed it, and
+// where it goes back to.
+TEST(ClientPlacement, AFramePutWhereTheClientAreaWasAskedForIsMovedBack)
+{
+    const FrameSize frame{1, 20, 1, 1};
+    const ClientPoint wanted{134, 217};
+    struct Case {
+        const char* what;
+        ClientPoint shown;
+        FrameSize frame;
+        std::optional<ClientPoint> back;
+    };
+    const Case cases[] = {
+        {"the frame's corner where the client area was asked for", {135, 237}, frame, wanted},
+        {"where it was asked for", {134, 217}, frame, std::nullopt},
+        {"placed elsewhere by the manager", {400, 300}, frame, std::nullopt},
+        {"moved by the caption only, not the side", {134, 237}, frame, std::nullopt},
+        {"no frame known", {135, 237}, FrameSize{}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClientPlacementToRestore(wanted, c.shown, c.frame), c.back) << c.what;
 }
 
 TEST(FrameConversion, EveryFormatBecomesOpaqueRgbWithFullRangeChannels)

@@ -27,7 +27,7 @@ public:
 protected:
     void QuitProgram() override { ++mQuits; }
     void OpenHelp() override { ++mHelps; }
-    void PlaySound(const std::string& name) override { mSounds.push_back(name); }
+    void PlayWave(const std::string& name) override { mSounds.push_back(name); }
 };
 
 constexpr const char* kMenuFile = "[Main]\nID=300\nModal=1\nBeginX=400\nBeginY=300\nEndX=400\nEndY=300\n"

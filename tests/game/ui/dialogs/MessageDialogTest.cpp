@@ -75,7 +75,7 @@ TEST_F(MessageBox, TheCaptionIsShownAndTheMessageLabelHidden)
     EXPECT_EQ(box.mMessage, u"A long message");
 }
 
-TEST_F(MessageBox, TheSevenQuestions)
+TEST_F(MessageBox, TheEightQuestions)
 {
     struct Case {
         int kind;
@@ -91,6 +91,7 @@ TEST_F(MessageBox, TheSevenQuestions)
         {5, "Error1", "NotSupported", "UI/messagebox.txt"},
         {6, "Error2", "NotSupported", "UI/messagebox.txt"},
         {7, "Error3", "NoWindowedMode", "UI/messagebox.txt"},
+        {8, "NewGameWarning", "NewGameCaption", "UI/messageboxOKC.txt"},
     };
     for (const Case& c : cases) {
         const MessageBoxKind* kind = FindMessageBoxKind(c.kind);
@@ -99,7 +100,7 @@ TEST_F(MessageBox, TheSevenQuestions)
         EXPECT_STREQ(kind->captionKey, c.caption);
         EXPECT_STREQ(kind->uiFile, c.file);
     }
-    for (int kind : {-1, 0, 8})
+    for (int kind : {-1, 0, 9})
         EXPECT_EQ(FindMessageBoxKind(kind), nullptr) << kind;
 }
 
@@ -108,7 +109,7 @@ TEST_F(MessageBox, AKindOutsideTheTableShowsNothingAndIsNotConfirmed)
     WriteBoxes();
     app.mEachStep = [&](int) { ADD_FAILURE() << "the loop ran"; };
     EXPECT_FALSE(RunMessageBox(0));
-    EXPECT_FALSE(RunMessageBox(8));
+    EXPECT_FALSE(RunMessageBox(9));
     EXPECT_EQ(app.GetDialogCount(), 0);
 }
 

@@ -1,0 +1,558 @@
+// The screen gallery: every screen and pop-up of the real game (the program
+// folder the build assembles, headless, on the virtual clock), drawn at a
+// fixed moment and audited for what a player reads at a glance: every text
+// inside its box, covered by nothing drawn after it, legible against what
+// lies behind it; on the board, every tile inside the play area the frame
+// leaves. Each frame is kept as "gallery/<moment>.png" in the test's working
+// folder (the build's tests folder); tools/screenshots.sh takes the
+// README's pictures from them.
+//
+// A fault the gallery finds fails it, unless the list of known faults below
+// names it (the moment, the text and the reason, as the gallery tells
+// them): those are printed on every run, and an entry that no longer fails
+// fails the run, so that the list only shrinks as the mends land.
+#include "tests/gallery/ScreenGallery.h"
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/catalogs/StageList.h"
+#include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/screens/ClothesWidget.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
+#include "game/ui/dialogs/HelpWidget.h"
+#include "tests/e2e/CampaignPlayer.h"
+#include "tests/e2e/RoomAutoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gallerytest {
+namespace {
+
+using campaign::Campaign;
+using campaign::CampaignPlayer;
+using gallery::Camera;
+using gallery::Fault;
+using gallery::KnownFault;
+
+// The faults the gallery lets pass while their mends are under way: each
+// line the moment, the text (or, for tiles, the layout) and the reason, as
+// the gallery tells them; '*' and '?' match as in file names, '|' parts
+// any of several texts. An entry that lets nothing pass fails the run:
+// take it out as its mend lands.
+const KnownFault kKnownFaults[] = {
+    // The frame's star ornaments crowd its texts.
+    {"*", "blocked tiles", "crowded"},
+    {"*", "blocked tiles", "contrast"},
+    {"*", "Tiles left:*", "crowded"},
+    {"*", "Tiles left:*", "contrast"},
+    {"*", "Time", "crowded"},
+    {"*", "* : *", "crowded"},
+    {"board-Pavilion", "Great Pavilion", "crowded"},
+    {"board-Pavilion", "Great Pavilion", "contrast"},
+    // The game-type word sits on the gold border.
+    {"board-*", "Classic|Collections", "crowded"},
+    {"board-*", "Classic|Collections", "contrast"},
+    // Tiles under the bottom frame.
+    {"board-Pagoda", "Pagoda", "tiles outside the play area"},
+    {"board-Fortress", "Fortress", "tiles outside the play area"},
+    {"board-Pavilion", "Pavilion", "tiles outside the play area"},
+    // Titles nobody can read.
+    {"map-?", "Stage ?", "crowded"},
+    {"map-?", "Stage ?", "contrast"},
+    {"map-?", "The *", "crowded"},
+    {"map-?", "The *", "contrast"},
+    {"scores", "The Garden's Best Keepers", "crowded"},
+    // The hidden-object rooms' names under Hint, Menu and the strike-through.
+    {"minigame-1?", "*", "covered"},
+    // Labels wider than their buttons or boxes.
+    {"game-menu", "Replay Level", "crowded"},
+    {"lost", "Another Level", "crowded"},
+    {"tally", "Jewels found", "outside its box"},
+    // The cream labels on the green and red button pictures (2.9:1 to 3.7:1).
+    {"*",
+     "Shuffle|Hint|Undo|Menu|Skip|Play|Back|Next|Continue|Options|Help|Quit|Replay Level|Go on|Clear|Players|"
+     "Levels|Scores",
+     "contrast"},
+};
+
+// Whether the text matches one of the '|' parts of the pattern.
+bool Matches(const std::string& pattern, const std::string& text)
+{
+    size_t from = 0;
+    for (;;) {
+        const size_t bar = pattern.find('|', from);
+        const std::string part = pattern.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        if (fnmatch(part.c_str(), text.c_str(), 0) == 0)
+            return true;
+        if (bar == std::string::npos)
+            return false;
+        from = bar + 1;
+    }
+}
+
+bool Knows(const KnownFault& known, const Fault& fault)
+{
+    return Matches(known.moment, fault.moment) && Matches(known.text, fault.text) && fault.reason == known.reason;
+}
+
+bool CanRun() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/data/comix.txt"); }
+
+// Frames between the moments go by undrawn, one in this many drawn.
+constexpr int kDrawEveryOnTheWay = 30;
+
+class Gallery {
+public:
+    Gallery(Campaign& run, Camera& camera) : c(run), mPlayer(run), mCamera(camera) {}
+
+    // The pop-up the game opened last: the newest dialog of the widget
+    // manager that is none of the screens.
+    Korvo::Widget* NewestPopup() const
+    {
+        GameApp& app = *c.mApp;
+        const std::set<Korvo::Widget*> screens = {
+            app.mMainScreen,   app.mMapScreen,     app.mBoardScreen,      app.mSimpleScreen, app.mComixScreen,
+            app.mGameOverScreen, app.mHighScoresScreen, app.mClothesScreen, app.mHistoryScreen, app.mTitleScreen};
+        const Korvo::WidgetList& all = app.mWidgetManager->mWidgets;
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (dynamic_cast<Korvo::Dialog*>(*it) != nullptr && screens.count(*it) == 0 && (*it)->mVisible)
+                return *it;
+        return nullptr;
+    }
+    // Waits for a new pop-up to open and, when it flies, to be in place.
+    Korvo::Widget* WaitForPopup(Korvo::Widget* before, const std::string& what)
+    {
+        Korvo::Widget* popup = nullptr;
+        const bool shown = c.RunUntil(
+            [&] {
+                popup = NewestPopup();
+                if (popup == nullptr || popup == before)
+                    return false;
+                auto* fly = dynamic_cast<FlyWidget_t*>(popup);
+                return fly == nullptr || fly->mState == FlyWidget_t::kShown;
+            },
+            10000);
+        EXPECT_TRUE(shown) << what << " never opened";
+        return shown ? popup : nullptr;
+    }
+    // Escape leaves the pop-up (or, where it does not, the pop-up is taken
+    // away, and the run says so).
+    void Leave(Korvo::Widget* popup, const std::string& what)
+    {
+        if (popup == nullptr)
+            return;
+        c.PressKey(SDLK_ESCAPE);
+        if (c.RunUntil([&] { return NewestPopup() != popup; }, 5000))
+            return;
+        std::printf("Gallery: Escape does not leave %s; taken away\n", what.c_str());
+        if (auto* dialog = dynamic_cast<Korvo::Dialog*>(popup))
+            c.mApp->KillDialog(dialog->mId);
+        c.RunFor(500);
+    }
+    // The pointer parked away, the game left to run (doing `each` at every
+    // step).
+    void Settle(uint32_t ms, const std::function<void()>& each = {})
+    {
+        c.MoveTo(kAwayX, kAwayY);
+        c.RunUntil(
+            [&] {
+                if (each)
+                    each();
+                return false;
+            },
+            ms);
+    }
+    // The board back in play: stories and mini-games skipped, tips and
+    // help closed.
+    void BackInPlay()
+    {
+        ASSERT_TRUE(mPlayer.WaitForScreen("board"));
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                mPlayer.DismissTip();
+                if (Board().mState == BoardWidjet_t::kMiniGame)
+                    if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+                        c.Click(skip);
+                return Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0 &&
+                       c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr;
+            },
+            60000))
+            << "the board never came back into play (state " << Board().mState << ")";
+    }
+    // A hidden-object room: one listed item found by a click where it
+    // shows, so that its name is struck.
+    void FindOneItem(ISpyWidget& game)
+    {
+        ASSERT_NE(game.room, nullptr);
+        Room& room = *game.room;
+        const int panelTop =
+            game.panel.GetImage() != nullptr ? static_cast<int>(game.panel.y) : GameApp::kScreenHeight;
+        for (const auto& item : room.items) {
+            if (!item->IsActive() || !item->listed || item->found)
+                continue;
+            int x = 0, y = 0;
+            if (!ispytest::VisiblePoint(room, *item, x, y,
+                                        [&](int px, int py) { return py < panelTop && c.WidgetAt(px, py) == &Board(); }))
+                continue;
+            c.ClickAt(x, y);
+            ASSERT_TRUE(c.RunUntil([&] { return item->found; }, 3000)) << "a click did not find " << item->name;
+            return;
+        }
+        FAIL() << "no item of the room could be found by a click";
+    }
+    BoardWidjet_t& Board() { return c.Board(); }
+
+    // The board's play area: between the rows of the top frame's picture
+    // and of the bottom frame's that hold any opaque pixel.
+    Korvo::Rect PlayArea()
+    {
+        BoardWidjet_t& board = Board();
+        int top = 0, bottom = GameApp::kScreenHeight;
+        auto opaqueRows = [](Korvo::MemoryImage* image, int& first, int& last) {
+            first = -1;
+            last = -1;
+            if (image == nullptr)
+                return;
+            const uint32_t* bits = image->GetBits();
+            for (int y = 0; y < image->GetHeight(); ++y)
+                for (int x = 0; x < image->GetWidth(); ++x)
+                    if ((bits[size_t(y) * size_t(image->GetWidth()) + size_t(x)] >> 24) >= 128) {
+                        if (first < 0)
+                            first = y;
+                        last = y;
+                        break;
+                    }
+        };
+        int first = -1, last = -1;
+        opaqueRows(board.mTopFrame.image.Get(), first, last);
+        if (last >= 0)
+            top = static_cast<int>(board.mTopFrame.y) + last + 1;
+        opaqueRows(board.mBottomFrame.image.Get(), first, last);
+        if (first >= 0)
+            bottom = static_cast<int>(board.mBottomFrame.y) + first;
+        return Korvo::Rect(0, top, GameApp::kScreenWidth, bottom - top);
+    }
+
+    // The board in play, shot with its tiles held against the play area.
+    void ShootBoard(const std::string& moment)
+    {
+        BoardWidjet_t& board = Board();
+        const Korvo::Rect area = PlayArea();
+        mCamera.Shoot(moment, &board, [&](const frameaudit::FrameAudit&, std::vector<Fault>& faults) {
+            Layout_t* layout = board.CurrentLayout();
+            if (layout == nullptr)
+                return;
+            int above = 0, below = 0, aside = 0, worstAbove = 0, worstBelow = 0, worstAside = 0;
+            for (int i = 0; i < layout->GetItemCount(); ++i) {
+                const LayoutCell& cell = layout->Item(i)->q[0];
+                if (!cell.active || cell.picture == nullptr || cell.picture->GetImage() == nullptr)
+                    continue;
+                const Korvo::Rect tile = TileInk(*cell.picture);
+                if (const int over = area.mY - tile.mY; over > 0) {
+                    ++above;
+                    worstAbove = std::max(worstAbove, over);
+                }
+                if (const int over = tile.mY + tile.mHeight - (area.mY + area.mHeight); over > 0) {
+                    ++below;
+                    worstBelow = std::max(worstBelow, over);
+                }
+                if (const int over = std::max(area.mX - tile.mX, tile.mX + tile.mWidth - (area.mX + area.mWidth));
+                    over > 0) {
+                    ++aside;
+                    worstAside = std::max(worstAside, over);
+                }
+            }
+            std::string detail;
+            auto tell = [&](int count, int worst, const char* where) {
+                if (count == 0)
+                    return;
+                detail += (detail.empty() ? "" : "; ") + std::to_string(count) + " tiles reach up to " +
+                          std::to_string(worst) + " px " + where;
+            };
+            tell(above, worstAbove, "under the top frame");
+            tell(below, worstBelow, "under the bottom frame");
+            tell(aside, worstAside, "past the screen's side");
+            if (!detail.empty())
+                faults.push_back({moment, layout->mLayoutName, "tiles outside the play area",
+                                  detail + " (the play area the frames leave: rows " + std::to_string(area.mY) +
+                                      " to " + std::to_string(area.mY + area.mHeight - 1) + ")"});
+        });
+    }
+    // Where a tile's picture is opaque, on the screen.
+    static Korvo::Rect TileInk(Picture& picture)
+    {
+        Korvo::MemoryImage* image = picture.GetImage();
+        const Korvo::Rect src = picture.srcRect.mWidth > 0 ? picture.srcRect
+                                                           : Korvo::Rect(0, 0, image->GetWidth(), image->GetHeight());
+        const uint32_t* bits = image->GetBits();
+        int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+        for (int y = 0; y < src.mHeight; ++y)
+            for (int x = 0; x < src.mWidth; ++x)
+                if ((bits[size_t(src.mY + y) * size_t(image->GetWidth()) + size_t(src.mX + x)] >> 24) >= 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (right <= left)
+            return Korvo::Rect();
+        // Placed as the picture draws itself: a centred one about (x, y).
+        float px = picture.x, py = picture.y;
+        if (picture.centred) {
+            px -= static_cast<float>(src.mWidth / 2);
+            py -= static_cast<float>(src.mHeight / 2);
+        }
+        const int x = static_cast<int>(px), y = static_cast<int>(py);
+        return Korvo::Rect(x + left, y + top, right - left, bottom - top);
+    }
+
+    Campaign& c;
+    CampaignPlayer mPlayer;
+    Camera& mCamera;
+    static constexpr int kAwayX = 1000, kAwayY = 4;
+};
+
+TEST(ScreenGallery, EveryScreenReadsAtAGlance)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "no assembled program folder at " << KORVO_PROGRAM_DIR;
+    const double start = campaign::CampaignApp::Now();
+    // The frames go beside the test (the build folder), before the game
+    // takes a current folder of its own.
+    const std::string folder = (std::filesystem::current_path() / "gallery").string();
+    Campaign c("Ann");
+    c.mDrawEveryOnceStarted = kDrawEveryOnTheWay;
+    Camera camera(c, folder);
+    Gallery g(c, camera);
+    CampaignPlayer& player = g.mPlayer;
+    // The software display draws each call into the screen's memory as it
+    // comes, where the audit reads it; the 3D device would only hand its
+    // draws over at the end of the frame.
+    c.mOnNewApp = [](Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
+    c.mOnTitle = [&](Campaign& run) {
+        run.RunFor(300);
+        camera.Shoot("title", run.mApp->mTitleScreen);
+    };
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_FALSE(c.mApp->Is3DAccelerated());
+
+    // --- The menu and its pop-ups -------------------------------------------------------------
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(GameServices::kUserNameDialogId) != nullptr; }, 10000));
+    g.Settle(1000);
+    camera.Shoot("name-dialog", c.Dialog(GameServices::kUserNameDialogId));
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    g.Settle(1500);
+    camera.Shoot("menu", c.mApp->mMainScreen);
+
+    struct MenuPopup {
+        const char* moment;
+        int button;
+    };
+    for (const MenuPopup& m : {MenuPopup{"players", MainScreen::kChangePlayer}, MenuPopup{"options", MainScreen::kOptions},
+                               MenuPopup{"help", MainScreen::kHelp}}) {
+        Korvo::Widget* before = g.NewestPopup();
+        player.ClickOnScreen("menu", m.button, m.moment);
+        Korvo::Widget* popup = g.WaitForPopup(before, m.moment);
+        ASSERT_NE(popup, nullptr);
+        g.Settle(1000);
+        camera.Shoot(m.moment, popup);
+        g.Leave(popup, m.moment);
+    }
+    player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
+    ASSERT_TRUE(player.WaitForScreen("scores"));
+    g.Settle(1000);
+    camera.Shoot("scores", c.mApp->mHighScoresScreen);
+    player.ClickOnScreen("scores", HighScoresDialog::kBackButton, "Back");
+    ASSERT_TRUE(player.WaitForScreen("menu"));
+
+    // --- The adventure: the comic, the map, the stage's story, the board ----------------------
+    player.ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
+    ASSERT_TRUE(player.WaitForScreen("comic"));
+    g.Settle(4000);
+    camera.Shoot("comic", c.mApp->mComixScreen);
+    player.ClickOnScreen("comic", 1, "Skip");
+    ASSERT_TRUE(player.WaitForScreen("map"));
+    g.Settle(2000);
+    camera.Shoot("map-1", c.mApp->mMapScreen);
+
+    player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    ASSERT_TRUE(c.RunUntil([&] { return g.Board().mState == BoardWidjet_t::kStoryShown; }, 20000))
+        << "the first level's story never showed";
+    g.Settle(4000);
+    camera.Shoot("story", &g.Board());
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    g.Settle(4000);
+    g.ShootBoard("board-in-play");
+
+    // The pause, the in-game menu, the clothes screen.
+    c.PressKey(SDLK_SPACE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
+    g.Settle(1000);
+    camera.Shoot("pause", c.Dialog(BoardWidjet_t::kPauseDialog));
+    c.PressKey(SDLK_SPACE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) == nullptr && g.Board().mPauseCount == 0; },
+                           10000));
+    c.PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
+    g.Settle(1000);
+    camera.Shoot("game-menu", c.Dialog(BoardWidjet_t::kMenuDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kMenuDialog) == nullptr && g.Board().mPauseCount == 0; },
+                           10000));
+
+    // The tally of a completed level.
+    g.Board().DeveloperKey(46); // Delete: the level counts as completed
+    ASSERT_TRUE(c.RunUntil(
+        [&] {
+            player.DismissTip();
+            return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+        },
+        60000))
+        << "no tally";
+    g.Settle(6000);
+    camera.Shoot("tally", c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
+    ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+
+    // A lost level.
+    g.Board().DeveloperKey(35); // End: the level is lost
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 20000))
+        << "no lost level";
+    g.Settle(2000);
+    camera.Shoot("lost", c.Dialog(BoardWidjet_t::kLoseDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog); }, BoardWidjet_t::kLoseReplay,
+                  "Replay Level");
+    ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+
+    // The clothes screen, as the board opens it (the newest piece fades in).
+    g.Board().DeveloperKey('S');
+    ASSERT_TRUE(player.WaitForScreen("clothes"));
+    g.Settle(5000);
+    camera.Shoot("clothes", c.mApp->mClothesScreen);
+    player.ClickOnScreen("clothes", ClothesWidget_t::kBack, "Back");
+    ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+
+    // The board of every shipped layout, each from the first level of the
+    // adventure that plays it.
+    {
+        StageList* stages = gStagesAdventure;
+        ASSERT_NE(stages, nullptr);
+        std::set<std::string> shot;
+        for (int s = 0; s < stages->GetStageCount(); ++s) {
+            Stage* stage = stages->GetStage(s);
+            for (int p = 0; p < stage->GetLevelCount(stages->mGameType); ++p) {
+                const StageLevel* level = stage->GetLevel(p, stages->mGameType);
+                if (level == nullptr || shot.count(level->mLayout) != 0)
+                    continue;
+                ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+                progress.stageIndex = s;
+                progress.levelPosition = p;
+                ProfileManager::Instance().RebuildLevelOrder(progress);
+                g.Board().StartLevel(true);
+                ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+                const std::string layout = g.Board().CurrentLayout()->mLayoutName;
+                const std::string name = layout.substr(0, layout.rfind('.'));
+                if (!shot.insert(layout).second)
+                    continue;
+                g.Settle(4000);
+                g.ShootBoard("board-" + name);
+            }
+        }
+    }
+
+    // Every mini-game, hosted on the board; a hidden-object room with one
+    // name struck.
+    for (int id = 0; id < Stage::kMiniGameIdCount; ++id) {
+        BoardWidjet_t& board = g.Board();
+        board.HostMiniGame(id);
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                player.DismissTip();
+                return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameId == id &&
+                       board.CurrentMiniGame() != nullptr;
+            },
+            30000))
+            << "mini-game " << id << " never started";
+        g.Settle(3000, [&] { player.DismissTip(); });
+        if (auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame())) {
+            ASSERT_NO_FATAL_FAILURE(g.FindOneItem(*room));
+        }
+        g.Settle(2500, [&] { player.DismissTip(); });
+        camera.Shoot("minigame-" + std::to_string(id), &board);
+        // Skipped, and the level back, before the next: a game replaced
+        // while running would leave its tips to a game that is gone.
+        c.ClickButton([&] { return &g.Board(); }, BoardWidjet_t::kSkipGame, "Skip");
+        ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+    }
+
+    // The map of every stage.
+    {
+        StageList* stages = gStagesAdventure;
+        for (int s = 1; s < stages->GetStageCount(); ++s) {
+            ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+            progress.stageIndex = s;
+            progress.levelPosition = 0;
+            c.mApp->SetGameMode(GameMode::Adventure);
+            ASSERT_TRUE(c.mApp->SwitchScreen(MainScreen::kToMap));
+            ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "map" && c.mApp->mMapScreen->mParent != nullptr; },
+                                   20000));
+            g.Settle(2500);
+            camera.Shoot("map-" + std::to_string(s + 1), c.mApp->mMapScreen);
+        }
+    }
+
+    // The level list, as the menu's Levels opens it (a new game, its first
+    // levels open), and the ending's first page.
+    player.ClickOnScreen("map", MapWidget_t::kBack, "Back");
+    ASSERT_TRUE(player.WaitForScreen("menu"));
+    player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
+    ASSERT_TRUE(player.WaitForScreen("list"));
+    g.Settle(2000);
+    camera.Shoot("list", c.mApp->mSimpleScreen);
+    c.mApp->SetGameMode(GameMode::Adventure);
+    ASSERT_TRUE(c.mApp->SwitchScreen(BoardWidjet_t::kToGameOver));
+    ASSERT_TRUE(player.WaitForScreen("gameover"));
+    g.Settle(5000);
+    camera.Shoot("ending", c.mApp->mGameOverScreen);
+
+    // Every fault found: known ones told and let pass, new ones fail.
+    std::vector<std::vector<std::string>> letPass(std::size(kKnownFaults));
+    std::string unknown;
+    for (const Fault& f : camera.Faults()) {
+        const std::string line = f.moment + ": \"" + f.text + "\": " + f.reason + ": " + f.detail;
+        bool known = false;
+        for (size_t k = 0; k < std::size(kKnownFaults); ++k)
+            if (Knows(kKnownFaults[k], f)) {
+                letPass[k].push_back(line);
+                known = true;
+            }
+        if (!known)
+            unknown += "  " + line + "\n    (the frame: " + camera.Folder() + "/" + f.moment + ".png)\n";
+    }
+    for (size_t k = 0; k < std::size(kKnownFaults); ++k) {
+        const KnownFault& known = kKnownFaults[k];
+        const std::string entry =
+            std::string("{\"") + known.moment + "\", \"" + known.text + "\", \"" + known.reason + "\"}";
+        EXPECT_FALSE(letPass[k].empty()) << "the known fault " << entry << " no longer fails: take it out of the list";
+        if (!letPass[k].empty())
+            std::printf("Gallery: known fault %s lets %zu pass, such as %s\n", entry.c_str(), letPass[k].size(),
+                        letPass[k].front().c_str());
+    }
+    EXPECT_TRUE(unknown.empty()) << "what a player cannot read at a glance:\n" << unknown;
+    std::printf("Gallery: %zu moments (frames in %s), %zu faults found, %zu known faults listed; audited frames "
+                "%.0f ms, the whole gallery %.0f ms of processor time\n",
+                camera.Moments().size(), camera.Folder().c_str(), camera.Faults().size(), std::size(kKnownFaults),
+                camera.AuditMs(), campaign::CampaignApp::Since(start));
+}
+
+} // namespace
+} // namespace gallerytest
