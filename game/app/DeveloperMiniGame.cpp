@@ -24,8 +24,18 @@ void Say(const std::string& line)
     std::fflush(stdout);
 }
 
+int PlacedStones(const JewelsWidget& jewels)
+{
+    int placed = 0;
+    for (const TreePiece* piece : jewels.board.pieces)
+        placed += !piece->isJewel && piece->placed ? 1 : 0;
+    return placed;
+}
+
+} // namespace
+
 // Hears the game and its Skip button.
-class DeveloperHost : public MiniGameListener, public DialogListener {
+class DeveloperMiniGame::Host : public MiniGameListener, public DialogListener {
 public:
     void OnMiniGameWon() override { Say("MiniGame " + std::to_string(mId) + " won"); }
     void OnMiniGameFinished() override { Say("MiniGame " + std::to_string(mId) + " finished"); }
@@ -40,43 +50,44 @@ public:
 
     int mId = -1;
     MiniGame* mGame = nullptr;
+    Dialog* mDialog = nullptr; // the game as the application's dialog
     PuzzleGameWidget* mPuzzle = nullptr;
     std::string mLastOrder;
     ISpyWidget* mSpy = nullptr;
     std::vector<int> mStrikes;
     JewelsWidget* mJewels = nullptr;
     int mPlaced = 0;
+
+    // Nothing is watched any more (the game went, or another comes).
+    void Forget()
+    {
+        mId = -1;
+        mGame = nullptr;
+        mDialog = nullptr;
+        mPuzzle = nullptr;
+        mLastOrder.clear();
+        mSpy = nullptr;
+        mStrikes.clear();
+        mJewels = nullptr;
+        mPlaced = 0;
+    }
+    void WatchNames();
 };
 
-int PlacedStones(const JewelsWidget& jewels)
+void DeveloperMiniGame::Host::WatchNames()
 {
-    int placed = 0;
-    for (const TreePiece* piece : jewels.board.pieces)
-        placed += !piece->isJewel && piece->placed ? 1 : 0;
-    return placed;
-}
-
-// The names a hidden-object room lists, in the panel's order, and each
-// cell's stroke state.
-void WatchNames(DeveloperHost& host)
-{
-    const std::vector<ItemNameList::Cell>& cells = host.mSpy->names.cells;
-    host.mStrikes.resize(cells.size(), ItemNameList::kNotFound);
+    const std::vector<ItemNameList::Cell>& cells = mSpy->names.cells;
+    mStrikes.resize(cells.size(), ItemNameList::kNotFound);
     for (size_t i = 0; i < cells.size(); ++i) {
         const ItemNameList::Cell& cell = cells[i];
-        if (cell.strikeState == host.mStrikes[i])
+        if (cell.strikeState == mStrikes[i])
             continue;
-        host.mStrikes[i] = cell.strikeState;
+        mStrikes[i] = cell.strikeState;
         if (cell.strikeState == ItemNameList::kStruck)
-            Say("MiniGame " + std::to_string(host.mId) + " struck " + cell.key + " cell " +
-                std::to_string(cell.cellX) + "," + std::to_string(cell.cellY) + " " + std::to_string(cell.cellW) +
-                "x" + std::to_string(cell.cellH));
+            Say("MiniGame " + std::to_string(mId) + " struck " + cell.key + " cell " + std::to_string(cell.cellX) +
+                "," + std::to_string(cell.cellY) + " " + std::to_string(cell.cellW) + "x" + std::to_string(cell.cellH));
     }
 }
-
-DeveloperHost gHost;
-
-} // namespace
 
 int DeveloperMiniGameAsked()
 {
@@ -88,10 +99,14 @@ int DeveloperMiniGameAsked()
     return *end == '\0' && id >= 0 && id < 100 ? static_cast<int>(id) : -1;
 }
 
-void OpenDeveloperMiniGame(int id)
+DeveloperMiniGame::DeveloperMiniGame(KorvoAppBase& app) : mApp(app), mHost(std::make_unique<Host>()) {}
+
+// The application deletes its dialogs, the game among them, before this.
+DeveloperMiniGame::~DeveloperMiniGame() = default;
+
+void DeveloperMiniGame::Open(int id)
 {
-    KorvoAppBase* app = gKorvoAppBase;
-    if (app == nullptr || id < 0)
+    if (id < 0)
         return;
     MiniGame* game = MiniGameFactory::Create(id);
     auto* dialog = dynamic_cast<Dialog*>(game);
@@ -101,42 +116,54 @@ void OpenDeveloperMiniGame(int id)
         Say("MiniGame " + std::to_string(id) + " none");
         return;
     }
-    gHost.mId = id;
-    gHost.mGame = game;
-    game->listener = &gHost;
-    dialog->mDialogListener = &gHost;
+    // What was said of an earlier game goes with it.
+    Host& host = *mHost;
+    host.Forget();
+    host.mId = id;
+    host.mGame = game;
+    host.mDialog = dialog;
+    game->listener = &host;
+    dialog->mDialogListener = &host;
     // The hidden-object rooms wait for their host to start them.
     if (MiniGameFactory::IsISpyGame(id))
         game->Start();
-    app->AddDialogWidget(dialog);
+    mApp.AddDialogWidget(dialog);
     dialog->Resize(0, 0, 1024, 768);
-    if (app->mWidgetManager != nullptr)
-        app->mWidgetManager->SetFocus(dialog);
+    if (mApp.mWidgetManager != nullptr)
+        mApp.mWidgetManager->SetFocus(dialog);
     const std::string line = "MiniGame " + std::to_string(id) + " started" + minigamereport::Opening(game);
-    gHost.mPuzzle = dynamic_cast<PuzzleGameWidget*>(game);
-    if (gHost.mPuzzle != nullptr)
-        minigamereport::RestingOrder(game, gHost.mLastOrder);
-    gHost.mSpy = dynamic_cast<ISpyWidget*>(game);
-    gHost.mJewels = dynamic_cast<JewelsWidget*>(game);
-    if (gHost.mJewels != nullptr)
-        gHost.mPlaced = PlacedStones(*gHost.mJewels);
+    host.mPuzzle = dynamic_cast<PuzzleGameWidget*>(game);
+    if (host.mPuzzle != nullptr)
+        minigamereport::RestingOrder(game, host.mLastOrder);
+    host.mSpy = dynamic_cast<ISpyWidget*>(game);
+    host.mJewels = dynamic_cast<JewelsWidget*>(game);
+    if (host.mJewels != nullptr)
+        host.mPlaced = PlacedStones(*host.mJewels);
     Say(line);
 }
 
-void WatchDeveloperMiniGame()
+void DeveloperMiniGame::Watch()
 {
-    if (gHost.mSpy != nullptr)
-        WatchNames(gHost);
-    if (gHost.mJewels != nullptr) {
-        const int placed = PlacedStones(*gHost.mJewels);
-        if (placed != gHost.mPlaced) {
-            gHost.mPlaced = placed;
-            Say("MiniGame " + std::to_string(gHost.mId) + " placed " + std::to_string(placed));
+    Host& host = *mHost;
+    if (host.mDialog == nullptr)
+        return;
+    // The game is the application's dialog for as long as it lives.
+    if (mApp.GetDialog(host.mDialog->mId) != host.mDialog) {
+        host.Forget();
+        return;
+    }
+    if (host.mSpy != nullptr)
+        host.WatchNames();
+    if (host.mJewels != nullptr) {
+        const int placed = PlacedStones(*host.mJewels);
+        if (placed != host.mPlaced) {
+            host.mPlaced = placed;
+            Say("MiniGame " + std::to_string(host.mId) + " placed " + std::to_string(placed));
         }
     }
     std::string order;
-    if (gHost.mPuzzle == nullptr || !minigamereport::RestingOrder(gHost.mGame, order) || order == gHost.mLastOrder)
+    if (host.mPuzzle == nullptr || !minigamereport::RestingOrder(host.mGame, order) || order == host.mLastOrder)
         return;
-    gHost.mLastOrder = order;
-    Say("MiniGame " + std::to_string(gHost.mId) + " board " + order);
+    host.mLastOrder = order;
+    Say("MiniGame " + std::to_string(host.mId) + " board " + order);
 }

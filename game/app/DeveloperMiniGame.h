@@ -16,11 +16,34 @@
 // place of the level's own, and the board writes its own lines.
 #pragma once
 
+#include <memory>
+
+namespace Korvo {
+class KorvoAppBase;
+}
+
 // The id asked for, -1 when none (or not a number).
 int DeveloperMiniGameAsked();
 
-// Starts the game of that id over whatever shows.
-void OpenDeveloperMiniGame(int id);
+// The game the switch started and what is said of it. The application owns
+// it: a game is the application's dialog, and another application (tests
+// start several in one process) has its own.
+class DeveloperMiniGame {
+public:
+    explicit DeveloperMiniGame(Korvo::KorvoAppBase& app);
+    ~DeveloperMiniGame();
+    DeveloperMiniGame(const DeveloperMiniGame&) = delete;
+    DeveloperMiniGame& operator=(const DeveloperMiniGame&) = delete;
 
-// Once per update: writes the puzzle's new order when it changed.
-void WatchDeveloperMiniGame();
+    // Starts the game of that id over whatever shows.
+    void Open(int id);
+    // Once per update: writes the puzzle's new order, the names struck and
+    // the stones placed when they changed. A game the application no
+    // longer holds is forgotten.
+    void Watch();
+
+private:
+    class Host;
+    Korvo::KorvoAppBase& mApp;
+    std::unique_ptr<Host> mHost;
+};

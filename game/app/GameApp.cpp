@@ -750,10 +750,13 @@ void GameApp::UpdateFrames()
     }
     WatchDeveloperPopup();
     if (mDeveloperMiniGame >= 0) {
-        OpenDeveloperMiniGame(mDeveloperMiniGame);
+        if (mDeveloperGameHost == nullptr)
+            mDeveloperGameHost = std::make_unique<DeveloperMiniGame>(*this);
+        mDeveloperGameHost->Open(mDeveloperMiniGame);
         mDeveloperMiniGame = -1;
     }
-    WatchDeveloperMiniGame();
+    if (mDeveloperGameHost != nullptr)
+        mDeveloperGameHost->Watch();
     // The saves reach the disk off the main thread: one that failed is
     // told within a quarter of a second, not only at the next save.
     if (mUpdateCount % 25 == 0)

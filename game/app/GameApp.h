@@ -31,6 +31,7 @@ class LogosScreen;
 class MainScreen;
 class PlayerNotices;
 class ClothesWidget_t;
+class DeveloperMiniGame;
 class MapWidget_t;
 class SimpleWidget_t;
 class ScreenSwitch;
@@ -204,8 +205,10 @@ private:
     std::string mDeveloperPopup;
     bool mDeveloperPopupDue = false;
     // The developer's mini-game (KORVO_MINIGAME, game/app/DeveloperMiniGame.h),
-    // started on the first update after loading; -1 none.
+    // started on the first update after loading; -1 none. The game and what
+    // is said of it are this application's own.
     int mDeveloperMiniGame = -1;
+    std::unique_ptr<DeveloperMiniGame> mDeveloperGameHost;
 };
 
 // The one application object, from the start of its constructor to the end

@@ -138,6 +138,7 @@ void BoardWidjet_t::ShowNoMovesDialog()
     ++mPauseCount;
     auto* offer = new FlyWidget_t(kNoMovesFile, kNoMovesOffer, true);
     offer->mId = kNoMovesOffer;
+    offer->mEscapeId = kNoMovesOk;
     if (auto* message = dynamic_cast<HyperlinkWidget*>(offer->GetUIDescription().GetWidget("Message1"))) {
         message->mLabel = GetText("OneParaLeftShuffle");
         message->MarkDirty();
@@ -152,7 +153,8 @@ void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
     auto* message = new FlyMessage(kFlyMessageFile, GetText(textKey));
     message->mId = dialogId;
     message->mDialogListener = this;
-    AddDialog(message, false);
+    // With the keys, so that Escape sends it on (and opens no menu).
+    AddDialog(message, true);
 }
 
 void BoardWidjet_t::TimeUp()
@@ -200,6 +202,8 @@ void BoardWidjet_t::ShowLoseDialog()
     mModeCursor.reset();
     auto* lose = new FlyWidget_t(kLoseFile, kLoseDialog, true);
     lose->mId = kLoseDialog;
+    // Escape takes the answer that changes nothing: the level again.
+    lose->mEscapeId = kLoseReplay;
     lose->mDialogListener = this;
     if (mDeadEnd) {
         // Lost to the tiles, not to the clock.
@@ -458,6 +462,10 @@ void BoardWidjet_t::OnHighScoresRequest()
 
 void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
 {
+    // A pop-up that the answer opens (the lost level after the message that
+    // no move is left, say) keeps the keys it was given.
+    WidgetManager* widgets = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidgetManager : nullptr;
+    Widget* focusBefore = widgets != nullptr ? widgets->mFocusWidget : nullptr;
     switch (dialogId) {
     case kNoMovesMessage:
         ShowLoseDialog();
@@ -507,7 +515,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.
-        mMiniGame.reset();
+        DropMiniGame();
         mStateTicks = 0;
         mState = kAppearing;
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
@@ -525,8 +533,12 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     }
     if (gKorvoAppBase != nullptr) {
+        Dialog* answered = gKorvoAppBase->GetDialog(dialogId);
+        Widget* focusNow = widgets != nullptr ? widgets->mFocusWidget : nullptr;
+        const bool newPopupHasKeys = focusNow != nullptr && focusNow != focusBefore && focusNow != answered &&
+                                     focusNow != this && dynamic_cast<Dialog*>(focusNow) != nullptr;
         gKorvoAppBase->KillDialog(dialogId);
-        if (gKorvoAppBase->mWidgetManager != nullptr && !gKorvoAppBase->mShutdown)
-            gKorvoAppBase->mWidgetManager->SetFocus(this);
+        if (widgets != nullptr && !gKorvoAppBase->mShutdown && !newPopupHasKeys)
+            widgets->SetFocus(this);
     }
 }

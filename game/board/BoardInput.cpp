@@ -259,7 +259,10 @@ void BoardWidjet_t::KeyUp(int key)
     }
     if (mDeveloperMode)
         DeveloperKey(key);
-    if (key == kEscape) {
+    if (key == kEscape && gGameServices != nullptr && gGameServices->GetOpenTipId() != GameServices::kNoTip) {
+        // A tip over the board (or its game) leaves first, as with its OK.
+        gGameServices->CloseTipWindow(false);
+    } else if (key == kEscape) {
         ButtonDepress(kMenuCommand);
     } else if (key == kSpace) {
         // The pause box hears the space bar itself while it has the keys;
@@ -287,8 +290,8 @@ void BoardWidjet_t::DeveloperKey(int key)
         if (gGameServices != nullptr)
             gGameServices->SwitchScreen(kToClothes);
         return;
-    case 116: // F5
-        StartLevel(true);
+    case 116: // F5: dealt again, coming in as any level does
+        ReplayLevel();
         return;
     case 117: // F6
         ShowNoMovesDialog();
@@ -336,6 +339,8 @@ void BoardWidjet_t::DeveloperKey(int key)
                 return;
             progress.levelPosition = number;
         }
-        StartLevel(true);
+        // The level comes in as any level does: its story, its game or its
+        // name first, then its tiles, and the frame's labels with them.
+        ReplayLevel();
     }
 }

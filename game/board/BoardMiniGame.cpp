@@ -27,6 +27,7 @@
 #include "game/profile/ProgressRecord.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/ButtonHint.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "platform/system/DebugOutput.h"
 
 using namespace Korvo;
@@ -72,7 +73,7 @@ void BoardWidjet_t::StartMiniGame()
         ShowLevelName();
         return;
     }
-    mMiniGame.reset();
+    DropMiniGame();
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
@@ -91,6 +92,7 @@ void BoardWidjet_t::StartMiniGame()
 void BoardWidjet_t::BeginMiniGame()
 {
     const bool hiddenObjects = MiniGameFactory::IsISpyGame(mMiniGameId);
+    DropMiniGame();
     mMiniGame.reset(MakeMiniGame(mMiniGameId));
     if (mMiniGame == nullptr) {
         // No game to be had: the level goes on as if it had none, and the
@@ -218,6 +220,9 @@ void BoardWidjet_t::OnMiniGameFinished()
     if (mMiniGame == nullptr || mMiniGameFinished)
         return;
     mMiniGameFinished = true;
+    // The game is over: its tips go, also while a room still shows under
+    // the black cover coming over it.
+    CloseMiniGameTips();
     ResumeLevelMusic();
     ProfileManager::Instance().MarkMiniGameCompleted(mMiniGameId);
     SaveProfile();
@@ -276,6 +281,18 @@ void BoardWidjet_t::SkipMiniGame()
         gGameServices->CloseTipWindow(false);
     // The game then reports its end.
     mMiniGame->Skip();
+}
+
+void BoardWidjet_t::CloseMiniGameTips()
+{
+    if (mMiniGame != nullptr && gKorvoAppBase != nullptr)
+        CloseTipOf(*gKorvoAppBase, dynamic_cast<DialogListener*>(mMiniGame.get()));
+}
+
+void BoardWidjet_t::DropMiniGame()
+{
+    CloseMiniGameTips();
+    mMiniGame.reset();
 }
 
 bool BoardWidjet_t::MiniGameTakesInput() const

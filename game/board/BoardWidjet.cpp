@@ -270,6 +270,9 @@ void BoardWidjet_t::Activate()
 
 void BoardWidjet_t::Deactivate()
 {
+    // A game left running (the level left through the menu) waits for the
+    // level's return; the tip it showed does not stay on the next screen.
+    CloseMiniGameTips();
     if (gGameServices != nullptr)
         gamesound::FadeOutEffectSounds();
 }
@@ -547,13 +550,19 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
     // A game still hosted goes with the level it came before; a level
-    // started again over it begins with the wait before the level's name.
-    mMiniGame.reset();
+    // started again over it begins with the wait before the level's name,
+    // on the board the game took: its buttons, and the frames and labels it
+    // faded away.
+    DropMiniGame();
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (HostingMiniGame()) {
         mState = kWaitingToStart;
         mStateTicks = 0;
+        ShowBoardButtons(true);
+        if (mSkipGame != nullptr)
+            mSkipGame->SetVisible(false);
+        FadeLabelsIn(false, 200.0f, 1.0f);
     }
     mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = mDeadEnd = false;
     mCompletionShown = false;
@@ -763,10 +772,8 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     auto* box = new MessageDialog("ui/messagebox.txt", GetText("LayoutLoadFailedCaption"), message);
     box->mDialogListener = this;
     box->mId = kLoadFailedDialog;
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->AddDialogWidget(box);
-    else
-        delete box;
+    // With the keys: Enter or Escape takes its OK.
+    AddDialog(box, true);
 }
 
 void BoardWidjet_t::ShowLevelName()

@@ -125,6 +125,7 @@ public:
     static constexpr int kTryMoreMessage = 16;   // fly message "TryMore"
     static constexpr int kMenuDialog = 55;       // the in-game menu
     static constexpr int kNoMovesOffer = 102;    // "ui/OneParaLeft.txt"
+    static constexpr int kNoMovesOk = 1;         // its one button
     static constexpr int kPauseDialog = 103;
     static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
     static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
@@ -513,6 +514,10 @@ private:
     void BeginMiniGame();
     void MiniGameBonus();
     void EndMiniGameWithoutBonus();
+    // The hosted game's tips go with it: closed when the game ends, when the
+    // board lets it go and when the board is left.
+    void CloseMiniGameTips();
+    void DropMiniGame();
     bool MiniGameTakesInput() const;
     void TellMiniGame(const std::string& what) const;
     void WatchMiniGame();

@@ -79,15 +79,7 @@ GreatWidget::GreatWidget(TrajectorySet* trajectories, GreatTreeRandom* random)
     SetUpKinds(trajectories != nullptr ? trajectories : gTrajectories);
 }
 
-GreatWidget::~GreatWidget()
-{
-    // A tip this game opened may outlive it (the host can destroy a game it
-    // never stopped): it must not report to a deleted game.
-    if (Korvo::gKorvoAppBase != nullptr)
-        if (auto* tip = dynamic_cast<TipWidget*>(Korvo::gKorvoAppBase->GetDialog(TipWidget::kDialogId)))
-            if (tip->mDialogListener == this)
-                tip->mDialogListener = nullptr;
-}
+GreatWidget::~GreatWidget() = default;
 
 void GreatWidget::SetUpJars()
 {

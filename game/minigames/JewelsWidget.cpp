@@ -57,12 +57,6 @@ JewelsWidget::~JewelsWidget()
     effects.DetachListeners();
     effects.Clear();
     board.listener = nullptr;
-    // A tip still open would tell a widget that is gone when it closes.
-    if (Korvo::gKorvoAppBase != nullptr) {
-        Korvo::Dialog* tip = Korvo::gKorvoAppBase->GetDialog(GameServices::kTipDialogId);
-        if (tip != nullptr && tip->mDialogListener == this)
-            tip->mDialogListener = nullptr;
-    }
 }
 
 void JewelsWidget::Say(const std::string& what) { platform::OutputDebugText("JewelsWidget: " + what + "\r\n"); }

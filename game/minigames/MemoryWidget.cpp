@@ -31,11 +31,6 @@ MemoryWidget2::~MemoryWidget2()
     // The layout outlives the game: it must not call back into it.
     if (mLayout.mListener == this)
         mLayout.mListener = nullptr;
-    // A tip still open must not report its button to a game that is gone.
-    if (Korvo::gKorvoAppBase != nullptr)
-        if (Korvo::Dialog* tip = Korvo::gKorvoAppBase->GetDialog(TipWidget::kDialogId))
-            if (tip->mDialogListener == this)
-                tip->mDialogListener = nullptr;
 }
 
 std::string MemoryWidget2::LayoutFileName(int n)

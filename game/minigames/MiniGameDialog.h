@@ -4,10 +4,14 @@
 
 #include "game/minigames/MiniGame.h"
 #include "game/ui/BaseDialogWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
 
 class MiniGameDialog : public BaseDialogWidget, public MiniGame {
 public:
     explicit MiniGameDialog(int dialogId) : BaseDialogWidget(dialogId, false) {}
+    // A tip the game opened may outlive it (its host is to close it when the
+    // game ends): it must not report to a game that is gone.
+    ~MiniGameDialog() override { DetachTipFrom(this); }
 
     void Start() override { Activate(); }
     void Stop() override { Deactivate(); }

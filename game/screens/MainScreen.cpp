@@ -264,8 +264,12 @@ void MainScreen::ButtonDepress(int id)
         ChooseMode(GameMode::Adventure);
         break;
     case kOptions:
-        if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->AddDialogWidget(new OptionsDialog(kOptionsFile));
+        if (gKorvoAppBase != nullptr) {
+            // With the keys, so that Escape leaves it (and not the menu).
+            auto* options = new OptionsDialog(kOptionsFile);
+            gKorvoAppBase->AddDialogWidget(options);
+            FocusOn(options);
+        }
         break;
     case kHelp: {
         if (gKorvoAppBase == nullptr)

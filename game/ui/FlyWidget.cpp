@@ -152,3 +152,10 @@ void FlyMessage::Update()
     else if (mState == kGone)
         mResult = 1000;
 }
+
+void FlyMessage::KeyUp(int key)
+{
+    FlyWidget_t::KeyUp(key);
+    if (key == platform::vk::kEscape && (mState == kFlyingIn || mState == kShown))
+        mState = kFlyingOut;
+}

@@ -71,6 +71,8 @@ public:
     // After mLimit updates shown it flies out; once gone its result is 1000,
     // so that the next update tells the listener.
     void Update() override;
+    // Escape sends it on its way at once, as its time running out does.
+    void KeyUp(int key) override;
 
     int mShownUpdates = 0;
     int mLimit = 100;

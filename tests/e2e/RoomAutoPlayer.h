@@ -74,6 +74,8 @@ public:
             why = "no room-clear pop-up after the last item";
             return false;
         }
+        if (mLeaveClearMessage)
+            return mGame.roomCleared;
         Korvo::Widget* ok = ButtonById(message, 1);
         if (ok == nullptr) {
             why = "the room-clear pop-up has no button";
@@ -88,6 +90,8 @@ public:
     }
 
     int mFound = 0;
+    // The room-clear pop-up is left open for the caller once it is in place.
+    bool mLeaveClearMessage = false;
 
 private:
     // Steps until done() holds or the virtual clock has moved ms.

@@ -144,7 +144,7 @@ public:
         return shown ? popup : nullptr;
     }
     // Escape leaves the pop-up (or, where it does not, the pop-up is taken
-    // away, and the run says so).
+    // away, and the run fails).
     void Leave(Korvo::Widget* popup, const std::string& what)
     {
         if (popup == nullptr)
@@ -152,7 +152,7 @@ public:
         c.PressKey(SDLK_ESCAPE);
         if (c.RunUntil([&] { return NewestPopup() != popup; }, 5000))
             return;
-        std::printf("Gallery: Escape does not leave %s; taken away\n", what.c_str());
+        ADD_FAILURE() << "Escape does not leave " << what << "; taken away";
         if (auto* dialog = dynamic_cast<Korvo::Dialog*>(popup))
             c.mApp->KillDialog(dialog->mId);
         c.RunFor(500);

@@ -230,6 +230,10 @@ void ISpyWidget::OnRemoveItemDone()
     auto* message = new RoomClearMessage();
     message->mDialogListener = this;
     Korvo::gKorvoAppBase->AddDialog(RoomClearMessage::kDialogId, message);
+    // With the keys, so that Escape or Enter closes it (and the board's
+    // Escape does not open its menu over it).
+    if (Korvo::gKorvoAppBase->mWidgetManager != nullptr)
+        Korvo::gKorvoAppBase->mWidgetManager->SetFocus(message);
 }
 
 void ISpyWidget::ShowHint()

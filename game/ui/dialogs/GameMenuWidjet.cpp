@@ -96,6 +96,9 @@ void GameMenuWidjet_t::OpenOptions()
     auto* options = new OptionsDialog(kOptionsFile);
     options->mDialogListener = this;
     gKorvoAppBase->AddDialogWidget(options);
+    // With the keys, so that Escape leaves it and comes back to the menu.
+    if (gKorvoAppBase->mWidgetManager != nullptr)
+        gKorvoAppBase->mWidgetManager->SetFocus(options);
 }
 
 void GameMenuWidjet_t::OpenHelp()
@@ -118,6 +121,8 @@ void GameMenuWidjet_t::OpenQuitQuestion()
     const bool adventure = gGameServices == nullptr || gGameServices->IsAdventureMode();
     auto* question = new FlyWidget_t(adventure ? kQuitFile : kQuitSimpleFile, kQuitDialogId, true);
     question->mDialogListener = this;
+    // Escape stays with the level, as Cancel does.
+    question->mEscapeId = kQuitStay;
     gKorvoAppBase->AddDialogWidget(question);
     if (gKorvoAppBase->mWidgetManager != nullptr)
         gKorvoAppBase->mWidgetManager->SetFocus(question);

@@ -21,6 +21,7 @@ public:
     static constexpr int kQuitDialogId = 301;
     static constexpr int kQuitProgram = 1;
     static constexpr int kQuitToMainMenu = 2;
+    static constexpr int kQuitStay = 3;
     static constexpr int kQuitAbandonGame = 4;
     // The files of the pop-ups it opens.
     static constexpr const char* kOptionsFile = "ui/options.txt";

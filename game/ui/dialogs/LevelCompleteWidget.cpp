@@ -49,6 +49,8 @@ LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, cons
     for (size_t i = 0; i < std::size(kCaptionNames); ++i)
         mFadedLabels[TallyReveal::kSteps + i] = dynamic_cast<HyperlinkWidget*>(mUI->GetWidget(kCaptionNames[i]));
     mOk = dynamic_cast<ButtonWidget*>(mUI->GetWidget("Ok"));
+    // Escape leads on as the one button does.
+    mEscapeId = 0;
     // The captions go down their column and the values down theirs, each
     // spread evenly from its top and centred across its width.
     const auto captions = mFadedLabels.begin() + TallyReveal::kSteps;

@@ -42,9 +42,13 @@ void MessageDialog::Draw(Graphics* g)
 void MessageDialog::KeyUp(int key)
 {
     FlyWidget_t::KeyUp(key);
+    if (mState != kFlyingIn && mState != kShown)
+        return;
+    // Escape answers a question as Cancel (the answer that keeps things as
+    // they are) and closes a box that only tells as its OK.
     if (key == kEscape && mUI->GetWidget("Cancel") != nullptr)
         CloseAs(kCancel);
-    else if (key == kEnter && mUI->GetWidget("Ok") != nullptr)
+    else if ((key == kEnter || key == kEscape) && mUI->GetWidget("Ok") != nullptr)
         CloseAs(kOk);
 }
 

@@ -53,6 +53,9 @@ OptionsDialog::OptionsDialog(const std::string& uiFileName, ScreenModes& modes)
     mEffectVolume = dynamic_cast<Slider*>(mUI->GetWidget("EffectVolume"));
     m3DMode = dynamic_cast<Checkbox*>(mUI->GetWidget("3DMode"));
     mFullScreen = dynamic_cast<Checkbox*>(mUI->GetWidget("FullScreen"));
+    // Escape leaves as the one button does: the volumes kept, the player
+    // saved, the screen mode as the boxes say.
+    mEscapeId = kOk;
 
     double music = 0;
     double effects = 0;

@@ -3,6 +3,7 @@
 namespace {
 
 constexpr int kSpace = 32;
+constexpr int kEscape = 27;
 
 } // namespace
 
@@ -17,7 +18,7 @@ void PauseDialog::Leave()
 void PauseDialog::KeyUp(int key)
 {
     FlyWidget_t::KeyUp(key);
-    if (key == kSpace)
+    if (key == kSpace || key == kEscape)
         Leave();
 }
 

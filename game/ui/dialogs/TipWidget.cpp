@@ -159,6 +159,8 @@ void TipWidget::ButtonDepress(int id)
     mResult = id;
     if (mDialogListener != nullptr)
         mDialogListener->DialogButtonDepress(kDialogId, id);
+    else if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kDialogId) == this)
+        CloseOpenTip(*gKorvoAppBase, false);
 }
 
 TipWidget* ShowTip(DialogListener* host, int id, int x, int y, bool force, bool withArrow)
@@ -189,4 +191,20 @@ void CloseOpenTip(KorvoAppBase& app, bool keepYoungTip)
     if (tip != nullptr)
         ProfileManager::Instance().MarkTipSeen(tip->mTipId);
     app.KillDialog(TipWidget::kDialogId);
+}
+
+void CloseTipOf(KorvoAppBase& app, const DialogListener* listener)
+{
+    Dialog* tip = app.GetDialog(TipWidget::kDialogId);
+    if (tip != nullptr && listener != nullptr && tip->mDialogListener == listener)
+        CloseOpenTip(app, false);
+}
+
+void DetachTipFrom(const DialogListener* listener)
+{
+    if (gKorvoAppBase == nullptr || listener == nullptr)
+        return;
+    Dialog* tip = gKorvoAppBase->GetDialog(TipWidget::kDialogId);
+    if (tip != nullptr && tip->mDialogListener == listener)
+        tip->mDialogListener = nullptr;
 }

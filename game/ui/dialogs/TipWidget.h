@@ -57,7 +57,8 @@ public:
     void Move(int x, int y) override;
     void Update() override;
     void Draw(Korvo::Graphics* g) override;
-    // Any button but -1 sets the result and tells the listener.
+    // Any button but -1 sets the result and tells the listener; an open tip
+    // left without one (the game that showed it went) closes itself.
     void ButtonDepress(int id) override;
 
     UIDescription mUI;            // "ui/tip.txt"
@@ -92,3 +93,11 @@ TipWidget* ShowTip(Korvo::DialogListener* host, int id, int x, int y, bool force
 // for 500 updates or fewer stays. A closed tip is marked seen for the
 // current player (when there is one).
 void CloseOpenTip(Korvo::KorvoAppBase& app, bool keepYoungTip);
+
+// Closes the open tip when it reports to that listener: a game that ends
+// takes its tips with it. Marked seen as any closed tip.
+void CloseTipOf(Korvo::KorvoAppBase& app, const Korvo::DialogListener* listener);
+
+// The listener goes: the open tip that reports to it reports to nothing
+// from then on (its OK then closes it).
+void DetachTipFrom(const Korvo::DialogListener* listener);

@@ -6,6 +6,7 @@
 #include "game/base/GameServices.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/system/DebugOutput.h"
+#include "platform/window/WindowMessages.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ UserNameDialog::UserNameDialog(const std::string& uiFileName)
     mEdit = dynamic_cast<EditWidget*>(mUI->GetWidget("Edit"));
     if (mEdit != nullptr)
         mEdit->mMaxChars = kMaxChars;
+    if (mUI->GetWidget("Cancel") != nullptr)
+        mEscapeId = kCancelButton;
 }
 
 void UserNameDialog::Update()
@@ -65,6 +68,15 @@ bool UserNameDialog::AllowChar(int, char16_t c) { return IsNameChar(c); }
 bool UserNameDialog::AllowText(int, const std::u16string& text)
 {
     return text.size() <= static_cast<size_t>(kMaxChars) && std::all_of(text.begin(), text.end(), IsNameChar);
+}
+
+bool UserNameDialog::AllowKey(int, int key)
+{
+    if (key != platform::vk::kEscape)
+        return true;
+    if (mEscapeId != -1 && (mState == kFlyingIn || mState == kShown))
+        ButtonDepress(mEscapeId);
+    return false;
 }
 
 void UserNameDialog::ButtonDepress(int id)

@@ -3,6 +3,8 @@
 // name of blanks only does nothing; any other button flies the pop-up out
 // and tells its listener (GameServices::ShowNewUserDialog names it).
 //
+// Escape cancels (the field has the keys: it hears Escape first).
+//
 // A player's name is stored in 8 bits; a name that does not fit would be
 // saved as an empty one. So the field takes only Latin-1 characters as they
 // are typed or pasted, and no control characters.
@@ -23,6 +25,7 @@ class UserNameDialog : public FlyWidget_t {
 public:
     static constexpr int kMaxChars = 12;
     static constexpr int kOkButton = 1;
+    static constexpr int kCancelButton = 2;
     // The UI file the game gives it.
     static constexpr const char* kGameUiFile = "UI/NewUser.txt";
 
@@ -36,6 +39,8 @@ public:
     void EditWidgetText(int id, const std::u16string& text) override;
     bool AllowChar(int id, char16_t c) override;
     bool AllowText(int id, const std::u16string& text) override;
+    // Escape in the name field cancels, as it does over the dialog.
+    bool AllowKey(int id, int key) override;
     void ButtonDepress(int id) override;
 
     // The name as typed (trimmed once a button was pressed); empty without a

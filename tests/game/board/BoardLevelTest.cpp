@@ -9,6 +9,8 @@
 #include "game/effects/EffectRemover.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/profile/SaveFiles.h"
+#include "game/ui/FlyWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "tests/game/board/layout/LayoutTestSupport.h"
 #include "tests/game/board/BoardWorld.h"
 
@@ -92,6 +94,7 @@ TEST_F(BoardLevel, TheFirstPairShowsItsOwnTilesNotThePairBefore)
 TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
 {
     std::filesystem::remove(env.mDir / "Layouts/One.lay");
+    Write("ui/messagebox.txt", "[Main]\nID=320\nModal=1\n[Ok]\nType=DialogButton\nID=1\n");
     auto board = MakeBoard();
     board->Activate();
     EXPECT_EQ(board->mState, BoardWidjet_t::kLoadFailed);
@@ -99,6 +102,10 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     // The message names the layout; its answer leads back to the map.
     Korvo::Dialog* box = app.GetDialog(BoardWidjet_t::kLoadFailedDialog);
     ASSERT_NE(box, nullptr);
+    // It has the keys: Escape takes its OK.
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, box);
+    box->KeyUp(27);
+    EXPECT_EQ(dynamic_cast<FlyWidget_t*>(box)->mPressedId, 1);
     board->DialogButtonDepress(BoardWidjet_t::kLoadFailedDialog, 1);
     EXPECT_EQ(board->mState, BoardWidjet_t::kIdle);
     ASSERT_FALSE(services.mSwitches.empty());

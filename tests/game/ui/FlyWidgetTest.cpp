@@ -176,6 +176,22 @@ TEST_F(FlyWidget, AMessageShowsItsTextAndLeavesAfter100UpdatesShown)
     EXPECT_EQ(defaults.mId, 555);
 }
 
+// Escape sends a message on its way before its time, flying in or shown.
+TEST_F(FlyWidget, EscapeSendsAMessageOnAtOnce)
+{
+    Write("ui/msg.txt", "[Main]\nID=8\nBeginX=400\nBeginY=-300\nEndX=400\nEndY=1000\n"
+                        "Position=400,300,100,50\n[Label]\nType=Link\n");
+    for (int updates : {0, 20}) {
+        FlyMessage message("ui/msg.txt", u"No more moves");
+        for (int i = 0; i < updates; ++i)
+            message.Update();
+        message.KeyUp('A');
+        EXPECT_NE(message.mState, FlyWidget_t::kFlyingOut) << updates;
+        message.KeyUp(platform::vk::kEscape);
+        EXPECT_EQ(message.mState, FlyWidget_t::kFlyingOut) << updates;
+    }
+}
+
 TEST_F(FlyWidget, F6WritesThePlacesBackOnlyWhileTheDebugKeysAreOn)
 {
     const int kF6 = platform::vk::kF1 + 5;

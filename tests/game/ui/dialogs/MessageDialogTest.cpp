@@ -40,7 +40,9 @@ TEST_F(MessageBox, EnterAndEscapeCloseOnlyThroughTheButtonsTheFileHas)
         int closedAs; // 0: stays
     };
     const Case cases[] = {
-        {kOk, 13, 1},     {kOk, 27, 0},     {kCancel, 27, 2}, {kCancel, 13, 0}, {"", 13, 0},
+        // Escape answers a question as Cancel, and closes a box that only
+        // tells as its OK.
+        {kOk, 13, 1},     {kOk, 27, 1},     {kCancel, 27, 2}, {kCancel, 13, 0}, {"", 13, 0},
         {"", 27, 0},      {"[Ok]\nType=DialogButton\nID=1\n[Cancel]\nType=DialogButton\nID=2\n", 27, 2},
         {"[Ok]\nType=DialogButton\nID=1\n[Cancel]\nType=DialogButton\nID=2\n", 13, 1},
         {kOk, 32, 0},

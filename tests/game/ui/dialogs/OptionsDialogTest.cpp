@@ -200,6 +200,23 @@ TEST_F(Options, OkSwitchesToTheCheckedModesFliesOutAndSavesThePlayer)
     (void)player;
 }
 
+// The options have no Cancel: Escape leaves as their OK, the modes the boxes
+// show taken and the player saved.
+TEST_F(Options, EscapeLeavesAsOk)
+{
+    const std::string users = env.mDir / "users.dat";
+    ProfileManager::Instance().Load(users);
+    AddPlayer();
+    CountingOptions options("ui/options.txt", modes);
+    options.mFullScreen->SetChecked(false, false);
+    options.KeyUp(27);
+    EXPECT_EQ(options.mState, FlyWidget_t::kFlyingOut);
+    EXPECT_EQ(options.mPressedId, OptionsDialog::kOk);
+    EXPECT_EQ(modes.mApplied.size(), 1u);
+    savefiles::Flush();
+    EXPECT_TRUE(testsupport::FileExists(users));
+}
+
 TEST_F(Options, ADialogDeletedWhileItsQuestionWaitsIsNotTouchedAfter)
 {
     modes.mForcesFullScreen = true;

@@ -20,7 +20,7 @@ struct PauseFixture : ::testing::Test, dialogstest::RunningDialogsApp {
 
 using Pause = PauseFixture;
 
-TEST_F(Pause, LeavesWithOneOnSpaceAClickOrAnyButton)
+TEST_F(Pause, LeavesWithOneOnSpaceEscapeAClickOrAnyButton)
 {
     struct Case {
         const char* what;
@@ -30,7 +30,7 @@ TEST_F(Pause, LeavesWithOneOnSpaceAClickOrAnyButton)
     const Case cases[] = {
         {"space", [](PauseDialog& p) { p.KeyUp(32); }, true},
         {"enter", [](PauseDialog& p) { p.KeyUp(13); }, false},
-        {"escape", [](PauseDialog& p) { p.KeyUp(27); }, false},
+        {"escape", [](PauseDialog& p) { p.KeyUp(27); }, true},
         {"click beside the buttons", [](PauseDialog& p) { p.MouseUpCount(5, 5, 1); }, true},
         {"its button", [](PauseDialog& p) { p.ButtonDepress(1); }, true},
         {"another button", [](PauseDialog& p) { p.ButtonDepress(7); }, true},

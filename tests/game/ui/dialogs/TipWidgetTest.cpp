@@ -167,6 +167,28 @@ TEST_F(Tip, AButtonSetsTheResultAndTellsTheListenerUnlessItIsNone)
     EXPECT_EQ(host.mHeard, (std::vector<std::pair<int, int>>{{1024, 1}}));
 }
 
+// A game that ends takes its tip with it; one that goes without closing it
+// leaves a tip that reports to nothing, and whose OK closes it.
+TEST_F(Tip, AGamesTipClosesWithTheGameAndOneLeftBehindClosesWithItsOk)
+{
+    uitest::RecordingListener game, other;
+    ASSERT_NE(ShowTip(&game, 9, 100, 100, true, true), nullptr);
+    CloseTipOf(app, &other);
+    EXPECT_NE(app.GetDialog(TipWidget::kDialogId), nullptr) << "another listener's tip stays";
+    CloseTipOf(app, &game);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr);
+
+    TipWidget* tip = ShowTip(&game, 10, 100, 100, true, true);
+    ASSERT_NE(tip, nullptr);
+    DetachTipFrom(&other);
+    EXPECT_EQ(tip->mDialogListener, &game);
+    DetachTipFrom(&game);
+    EXPECT_EQ(tip->mDialogListener, nullptr);
+    tip->ButtonDepress(1);
+    EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr) << "the OK of a tip without its game leaves it open";
+    EXPECT_TRUE(game.mHeard.empty());
+}
+
 TEST_F(Tip, ClosingKeepsATipShown500UpdatesOrFewerWhenAskedAndMarksItSeen)
 {
     TipWidget* tip = ShowTip(nullptr, 9, 100, 100, false, true);

@@ -363,6 +363,19 @@ TEST_F(NameDialog, ItIsTheApplicationsNameDialogWithATwelveCharacterField)
     EXPECT_EQ(dialog->mEdit->mEditListener, static_cast<Korvo::EditListener*>(dialog));
 }
 
+// The field has the keys: Escape there cancels the dialog, as over it.
+TEST_F(NameDialog, EscapeInTheFieldCancels)
+{
+    dialog->Update();
+    ASSERT_NE(dialog->mEdit, nullptr);
+    ASSERT_EQ(app.mWidgetManager->mFocusWidget, dialog->mEdit);
+    app.mWidgetManager->KeyDown(27);
+    app.mWidgetManager->KeyUp(27);
+    EXPECT_EQ(dialog->mState, FlyWidget_t::kFlyingOut);
+    EXPECT_EQ(dialog->mPressedId, UserNameDialog::kCancelButton);
+    EXPECT_TRUE(dialog->mEdit->mString.empty()) << "Escape typed into the field";
+}
+
 TEST_F(NameDialog, TheFieldGetsTheFocusOnTheFirstUpdate)
 {
     EXPECT_TRUE(dialog->mFocusPending);
