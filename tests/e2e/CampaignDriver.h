@@ -105,8 +105,9 @@ constexpr double kSilenceRms = 8.0;
 constexpr uint32_t kSilenceAllowedMs = 2000;
 // The output is measured in windows of this much game time.
 constexpr uint32_t kListenWindowMs = 200;
-// How far the virtual clock may run ahead of the sound library's worker.
-constexpr uint32_t kSoundWorkerLagMs = 40;
+// How far the virtual clock may run ahead of the sound library's worker: an
+// eighth of the silence allowed.
+constexpr uint32_t kSoundWorkerLagMs = 250;
 
 // A type's name as the compiler keeps it, made readable.
 inline std::string Readable(const std::string& mangled)
@@ -388,7 +389,7 @@ public:
     // worker left without the processor for a moment of the machine's time
     // would hear a track end (and start the next) seconds of play too late,
     // which no player meets. So the clock moves on only while the worker
-    // keeps pace: its fade clock has ticked (every 20 ms of play) within
+    // keeps pace: its fade clock (due every 20 ms of play) has ticked within
     // the last kSoundWorkerLagMs, or the machine's time waits for it.
     void KeepSoundWorkerInStep()
     {
