@@ -39,6 +39,7 @@
 #include "platform/display/DirectDraw.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
+#include "platform/host/SdlX11.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -691,7 +692,9 @@ std::vector<uint32_t> FramePixels()
     return pixels;
 }
 
-void Present_Window(benchmark::State& state)
+// Two frames that differ in every pixel, shown in turn: every present is a
+// whole one. A still screen presents the same frame again (Present_WindowStill).
+void Present_Window(benchmark::State& state, bool still)
 {
     std::string error;
     std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("Korvo present benchmark", kW, kH, &error);
@@ -702,11 +705,16 @@ void Present_Window(benchmark::State& state)
     if (!RealDisplay(state, SDL_GetCurrentVideoDriver()))
         return;
     const std::vector<uint32_t> pixels = FramePixels();
-    const platform::FrameView view{reinterpret_cast<const uint8_t*>(pixels.data()), kW, kH, kW * 4,
-                                   platform::FrameFormat::X8R8G8B8};
-    host->Present(view);
+    std::vector<uint32_t> other = pixels;
+    for (uint32_t& p : other)
+        p ^= 0x00FFFFFFu;
+    const platform::FrameView views[2] = {
+        {reinterpret_cast<const uint8_t*>(pixels.data()), kW, kH, kW * 4, platform::FrameFormat::X8R8G8B8},
+        {reinterpret_cast<const uint8_t*>(other.data()), kW, kH, kW * 4, platform::FrameFormat::X8R8G8B8}};
+    host->Present(views[0]);
+    size_t frame = 0;
     for (auto _ : state) {
-        host->Present(view);
+        host->Present(views[still ? 0 : ++frame % 2]);
         host->PumpEvents();
     }
 }
@@ -723,7 +731,15 @@ void Present_MinimalSdl(benchmark::State& state)
         return;
     }
     SDL_Window* window = SDL_CreateWindow("Minimal SDL2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    // The renderer the game's window takes: SDL's software renderer where
+    // the X server offers no direct rendering (platform/host/SdlHost.cpp).
+    SDL_Renderer* renderer = nullptr;
+    if (window != nullptr && platform::X11OffersNoDirectRendering(window)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (window != nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    }
     SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                                    SDL_TEXTUREACCESS_STREAMING, kW, kH)
                                                : nullptr;
@@ -731,13 +747,18 @@ void Present_MinimalSdl(benchmark::State& state)
         state.SkipWithError(SDL_GetError());
     else if (RealDisplay(state, SDL_GetCurrentVideoDriver())) {
         const std::vector<uint32_t> pixels = FramePixels();
+        std::vector<uint32_t> other = pixels;
+        for (uint32_t& p : other)
+            p ^= 0x00FFFFFFu;
+        size_t frame = 0;
         auto present = [&] {
             void* texels = nullptr;
             int pitch = 0;
+            const std::vector<uint32_t>& shown = ++frame % 2 != 0 ? other : pixels;
             if (SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
                 for (int y = 0; y < kH; ++y)
                     std::memcpy(static_cast<uint8_t*>(texels) + size_t(y) * size_t(pitch),
-                                pixels.data() + size_t(y) * kW, size_t(kW) * 4);
+                                shown.data() + size_t(y) * kW, size_t(kW) * 4);
                 SDL_UnlockTexture(texture);
             }
             SDL_RenderClear(renderer);
@@ -789,7 +810,8 @@ BENCHMARK_CAPTURE(Board, Text_Ours, Part::Text, false)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(Board, Text_Pixman, Part::Text, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BoardTextGlyphs, Text_PixmanGlyphs, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BoardTextGlyphs, Text_PixmanGlyphsMasked, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(Present_Window)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Present_Window, Changing, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Present_Window, Still, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
 BENCHMARK(Present_MinimalSdl)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
 BENCHMARK(FrameCopy)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 

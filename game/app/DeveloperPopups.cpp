@@ -6,6 +6,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/NewUserDialog.h"
 #include "game/ui/dialogs/OptionsDialog.h"
 #include "game/ui/dialogs/PauseDialog.h"
 
@@ -92,6 +93,8 @@ void OpenDeveloperPopup(const std::string& name)
         popup = new PauseDialog("UI/pauseDialog.txt");
     } else if (name == "options") {
         popup = new OptionsDialog("ui/options.txt");
+    } else if (name == "players") {
+        popup = new NewUserDialog("UI/ChangeUser.txt", ProfileManager::Instance());
     } else {
         std::fprintf(stderr, "KORVO_POPUP: no pop-up is named \"%s\"\n", name.c_str());
         return;

@@ -79,7 +79,9 @@ Point TileCentre(const LayoutItem* tile)
 
 BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
 {
-    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    // Drawn when its picture changes (Update), not at every update: a board
+    // that stands still costs no frames.
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mUI.Load(kUIFile, this);
     auto label = [this](const char* name) { return dynamic_cast<HyperlinkWidget*>(mUI.GetWidget(name)); };
     auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
@@ -193,10 +195,48 @@ void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser()
 
 void BoardWidjet_t::SetLabelText(HyperlinkWidget* label, const std::u16string& text)
 {
-    if (label == nullptr)
+    if (label == nullptr || label->mLabel == text)
         return;
     label->mLabel = text;
     label->MarkDirty();
+}
+
+namespace {
+
+// The image shows and its alpha moves at the next update (a step of 0
+// leaves it where it is).
+bool Fading(const AlphaStaticImage& image)
+{
+    return image.image.Get() != nullptr && image.alpha != image.target && image.delay <= 0 && image.step != 0.0f;
+}
+
+} // namespace
+
+bool BoardWidjet_t::Moving()
+{
+    // Every state but play is a passage (the level appearing, a story, a
+    // mini-game, the tally...): drawn at every update.
+    if (mState != kPlay)
+        return true;
+    if (mShadow != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mMiniGame != nullptr ||
+        mMiniGameCover != nullptr)
+        return true;
+    for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects})
+        if (!effects->IsEmpty())
+            return true;
+    for (const AlphaStaticImage* image : {&mTopFrame, &mBottomFrame, &mGameTypePicture, &mPersPicture, &mStoryPicture})
+        if (Fading(*image))
+            return true;
+    for (const JewelOnBoard& jewel : mJewels.jewels)
+        if (Fading(jewel.image))
+            return true;
+    if (mClothesBar.value != mClothesBar.target)
+        return true;
+    // The labels fade with the frames; the board draws them.
+    for (const HyperlinkWidget* label : mFadeGroup)
+        if (label != nullptr && label->mAlphaStep != 0 && label->mAlpha != label->mTargetAlpha)
+            return true;
+    return !CurrentLayout()->IsStill();
 }
 
 Layout_t* BoardWidjet_t::CurrentLayout() const
@@ -279,6 +319,18 @@ void BoardWidjet_t::Deactivate()
 
 void BoardWidjet_t::Update()
 {
+    // What moves is drawn: before this update's steps (they move it) and
+    // after them (the next draw shows where they left it). The widgets on
+    // the board (buttons, labels, the hint's refill) mark it themselves.
+    if (Moving())
+        MarkDirty();
+    StepBoard();
+    if (Moving())
+        MarkDirty();
+}
+
+void BoardWidjet_t::StepBoard()
+{
     BaseDialogWidget::Update();
     if (gSongEnded.exchange(false) && mState != kIdle)
         StartNextSong();
@@ -313,7 +365,6 @@ void BoardWidjet_t::Update()
     UpdateButtonStates();
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
-    MarkDirty();
 }
 
 void BoardWidjet_t::StepState()
@@ -801,12 +852,17 @@ void BoardWidjet_t::UpdateTimerText(int value)
 {
     if (mTimeLbl == nullptr)
         return;
-    mTimeLbl->mLabel = boardrules::ClockText(value);
+    const std::u16string text = boardrules::ClockText(value);
     const bool red = boardrules::ClockRed(InAdventure(), mLevelCompleted, value);
-    mTimeLbl->mColor = red ? Color(255, 0, 0, 255) : mTimeColour;
-    mTimeLbl->mOverColor = mTimeLbl->mColor;
+    const Color colour = red ? Color(255, 0, 0, 255) : mTimeColour;
     if (boardrules::ClockWarningSoundDue(InAdventure(), value, mStateTicks) && mState == kPlay)
         PlaySound("timeending");
+    // Drawn again only when what it shows changes (once a second).
+    if (text == mTimeLbl->mLabel && colour == mTimeLbl->mColor && colour == mTimeLbl->mOverColor)
+        return;
+    mTimeLbl->mLabel = text;
+    mTimeLbl->mColor = colour;
+    mTimeLbl->mOverColor = colour;
     mTimeLbl->MarkDirty();
 }
 
@@ -846,10 +902,15 @@ void BoardWidjet_t::ShowBoardButtons(bool shown)
 
 void BoardWidjet_t::UpdateButtonStates()
 {
+    // A button is told only of a change: telling it marks it (and the
+    // board) for drawing.
+    auto disable = [](ButtonWidget* button, bool disabled) {
+        if (button != nullptr && button->mDisabled != disabled)
+            button->SetDisabled(disabled);
+    };
     Layout_t* layout = CurrentLayout();
     const bool play = mState == kPlay;
-    if (mShuffle != nullptr)
-        mShuffle->SetDisabled(!(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
+    disable(mShuffle, !(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
     if (mHint != nullptr) {
         // A refilling button stays disabled until its refill ends. A hosted
         // game takes hints while the button shows.
@@ -859,10 +920,9 @@ void BoardWidjet_t::UpdateButtonStates()
         // once, and the level after the game starts with it ready.
         if (gameHint)
             mHint->mRefilling = false;
-        mHint->SetDisabled(gameHint ? false : (!usable || mHint->mRefilling));
+        disable(mHint, gameHint ? false : (!usable || mHint->mRefilling));
     }
-    if (mUndo != nullptr)
-        mUndo->SetDisabled(!(play && layout->mBonusMode == 0));
+    disable(mUndo, !(play && layout->mBonusMode == 0));
 }
 
 void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)

@@ -192,6 +192,8 @@ public:
     // --- The screen ----------------------------------------------------------------
     void Update() override;
     void UpdateF(float step) override;
+    // Something on the board moves at the next update: the board is drawn.
+    bool Moving();
     void Draw(Korvo::Graphics* g) override;
     void DrawOverlayPriority(Korvo::Graphics* g) override;
     void Activate() override;
@@ -479,6 +481,7 @@ public:
 
 private:
     void PlayTick();
+    void StepBoard();
     void StepState();
     // End of a level (BoardEndOfLevel.cpp).
     void TimeUp();

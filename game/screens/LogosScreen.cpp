@@ -18,7 +18,9 @@ constexpr int kSponsorLinkId = 777;
 
 LogosScreen::LogosScreen(std::function<void()> finished) : BaseDialogWidget(1, false), mFinished(std::move(finished))
 {
-    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    // Drawn as it changes, not at every update: a logo that stands still
+    // costs no frames.
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     for (int n = 1; n <= kMostLogos && gKorvoAppBase != nullptr; ++n) {
         const std::string base = "branding/splash" + std::to_string(n);
         if (gKorvoAppBase->FileExists(base + ".jpg"))
@@ -54,9 +56,28 @@ void LogosScreen::NextLogo()
     mCounter = 0;
 }
 
+LogosScreen::Shown LogosScreen::ShownNow() const
+{
+    // As AlphaStaticImage::Draw draws it (factor 255).
+    if (mPicture.image.Get() == nullptr || mPicture.alpha <= 0.0f)
+        return {};
+    const int alpha = mPicture.alpha < 255.0f ? static_cast<int>(255.0f * mPicture.alpha * (1.0f / 255.0f)) : 255;
+    return {mPicture.image.Get(), alpha};
+}
+
 void LogosScreen::Update()
 {
     BaseDialogWidget::Update();
+    StepLogos();
+    const Shown now = ShownNow();
+    if (!(now == mShown)) {
+        mShown = now;
+        MarkDirty();
+    }
+}
+
+void LogosScreen::StepLogos()
+{
     if (mState == kFinished)
         return;
     if (mState == kNotStarted) {

@@ -42,6 +42,16 @@ public:
 
 private:
     void NextLogo();
+    void StepLogos();
+    // What the screen shows: the picture and the alpha it is drawn at (0
+    // when it is not drawn). The screen is drawn again only when it changes.
+    struct Shown {
+        const void* image = nullptr;
+        int alpha = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown ShownNow() const;
+    Shown mShown{nullptr, -1}; // none yet: the first update draws
 
     std::function<void()> mFinished;
 };

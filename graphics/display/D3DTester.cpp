@@ -221,6 +221,10 @@ bool D3DTester::DoTest(DDWindow window, DirectDraw* dd)
         }
         if (!CheckCardLists(mDescription))
             mWarning = StrFormat("Unsupported video card: %s", mDescription.c_str());
+        // The processor doing a card's work draws the 3D road several times
+        // slower than the 2D road: not advised, so a first start takes 2D.
+        if (!id.hardware)
+            mWarning = StrFormat("No 3D hardware: %s", mDescription.c_str());
 
         void* raw = nullptr;
         ThrowDXError(mDD7->QueryInterface(DDInterfaceId::Direct3D7, &raw), "QueryInterface IID_IDirect3D7");

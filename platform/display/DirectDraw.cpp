@@ -489,7 +489,12 @@ int32_t DirectDraw::GetDeviceIdentifier(DDDeviceIdentifier* out, uint32_t /*flag
                            ? *config.adapterDescription
                            : "SDL " + names.renderer + " (" + names.videoDriver + ")";
     out->driver = config.driverFile ? *config.driverFile : SdlLibraryPath();
+    out->hardware = names.hardware;
     std::string key = names.renderer + "\n" + names.videoDriver + "\n" + kStandInVersion;
+    // A renderer without a card is another adapter: what was found of it
+    // before it was told apart is not taken for it.
+    if (!names.hardware)
+        key += "\nno hardware";
     uint64_t a = Fnv1a(key, 0xCBF29CE484222325ull);
     uint64_t b = Fnv1a(key, a ^ 0x9E3779B97F4A7C15ull);
     for (int i = 0; i < 8; ++i) {

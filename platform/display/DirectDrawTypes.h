@@ -114,6 +114,8 @@ struct DDDeviceIdentifier {
     std::string driver;      // absolute path of the driver file
     std::string description;
     std::array<uint8_t, 16> deviceGuid{};
+    // A graphics card does the 3D device's work (not the processor).
+    bool hardware = true;
 };
 
 // The record of a format: bit count and masks.

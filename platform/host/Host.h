@@ -65,6 +65,11 @@ PresentRect LetterboxRect(int frameW, int frameH, int outW, int outH);
 struct AdapterNames {
     std::string renderer;    // e.g. "opengl", "software"
     std::string videoDriver; // e.g. "x11", "dummy"
+    // A graphics card draws: false for a renderer that does the card's work
+    // on the processor (SDL's software renderer, where the X server offers
+    // no direct rendering). The headless host stands for a machine with a
+    // card unless its settings say otherwise.
+    bool hardware = true;
 };
 
 // What the window system wants the screen window to look like.

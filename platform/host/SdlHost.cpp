@@ -167,10 +167,14 @@ bool SdlHost::EnsureTexture(int width, int height)
         return true;
     if (mTexture)
         SDL_DestroyTexture(mTexture);
+    mShownKnown = false;
     // Smooth scaling of the logical screen into a window of another size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
+    // Opaque texels in the window's own layout: the renderer copies them as
+    // they are, where a texture with alpha would be blended pixel by pixel.
+    mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (mTexture)
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
     mTextureWidth = mTexture ? width : 0;
     mTextureHeight = mTexture ? height : 0;
     mTextureFiltered = mTexture != nullptr;
@@ -194,37 +198,110 @@ bool SdlHost::Present(const FrameView& frame)
         SDL_SetRenderTarget(mRenderer, nullptr);
     if (!mRenderer || frame.width <= 0 || frame.height <= 0 || !EnsureTexture(frame.width, frame.height))
         return false;
-    void* texels = nullptr;
-    int texPitch = 0;
-    if (SDL_LockTexture(mTexture, nullptr, &texels, &texPitch) != 0)
-        return false;
-    for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch);
-        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y) * size_t(texPitch));
-        ConvertRowToArgb(src, frame.format, frame.width, dst);
-    }
-    SDL_UnlockTexture(mTexture);
-    mFrameWidth = frame.width;
-    mFrameHeight = frame.height;
-
     int outW = 0;
     int outH = 0;
     if (SDL_GetRendererOutputSize(mRenderer, &outW, &outH) != 0)
         return false;
-    PresentRect place = LetterboxRect(frame.width, frame.height, outW, outH);
+
+    // Only the rows that differ from the frame on screen are converted; a
+    // frame equal to it is not shown again (a still screen costs next to
+    // nothing), except every kReshowEvery-th time, in case the window lost
+    // its pixels without telling.
+    const size_t rowBytes = size_t(frame.width) * size_t(FrameBytesPerPixel(frame.format));
+    const bool sameShape = mShownKnown && mShown.width == frame.width && mShown.height == frame.height &&
+                           mShown.format == frame.format && mShown.outputWidth == outW &&
+                           mShown.outputHeight == outH;
+    int first = 0;
+    int last = frame.height - 1;
+    if (!sameShape) {
+        mShown.pixels.resize(rowBytes * size_t(frame.height));
+        mShown.width = frame.width;
+        mShown.height = frame.height;
+        mShown.format = frame.format;
+        mShown.outputWidth = outW;
+        mShown.outputHeight = outH;
+    } else {
+        const uint8_t* shown = mShown.pixels.data();
+        auto rowDiffers = [&](int y) {
+            return std::memcmp(frame.pixels + size_t(y) * size_t(frame.pitch), shown + size_t(y) * rowBytes,
+                               rowBytes) != 0;
+        };
+        while (first < frame.height && !rowDiffers(first))
+            ++first;
+        if (first == frame.height) {
+            if (++mEqualFrames < kReshowEvery)
+                return true;
+            first = 0;
+            last = -1; // nothing to convert: the texture holds the frame
+        } else {
+            while (last > first && !rowDiffers(last))
+                --last;
+        }
+    }
+    if (last >= first) {
+        SDL_Rect rows{0, first, frame.width, last - first + 1};
+        void* texels = nullptr;
+        int texPitch = 0;
+        if (SDL_LockTexture(mTexture, &rows, &texels, &texPitch) != 0) {
+            mShownKnown = false;
+            return false;
+        }
+        for (int y = first; y <= last; ++y) {
+            const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch);
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y - first) * size_t(texPitch));
+            ConvertRowToArgb(src, frame.format, frame.width, dst);
+            std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes, src, rowBytes);
+        }
+        SDL_UnlockTexture(mTexture);
+    }
+    mShownKnown = true;
+    mFrameWidth = frame.width;
+    mFrameHeight = frame.height;
+    if (!ShowTexture(outW, outH)) {
+        mShownKnown = false;
+        return false;
+    }
+    return true;
+}
+
+bool SdlHost::ShowTexture(int outW, int outH)
+{
+    PresentRect place = LetterboxRect(mTextureWidth, mTextureHeight, outW, outH);
     SDL_Rect dst{place.x, place.y, place.width, place.height};
     // Filtering a frame shown 1:1 changes no pixel but costs the renderer
     // a filtered read of each: only a scaled frame is filtered.
-    const bool scaled = place.width != frame.width || place.height != frame.height;
+    const bool scaled = place.width != mTextureWidth || place.height != mTextureHeight;
     if (scaled != mTextureFiltered && SDL_SetTextureScaleMode(mTexture, scaled ? SDL_ScaleModeLinear
                                                                               : SDL_ScaleModeNearest) == 0)
         mTextureFiltered = scaled;
-    // SDL keeps no buffer contents between frames: clear so the bars stay black.
+    // SDL keeps no buffer contents between frames: the bars beside a
+    // letterboxed frame are cleared so they stay black. A frame that covers
+    // the whole output needs no clearing.
+    const bool covers = place.x == 0 && place.y == 0 && place.width == outW && place.height == outH;
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    if (SDL_RenderClear(mRenderer) != 0 || SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)
+    if ((!covers && SDL_RenderClear(mRenderer) != 0) || SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)
         return false;
     SDL_RenderPresent(mRenderer);
+    mEqualFrames = 0;
+    ++mFramesShown;
     return true;
+}
+
+void SdlHost::ShowAgain()
+{
+    if (!mRenderer || !mTexture || !mShownKnown)
+        return;
+    int outW = 0;
+    int outH = 0;
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    if (SDL_GetRendererOutputSize(mRenderer, &outW, &outH) != 0 || outW != mShown.outputWidth ||
+        outH != mShown.outputHeight) {
+        // Shown anew by the next present, at the new size.
+        mShownKnown = false;
+        return;
+    }
+    if (!ShowTexture(outW, outH))
+        mShownKnown = false;
 }
 
 int SdlHost::RefreshRate() const
@@ -243,6 +320,7 @@ bool SdlHost::SetFullScreen(bool on)
         return true;
     if (on && mFullScreenRefused)
         return false;
+    mShownKnown = false;
     if (SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         mFullScreen = on;
     if (!mFullScreen)
@@ -300,8 +378,10 @@ AdapterNames SdlHost::Adapter() const
 {
     AdapterNames names;
     SDL_RendererInfo info;
-    if (mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 && info.name)
+    if (mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 && info.name) {
         names.renderer = info.name;
+        names.hardware = (info.flags & SDL_RENDERER_ACCELERATED) != 0 && names.renderer != "software";
+    }
     if (const char* driver = SDL_GetCurrentVideoDriver())
         names.videoDriver = driver;
     return names;
@@ -328,12 +408,21 @@ void SdlHost::PumpNativeEvents()
 
     SDL_Event event;
     bool windowChanged = false;
+    bool pixelsLost = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == mWakeEvent)
             continue;
         windowChanged = windowChanged || event.type == SDL_WINDOWEVENT;
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            pixelsLost = true;
         DeliverSdlEvent(event, input);
     }
+    // The window's pixels are the host's to give back: a frame that does not
+    // change is not presented again by the game.
+    if (pixelsLost)
+        ShowAgain();
 
     // SDL's own view of the pointer also covers a window that appeared under
     // a pointer that has not moved since.

@@ -67,6 +67,10 @@ public:
     FrameSize CaptionedFrame() const override { return mFrame; }
 
     SDL_Window* Window() const { return mWindow; }
+    // How many frames went to the window (a present of a frame equal to the
+    // one on screen sends none, but every kReshowEvery-th such present does).
+    uint64_t FramesShown() const { return mFramesShown; }
+    static constexpr int kReshowEvery = 50;
     SDL_Renderer* Renderer() const { return mRenderer; }
 
 protected:
@@ -75,6 +79,11 @@ protected:
 private:
     SdlHost();
     bool EnsureTexture(int width, int height);
+    // Copies the texture into the window (letterboxed) and presents it.
+    bool ShowTexture(int outW, int outH);
+    // The window lost its pixels (exposed, shown, resized): the frame on
+    // screen is shown again at once.
+    void ShowAgain();
     SDL_Cursor* SdlCursorFor(const Cursor* cursor);
     void RefreshFrameSize();
     // The window was placed (shown, moved by the game, back from full
@@ -103,7 +112,20 @@ private:
     // was a window in between.
     bool mFullScreenRefused = false;
     uint32_t mWakeEvent = 0;
-    std::vector<uint32_t> mRow;
+    // The frame on screen, as it came (the texture holds it converted); an
+    // equal frame is presented again only every kReshowEvery-th time.
+    struct ShownFrame {
+        std::vector<uint8_t> pixels; // rows packed, width x bytes per pixel
+        int width = 0;
+        int height = 0;
+        FrameFormat format = FrameFormat::X8R8G8B8;
+        int outputWidth = 0;
+        int outputHeight = 0;
+    };
+    ShownFrame mShown;
+    bool mShownKnown = false;
+    int mEqualFrames = 0;
+    uint64_t mFramesShown = 0;
 
     int mFrameWidth = 0;  // the newest presented frame (the primary)
     int mFrameHeight = 0;

@@ -418,15 +418,26 @@ public:
             Step();
     }
 
-    // Whether the update just made loaded something: a screen switch runs
-    // (the screen shown is made ready behind the black overlay), a level
+    // Whether the update just made loaded something: a screen switch began
+    // or reached its midpoint (the screen shown is made ready and joins
+    // behind the black overlay; the frames of the overlay fading over it
+    // are the screen's own, held to the goal), a level
     // started on the board (after the tally, or replayed), which loads its
     // layout and pictures in one update, or a hidden-object room made
     // behind the board's black cover.
     bool Loading()
     {
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
-        bool loading = screens != nullptr && screens->IsSwitching();
+        bool loading = false;
+        if (screens != nullptr) {
+            const bool running = screens->IsSwitching();
+            const BaseDialogWidget* shown = screens->NewScreen();
+            const bool joined = shown != nullptr && shown->mVisible && shown->mParent != nullptr;
+            loading = running && (!mSwitchRunning || shown != mSwitchScreen || (joined && !mSwitchScreenJoined));
+            mSwitchRunning = running;
+            mSwitchScreen = shown;
+            mSwitchScreenJoined = joined;
+        }
         if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
             const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
             loading = loading || !(level == mLevel);
@@ -461,6 +472,9 @@ public:
         if (screen == "board" && Board().HostingMiniGame())
             screen = "mini-game " + std::to_string(Board().mMiniGameId);
         const std::string key = screen + (loading ? "(loading)" : "");
+        if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
+            !mApp->mScreenSwitch->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
+            CheckBoardFrameIsWhole();
         FrameStats& stats = mStats[key];
         const double ms = update + draw;
         ++stats.frames;
@@ -479,6 +493,33 @@ public:
                         std::to_string(board.CurrentLayout()->CountActive()) + " tiles";
             }
             stats.overLimit.push_back(what);
+        }
+    }
+
+    // The board is drawn only where its picture changes: the frame on
+    // screen must be the one a whole redraw gives, or something that moves
+    // on it was left out. Drawn again whole (timed apart from the frame) and
+    // compared.
+    void CheckBoardFrameIsWhole()
+    {
+        const size_t presents = mEnv.mHost.PresentCount();
+        const platform::HeadlessFrame shown = mEnv.mHost.LastFrame();
+        mApp->mWidgetManager->MarkAllDirty();
+        mApp->TestGameApp::DrawDirtyStuff();
+        if (mEnv.mHost.PresentCount() == presents || shown.pixels.empty())
+            return;
+        const platform::HeadlessFrame whole = mEnv.mHost.LastFrame();
+        if (whole.pixels.size() != shown.pixels.size())
+            return;
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i)
+            differ += (whole.pixels[i] & 0xFFFFFFu) != (shown.pixels[i] & 0xFFFFFFu);
+        ++mWholeChecks;
+        if (differ != 0 && mStaleFrames++ < 5) {
+            BoardWidjet_t& board = Board();
+            ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << differ
+                          << " pixels (board state " << board.mState << ", still " << !board.Moving()
+                          << ", switching " << mApp->mScreenSwitch->IsSwitching() << ")";
         }
     }
 
@@ -898,6 +939,9 @@ public:
         std::printf("%s\n", line.c_str());
         if (mListening)
             std::printf("Campaign: the clock waited %d times for the sound worker to keep pace\n", mWorkerWaits);
+        if (mCheckBoardFrames)
+            std::printf("Campaign: %d board frames checked against a whole redraw, %d differed\n", mWholeChecks,
+                        mStaleFrames);
         for (const auto& [screen, stats] : mStats)
             std::printf("Campaign: heaviest frame %-16s %7.2f ms (update %6.2f, draw %6.2f) of %5d frames, %6.0f ms "
                         "in all\n",
@@ -943,6 +987,9 @@ public:
     std::function<void(Campaign&)> mOnNewApp;
     // Called while the title shows and the game loads behind it.
     std::function<void(Campaign&)> mOnTitle;
+    // Every few board frames drawn (not in play's own time) one is checked
+    // against a whole redraw of the screen.
+    bool mCheckBoardFrames = false;
     // The start (logos, title, loading) is over: its frames are counted as
     // the start-up's.
     bool StartedUp() const { return mStartedUp; }
@@ -967,6 +1014,15 @@ private:
     LevelKey mLevel;
     int mBoardState = -1;
     int mStoryPage = -1;
+    // Every so many board frames drawn, one is checked against a whole redraw.
+    static constexpr int kWholeCheckEvery = 3;
+    int mBoardFramesDrawn = 0;
+    int mWholeChecks = 0;
+    int mStaleFrames = 0;
+    // The screen switch as the last update left it.
+    bool mSwitchRunning = false;
+    const BaseDialogWidget* mSwitchScreen = nullptr;
+    bool mSwitchScreenJoined = false;
     bool mStartedUp = false;
     bool mQuitting = false;
     // What the current frame has read so far.

@@ -28,6 +28,9 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
     // The host mixes the sound: the run listens for screens gone silent.
     Campaign c("Ann", 1);
+    // The board draws only where its picture changes: what it shows must
+    // always be what a whole redraw gives.
+    c.mCheckBoardFrames = true;
     CampaignPlayer player(c);
 
     ASSERT_NO_FATAL_FAILURE(c.Start());

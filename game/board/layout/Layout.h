@@ -131,6 +131,10 @@ public:
     virtual void Undo();
     virtual void Draw(Korvo::Graphics* g);
     virtual void Update();
+    // Nothing of the drawn tiles moves: no fade, no selection or hover glow,
+    // no combo blink or shuffle, no effect on a tile. A still layout draws
+    // the same picture at the next update.
+    virtual bool IsStill() const;
     // Deals faces to the plain tiles. True when the deal stands: a move is
     // there, or none was asked for.
     virtual bool Deal(bool requireMove);

@@ -161,6 +161,17 @@ void Layout_t::Update()
     }
 }
 
+bool Layout_t::IsStill() const
+{
+    if (mFadeMode != kSteady || mSelected >= 0 || mHovered >= 0 || mComboModeOn || mComboModeTicks > 0 ||
+        mShuffleState != 0)
+        return false;
+    for (int i = 0; i < mItemCount; ++i)
+        if (mItems[i].q[0].ownedObject != nullptr || mItems[i].q[0].effect != nullptr)
+            return false;
+    return true;
+}
+
 void Layout_t::StartComboBlink()
 {
     if (mPairs.empty())

@@ -21,6 +21,7 @@ public:
     bool LoadLayout(const std::string& name) override;
     void Draw(Korvo::Graphics* g) override;
     void Update() override;
+    bool IsStill() const override { return false; }
     bool MouseDown(int x, int y) override;
     void MouseMove(int x, int y) override;
     bool FacesMatch(int a, int b, bool areFaces) override;

@@ -136,3 +136,45 @@ TEST_F(LogosScreenTest, AClickInTheDarkPauseShowsNothingMoreAndEndsWhenThePauseR
 }
 
 } // namespace
+
+namespace {
+
+// A logo that stands still costs no frames: through the widget manager's
+// updates, the screen is marked for drawing only while what it shows
+// changes (each step of a fade), never while a logo stands or the screen
+// is dark.
+TEST_F(LogosScreenTest, OnlyAChangeOfWhatShowsMarksTheScreenForDrawing)
+{
+    Splash("splash1.png");
+    Splash("splash2.png");
+    LogosScreen screen(Counter());
+    app.mWidgetManager->AddWidget(&screen);
+    std::vector<bool> dirtyAt;
+    std::vector<int> stateAt;
+    while (finished == 0 && dirtyAt.size() < 2000) {
+        screen.mDirty = false;
+        app.mWidgetManager->UpdateFrame();
+        dirtyAt.push_back(screen.mDirty);
+        stateAt.push_back(screen.mState);
+    }
+    app.mWidgetManager->RemoveWidget(&screen);
+    ASSERT_EQ(finished, 1);
+    int shownDirty = 0, darkDirty = 0, fadeClean = 0, shown = 0;
+    for (size_t i = 1; i < dirtyAt.size(); ++i) {
+        const bool settled = stateAt[i] == stateAt[i - 1];
+        if (stateAt[i] == LogosScreen::kShown && settled) {
+            ++shown;
+            shownDirty += dirtyAt[i];
+        } else if (stateAt[i] == LogosScreen::kDark && settled) {
+            darkDirty += dirtyAt[i];
+        } else if ((stateAt[i] == LogosScreen::kFadingIn || stateAt[i] == LogosScreen::kFadingOut) && settled) {
+            fadeClean += !dirtyAt[i];
+        }
+    }
+    EXPECT_GT(shown, 300);
+    EXPECT_EQ(shownDirty, 0);
+    EXPECT_EQ(darkDirty, 0);
+    EXPECT_EQ(fadeClean, 0);
+}
+
+} // namespace

@@ -283,7 +283,8 @@ TEST(D3DTesterRenderers, TheTestsPassOnAHostsOwnRenderer)
 }
 
 // The same on the renderer of a real window (under Xvfb: Mesa's software
-// OpenGL, or SDL's software renderer where OpenGL is missing).
+// OpenGL, or SDL's software renderer where OpenGL is missing); a renderer
+// without a card passes too, but is not advised.
 TEST(D3DTesterRenderersX, TheTestsPassOnARealWindowsRenderer)
 {
     testsupport::SdlXSession x;
@@ -300,7 +301,30 @@ TEST(D3DTesterRenderersX, TheTestsPassOnARealWindowsRenderer)
     ASSERT_TRUE(tester.DoTest(nullptr, nullptr)) << tester.mFailureReason;
     EXPECT_TRUE(tester.RunRenderTests()) << tester.mFailureReason;
     EXPECT_EQ(tester.mFailureReason, "") << host->Adapter().renderer;
-    EXPECT_EQ(tester.mWarning, "") << host->Adapter().renderer;
+    if (host->Adapter().hardware)
+        EXPECT_EQ(tester.mWarning, "") << host->Adapter().renderer;
+    else
+        EXPECT_EQ(tester.mWarning.rfind("No 3D hardware: ", 0), 0u) << tester.mWarning;
 }
 
 } // namespace
+
+// A renderer that does a card's work on the processor (SDL's software
+// renderer on a display without direct rendering) is no card: the 3D device
+// still passes, but 3D is not advised, so a first start takes the 2D road. A
+// result stored for the same renderer before it was told apart is not
+// taken for it.
+TEST_F(D3DTesterTest, ARendererWithoutHardwareIsNotAdvisedFor3D)
+{
+    EXPECT_EQ(RunOnce()->mWarning, ""); // the headless host stands for a card
+
+    platform::HeadlessHostSettings settings = HostOf(320, 240);
+    settings.adapter.hardware = false;
+    platform::HeadlessHost noCard(settings);
+    platform::ScopedCurrentHost scope(&noCard);
+    auto tester = RunOnce();
+    EXPECT_TRUE(tester->mNoStoredResult) << "the card's stored result was taken";
+    EXPECT_EQ(tester->mFailureReason, "");
+    EXPECT_EQ(tester->mWarning, "No 3D hardware: SDL software (dummy)");
+    EXPECT_EQ(Stored("Warning"), std::string("No 3D hardware: SDL software (dummy)\0", 37));
+}

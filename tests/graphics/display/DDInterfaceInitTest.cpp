@@ -376,3 +376,17 @@ TEST_F(DDInterfaceInit, AVideoMemoryScreenImageLivesOnASurfaceOfItsOwn)
 }
 
 } // namespace
+
+TEST_F(DDInterfaceInit, Automatic3DTakesThe2DRoadWhereNoCardDraws)
+{
+    platform::HeadlessHostSettings settings = HostOf(320, 240);
+    settings.adapter.hardware = false;
+    platform::HeadlessHost noCard(settings);
+    platform::ScopedCurrentHost scope(&noCard);
+    mApp.mAutoEnable3D = true;
+    MakeDisplay();
+    ASSERT_EQ(Init(), 0);
+    EXPECT_TRUE(mDisplay->mD3DFailureReason.empty()) << mDisplay->mD3DFailureReason;
+    EXPECT_FALSE(mDisplay->mD3DWarning.empty());
+    EXPECT_FALSE(mDisplay->mIs3D);
+}

@@ -113,3 +113,71 @@ TEST(SdlHostX, StartsOnX11AgainAfterAHostClosed)
 }
 
 } // namespace
+
+namespace {
+
+// A frame of the window's size whose rows and columns all differ.
+std::vector<uint32_t> Gradient(int w, int h)
+{
+    std::vector<uint32_t> frame(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            frame[size_t(y) * size_t(w) + size_t(x)] = uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x + y) & 0xFF);
+    return frame;
+}
+
+} // namespace
+
+// A still screen costs next to nothing: a frame equal to the one on screen
+// goes to the window only every kReshowEvery-th time, a change of a few rows
+// shows in place, and the window once mapped shows the frame without
+// another present.
+TEST(SdlHostX, AnEqualFrameIsNotShownAgainAndAChangedOneShowsWhole)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
+    const TempDir& dir = x.Dir();
+    const std::string title = "KorvoSdlHostStill";
+    constexpr int kW = 256;
+    constexpr int kH = 200;
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Create(title, kW, kH, &error);
+    ASSERT_TRUE(host) << error;
+
+    std::vector<uint32_t> frame = Gradient(kW, kH);
+    const FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), kW, kH, kW * 4, FrameFormat::X8R8G8B8};
+    ASSERT_TRUE(host->Present(view));
+    const uint64_t shown = host->FramesShown();
+    EXPECT_EQ(shown, 1u);
+    for (int i = 1; i < SdlHost::kReshowEvery; ++i)
+        ASSERT_TRUE(host->Present(view));
+    EXPECT_EQ(host->FramesShown(), shown) << "an equal frame went to the window";
+    ASSERT_TRUE(host->Present(view));
+    EXPECT_EQ(host->FramesShown(), shown + 1) << "the every-so-often present did not come";
+
+    // Once mapped, the window shows the frame without another present.
+    Shot shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); },
+                               [&](const Shot& s) { return s.At(kW - 1, kH - 1) == (frame.back() & 0xFFFFFF); });
+    ASSERT_EQ(shot.width, kW) << "import could not read the window";
+
+    // Two rows far apart and one pixel between them change: the window shows
+    // the new frame whole, every other row as it was.
+    for (int x = 0; x < kW; ++x) {
+        frame[size_t(17) * kW + size_t(x)] = 0x00FF00FFu;
+        frame[size_t(150) * kW + size_t(x)] = 0x0000FFFFu;
+    }
+    frame[size_t(80) * kW + 99] = 0x00FFFFFFu;
+    const uint64_t before = host->FramesShown();
+    ASSERT_TRUE(host->Present(view));
+    EXPECT_EQ(host->FramesShown(), before + 1);
+    shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); }, [&](const Shot& s) {
+        return s.At(5, 17) == 0xFF00FF && s.At(5, 150) == 0x00FFFF;
+    });
+    ASSERT_EQ(shot.width, kW);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            wrong += shot.At(x, y) != (frame[size_t(y) * kW + size_t(x)] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    host.reset();
+}

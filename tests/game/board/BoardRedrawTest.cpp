@@ -1,0 +1,89 @@
+// The board is drawn as its picture changes: a board in play that stands
+// still is not drawn again (nor are its buttons, told their state only when
+// it changes), its clock draws it once a second, and what moves on it (a
+// glow under the pointer, a pair taken) draws it at every update.
+#include "game/board/BoardWidjet.h"
+
+#include "tests/game/board/BoardWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using B = BoardWidjet_t;
+
+struct BoardRedraw : boardtest::BoardLevel {
+    std::unique_ptr<B> PlayingBoard()
+    {
+        WriteBoardUi();
+        auto board = MakeBoard();
+        board->Activate();
+        board->OnAllShown();
+        return board;
+    }
+    // One update of the board and the widgets on it, as the widget manager
+    // makes it.
+    static void Tick(B& board)
+    {
+        board.Update();
+        for (Korvo::Widget* child : board.mWidgets)
+            child->Update();
+    }
+    // Updates the board `count` times, each from a drawn board (nothing on
+    // it marked); how many of them marked it for drawing.
+    static int DirtyUpdates(B& board, int count)
+    {
+        int dirty = 0;
+        for (int i = 0; i < count; ++i) {
+            board.mDirty = false;
+            for (Korvo::Widget* child : board.mWidgets)
+                child->mDirty = false;
+            Tick(board);
+            dirty += board.mDirty ? 1 : 0;
+        }
+        return dirty;
+    }
+};
+
+TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
+{
+    auto board = PlayingBoard();
+    ASSERT_EQ(board->mState, B::kPlay);
+    ASSERT_NE(board->mTimeLbl, nullptr);
+    ASSERT_NE(board->mMatchesLbl, nullptr);
+    ASSERT_NE(board->mTilesRemainingLbl, nullptr);
+    // The buttons have a look of their own when disabled, as the game's do:
+    // telling them their state marks them for drawing.
+    for (Korvo::ButtonWidget* button : {board->mShuffle, board->mUndo, static_cast<Korvo::ButtonWidget*>(board->mHint)})
+        if (button != nullptr)
+            button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
+    int updates = 0;
+    while (board->Moving() && updates++ < 2000)
+        Tick(*board);
+    ASSERT_FALSE(board->Moving()) << "the board never stands still";
+
+    // Three seconds: the clock's text changes three times, nothing else.
+    const std::u16string clockBefore = board->mTimeLbl->mLabel;
+    EXPECT_LE(DirtyUpdates(*board, 300), 4);
+    EXPECT_NE(board->mTimeLbl->mLabel, clockBefore);
+
+    // The counts of pairs and tiles are not marked while they stay.
+    board->mMatchesLbl->mDirty = false;
+    board->mTilesRemainingLbl->mDirty = false;
+    board->Update();
+    EXPECT_FALSE(board->mMatchesLbl->mDirty);
+    EXPECT_FALSE(board->mTilesRemainingLbl->mDirty);
+
+    // The pointer over a free tile lights it up: drawn at every update.
+    Layout_t* layout = board->CurrentLayout();
+    const LayoutCell& cell = layout->Item(layout->mPairs.front().first)->First();
+    layout->MouseMove(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    EXPECT_EQ(DirtyUpdates(*board, 50), 50);
+
+    // A pair taken: the counts change and the tiles' effects run.
+    RemoveFirstPair(*board);
+    EXPECT_EQ(DirtyUpdates(*board, 20), 20);
+    EXPECT_TRUE(board->mMatchesLbl->mDirty || board->mTilesRemainingLbl->mDirty || board->mDirty);
+}
+
+} // namespace
