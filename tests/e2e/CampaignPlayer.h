@@ -30,7 +30,7 @@
 #include "tests/e2e/BoardLooks.h"
 #include "tests/e2e/HostedMiniGames.h"
 #include "tests/e2e/JewelsInPlay.h"
-#include "tests/game/board/layout/LayoutPlaySupport.h"
+#include "tests/game/layout/LayoutPlaySupport.h"
 
 #include <gtest/gtest.h>
 
