@@ -14,7 +14,7 @@
 // Each grab and read-back is kept as a PNG picture in seen_on_screen/ of the
 // working folder; a grab that does not fit its read-back is kept with their
 // difference, which the message names.
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/profile/ProfileManager.h"
 #include "graphics/ImageLib.h"
 #include "tests/game/app/GameOnScreen.h"
