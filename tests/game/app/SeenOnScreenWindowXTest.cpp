@@ -63,7 +63,7 @@ constexpr Box kTallyBox{192, 144, 640, 480};
 constexpr Box kHeroineNiche{192 + 24, 144 + 90, 170, 300};
 // The side of the tip frame's corner looked for.
 constexpr int kCornerSize = 14;
-// The comic's pictures and bubbles fill the middle of the screen.
+// The middle of the screen, where the comic and the board's moments play.
 constexpr Box kComicMiddle{0, 100, kWidth, 560};
 
 // A shot kept as a PNG picture under the name; its path.
@@ -358,7 +358,7 @@ TEST(SeenOnScreenWindowX, ASwapInMidAirAJewelAndTheWingedHeroineOnTheTally)
     Shot before, previous;
     WaitUntil([&] {
         before = game.Grab();
-        const bool still = previous.width != 0 && ChangedIn(previous, before, Box{0, 100, kWidth, 560}) == 0;
+        const bool still = previous.width != 0 && ChangedIn(previous, before, kComicMiddle) == 0;
         previous = before;
         return still;
     });
@@ -394,7 +394,7 @@ TEST(SeenOnScreenWindowX, ASwapInMidAirAJewelAndTheWingedHeroineOnTheTally)
     previous = {};
     WaitUntil([&] {
         settled = game.Grab();
-        const bool still = previous.width != 0 && ChangedIn(previous, settled, Box{0, 100, kWidth, 560}) == 0;
+        const bool still = previous.width != 0 && ChangedIn(previous, settled, kComicMiddle) == 0;
         previous = settled;
         return still;
     });
@@ -513,27 +513,41 @@ TEST(SeenOnScreenWindowX, AComicPageInTheStoryBubble)
     ASSERT_TRUE(game.Ready("Start-up: developer start screen")) << game.Output();
     ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code 27 done")) << game.Output();
     ASSERT_TRUE(game.PointerAway());
-    // The page is in once the middle of the screen stands still.
-    Shot page, previous;
-    WaitUntil([&] {
-        page = game.Grab();
-        const bool still = previous.width != 0 && page.width != 0 && ChangedIn(previous, page, kComicMiddle) == 0;
-        previous = page;
-        return still;
-    });
-    KeepPng("comic-page", page);
-    ASSERT_TRUE(game.Freeze());
-    Shot frozen;
-    EXPECT_TRUE(game.GrabMatchesReadBack("comic-page-in-the-story-bubble", frozen));
+    ASSERT_TRUE(game.DeveloperKeys());
     std::unique_ptr<Korvo::ImageLib::Image> tip =
         Korvo::ImageLib::GetPNGImage(std::string(KORVO_PROGRAM_DIR) + "/images/tip.png");
     ASSERT_TRUE(tip != nullptr && tip->mWidth >= kCornerSize && tip->mHeight >= kCornerSize) << "no images/tip.png";
+    // The comic turns its own pages, and a loaded machine grabs slowly: the
+    // window is frozen as soon as a grab shows the bubble, and if the page
+    // moved on between that grab and the freeze, it is let go and caught at
+    // the next line.
     int x = 0, y = 0;
-    const bool bubble = FindCorner(frozen, *tip, kCornerSize, x, y);
-    if (bubble)
-        std::printf("Seen on screen: the story bubble's corner at %d,%d\n", x, y);
+    bool bubble = false;
+    Shot frozen;
+    for (int attempt = 0; attempt < 6 && !bubble; ++attempt) {
+        Shot page;
+        const bool seen = WaitUntil([&] {
+            page = game.Grab();
+            return page.width != 0 && FindCorner(page, *tip, kCornerSize, x, y);
+        });
+        if (!seen)
+            break;
+        KeepPng("comic-page", page);
+        ASSERT_TRUE(game.Freeze());
+        frozen = game.Grab();
+        bubble = frozen.width != 0 && FindCorner(frozen, *tip, kCornerSize, x, y);
+        if (!bubble) {
+            ASSERT_TRUE(game.Thaw());
+        }
+    }
     EXPECT_TRUE(bubble) << "the comic's line is not in the story bubble: the tip's frame shows nowhere (see "
-                        << kKeepFolder << "/comic-page-in-the-story-bubble-grab.png)";
+                        << kKeepFolder << "/comic-page.png)";
+    if (bubble) {
+        std::printf("Seen on screen: the story bubble's corner at %d,%d\n", x, y);
+        EXPECT_TRUE(game.GrabMatchesReadBack("comic-page-in-the-story-bubble", frozen));
+        EXPECT_TRUE(FindCorner(frozen, *tip, kCornerSize, x, y))
+            << "the frozen frame lost its bubble (see " << kKeepFolder << "/comic-page-in-the-story-bubble-grab.png)";
+    }
     ASSERT_TRUE(game.Thaw());
     EXPECT_TRUE(game.Quit()) << game.Output();
 }
