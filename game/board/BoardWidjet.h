@@ -139,6 +139,9 @@ public:
 
     // The pop-ups' files.
     static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
+    // The in-game menu and the pause box.
+    static constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
+    static constexpr const char* kPauseFile = "ui/pauseDialog.txt";
     static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
     static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
     static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
@@ -369,6 +372,8 @@ public:
     int GameType() const { return mGameType; }
     void SetGameType(int type) { mGameType = type; }
     const StageLevel* PlayedLevel() const { return mLevelRecord; }
+    // The record at the level's position in the stage (its jewel counts).
+    const StageLevel* PositionRecord() const { return mPositionRecord; }
     int LevelPosition() const { return mLevelPosition; }
     const std::string& FailedLayout() const { return mFailedLayout; }
 
