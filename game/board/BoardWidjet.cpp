@@ -1,7 +1,6 @@
 #include "game/board/BoardScreen.h"
 #include "game/board/BoardWidjet.h"
 
-#include "audio/SoundLib.h"
 #include "core/CRandom.h"
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
@@ -19,7 +18,6 @@
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
-#include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
@@ -47,7 +45,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 
 using namespace Korvo;
@@ -55,11 +52,6 @@ using board::InAdventure;
 using board::Progress;
 
 namespace {
-
-// The music's end comes on the sound manager's worker; the board starts the
-// next song on its own thread at its next update.
-std::atomic<bool> gSongEnded{false};
-void OnSongEnded(uint32_t, uint32_t) { gSongEnded = true; }
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
 
@@ -260,7 +252,7 @@ void BoardWidjet_t::ClearLevelEffects()
 void BoardWidjet_t::Activate()
 {
     mJewelsPart.RestartTipCount();
-    mSongCounter = -1;
+    mMusic.Rewind();
     PlayLevelMusic();
     if (!mKeepLevel) {
         // A new level starts with nothing holding the board: the pause
@@ -315,8 +307,7 @@ void BoardWidjet_t::Update()
 void BoardWidjet_t::StepBoard()
 {
     BaseDialogWidget::Update();
-    if (gSongEnded.exchange(false) && mState != kIdle)
-        StartNextSong();
+    mMusic.Update(mState != kIdle);
     if (mShadow != nullptr && mShadow->Update())
         mShadow.reset();
     mStory.UpdatePicture();
@@ -1020,41 +1011,9 @@ void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)
         ::ShowTip(this, tipId, x, y, force, withArrow);
 }
 
-void BoardWidjet_t::PlayLevelMusic()
-{
-    mPlaylist = boardrules::PlaylistFor(Progress().levelPosition, static_cast<int>(gMusicPlaylists.size()));
-    if (mPlaylist < 0)
-        return;
-    StartNextSong();
-}
+void BoardWidjet_t::PlayLevelMusic() { mMusic.Play(Progress().levelPosition); }
 
-void BoardWidjet_t::ResumeLevelMusic()
-{
-    if (!Sound::IsSoundInitialized() || mPlaylist < 0)
-        return;
-    // The level's own song still plays (or has just ended, and the next one
-    // follows at the next update).
-    if (mSongHandle != 0 && Sound::GetCurrentMusicHandle() == mSongHandle)
-        return;
-    Sound::StopMusic(1000);
-    StartNextSong(2000);
-}
-
-void BoardWidjet_t::StartNextSong(uint32_t fadeInMs)
-{
-    if (mPlaylist < 0 || mPlaylist >= static_cast<int>(gMusicPlaylists.size()))
-        return;
-    const MusicPlaylist& list = gMusicPlaylists[static_cast<size_t>(mPlaylist)];
-    // An empty playlist plays nothing (and divides nothing).
-    const int song = boardrules::NextSong(mSongCounter, static_cast<int>(list.size()));
-    if (song < 0)
-        return;
-    mSongCounter = song;
-    if (!Sound::IsSoundInitialized())
-        return;
-    Sound::PlayMusicWithCallback("background", "music/" + list[static_cast<size_t>(song)], OnSongEnded, 0, fadeInMs);
-    mSongHandle = Sound::GetCurrentMusicHandle();
-}
+void BoardWidjet_t::ResumeLevelMusic() { mMusic.Resume(); }
 
 // ---------------------------------------------------------------- end of play
 

@@ -1,8 +1,16 @@
-// The screen a level is played on. It owns the level's clock, its labels and
-// buttons, the frame pictures, the clothes bar, the jewels and four effect
-// managers, and drives the tile layout of the level's game type: clicks go
-// to the layout, and everything the layout does comes back through
-// LayoutListener, where the board scores, sounds and shows it.
+// The screen a level is played on. It owns its labels and buttons, the frame
+// pictures and three effect managers, and drives the tile layout of the
+// level's game type: clicks go to the layout. The rest it holds as parts,
+// each with its own state, step, drawing and listener role:
+//   BoardClock        the level's clock and its label;
+//   BoardJewels       the jewels on the background and the clothes bar;
+//   BoardStory        the story told before a level (states 13 and 14);
+//   BoardHostedGame   the mini-game hosted before a level (states 15 to 18);
+//   BoardLevelEnd     the end of play, state 8, the tally, the lost level;
+//   BoardPlay         the answers to the layout (LayoutListener): scoring,
+//                     sounds and the effects of pairs and bonuses;
+//   BoardTileEffects  the ends of the tile effects;
+//   BoardMusic        the level's playlist.
 //
 // Everything is paced by the state number, advanced once per update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
@@ -14,14 +22,15 @@
 //   15 a mini-game hosted before the level, 16 the black cover coming over
 //   the board before a hidden-object room, 17 the cover coming over the
 //   finished room, 18 the cover lifting from the board.
-// The end of a level lives in BoardEndOfLevel.cpp, the hosted mini-games
-// in BoardMiniGame.cpp, the story before a level in BoardStory.cpp.
+// The board's answers to its dialogs live in BoardEndOfLevel.cpp, its input
+// in BoardInput.cpp.
 #pragma once
 
 #include "game/board/BoardClock.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
 #include "game/board/BoardLevelEnd.h"
+#include "game/board/BoardMusic.h"
 #include "game/board/BoardPlay.h"
 #include "game/board/BoardStory.h"
 #include "game/board/BoardTileEffects.h"
@@ -426,9 +435,6 @@ private:
     bool mDeveloperMode = false;
     bool mHintOnce = false;
     int mShowMatchesTicks = 0;
-    int mSongCounter = -1;
-    int mPlaylist = -1;
-    uint32_t mSongHandle = 0; // the sound of the song started last
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
@@ -440,6 +446,7 @@ private:
     BoardTileEffects mEffectEnds{*this};
     friend class BoardTileEffects;
     BoardPlay mPlay{*this};
+    BoardMusic mMusic;
     friend class BoardPlay;
     // The level's end steps the board through its states, dialogs and
     // labels as the board's own code would.
@@ -459,7 +466,6 @@ private:
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    void StartNextSong(uint32_t fadeInMs = 0);
     void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
     // The steps of the level's start: the game hosted before goes, the
     // level's records are found, everything play may open is read, the old
