@@ -52,8 +52,6 @@ const KnownFault kKnownFaults[] = {
     // A found name of a hidden-object room is struck through: the stroke
     // crosses its letters, as it is meant to.
     {"minigame-1?", "*", "covered"},
-    // Labels wider than their boxes.
-    {"tally", "Jewels found", "outside its box"},
 };
 
 // Whether the text matches one of the '|' parts of the pattern.
