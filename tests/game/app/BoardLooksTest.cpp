@@ -3,8 +3,9 @@
 // hint's glow on the pair it points to, on the board and in a hidden-object
 // room; the veil over the tiles that cannot be taken while "Shade the
 // blocked tiles" is ticked; the shadow that darkens the board behind the
-// pause, the in-game menu and the tally; and the room's hint tip pointing at
-// the Hint button.
+// pause, the in-game menu and the tally; the room's hint tip pointing at
+// the Hint button, and its first tip hiding no name and no button; the game
+// type's medallion whole below the top band.
 #include "tests/e2e/BoardLooks.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
@@ -18,6 +19,7 @@
 #include "game/ui/ButtonHint.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Font.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,42 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
         ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kPlay; }, 30000))
             << "the room did not end with Skip";
     }
+}
+
+// The game type's medallion at the right hangs whole below the top band:
+// with the medallion taken away, the frame changes over nearly every
+// opaque pixel of its picture (the band drawn over it would hide some).
+TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    AlphaStaticImage& medallion = Board().mGameTypePicture;
+    Korvo::MemoryImage* image = medallion.image.Get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";
+    const Korvo::Rect cel = medallion.srcRect.mWidth > 0 ? medallion.srcRect
+                                                          : Korvo::Rect(0, 0, image->GetWidth(), image->GetHeight());
+    const int left = static_cast<int>(medallion.x), top = static_cast<int>(medallion.y);
+    const Shot shown = Frame();
+    // Taken away, and the board drawn again.
+    medallion.alpha = medallion.target = 0.0f;
+    Board().MarkDirty();
+    const Shot gone = Frame();
+
+    const uint32_t* bits = image->GetBits();
+    long opaque = 0, changed = 0;
+    for (int y = 0; y < cel.mHeight; ++y)
+        for (int x = 0; x < cel.mWidth; ++x) {
+            if ((bits[size_t(cel.mY + y) * size_t(image->GetWidth()) + size_t(cel.mX + x)] >> 24) < 128)
+                continue;
+            ++opaque;
+            const int sx = left + x, sy = top + y;
+            if (sx >= 0 && sx < shown.width && sy >= 0 && sy < shown.height &&
+                boardlooks::Differs(shown.At(sx, sy), gone.At(sx, sy), 8))
+                ++changed;
+        }
+    ASSERT_GT(opaque, 0);
+    EXPECT_GE(changed * 100, opaque * 95) << "only " << changed << " of the medallion's " << opaque
+                                          << " pixels show at (" << left << ", " << top << ")";
 }
 
 // ------------------------------------------------------------------ the shading
