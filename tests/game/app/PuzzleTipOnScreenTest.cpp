@@ -1,8 +1,8 @@
 // A picture puzzle's tip as the player sees it: the real game over the
 // program folder, headless, with a swap puzzle over the menu as the
-// developer's switch shows one. The rules tip opens over the pieces once
-// they have faded in; a click on its OK takes it off the screen, and the
-// pieces show where it stood, each with its part of the picture.
+// developer's switch shows one. The rules tip opens under the board once
+// the pieces have faded in; a click on its OK takes it off the screen, and
+// the pieces show, each with its part of the picture.
 #include "tests/e2e/CampaignDriver.h"
 
 #include "game/minigames/PuzzleBoard.h"
@@ -99,11 +99,16 @@ void ThePiecesShowTheirParts(bool accelerated)
         puzzle->Resize(0, 0, GameApp::kScreenWidth, GameApp::kScreenHeight);
         c.mApp->mWidgetManager->SetFocus(puzzle);
         game->Start();
-        // The rules tip opens once the pieces have faded in; it goes with
-        // its OK, so that it hides none of them.
+        // The rules tip opens once the pieces have faded in, beside the
+        // board: the pieces look the same with it and once its OK has taken
+        // it away.
         TipWidget* tip = nullptr;
         ASSERT_TRUE(c.RunUntil(
             [&] { return (tip = dynamic_cast<TipWidget*>(c.Dialog(TipWidget::kDialogId))) != nullptr; }, 10000));
+        c.MoveTo(kAwayX, kAwayY);
+        c.RunFor(500);
+        c.NextFrame();
+        const platform::HeadlessFrame withTip = c.mEnv.mHost.LastFrame();
         c.Click(tip->mOkButton);
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(TipWidget::kDialogId) == nullptr; }, 2000));
         c.MoveTo(kAwayX, kAwayY);
@@ -115,7 +120,7 @@ void ThePiecesShowTheirParts(bool accelerated)
         ASSERT_NE(board.picture, nullptr);
         const uint32_t* bits = board.picture->GetBits();
         ASSERT_NE(bits, nullptr);
-        long sampled = 0, alike = 0;
+        long sampled = 0, alike = 0, hidden = 0;
         for (const PuzzlePiece& piece : board.pieces) {
             if (!piece.visible || piece.hole || piece.quarters != 0 || piece.Turning() || piece.Moving())
                 continue;
@@ -130,11 +135,15 @@ void ThePiecesShowTheirParts(bool accelerated)
                         close = close && std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) <= 24;
                     ++sampled;
                     alike += close ? 1 : 0;
+                    const uint32_t underTip =
+                        withTip.At(static_cast<int>(piece.x) + dx, static_cast<int>(piece.y) + dy);
+                    hidden += (underTip & 0xFFFFFF) != (got & 0xFFFFFF) ? 1 : 0;
                 }
         }
         ASSERT_GT(sampled, 0) << "no piece rests unturned";
         EXPECT_GE(alike * 10, sampled * 9) << "only " << alike << " of " << sampled
                                            << " sampled pixels of the pieces show the picture";
+        EXPECT_EQ(hidden, 0) << "the rules tip lay over " << hidden << " sampled pixels of the pieces";
         game->Stop();
         c.mApp->KillDialog(puzzle->mId);
         c.RunFor(500);
