@@ -361,6 +361,8 @@ public:
     const std::vector<Korvo::HyperlinkWidget*>& FadeGroup() const { return mFadeGroup; }
     const AlphaStaticImage& TopFrame() const { return mTopFrame; }
     const AlphaStaticImage& BottomFrame() const { return mBottomFrame; }
+    // The game type's medallion below the top band.
+    AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
     // The stage's character, beside the board from her level on.
     const AlphaStaticImage& PersPicture() const { return mPersPicture; }
     // The darkening behind a dialog (null when none).

@@ -206,11 +206,11 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
         // The tip shows once a player: each room shows it to a player who
         // has not read it yet.
         ProfileManager::Instance().GetProgress()->tipSeen[ISpyWidget::kTipISpy] = false;
-        board.mMiniGameId = id;
+        board.HostedGame().SetId(id);
         board.StartMiniGame();
         ASSERT_TRUE(c.RunUntil(
-            [&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; }, 30000));
-        auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+            [&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; }, 30000));
+        auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
         ASSERT_NE(room, nullptr);
         Park();
         const Shot before = Frame();
@@ -238,7 +238,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
             kept.push_back({"the name \"" + cell.key + "\"", letters});
         }
         ASSERT_FALSE(kept.empty()) << "the room lists no names";
-        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.mHint, board.mSkipGame, board.mMenu})
+        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.HintButton(), board.UIWidget<Korvo::ButtonWidget>("SkipGame"), board.UIWidget<Korvo::ButtonWidget>("Menu")})
             if (button != nullptr && button->mVisible)
                 kept.push_back({"the button at (" + std::to_string(button->mX) + ", " + std::to_string(button->mY) +
                                     ")",
@@ -250,9 +250,9 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
 
         c.Click(tip->mOkButton);
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) == nullptr; }, 5000));
-        ASSERT_NE(board.mSkipGame, nullptr);
-        ClickAndPark(board.mSkipGame);
-        ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kPlay; }, 30000))
+        ASSERT_NE(board.UIWidget<Korvo::ButtonWidget>("SkipGame"), nullptr);
+        ClickAndPark(board.UIWidget<Korvo::ButtonWidget>("SkipGame"));
+        ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kPlay; }, 30000))
             << "the room did not end with Skip";
     }
 }
@@ -263,7 +263,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
 TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
-    AlphaStaticImage& medallion = Board().mGameTypePicture;
+    AlphaStaticImage& medallion = Board().GameTypePicture();
     Korvo::MemoryImage* image = medallion.image.Get();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";
