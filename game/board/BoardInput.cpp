@@ -40,7 +40,7 @@ void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
     if (MiniGameTakesInput()) {
-        mMiniGame->MouseMove(x, y);
+        mHosted.Game()->MouseMove(x, y);
         return;
     }
     if (mState == kPlay && mPauseCount == 0) {
@@ -53,14 +53,14 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
     if (MiniGameTakesInput()) {
-        mMiniGame->MouseUp(x, y, clickCount);
+        mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
-    if (mState != kPlay || mPauseCount > 0 || mTimeIsUp)
+    if (mState != kPlay || mPauseCount > 0 || mLevelEnd.TimeIsUp())
         return;
     if (clickCount == 1) {
         if (!CurrentLayout()->MouseDown(x, y))
-            mJewels.HitTest(x, y);
+            mJewelsPart.HitTest(x, y);
     } else if (clickCount < 0) {
         CurrentLayout()->mBonusMode = 0;
         UpdateButtonStates();
@@ -75,7 +75,7 @@ void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
     if (MiniGameTakesInput())
-        mMiniGame->MouseDown(x, y, clickCount);
+        mHosted.Game()->MouseDown(x, y, clickCount);
     else
         StoryClick();
 }
@@ -84,21 +84,21 @@ void BoardWidjet_t::MouseDrag(int x, int y)
 {
     BaseDialogWidget::MouseDrag(x, y);
     if (MiniGameTakesInput())
-        mMiniGame->MouseDrag(x, y);
+        mHosted.Game()->MouseDrag(x, y);
 }
 
 void BoardWidjet_t::MouseEnter()
 {
     BaseDialogWidget::MouseEnter();
-    if (mMiniGame != nullptr)
-        mMiniGame->MouseEnter();
+    if (mHosted.Game() != nullptr)
+        mHosted.Game()->MouseEnter();
 }
 
 void BoardWidjet_t::MouseLeave()
 {
     BaseDialogWidget::MouseLeave();
-    if (mMiniGame != nullptr)
-        mMiniGame->MouseLeave();
+    if (mHosted.Game() != nullptr)
+        mHosted.Game()->MouseLeave();
 }
 
 // -------------------------------------------------------------------- buttons
@@ -106,7 +106,7 @@ void BoardWidjet_t::MouseLeave()
 void BoardWidjet_t::ButtonDepress(int id)
 {
     // A hosted game's own sounds answer its buttons.
-    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mMiniGame == nullptr)
+    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mHosted.Game() == nullptr)
         PlaySound("MouseDown");
     Layout_t* layout = CurrentLayout();
     switch (id) {
@@ -173,7 +173,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         break;
     case kSkipDialog:
         // The whole story at once.
-        OnAllElementsShown();
+        mStory.OnAllElementsShown();
         break;
     default:
         if (gGameServices != nullptr)
@@ -224,7 +224,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
         if (mPauseCount != 0)
             return;
         CurrentLayout()->SetFadeMode(1);
-        mClockStopped = true;
+        mLevelClock.SetStopped(true);
         DarkenBehindDialog(kDialogShadowAlpha);
         ++mPauseCount;
         auto* pause = new PauseDialog(kPauseFile);
@@ -236,7 +236,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
     if (mPauseCount == 0)
         return;
     CurrentLayout()->SetFadeMode(0);
-    mClockStopped = mLevelCompleted;
+    mLevelClock.SetStopped(mLevelEnd.Completed());
     FadeShadowOut();
     --mPauseCount;
 }
@@ -299,8 +299,8 @@ void BoardWidjet_t::DeveloperKey(int key)
     case 46: // Delete: the level counts as completed
         if (mState != kPlay)
             return;
-        mClockStopped = true;
-        OnLevelComplete();
+        mLevelClock.SetStopped(true);
+        mLevelEnd.Complete();
         return;
     case 34: // Page Down: the next stage, back on the map
         mStateTicks = 0;
@@ -311,10 +311,10 @@ void BoardWidjet_t::DeveloperKey(int key)
         ShowLoseDialog();
         return;
     case 38: // Up
-        ++mClockStep;
+        mLevelClock.ChangeStep(1);
         return;
     case 40: // Down
-        --mClockStep;
+        mLevelClock.ChangeStep(-1);
         return;
     default:
         break;

@@ -439,17 +439,17 @@ public:
             mSwitchScreenJoined = joined;
         }
         if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
-            const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
+            const LevelKey level{board->PlayedLevel(), board->StageIndex(), board->LevelPosition(), board->GameType()};
             loading = loading || !(level == mLevel);
             mLevel = level;
             // The same level started again (lost and replayed) shows its
             // name first, as every start does.
-            loading = loading || (board->mState == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
+            loading = loading || (board->GetBoardState() == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
             // A hidden-object room is made once the black cover is down,
             // any other mini-game in the update that begins it.
-            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);
-            loading = loading || (board->mState == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
-            mBoardState = board->mState;
+            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->GetBoardState() != mBoardState);
+            loading = loading || (board->GetBoardState() == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
+            mBoardState = board->GetBoardState();
         }
         // A new page of the closing story shows its pictures for the first
         // time.
@@ -470,7 +470,7 @@ public:
         std::string screen = !mStartedUp ? "start-up" : FrameScreen();
         // A hosted mini-game draws over the board: its frames are its own.
         if (screen == "board" && Board().HostingMiniGame())
-            screen = "mini-game " + std::to_string(Board().mMiniGameId);
+            screen = "mini-game " + std::to_string(Board().HostedGame().Id());
         const std::string key = screen + (loading ? "(loading)" : "");
         if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
             !mApp->mScreenSwitch->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
@@ -488,7 +488,7 @@ public:
                                std::to_string(draw) + ")";
             if (screen == "board") {
                 BoardWidjet_t& board = Board();
-                what += ", board state " + std::to_string(board.mState) + ", " +
+                what += ", board state " + std::to_string(board.GetBoardState()) + ", " +
                         board.CurrentLayout()->mLayoutName + " with " +
                         std::to_string(board.CurrentLayout()->CountActive()) + " tiles";
             }
@@ -518,7 +518,7 @@ public:
         if (differ != 0 && mStaleFrames++ < 5) {
             BoardWidjet_t& board = Board();
             ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << differ
-                          << " pixels (board state " << board.mState << ", still " << !board.Moving()
+                          << " pixels (board state " << board.GetBoardState() << ", still " << !board.Moving()
                           << ", switching " << mApp->mScreenSwitch->IsSwitching() << ")";
         }
     }
@@ -567,9 +567,9 @@ public:
         std::string where = FrameScreen();
         if (where == "board") {
             BoardWidjet_t& board = Board();
-            where += " state " + std::to_string(board.mState);
-            if (board.mState >= BoardWidjet_t::kMiniGame && board.mState <= BoardWidjet_t::kMiniGameUncovering)
-                where += " (mini-game " + std::to_string(board.mMiniGameId) + ")";
+            where += " state " + std::to_string(board.GetBoardState());
+            if (board.GetBoardState() >= BoardWidjet_t::kMiniGame && board.GetBoardState() <= BoardWidjet_t::kMiniGameUncovering)
+                where += " (mini-game " + std::to_string(board.HostedGame().Id()) + ")";
             else if (board.CurrentLayout() != nullptr)
                 where += " (" + board.CurrentLayout()->mLayoutName + ")";
         }
@@ -781,13 +781,13 @@ public:
         std::string where = FrameScreen();
         if (where == "board") {
             BoardWidjet_t& board = Board();
-            where += " (stage " + std::to_string(board.mStageIndex + 1) + " level " +
-                     std::to_string(board.mLevelPosition + 1);
+            where += " (stage " + std::to_string(board.StageIndex() + 1) + " level " +
+                     std::to_string(board.LevelPosition() + 1);
             if (board.CurrentLayout() != nullptr)
                 where += ", " + board.CurrentLayout()->mLayoutName;
-            where += ", state " + std::to_string(board.mState);
+            where += ", state " + std::to_string(board.GetBoardState());
             if (board.HostingMiniGame())
-                where += ", mini-game " + std::to_string(board.mMiniGameId);
+                where += ", mini-game " + std::to_string(board.HostedGame().Id());
             where += ")";
         }
         return where;
@@ -864,7 +864,7 @@ public:
     {
         const std::string screen = Screen();
         if (screen == "board") {
-            const int state = Board().mState;
+            const int state = Board().GetBoardState();
             // Idle, the game over, the way back to the map: the music ends.
             return state != BoardWidjet_t::kIdle && state != BoardWidjet_t::kGameFinished &&
                    state != BoardWidjet_t::kBackToMap;
