@@ -34,6 +34,7 @@
 #include <cstdlib>
 
 using namespace Korvo;
+using namespace BoardConstants;
 using board::InAdventure;
 using board::Progress;
 

@@ -72,7 +72,7 @@ void BoardHostedGame::Start()
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
         // The room is made once the cover has turned the screen black.
         mBoard.EnterState(B::kMiniGameCovering);
-        mBoard.FadeLabelsOut(static_cast<float>(B::kMiniGameFadeTicks), 255.0f);
+        mBoard.FadeLabelsOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
         StartCover();
         return;
     }
@@ -108,7 +108,7 @@ void BoardHostedGame::Begin()
         if (mMiniGameCover != nullptr)
             mMiniGameCover->StartFadeOut();
     } else {
-        mBoard.FadeLabelsOut(static_cast<float>(B::kMiniGameFadeTicks), 255.0f);
+        mBoard.FadeLabelsOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
     }
     ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
     ProfileManager::Instance().SaveCurrentUser();
@@ -253,14 +253,14 @@ void BoardHostedGame::Bonus()
     ProfileManager::Instance().SaveCurrentUser();
     Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
-                                B::kMiniGameBannerTicks, this, B::kMiniGameBannerTicks);
-    banner->mTag = B::kMiniGameBannerTag;
+                                BoardConstants::kMiniGameBannerTicks, this, BoardConstants::kMiniGameBannerTicks);
+    banner->mTag = BoardConstants::kMiniGameBannerTag;
     mBoard.OverlayEffects().Add(banner);
 }
 
 void BoardHostedGame::OnEffectGoDone(EffectGo* effect)
 {
-    if (effect != nullptr && effect->mTag == B::kMiniGameBannerTag)
+    if (effect != nullptr && effect->mTag == BoardConstants::kMiniGameBannerTag)
         mBoard.ShowLevelName();
 }
 

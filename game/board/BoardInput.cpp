@@ -21,6 +21,7 @@
 #include "game/ui/dialogs/PauseDialog.h"
 
 using namespace Korvo;
+using namespace BoardConstants;
 using board::Progress;
 using board::RestorePointer;
 

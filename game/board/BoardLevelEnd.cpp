@@ -109,7 +109,7 @@ void BoardLevelEnd::TimeUp()
     mBoard.CurrentLayout()->mBonusMode = 0;
     ProfileManager::Instance().ClearInProgressAndSave();
     auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
-    banner->mTag = BoardWidjet_t::kTimeUpBannerTag;
+    banner->mTag = BoardConstants::kTimeUpBannerTag;
     mBoard.mOverlayEffects.Add(banner);
     mBoard.PlaySound("timeup");
 }
@@ -129,7 +129,7 @@ void BoardLevelEnd::Complete()
     mCompleteResult = profiles.CompleteCurrentLevel();
     mBoard.SaveProfile();
     auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
-    banner->mTag = BoardWidjet_t::kCompleteBannerTag;
+    banner->mTag = BoardConstants::kCompleteBannerTag;
     mBoard.mOverlayEffects.Add(banner);
     mBoard.PlaySound("LevelComplete");
 }
@@ -138,11 +138,11 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
 {
     if (effect == nullptr)
         return;
-    if (effect->mTag == BoardWidjet_t::kTimeUpBannerTag) {
+    if (effect->mTag == BoardConstants::kTimeUpBannerTag) {
         mBoard.ShowLoseDialog();
         return;
     }
-    if (effect->mTag != BoardWidjet_t::kCompleteBannerTag)
+    if (effect->mTag != BoardConstants::kCompleteBannerTag)
         return;
     mBoard.FadeShadowOut();
     // Tiles still standing (a level completed by the developer's key) fade
@@ -194,10 +194,10 @@ void BoardLevelEnd::OpenTally()
         }
     }
     mBoard.mLevelClock.Set(0);
-    mBoard.DarkenBehindDialog(BoardWidjet_t::kTallyShadowAlpha);
+    mBoard.DarkenBehindDialog(BoardConstants::kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
-    auto* tally = new LevelCompleteWidget_t(BoardWidjet_t::kLevelCompleteFile, Tally());
+    auto* tally = new LevelCompleteWidget_t(BoardConstants::kLevelCompleteFile, Tally());
     tally->mDialogListener = &mBoard;
     if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
         if (mBoard.mLevelNameLbl != nullptr)
@@ -220,11 +220,11 @@ void BoardLevelEnd::OnTallyClosed()
     mTallyGate.reset();
     if (!InAdventure()) {
         if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->KillDialog(BoardWidjet_t::kLevelCompleteDialog);
+            gKorvoAppBase->KillDialog(BoardConstants::kLevelCompleteDialog);
         mBoard.mState = BoardWidjet_t::kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchScreenTo(BoardWidjet_t::kToList);
+        SwitchScreenTo(BoardConstants::kToList);
         return;
     }
     switch (mCompleteResult) {
@@ -246,7 +246,7 @@ void BoardLevelEnd::OnTallyClosed()
             gGameServices->TellFinalScoreEntered(row != -1);
             gamesound::FadeOutMusic();
         }
-        SwitchScreenTo(BoardWidjet_t::kToGameOver);
+        SwitchScreenTo(BoardConstants::kToGameOver);
         mBoard.mState = BoardWidjet_t::kGameFinished;
         break;
     }

@@ -62,7 +62,7 @@ int EffectTypeOf(const LayoutItem* tile)
 // picture; a tile without a picture flies as the animation's own.
 void GiveTilePicture(AnimObject2& flight, const LayoutItem* tile)
 {
-    flight.LoadFromFile(BoardWidjet_t::kFlightAnimation);
+    flight.LoadFromFile(BoardConstants::kFlightAnimation);
     MemoryImage* image = tile != nullptr && tile->First().picture != nullptr ? tile->First().picture->GetImage()
                                                                               : nullptr;
     if (flight.sprite == nullptr || image == nullptr)
@@ -190,7 +190,7 @@ void BoardPlay::OnNoMoreMoves()
     // shuffle can mend (ShowDeadEnd). The message's end brings the lost
     // level.
     ProfileManager::Instance().ClearInProgressAndSave();
-    mBoard.ShowFlyMessage("NoMoreMoves", BoardWidjet_t::kNoMovesMessage);
+    mBoard.ShowFlyMessage("NoMoreMoves", BoardConstants::kNoMovesMessage);
 }
 
 void BoardPlay::OnBlockedTileClicked() { mBoard.PlaySound("invalid"); }
@@ -239,7 +239,7 @@ void BoardPlay::OnBonusActivated(int action, LayoutItem* bonus)
         mBoard.PlaySound("swap");
         break;
     case 4:
-        mBoard.mShowMatchesTicks = BoardWidjet_t::kShowMatchesTicks;
+        mBoard.mShowMatchesTicks = BoardConstants::kShowMatchesTicks;
         mBoard.TileFade(bonus);
         return;
     default:

@@ -48,6 +48,7 @@
 #include <cstdio>
 
 using namespace Korvo;
+using namespace BoardConstants;
 using board::InAdventure;
 using board::Progress;
 

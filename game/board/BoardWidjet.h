@@ -27,6 +27,7 @@
 #pragma once
 
 #include "game/board/BoardClock.h"
+#include "game/board/BoardConstants.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
 #include "game/board/BoardLevelEnd.h"
@@ -83,14 +84,6 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public BoardAppearEffect2Listener,
                       public FocusPausableBoard {
 public:
-    static constexpr int kDialogId = 1;
-    static constexpr const char* kUIFile = "ui/board.txt";
-    static constexpr const char* kLevelNameFile = "ui/LevelName.txt";
-    // What a tile flying across the board shows (each flight with its own
-    // tile's picture): the exchanged tiles of a swap and the tiles a
-    // collection moves.
-    static constexpr const char* kFlightAnimation = "data/coll.anim";
-
     enum State {
         kLevelName = 0,
         kAppearing = 1,
@@ -109,82 +102,6 @@ public:
         kMiniGameClosing = 17,
         kMiniGameUncovering = 18,
     };
-
-    // Buttons and boxes of "ui/board.txt".
-    static constexpr int kShuffle = 1;
-    static constexpr int kHint = 2;
-    static constexpr int kUndo = 3;
-    static constexpr int kMenu = 4;
-    static constexpr int kSkipGame = 5;
-    static constexpr int kSkipDialog = 6;
-    static constexpr int kFreeTiles = 7;
-    // Escape opens the in-game menu as this button would.
-    static constexpr int kMenuCommand = 777;
-
-    // Dialog ids the board hears.
-    static constexpr int kNoMovesMessage = 10;   // fly message "NoMoreMoves"
-    static constexpr int kTryMoreAsk = 11;       // answered by "TryMore"
-    static constexpr int kQuietDialog = 14;      // nothing to do
-    static constexpr int kLevelCompleteDialog = 15;
-    static constexpr int kTryMoreMessage = 16;   // fly message "TryMore"
-    static constexpr int kMenuDialog = 55;       // the in-game menu
-    static constexpr int kNoMovesOffer = 102;    // "ui/OneParaLeft.txt"
-    static constexpr int kNoMovesOk = 1;         // its one button
-    static constexpr int kPauseDialog = 103;
-    static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
-    static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
-    static constexpr int kHelpDialog = 333;
-    static constexpr int kHelpTipFirst = 15;  // the help page of game type 0; types 1 and 2 follow
-    static constexpr int kHelpTipSpecial = 18; // the bonus tiles' page
-    static constexpr int kLevelNameDialog = 444;
-    static constexpr int kHighScoresRequest = 999;
-    static constexpr int kLoadFailedDialog = 320;
-    // The lost-level pop-up's answers.
-    static constexpr int kLoseReplay = 1;
-    static constexpr int kLoseNewBoard = 2;
-    static constexpr int kLoseToMenu = 3;
-    // The in-game menu's replay button.
-    static constexpr int kMenuReplay = 5;
-
-    // The pop-ups' files.
-    static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
-    // The in-game menu and the pause box.
-    static constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
-    static constexpr const char* kPauseFile = "ui/pauseDialog.txt";
-    static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
-    static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
-    static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
-
-    // Switch codes: to the main menu, back to the map, back to the level
-    // list, to the game-over pages, to the clothes.
-    static constexpr int kToMainMenu = 8;
-    static constexpr int kToMap = 14;
-    static constexpr int kToList = 21;
-    static constexpr int kToGameOver = 25;
-    static constexpr int kToClothes = 29;
-
-    // Tags of the board's own banners.
-    static constexpr int kCompleteBannerTag = 1;
-    static constexpr int kTimeUpBannerTag = 2;
-    // The mini-game's bonus banner; its end brings the level's name.
-    static constexpr int kMiniGameBannerTag = 100;
-    static constexpr int kMiniGameBannerTicks = 150;
-    // The labels and frames leave over this many updates as a game comes in.
-    static constexpr int kMiniGameFadeTicks = 50;
-
-    // The hint button refills over this many updates on the board.
-    static constexpr int kHintReload = 3000;
-    static constexpr int kLevelNameTicks = 200;
-    static constexpr int kShowMatchesTicks = 3000;
-    static constexpr int kStartDelayTicks = 150;
-    static constexpr int kBackToMapTicks = 100;
-    // The shadow and the cover are drawn at this overlay priority: under
-    // every dialog, whose priority is 1.
-    static constexpr int kOverlayPriority = 0;
-    // How dark the shadow grows behind the pause, the in-game menu and the
-    // fly messages, and behind the tally.
-    static constexpr int kDialogShadowAlpha = 140;
-    static constexpr int kTallyShadowAlpha = 160;
 
     BoardWidjet_t();
     ~BoardWidjet_t() override;

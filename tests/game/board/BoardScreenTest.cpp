@@ -42,7 +42,7 @@ TEST_F(BoardScreen, TakesItsWidgetsFromTheGamesUIFile)
     for (const auto* label : board.FadeGroup())
         EXPECT_NE(label, nullptr);
     ASSERT_NE(board.HintButton(), nullptr);
-    EXPECT_EQ(board.HintButton()->mReload, BoardWidjet_t::kHintReload);
+    EXPECT_EQ(board.HintButton()->mReload, BoardConstants::kHintReload);
     EXPECT_GT(board.HintButton()->mWidth, 0);
     EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Shuffle"), nullptr);
     EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Undo"), nullptr);
