@@ -72,7 +72,7 @@ void BoardHostedGame::Start()
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
         // The room is made once the cover has turned the screen black.
         mBoard.EnterState(B::kMiniGameCovering);
-        mBoard.FadeLabelsOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
+        mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
         StartCover();
         return;
     }
@@ -108,7 +108,7 @@ void BoardHostedGame::Begin()
         if (mMiniGameCover != nullptr)
             mMiniGameCover->StartFadeOut();
     } else {
-        mBoard.FadeLabelsOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
+        mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
     }
     ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
     ProfileManager::Instance().SaveCurrentUser();
@@ -165,8 +165,8 @@ void BoardHostedGame::Tick()
         mBoard.ShowHintButton(false);
         mBoard.PlaceButtonsForRoom(false);
         mMiniGameCover.reset();
-        mBoard.FadeLabelsIn(true, 200.0f, 1.0f);
-        mBoard.HideNameLabels();
+        mBoard.Frames().FadeIn(true, 200.0f, 1.0f);
+        mBoard.Frames().HideNames();
         if (mMiniGame == nullptr || mMiniGame->skipped)
             mBoard.ShowLevelName();
         else
@@ -232,7 +232,7 @@ void BoardHostedGame::OnMiniGameFinished()
         mBoard.EnterState(B::kMiniGameClosing);
         return;
     }
-    mBoard.FadeLabelsIn(true, 200.0f, 1.0f);
+    mBoard.Frames().FadeIn(true, 200.0f, 1.0f);
     mBoard.ShowBoardButtons(true);
     mBoard.ShowSkipGameButton(false);
     mMiniGame->Stop();

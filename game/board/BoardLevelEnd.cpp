@@ -123,8 +123,7 @@ void BoardLevelEnd::Complete()
     profiles.AddTotalScore(Progress().levelScore);
     profiles.ClearInProgressAndSave();
     profiles.SaveCurrentUser();
-    mBoard.SetLabelText(mBoard.mMatchesLbl, GetText("Matches"));
-    mBoard.SetLabelText(mBoard.mTilesRemainingLbl, GetText("TilesRemaining"));
+    mBoard.mFrames.WriteCaptions();
     mBoard.mModeCursor.reset();
     mCompleteResult = profiles.CompleteCurrentLevel();
     mBoard.SaveProfile();
@@ -154,8 +153,7 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
             mBoard.TileFade(layout->Item(index), RandomInRange(0, 50), 20);
     mBoard.mState = BoardWidjet_t::kLevelComplete;
     mBoard.mStateTicks = 0;
-    mBoard.SetLabelText(mBoard.mMatchesLbl, GetText("Matches"));
-    mBoard.SetLabelText(mBoard.mTilesRemainingLbl, GetText("TilesRemaining"));
+    mBoard.mFrames.WriteCaptions();
     mBoard.mLevelClock.SetShown(mBoard.mLevelClock.Ticks());
     mTallyGate.emplace(mBoard.mLevelClock.Shown());
     mBoard.mGameTypePicture.target = 0.0f;
@@ -200,8 +198,8 @@ void BoardLevelEnd::OpenTally()
     auto* tally = new LevelCompleteWidget_t(BoardConstants::kLevelCompleteFile, Tally());
     tally->mDialogListener = &mBoard;
     if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
-        if (mBoard.mLevelNameLbl != nullptr)
-            level->mLabel = mBoard.mLevelNameLbl->mLabel;
+        if (mBoard.mFrames.LevelNameLabel() != nullptr)
+            level->mLabel = mBoard.mFrames.LevelNameLabel()->mLabel;
     // The last line reads as the final score when this level finished the
     // whole game.
     tally->SetGameFinished(mCompleteResult == 2);

@@ -108,9 +108,9 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     }
     ShowPairEffects(first, second, value);
 
-    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && mBoard.mGameTypeLbl != nullptr)
-        mBoard.ShowTip(14, mBoard.mGameTypeLbl->mX + mBoard.mGameTypeLbl->mWidth / 2, mBoard.mGameTypeLbl->mY + mBoard.mGameTypeLbl->mHeight / 2, false,
-                true);
+    const Korvo::HyperlinkWidget* gameType = mBoard.mFrames.GameTypeLabel();
+    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && gameType != nullptr)
+        mBoard.ShowTip(14, gameType->mX + gameType->mWidth / 2, gameType->mY + gameType->mHeight / 2, false, true);
 }
 
 void BoardPlay::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value)

@@ -79,13 +79,7 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mUI.Load(kUIFile, this);
     auto label = [this](const char* name) { return dynamic_cast<HyperlinkWidget*>(mUI.GetWidget(name)); };
     auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
-    mLevelNameLbl = label("LevelNameLbl");
-    mGameTypeLbl = label("GameTypeLbl");
-    mMatchesLbl = label("MatchesLbl");
-    mTilesRemainingLbl = label("TilesRemainingLbl");
-    for (const char* name : {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl", "TimeLblCap", "ShowFree1Lbl",
-                             "ShowFree2Lbl", "TilesRemainingLbl"})
-        mFadeGroup.push_back(label(name));
+    mFrames.Attach(mUI);
     mLevelClock.Attach(label("TimeLbl"));
     mShuffle = button("Shuffle");
     mUndo = button("Undo");
@@ -106,12 +100,6 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mHint->mCountdown = kHintReload;
     AddWidget(mHint);
 
-    mTopFrame.SetImage(GetImageById(IMAGE_MAIN_TOP));
-    mBottomFrame.SetImage(GetImageById(IMAGE_MAIN_BOTTOM));
-    mBottomFrame.x = 0;
-    if (MemoryImage* bottom = mBottomFrame.image.Get())
-        mBottomFrame.y = static_cast<float>(768 - bottom->GetHeight());
-    mTopFrame.alpha = mBottomFrame.alpha = 255.0f;
     if (const Point* at = mUI.GetPoint("ImageType")) {
         mGameTypePicture.x = static_cast<float>(at->mX);
         mGameTypePicture.y = static_cast<float>(at->mY);
@@ -173,14 +161,6 @@ uint32_t BoardWidjet_t::PlaySound(const std::string& name)
 
 void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
 
-void BoardWidjet_t::SetLabelText(HyperlinkWidget* label, const std::u16string& text)
-{
-    if (label == nullptr || label->mLabel == text)
-        return;
-    label->mLabel = text;
-    label->MarkDirty();
-}
-
 namespace {
 
 // The image shows and its alpha moves at the next update (a step of 0
@@ -206,13 +186,11 @@ bool BoardWidjet_t::Moving()
     for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         if (!effects->IsEmpty())
             return true;
-    for (const AlphaStaticImage* image : {&mTopFrame, &mBottomFrame, &mGameTypePicture, &mPersPicture})
+    for (const AlphaStaticImage* image : {&mGameTypePicture, &mPersPicture})
         if (Fading(*image))
             return true;
-    // The labels fade with the frames; the board draws them.
-    for (const HyperlinkWidget* label : mFadeGroup)
-        if (label != nullptr && label->mAlphaStep != 0 && label->mAlpha != label->mTargetAlpha)
-            return true;
+    if (mFrames.Fading())
+        return true;
     return !CurrentLayout()->IsStill();
 }
 
@@ -272,7 +250,7 @@ void BoardWidjet_t::Activate()
         const bool resumed = Progress().gameStarted && Progress().levelSaved;
         // A game resumed straight into its mini-game keeps the labels away.
         if (StartLevel(!resumed) && mState != kMiniGame && mState != kMiniGameCovering)
-            FadeLabelsIn(false, 200.0f, 1.0f);
+            mFrames.FadeIn(false, 200.0f, 1.0f);
     }
     mKeepLevel = false;
     // The developer's game comes in place of the level's own; after the
@@ -329,8 +307,7 @@ void BoardWidjet_t::StepBoard()
         ++mStateTicks;
     StepState();
     mGameTypePicture.Update();
-    mTopFrame.Update();
-    mBottomFrame.Update();
+    mFrames.Update();
     mPersPicture.Update();
     mOverlayEffects.Update();
     mTileEffects.Update();
@@ -395,12 +372,8 @@ void BoardWidjet_t::PlayTick()
         Progress().boardClock = mLevelClock.Ticks();
     if (mShowMatchesTicks > 0)
         --mShowMatchesTicks;
-    if (mAppearEffect == nullptr) {
-        const std::string pairs = std::to_string(layout->GetPairCount());
-        SetLabelText(mMatchesLbl, GetText("Matches") + u" " + std::u16string(pairs.begin(), pairs.end()));
-        std::string left = std::to_string(layout->CountActive());
-        SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining") + u" " + std::u16string(left.begin(), left.end()));
-    }
+    if (mAppearEffect == nullptr)
+        mFrames.WriteCounts(layout->GetPairCount(), layout->CountActive());
     mLevelClock.Tick();
     if (mModeCursor != nullptr) {
         mModeCursor->Update();
@@ -461,9 +434,8 @@ void BoardWidjet_t::Draw(Graphics* g)
         return;
     }
     mGameTypePicture.Draw(*g, 255.0f);
-    mTopFrame.Draw(*g, 255.0f);
-    mBottomFrame.Draw(*g, 255.0f);
-    const int alpha = static_cast<int>(mTopFrame.alpha);
+    mFrames.Draw(*g);
+    const int alpha = static_cast<int>(mFrames.Top().alpha);
     mJewelsPart.DrawBar(*g, alpha);
     mJewelsPart.DrawFlights(g);
 }
@@ -533,10 +505,7 @@ void BoardWidjet_t::OnAllShown()
     CurrentLayout()->ResetSelection();
     CheckEndOfPlay();
     ShowBoardButtons(true);
-    if (mLevelNameLbl != nullptr)
-        mLevelNameLbl->SetAlphaFade(0, 255, 5.1f);
-    if (mGameTypeLbl != nullptr)
-        mGameTypeLbl->SetAlphaFade(0, 255, 5.1f);
+    mFrames.ShowNames();
     mGameTypePicture.alpha = 0.0f;
     mGameTypePicture.target = 255.0f;
     mGameTypePicture.step = 5.1f;
@@ -655,14 +624,6 @@ void BoardWidjet_t::ShowSkipGameButton(bool shown) { SetShown(mSkipGame, shown);
 
 void BoardWidjet_t::ShowHintButton(bool shown) { SetShown(mHint, shown); }
 
-void BoardWidjet_t::HideNameLabels()
-{
-    if (mLevelNameLbl != nullptr)
-        mLevelNameLbl->SetAlphaFade(0, 0, 0);
-    if (mGameTypeLbl != nullptr)
-        mGameTypeLbl->SetAlphaFade(0, 0, 0);
-}
-
 // ------------------------------------------------------------------- the level
 
 void BoardWidjet_t::PlacePers(bool fresh)
@@ -717,7 +678,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 
     const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
     mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
-    HideNameLabels();
+    mFrames.HideNames();
     mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
     if (!restored)
         progress.levelScore = 0;
@@ -732,7 +693,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
         StartMiniGame();
         if (HostingMiniGame())
-            FadeLabelsOut(1.0f, 255.0f);
+            mFrames.FadeOut(1.0f, 255.0f);
     }
 
     progress.boardClock = mLevelClock.Ticks();
@@ -757,7 +718,7 @@ void BoardWidjet_t::LeaveHostedGame()
         ShowBoardButtons(true);
         if (mSkipGame != nullptr)
             mSkipGame->SetVisible(false);
-        FadeLabelsIn(false, 200.0f, 1.0f);
+        mFrames.FadeIn(false, 200.0f, 1.0f);
     }
 }
 
@@ -887,10 +848,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 void BoardWidjet_t::WriteLevelLabels()
 {
     const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
-    SetLabelText(mLevelNameLbl, name.empty() ? u"Layout name" : name);
-    SetLabelText(mGameTypeLbl, GetText(kGameTypeKeys[mGameType]));
-    SetLabelText(mMatchesLbl, GetText("Matches"));
-    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
+    mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mGameType]));
 }
 
 void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
@@ -941,32 +899,6 @@ void BoardWidjet_t::UpdateTimerText(int value)
 {
     if (mLevelClock.Show(value, InAdventure(), mLevelEnd.Completed(), mStateTicks) && mState == kPlay)
         PlaySound("timeending");
-}
-
-void BoardWidjet_t::FadeLabelsIn(bool all, float ticks, float startAlpha)
-{
-    const float step = ticks > 0 ? (255.0f - startAlpha) / ticks : 255.0f;
-    for (AlphaStaticImage* frame : {&mTopFrame, &mBottomFrame}) {
-        frame->alpha = startAlpha;
-        frame->target = 255.0f;
-        frame->step = step;
-    }
-    for (HyperlinkWidget* label : mFadeGroup)
-        if (label != nullptr && (all || (label != mLevelNameLbl && label != mGameTypeLbl)))
-            label->SetAlphaFade(startAlpha, 255.0f, step);
-}
-
-void BoardWidjet_t::FadeLabelsOut(float ticks, float startAlpha)
-{
-    const float step = ticks > 0 ? -startAlpha / ticks : -startAlpha;
-    for (AlphaStaticImage* frame : {&mTopFrame, &mBottomFrame}) {
-        frame->alpha = startAlpha;
-        frame->target = 1.0f;
-        frame->step = step;
-    }
-    for (HyperlinkWidget* label : mFadeGroup)
-        if (label != nullptr)
-            label->SetAlphaFade(startAlpha, 1.0f, step);
 }
 
 void BoardWidjet_t::ShowBoardButtons(bool shown)

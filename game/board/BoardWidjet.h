@@ -3,6 +3,7 @@
 // level's game type: clicks go to the layout. The rest it holds as parts,
 // each with its own state, step, drawing and listener role:
 //   BoardClock        the level's clock and its label;
+//   BoardFrames       the top and bottom bands: frames and labels;
 //   BoardJewels       the jewels on the background and the clothes bar;
 //   BoardStory        the story told before a level (states 13 and 14);
 //   BoardHostedGame   the mini-game hosted before a level (states 15 to 18);
@@ -28,6 +29,7 @@
 
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
+#include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
 #include "game/board/BoardLevelEnd.h"
@@ -144,13 +146,8 @@ public:
     // goes on: the game's tune fades out as the next song fades in.
     void ResumeLevelMusic();
     Layout_t* CurrentLayout() const;
-    void FadeLabelsIn(bool all, float ticks, float startAlpha);
-    void FadeLabelsOut(float ticks, float startAlpha);
     void ShowBoardButtons(bool shown);
     void UpdateButtonStates();
-    // The level's name and game type leave at once (they come back as play
-    // opens).
-    void HideNameLabels();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
@@ -274,10 +271,9 @@ public:
     }
     // The refilling hint button that stands in for the file's plain one.
     ButtonHint* HintButton() const { return mHint; }
-    // The labels that fade with the frames, in fade order.
-    const std::vector<Korvo::HyperlinkWidget*>& FadeGroup() const { return mFadeGroup; }
-    const AlphaStaticImage& TopFrame() const { return mTopFrame; }
-    const AlphaStaticImage& BottomFrame() const { return mBottomFrame; }
+    // The top and bottom bands: their frames and labels.
+    BoardFrames& Frames() { return mFrames; }
+    const BoardFrames& Frames() const { return mFrames; }
     // The game type's medallion below the top band.
     AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
     // The stage's character, beside the board from her level on.
@@ -308,11 +304,7 @@ public:
 private:
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
-    Korvo::HyperlinkWidget* mLevelNameLbl = nullptr;
-    Korvo::HyperlinkWidget* mGameTypeLbl = nullptr;
-    Korvo::HyperlinkWidget* mMatchesLbl = nullptr;
-    Korvo::HyperlinkWidget* mTilesRemainingLbl = nullptr;
-    std::vector<Korvo::HyperlinkWidget*> mFadeGroup; // in fade order
+    BoardFrames mFrames;
     Korvo::ButtonWidget* mShuffle = nullptr;
     Korvo::ButtonWidget* mUndo = nullptr;
     Korvo::ButtonWidget* mSkipGame = nullptr;
@@ -324,8 +316,6 @@ private:
     Korvo::Checkbox* mFreeTiles = nullptr;
     ButtonHint* mHint = nullptr; // a child widget the board deletes
 
-    AlphaStaticImage mTopFrame;
-    AlphaStaticImage mBottomFrame;
     AlphaStaticImage mGameTypePicture;
     AlphaStaticImage mPersPicture;
     std::string mPersImageName;
@@ -385,7 +375,6 @@ private:
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
     // The steps of the level's start: the game hosted before goes, the
     // level's records are found, everything play may open is read, the old
     // level's effects go, the layout is dealt (or the saved board comes

@@ -202,12 +202,12 @@ public:
                     }
         };
         int first = -1, last = -1;
-        opaqueRows(board.TopFrame().image.Get(), first, last);
+        opaqueRows(board.Frames().Top().image.Get(), first, last);
         if (last >= 0)
-            top = static_cast<int>(board.TopFrame().y) + last + 1;
-        opaqueRows(board.BottomFrame().image.Get(), first, last);
+            top = static_cast<int>(board.Frames().Top().y) + last + 1;
+        opaqueRows(board.Frames().Bottom().image.Get(), first, last);
         if (first >= 0)
-            bottom = static_cast<int>(board.BottomFrame().y) + first;
+            bottom = static_cast<int>(board.Frames().Bottom().y) + first;
         return Korvo::Rect(0, top, GameApp::kScreenWidth, bottom - top);
     }
 

@@ -154,10 +154,10 @@ protected:
         BoardWidjet_t& board = Board();
         const char* const names[] = {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl",
                                      "TimeLblCap", "ShowFree1Lbl", "ShowFree2Lbl", "TilesRemainingLbl"};
-        ASSERT_EQ(board.FadeGroup().size(), std::size(names));
-        for (size_t i = 0; i < board.FadeGroup().size(); ++i) {
-            ASSERT_NE(board.FadeGroup()[i], nullptr) << names[i];
-            EXPECT_EQ(board.FadeGroup()[i]->mAlpha, 255.0f) << names[i];
+        ASSERT_EQ(board.Frames().FadeGroup().size(), std::size(names));
+        for (size_t i = 0; i < board.Frames().FadeGroup().size(); ++i) {
+            ASSERT_NE(board.Frames().FadeGroup()[i], nullptr) << names[i];
+            EXPECT_EQ(board.Frames().FadeGroup()[i]->mAlpha, 255.0f) << names[i];
         }
         ASSERT_NE(board.PlayedLevel(), nullptr);
         EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")->mLabel, GetText(board.PlayedLevel()->mName));
@@ -293,8 +293,8 @@ TEST_F(BoardLabels, ALevelStartedOverAHostedGame)
     c.RunFor(1000);
     c.PressKey(SDLK_3);
     ExpectLabelsShown("a-level-over-a-game", LevelNameComes());
-    EXPECT_EQ(Board().TopFrame().alpha, 255.0f);
-    EXPECT_EQ(Board().BottomFrame().alpha, 255.0f);
+    EXPECT_EQ(Board().Frames().Top().alpha, 255.0f);
+    EXPECT_EQ(Board().Frames().Bottom().alpha, 255.0f);
 }
 
 } // namespace

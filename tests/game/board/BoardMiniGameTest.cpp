@@ -290,7 +290,7 @@ TEST_F(BoardHosting, AGameLeftUnfinishedComesBackAtOnceWithoutTheStory)
     EXPECT_EQ(app.GetDialog(BoardConstants::kLevelNameDialog), nullptr);
     board->Update();
     // The labels and frames go at once.
-    EXPECT_LE(board->TopFrame().alpha, 1.0f);
+    EXPECT_LE(board->Frames().Top().alpha, 1.0f);
     EXPECT_LE(board->LevelClock().Label()->mTargetAlpha, 1.0f);
     EXPECT_LE(board->LevelClock().Label()->mAlphaStep, -254.0f);
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
