@@ -100,11 +100,11 @@ void BoardHostedGame::Begin()
     mMiniGame->listener = this;
     mMiniGameFinished = false;
     mMiniGameBoardOrder.clear();
-    mBoard.ShowBoardButtons(false);
-    mBoard.ShowSkipGameButton(true);
+    mBoard.Buttons().ShowPlayButtons(false);
+    mBoard.Buttons().ShowSkipGame(true);
     if (hiddenObjects) {
-        mBoard.PlaceButtonsForRoom(true);
-        mBoard.ShowHintButton(true);
+        mBoard.Buttons().PlaceForRoom(mBoard.UI(), true);
+        mBoard.Buttons().ShowHint(true);
         if (mMiniGameCover != nullptr)
             mMiniGameCover->StartFadeOut();
     } else {
@@ -145,7 +145,7 @@ void BoardHostedGame::Tick()
         if (mMiniGameCover != nullptr) {
             mMiniGameCover->Update();
             if (mMiniGameCover->done) {
-                mBoard.PlaceButtonsForRoom(false);
+                mBoard.Buttons().PlaceForRoom(mBoard.UI(), false);
                 mMiniGameCover->StartFadeOut();
                 if (mMiniGame != nullptr) {
                     mMiniGame->closing = 1;
@@ -161,9 +161,9 @@ void BoardHostedGame::Tick()
         mMiniGameCover->Update();
         if (!mMiniGameCover->done)
             break;
-        mBoard.ShowSkipGameButton(false);
-        mBoard.ShowHintButton(false);
-        mBoard.PlaceButtonsForRoom(false);
+        mBoard.Buttons().ShowSkipGame(false);
+        mBoard.Buttons().ShowHint(false);
+        mBoard.Buttons().PlaceForRoom(mBoard.UI(), false);
         mMiniGameCover.reset();
         mBoard.Frames().FadeIn(true, 200.0f, 1.0f);
         mBoard.Frames().HideNames();
@@ -233,8 +233,8 @@ void BoardHostedGame::OnMiniGameFinished()
         return;
     }
     mBoard.Frames().FadeIn(true, 200.0f, 1.0f);
-    mBoard.ShowBoardButtons(true);
-    mBoard.ShowSkipGameButton(false);
+    mBoard.Buttons().ShowPlayButtons(true);
+    mBoard.Buttons().ShowSkipGame(false);
     mMiniGame->Stop();
     mMiniGame->closing = 1;
     // The closing game keeps being updated and drawn behind the banner

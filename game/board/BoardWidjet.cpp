@@ -78,27 +78,10 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mUI.Load(kUIFile, this);
     auto label = [this](const char* name) { return dynamic_cast<HyperlinkWidget*>(mUI.GetWidget(name)); };
-    auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
     mFrames.Attach(mUI);
     mLevelClock.Attach(label("TimeLbl"));
-    mShuffle = button("Shuffle");
-    mUndo = button("Undo");
-    mSkipGame = button("SkipGame");
-    mSkipDialog = button("SkipDialog");
-    mMenu = button("Menu");
-    mFreeTiles = dynamic_cast<Checkbox*>(mUI.GetWidget("FreeTiles"));
-
-    // The hint button refills: it takes the place and the looks of the
-    // file's plain button, which leaves the tree.
-    mHint = new ButtonHint(kHint, this);
-    if (ButtonWidget* plain = button("Hint")) {
-        mHint->CopyFrom(*plain);
-        plain->SetVisible(false);
-        plain->SetDisabled(true);
-    }
-    mHint->mReload = kHintReload;
-    mHint->mCountdown = kHintReload;
-    AddWidget(mHint);
+    mButtons.Attach(mUI, this);
+    AddWidget(mButtons.Hint());
 
     if (const Point* at = mUI.GetPoint("ImageType")) {
         mGameTypePicture.x = static_cast<float>(at->mX);
@@ -141,12 +124,7 @@ BoardWidjet_t::~BoardWidjet_t()
         mAppearEffect->DetachListener();
     // The hint button is the board's own: a container does not delete the
     // children it holds.
-    if (mHint != nullptr) {
-        if (mHint->mParent != nullptr)
-            mHint->mParent->RemoveWidget(mHint);
-        delete mHint;
-        mHint = nullptr;
-    }
+    mButtons.DeleteHint();
 }
 
 // ------------------------------------------------------------------- helpers
@@ -244,9 +222,8 @@ void BoardWidjet_t::Activate()
         mState = kWaitingToStart;
         mStateTicks = 0;
         mLevelClock.Set(0);
-        ShowBoardButtons(true);
-        if (mSkipGame != nullptr)
-            mSkipGame->SetVisible(false);
+        mButtons.ShowPlayButtons(true);
+        mButtons.ShowSkipGame(false);
         const bool resumed = Progress().gameStarted && Progress().levelSaved;
         // A game resumed straight into its mini-game keeps the labels away.
         if (StartLevel(!resumed) && mState != kMiniGame && mState != kMiniGameCovering)
@@ -297,8 +274,8 @@ void BoardWidjet_t::StepBoard()
         if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
             hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
     if (mPauseCount > 0) {
-        if (mHint != nullptr)
-            mHint->SetDisabled(true);
+        if (ButtonHint* hint = mButtons.Hint())
+            hint->SetDisabled(true);
         // The tiles fade out and the shadow darkens behind the dialog.
         MarkDirty();
         return;
@@ -468,8 +445,7 @@ void BoardWidjet_t::StoryTick()
             return;
         mStateTicks = 0;
         mState = kStoryShown;
-        if (mSkipDialog != nullptr)
-            mSkipDialog->SetVisible(true);
+        mButtons.ShowSkipDialog(true);
         mStory.Opened();
         return;
     }
@@ -504,7 +480,7 @@ void BoardWidjet_t::OnAllShown()
     mStateTicks = 0;
     CurrentLayout()->ResetSelection();
     CheckEndOfPlay();
-    ShowBoardButtons(true);
+    mButtons.ShowPlayButtons(true);
     mFrames.ShowNames();
     mGameTypePicture.alpha = 0.0f;
     mGameTypePicture.target = 255.0f;
@@ -534,16 +510,6 @@ void BoardWidjet_t::LeaveForClothes()
 
 // -------------------------------------------------------------- the hosted game
 
-namespace {
-
-void SetShown(Widget* widget, bool shown)
-{
-    if (widget != nullptr)
-        widget->SetVisible(shown);
-}
-
-} // namespace
-
 void BoardWidjet_t::EnterState(int state)
 {
     mState = state;
@@ -561,7 +527,7 @@ void BoardWidjet_t::StartMiniGame()
             SaveProfile();
         }
     }
-    SetShown(mSkipDialog, false);
+    mButtons.ShowSkipDialog(false);
     mHosted.Start();
 }
 
@@ -585,9 +551,9 @@ void BoardWidjet_t::SkipMiniGame()
     if (!mHosted.CanSkip())
         return;
     mHosted.Game()->skipped = 1;
-    SetShown(mSkipGame, false);
-    if (mHint != nullptr && mHint->mVisible)
-        mHint->SetVisible(false);
+    mButtons.ShowSkipGame(false);
+    if (ButtonHint* hint = mButtons.Hint(); hint != nullptr && hint->mVisible)
+        hint->SetVisible(false);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
     // The game then reports its end.
@@ -598,31 +564,6 @@ bool BoardWidjet_t::MiniGameTakesInput() const
 {
     return mState == kMiniGame && mHosted.Game() != nullptr && mPauseCount == 0;
 }
-
-void BoardWidjet_t::PlaceButtonsForRoom(bool inRoom)
-{
-    if (!inRoom) {
-        for (const auto& [button, home] : mButtonHomes)
-            button->Move(home.mX, home.mY);
-        mButtonHomes.clear();
-        return;
-    }
-    if (!mButtonHomes.empty())
-        return;
-    const std::pair<Widget*, const char*> places[] = {
-        {mHint, "RoomHint"}, {mSkipGame, "RoomSkip"}, {mMenu, "RoomMenu"}};
-    for (const auto& [button, name] : places) {
-        const Point* at = mUI.GetPoint(name);
-        if (button == nullptr || at == nullptr)
-            continue;
-        mButtonHomes.emplace_back(button, Point(button->mX, button->mY));
-        button->Move(at->mX, at->mY);
-    }
-}
-
-void BoardWidjet_t::ShowSkipGameButton(bool shown) { SetShown(mSkipGame, shown); }
-
-void BoardWidjet_t::ShowHintButton(bool shown) { SetShown(mHint, shown); }
 
 // ------------------------------------------------------------------- the level
 
@@ -673,8 +614,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 
     if (mGameTypePicture.image.Get() != nullptr)
         mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
-    if (mSkipDialog != nullptr)
-        mSkipDialog->SetVisible(false);
+    mButtons.ShowSkipDialog(false);
 
     const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
     mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
@@ -711,13 +651,12 @@ void BoardWidjet_t::LeaveHostedGame()
     // on the board the game took: its buttons, and the frames and labels it
     // faded away.
     mHosted.Reset();
-    PlaceButtonsForRoom(false);
+    mButtons.PlaceForRoom(mUI, false);
     if (HostingMiniGame()) {
         mState = kWaitingToStart;
         mStateTicks = 0;
-        ShowBoardButtons(true);
-        if (mSkipGame != nullptr)
-            mSkipGame->SetVisible(false);
+        mButtons.ShowPlayButtons(true);
+        mButtons.ShowSkipGame(false);
         mFrames.FadeIn(false, 200.0f, 1.0f);
     }
 }
@@ -818,8 +757,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
     Layout_t* layout = CurrentLayout();
     layout->mListener = &mPlay;
     layout->mShowBlocked = progress.showFree;
-    if (mFreeTiles != nullptr)
-        mFreeTiles->SetChecked(progress.showFree, false);
+    mButtons.SetFreeTilesTicked(progress.showFree);
 
     // The board: the saved one of a resumed level of the usual type, else a
     // fresh deal. A layout that cannot be read ends the level here.
@@ -858,7 +796,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     mFailedLayout = layoutName;
     mState = kLoadFailed;
     mStateTicks = 0;
-    ShowBoardButtons(false);
+    mButtons.ShowPlayButtons(false);
     ProfileManager::Instance().ClearInProgressAndSave();
     std::u16string message = GetText("LayoutLoadFailed");
     const std::u16string named(layoutName.begin(), layoutName.end());
@@ -901,37 +839,13 @@ void BoardWidjet_t::UpdateTimerText(int value)
         PlaySound("timeending");
 }
 
-void BoardWidjet_t::ShowBoardButtons(bool shown)
-{
-    for (Widget* widget : {static_cast<Widget*>(mShuffle), static_cast<Widget*>(mHint), static_cast<Widget*>(mUndo),
-                           static_cast<Widget*>(mFreeTiles)})
-        if (widget != nullptr)
-            widget->SetVisible(shown);
-}
-
 void BoardWidjet_t::UpdateButtonStates()
 {
-    // A button is told only of a change: telling it marks it (and the
-    // board) for drawing.
-    auto disable = [](ButtonWidget* button, bool disabled) {
-        if (button != nullptr && button->mDisabled != disabled)
-            button->SetDisabled(disabled);
-    };
     Layout_t* layout = CurrentLayout();
     const bool play = mState == kPlay;
-    disable(mShuffle, !(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
-    if (mHint != nullptr) {
-        // A refilling button stays disabled until its refill ends. A hosted
-        // game takes hints while the button shows.
-        const bool usable = play && !mLevelEnd.Completed() && mPauseCount == 0;
-        const bool gameHint = mState == kMiniGame && mHosted.TakesHints() && mHint->mVisible;
-        // A hosted game's hints do not refill: the button is ready again at
-        // once, and the level after the game starts with it ready.
-        if (gameHint)
-            mHint->mRefilling = false;
-        disable(mHint, gameHint ? false : (!usable || mHint->mRefilling));
-    }
-    disable(mUndo, !(play && layout->mBonusMode == 0));
+    mButtons.UpdateStates(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0,
+                          play && layout->mBonusMode == 0, play && !mLevelEnd.Completed() && mPauseCount == 0,
+                          mState == kMiniGame && mHosted.TakesHints());
 }
 
 void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)

@@ -2,6 +2,7 @@
 // pictures and three effect managers, and drives the tile layout of the
 // level's game type: clicks go to the layout. The rest it holds as parts,
 // each with its own state, step, drawing and listener role:
+//   BoardButtons      its buttons and their places in a hidden-object room;
 //   BoardClock        the level's clock and its label;
 //   BoardFrames       the top and bottom bands: frames and labels;
 //   BoardJewels       the jewels on the background and the clothes bar;
@@ -27,6 +28,7 @@
 // in BoardInput.cpp.
 #pragma once
 
+#include "game/board/BoardButtons.h"
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
 #include "game/board/BoardFrames.h"
@@ -146,7 +148,6 @@ public:
     // goes on: the game's tune fades out as the next song fades in.
     void ResumeLevelMusic();
     Layout_t* CurrentLayout() const;
-    void ShowBoardButtons(bool shown);
     void UpdateButtonStates();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
@@ -241,14 +242,6 @@ public:
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
     const BoardLevelEnd& LevelEnd() const { return mLevelEnd; }
     const BoardHostedGame& HostedGame() const { return mHosted; }
-    // A hidden-object room lists its names across the whole bottom of the
-    // screen: while it shows, Hint, Skip and Menu stand below the names, at
-    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
-    // back to their own places after it (and at every level's start).
-    void PlaceButtonsForRoom(bool inRoom);
-    // The buttons a hosted game shows: its Skip, and the board's Hint.
-    void ShowSkipGameButton(bool shown);
-    void ShowHintButton(bool shown);
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
@@ -269,8 +262,9 @@ public:
     {
         return dynamic_cast<W*>(mUI.GetWidget(name));
     }
-    // The refilling hint button that stands in for the file's plain one.
-    ButtonHint* HintButton() const { return mHint; }
+    // The board's buttons, the refilling hint button among them.
+    BoardButtons& Buttons() { return mButtons; }
+    ButtonHint* HintButton() const { return mButtons.Hint(); }
     // The top and bottom bands: their frames and labels.
     BoardFrames& Frames() { return mFrames; }
     const BoardFrames& Frames() const { return mFrames; }
@@ -305,16 +299,7 @@ private:
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
     BoardFrames mFrames;
-    Korvo::ButtonWidget* mShuffle = nullptr;
-    Korvo::ButtonWidget* mUndo = nullptr;
-    Korvo::ButtonWidget* mSkipGame = nullptr;
-    Korvo::ButtonWidget* mSkipDialog = nullptr;
-    Korvo::ButtonWidget* mMenu = nullptr;
-    // Where Hint, Skip and Menu stand outside a hidden-object room, while
-    // they stand in it.
-    std::vector<std::pair<Korvo::Widget*, Korvo::Point>> mButtonHomes;
-    Korvo::Checkbox* mFreeTiles = nullptr;
-    ButtonHint* mHint = nullptr; // a child widget the board deletes
+    BoardButtons mButtons;
 
     AlphaStaticImage mGameTypePicture;
     AlphaStaticImage mPersPicture;
