@@ -35,6 +35,7 @@ set(order
   game/profile           # players, progress, scores
   game/ui                # screen and pop-up bases, styles, UI files, widgets, dialogs
   game/minigames         # the mini-game interface and the games
+  game/minigames/puzzles # the picture puzzles
   game/minigames/ISpy    # the hidden-object game
   game/minigames/factory # the mini-game factory, which names every game
   game/board             # the board screen

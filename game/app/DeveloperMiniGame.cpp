@@ -5,9 +5,9 @@
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/minigames/factory/MiniGameReport.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -41,7 +41,7 @@
 #include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/StageList.h"
 #include "game/base/TextTable.h"

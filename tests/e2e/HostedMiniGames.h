@@ -11,7 +11,7 @@
 #include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/RoomAutoPlayer.h"
 #include "tests/e2e/TreeAutoPlayer.h"

@@ -6,8 +6,8 @@
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/ISpy/RoomList.h"
-#include "game/minigames/PuzzleInfoList.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 
 #include <iterator>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 
 namespace minigamereport {
 

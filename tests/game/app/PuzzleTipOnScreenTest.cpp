@@ -5,8 +5,8 @@
 // pieces show where it stood.
 #include "tests/e2e/CampaignDriver.h"
 
-#include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
 
 #include <gtest/gtest.h>

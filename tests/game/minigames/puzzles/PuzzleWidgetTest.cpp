@@ -8,7 +8,7 @@
 #include "game/base/ImagesManager.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/EffectScene.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "platform/files/FileReads.h"

@@ -12,8 +12,8 @@
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/Emitter.h"
 #include "game/minigames/MiniGameDialog.h"
-#include "game/minigames/PuzzleBoard.h"
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "game/ui/UIDescription.h"
 
 #include <memory>

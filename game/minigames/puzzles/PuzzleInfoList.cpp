@@ -1,4 +1,4 @@
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 
 #include "core/IniFile.h"
 

@@ -1,4 +1,4 @@
-#include "game/minigames/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleBoard.h"
 
 #include "framework/app/KorvoAppBase.h"
 #include "graphics/Graphics.h"

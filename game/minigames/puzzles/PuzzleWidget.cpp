@@ -1,4 +1,4 @@
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidget.h"
 
 #include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"
