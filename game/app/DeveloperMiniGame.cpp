@@ -3,7 +3,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
-#include "game/minigames/JewelsWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/minigames/factory/MiniGameReport.h"

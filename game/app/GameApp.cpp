@@ -50,7 +50,7 @@
 #include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
 #include "game/catalogs/TilesetManager.h"
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 #include "platform/files/Files.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/OsVersion.h"

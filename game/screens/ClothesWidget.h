@@ -9,7 +9,7 @@
 // rather than faded in; the doll passes over it when drawing.
 #pragma once
 
-#include "game/catalogs/ClothesDoll.h"
+#include "game/ui/ClothesDoll.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/ui/BaseDialogWidget.h"

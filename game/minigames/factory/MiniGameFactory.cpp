@@ -1,8 +1,8 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
-#include "game/minigames/GreatWidget.h"
-#include "game/minigames/JewelsWidget.h"
-#include "game/minigames/MemoryWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/memory/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/ISpy/RoomList.h"

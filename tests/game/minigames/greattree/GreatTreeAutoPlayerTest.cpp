@@ -2,11 +2,11 @@
 // the nearest pollen it can use, carries a full load (or what it has, when
 // no more of that colour flies) to the jar of its colour, and takes the
 // insects as they come.
-#include "game/minigames/GreatWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "tests/game/minigames/GreatTreeTestSupport.h"
+#include "tests/game/minigames/greattree/GreatTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // place 3. Before LayOut the file's numbers stand; after it the centres.
 #pragma once
 
-#include "game/minigames/JewelsXml.h"
-#include "game/minigames/TreeBoard.h"
+#include "game/minigames/jewels/JewelsXml.h"
+#include "game/minigames/jewels/TreeBoard.h"
 #include "graphics/MemoryImage.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // game's own pointer, so each is known to be finishable.
 #include "game/layout/Layouts.h"
 #include "game/minigames/factory/MiniGameFactory.h"
-#include "tests/game/minigames/MemoryTestSupport.h"
+#include "tests/game/minigames/memory/MemoryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/minigames/GreatGirl.h"
+#include "game/minigames/greattree/GreatGirl.h"
 
 #include "game/base/ResourceIds.h"
 #include "game/effects/EffectScene.h"

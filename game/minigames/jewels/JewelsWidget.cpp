@@ -1,11 +1,11 @@
-#include "game/minigames/JewelsWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
 
 #include "core/CRandom.h"
 #include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/effects/SceneEffects.h"
-#include "game/minigames/JewelsXml.h"
+#include "game/minigames/jewels/JewelsXml.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "platform/system/DebugOutput.h"

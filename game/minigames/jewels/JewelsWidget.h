@@ -15,7 +15,7 @@
 #include "game/effects/ImageHolder.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/minigames/MiniGameDialog.h"
-#include "game/minigames/TreeBoard.h"
+#include "game/minigames/jewels/TreeBoard.h"
 #include "game/ui/UIDescription.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/minigames/GreatWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
 
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"

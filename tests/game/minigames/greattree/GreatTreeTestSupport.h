@@ -5,7 +5,7 @@
 
 #include "game/effects/PathAnimObject.h"
 #include "game/effects/Trajectory.h"
-#include "game/minigames/GreatWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
 #include "game/minigames/MiniGame.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/UiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "game/minigames/PollenChain.h"
+#include "game/minigames/greattree/PollenChain.h"
 
 void PollenChain::Follow(float x, float y)
 {

@@ -1,4 +1,4 @@
-#include "game/catalogs/ClothesDoll.h"
+#include "game/ui/ClothesDoll.h"
 
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/ClothesCatalog.h"

@@ -2,13 +2,13 @@
 // deals, the end that waits for the last tiles to fade, Skip's particles and
 // fade before the one report of the end, the input it takes, and the rules
 // tip shown once per game even to a player who has seen it.
-#include "game/minigames/MemoryWidget.h"
+#include "game/minigames/memory/MemoryWidget.h"
 
 #include "game/effects/EffectScene.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/TipWidget.h"
-#include "tests/game/minigames/MemoryTestSupport.h"
+#include "tests/game/minigames/memory/MemoryTestSupport.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/UiTestSupport.h"

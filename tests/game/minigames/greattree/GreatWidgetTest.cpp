@@ -1,7 +1,7 @@
 // The great-tree game driven by synthetic pointer moves and updates: what the
 // chain picks up, what a load pours into a jar, what an insect does, when
 // things fly and when the game is over.
-#include "game/minigames/GreatWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 
 #include "game/effects/Particle.h"
@@ -9,7 +9,7 @@
 #include "game/ui/dialogs/TipWidget.h"
 #include "game/effects/SpriteDescr.h"
 #include "platform/system/DebugOutput.h"
-#include "tests/game/minigames/GreatTreeTestSupport.h"
+#include "tests/game/minigames/greattree/GreatTreeTestSupport.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Reading "data/jewels.xml": what a good file gives, and that a broken,
 // oversized or unplayable one gives no board and a message saying where.
-#include "game/minigames/JewelsXml.h"
+#include "game/minigames/jewels/JewelsXml.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/minigames/JewelsXml.h"
+#include "game/minigames/jewels/JewelsXml.h"
 
 #include "core/NumberReader.h"
 #include "core/PakFile.h"

@@ -1,6 +1,6 @@
-#include "game/minigames/TreeBoard.h"
+#include "game/minigames/jewels/TreeBoard.h"
 
-#include "game/minigames/JewelsXml.h"
+#include "game/minigames/jewels/JewelsXml.h"
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>

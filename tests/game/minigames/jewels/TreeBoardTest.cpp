@@ -1,6 +1,6 @@
 // The jewel game's board rules: which piece a press takes, where a dropped
 // stone goes, how a dragged jewel carries its stones, and the completion.
-#include "tests/game/minigames/JewelsTestBoard.h"
+#include "tests/game/minigames/jewels/JewelsTestBoard.h"
 
 #include <gtest/gtest.h>
 

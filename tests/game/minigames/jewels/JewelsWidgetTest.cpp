@@ -1,9 +1,9 @@
 // The jewel game as the board hosts it: made by the factory from its files,
 // driven through MiniGame only, and telling the host of the win and the end.
-#include "game/minigames/JewelsWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/profile/ProfileManager.h"
-#include "tests/game/minigames/JewelsAutoPlayer.h"
+#include "tests/game/minigames/jewels/JewelsAutoPlayer.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/UiTestSupport.h"
 

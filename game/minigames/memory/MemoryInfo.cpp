@@ -1,4 +1,4 @@
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 
 #include "core/IniFile.h"
 #include "core/StringUtil.h"

@@ -1,4 +1,4 @@
-#include "game/catalogs/JewelsOnBoard.h"
+#include "game/board/JewelsOnBoard.h"
 
 #include "core/CRandom.h"
 #include "game/catalogs/JewelCatalog.h"

@@ -4,7 +4,7 @@
 // released with a single click, with a few updates in between.
 #pragma once
 
-#include "game/minigames/JewelsWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The memory boards' catalog: the keys of an entry with their defaults and
 // prefixes, the Points list (one pair per part, whatever the part holds),
 // the entries in the ini reader's section order, and files that add none.
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 
 #include "core/IniFile.h"
 #include "tests/support/TestSupport.h"
