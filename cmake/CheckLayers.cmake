@@ -16,8 +16,7 @@ if(NOT KORVO_ROOT)
 endif()
 get_filename_component(KORVO_ROOT "${KORVO_ROOT}" REALPATH)
 
-# Bottom to top. Folders without code yet hold the places of the libraries
-# still to come.
+# Bottom to top.
 set(order
   platform                 # the operating system's services, in sub-folders by concern
   core                     # pack files, ini files, strings, XML, random numbers

@@ -97,9 +97,9 @@ public:
     // The name dialog from "UI/NewUser.txt", its buttons told to listener,
     // the flag kept in it; registered as dialog kUserNameDialogId.
     void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override;
-    // The developer's switch that asks a first player's name once loading is
-    // done, while the main menu that asks it is not there: the environment
-    // variable KORVO_ASK_FIRST_PLAYER set to 1.
+    // The older developer's switch that asks a first player's name once
+    // loading is done, before the main menu would: the environment variable
+    // KORVO_ASK_FIRST_PLAYER set to 1.
     static bool AsksFirstPlayer();
     // The message box of that kind (game/ui/dialogs/MessageDialog.h), waited
     // for; true only for OK.
@@ -129,7 +129,7 @@ public:
     // board's own).
     HighScoresDialog* mHighScoresScreen = nullptr;
     // The story screens: the opening comic, the game-over pages and the
-    // stage history (built, though no screen leads to it yet).
+    // stage history (built, though no screen of the game leads to it).
     ComixWidget* mComixScreen = nullptr;
     GameOverWidget* mGameOverScreen = nullptr;
     HistoryWidjet2_t* mHistoryScreen = nullptr;
