@@ -16,7 +16,7 @@
 #include "game/minigames/ISpy/RoomList.h"
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
-#include "game/screens/HistoryWidget.h"
+#include "game/screens/HistoryWidjet2.h"
 #include "game/app/DeveloperStart.h"
 #include "game/screens/LogosScreen.h"
 #include "game/board/BoardScreen.h"

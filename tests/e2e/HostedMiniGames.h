@@ -6,12 +6,14 @@
 #pragma once
 
 #include "game/board/BoardWidjet.h"
-#include "game/minigames/greattree/GreatWidget.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
-#include "game/minigames/jewels/JewelsWidget.h"
-#include "game/minigames/memory/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/puzzles/PuzzleWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
+#include "game/minigames/puzzles/P15Board.h"
+#include "game/minigames/puzzles/PuzzleAnyBoard.h"
+#include "game/minigames/puzzles/PuzzleGameWidget.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/RoomAutoPlayer.h"
 #include "tests/e2e/TreeAutoPlayer.h"

@@ -1,4 +1,4 @@
-#include "game/minigames/puzzles/PuzzleBoard.h"
+#include "game/minigames/puzzles/P15Board.h"
 
 #include "graphics/Graphics.h"
 #include "platform/system/CRand.h"

@@ -1,4 +1,4 @@
-#include "game/minigames/puzzles/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleAnyBoard.h"
 
 #include "graphics/Graphics.h"
 

@@ -6,7 +6,7 @@
 #include "tests/e2e/CampaignDriver.h"
 
 #include "game/minigames/factory/MiniGameFactory.h"
-#include "game/minigames/puzzles/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidjet.h"
 #include "game/ui/dialogs/TipWidget.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/layout/LayoutMemory.h"
-#include "game/minigames/memory/MemoryWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
 #include "game/minigames/MiniGame.h"
 #include "tests/game/layout/LayoutPlaySupport.h"
 

@@ -3,8 +3,9 @@
 // list's length by the factory, which makes no puzzle from an empty list.
 #include "core/IniFile.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "game/minigames/puzzles/P15Widjet.h"
 #include "game/minigames/puzzles/PuzzleInfoList.h"
-#include "game/minigames/puzzles/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidjet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // deals, the end that waits for the last tiles to fade, Skip's particles and
 // fade before the one report of the end, the input it takes, and the rules
 // tip shown once per game even to a player who has seen it.
-#include "game/minigames/memory/MemoryWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
 
 #include "game/effects/EffectScene.h"
 #include "game/effects/SimpleEffect2.h"

@@ -1,4 +1,4 @@
-#include "game/minigames/memory/MemoryWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
 
 #include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"

@@ -5,14 +5,15 @@
 // seconds, the sounds, and the finishing sequence: the whole picture under
 // "particles/finishpuzzle.ini" (the win is reported once the particles are
 // 70 % through, never for a skipped game), then a 100-update fade, then
-// Finished. PuzzleWidjet_t is the swap puzzle (ids 0 and 1); P15Widjet_t
-// and PuzzleAnyWidjet_t are the sliding and free-swap puzzles.
+// Finished. Each game derives from it in a file of its own: PuzzleWidjet_t
+// the swap puzzle (ids 0 and 1), P15Widjet_t the sliding puzzle and
+// PuzzleAnyWidjet_t the free-swap puzzle.
 #pragma once
 
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/Emitter.h"
 #include "game/minigames/MiniGameDialog.h"
-#include "game/minigames/puzzles/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleBoardBase.h"
 #include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "game/ui/UIDescription.h"
 
@@ -113,44 +114,4 @@ protected:
     bool mRulesTipShown = false;
     bool mWonReported = false;
     int mIdle = 0;
-};
-
-// The swap puzzle: orthogonal neighbours swap; an entry with Rotate turns
-// its pieces in place instead.
-class PuzzleWidjet_t : public PuzzleGameWidget {
-public:
-    static constexpr int kTipRules = 5;
-    static constexpr int kTipRotateRules = 6;
-    static constexpr int kTipWrongSwap = 7;
-
-    PuzzleWidjet_t();
-    void OnWrongMove() override;
-
-protected:
-    int RulesTip() const override { return mInfo.rotate ? kTipRotateRules : kTipRules; }
-};
-
-// The sliding puzzle: the bottom-right piece left out, the others slid
-// into the hole.
-class P15Widjet_t : public PuzzleGameWidget {
-public:
-    static constexpr int kTipRules = 3;
-
-    P15Widjet_t();
-    void OnWrongMove() override;
-
-protected:
-    int RulesTip() const override { return kTipRules; }
-    bool WinsAtCompletion() const override { return true; }
-};
-
-// The free-swap puzzle: any two pieces swap; wrong moves are silent.
-class PuzzleAnyWidjet_t : public PuzzleGameWidget {
-public:
-    static constexpr int kTipRules = 8;
-
-    PuzzleAnyWidjet_t();
-
-protected:
-    int RulesTip() const override { return kTipRules; }
 };

@@ -1,7 +1,7 @@
 // The history pages, played by the paged story pop-up: the file of the
 // current stage, a page a click, the label on the last page, the way to the
 // map, and each line heard once as its bubble comes.
-#include "game/screens/HistoryWidget.h"
+#include "game/screens/HistoryWidjet2.h"
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/TextTable.h"

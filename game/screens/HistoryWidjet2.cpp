@@ -1,4 +1,4 @@
-#include "game/screens/HistoryWidget.h"
+#include "game/screens/HistoryWidjet2.h"
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"

@@ -1,4 +1,4 @@
-#include "game/minigames/puzzles/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleGameWidget.h"
 
 #include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"
@@ -310,24 +310,3 @@ void PuzzleGameWidget::OnParticleProgress(int, float fraction)
     if (fraction >= 0.7f)
         ReportWon();
 }
-
-// ---------------------------------------------------------------- the three games
-
-PuzzleWidjet_t::PuzzleWidjet_t() : PuzzleGameWidget(std::make_unique<PuzzleBoard>()) {}
-
-void PuzzleWidjet_t::OnWrongMove()
-{
-    CloseGameTip();
-    // Until the first good move the rule is shown again each time.
-    ShowGameTip(kTipWrongSwap, kScreenWidth / 2, kScreenHeight / 2, !mMoved, false);
-    PlayGameSound("puzzlewrong");
-}
-
-P15Widjet_t::P15Widjet_t() : PuzzleGameWidget(std::make_unique<P15Board>()) {}
-
-void P15Widjet_t::OnWrongMove()
-{
-    PlayGameSound("puzzlewrong");
-}
-
-PuzzleAnyWidjet_t::PuzzleAnyWidjet_t() : PuzzleGameWidget(std::make_unique<PuzzleAnyBoard>()) {}
