@@ -24,6 +24,7 @@
 #include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/HyperlinkWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
@@ -527,7 +528,7 @@ void BoardWidjet_t::OnStuffValueReached(StuffValueBar* bar)
         gamesound::FadeOutMusic();
         PlaySound("clothesready");
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToClothes);
+            gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
         return;
     }
     if (bar->value > 0)

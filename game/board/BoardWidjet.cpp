@@ -35,6 +35,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
@@ -974,7 +975,7 @@ void BoardWidjet_t::LeaveToMapOrList()
     gamesound::FadeOutEffectSounds();
     gamesound::FadeOutMusic();
     if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(InAdventure() ? kToMap : kToList);
+        gGameServices->SwitchScreen(InAdventure() ? ScreenCode::kBoardToMap : ScreenCode::kBoardToSimpleList);
 }
 
 BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }

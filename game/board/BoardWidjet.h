@@ -150,14 +150,6 @@ public:
     static constexpr const char* kClothesBarBurstFile = "particles/girlwings.ini";
     static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
 
-    // Switch codes: to the main menu, back to the map, back to the level
-    // list, to the game-over pages, to the clothes.
-    static constexpr int kToMainMenu = 8;
-    static constexpr int kToMap = 14;
-    static constexpr int kToList = 21;
-    static constexpr int kToGameOver = 25;
-    static constexpr int kToClothes = 29;
-
     // Tags of the board's own banners.
     static constexpr int kCompleteBannerTag = 1;
     static constexpr int kTimeUpBannerTag = 2;

@@ -22,8 +22,6 @@ public:
     static constexpr int kDialogId = 4;
     static constexpr int kBack = 1;
     static constexpr int kGive = 2;
-    // Back to the screen left (the switch's code 30).
-    static constexpr int kToScreenLeft = 30;
     // Updates before the newest item starts to fade in, and the fade's step
     // of alpha per update.
     static constexpr int kAddDelay = 150;

@@ -6,6 +6,7 @@
 #include "game/base/TextTable.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ProgressRecord.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 
 #include <memory>
@@ -79,7 +80,7 @@ void HistoryWidjet2_t::Draw(Graphics* g)
 void HistoryWidjet2_t::Next()
 {
     if (mPopup != nullptr && !mPopup->NextPage() && !mLeaving && gGameServices != nullptr)
-        mLeaving = gGameServices->SwitchScreen(kToMapCode);
+        mLeaving = gGameServices->SwitchScreen(ScreenCode::kHistoryToMap);
     UpdateNextLabel();
 }
 

@@ -19,7 +19,6 @@ class ButtonWidget;
 
 class HistoryWidjet2_t : public BaseDialogWidget {
 public:
-    static constexpr int kToMapCode = 24;
     static constexpr const char* kUiFile = "UI\\History.txt";
     static constexpr const char* kBackground = "history/begraund";
 

@@ -13,6 +13,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
@@ -267,7 +268,7 @@ void SimpleWidget_t::ButtonDepress(int id)
     case kBack:
         RestoreTileset();
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToMainMenu);
+            gGameServices->SwitchScreen(ScreenCode::kSimpleListToMainMenu);
         break;
     case kPlay:
         // Nothing chosen (no record on the page): nothing to play.
@@ -279,7 +280,7 @@ void SimpleWidget_t::ButtonDepress(int id)
             progress->levelScore = 0;
         }
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToBoard);
+            gGameServices->SwitchScreen(ScreenCode::kSimpleListToBoard);
         break;
     case kPrevTileset:
     case kNextTileset:

@@ -1,9 +1,9 @@
 // Switching the full-screen screen: a transition code names the screen left
 // and the screen shown; the swap happens behind the darkening overlay while
-// the window is black (code 13 swaps at once), and code 30 goes back to the
-// screen left last time. The application owns one and hands it its screens
-// as they are created; a code whose screen does not exist leaves the
-// current screen where it is.
+// the window is black (the title's hand-over swaps at once), and
+// kBackToScreenLeft goes back to the screen left last time. The application
+// owns one and hands it its screens as they are created; a code whose screen
+// does not exist leaves the current screen where it is.
 #pragma once
 
 #include "game/ui/IceWidget.h"
@@ -30,6 +30,35 @@ enum class ScreenRole {
     Count,
 };
 
+// The transition codes, each named by the pair of screens it switches
+// between (the table in ScreenSwitch.cpp gives each its row). The numbers
+// are those the debug output tells ("Screen switch: code <n> done").
+enum ScreenCode : int {
+    kMainMenuToHighScores = 2,
+    kHighScoresToMainMenu = 3,
+    kGameOverToHighScores = 4,
+    kMainMenuToBoard = 7,
+    kBoardToMainMenu = 8,
+    kTitleToMainMenu = 13, // at once, without the darkening overlay
+    kBoardToMap = 14,
+    kMapToBoard = 15,
+    kMapToMainMenu = 16,
+    kMainMenuToMap = 17,
+    kMainMenuToSimpleList = 18,
+    kSimpleListToMainMenu = 19,
+    kSimpleListToBoard = 20,
+    kBoardToSimpleList = 21,
+    kMainMenuToHistory = 22, // asked for by no screen, kept so the table stays whole
+    kBoardToHistory = 23,    // the same
+    kHistoryToMap = 24,
+    kBoardToGameOver = 25,
+    kGameOverToMainMenu = 26,
+    kMainMenuToComix = 27,
+    kComixToMap = 28,
+    kBoardToClothes = 29,
+    kBackToScreenLeft = 30, // the last switch's pair the other way round; no row
+};
+
 // One row of the code table: the screens left and shown, and the entry
 // parameters written on the shown screen before it shows (-1: untouched).
 struct ScreenTransition {
@@ -40,15 +69,12 @@ struct ScreenTransition {
     int secondParam;
 };
 
-// The row of a code, or null for a code no screen uses (and for 30, which
-// has none: it swaps the last pair).
+// The row of a code, or null for a code no screen uses (and for
+// kBackToScreenLeft, which has none: it swaps the last pair).
 const ScreenTransition* FindScreenTransition(int code);
 
 class ScreenSwitch : public IceWidgetListener {
 public:
-    static constexpr int kAtOnce = 13;
-    static constexpr int kBack = 30;
-
     // The screens join and leave the tree of root, sized width x height.
     ScreenSwitch(Korvo::WidgetContainer& root, int width, int height);
     ~ScreenSwitch() override;

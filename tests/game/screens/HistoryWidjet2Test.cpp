@@ -7,6 +7,7 @@
 #include "game/base/TextTable.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ProgressRecord.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/HeardSounds.h"
@@ -93,7 +94,7 @@ TEST_F(HistoryScreen, EachClickTurnsAPageAndTheLastLeavesForTheMap)
     EXPECT_EQ(history.NextButton()->mLabel, u"To the map");
     EXPECT_TRUE(services.mSwitches.empty());
     history.MouseDownCount(5, 5, 1);
-    EXPECT_EQ(services.mSwitches, std::vector<int>{HistoryWidjet2_t::kToMapCode});
+    EXPECT_EQ(services.mSwitches, std::vector<int>{ScreenCode::kHistoryToMap});
     history.MouseDownCount(5, 5, 1);
     EXPECT_EQ(services.mSwitches.size(), 1u);
     history.ButtonDepress(7); // other ids: the sound only
