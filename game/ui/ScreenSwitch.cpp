@@ -6,6 +6,7 @@
 #include "platform/system/DebugOutput.h"
 
 #include <string>
+#include <utility>
 
 using namespace Korvo;
 
@@ -61,6 +62,20 @@ ScreenSwitch::~ScreenSwitch()
 {
     if (mOverlay.mParent != nullptr)
         mOverlay.mParent->RemoveWidget(&mOverlay);
+}
+
+void ScreenSwitch::LeaveAndDelete::operator()(BaseDialogWidget* screen) const
+{
+    if (screen != nullptr && screen->mParent != nullptr)
+        screen->mParent->RemoveWidget(screen);
+    delete screen;
+}
+
+void ScreenSwitch::Keep(ScreenRole role, std::unique_ptr<BaseDialogWidget, LeaveAndDelete> screen)
+{
+    const int index = static_cast<int>(role);
+    mScreens[index] = screen.get();
+    mOwned[index] = std::move(screen);
 }
 
 void ScreenSwitch::SetScreen(ScreenRole role, BaseDialogWidget* screen)

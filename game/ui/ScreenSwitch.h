@@ -2,13 +2,15 @@
 // and the screen shown; the swap happens behind the darkening overlay while
 // the window is black (the title's hand-over swaps at once), and
 // kBackToScreenLeft goes back to the screen left last time. The application
-// owns one and hands it its screens as they are created; a code whose screen
-// does not exist leaves the current screen where it is.
+// has one and hands it its screens as they are created, to own: they go with
+// the switch, in the reverse of their roles' order. A code whose screen does
+// not exist leaves the current screen where it is.
 #pragma once
 
 #include "game/ui/IceWidget.h"
 
 #include <deque>
+#include <memory>
 
 class BaseDialogWidget;
 
@@ -17,6 +19,7 @@ class WidgetContainer;
 }
 
 enum class ScreenRole {
+    Logos, // shown first, handing over by itself; no code leads to it
     Title,
     MainMenu,
     HighScores,
@@ -81,6 +84,17 @@ public:
     ScreenSwitch(const ScreenSwitch&) = delete;
     ScreenSwitch& operator=(const ScreenSwitch&) = delete;
 
+    // The switch takes the screen of the role and owns it (one it owned in
+    // that role before goes); the screen returned is the one given.
+    template <class Screen>
+    Screen* Own(ScreenRole role, std::unique_ptr<Screen> screen)
+    {
+        Screen* kept = screen.get();
+        Keep(role, std::unique_ptr<BaseDialogWidget, LeaveAndDelete>(screen.release()));
+        return kept;
+    }
+    // Puts a screen its caller keeps in the role, or none (null): the screen
+    // the codes of the role switch to. A screen the switch owns stays owned.
     void SetScreen(ScreenRole role, BaseDialogWidget* screen);
     BaseDialogWidget* GetScreen(ScreenRole role) const;
 
@@ -102,6 +116,12 @@ public:
     BaseDialogWidget* OldScreen() const { return mOldScreen; }
 
 private:
+    // An owned screen leaves the widget tree, if it is in it, and is deleted.
+    struct LeaveAndDelete {
+        void operator()(BaseDialogWidget* screen) const;
+    };
+    void Keep(ScreenRole role, std::unique_ptr<BaseDialogWidget, LeaveAndDelete> screen);
+
     // Whether the code can run now: its screens exist.
     bool Resolve(int code, BaseDialogWidget*& left, BaseDialogWidget*& shown) const;
     void Begin(int code, BaseDialogWidget* left, BaseDialogWidget* shown);
@@ -111,6 +131,9 @@ private:
     int mHeight;
     IceWidget mOverlay;
     BaseDialogWidget* mScreens[static_cast<int>(ScreenRole::Count)] = {};
+    // The screens owned, by role; declared after the overlay, they go before
+    // it, the last role first.
+    std::unique_ptr<BaseDialogWidget, LeaveAndDelete> mOwned[static_cast<int>(ScreenRole::Count)];
     int mLastCode = 0;
     BaseDialogWidget* mNewScreen = nullptr;
     BaseDialogWidget* mOldScreen = nullptr;
