@@ -64,9 +64,11 @@ ISpyWidget::~ISpyWidget()
 
 void ISpyWidget::Activate()
 {
-    // A found item's flight and the cleared room's pop-up start in the
-    // middle of play: what they read is read now, behind the board's cover.
+    // A found item's flight, the hint's ring and the cleared room's pop-up
+    // start in the middle of play: what they read is read now, behind the
+    // board's cover.
     IniFile_t::KeepFile(EffectRemoveItem::kAnimFile);
+    IniFile_t::KeepFile(EffectHint::kAnimFile);
     IniFile_t::KeepFile(RoomClearMessage::kUiFile);
     effects::KeepImagesNamedIn(RoomClearMessage::kUiFile);
     panel.Load(kPanelPicture);
