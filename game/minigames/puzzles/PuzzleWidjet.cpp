@@ -10,6 +10,7 @@ void PuzzleWidjet_t::OnWrongMove()
 {
     CloseGameTip();
     // Until the first good move the rule is shown again each time.
-    ShowGameTip(kTipWrongSwap, kScreenWidth / 2, kScreenHeight / 2, !mMoved, false);
+    const Korvo::Point at = TipUnderBoard();
+    ShowGameTip(kTipWrongSwap, at.mX, at.mY, !mMoved, false);
     PlayGameSound("puzzlewrong");
 }
