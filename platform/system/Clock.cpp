@@ -69,7 +69,7 @@ void MoveVirtualTime(int64_t nanoseconds)
     SettleWaits();
     if (nanoseconds > 0)
         Virtual().elapsedNs.fetch_add(nanoseconds);
-    WakeWaiters();
+    WakeWaiters(nanoseconds == 0);
     SettleWaits();
     RunListeners();
     SettleWaits();
@@ -197,7 +197,7 @@ VirtualClock::~VirtualClock()
     Virtual().installed.store(false, std::memory_order_release);
     // Waits look at the machine's clock at once, and a move settling on
     // another thread ends.
-    WakeWaiters();
+    WakeWaiters(true);
 }
 
 void VirtualClock::AdvanceNs(int64_t nanoseconds)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ using Paced = PacedWorker::Record;
 struct SyncGlobals {
     std::mutex lock;
     std::condition_variable wake;
+    // When each waiter would end its wait by itself (a timer of its set due,
+    // its time-out), on the platform clock: a move of a virtual clock wakes
+    // the waiters only when one of them has come due, not at every step.
+    std::multiset<int64_t> dues;
     // A paced worker blocked, moved the clock, left or was let go.
     std::condition_variable settled;
     std::vector<Paced*> paced;
@@ -240,11 +245,13 @@ int WaitForAny(Waitable* const* objects, size_t count, uint32_t timeoutMs)
             g.settled.notify_all();
         }
         // On the machine's clock this sleeps until the next change; on a
-        // virtual clock the clock's listener wakes us when it moves.
+        // virtual clock its move wakes us once `next` has come.
         auto sleep = kLongestSleep;
-        if (next != INT64_MAX && next - now < int64_t(kLongestSleep.count()) * kNsPerMs)
+        if (!VirtualClockInstalled() && next != INT64_MAX && next - now < int64_t(kLongestSleep.count()) * kNsPerMs)
             sleep = std::chrono::milliseconds(std::max<int64_t>((next - now + kNsPerMs - 1) / kNsPerMs, 1));
+        const auto due = g.dues.insert(next);
         g.wake.wait_for(guard, sleep);
+        g.dues.erase(due);
     }
 }
 
@@ -354,11 +361,12 @@ void SettleWaits()
                         "next wait (told once a worker)\n");
 }
 
-void WakeWaiters()
+void WakeWaiters(bool all)
 {
     SyncGlobals& g = Globals();
     std::lock_guard<std::mutex> guard(g.lock);
-    g.wake.notify_all();
+    if (all || (!g.dues.empty() && *g.dues.begin() <= PerformanceCounter()))
+        g.wake.notify_all();
     g.settled.notify_all();
 }
 

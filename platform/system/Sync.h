@@ -109,8 +109,10 @@ private:
     std::unique_ptr<Record> mRecord;
 };
 
-// Makes every wait look at the clock again: a virtual clock moved.
-void WakeWaiters();
+// A virtual clock moved: the waits whose timer or time-out came due look at
+// the clock again (`all`: every wait, as when a clock is put in or taken
+// away), and settling looks at the workers again.
+void WakeWaiters(bool all = false);
 // Under a virtual clock: waits (in real time) until no paced worker but the
 // caller's own is busy or blocked in a wait it could take. At most the
 // settling limit: a worker that does not wait again (it needs something the
