@@ -11,7 +11,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/catalogs/StageList.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/host/HeadlessHost.h"

@@ -4,7 +4,7 @@
 // layout "Pavilion.lay" drawn into a 1024 x 768 screen, steady and fading,
 // and the pointer moving over it.
 #include "game/catalogs/TilesetManager.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 

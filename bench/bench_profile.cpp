@@ -11,7 +11,7 @@
 // open and one read each, the floor).
 #include "core/Buffer.h"
 #include "core/StringUtil.h"
-#include "game/board/layout/LayoutState.h"
+#include "game/layout/LayoutState.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
 #include "game/profile/UserProfile.h"

@@ -6,7 +6,7 @@
 // and one page of the level list built with six layout previews rendered
 // through the full-screen work image.
 #include "game/base/TextTable.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/SpriteDescr.h"

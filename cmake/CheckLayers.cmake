@@ -31,7 +31,7 @@ set(order
   game/base              # resource ids, texts, sounds by name, the application seam
   game/effects           # drawable objects, pictures, sprites, animations, particles
   game/catalogs          # stages, tilesets, music lists, characters, backgrounds, jewels, clothes
-  game/board/layout      # the tile-layout engine
+  game/layout            # the tile-layout engine
   game/profile           # players, progress, scores
   game/ui                # screen and pop-up bases, styles, UI files, widgets, dialogs
   game/minigames         # the mini-game interface and the games

@@ -4,8 +4,12 @@
 Each layout is built here from a few shapes (rows of tiles, blocks, stacks) so
 that it stays symmetric left to right about the middle of the 1024 x 768
 board (a tile at half-cell column c has its twin at 36 - c); a whole shape may
-move down a row or two to sit centred between the board's top and bottom
-frames. The tile lists are in file order, which matters for chains: a
+move up or down a row or two to sit centred between the board's top and
+bottom frames. Every tile shows whole between the frames: the board draws a
+tile's picture (58 x 69) from y = 85 + 31 row - 5 layer, and the tiles are
+played from y 85 (the top frame's hem) to 670 (the bottom one's), so a
+layout's rows span at most 17 half rows and its first tile row may not
+carry a tile above layer 0 (datalint checks both). The tile lists are in file order, which matters for chains: a
 horizontal chain's bridge is listed between its two ends. Run from anywhere;
 the files are rewritten.
 
@@ -142,7 +146,7 @@ def pagoda():
     """A pagoda: eight storeys of eaves and halls, each split by the central
     pillar, whose tiles stand on every other storey, under a spire. Each
     half storey opens from both its ends."""
-    lay = Layout("Pagoda", shift=1)
+    lay = Layout("Pagoda")
     lay.row(0, 0, 2)
     # (row, tiles) from the top eave down to the base.
     storeys = [(2, 6), (4, 4), (6, 8), (8, 6), (10, 10), (12, 8), (14, 12), (16, 10)]
@@ -162,6 +166,7 @@ def fortress():
     tiles under its gatehouse, guard posts in the courtyard hiding the bonus
     tiles, and a keep in the middle."""
     lay = Layout("Fortress")
+    middle = 8  # the courtyard's middle row, between the walls
 
     def wall(row):
         # Layer 0: a stretch of four from each corner, then the gate: a tile
@@ -176,47 +181,50 @@ def fortress():
             lay.mirrored(1, row, col)
         lay.add(1, row, MID_COL)
 
-    wall(1)
-    wall(17)
+    wall(middle - 7)
+    wall(middle + 7)
     # The side walls, one tile deep between the corners.
-    for row in range(3, 17, 2):
+    for row in range(middle - 5, middle + 7, 2):
         lay.mirrored(0, row, 5)
     # Guard posts: a bonus tile under a plain one.
-    for kind, row, col in ((SWAP, 5, 10), (CHANGE, 5, 26), (REMOVER, 13, 10), (SHOWMATCH, 13, 26)):
+    for kind, row, col in ((SWAP, middle - 3, 10), (CHANGE, middle - 3, 26), (REMOVER, middle + 3, 10),
+                           (SHOWMATCH, middle + 3, 26)):
         lay.add(0, row, col, kind)
-    for row in (5, 13):
+    for row in (middle - 3, middle + 3):
         lay.mirrored(1, row, 10)
     # The keep.
-    lay.block(0, 3, 4)
-    lay.block(1, 2, 3)
-    lay.block(2, 1, 2)
+    lay.block(0, 3, 4, middle=middle)
+    lay.block(1, 2, 3, middle=middle)
+    lay.block(2, 1, 2, middle=middle)
     return lay
 
 
 def pavilion():
     """The scholar's pavilion, a board of the full 144 tiles: a hall with a
-    flight of steps above and below it, a side pavilion on either hand, and
-    the hall's roof with four lanterns on it. Every tile that stands on
-    others straddles two of them (the roof half a tile across the hall's
-    rows, the lanterns half a row across the roof's), so a tile and all that
-    lies under it always make an odd count: a game can never end on two
-    tiles, one on the other, that no shuffle could part. The hall's rows are
-    short and the pavilions stand apart from it, so the board opens from
-    many ends at once."""
-    lay = Layout("Pavilion")
+    side pavilion on either hand, the hall's roof with four lanterns on it,
+    and a small roof on each side pavilion. Every tile that stands on others
+    straddles two or four of them (the hall's roof half a tile across the
+    hall's rows, the lanterns half a row across the roof's, the small roofs
+    across both), so a tile and all that lies under it always make an odd
+    count: a game can never end on two tiles, one on the other, that no
+    shuffle could part. The hall's rows are short and the pavilions stand
+    apart from it, so the board opens from many ends at once. It rises a row
+    above the middle, to sit centred between the frames."""
+    lay = Layout("Pavilion", shift=-1)
     for row, count in zip(range(2, 18, 2), (8, 6, 8, 8, 8, 8, 6, 8)):
         lay.row(0, row, count)
     # The side pavilions, a tile's width clear of the hall.
     for row, count in zip(range(2, 18, 2), (2, 3, 3, 3, 3, 3, 3, 2)):
         lay.row(0, row, count, centre=5)
         lay.row(0, row, count, centre=31)
-    # The steps.
-    lay.row(0, 0, 4)
-    lay.row(0, 18, 4)
     # The roof on the hall's four middle rows, then the lanterns.
     lay.block(1, 4, 7)
     for row in (7, 11):
         lay.mirrored(2, row, 16)
+    # The side pavilions' roofs, each tile over four.
+    for row in (7, 11):
+        for col in (4, 6):
+            lay.mirrored(1, row, col)
     assert stacks_are_odd(lay), "a Pavilion tile and the tiles under it make an even count"
     return lay
 

@@ -45,7 +45,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/StageList.h"
 #include "game/base/TextTable.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"

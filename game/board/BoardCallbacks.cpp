@@ -7,7 +7,7 @@
 #include "game/board/BoardRules.h"
 #include "game/board/BoardWidjet.h"
 #include "game/board/BoardPlayer.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"

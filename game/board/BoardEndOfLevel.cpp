@@ -17,7 +17,7 @@
 #include "game/base/TextTable.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/catalogs/StageList.h"
 #include "game/effects/EffectMode.h"
 #include "game/effects/Shadow.h"

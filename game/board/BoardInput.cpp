@@ -10,7 +10,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/EffectMode.h"

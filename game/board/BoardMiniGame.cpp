@@ -89,6 +89,27 @@ void BoardWidjet_t::StartMiniGame()
     BeginMiniGame();
 }
 
+void BoardWidjet_t::PlaceButtonsForRoom(bool inRoom)
+{
+    if (!inRoom) {
+        for (const auto& [button, home] : mButtonHomes)
+            button->Move(home.mX, home.mY);
+        mButtonHomes.clear();
+        return;
+    }
+    if (!mButtonHomes.empty())
+        return;
+    const std::pair<Widget*, const char*> places[] = {
+        {mHint, "RoomHint"}, {mSkipGame, "RoomSkip"}, {mMenu, "RoomMenu"}};
+    for (const auto& [button, name] : places) {
+        const Korvo::Point* at = mUI.GetPoint(name);
+        if (button == nullptr || at == nullptr)
+            continue;
+        mButtonHomes.emplace_back(button, Korvo::Point(button->mX, button->mY));
+        button->Move(at->mX, at->mY);
+    }
+}
+
 void BoardWidjet_t::BeginMiniGame()
 {
     const bool hiddenObjects = MiniGameFactory::IsISpyGame(mMiniGameId);
@@ -114,6 +135,7 @@ void BoardWidjet_t::BeginMiniGame()
     ShowBoardButtons(false);
     SetShown(mSkipGame, true);
     if (hiddenObjects) {
+        PlaceButtonsForRoom(true);
         SetShown(mHint, true);
         if (mMiniGameCover != nullptr)
             mMiniGameCover->StartFadeOut();
@@ -169,6 +191,7 @@ void BoardWidjet_t::MiniGameTick()
         if (mMiniGameCover != nullptr) {
             mMiniGameCover->Update();
             if (mMiniGameCover->done) {
+                PlaceButtonsForRoom(false);
                 mMiniGameCover->StartFadeOut();
                 if (mMiniGame != nullptr) {
                     mMiniGame->closing = 1;
@@ -187,6 +210,7 @@ void BoardWidjet_t::MiniGameTick()
             break;
         SetShown(mSkipGame, false);
         SetShown(mHint, false);
+        PlaceButtonsForRoom(false);
         mMiniGameCover.reset();
         FadeLabelsIn(true, 200.0f, 1.0f);
         if (mLevelNameLbl != nullptr)

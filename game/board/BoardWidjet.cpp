@@ -14,8 +14,8 @@
 #include "game/base/TextTable.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
-#include "game/board/layout/EffectBonusChange.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/EffectBonusChange.h"
+#include "game/layout/Layouts.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
@@ -604,6 +604,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // on the board the game took: its buttons, and the frames and labels it
     // faded away.
     DropMiniGame();
+    PlaceButtonsForRoom(false);
     mMiniGameCover.reset();
     mMiniGameFinished = false;
     if (HostingMiniGame()) {

@@ -18,9 +18,9 @@
 // in BoardMiniGame.cpp, the story before a level in BoardStory.cpp.
 #pragma once
 
-#include "game/board/layout/BoardAppearEffect2.h"
-#include "game/board/layout/EffectBonusChange.h"
-#include "game/board/layout/LayoutListener.h"
+#include "game/layout/BoardAppearEffect2.h"
+#include "game/layout/EffectBonusChange.h"
+#include "game/layout/LayoutListener.h"
 #include "game/catalogs/JewelsOnBoard.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/BackShadow.h"
@@ -225,6 +225,11 @@ public:
     void FadeLabelsIn(bool all, float ticks, float startAlpha);
     void FadeLabelsOut(float ticks, float startAlpha);
     void ShowBoardButtons(bool shown);
+    // A hidden-object room lists its names across the whole bottom of the
+    // screen: while it shows, Hint, Skip and Menu stand below the names, at
+    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
+    // back to their own places after it (and at every level's start).
+    void PlaceButtonsForRoom(bool inRoom);
     void UpdateButtonStates();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
@@ -378,6 +383,9 @@ public:
     Korvo::ButtonWidget* mSkipGame = nullptr;
     Korvo::ButtonWidget* mSkipDialog = nullptr;
     Korvo::ButtonWidget* mMenu = nullptr;
+    // Where Hint, Skip and Menu stand outside a hidden-object room, while
+    // they stand in it.
+    std::vector<std::pair<Korvo::Widget*, Korvo::Point>> mButtonHomes;
     Korvo::Checkbox* mFreeTiles = nullptr;
     ButtonHint* mHint = nullptr; // a child widget the board deletes
     Korvo::Color mTimeColour{255, 255, 255, 255};

@@ -5,7 +5,7 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/effects/EffectScene.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/Picture.h"

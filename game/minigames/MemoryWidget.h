@@ -10,7 +10,7 @@
 // it never reports a win: solving it earns no bonus of its own.
 #pragma once
 
-#include "game/board/layout/LayoutListener.h"
+#include "game/layout/LayoutListener.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/minigames/MiniGameDialog.h"
 #include "game/ui/UIDescription.h"

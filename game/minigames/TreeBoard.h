@@ -70,8 +70,10 @@ using TreeStone = TreePiece;
 class TreeBoard {
 public:
     // The stones' and the jewels' fades: in over 50 updates, out over 350.
+    // The jewels are drawn solid: a half-transparent amulet let the stage's
+    // background show through its empty sockets.
     static constexpr float kStoneAlpha = 255.0f;
-    static constexpr float kJewelAlpha = 127.0f;
+    static constexpr float kJewelAlpha = 255.0f;
     static constexpr int kFadeInTicks = 50;
     static constexpr int kFadeOutTicks = 350;
 

@@ -8,7 +8,7 @@
 // The mode is the application's (GameServices): the manager keeps no copy.
 //
 // A game in progress on a level of the usual type keeps its board in the
-// player's file (game/board/layout/LayoutState.h). The board lives in the
+// player's file (game/layout/LayoutState.h). The board lives in the
 // usual layout while it is played: each record keeps the saved board it
 // read or last took, and a save takes the layout's board anew only for the
 // record whose level the layout holds (the one whose game was marked in

@@ -1,7 +1,7 @@
 #include "game/profile/ProgressRecord.h"
 
 #include "core/Buffer.h"
-#include "game/board/layout/LayoutState.h"
+#include "game/layout/LayoutState.h"
 #include "game/profile/SaveReader.h"
 
 using Korvo::Buffer;

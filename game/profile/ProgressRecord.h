@@ -69,7 +69,7 @@ public:
     std::vector<int> ownedClothes;
     std::array<uint8_t, kMiniGameCount> miniGameState{};
     std::vector<LevelRecord> levelRecords;
-    // The saved board of the level being played (game/board/layout/
+    // The saved board of the level being played (game/layout/
     // LayoutState.h) as the player file holds it; empty when there is none.
     std::vector<uint8_t> savedBoard;
 };

@@ -75,6 +75,7 @@ void SimpleWidget_t::Activate()
     mWorkImage->Create(1024, 768);
     mPageCount = simplepaging::PageCount(RecordCount());
     mPage = 0;
+    ShowTileset();
     KeepLayouts();
     BuildPage(0);
     UpdatePageButtons();
@@ -211,6 +212,9 @@ void SimpleWidget_t::Draw(Graphics* g)
     g->SetColor(Color(0, 0, 0));
     g->FillRect(0, 0, mWidth, mHeight);
     mUI.DrawImages(*g, 0);
+    const Korvo::Point* tileAt = mUI.GetPoint("TilesetTile");
+    if (MemoryImage* tile = TilesetTile(); tile != nullptr && tileAt != nullptr)
+        g->DrawImage(tile, tileAt->mX, tileAt->mY);
     mEffects.Draw(g);
     DeferOverlay(0);
 }
@@ -231,6 +235,21 @@ void SimpleWidget_t::DrawOverlayPriority(Graphics* g)
         else
             g->DrawImageF(preview, static_cast<float>(x), static_cast<float>(y));
     }
+}
+
+void SimpleWidget_t::ShowTileset()
+{
+    const std::string key = "TilesetName" + std::to_string(mSavedTileset);
+    if (mSavedTileset >= 0 && TextTable::Instance().HasText(key))
+        SetLabel("Tileset", GetText(key));
+    else
+        SetLabel("Tileset", GetText("Tileset"));
+}
+
+Korvo::MemoryImage* SimpleWidget_t::TilesetTile() const
+{
+    const Tileset* tileset = gTilesetManager != nullptr ? gTilesetManager->GetTileset(mSavedTileset) : nullptr;
+    return tileset != nullptr ? tileset->GetPreviewImage(0) : nullptr;
 }
 
 void SimpleWidget_t::RestoreTileset() const
@@ -272,6 +291,8 @@ void SimpleWidget_t::ButtonDepress(int id)
                                            : (mSavedTileset + 1) % tilesets;
         if (progress != nullptr)
             progress->tilesetIndex = mSavedTileset;
+        ShowTileset();
+        MarkDirty();
         break;
     case kPrevPage:
     case kNextPage:

@@ -10,7 +10,7 @@
 // does nothing.
 #pragma once
 
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
@@ -86,4 +86,9 @@ private:
     void RenderPreview(int card, int globalLevel);
     void KeepLayouts() const;
     void RestoreTileset() const;
+    // The tileset the arrows chose, by its name (the text "TilesetName"
+    // and its number; the caption of "Tileset" when the table has none) and
+    // one of its tiles, drawn at the point "TilesetTile".
+    void ShowTileset();
+    Korvo::MemoryImage* TilesetTile() const;
 };

@@ -9,7 +9,7 @@
 #include "tests/support/XServerSupport.h"
 
 #include "game/board/BoardWidjet.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 
 #include <algorithm>
 #include <vector>

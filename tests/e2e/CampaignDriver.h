@@ -15,7 +15,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardWidjet.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/profile/PlayerFiles.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"

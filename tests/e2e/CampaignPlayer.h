@@ -13,7 +13,7 @@
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/HostedMiniGames.h"
-#include "tests/game/board/layout/LayoutPlaySupport.h"
+#include "tests/game/layout/LayoutPlaySupport.h"
 
 #include <gtest/gtest.h>
 

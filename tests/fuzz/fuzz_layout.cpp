@@ -7,11 +7,11 @@
 #include "tests/fuzz/FuzzScratch.h"
 
 #include "game/catalogs/TilesetManager.h"
-#include "game/board/layout/Layout.h"
-#include "game/board/layout/LayoutListener.h"
-#include "game/board/layout/LayoutMemory.h"
-#include "game/board/layout/LayoutOneColl.h"
-#include "game/board/layout/LayoutSwapColl.h"
+#include "game/layout/Layout.h"
+#include "game/layout/LayoutListener.h"
+#include "game/layout/LayoutMemory.h"
+#include "game/layout/LayoutOneColl.h"
+#include "game/layout/LayoutSwapColl.h"
 
 #include <cstddef>
 #include <cstdint>

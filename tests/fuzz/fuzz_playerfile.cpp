@@ -3,7 +3,7 @@
 // bytes it came from, a saved board that was kept goes into a layout, and
 // what was read writes a file that reads back to the same profile.
 #include "core/Buffer.h"
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/profile/UserProfile.h"
 
 #include <cstddef>

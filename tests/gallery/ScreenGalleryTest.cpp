@@ -49,39 +49,11 @@ using gallery::KnownFault;
 // any of several texts. An entry that lets nothing pass fails the run:
 // take it out as its mend lands.
 const KnownFault kKnownFaults[] = {
-    // The frame's star ornaments crowd its texts.
-    {"*", "blocked tiles", "crowded"},
-    {"*", "blocked tiles", "contrast"},
-    {"*", "Tiles left:*", "crowded"},
-    {"*", "Tiles left:*", "contrast"},
-    {"*", "Time", "crowded"},
-    {"*", "* : *", "crowded"},
-    {"board-Pavilion", "Great Pavilion", "crowded"},
-    {"board-Pavilion", "Great Pavilion", "contrast"},
-    // The game-type word sits on the gold border.
-    {"board-*", "Classic|Collections", "crowded"},
-    {"board-*", "Classic|Collections", "contrast"},
-    // Tiles under the bottom frame.
-    {"board-Pagoda", "Pagoda", "tiles outside the play area"},
-    {"board-Fortress", "Fortress", "tiles outside the play area"},
-    {"board-Pavilion", "Pavilion", "tiles outside the play area"},
-    // Titles nobody can read.
-    {"map-?", "Stage ?", "crowded"},
-    {"map-?", "Stage ?", "contrast"},
-    {"map-?", "The *", "crowded"},
-    {"map-?", "The *", "contrast"},
-    {"scores", "The Garden's Best Keepers", "crowded"},
-    // The hidden-object rooms' names under Hint, Menu and the strike-through.
+    // A found name of a hidden-object room is struck through: the stroke
+    // crosses its letters, as it is meant to.
     {"minigame-1?", "*", "covered"},
-    // Labels wider than their buttons or boxes.
-    {"game-menu", "Replay Level", "crowded"},
-    {"lost", "Another Level", "crowded"},
+    // Labels wider than their boxes.
     {"tally", "Jewels found", "outside its box"},
-    // The cream labels on the green and red button pictures (2.9:1 to 3.7:1).
-    {"*",
-     "Shuffle|Hint|Undo|Menu|Skip|Play|Back|Next|Continue|Options|Help|Quit|Replay Level|Go on|Clear|Players|"
-     "Levels|Scores",
-     "contrast"},
 };
 
 // Whether the text matches one of the '|' parts of the pattern.

@@ -146,13 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "off the board"},
         BrokenCase{"negative_col", Base({"8=0;0;-2;4;0"}), 15, "off the board"},
         BrokenCase{"outside_counts", Base({"8=0;2;8;4;0"}), 15, "outside ROWCOUNT x COLCOUNT"},
-        BrokenCase{"never_drawn", Base({"ROWCOUNT=22", "8=0;18;0;4;0"}), 15, "never drawn"},
+        BrokenCase{"never_drawn", Base({"ROWCOUNT=22", "8=0;12;0;4;0"}), 15, "never drawn"},
+        // The board draws every tile between its frames.
+        BrokenCase{"under_the_top_frame", Base({"8=1;0;5;4;0"}), 15,
+                   "tile '8' on layer 1 rises under the top frame: the board draws it at x 177 to 235, y 80 to 149"},
+        BrokenCase{"under_the_bottom_frame", Base({"ROWCOUNT=20", "COLCOUNT=20", "8=0;18;6;4;0"}), 15,
+                   "tile '8' on layer 0 sinks under the bottom frame: the board draws it at x 195 to 253, y 643 to 712"},
         BrokenCase{"group_past_layers", Base({"8=0;0;6;4;2"}), 15, "deal group 2"},
         BrokenCase{"negative_group", Base({"8=0;0;6;4;-1"}), 15, "deal group -1"},
         // Cells and support.
         BrokenCase{"shared_cell", Base({"8=0;1;5;4;0"}), 15, "shares a cell of layer 0 with tile '2'"},
         BrokenCase{"same_place", Base({"8=1;1;1;4;0"}), 15, "with tile '6'"},
-        BrokenCase{"floating", Base({"8=1;0;6;4;0"}), 15, "stands on nothing"},
+        BrokenCase{"floating", Base({"8=1;2;6;4;0"}), 15, "stands on nothing"},
         // Counts of the deal and of the goal tiles.
         BrokenCase{"odd_plain_group", Base({"8=0;0;6;1;0"}), 15, "deal group 0 holds 9 plain tiles"},
         BrokenCase{"odd_plain_second_group", Base({"8=0;0;6;1;1"}), 15, "deal group 1 holds 1 plain tiles"},

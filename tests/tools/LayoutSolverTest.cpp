@@ -2,11 +2,11 @@
 // what its search finds, that it stays within its budget and leaves the board
 // as it was, how a random game with shuffles ends, and the report over a
 // program folder.
-#include "tests/game/board/layout/LayoutTestSupport.h"
+#include "tests/game/layout/LayoutTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/datalint/LayoutSolver.h"
 
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 
 #include <gtest/gtest.h>
 

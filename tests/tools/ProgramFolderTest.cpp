@@ -271,6 +271,35 @@ TEST_F(ProgramFolderLoad, TheTitlePictureKeepsItsColoursOnThe3DRoad)
     EXPECT_EQ(shown.size(), drawn.size());
 }
 
+// The board plays its tiles between its two frames, from y 85 to 670 of the
+// screen (datalint holds every layout to that): nothing of the top frame
+// hangs below it, nothing of the bottom one (drawn at 768 - its height)
+// rises above it.
+TEST(ProgramFolder, TheBoardsFramesLeaveThePlayAreaClear)
+{
+    constexpr int kPlayTop = 85, kPlayBottom = 670, kScreenHeight = 768;
+    std::unique_ptr<ImageLib::Image> top = ImageLib::GetPNGImage((kProgram / "images/main_top.png").string());
+    std::unique_ptr<ImageLib::Image> bottom = ImageLib::GetPNGImage((kProgram / "images/main_bottom.png").string());
+    ASSERT_TRUE(top && bottom);
+    auto lowestShown = [](const ImageLib::Image& image) {
+        for (int y = image.mHeight - 1; y >= 0; --y)
+            for (int x = 0; x < image.mWidth; ++x)
+                if ((image.mBits[size_t(y) * size_t(image.mWidth) + size_t(x)] >> 24) != 0)
+                    return y;
+        return -1;
+    };
+    auto highestShown = [](const ImageLib::Image& image) {
+        for (int y = 0; y < image.mHeight; ++y)
+            for (int x = 0; x < image.mWidth; ++x)
+                if ((image.mBits[size_t(y) * size_t(image.mWidth) + size_t(x)] >> 24) != 0)
+                    return y;
+        return image.mHeight;
+    };
+    EXPECT_LT(lowestShown(*top), kPlayTop) << "the top frame hangs into the play area";
+    EXPECT_GE(kScreenHeight - bottom->mHeight + highestShown(*bottom), kPlayBottom)
+        << "the bottom frame rises into the play area";
+}
+
 TEST(ProgramFolder, SoundsPlayedByNameAreThere)
 {
     // The manifest's sounds are found by adding ".wav" to their path.

@@ -73,7 +73,7 @@ TEST(ShippedCampaign, TheAdventureIsAWholeRoad)
     for (int id = 0; id < 16; ++id)
         EXPECT_EQ(miniGames.count(id), 1u) << "mini-game " << id << " is on no stage";
     EXPECT_EQ(types, (std::set<int>{0, 1, 2}));
-    EXPECT_EQ(backs, (std::set<std::string>{"pond", "bridge", "terraces", "pavilion"}));
+    EXPECT_EQ(backs, (std::set<std::string>{"pond", "bridge", "terraces", "pavilion", "greattree"}));
 }
 
 TEST(ShippedCampaign, TheSimpleModeListsAtLeastTwelveLevelsOfEveryType)

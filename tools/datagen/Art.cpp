@@ -65,7 +65,7 @@ std::vector<ImageSpec> AllImages()
     add("", "MAP_ARROW2", 64, 64, 1, [](Canvas& c) { Arrow(c, true); });
     add("", "MAP_BACK1", 1024, 768, 1, [](Canvas& c) { MapHalf(c, 0); });
     add("", "MAP_BACK2", 1024, 768, 1, [](Canvas& c) { MapHalf(c, 1); });
-    add("", "MAP_FRAME", 1024, 768, 1, [](Canvas& c) { Frame(c, 28); });
+    add("", "MAP_FRAME", 1024, 768, 1, MapFrame);
     add("", "MAIN_TOP", 1024, 96, 1, [](Canvas& c) { MainBar(c, true); });
     add("", "MAIN_BOTTOM", 1024, 120, 1, [](Canvas& c) { MainBar(c, false); });
     add("", "NUMBERS", 320, 40, 10, Numbers);
@@ -133,7 +133,7 @@ std::vector<ImageSpec> AllImages()
         Wing(c, 100, 110, 90, 1.1f, false, pal::kJadeLight);
         Girl(c, 100, 8, 308, pal::kJade, 0.8f);
     });
-    add("", "LINEDONE", 200, 12, 1, LineDone);
+    add("", "LINEDONE", 112, 24, 1, LineDone);
     add("", "ISPYHINT", 128, 128, 1, SpyHint);
     add("", "EFFECTMODE", 96, 96, 1, EffectMode);
     add("", "LIGHTNING", 32 * kLightningFrames, 32, kLightningFrames, Cells(kLightningFrames, Lightning));

@@ -150,8 +150,17 @@ void JarProgress(Canvas& c, const Rgba& colour)
 
 void LineDone(Canvas& c)
 {
-    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    c.Fill(Capsule(h / 2, h / 2 + 1, w - h / 2, h / 2 - 1, h * 0.22f), Linear(0, 0, pal::kRed, w, 0, pal::kRedDark));
+    // The stroke that crosses a found name off the hidden-object list. The
+    // list places the picture centred in the name's cell (145 wide) with its
+    // top a third of its height plus 5 below the cell's top, where the
+    // name's capitals begin; so the picture is narrower than a cell, and
+    // its brush stroke runs 9 pixels down it, through the middle of the
+    // name's letters. A stroke drawn a little aslant, thicker in the middle.
+    const float w = static_cast<float>(c.Width());
+    constexpr float kRow = 9.0f;
+    const Sdf stroke = Polygon({3, kRow + 0.5f, w * 0.5f, kRow - 2.6f, w - 3, kRow - 1.4f, w - 4, kRow + 0.8f,
+                                w * 0.5f, kRow + 2.6f, 4, kRow + 2.4f});
+    c.Fill(stroke, Linear(0, 0, pal::kRed, w, 0, pal::kRedDark), 1.0f);
 }
 
 void SpyHint(Canvas& c)

@@ -84,7 +84,8 @@ void CaptionPlate(Canvas& c)
         c.Fill(Circle(cx + side * 4, h / 2 - 3, 7), pal::kGoldLight);
         Sparkle(c, side > 0 ? 70 : w - 70, 24, 7, pal::kGoldLight);
     }
-    c.Fill(RoundRect(56, 28, w - 112, (h - 56) * 0.35f, 10), WithAlpha(Hex(0xFFFFFF), 0.18f), 2.0f);
+    // A faint gloss along the top, too faint to take the caption's contrast.
+    c.Fill(RoundRect(56, 26, w - 112, 6, 3), WithAlpha(Hex(0xFFFFFF), 0.16f), 2.0f);
 }
 
 void UserBar(Canvas& c)

@@ -1,6 +1,7 @@
 #include "tools/datagen/ArtMainMenu.h"
 
 #include "tools/datagen/ArtShapes.h"
+#include "tools/datagen/ArtWidgets.h"
 
 #include <cmath>
 
@@ -105,6 +106,9 @@ std::vector<ImageSpec> MainMenuImages()
         ImageSpec{"", "images/main/wings1.png", 320 * 4, 320, 4, Cells(4, Halo)},
         ImageSpec{"", "images/main/wings2.png", 280 * 4, 360, 4, Cells(4, Twinkles)},
         ImageSpec{"", "images/clothes/back.png", 1024, 768, 1, Wardrobe},
+        // The jade button of the in-game menu, wide enough for its longest
+        // words ("Replay Level").
+        ImageSpec{"", "images/button_wide.png", 180 * 4, 48, 4, Buttons(pal::kJade, -1)},
     };
 }
 

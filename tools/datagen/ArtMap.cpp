@@ -192,6 +192,23 @@ void Card(Canvas& c, int look)
 
 } // namespace
 
+void MapFrame(Canvas& c)
+{
+    Frame(c, 28);
+    // The stage's number and name are written at the top in cream and gold
+    // (ui/map.txt, y 34 to 94); under them hangs a lacquered plaque from the
+    // frame, so they read over the pale sky of every stage.
+    const float w = static_cast<float>(c.Width());
+    const Sdf plaque = RoundRect(w / 2 - 280, 20, 560, 82, 20);
+    c.Shadow(plaque, 0, 4, 8, 0.4f);
+    c.Fill(plaque, Linear(0, 20, pal::kGoldLight, 0, 102, pal::kGold));
+    c.Fill(RoundRect(w / 2 - 274, 26, 548, 70, 15), Linear(0, 26, pal::kRed, 0, 96, pal::kRedDark));
+    c.Fill(Ring(RoundRect(w / 2 - 266, 31, 532, 60, 11), 1.0f), WithAlpha(pal::kGoldLight, 0.7f));
+    // Cords to the frame at both ends.
+    for (const float x : {w / 2 - 240, w / 2 + 240})
+        c.Fill(Circle(x, 28, 5), Radial(x - 1, 26, 6, pal::kGoldLight, pal::kGold));
+}
+
 void MapHalf(Canvas& c, int half)
 {
     Canvas whole(static_cast<int>(kMapWidth), static_cast<int>(kMapHeight));

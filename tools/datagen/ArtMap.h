@@ -13,6 +13,9 @@ namespace datagen {
 
 // One half (0 left, 1 right) of the 2048 x 768 map.
 void MapHalf(Canvas& c, int half);
+// The frame over the map, with the lacquered plaque its stage title is
+// written on.
+void MapFrame(Canvas& c);
 
 // The pictures the map's and the level list's files name by file.
 std::vector<ImageSpec> MapImages();

@@ -61,19 +61,33 @@ void MapBack(Canvas& c, bool overlay)
 
 void MainBar(Canvas& c, bool top)
 {
+    // The lacquered bands of the menu and the board. Their words (the
+    // level's name, the game type, the clock, the counters, the player's
+    // name, the sponsor's link) lie on the band itself, so the top band is
+    // tall enough for two lines of text above its gold edge, and the
+    // ornaments keep to where no screen writes: the scalloped hem below the
+    // edge, a thin gold trim along the outer rim, and on the top band two
+    // stars at the far left, round the clothes bar. The board plays its
+    // tiles between the two hems (y 85 to 670 of the screen; datalint holds
+    // every layout to it): the top hem ends above 85, the bottom one starts
+    // below 670.
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    const float band = h * 0.7f;
+    constexpr float kHem = 12.0f;
+    const float band = top ? 70.0f : h * 0.7f;
     const float y = top ? 0 : h - band;
     c.Fill(RoundRect(0, y, w, band, 0), Linear(0, y, top ? pal::kRed : pal::kRedDark, 0, y + band, top ? pal::kRedDark : pal::kRed));
     const float edge = top ? band : h - band;
     c.Fill(Capsule(0, edge, w, edge, 3), Linear(0, edge - 3, pal::kGoldLight, 0, edge + 3, pal::kGold));
     // A scalloped hem of small arcs, hanging away from the band.
     for (float x = 16; x < w; x += 32) {
-        const Sdf arc = Intersect(Circle(x, edge, 14), RoundRect(x - 16, top ? edge : edge - 16, 32, 16, 0));
+        const Sdf arc = Intersect(Circle(x, edge, kHem), RoundRect(x - 16, top ? edge : edge - 16, 32, 16, 0));
         c.Fill(Ring(arc, 1.2f), pal::kGold);
     }
-    for (float x = 64; x < w; x += 128)
-        c.Fill(Star(x, y + band / 2, band * 0.22f, band * 0.09f, 4, kPi / 4), WithAlpha(pal::kGoldLight, 0.8f));
+    const float rim = top ? 5.0f : h - 5.0f;
+    c.Fill(Capsule(0, rim, w, rim, 0.9f), WithAlpha(pal::kGold, 0.75f));
+    if (top)
+        for (const float x : {64.0f, 192.0f})
+            c.Fill(Star(x, band * 0.45f, 15.0f, 6.0f, 4, kPi / 4), WithAlpha(pal::kGoldLight, 0.8f));
 }
 
 void MainTitle(Canvas& c)

@@ -12,9 +12,12 @@ void ButtonFace(Canvas& c, float x, float y, float w, float h, int state, const 
 {
     const float r = std::min(h * 0.45f, 24.0f);
     const float press = state == 2 ? 2.0f : 0.0f;
+    // The face stays dark enough behind the cream label (4.5:1 at least):
+    // the light comes from a thin gloss along the top edge, above the
+    // letters, and the pointed look is only a little lighter.
     Rgba face = base;
     if (state == 1)
-        face = Lighter(base, 0.18f);
+        face = Lighter(base, 0.08f);
     else if (state == 2)
         face = Darker(base, 0.12f);
     else if (state == 3)
@@ -24,8 +27,9 @@ void ButtonFace(Canvas& c, float x, float y, float w, float h, int state, const 
         c.Shadow(outer, 0, 2, 4, 0.35f);
     c.Fill(outer, Linear(0, y, state == 3 ? Hex(0xC9C4B8) : pal::kGoldLight, 0, y + h, state == 3 ? Hex(0x8F8A80) : pal::kGold));
     const Sdf inner = RoundRect(x + 6, y + 5 + press, w - 12, h - 12, std::max(r - 3, 2.0f));
-    c.Fill(inner, Linear(0, y + 5, Lighter(face, 0.25f), 0, y + h - 7, Darker(face, 0.15f)));
-    c.Fill(Intersect(inner, RoundRect(x, y, w, h * 0.45f + press, 0)), WithAlpha(Hex(0xFFFFFF), state == 1 ? 0.28f : 0.18f));
+    const bool off = state == 3;
+    c.Fill(inner, Linear(0, y + 5, off ? Lighter(face, 0.25f) : Darker(face, 0.14f), 0, y + h - 7, Darker(face, off ? 0.15f : 0.38f)));
+    c.Fill(Intersect(inner, RoundRect(x, y, w, h * 0.2f + press, 0)), WithAlpha(Hex(0xFFFFFF), state == 1 ? 0.24f : 0.16f));
 }
 
 void Icon(Canvas& c, int kind, float cx, float cy, float s, float opacity)

@@ -250,6 +250,43 @@ void PavilionBack(Canvas& c)
     Vignette(c);
 }
 
+// The Great Tree at home: a lawn under a golden evening sky, the great
+// trunk rising in the middle behind the tiles, its crown of blossom spread
+// across the top with lanterns hung from its boughs.
+void GreatTreeBack(Canvas& c)
+{
+    const float w = kBackWidth, h = kBackHeight;
+    Landscape(c, 97, 760, 330, Mix(pal::kSky, pal::kGoldLight, 0.35f));
+    Hills(c, 420, 24, 0.7f, pal::kJadeLight, pal::kJade);
+    c.Fill(RoundRect(-10, 470, w + 20, h - 460, 0), Linear(0, 470, pal::kJade, 0, h, pal::kJadeDark), 1.0f);
+    // The trunk and its roots, lit from the left.
+    const float cx = w * 0.5f;
+    const Sdf trunk = Polygon({cx - 70, 560, cx - 46, 360, cx - 60, 200, cx - 20, 140, cx + 24, 140, cx + 62, 210,
+                               cx + 48, 360, cx + 76, 560, cx + 150, 600, cx - 160, 600});
+    c.Shadow(trunk, 6, 6, 14, 0.35f);
+    c.Fill(trunk, Linear(cx - 80, 0, Hex(0x8A6248), cx + 80, 0, Hex(0x4A3022)), 1.5f);
+    for (const float dx : {-28.0f, 4.0f, 30.0f})
+        c.Fill(Capsule(cx + dx, 540, cx + dx * 0.6f, 200, 2.0f), WithAlpha(Hex(0x3A2418), 0.45f));
+    // Boughs reaching out to both sides.
+    for (const float side : {-1.0f, 1.0f}) {
+        c.Fill(Capsule(cx + side * 20, 220, cx + side * 300, 120, 14), Hex(0x5A3A28), 1.5f);
+        c.Fill(Capsule(cx + side * 160, 170, cx + side * 420, 200, 9), Hex(0x5A3A28), 1.5f);
+    }
+    // The crown: clouds of blossom in pinks and ivory.
+    Dice dice(101);
+    for (int i = 0; i < 70; ++i) {
+        const float x = dice.Range(60, w - 60), y = dice.Range(10, 210) + std::abs(x - cx) * 0.12f;
+        const float r = dice.Range(28, 56);
+        const Rgba bloom = Mix(Hex(0xF4B6C2), pal::kIvory, dice.Range(0, 0.6f));
+        c.Fill(Circle(x, y, r), Radial(x - r * 0.3f, y - r * 0.3f, r * 1.2f, Lighter(bloom, 0.2f), Darker(bloom, 0.12f)),
+               2.0f, 0.9f);
+    }
+    for (const float x : {cx - 330, cx - 150, cx + 170, cx + 340})
+        Lantern(c, x, 250 + std::abs(x - cx) * 0.08f, 22);
+    Petals(c, 41, 60);
+    Vignette(c);
+}
+
 // ---------------------------------------------------------------- the jewels
 
 // A cut gem of the given colour: a crown of facets over a pointed pavilion,
@@ -301,6 +338,7 @@ std::vector<ImageSpec> CatalogImages()
     back("bridge", BridgeBack);
     back("terraces", TerracesBack);
     back("pavilion", PavilionBack);
+    back("greattree", GreatTreeBack);
     auto jewel = [&](const char* name, std::function<void(Canvas&)> draw) {
         images.push_back(ImageSpec{"", std::string("images/jewels/") + name + ".png", kJewelSize, kJewelSize, 1, draw});
     };

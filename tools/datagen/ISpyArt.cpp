@@ -583,10 +583,14 @@ void DrawPlacedItem(Canvas& c, const HiddenRoom& room, const HiddenItem& item)
 
 void ISpyPanel(Canvas& c)
 {
+    // A wooden shelf under the room: the ivory box of names (ui/ISpy.txt
+    // lays them out from 636 of the screen, the panel's 4 to 78), and below
+    // it the bare wood where the board's Hint, Skip and Menu stand.
     c.Flood(Linear(0, 0, Hex(0x5A3A2A), 0, 128, Hex(0x2E1A12)));
     Grain(c, 0, 0, 1024, 128, 91, 1500, 0.15f);
-    Panel(c, 50, 12, 924, 108, 14, false, pal::kIvory);
+    Panel(c, 44, 4, 936, 74, 12, false, pal::kIvory);
     c.Fill(Capsule(0, 2, 1024, 2, 2.5f), pal::kGold);
+    c.Fill(Capsule(0, 126, 1024, 126, 1.5f), WithAlpha(pal::kGold, 0.6f));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "core/IniFile.h"
 #include "core/NumberReader.h"
-#include "game/board/layout/LayoutOneColl.h"
+#include "game/layout/LayoutOneColl.h"
 #include "platform/files/Files.h"
 
 #include <algorithm>
@@ -35,6 +35,17 @@ constexpr int kMaxTiles = 256;
 constexpr int kMaxPlainTiles = 144;
 constexpr int kLastRowEdge = 23; // row + 2 at most
 constexpr int kLastColEdge = 37; // col + 2 at most
+
+// Where the board draws a tile: its picture's top-left at (51 + 24 col +
+// 6 layer, 85 + 31 row - 5 layer), 58 x 69. The tiles are played between
+// the board's two frames: below the top frame's scalloped hem and above the
+// bottom one's, across the 1024 pixels of the screen.
+constexpr int kBoardTileWidth = 58;
+constexpr int kBoardTileHeight = 69;
+constexpr int kPlayLeft = 0;
+constexpr int kPlayRight = 1024;
+constexpr int kPlayTop = 85;
+constexpr int kPlayBottom = 670;
 
 // Kinds as the files write them.
 constexpr int kPlain = 1;
@@ -162,6 +173,7 @@ public:
         ReadTiles(info);
         PlaceTiles();
         CheckSupport();
+        CheckOnTheBoard();
         CheckCounts();
         CheckChains();
         CheckSpecialBesideRemover();
@@ -298,6 +310,25 @@ private:
             if (!resting)
                 Error(t.line, "tile " + Key(t.index) + " on layer " + std::to_string(t.layer) +
                                   " stands on nothing in the layer below");
+        }
+    }
+
+    void CheckOnTheBoard()
+    {
+        for (const Tile& t : mTiles) {
+            if (!t.placed)
+                continue;
+            const int x = 51 + 24 * t.col + 6 * t.layer, y = 85 + 31 * t.row - 5 * t.layer;
+            const char* where = y < kPlayTop                       ? "rises under the top frame"
+                                : y + kBoardTileHeight > kPlayBottom    ? "sinks under the bottom frame"
+                                : x < kPlayLeft || x + kBoardTileWidth > kPlayRight ? "runs off the screen"
+                                                                               : nullptr;
+            if (where != nullptr)
+                Error(t.line, "tile " + Key(t.index) + " on layer " + std::to_string(t.layer) + " " + where +
+                                  ": the board draws it at x " + std::to_string(x) + " to " +
+                                  std::to_string(x + kBoardTileWidth) + ", y " + std::to_string(y) + " to " +
+                                  std::to_string(y + kBoardTileHeight) + ", and the tiles are played at y " +
+                                  std::to_string(kPlayTop) + " to " + std::to_string(kPlayBottom));
         }
     }
 

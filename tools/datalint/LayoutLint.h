@@ -13,6 +13,9 @@
 //   grid), its top-left quarter inside ROWCOUNT x COLCOUNT (else the pointer
 //   never finds it), and col - row + 1 within -COLCOUNT .. COLCOUNT - 1 (else
 //   it is in no draw list and never drawn).
+// - Every tile shows whole between the board's frames where the board draws
+//   it (its picture's top-left at 51 + 24 col + 6 layer, 85 + 31 row -
+//   5 layer, 58 x 69): y 85 to 670, x 0 to 1024.
 // - No two tiles of a layer share a half cell; a tile above layer 0 stands on
 //   at least one occupied cell of the layer below.
 // - Deal groups lie below LAYERCOUNT (the deal has lists for those only) and

@@ -2,10 +2,10 @@
 #include "tools/datalint/LayoutLint.h"
 
 #include "game/catalogs/TilesetManager.h"
-#include "game/board/layout/Layout.h"
-#include "game/board/layout/LayoutMemory.h"
-#include "game/board/layout/LayoutOneColl.h"
-#include "game/board/layout/LayoutSwapColl.h"
+#include "game/layout/Layout.h"
+#include "game/layout/LayoutMemory.h"
+#include "game/layout/LayoutOneColl.h"
+#include "game/layout/LayoutSwapColl.h"
 #include "platform/system/Process.h"
 
 #include <algorithm>

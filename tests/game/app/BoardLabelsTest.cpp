@@ -8,6 +8,7 @@
 // strength, in the frame the player gets.
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
+#include "tests/e2e/TextLooks.h"
 
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/base/TextTable.h"
@@ -48,14 +49,19 @@ bool WritePng(const platform::HeadlessFrame& frame, const std::string& path)
     return std::fclose(file) == 0 && written;
 }
 
-// The share of the label's box whose pixels come within a small step of the
-// label's own colour: its letters, as drawn in the frame.
-double InkShare(const platform::HeadlessFrame& frame, const Korvo::HyperlinkWidget& label)
+// The share of the box of the label's letters (where its words are written,
+// as it aligns them) whose pixels come within a small step of the label's
+// own colour: its letters, as drawn in the frame. The letters' box and not
+// the label's whole box, so that a short word in a wide box counts as well
+// as a long one, and an ornament of a like colour beside the words counts
+// for nothing.
+double InkShare(const platform::HeadlessFrame& frame, Korvo::HyperlinkWidget& label)
 {
     const Korvo::Color colour = label.mColor;
+    const testsupport::Box box = textlooks::TextBox(label);
     int ink = 0, all = 0;
-    for (int y = label.mY; y < label.mY + label.mHeight; ++y)
-        for (int x = label.mX; x < label.mX + label.mWidth; ++x) {
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
             ++all;
             const uint32_t p = frame.At(x, y);
             const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);

@@ -6,8 +6,8 @@
 // its two tiles (the background, where a usual pair stood). A failed comparison keeps the grab
 // and the off-screen picture as PNG files in a folder the message names.
 #include "tests/support/GameAppTestSupport.h"
-#include "tests/game/board/layout/LayoutPlaySupport.h"
-#include "tests/game/board/layout/sandbox/SandboxBoard.h"
+#include "tests/game/layout/LayoutPlaySupport.h"
+#include "tests/game/layout/sandbox/SandboxBoard.h"
 #include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"

@@ -54,8 +54,10 @@ constexpr int kBackX = 48 + 60, kBackY = 690 + 24;
 // pair is left (440 x 260 about the centre, "ui/OneParaLeft.txt").
 constexpr int kShuffleX = 36 + 60, kShuffleY = 688 + 24;
 constexpr int kNoPairOkX = 292 + 170 + 50, kNoPairOkY = 254 + 200 + 20;
-// The Skip of a mini-game the board hosts ("ui/board.txt").
-constexpr int kSkipGameX = 742 + 60, kSkipGameY = 632 + 24;
+// The Skip of the mini-game the stage puts before its next level, a
+// hidden-object room: it stands below the room's names (RoomSkip in
+// "ui/board.txt").
+constexpr int kSkipGameX = 742 + 60, kSkipGameY = 720 + 24;
 // The help's Close ("ui/Help.txt").
 constexpr int kHelpCloseX = 732, kHelpCloseY = 580;
 // The tally (640 x 480 about the centre, "ui/LevelComplete.txt") and its OK.

@@ -1,7 +1,7 @@
 // The board sandbox's effect gallery in a real window: on a private X server
 // the gallery key is pressed once for each entry, and each effect must say
 // that it started, that it put pixels on the screen, and that it ended.
-#include "tests/game/board/layout/sandbox/EffectGallery.h"
+#include "tests/game/layout/sandbox/EffectGallery.h"
 #include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"

@@ -4,7 +4,7 @@
 
 #include "game/screens/TitleScreen.h"
 #include "game/base/ResourceIds.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/effects/AnimObject2.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/MemoryImage.h"

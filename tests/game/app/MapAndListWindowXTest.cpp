@@ -117,11 +117,12 @@ TEST(MapAndListWindowX, TheMapScrollsWhileItsArrowIsHeldAndByADrag)
     game.Keep("map-dragged.ppm", dragged);
     ASSERT_NEAR(Shift(left, dragged), 128, 4) << game.Output();
 
-    // Held, the right arrow moves the view right (the landscape left) in
-    // steps of 0.03 of the map (31 pixels); the frame stays.
-    ASSERT_TRUE(game.Mouse("956 384 mousedown 1"));
+    // Held, the right arrow (924, 460, 64 x 64 in "ui/map.txt") moves the
+    // view right (the landscape left) in steps of 0.03 of the map (31
+    // pixels); the frame stays.
+    ASSERT_TRUE(game.Mouse("956 492 mousedown 1"));
     const Shot moving = game.GrabWhen([&](const Shot& shot) { return Shift(dragged, shot) >= 60; });
-    ASSERT_TRUE(game.Mouse("956 384 mouseup 1"));
+    ASSERT_TRUE(game.Mouse("956 492 mouseup 1"));
     game.Keep("map-moving.ppm", moving);
     ASSERT_GE(Shift(dragged, moving), 60) << game.Output();
     // Released, the glide ends on the last step.

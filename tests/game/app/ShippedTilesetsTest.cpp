@@ -5,7 +5,7 @@
 #include "tests/support/GameAppTestSupport.h"
 
 #include "game/base/GameServices.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/UserProfile.h"

@@ -3,7 +3,7 @@
 // picture from the place it left), a scattered tile's points, and the
 // message of a board with no more moves.
 #include "game/board/BoardWidjet.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/effects/LineMoveObj.h"
 #include "game/effects/SpriteDescr.h"
@@ -12,7 +12,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "tests/game/board/BoardWorld.h"
-#include "tests/game/board/layout/LayoutDrawTestSupport.h"
+#include "tests/game/layout/LayoutDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // its board and clock.
 #include "game/base/Bonuses.h"
 #include "game/board/BoardWidjet.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/effects/EffectRemover.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/profile/SaveFiles.h"
 #include "game/ui/FlyWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "tests/game/board/layout/LayoutTestSupport.h"
+#include "tests/game/layout/LayoutTestSupport.h"
 #include "tests/game/board/BoardWorld.h"
 
 #include "core/IniFile.h"

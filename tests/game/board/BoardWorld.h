@@ -7,9 +7,9 @@
 #include "core/IniFile.h"
 #include "game/base/Bonuses.h"
 #include "game/board/BoardWidjet.h"
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/profile/SaveFiles.h"
-#include "tests/game/board/layout/LayoutTestSupport.h"
+#include "tests/game/layout/LayoutTestSupport.h"
 #include "tests/game/screens/ScreensWorld.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // on the game's global memory layout, a board file that is missing makes no
 // game, and every shipped memory board is played to its end through the
 // game's own pointer, so each is known to be finishable.
-#include "game/board/layout/Layouts.h"
+#include "game/layout/Layouts.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "tests/game/minigames/MemoryTestSupport.h"
 

@@ -3,10 +3,10 @@
 // remembers only the faces it has seen turned up.
 #pragma once
 
-#include "game/board/layout/LayoutMemory.h"
+#include "game/layout/LayoutMemory.h"
 #include "game/minigames/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "tests/game/board/layout/LayoutPlaySupport.h"
+#include "tests/game/layout/LayoutPlaySupport.h"
 
 #include <gtest/gtest.h>
 

@@ -234,7 +234,7 @@ TEST(TreeBoardFades, StonesAndJewelsFadeInOver50UpdatesAndOutOver350)
     EXPECT_LT(t.Stone(0).picture.color.mAlpha, 255);
     t.board.Update();
     EXPECT_EQ(t.Stone(0).picture.color.mAlpha, 255);
-    EXPECT_EQ(t.Jewel().picture.color.mAlpha, 127);
+    EXPECT_EQ(t.Jewel().picture.color.mAlpha, 255);
     t.board.FadeOut();
     for (int i = 0; i < 349; ++i)
         t.board.Update();

@@ -4,9 +4,9 @@
 // level of the usual type.
 #include "tests/game/profile/ProfileTestSupport.h"
 
-#include "game/board/layout/Layout.h"
+#include "game/layout/Layout.h"
 #include "game/profile/PlayerFiles.h"
-#include "tests/game/board/layout/LayoutTestSupport.h"
+#include "tests/game/layout/LayoutTestSupport.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
 #include "platform/files/FileReads.h"
-#include "tests/game/board/layout/LayoutTestSupport.h"
+#include "tests/game/layout/LayoutTestSupport.h"
 #include "tests/game/screens/ScreensWorld.h"
 
 #include <gtest/gtest.h>
