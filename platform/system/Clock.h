@@ -63,7 +63,9 @@ void RemoveVirtualTimeListener(int id);
 // time, lets the workers it woke run until they wait again, runs the
 // listeners (the headless mixer), and lets the workers their notifications
 // woke run in turn (SettleWaits, platform/system/Sync.h), so that what the
-// workers do lands at the virtual time it was due.
+// workers do lands at the virtual time it was due. A thread that holds what
+// a paced worker's step takes (the sound library's lock) must not move the
+// clock: the move would wait the settling limit for the worker.
 class VirtualClock {
 public:
     // The tick starts at startTick (a test may start just below the wrap),
