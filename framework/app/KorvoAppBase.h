@@ -496,6 +496,9 @@ public:
     int mUpdateAppState = 0;
     int mUpdateAppDepth = 0;
     double mUpdateMultiplier = 1.0;
+    // The updates a developer's fast forward (Alt+F10) runs for
+    // every one of the clock.
+    static constexpr double kFastForwardMultiplier = 8.0;
     bool mPaused = false;
     int mFastForwardToUpdateNum = 0;
     bool mFastForwardToMarker = false;

@@ -128,7 +128,11 @@ bool KorvoAppBase::DebugKeyDown(int key)
         return true;
     }
     if (key == vk::kF10) {
-        if (ctrl) {
+        if (alt && !ctrl) {
+            // Fast forward: several updates for every one of the clock, to
+            // reach a late moment (the jewels of a level) without waiting.
+            mUpdateMultiplier = mUpdateMultiplier == kFastForwardMultiplier ? 1.0 : kFastForwardMultiplier;
+        } else if (ctrl) {
             mUpdateMultiplier = mUpdateMultiplier == 0.25 ? 1.0 : 0.25;
         } else if (shift) {
             mStepMode = 0;

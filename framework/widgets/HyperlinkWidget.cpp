@@ -49,16 +49,18 @@ void HyperlinkWidget::Draw(Graphics* g)
         mFont = new SysFont(gKorvoAppBase, "SansSerif", 10, ANSI_CHARSET, false, false, false);
 
     const int stringWidth = mFont->StringWidth(mLabel);
-    int x = 0;
+    int x = mInset;
     if (mJustification == 1)
         x = (mWidth - stringWidth) / 2;
     else if (mJustification == 2)
-        x = mWidth - stringWidth;
+        x = mWidth - stringWidth - mInset;
+    // The words wrap between the insets.
+    const Rect wrapBox(mInset, 0, mWidth - 2 * mInset, mHeight);
     g->SetFont(mFont);
 
     int y;
     if (mWordWrap)
-        y = (mHeight - GetWordWrappedHeight(g, mWidth, mLabel, -1)) / 2 - 1;
+        y = (mHeight - GetWordWrappedHeight(g, wrapBox.mWidth, mLabel, -1)) / 2 - 1;
     else
         y = (mFont->GetAscent() + mHeight) / 2 - 1;
     // The word wrap's justification: -1 left, 0 centre, 1 right.
@@ -72,14 +74,15 @@ void HyperlinkWidget::Draw(Graphics* g)
     if (mShadowOffsetX > 0 && mShadowOffsetY > 0) {
         g->SetColor(mShadowColor);
         if (mWordWrap)
-            WriteWordWrapped(g, Rect(mShadowOffsetX, y + mShadowOffsetY, mWidth, mHeight), mLabel, -1, wrapJustify);
+            WriteWordWrapped(g, Rect(wrapBox.mX + mShadowOffsetX, y + mShadowOffsetY, wrapBox.mWidth, mHeight),
+                             mLabel, -1, wrapJustify);
         else
             g->DrawString(mLabel, x + mShadowOffsetX, y + mShadowOffsetY);
     }
 
     g->SetColor(mIsOver ? mOverColor : mColor);
     if (mWordWrap)
-        WriteWordWrapped(g, Rect(0, y, mWidth, mHeight), mLabel, -1, wrapJustify);
+        WriteWordWrapped(g, Rect(wrapBox.mX, y, wrapBox.mWidth, mHeight), mLabel, -1, wrapJustify);
     else
         g->DrawString(mLabel, x, y);
 

@@ -28,6 +28,9 @@ public:
     int mUnderlineOffset = 3;
     // 0 left, 1 centre, 2 right; other values left.
     int mJustification = 1;
+    // How far the text stands inside the box's left and right edges: a
+    // letter drawn out past its pen (a J, a T) still stays in the box.
+    int mInset = 0;
     bool mWordWrap = false;
     float mAlpha = 255;
     float mTargetAlpha = 255;

@@ -31,8 +31,6 @@ constexpr int kSpace = 32;
 constexpr int kDeveloperToggle = 192;
 constexpr int kKeypad0 = 96;
 constexpr int kKeypad9 = 105;
-constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
-constexpr const char* kPauseFile = "ui/pauseDialog.txt";
 
 } // namespace
 

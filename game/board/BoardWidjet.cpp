@@ -36,6 +36,7 @@
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -656,6 +657,11 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // are kept read as well: opening them in play reads no file.
     for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
         IniFile_t::KeepFile(file);
+    // So are the pause box and the in-game menu, with the menu's quit
+    // question and options, which the player opens in the middle of play.
+    for (const char* file : {kPauseFile, kMenuFile, GameMenuWidjet_t::kQuitFile, GameMenuWidjet_t::kQuitSimpleFile,
+                             GameMenuWidjet_t::kOptionsFile})
+        IniFile_t::KeepFile(file);
     for (int kind = 0; kind < 4; ++kind)
         IniFile_t::KeepFile(EffectMultiply::SceneOfKind(kind));
     for (const char* scene : EffectBonusChange::kScenes)
@@ -673,9 +679,10 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     IniFile_t::KeepFile(EffectRemover::kAnimationFile);
     AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
     // Swapped and moving tiles fly with their own pictures on the flight
-    // animation, read once here; so is the mark a bonus tile's mode shows
-    // until its target is picked.
-    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile}) {
+    // animation, read once here; so are the mark a bonus tile's mode shows
+    // until its target is picked and the glow that Hint (or a bonus showing
+    // the matches) lights on tiles.
+    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile, HintEffect::kAnimFile}) {
         IniFile_t::KeepFile(animation);
         AnimObject2().LoadFromFile(animation);
     }

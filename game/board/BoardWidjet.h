@@ -144,6 +144,9 @@ public:
 
     // The pop-ups' files.
     static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
+    // The in-game menu and the pause box.
+    static constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
+    static constexpr const char* kPauseFile = "ui/pauseDialog.txt";
     static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
     static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
     // The wings' burst at the clothes bar when a jewel reaches it.

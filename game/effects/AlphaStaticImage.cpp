@@ -1,6 +1,7 @@
 #include "game/effects/AlphaStaticImage.h"
 
 #include "game/effects/EffectsApp.h"
+#include "game/effects/MissingData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -22,8 +23,12 @@ bool AlphaStaticImage::Update()
 
 void AlphaStaticImage::Draw(Korvo::Graphics& g, float factor)
 {
-    if (image.Get() == nullptr || alpha <= 0.0f)
+    if (alpha <= 0.0f)
         return;
+    if (image.Get() == nullptr) {
+        effects::CountDrawnWithoutPicture("AlphaStaticImage");
+        return;
+    }
     const bool oldColorize = g.GetColorizeImages();
     if (alpha < 255.0f || factor < 255.0f) {
         g.SetColorizeImages(true);

@@ -5,11 +5,13 @@
 #include "core/StringUtil.h"
 #include "framework/app/KorvoAppBase.h"
 #include "game/effects/EffectsParse.h"
+#include "game/effects/MissingData.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Graphics.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace {
 
@@ -469,8 +471,12 @@ void AnimObject2::CycleColor()
 
 void AnimObject2::DrawSprite(Korvo::Graphics* g, bool transformed)
 {
-    if (g == nullptr || sprite == nullptr || IsFinished())
+    if (g == nullptr || IsFinished())
         return;
+    if (sprite == nullptr || sprite->image == nullptr) {
+        effects::CountDrawnWithoutPicture(typeid(*this).name());
+        return;
+    }
     if (!frames.empty()) {
         // The description may be shared: its active cell is set before
         // every draw. A frame naming no cell draws nothing.

@@ -2,11 +2,13 @@
 
 #include "core/IniFile.h"
 #include "game/effects/EffectsParse.h"
+#include "game/effects/MissingData.h"
 #include "game/effects/SpriteDescr.h"
 #include "graphics/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -61,7 +63,13 @@ void DriftAnimObject::UpdateF(float step)
 void DriftAnimObject::Draw(Korvo::Graphics* g)
 {
     // Without a cell there is nothing to tile (and no step to tile by).
-    if (g == nullptr || sprite == nullptr || cellWidth <= 0 || cellHeight <= 0)
+    if (g == nullptr)
+        return;
+    if (sprite == nullptr || sprite->image == nullptr) {
+        effects::CountDrawnWithoutPicture(typeid(*this).name());
+        return;
+    }
+    if (cellWidth <= 0 || cellHeight <= 0)
         return;
     g->PushState();
     g->Translate(originX, originY);

@@ -10,6 +10,7 @@
 #include "platform/system/CRand.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -46,8 +47,12 @@ void EffectChange3One::Update()
 void EffectChange3One::Draw(Korvo::Graphics* g)
 {
     Korvo::MemoryImage* image = mImage.Get();
-    if (g == nullptr || image == nullptr || mFinished)
+    if (g == nullptr || mFinished)
         return;
+    if (image == nullptr) {
+        effects::CountDrawnWithoutPicture(typeid(*this).name());
+        return;
+    }
     Korvo::Transform2D transform;
     transform.Scale(mScale, mScale);
     transform.Translate(mX + 5.0f, mY - 5.0f);

@@ -2,10 +2,12 @@
 
 #include "core/Transform2D.h"
 #include "game/effects/EffectsApp.h"
+#include "game/effects/MissingData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 EffectGo::EffectGo(Korvo::MemoryImage* image, float x, float y, int holdTicks, EffectGoListener* listener,
                    int fadeOutTicks)
@@ -48,8 +50,12 @@ void EffectGo::Update()
 
 void EffectGo::Draw(Korvo::Graphics* g)
 {
-    if (g == nullptr || mImage == nullptr || mFinished)
+    if (g == nullptr || mFinished)
         return;
+    if (mImage == nullptr) {
+        effects::CountDrawnWithoutPicture(typeid(*this).name());
+        return;
+    }
     Korvo::Transform2D transform;
     transform.Scale(mScale.value, mScale.value);
     transform.Translate(mX, mY);

@@ -2,9 +2,12 @@
 
 #include "core/Transform2D.h"
 #include "game/effects/EffectsApp.h"
+#include "game/effects/MissingData.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+
+#include <typeinfo>
 
 Particle::Particle(float vx_, float vy_, float ay_, Korvo::MemoryImage* image_) : vx(vx_), vy(vy_), ay(ay_), image(image_)
 {
@@ -61,8 +64,12 @@ void Particle::DrawAt(Korvo::Graphics* g, const Korvo::Rect& srcRect, int drawAl
 
 void Particle::Draw(Korvo::Graphics* g)
 {
-    if (g == nullptr || image == nullptr || alpha <= 0.0f)
+    if (g == nullptr || alpha <= 0.0f)
         return;
+    if (image == nullptr) {
+        effects::CountDrawnWithoutPicture(typeid(*this).name());
+        return;
+    }
     DrawAt(g, image->GetCelRect(cell), static_cast<int>(alpha), true);
 }
 

@@ -1,13 +1,18 @@
 #include "game/effects/Picture.h"
 
 #include "game/effects/EffectsApp.h"
+#include "game/effects/MissingData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 void Picture::Draw(Korvo::Graphics& g, float factor)
 {
-    if (image.Get() == nullptr || !visible)
+    if (!visible)
         return;
+    if (image.Get() == nullptr) {
+        effects::CountDrawnWithoutPicture("Picture");
+        return;
+    }
     const bool oldColorize = g.GetColorizeImages();
     if (color.mAlpha != 255) {
         g.SetColorizeImages(true);

@@ -32,11 +32,13 @@ MemoryImage* CutPiece(MemoryImage* picture, const Rect& rect)
         Graphics g(piece);
         g.DrawImage(picture, -rect.mX, -rect.mY);
     }
-    // The outline that keeps the pieces apart is drawn once, here.
+    // The outline that keeps the pieces apart is drawn once, here. The
+    // drawing keeps the image's copies in step itself: told that its bits
+    // changed, a display image whose pixels lay on its surface would take
+    // its empty bits for them, and the piece would show nothing.
     Graphics g(piece);
     g.SetColor(Color(0, 0, 0, 255));
     g.DrawRect(0, 0, rect.mWidth - 1, rect.mHeight - 1);
-    piece->BitsChanged();
     return piece;
 }
 

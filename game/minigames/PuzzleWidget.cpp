@@ -126,6 +126,14 @@ void PuzzleGameWidget::ShowGameTip(int tipId, int x, int y, bool force, bool wit
     ShowTip(this, tipId, x, y, force, withArrow);
 }
 
+Korvo::Point PuzzleGameWidget::TipUnderBoard() const
+{
+    constexpr int kGap = 12;
+    const int width = mBoard->cols * mBoard->pieceWidth;
+    const int bottom = mBoard->originY + mBoard->rows * mBoard->pieceHeight;
+    return Korvo::Point(mBoard->originX + (width - TipWidget::kAutoWidth) / 2, bottom + kGap);
+}
+
 void PuzzleGameWidget::CloseGameTip()
 {
     if (gGameServices != nullptr)
@@ -157,7 +165,8 @@ void PuzzleGameWidget::Update()
     const bool completeDone = mComplete.Update();
     if (!mRulesTipShown && mBoard->alpha == 255.0f) {
         mRulesTipShown = true;
-        ShowGameTip(RulesTip(), kScreenWidth / 2, kScreenHeight / 2, true, false);
+        const Korvo::Point at = TipUnderBoard();
+        ShowGameTip(RulesTip(), at.mX, at.mY, true, false);
     }
     if (++mIdle == kIdleTipTicks && mBoard->state != PuzzleBoardBase::kSolved) {
         const int width = mPreview.image.Get() != nullptr ? mPreview.image.Get()->GetWidth() : 0;
@@ -319,7 +328,8 @@ void PuzzleWidjet_t::OnWrongMove()
 {
     CloseGameTip();
     // Until the first good move the rule is shown again each time.
-    ShowGameTip(kTipWrongSwap, kScreenWidth / 2, kScreenHeight / 2, !mMoved, false);
+    const Korvo::Point at = TipUnderBoard();
+    ShowGameTip(kTipWrongSwap, at.mX, at.mY, !mMoved, false);
     PlayGameSound("puzzlewrong");
 }
 

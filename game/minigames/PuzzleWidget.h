@@ -91,6 +91,10 @@ public:
 protected:
     // The rules tip of this game.
     virtual int RulesTip() const = 0;
+    // Where the rules and the wrong move's reminder stand (their window's
+    // top-left): under the board, centred on it, so that they hide none of
+    // the pieces being put together.
+    Korvo::Point TipUnderBoard() const;
     // The sliding puzzle reports the win at the moment of completion too.
     virtual bool WinsAtCompletion() const { return false; }
     void ReportWon();

@@ -150,6 +150,7 @@ void ApplyLinkStyle(const LinkStyle* style, HyperlinkWidget& link)
     link.mDoFinger = style->doFinger;
     link.mJustification = style->align;
     link.mWordWrap = style->wrappedDraw;
+    link.mInset = style->inset;
 }
 
 void ApplyEditStyle(const EditStyle* style, EditWidget& edit)

@@ -104,6 +104,7 @@ void ReadLinkStyle(const UiValues& values, LinkStyle& style)
     style.doFinger = IsOne(values, "DoFinger");
     style.align = values.Int("Align", 1);
     style.wrappedDraw = IsOne(values, "WrappedDraw");
+    style.inset = values.Int("Inset", 0);
 }
 
 void ReadListBoxStyle(const UiValues& values, ListBoxStyle& style)

@@ -76,6 +76,7 @@ struct LinkStyle : WidgetStyle {
     bool doFinger = false;
     int align = 1;
     bool wrappedDraw = false;
+    int inset = 0;
 };
 
 // Kept in the registry; a list takes its font and colours from its own

@@ -161,14 +161,15 @@ uint64_t AudioPump::FramesMixed() const
 std::vector<int16_t> AudioPump::KeptOutput() const
 {
     std::lock_guard<std::mutex> guard(mLock);
-    std::vector<int16_t> out;
-    out.reserve(mRingCount * 2);
-    size_t start = (mRingHead + mKeptFrames - mRingCount) % std::max<size_t>(mKeptFrames, 1);
-    for (size_t i = 0; i < mRingCount; ++i) {
-        size_t f = (start + i) % mKeptFrames;
-        out.push_back(mRing[f * 2]);
-        out.push_back(mRing[f * 2 + 1]);
-    }
+    std::vector<int16_t> out(mRingCount * 2);
+    if (mRingCount == 0)
+        return out;
+    // The oldest kept frame to the ring's end, then from its start: a test
+    // that listens as it plays reads this often.
+    const size_t start = (mRingHead + mKeptFrames - mRingCount) % mKeptFrames;
+    const size_t first = std::min(mRingCount, mKeptFrames - start);
+    std::copy_n(mRing.begin() + static_cast<std::ptrdiff_t>(start * 2), first * 2, out.begin());
+    std::copy_n(mRing.begin(), (mRingCount - first) * 2, out.begin() + static_cast<std::ptrdiff_t>(first * 2));
     return out;
 }
 

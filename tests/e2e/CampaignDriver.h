@@ -8,9 +8,19 @@
 // Each frame's processing (its draw and the heaviest update since the frame
 // before, in the main thread's processor time) is kept per screen: the
 // heaviest of each, and the frames over the fault limit.
+//
+// What reaches the player is watched all along: every frame drawn is looked
+// over for a drawable that had no picture to draw, and the mixer's output
+// for a screen that has music and stays silent. Each such fault fails the
+// run once per kind and place, naming the screen, the frame and what was
+// missing; a frame in question is written as a PNG picture.
 #pragma once
 
+#include "audio/SoundLib.h"
+#include "audio/SoundMgr.h"
 #include "core/Buffer.h"
+#include "game/effects/MissingData.h"
+#include "graphics/ImageLib.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -37,13 +47,18 @@
 #include "tests/support/GameAppTestSupport.h"
 
 #include <SDL.h>
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +93,32 @@ constexpr int kDrawEvery = 12;
 constexpr int kDrawEvery = 4;
 #endif
 
+// Where a fault's frame is written: a folder of the folder the tests were
+// started in (the run itself works in a temporary folder).
+inline const std::filesystem::path kStartFolder = std::filesystem::current_path();
+constexpr const char* kFaultFramesFolder = "campaign_fault_frames";
+// A stretch of output quieter than this (RMS, about -72 dBFS: nothing a
+// player hears, while a track fading in from nothing passes it within a
+// moment) is silence; a screen with music may be silent this long (a
+// track's end, a fade) and no longer.
+constexpr double kSilenceRms = 8.0;
+constexpr uint32_t kSilenceAllowedMs = 2000;
+// The output is measured in windows of this much game time.
+constexpr uint32_t kListenWindowMs = 200;
+// How far the virtual clock may run ahead of the sound library's worker: an
+// eighth of the silence allowed.
+constexpr uint32_t kSoundWorkerLagMs = 250;
+
+// A type's name as the compiler keeps it, made readable.
+inline std::string Readable(const std::string& mangled)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    std::string readable = status == 0 && name != nullptr ? name : mangled;
+    std::free(name);
+    return readable;
+}
+
 struct FrameStats {
     int frames = 0;
     double heaviestMs = 0.0; // update + draw
@@ -91,7 +132,8 @@ struct FrameStats {
 // keptAudioSeconds 0: no sound device, the game runs its silent way, as on
 // a machine without one, and the run spends nothing on mixing. Above 0: the
 // host mixes the sound on the virtual clock and keeps that many seconds of
-// the newest output (HeadlessHost::AudioOutput) for a run that listens.
+// the newest output (HeadlessHost::AudioOutput) for a run that listens; the
+// campaign then also fails on a screen with music that stays silent.
 inline platform::HeadlessHostSettings CampaignHost(int keptAudioSeconds = 0)
 {
     platform::HeadlessHostSettings settings;
@@ -259,7 +301,7 @@ public:
 class Campaign {
 public:
     explicit Campaign(std::string player, int keptAudioSeconds = 0)
-        : mPlayer(std::move(player)), mEnv(CampaignHost(keptAudioSeconds))
+        : mPlayer(std::move(player)), mEnv(CampaignHost(keptAudioSeconds)), mListening(keptAudioSeconds > 0)
     {
     }
     // The report is written however far the run got.
@@ -268,6 +310,7 @@ public:
         if (mApp != nullptr)
             Quit();
         Report();
+        ReportFaults();
     }
 
     // --- The program's life ------------------------------------------------------------
@@ -334,10 +377,38 @@ public:
         const uint64_t files = platform::FilesOpenedForReading();
         mApp->UpdateAppStep(nullptr);
         TellFramesFiles(files);
+        Listen();
         if (platform::TickCountMs() == before && ++mStill >= 8) {
+            KeepSoundWorkerInStep();
             mEnv.mClock.AdvanceMs(1);
             mStill = 0;
         }
+    }
+    // The sound library's worker is a thread of the machine, the clock a
+    // virtual one that runs as fast as the loop gets through its steps: a
+    // worker left without the processor for a moment of the machine's time
+    // would hear a track end (and start the next) seconds of play too late,
+    // which no player meets. So the clock moves on only while the worker
+    // keeps pace: its fade clock (due every 20 ms of play) has ticked within
+    // the last kSoundWorkerLagMs, or the machine's time waits for it.
+    void KeepSoundWorkerInStep()
+    {
+        Sound::SoundMgr_t* sounds = mListening ? Sound::GetSoundMgr() : nullptr;
+        if (sounds == nullptr || !sounds->GetWorkerCounts().started)
+            return;
+        const uint32_t now = platform::TickCountMs();
+        const uint64_t ticks = sounds->GetWorkerCounts().ticks;
+        if (ticks != mWorkerTicks) {
+            mWorkerTicks = ticks;
+            mWorkerTickAt = now;
+            return;
+        }
+        if (now - mWorkerTickAt < kSoundWorkerLagMs)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (sounds->GetWorkerCounts().ticks == mWorkerTicks && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ++mWorkerWaits;
     }
     // Steps until the next frame is drawn (or a generous count of steps).
     void NextFrame()
@@ -395,6 +466,7 @@ public:
     // not theirs.
     void CountFrame(double update, double draw, bool loading)
     {
+        LookForMissingPictures();
         std::string screen = !mStartedUp ? "start-up" : FrameScreen();
         // A hosted mini-game draws over the board: its frames are its own.
         if (screen == "board" && Board().HostingMiniGame())
@@ -635,6 +707,36 @@ public:
         mEnv.mHost.QueueSdlEvent(Text(text));
         NextFrame();
     }
+    // The next frame, drawn whatever the pace: the picture the player gets.
+    platform::HeadlessFrame DrawnFrame()
+    {
+        const int every = mApp->mDrawEvery;
+        mApp->mDrawEvery = 1;
+        NextFrame();
+        mApp->mDrawEvery = every;
+        return mEnv.mHost.LastFrame();
+    }
+    // Runs the loop with one frame in `every` drawn, while nothing is
+    // looked at closely (a player waits, or listens).
+    bool RunSparselyUntil(const std::function<bool()>& done, uint32_t ms, int every)
+    {
+        const int was = mApp->mDrawEvery;
+        mApp->mDrawEvery = std::max(every, was);
+        // Asked once a millisecond of the clock: a wait spins through many
+        // steps for each.
+        uint32_t askedAt = platform::TickCountMs() - 1;
+        const bool reached = RunUntil(
+            [&] {
+                const uint32_t now = platform::TickCountMs();
+                if (now == askedAt)
+                    return false;
+                askedAt = now;
+                return done();
+            },
+            ms);
+        mApp->mDrawEvery = was;
+        return reached;
+    }
     void Steps(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -671,6 +773,162 @@ public:
         return rows;
     }
 
+    // --- What reaches the player ------------------------------------------------------------
+    // Where the game is, for a fault's message: the screen, and on the
+    // board the level, its state and the hosted mini-game.
+    std::string Where() const
+    {
+        std::string where = FrameScreen();
+        if (where == "board") {
+            BoardWidjet_t& board = Board();
+            where += " (stage " + std::to_string(board.mStageIndex + 1) + " level " +
+                     std::to_string(board.mLevelPosition + 1);
+            if (board.CurrentLayout() != nullptr)
+                where += ", " + board.CurrentLayout()->mLayoutName;
+            where += ", state " + std::to_string(board.mState);
+            if (board.HostingMiniGame())
+                where += ", mini-game " + std::to_string(board.mMiniGameId);
+            where += ")";
+        }
+        return where;
+    }
+    // The frame last presented, by its number.
+    std::string FrameName() const
+    {
+        return "frame " + std::to_string(mEnv.mHost.PresentCount());
+    }
+    // Writes the frame last presented as a PNG picture; its path.
+    std::string WriteFrame(const std::string& name) const
+    {
+        const platform::HeadlessFrame frame = mEnv.mHost.LastFrame();
+        if (frame.width == 0)
+            return "(no frame drawn yet)";
+        return WriteFrame(name, frame);
+    }
+    static std::string WriteFrame(const std::string& name, const platform::HeadlessFrame& frame)
+    {
+        const std::filesystem::path folder = kStartFolder / kFaultFramesFolder;
+        std::filesystem::create_directories(folder);
+        std::string file;
+        for (char ch : name)
+            file += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '-';
+        const std::string path = (folder / (file + ".png")).string();
+        Korvo::ImageLib::Image image;
+        image.mWidth = frame.width;
+        image.mHeight = frame.height;
+        image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * frame.pixels.size()));
+        std::memcpy(image.mBits, frame.pixels.data(), sizeof(uint32_t) * frame.pixels.size());
+        return Korvo::ImageLib::WritePNGImage(path, image) ? path : "(" + path + " could not be written)";
+    }
+    // A fault the player would meet: a test failure the first time its key
+    // is met, counted after that (the report tells the counts). With a
+    // picture, the frame last presented is written and named.
+    void Fault(const std::string& key, const std::string& message, bool picture)
+    {
+        if (mFaults[key]++ > 0 || !mFaultsFail)
+            return;
+        std::string told = message;
+        if (picture)
+            told += "; the frame is " + WriteFrame(key);
+        ADD_FAILURE() << told;
+        std::printf("Campaign fault: %s\n", told.c_str());
+    }
+    // After each frame drawn: any drawable that had no picture to draw
+    // (a jewel, a flying tile, a shade, a glow...).
+    void LookForMissingPictures()
+    {
+        if (effects::DrawnWithoutPictureCount() == mMissingPictures)
+            return;
+        mMissingPictures = effects::DrawnWithoutPictureCount();
+        // The start (the logos' first frame comes before their picture) is
+        // not play: what it drew is taken as seen.
+        if (!mStartedUp) {
+            mMissingByWhat = effects::DrawnWithoutPicture();
+            return;
+        }
+        for (const auto& [what, count] : effects::DrawnWithoutPicture()) {
+            uint64_t& seen = mMissingByWhat[what];
+            if (count == seen)
+                continue;
+            seen = count;
+            const std::string type = Readable(what);
+            Fault("no picture " + type,
+                  "on " + Where() + ", " + FrameName() + ": a " + type +
+                      " was drawn without a picture (the player sees nothing there)",
+                  true);
+        }
+    }
+    // The screens that the game gives music: their music plays for as long
+    // as they show (a hosted mini-game's own, or the board's playlist).
+    bool ScreenHasMusic() const
+    {
+        const std::string screen = Screen();
+        if (screen == "board") {
+            const int state = Board().mState;
+            // Idle, the game over, the way back to the map: the music ends.
+            return state != BoardWidjet_t::kIdle && state != BoardWidjet_t::kGameFinished &&
+                   state != BoardWidjet_t::kBackToMap;
+        }
+        return screen == "menu" || screen == "map" || screen == "list" || screen == "scores" || screen == "clothes";
+    }
+    // Once a window of game time: how loud the mixer's output was. A screen
+    // with music that stays silent past the allowed stretch is a fault.
+    void Listen()
+    {
+        if (!mListening)
+            return;
+        const uint32_t now = platform::TickCountMs();
+        if (int32_t(now - mListenedAt) < int32_t(kListenWindowMs))
+            return;
+        mListenedAt = now;
+        // The frames mixed since the last window (the host keeps the newest;
+        // they are read, not taken, for a test may read them too).
+        const uint64_t mixed = mEnv.mHost.AudioFramesMixed();
+        const size_t fresh = static_cast<size_t>(std::min<uint64_t>(mixed - mFramesHeard, 1u << 20));
+        mFramesHeard = mixed;
+        const std::vector<int16_t> kept = mEnv.mHost.AudioOutput();
+        const std::vector<int16_t> out(kept.end() - static_cast<std::ptrdiff_t>(std::min(kept.size(), 2 * fresh)),
+                                       kept.end());
+        if (!mStartedUp || mQuitting || !ScreenHasMusic()) {
+            mSilentScreen.clear();
+            return;
+        }
+        // Every eighth frame of the left channel tells the level well
+        // enough, at an eighth of the cost.
+        double sum = 0.0;
+        size_t samples = 0;
+        for (size_t i = 0; i < out.size(); i += 16, ++samples)
+            sum += double(out[i]) * double(out[i]);
+        const double rms = samples == 0 ? 0.0 : std::sqrt(sum / double(samples));
+        const std::string screen = Screen();
+        if (screen != mSilentScreen) {
+            mSilentScreen = screen;
+            mSilentSince = now - kListenWindowMs;
+            mSilenceTold = false;
+        }
+        if (rms >= kSilenceRms) {
+            mSilentSince = now;
+            mSilenceTold = false;
+            return;
+        }
+        if (now - mSilentSince <= kSilenceAllowedMs || mSilenceTold)
+            return;
+        // Told once a silent stretch.
+        mSilenceTold = true;
+        Fault("silent " + screen,
+              "on " + Where() + ", " + FrameName() + ": the music stopped; silent (RMS " +
+                  std::to_string(int(rms)) + ") for over " + std::to_string(kSilenceAllowedMs / 1000) +
+                  " s (the screen has music for as long as it shows)",
+              false);
+    }
+    // Every fault met, by its key, with how often.
+    void ReportFaults() const
+    {
+        for (const auto& [key, count] : mFaults)
+            std::printf("Campaign fault: %s, %d time(s)\n", key.c_str(), count);
+        std::fflush(stdout);
+    }
+
     // --- The report -------------------------------------------------------------------------
     // "Campaign: screens ..." and one line per screen with its heaviest frame.
     void Report() const
@@ -679,6 +937,8 @@ public:
         for (const std::string& screen : mReached)
             line += " " + screen;
         std::printf("%s\n", line.c_str());
+        if (mListening)
+            std::printf("Campaign: the clock waited %d times for the sound worker to keep pace\n", mWorkerWaits);
         if (mCheckBoardFrames)
             std::printf("Campaign: %d board frames checked against a whole redraw, %d differed\n", mWholeChecks,
                         mStaleFrames);
@@ -717,6 +977,9 @@ public:
     }
 
     std::string mPlayer;
+    // Whether a fault the player would meet fails the test (a run that
+    // only gathers frames of a route counts them and goes on).
+    bool mFaultsFail = true;
     // The bench draws every frame, as the real game does.
     int mDrawEveryOnceStarted = kDrawEvery;
     // Called with each new application, before its first frame (a bench
@@ -731,6 +994,9 @@ public:
     // the start-up's.
     bool StartedUp() const { return mStartedUp; }
     KorvoTest::AppEnvironment mEnv;
+    // The host mixes the sound and the run listens to it (a screen with
+    // music that stays silent is a fault).
+    const bool mListening;
     std::unique_ptr<CampaignApp> mApp;
     std::map<std::string, FrameStats> mStats;
     std::vector<std::string> mReached;
@@ -766,6 +1032,18 @@ private:
     };
     StepFiles mStepFiles;
     static constexpr size_t kMidPlayReadsKept = 12;
+    // Faults met, by key.
+    std::map<std::string, int> mFaults;
+    uint64_t mMissingPictures = effects::DrawnWithoutPictureCount();
+    std::map<std::string, uint64_t> mMissingByWhat = effects::DrawnWithoutPicture();
+    uint32_t mListenedAt = 0;
+    uint64_t mWorkerTicks = 0;
+    uint32_t mWorkerTickAt = 0;
+    int mWorkerWaits = 0;
+    uint64_t mFramesHeard = 0;
+    uint32_t mSilentSince = 0;
+    std::string mSilentScreen;
+    bool mSilenceTold = false;
     int mMidPlayReadFrames = 0;
     std::vector<std::string> mMidPlayReads; // the first few
 };

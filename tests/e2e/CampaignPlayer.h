@@ -2,28 +2,65 @@
 // board (the first pair of the layout's own list of available pairs, the
 // board's shuffle when none is left), and what it checks after each step
 // against the player's file and the score table on the disk.
+//
+// It plays as a player who looks and listens: it stays a moment on every
+// screen with music before choosing; once a level it turns the shading box
+// and presses Hint, and each must change the tiles' pixels in the frame it
+// gets; it closes every tip and help page by its own button, which must
+// close it; in the adventure it waits for the jewels and takes them (the
+// stage's clothes are bought with them, the board shows the clothes screen
+// for each item), and it reads the jewels found off the tally and the
+// clothes off the player's file.
 #pragma once
 
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/base/Bonuses.h"
 #include "game/base/GameServices.h"
+#include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/StageList.h"
+#include "game/effects/Shadow.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
 #include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "game/ui/dialogs/UserNameDialog.h"
 #include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/BoardLooks.h"
 #include "tests/e2e/HostedMiniGames.h"
+#include "tests/e2e/JewelsInPlay.h"
 #include "tests/game/layout/LayoutPlaySupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace campaign {
+
+// How long a player stays on a screen with music before choosing (past
+// the silence the run allows), and once, at the end, on the menu: past the
+// end of the menu's track.
+constexpr uint32_t kLingerMs = 2600;
+constexpr uint32_t kLongLingerMs = 32000;
+// One frame in this many is drawn while the player only waits (every five
+// seconds: the frames are still looked over, and cost little).
+constexpr int kDrawEveryWaiting = 300;
+// One frame in this many is drawn while a clothes jewel flies to the bar,
+// and while a move's tiles leave or fly.
+constexpr int kDrawEveryFlying = 48;
+constexpr int kDrawEveryMoving = 12;
+// The adventure's player plays a level down to this many tiles, then waits
+// for the jewels to show (a minute or two after the level's start).
+constexpr int kJewelWaitTiles = 16;
+// A pixel counts as changed by the shading or a hint when a channel moved
+// by more than this.
+constexpr int kPixelChange = 8;
 
 // The tiles still on a board and their faces.
 using TilesLeft = std::vector<std::pair<int, int>>;
@@ -108,6 +145,8 @@ public:
                         Board().mCompleteResult == 2)
                 << "stage " << saved.stageIndex << " level " << saved.levelPosition;
             EXPECT_TRUE(saved.gameStarted || Board().mCompleteResult == 2);
+            if (saved.stageIndex > before.stageIndex || Board().mCompleteResult == 2)
+                ExpectStageJewelsAndClothes(before.stageIndex);
             if (Board().mCompleteResult == 2)
                 return;
             // No score enters the table before the game ends.
@@ -158,8 +197,21 @@ public:
             ClickOnScreen("map", MapWidget_t::kPlay, "Play");
         ASSERT_TRUE(WaitForScreen("board"));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+        mLitBoard = boardlooks::Frame(c);
         for (int pairs = 0; pairs < 3; ++pairs)
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
+        // The pause (Space) and the in-game menu (Escape) darken the board
+        // behind them, and leave it as they came (the same keys).
+        c.PressKey(SDLK_SPACE);
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
+        ExpectShadowDarkens("pause", BoardWidjet_t::kDialogShadowAlpha);
+        c.PressKey(SDLK_SPACE);
+        ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 10000));
+        c.PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
+        ExpectShadowDarkens("in-game menu", BoardWidjet_t::kDialogShadowAlpha);
+        c.PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 10000));
         c.RunFor(500);
         const TilesLeft left = TilesOf(*Board().CurrentLayout());
         const ProgressRecord before = *ProfileManager::Instance().GetProgress();
@@ -227,6 +279,9 @@ public:
         EXPECT_EQ(played, every) << "every level of the list was opened and played";
         ClickOnScreen("list", SimpleWidget_t::kBack, "Back");
         ASSERT_TRUE(WaitForScreen("menu"));
+        // The player stays on the menu past the end of its track: the menu's
+        // music goes on.
+        Linger(kLongLingerMs);
     }
 
     // --- A level -------------------------------------------------------------------------------
@@ -238,10 +293,17 @@ public:
         mFruitlessShuffles = 0;
         mOtherPairs = 0;
         mLevelReplays = 0;
+        mLevelJewels = 0;
+        mJewelsAwaited = false;
+        ASSERT_NO_FATAL_FAILURE(CheckShadingAndHint());
         Layout_t* layout = Board().CurrentLayout();
         const int limit = layout->GetItemCount() * 8 + 80;
+        const bool jewels = CurrentGameMode() == GameMode::Adventure;
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
+            if (jewels) {
+                ASSERT_NO_FATAL_FAILURE(TakeJewels());
+            }
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
             if (Board().mDeadEnd) {
                 ASSERT_NO_FATAL_FAILURE(ReplayLostLevel());
@@ -258,6 +320,10 @@ public:
             120000))
             << "no tally after " << layout->mLayoutName;
         c.Note("tally");
+        ExpectShadowDarkens("tally", BoardWidjet_t::kTallyShadowAlpha);
+        ExpectTallyJewels();
+        if (CurrentGameMode() == GameMode::Adventure)
+            TellLevelJewels();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
                     CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().mStageIndex + 1,
@@ -278,6 +344,9 @@ public:
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLoseDialog) == nullptr; }, 20000));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
         ASSERT_FALSE(Board().mDeadEnd);
+        // A fresh deal: its own jewels (those not yet found), its own tally.
+        mLevelJewels = 0;
+        mJewelsAwaited = false;
         mFruitlessShuffles = 0;
         mOtherPairs = 3 * mLevelReplays;
     }
@@ -377,6 +446,8 @@ public:
         if (mOtherPairs > 0) {
             --mOtherPairs;
             choice = static_cast<size_t>((mDeadEnds + mLostLevels) * 7 + mOtherPairs) % layout->mPairs.size();
+        } else if (mJewelsAwaited) {
+            choice = PairOverAJewel();
         }
         const LayoutPair pair = layout->mPairs[choice];
         // The list counts a pair that the last one taken frees; the pointer
@@ -386,6 +457,7 @@ public:
         // A tip that opens under the pointer as it clicks takes the click:
         // the tile is clicked again once the tip is closed.
         int x = 0, y = 0;
+        const size_t steps = layout->mUndoSteps.size();
         for (int tile : {pair.first, pair.second}) {
             ASSERT_TRUE(layouttest::PointOn(*layout, tile, x, y)) << "tile " << tile << " shows no point";
             const int selected = layout->mSelected;
@@ -399,16 +471,22 @@ public:
                 c.ClickAt(x, y);
             }
         }
-        // The pair leaves (or a bonus starts its work).
-        ASSERT_TRUE(c.RunUntil(
+        // The pair leaves (or a bonus starts its work), watched with frames
+        // drawn sparsely: the flights and bursts of a move are alike from
+        // one move to the next.
+        ASSERT_TRUE(c.RunSparselyUntil(
             [&] {
-                // The collecting game types move tiles instead: the list
-                // then offers another move.
+                // The collecting game types move tiles instead: their two
+                // tiles fly across, and the list is made anew once they
+                // land (until then it still offers the move taken).
+                const bool landed = layout->mSwapFirst < 0 &&
+                                    (layout->mUndoSteps.size() != steps || layout->mPairs.empty() ||
+                                     std::find(layout->mPairs.begin(), layout->mPairs.end(), pair) ==
+                                         layout->mPairs.end());
                 return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
-                       layout->mPairs.empty() || !(layout->mPairs.front() == pair) ||
-                       board.mState != BoardWidjet_t::kPlay;
+                       landed || board.mState != BoardWidjet_t::kPlay;
             },
-            5000))
+            5000, kDrawEveryMoving))
             << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
             << board.mPauseCount << ", mini-game " << board.mMiniGameId << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
@@ -443,14 +521,49 @@ public:
     {
         SkipStory();
         // A tip is a plain window (it does not fly in): its OK at once.
-        if (Korvo::Widget* ok = ButtonById(c.Dialog(GameServices::kTipDialogId), 1))
-            c.Click(ok);
+        if (Korvo::Dialog* tip = c.Dialog(GameServices::kTipDialogId))
+            if (Korvo::Widget* ok = ButtonById(tip, 1)) {
+                auto* tipWidget = dynamic_cast<TipWidget*>(tip);
+                const int tipId = tipWidget != nullptr ? tipWidget->mTipId : -1;
+                const int shown = tipWidget != nullptr ? tipWidget->mShownUpdates : 0;
+                c.Click(ok);
+                // The next tip may open in the memory of the one closed:
+                // the same tip is the one of the same id, shown as long.
+                ExpectClosedByItsButton(
+                    [&] {
+                        auto* now = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
+                        return now != nullptr && now == tip && now->mTipId == tipId && now->mShownUpdates >= shown;
+                    },
+                    "tip " + std::to_string(tipId), "OK");
+            }
         if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
             if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
                 ++mHelpPages;
                 c.Click(close);
+                ExpectClosedByItsButton([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == help; }, "help page",
+                                        "Close");
             }
     }
+
+    // A pop-up whose own button was pressed has gone (or given way to the
+    // next one) within a moment; one that stays is a fault, told once for
+    // that pop-up, and the run goes on (the game may close it otherwise).
+    void ExpectClosedByItsButton(const std::function<bool()>& stillOpen, const std::string& what,
+                                 const std::string& button)
+    {
+        if (mStuckDialogs.count(what) != 0)
+            return;
+        if (c.RunUntil([&] { return !stillOpen(); }, 1000))
+            return;
+        mStuckDialogs.insert(what);
+        c.Fault("stays open: " + what + (c.Screen() == "board" && Board().HostingMiniGame()
+                                              ? " over mini-game " + std::to_string(Board().mMiniGameId)
+                                              : " on " + c.Screen()),
+                "on " + c.Where() + ", " + c.FrameName() + ": the " + what + " stayed open after its own " + button +
+                    " was pressed",
+                true);
+    }
+    std::set<std::string> mStuckDialogs;
 
     // A story told on the board before a level: its "SkipDialog" button,
     // found by name, when the board shows it (boards without stories never
@@ -523,6 +636,12 @@ public:
     {
         ++mMiniGames;
         const int id = Board().mMiniGameId;
+        // The game's rules tip, when it has one, opens as the game has
+        // faded in: closed by its own OK before the game is played.
+        c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) != nullptr; }, 5000);
+        DismissTip();
+        if (auto* room = dynamic_cast<ISpyWidget*>(&game))
+            CheckRoomHint(*room);
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         const int before = progress.levelScore;
         const bool solved = SolveMiniGame(game, c, [&] {
@@ -569,6 +688,357 @@ public:
         EXPECT_EQ(mMiniGamesSkipped, 0) << "hosted mini-games skipped";
     }
 
+    // --- What the board shows -----------------------------------------------------------------
+    static void PointAtMiddle(Campaign& c, Korvo::Widget* widget)
+    {
+        const Korvo::Point at = widget->GetAbsPos();
+        c.MoveTo(at.mX + widget->mWidth / 2, at.mY + widget->mHeight / 2);
+    }
+    // The pixels of the boxes that differ between the two frames.
+    static long ChangedInBoxes(const boardlooks::Shot& a, const boardlooks::Shot& b,
+                               const std::vector<boardlooks::Box>& boxes)
+    {
+        long changed = 0;
+        for (const boardlooks::Box& box : boxes)
+            changed += boardlooks::ChangesIn(a, b, box, {}, kPixelChange).changed;
+        return changed;
+    }
+
+    // Once a level, before the first pair: the box "Shade the blocked
+    // tiles" turned over changes the blocked tiles, and Hint lights its pair
+    // (both in the frame the player gets, against the frame before).
+    void CheckShadingAndHint()
+    {
+        BoardWidjet_t& board = Board();
+        Layout_t* layout = board.CurrentLayout();
+        c.RunUntil(
+            [&] {
+                DismissTip();
+                return layout->mFadeMode == 2 && layout->mShuffleState == 0;
+            },
+            5000);
+        if (board.mState != BoardWidjet_t::kPlay || board.mPauseCount != 0 ||
+            c.Dialog(GameServices::kTipDialogId) != nullptr)
+            return;
+        std::vector<boardlooks::Box> blocked;
+        for (const boardlooks::TileShade& tile : boardlooks::TilesOnBoard(*layout))
+            if (tile.blocked)
+                blocked.push_back(tile.box);
+        Korvo::Checkbox* shade = board.mFreeTiles;
+        if (!blocked.empty() && shade != nullptr && shade->mVisible && !shade->mDisabled) {
+            // Turned over and back: each turn changes the blocked tiles, and
+            // the board is left shaded as it was.
+            PointAtMiddle(c, shade);
+            for (int turn = 0; turn < 2; ++turn) {
+                const boardlooks::Shot before = boardlooks::Frame(c);
+                c.Click(shade);
+                c.RunFor(100);
+                const boardlooks::Shot after = boardlooks::Frame(c);
+                ++mShadingTurns;
+                if (ChangedInBoxes(before, after, blocked) == 0)
+                    c.Fault("shading changes nothing",
+                            "on " + c.Where() + ", " + c.FrameName() + ": the box \"Shade the blocked tiles\" turned " +
+                                (shade->mChecked ? "on" : "off") + " and no pixel of the " +
+                                std::to_string(blocked.size()) + " blocked tiles changed",
+                            true);
+            }
+        }
+        Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
+        if (hint == nullptr || layout->mPairs.empty())
+            return;
+        PointAtMiddle(c, hint);
+        const boardlooks::Shot before = boardlooks::Frame(c);
+        mLitBoard = before;
+        c.Click(hint);
+        ++mHintPresses;
+        const LayoutItem* first = layout->HintPairItem(0);
+        const LayoutItem* second = layout->HintPairItem(1);
+        if (first == nullptr || second == nullptr) {
+            c.Fault("hint gives no pair", "on " + c.Where() + ", " + c.FrameName() +
+                                              ": Hint was pressed with free pairs on the board and showed none",
+                    true);
+            return;
+        }
+        // The glow on the pair it shows (nothing else moves there while
+        // the pointer rests on the button).
+        const std::vector<boardlooks::Box> glows = {boardlooks::HintGlowBox(*first), boardlooks::HintGlowBox(*second)};
+        long changed = 0;
+        for (int look = 0; look < 3 && changed == 0; ++look) {
+            c.RunFor(150);
+            changed = ChangedInBoxes(before, boardlooks::Frame(c), glows);
+        }
+        if (changed == 0)
+            c.Fault("hint shows nothing", "on " + c.Where() + ", " + c.FrameName() +
+                                              ": Hint was pressed and no pixel about the two tiles of its pair "
+                                              "changed within half a second",
+                    true);
+    }
+
+    // The bottom frame under the board's buttons: the same on every level,
+    // and no pop-up covers it.
+    static constexpr boardlooks::Box kUnderButtons{600, 742, 260, 24};
+    // A pop-up over the board darkens it behind itself: once its shadow is
+    // at its darkness (alpha), the bottom frame keeps the light the shadow
+    // leaves of what it had at the level's start (mLitBoard).
+    void ExpectShadowDarkens(const std::string& popup, int alpha)
+    {
+        if (mLitBoard.width == 0)
+            return;
+        c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 10000);
+        ++mShadowsSeen;
+        const double lit = boardlooks::Brightness(mLitBoard, kUnderButtons);
+        const double dark = boardlooks::Brightness(boardlooks::Frame(c), kUnderButtons);
+        const double left = lit > 0.0 ? dark / lit : 1.0;
+        const double expected = 1.0 - alpha / 255.0;
+        if (std::abs(left - expected) > 0.05)
+            c.Fault("shadow of " + popup, "on " + c.Where() + ", " + c.FrameName() + ": behind the " + popup +
+                                              " the board keeps " + std::to_string(int(left * 100.0 + 0.5)) +
+                                              "% of its light, not the shadow's " +
+                                              std::to_string(int(expected * 100.0 + 0.5)) + "%",
+                    true);
+    }
+
+    // Once a hidden-object room: the board's Hint rings an item still to
+    // be found, in the frame the player gets.
+    void CheckRoomHint(ISpyWidget& room)
+    {
+        BoardWidjet_t& board = Board();
+        c.RunUntil(
+            [&] {
+                DismissTip();
+                return board.mState == BoardWidjet_t::kMiniGame && board.mPauseCount == 0 &&
+                       board.mMiniGameCover == nullptr;
+            },
+            10000);
+        Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
+        if (hint == nullptr || board.mState != BoardWidjet_t::kMiniGame)
+            return;
+        PointAtMiddle(c, hint);
+        const boardlooks::Shot before = boardlooks::Frame(c);
+        c.Click(hint);
+        ++mRoomHints;
+        if (room.hint == nullptr) {
+            c.Fault("room hint gives nothing", "on " + c.Where() + ", " + c.FrameName() +
+                                                   ": Hint was pressed in a room with items to find and rang none",
+                    true);
+            return;
+        }
+        // The ring turns about the item, 128 pixels wide at most 1.1 times.
+        const std::vector<boardlooks::Box> ring = {
+            boardlooks::Box{room.hint->posX - 75, room.hint->posY - 75, 150, 150}};
+        long changed = 0;
+        for (int look = 0; look < 3 && changed == 0; ++look) {
+            c.RunFor(150);
+            changed = ChangedInBoxes(before, boardlooks::Frame(c), ring);
+        }
+        if (changed == 0)
+            c.Fault("room hint shows nothing", "on " + c.Where() + ", " + c.FrameName() +
+                                                   ": Hint was pressed in the room and no pixel about the item it "
+                                                   "rang changed within half a second",
+                    true);
+    }
+
+    // --- Jewels --------------------------------------------------------------------------------
+    bool JewelsLeft() const
+    {
+        const std::vector<JewelOnBoard>& jewels = Board().mJewels.jewels;
+        return std::any_of(jewels.begin(), jewels.end(), [](const JewelOnBoard& j) { return !j.found; });
+    }
+    // Every jewel not found has faded in far enough to be clicked.
+    bool JewelsShown() const
+    {
+        for (const JewelOnBoard& jewel : Board().mJewels.jewels)
+            if (!jewel.found && int(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha)
+                return false;
+        return true;
+    }
+    // With few tiles left the player waits for the level's jewels (once
+    // a deal); then, before each pair, takes every jewel in sight that the
+    // pointer reaches.
+    void TakeJewels()
+    {
+        Layout_t* layout = Board().CurrentLayout();
+        // The pairs game thins its board two tiles at a time: the wait
+        // comes near its end. The collections and the layers may clear
+        // many tiles at once, and a board with goal tiles ends with its
+        // last goal tile, however many others are left: the wait comes at
+        // the start.
+        const bool goals = layout->CountNonGoal() != layout->CountActive();
+        const bool waitNow = Board().mGameType != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
+        if (!mJewelsAwaited && JewelsLeft() && waitNow) {
+            // The jewels stand still while the board is paused (the offer
+            // to shuffle when no pair is left, a pop-up): the offer is
+            // taken, anything else ends the wait until the next move.
+            c.RunSparselyUntil(
+                [&] {
+                    DismissTip();
+                    CloseNoMovesOffer();
+                    return JewelsShown() || c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay ||
+                           (Board().mPauseCount != 0 && c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr);
+                },
+                240000, kDrawEveryWaiting);
+            mJewelsAwaited = JewelsShown();
+        }
+        if (!mJewelsAwaited)
+            return;
+        for (;;) {
+            DismissTip();
+            if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay || Board().mPauseCount != 0)
+                return;
+            JewelOnBoard* jewel = JewelUnderReach(c, -1);
+            if (jewel == nullptr)
+                return;
+            const bool clothes = Board().JewelKind(*jewel) == kClothesJewel;
+            const size_t owned = ProfileManager::Instance().GetProgress()->ownedClothes.size();
+            if (!CollectJewel(c, *jewel)) {
+                const Korvo::Point at = BoardWidjet_t::JewelCentre(*jewel);
+                ADD_FAILURE() << "a click on the jewel at " << at.mX << "," << at.mY << " did not take it, on "
+                              << c.Where();
+                return;
+            }
+            ++mLevelJewels;
+            ++(clothes ? mStageClothesJewels : mStageScoreJewels);
+            ++mJewelsTaken;
+            // A clothes jewel flies to the clothes bar in a trail of sparks:
+            // the player watches it land (frames drawn sparsely: the
+            // sparks cost a software renderer dear, and the frames drawn
+            // are still looked over).
+            if (clothes)
+                c.RunSparselyUntil(
+                    [&] {
+                        DismissTip();
+                        return c.Screen() != "board" || Board().mClothesEffects.IsEmpty();
+                    },
+                    10000, kDrawEveryFlying);
+            const std::vector<int>& nowOwned = ProfileManager::Instance().GetProgress()->ownedClothes;
+            if (clothes && nowOwned.size() > owned) {
+                ASSERT_NO_FATAL_FAILURE(VisitClothesScreen(nowOwned.back()));
+            }
+        }
+    }
+    // Once the jewels show, the pair to take first is one whose tile lies
+    // over a jewel still to find (the first of the list when none does).
+    size_t PairOverAJewel() const
+    {
+        Layout_t* layout = Board().CurrentLayout();
+        for (size_t p = 0; p < layout->mPairs.size(); ++p) {
+            const LayoutPair pair = layout->mPairs[p];
+            int x = 0, y = 0;
+            if (!layout->IsSelectable(pair.first) || !layout->IsSelectable(pair.second) ||
+                !layouttest::PointOn(*layout, pair.first, x, y) || !layouttest::PointOn(*layout, pair.second, x, y))
+                continue;
+            for (int tile : {pair.first, pair.second}) {
+                const boardlooks::Box box = boardlooks::TileBox(*layout->Item(tile));
+                for (const JewelOnBoard& jewel : Board().mJewels.jewels) {
+                    const Korvo::Point centre = BoardWidjet_t::JewelCentre(jewel);
+                    if (!jewel.found && box.Holds(centre.mX, centre.mY))
+                        return p;
+                }
+            }
+        }
+        return 0;
+    }
+    // The clothes jewel that bought an item fills the bar: the board shows
+    // the clothes screen, where the heroine puts the item on; Back returns
+    // to the level.
+    void VisitClothesScreen(int item)
+    {
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return c.Screen() == "clothes";
+            },
+            30000))
+            << "the item " << item << " was bought, but the board never showed the clothes screen; on " << c.Where();
+        c.Note("clothes");
+        ++mStageClothesVisits;
+        ClothesWidget_t* clothes = c.mApp->mClothesScreen;
+        const ClothesItem* bought = gClothesCatalog.ItemById(item);
+        EXPECT_TRUE(c.RunUntil([&] { return clothes->Doll().IsWorn(bought); }, 20000))
+            << "the clothes screen never dressed the heroine in the new " << (bought != nullptr ? bought->mName : "?");
+        ClickOnScreen("clothes", 1, "Back");
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
+            },
+            30000))
+            << "the clothes screen's Back did not return to the level; on " << c.Where();
+        c.Note("board");
+    }
+    // How the level's jewels went: taken, and of those left, the ones that
+    // never showed.
+    void TellLevelJewels() const
+    {
+        int left = 0, hidden = 0;
+        for (const JewelOnBoard& jewel : Board().mJewels.jewels) {
+            left += jewel.found ? 0 : 1;
+            hidden += !jewel.found && int(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha ? 1 : 0;
+        }
+        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().mStageIndex + 1,
+                    Board().mLevelPosition + 1, mLevelJewels, left, hidden);
+    }
+    // The tally's count of jewels: those the player took in the level, of
+    // the level's own number.
+    void ExpectTallyJewels()
+    {
+        const StageLevel* level = Board().mPositionRecord;
+        if (c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr || level == nullptr)
+            return;
+        const std::u16string shown = TallyJewelsText(c);
+        const std::string expected =
+            std::to_string(mLevelJewels) + "/" + std::to_string(level->mClothesCount + level->mBonusCount);
+        EXPECT_EQ(std::string(shown.begin(), shown.end()), expected) << "the tally's jewels found, on " << c.Where();
+    }
+    // At a stage's end: a score jewel and a clothes jewel were taken in it,
+    // its clothes are in the player's file, and each was shown on the
+    // clothes screen from the board.
+    void ExpectStageJewelsAndClothes(int stageIndex)
+    {
+        const Stage* stage = gStagesAdventure->GetStage(stageIndex);
+        ASSERT_NE(stage, nullptr);
+        const std::string name = "stage " + std::to_string(stageIndex + 1);
+        EXPECT_GE(mStageScoreJewels, 1) << name << ": no score jewel taken";
+        EXPECT_GE(mStageClothesJewels, 1) << name << ": no clothes jewel taken";
+        // The clothes bought in the stage are in the player's file, and
+        // each was shown on the clothes screen from the board; jewels
+        // enough for the stage's first piece bought it.
+        const std::vector<int>& owned = ProfileManager::Instance().GetProgress()->ownedClothes;
+        const std::vector<int> saved = c.SavedPlayer().progress[UserProfile::kAdventure].ownedClothes;
+        EXPECT_EQ(saved, owned) << name << ": the clothes in the player's file";
+        const int bought = static_cast<int>(owned.size()) - mOwnedAtStageStart;
+        EXPECT_EQ(mStageClothesVisits, bought) << name << ": the clothes screen shown from the board, once for each piece bought";
+        if (!stage->mClothes.empty()) {
+            const ClothesItem* first = gClothesCatalog.FindItem(stage->mClothes.front());
+            ASSERT_NE(first, nullptr) << name << " offers " << stage->mClothes.front() << ", which the catalog lacks";
+            if (mStageClothesJewels >= first->mCost) {
+                EXPECT_NE(std::find(saved.begin(), saved.end(), first->mId), saved.end())
+                    << name << ": " << mStageClothesJewels << " clothes jewels taken, and the " << first->mName
+                    << " (" << first->mCost << ") is not in the player's file";
+            }
+        }
+        mOwnedAtStageStart = static_cast<int>(owned.size());
+        std::printf("Campaign: %s, %d score jewels and %d clothes jewels taken, %d of its %zu clothes bought and shown\n",
+                    name.c_str(), mStageScoreJewels, mStageClothesJewels, mStageClothesVisits, stage->mClothes.size());
+        mStageScoreJewels = mStageClothesJewels = mStageClothesVisits = 0;
+    }
+
+    // A player stays a moment on a screen with music before choosing
+    // (once a visit): long enough to hear it.
+    void Linger(uint32_t ms)
+    {
+        if (mLingeredAt == c.mReached.size() || !c.ScreenHasMusic())
+            return;
+        mLingeredAt = c.mReached.size();
+        c.RunSparselyUntil(
+            [&] {
+                DismissTip();
+                return false;
+            },
+            ms, kDrawEveryWaiting);
+    }
+    size_t mLingeredAt = 0;
+
     // --- Checks --------------------------------------------------------------------------------
     // The record of the mode on the disk says what the game holds.
     void ExpectDiskMatchesMemory(int mode)
@@ -606,6 +1076,7 @@ public:
     void ClickOnScreen(const std::string& screen, int id, const std::string& what)
     {
         ASSERT_TRUE(WaitForScreen(screen));
+        Linger(kLingerMs);
         c.ClickButton([&]() -> Korvo::WidgetContainer* { return ScreenWidget(screen); }, id, what);
     }
     Korvo::WidgetContainer* ScreenWidget(const std::string& screen) const
@@ -650,6 +1121,22 @@ public:
     int mLevelReplays = 0;
     int mFruitlessShuffles = 0;
     int mOtherPairs = 0;
+    // Jewels: taken in the level (since its last deal), in the stage by
+    // kind, in all; whether the level's jewels have been waited for; the
+    // clothes screen's showings in the stage.
+    int mLevelJewels = 0;
+    int mStageScoreJewels = 0;
+    int mStageClothesJewels = 0;
+    int mStageClothesVisits = 0;
+    int mOwnedAtStageStart = 0;
+    int mJewelsTaken = 0;
+    bool mJewelsAwaited = false;
+    int mShadingTurns = 0;
+    int mHintPresses = 0;
+    int mRoomHints = 0;
+    int mShadowsSeen = 0;
+    // The board at a level's start, before any pop-up.
+    boardlooks::Shot mLitBoard;
 };
 
 } // namespace campaign

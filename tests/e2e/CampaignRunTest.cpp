@@ -26,7 +26,8 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
 {
     if (!ProgramFolderBuilt())
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-    Campaign c("Ann");
+    // The host mixes the sound: the run listens for screens gone silent.
+    Campaign c("Ann", 1);
     // The board draws only where its picture changes: what it shows must
     // always be what a whole redraw gives.
     c.mCheckBoardFrames = true;
@@ -50,6 +51,9 @@ TEST(CampaignRun, FromAFirstStartThroughTheAdventureAndTheLevelList)
                 player.mAdventureLevels, player.mListLevels, player.mShuffles, player.mDeadEnds, player.mUndos, player.mLostLevels,
                 player.mHelpPages, player.mStories, player.mMiniGames, player.mMiniGamesSolved,
                 player.mMiniGamesSkipped);
+    std::printf("Campaign: looked at %d turns of the shading box, %d hints on the board and %d in rooms, %d shadows "
+                "behind pop-ups; %d jewels taken\n",
+                player.mShadingTurns, player.mHintPresses, player.mRoomHints, player.mShadowsSeen, player.mJewelsTaken);
     player.ExpectEveryMiniGameSolved();
     c.ReportHeavyFrames();
     c.ExpectNoFileReadInPlay();

@@ -11,7 +11,6 @@
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "tests/e2e/CampaignDriver.h"
-#include "tests/e2e/CampaignPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +38,10 @@ inline JewelOnBoard* JewelUnderReach(Campaign& c, int kind)
 // Plays on (tips read and closed) until a jewel of the kind (-1 any) shows
 // where a click reaches it, fully faded in. The first waits some 60 to 120
 // seconds of the level's clock, then each jewel fades in over up to 9
-// seconds. Null when none came within ms.
-inline JewelOnBoard* WaitForJewel(Campaign& c, CampaignPlayer& player, int kind, uint32_t ms = 200000)
+// seconds. Null when none came within ms. (The player, a CampaignPlayer,
+// whose header builds on this one.)
+template <class Player>
+JewelOnBoard* WaitForJewel(Campaign& c, Player& player, int kind, uint32_t ms = 200000)
 {
     JewelOnBoard* found = nullptr;
     c.RunUntil(

@@ -52,8 +52,6 @@ const KnownFault kKnownFaults[] = {
     // A found name of a hidden-object room is struck through: the stroke
     // crosses its letters, as it is meant to.
     {"minigame-1?", "*", "covered"},
-    // Labels wider than their boxes.
-    {"tally", "Jewels found", "outside its box"},
 };
 
 // Whether the text matches one of the '|' parts of the pattern.
@@ -429,7 +427,11 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
                 progress.stageIndex = s;
                 progress.levelPosition = p;
                 ProfileManager::Instance().RebuildLevelOrder(progress);
-                g.Board().StartLevel(true);
+                // Started as the game starts a level again: then its name
+                // (or its story, or its mini-game) before the tiles, and
+                // the frame's labels as the tiles have come.
+                if (g.Board().StartLevel(true) && !g.Board().HostingMiniGame() && !g.Board().ShowingStory())
+                    g.Board().StartMiniGame();
                 ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
                 const std::string layout = g.Board().CurrentLayout()->mLayoutName;
                 const std::string name = layout.substr(0, layout.rfind('.'));

@@ -24,11 +24,16 @@ Shot ShotOfFrame(const platform::HeadlessFrame& frame)
     Shot shot;
     shot.width = frame.width;
     shot.height = frame.height;
-    shot.rgb.reserve(frame.pixels.size() * 3);
-    for (const uint32_t pixel : frame.pixels) {
-        shot.rgb.push_back(uint8_t(pixel >> 16));
-        shot.rgb.push_back(uint8_t(pixel >> 8));
-        shot.rgb.push_back(uint8_t(pixel));
+    shot.rgb.resize(frame.pixels.size() * 3);
+    // Plain pointers: the tests are built unoptimised, and a frame is a
+    // million pixels.
+    const uint32_t* pixel = frame.pixels.data();
+    const uint32_t* const end = pixel + frame.pixels.size();
+    uint8_t* out = shot.rgb.data();
+    for (; pixel != end; ++pixel) {
+        *out++ = uint8_t(*pixel >> 16);
+        *out++ = uint8_t(*pixel >> 8);
+        *out++ = uint8_t(*pixel);
     }
     return shot;
 }

@@ -52,7 +52,7 @@ std::vector<const char*> StyleKeysOf(WidgetKind kind)
     case WidgetKind::Link:
     case WidgetKind::NumberLabel:
         return {"Font",        "Color",       "OverColor",   "UnderLine", "UnderOffset",
-                "ShadowX",     "ShadowY",     "ShadowColor", "Align",     "WrappedDraw"};
+                "ShadowX",     "ShadowY",     "ShadowColor", "Align",     "WrappedDraw", "Inset"};
     case WidgetKind::Edit:
         return {"Font", "COLOR_TEXT", "COLOR_HILITE", "COLOR_BKG", "COLOR_OUTLINE"};
     case WidgetKind::ListBox:

@@ -48,6 +48,14 @@ ISpyWidget::ISpyWidget() : MiniGameDialog(1), ui(std::make_unique<UIDescription>
         hintTipX = tip->mX;
         hintTipY = tip->mY;
     }
+    // Without its own point the first tip points at the names' box from
+    // above, where it hides none of them.
+    firstTipX = listX + 200;
+    firstTipY = listY;
+    if (const Korvo::Point* tip = ui->GetPoint("FirstTipXY")) {
+        firstTipX = tip->mX;
+        firstTipY = tip->mY;
+    }
     drawsFullScreen = 1;
     const int width = Korvo::gKorvoAppBase != nullptr ? Korvo::gKorvoAppBase->mWidth : 1024;
     const int height = Korvo::gKorvoAppBase != nullptr ? Korvo::gKorvoAppBase->mHeight : 768;
@@ -64,9 +72,11 @@ ISpyWidget::~ISpyWidget()
 
 void ISpyWidget::Activate()
 {
-    // A found item's flight and the cleared room's pop-up start in the
-    // middle of play: what they read is read now, behind the board's cover.
+    // A found item's flight, the hint's ring and the cleared room's pop-up
+    // start in the middle of play: what they read is read now, behind the
+    // board's cover.
     IniFile_t::KeepFile(EffectRemoveItem::kAnimFile);
+    IniFile_t::KeepFile(EffectHint::kAnimFile);
     IniFile_t::KeepFile(RoomClearMessage::kUiFile);
     effects::KeepImagesNamedIn(RoomClearMessage::kUiFile);
     panel.Load(kPanelPicture);
@@ -128,7 +138,7 @@ void ISpyWidget::Update()
             hint.reset();
     }
     if (++ticks == kFirstTipTicks)
-        ShowTip(this, kTipISpy, listX + 200, listY + listH, false, true);
+        ShowTip(this, kTipISpy, firstTipX, firstTipY, false, true);
     ++hintTipTicks;
     if (hintTipTicks > kHintTipTicks && !hintTipShown && ProfileManager::Instance().IsTipSeen(kTipISpy) &&
         ProfileManager::Instance().GetProgress() != nullptr) {

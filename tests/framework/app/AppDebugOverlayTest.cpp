@@ -134,6 +134,7 @@ TEST(AppDebugOverlay, EachKeyAnswersAsTheTableSays)
         {vk::kF10, {}, true},
         {vk::kF10, {vk::kShift}, true},
         {vk::kF10, {vk::kControl}, true},
+        {vk::kF10, {vk::kMenu}, true},
         {kF11, {}, true},
         {kF11, {vk::kShift}, true},
         {vk::kF1 + 11, {}, false},
@@ -296,6 +297,21 @@ TEST(AppDebugOverlay, CtrlF10SwitchesSlowMotionOnAndBackToNormal)
     f.Debug(vk::kF10, {vk::kControl, vk::kShift});
     EXPECT_EQ(f.app.mUpdateMultiplier, 0.25);
     EXPECT_EQ(f.app.mStepMode, 2) << "Ctrl wins over Shift";
+}
+
+TEST(AppDebugOverlay, AltF10FastForwardsAndBackToNormal)
+{
+    DebugFixture f;
+    f.Debug(vk::kF10, {vk::kMenu});
+    EXPECT_EQ(f.app.mUpdateMultiplier, Korvo::KorvoAppBase::kFastForwardMultiplier);
+    // The loop runs that many updates for each of the clock's.
+    RunLoopFor(f.env, f.app, 100);
+    const int before = f.widget.mUpdates;
+    RunLoopFor(f.env, f.app, 1000);
+    EXPECT_NEAR(f.widget.mUpdates - before, 800, 8) << "a second of the clock";
+    f.Debug(vk::kF10, {vk::kMenu});
+    EXPECT_EQ(f.app.mUpdateMultiplier, 1.0);
+    EXPECT_EQ(f.app.mStepMode, 0) << "the loop runs on";
 }
 
 TEST(AppDebugOverlay, F2StartsTheProfilerAndTheSecondPressShowsItsReport)

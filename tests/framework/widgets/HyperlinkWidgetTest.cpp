@@ -58,6 +58,41 @@ TEST_F(LinkScene, LabelIsPlacedByJustification)
     }
 }
 
+// An inset keeps the words that far in from the box's left and right
+// edges (a letter drawn out past its pen then stays in the box); a centred
+// label stays centred, and wrapped words wrap between the insets.
+TEST_F(LinkScene, InsetKeepsTheWordsInFromTheBoxEdges)
+{
+    link.mInset = 3;
+    struct Case {
+        int justification;
+        int x;
+    };
+    for (const Case& c : {Case{0, 3}, Case{1, 38}, Case{2, 73}, Case{5, 3}}) {
+        link.mJustification = c.justification;
+        Draw();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].x, c.x) << c.justification;
+    }
+
+    // "AAAA BBBB" is 54 wide: in 60 it fits on one line, between insets of
+    // 4 (52 left) it wraps.
+    link.mLabel = u"AAAA BBBB";
+    link.mWordWrap = true;
+    link.mJustification = 0;
+    link.Resize(20, 20, 60, 60);
+    link.mInset = 0;
+    Draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].x, 0);
+    link.mInset = 4;
+    Draw();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, 4);
+    EXPECT_EQ(drawn[1].x, 4);
+    EXPECT_EQ(drawn[1].text, u"BBBB");
+}
+
 TEST_F(LinkScene, UnderlineRunsUnderTheLabelInItsColour)
 {
     link.mUnderlineOffset = 6; // below the font's cells (rows 8 to 23)

@@ -3,17 +3,23 @@
 // hint's glow on the pair it points to, on the board and in a hidden-object
 // room; the veil over the tiles that cannot be taken while "Shade the
 // blocked tiles" is ticked; the shadow that darkens the board behind the
-// pause, the in-game menu and the tally; and the room's hint tip pointing at
-// the Hint button.
+// pause, the in-game menu and the tally; the room's hint tip pointing at
+// the Hint button, and its first tip hiding no name and no button; the game
+// type's medallion whole below the top band.
 #include "tests/e2e/BoardLooks.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 
 #include "framework/widgets/Checkbox.h"
 #include "game/effects/Shadow.h"
+#include "game/profile/ProfileManager.h"
 #include "game/minigames/ISpy/EffectHint.h"
+#include "game/minigames/ISpy/ItemNameList.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/ui/ButtonHint.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "graphics/Font.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +80,8 @@ protected:
         return c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 30000);
     }
 
+    // The test's working folder, found before the game moves to its own.
+    const std::filesystem::path mWorkingFolder = std::filesystem::current_path();
     campaign::Campaign c{"Ann"};
     campaign::CampaignPlayer player{c};
 };
@@ -182,6 +190,107 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
     EXPECT_LT(pointX, hint.mX + hint.mWidth) << "the tip points right of the Hint button";
     EXPECT_GE(lowest, hint.mY - 30) << "the tip's point stops short of the button";
     EXPECT_LE(lowest, hint.mY + hint.mHeight / 2) << "the tip's point runs into the button";
+}
+
+// A hidden-object room's first tip, in each room: it tells the player to
+// look for the listed things, and it lies where it hides none of their
+// names and none of the room's buttons (Hint, Skip, Menu). Read from the
+// frames: nothing under a name or a button differs once the tip shows.
+TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
+{
+    const std::string pictures = (mWorkingFolder / "room_tip_pictures").string();
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = Board();
+    for (const int id : {10, 11}) {
+        SCOPED_TRACE("mini-game " + std::to_string(id));
+        // The tip shows once a player: each room shows it to a player who
+        // has not read it yet.
+        ProfileManager::Instance().GetProgress()->tipSeen[ISpyWidget::kTipISpy] = false;
+        board.mMiniGameId = id;
+        board.StartMiniGame();
+        ASSERT_TRUE(c.RunUntil(
+            [&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; }, 30000));
+        auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+        ASSERT_NE(room, nullptr);
+        Park();
+        const Shot before = Frame();
+
+        // The tip comes once the player has been in the room a while.
+        room->ticks = ISpyWidget::kFirstTipTicks - 1;
+        TipWidget* tip = nullptr;
+        ASSERT_TRUE(c.RunUntil(
+            [&] { return (tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId))) != nullptr; },
+            10000));
+        EXPECT_EQ(tip->GetTipId(), ISpyWidget::kTipISpy);
+        c.RunFor(500);
+        const Shot shown = Frame();
+        testsupport::KeepShot(pictures, "room-" + std::to_string(id) + "-first-tip.ppm", shown);
+        EXPECT_GT(boardlooks::ChangesIn(before, shown, Box{0, 0, 1024, 768}).changed, 20000) << "no tip shows";
+
+        // The names' letters with a pixel about them, and the buttons.
+        std::vector<std::pair<std::string, Box>> kept;
+        for (const ItemNameList::Cell& cell : room->names.cells) {
+            if (cell.text.empty() || cell.font == nullptr)
+                continue;
+            const int width = cell.font->StringWidth(cell.text);
+            const Box letters{cell.textX - 1, cell.textY - cell.font->GetAscent() - 1, width + 2,
+                              cell.font->GetHeight() + 2};
+            kept.push_back({"the name \"" + cell.key + "\"", letters});
+        }
+        ASSERT_FALSE(kept.empty()) << "the room lists no names";
+        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.mHint, board.mSkipGame, board.mMenu})
+            if (button != nullptr && button->mVisible)
+                kept.push_back({"the button at (" + std::to_string(button->mX) + ", " + std::to_string(button->mY) +
+                                    ")",
+                                Box{button->mX, button->mY, button->mWidth, button->mHeight}});
+        for (const auto& [what, box] : kept)
+            EXPECT_EQ(boardlooks::ChangesIn(before, shown, box).changed, 0)
+                << "the first tip (" << tip->mX << ", " << tip->mY << " " << tip->mWidth << "x" << tip->mHeight
+                << ") lies over " << what;
+
+        c.Click(tip->mOkButton);
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) == nullptr; }, 5000));
+        ASSERT_NE(board.mSkipGame, nullptr);
+        ClickAndPark(board.mSkipGame);
+        ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kPlay; }, 30000))
+            << "the room did not end with Skip";
+    }
+}
+
+// The game type's medallion at the right hangs whole below the top band:
+// with the medallion taken away, the frame changes over nearly every
+// opaque pixel of its picture (the band drawn over it would hide some).
+TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    AlphaStaticImage& medallion = Board().mGameTypePicture;
+    Korvo::MemoryImage* image = medallion.image.Get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";
+    const Korvo::Rect cel = medallion.srcRect.mWidth > 0 ? medallion.srcRect
+                                                          : Korvo::Rect(0, 0, image->GetWidth(), image->GetHeight());
+    const int left = static_cast<int>(medallion.x), top = static_cast<int>(medallion.y);
+    const Shot shown = Frame();
+    // Taken away, and the board drawn again.
+    medallion.alpha = medallion.target = 0.0f;
+    Board().MarkDirty();
+    const Shot gone = Frame();
+
+    const uint32_t* bits = image->GetBits();
+    long opaque = 0, changed = 0;
+    for (int y = 0; y < cel.mHeight; ++y)
+        for (int x = 0; x < cel.mWidth; ++x) {
+            if ((bits[size_t(cel.mY + y) * size_t(image->GetWidth()) + size_t(cel.mX + x)] >> 24) < 128)
+                continue;
+            ++opaque;
+            const int sx = left + x, sy = top + y;
+            if (sx >= 0 && sx < shown.width && sy >= 0 && sy < shown.height &&
+                boardlooks::Differs(shown.At(sx, sy), gone.At(sx, sy), 8))
+                ++changed;
+        }
+    ASSERT_GT(opaque, 0);
+    EXPECT_GE(changed * 100, opaque * 95) << "only " << changed << " of the medallion's " << opaque
+                                          << " pixels show at (" << left << ", " << top << ")";
 }
 
 // ------------------------------------------------------------------ the shading

@@ -90,6 +90,9 @@ public:
     std::string Output() const { return mGame->Output(); }
     size_t Count(const std::string& text) const { return mGame->Count(text); }
     testsupport::ChildProgram& Program() { return mGame->Program(); }
+    // The player's data folder, where the game keeps its files and its own
+    // screenshots ("_screenshots", the developer's F11).
+    std::string DataFolder() const { return mDir / "data/Orvane/Tessaline Mahjong/"; }
     // A new player meets the stage's story before the level: the board says
     // "Board: story <file> shown", its "SkipDialog" button (ui/board.txt)
     // ends it as a player would, and the board says "Board: story done".

@@ -52,7 +52,9 @@ inline void LeaveOutWhatCannotAgree(MomentRanges& ranges)
 
 class HeadlessCampaignFrames {
 public:
-    explicit HeadlessCampaignFrames(const std::string& player) : mRun(player), mPlayer(mRun) {}
+    // The route's frames only: what the campaign run fails on is its own
+    // concern (the faults are counted, not failed).
+    explicit HeadlessCampaignFrames(const std::string& player) : mRun(player), mPlayer(mRun) { mRun.mFaultsFail = false; }
 
     // The route, as the window test takes it; each moment's range is kept
     // under its name.

@@ -45,9 +45,8 @@ inline ::testing::AssertionResult SolveSwapPuzzleByClicks(GameOnScreen& screen, 
     if (cols != 2 || rows != 2 || order.size() != 4u)
         return ::testing::AssertionFailure() << "not a 2 x 2 puzzle\n" << out;
 
-    // Clicks in the upper half of a cell (the rules tip opens at the screen's
-    // centre, below), the two of a swap far apart, so that none reads as a
-    // double click.
+    // Clicks in the upper half of a cell (clear of any tip), the two of a
+    // swap far apart, so that none reads as a double click.
     int side = 1;
     auto click = [&](int cell) {
         side = -side;

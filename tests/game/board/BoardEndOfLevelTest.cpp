@@ -226,6 +226,52 @@ TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
     app.ProcessSafeDeleteList();
 }
 
+// The pause (Space) and the in-game menu (Escape, Menu), with the menu's
+// quit question and options, open in play on layouts read when the level
+// started: opening them reads no file.
+TEST_F(BoardEnd, ThePauseAndTheInGameMenuOpenWithoutReadingAFile)
+{
+    Write("ui/pauseDialog.txt", "[Main]\nID=103\n[Caption]\nType=Link\nID=-1\nPosition=0,0,100,20\n");
+    Write("ui/GameMenuUI.txt", "[Main]\nID=55\n[Continue]\nType=Button\nID=4\nPosition=0,0,60,20\n");
+    Write(GameMenuWidjet_t::kQuitFile, "[Main]\nID=301\n[Yes]\nType=Button\nID=2\nPosition=0,0,60,20\n");
+    Write(GameMenuWidjet_t::kOptionsFile, "[Main]\nID=302\n[Ok]\nType=Button\nID=1\nPosition=0,0,60,20\n");
+    auto board = PlayingBoard();
+    // The fonts' files are read by the first pop-up the program shows (here
+    // a tip), long before play; so is the fallback font the options' texts
+    // take, whichever pop-up came first.
+    board->ShowTip(19, 100, 100, true, true);
+    UIDescription::GetFont(-1, "");
+    app.KillDialog(TipWidget::kDialogId);
+    app.ProcessSafeDeleteList();
+    const uint64_t before = platform::FilesOpenedForReading();
+    board->ShowPauseDialog(true);
+    ASSERT_NE(app.GetDialog(B::kPauseDialog), nullptr);
+    board->ShowPauseDialog(false);
+    app.ProcessSafeDeleteList();
+    board->OpenMenu();
+    auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(B::kMenuDialog));
+    ASSERT_NE(menu, nullptr);
+    menu->ButtonDepress(GameMenuWidjet_t::kQuit);
+    menu->ButtonDepress(GameMenuWidjet_t::kOptions);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+}
+
+// Hint lights the two tiles of its pair with the glow's animation, read
+// when the level started: pressing it in play reads no file (the player
+// would see the board stop for it).
+TEST_F(BoardEnd, AHintInPlayReadsNoFile)
+{
+    Write("data/hint.anim", "[Main]\nSprite=Glow\nNeverEnding=1\nFrames=0\nFrameDelay=6\n"
+                            "[Glow]\nImageFile=images/hint.png\nRects=0,0,8,8\nColCount=1\nRowCount=1\n");
+    KorvoTest::WritePicture(env.mDir / "images/hint.png", 8, 8);
+    auto board = PlayingBoard();
+    ASSERT_FALSE(board->CurrentLayout()->mPairs.empty());
+    const uint64_t before = platform::FilesOpenedForReading();
+    board->ButtonDepress(B::kHint);
+    EXPECT_EQ(board->mHintEffects.GetCount(), 2) << "the glow on both tiles of the pair";
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
+}
+
 // Jewels won in play, a score jewel and one towards the clothes, each
 // collected by a click: their pictures came with the level's start, and
 // the points, the flight to the clothes bar and the sounds read no file.

@@ -47,7 +47,7 @@ const char* const kEveryKind = "[Main]\nSpeed=5\n"
                                "[C_Box]\nType=CheckBox\nID=3\nDisabled=1\n"
                                "[D_Radio]\nType=RadioButton\nID=4\nDoFinger=0\n"
                                "[E_Slider]\nType=Slider\nID=5\n"
-                               "[F_Link]\nType=Link\nID=6\nAlign=0\n"
+                               "[F_Link]\nType=Link\nID=6\nAlign=0\nInset=2\n"
                                "[G_Number]\nType=NumberLabel\nID=7\n"
                                "[H_Pic]\nType=Image\nImage=images/pic.png\nPosition=5,6,0,0\nLevel=2\n"
                                "[I_NoPic]\nType=Image\nImage=images/none.png\n"
@@ -84,6 +84,7 @@ TEST_F(UIDescriptionFile, CreatesEveryKindOfElement)
     auto* link = dynamic_cast<HyperlinkWidget*>(ui.GetWidget("F_Link"));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->mJustification, 0);
+    EXPECT_EQ(link->mInset, 2);
     EXPECT_EQ(dynamic_cast<NumberLabelWidget*>(link), nullptr);
     EXPECT_NE(dynamic_cast<NumberLabelWidget*>(ui.GetWidget("G_Number")), nullptr);
     auto* edit = dynamic_cast<EditWidget*>(ui.GetWidget("L_Edit"));

@@ -89,7 +89,7 @@ TEST(WidgetStyles, LinkListEditCheckBoxAndSliderKeys)
 {
     StyleFile f("[L]\nType=Link\nFont=FONT_NUMBERS\nColor=0xFFFFFF\nOverColor=0x40102030\nUnderLine=2\n"
                 "UnderOffset=-1\nShadowX=1\nShadowY=2\nShadowColor=0x7F000000\nDoFinger=1\nWrappedDraw=1\n"
-                "[L0]\nType=NumberLabel\n[LA]\nType=Link\nAlign=0\n"
+                "[L0]\nType=NumberLabel\n[LA]\nType=Link\nAlign=0\nInset=2\n"
                 "[E]\nType=Edit\nCOLOR_TEXT=1\nCOLOR_HILITE=2\nCOLOR_BKG=3\nCOLOR_OUTLINE=4\n"
                 "[LB]\nType=ListBox\nCOLOR_TEXT=5\nCOLOR_HILITE=6\nCOLOR_BKG=7\n"
                 "[C]\nType=CheckBox\nImage=box.png\nCheckedRect=10,0,10,10\nUncheckedRect=0,0,10,10\n"
@@ -107,6 +107,8 @@ TEST(WidgetStyles, LinkListEditCheckBoxAndSliderKeys)
     EXPECT_EQ(link.align, 1);
     EXPECT_EQ(f.Get<LinkStyle>("L0").align, 1); // missing Align is 1
     EXPECT_EQ(f.Get<LinkStyle>("LA").align, 0);
+    EXPECT_EQ(link.inset, 0); // missing Inset is 0
+    EXPECT_EQ(f.Get<LinkStyle>("LA").inset, 2);
 
     const auto& edit = f.Get<EditStyle>("E");
     EXPECT_EQ(edit.textColor + edit.hiliteColor + edit.backColor + edit.outlineColor, 10u);

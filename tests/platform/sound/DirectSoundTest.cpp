@@ -956,4 +956,45 @@ TEST(HeadlessSound, APulledHostCountsFromTheVirtualClocksStartAndSkipsJumpsOfOve
     EXPECT_TRUE(host.AudioOutput().empty());
 }
 
+// The host keeps the newest frames in a ring: read back, they come oldest
+// first, in the order they were mixed, however often the ring came round.
+TEST(HeadlessSound, TheKeptOutputIsTheNewestFramesInTheOrderTheyWereMixed)
+{
+    VirtualClock clock;
+    HeadlessHostSettings settings;
+    settings.keptAudioFrames = 100;
+    HeadlessHost host(settings);
+    ScopedCurrentHost scope(&host);
+    DirectSound* device = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
+    // A rising ramp at the mixer's own rate, one step a frame.
+    WaveFormat f = Pcm(44100, 16, 1);
+    DSBufferDesc desc;
+    desc.flags = kStatic2D;
+    desc.bufferBytes = 44100 * 2;
+    desc.format = &f;
+    DirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(device->CreateSoundBuffer(desc, &b, nullptr), DS_OK);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, dsblock::kEntireBuffer), DS_OK);
+    std::vector<int16_t> ramp(44100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(i % 30000);
+    std::memcpy(p1, ramp.data(), n1);
+    b->Unlock(p1, n1, p2, n2);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    for (uint32_t ms : {3u, 2u, 5u, 1u}) {
+        clock.AdvanceMs(ms);
+        const std::vector<int16_t> kept = host.AudioOutput();
+        ASSERT_EQ(kept.size(), 200u);
+        for (size_t frame = 1; frame < 100; ++frame)
+            ASSERT_EQ(kept[frame * 2] - kept[frame * 2 - 2], 1) << "frame " << frame << " after " << ms << " ms more";
+        EXPECT_EQ(kept.back(), static_cast<int16_t>(host.AudioFramesMixed() - 1)) << "the newest frame last";
+    }
+    b->Release();
+    device->Release();
+}
+
 } // namespace

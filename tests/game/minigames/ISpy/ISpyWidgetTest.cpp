@@ -10,6 +10,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/MemoryImage.h"
+#include "platform/files/FileReads.h"
 #include "platform/system/CRand.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/UiTestSupport.h"
@@ -298,6 +299,20 @@ TEST_F(ISpyGame, AHintPointsAtAnItemLeftAndAClickTakesItAway)
     // Nothing left: a hint does nothing.
     game->Hint();
     EXPECT_EQ(spy.hint, nullptr);
+}
+
+// The hint's ring is read as the room starts, behind the board's cover:
+// pressing Hint in the room reads no file (the player would see the room
+// stop for it).
+TEST_F(ISpyGame, AHintInTheRoomReadsNoFile)
+{
+    Write("data/ispyhint.anim", "[Main]\nSprite=Ring\nNeverEnding=1\nFrames=0\nFrameDelay=4\n[Ring]\n"
+                                "Rects=0,0,8,8\nColCount=1\n");
+    ISpyWidget& spy = Start();
+    const uint64_t before = platform::FilesOpenedForReading();
+    game->Hint();
+    ASSERT_NE(spy.hint, nullptr);
+    EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
 TEST_F(ISpyGame, AHintEndsByItself)
