@@ -93,7 +93,7 @@ struct RunningBoard {
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
             board = dynamic_cast<BoardWidjet_t*>(app->mBoardScreen);
-            if (board != nullptr && board->mState == BoardWidjet_t::kPlay)
+            if (board != nullptr && board->GetBoardState() == BoardWidjet_t::kPlay)
                 return true;
         }
         board = nullptr;
@@ -153,8 +153,8 @@ void Counters(benchmark::State& state, const RunningBoard& running)
 {
     Layout_t* layout = running.board->CurrentLayout();
     state.counters["tiles"] = layout->CountActive();
-    state.counters["jewels"] = static_cast<double>(running.board->mJewels.jewels.size());
-    state.counters["effects"] = running.board->mTileEffects.GetCount() + running.board->mOverlayEffects.GetCount();
+    state.counters["jewels"] = static_cast<double>(running.board->Jewels().OnBoard().jewels.size());
+    state.counters["effects"] = running.board->TileEffects().GetCount() + running.board->OverlayEffects().GetCount();
 }
 
 void BM_BoardFrame(benchmark::State& state)

@@ -115,14 +115,14 @@ std::string CampaignFrameContext(campaign::Campaign& c, double update, double dr
     std::string what(head);
     what += c.FrameScreen();
     if (auto* board = dynamic_cast<BoardWidjet_t*>(c.mApp->mBoardScreen); board != nullptr && c.FrameScreen() == "board") {
-        what += " state " + std::to_string(board->mState) + " game " + std::to_string(board->mMiniGameId);
+        what += " state " + std::to_string(board->GetBoardState()) + " game " + std::to_string(board->HostedGame().Id());
         if (Layout_t* layout = board->CurrentLayout())
             what += " " + layout->mLayoutName + " " + std::to_string(layout->CountActive()) + " tiles";
         // The active effects by kind, each manager apart.
-        for (const auto& [name, manager] : {std::pair<const char*, ObjectsManager*>{"tile", &board->mTileEffects},
-                                            {"overlay", &board->mOverlayEffects},
-                                            {"clothes", &board->mClothesEffects},
-                                            {"hint", &board->mHintEffects}}) {
+        for (const auto& [name, manager] : {std::pair<const char*, ObjectsManager*>{"tile", &board->TileEffects()},
+                                            {"overlay", &board->OverlayEffects()},
+                                            {"clothes", &board->Jewels().Flights()},
+                                            {"hint", &board->HintEffects()}}) {
             std::map<std::string, int> kinds;
             for (const auto& entry : manager->mEntries)
                 if (entry->active && entry->object != nullptr)

@@ -48,7 +48,7 @@ struct RunningRoomGame {
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
             board = dynamic_cast<BoardWidjet_t*>(app->mBoardScreen);
-            if (board != nullptr && board->mState == BoardWidjet_t::kPlay)
+            if (board != nullptr && board->GetBoardState() == BoardWidjet_t::kPlay)
                 return;
         }
         board = nullptr;
@@ -70,14 +70,14 @@ struct RunningRoomGame {
     {
         if (board == nullptr)
             return false;
-        if (board->mMiniGameId == id && board->mState == BoardWidjet_t::kMiniGame && board->mMiniGameCover == nullptr)
+        if (board->HostedGame().Id() == id && board->GetBoardState() == BoardWidjet_t::kMiniGame && board->HostedGame().Cover() == nullptr)
             return true;
         board->HostMiniGame(id);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
-            if (board->mMiniGameId == id && board->mState == BoardWidjet_t::kMiniGame &&
-                board->mMiniGameCover == nullptr && board->CurrentMiniGame() != nullptr)
+            if (board->HostedGame().Id() == id && board->GetBoardState() == BoardWidjet_t::kMiniGame &&
+                board->HostedGame().Cover() == nullptr && board->CurrentMiniGame() != nullptr)
                 return true;
         }
         return false;

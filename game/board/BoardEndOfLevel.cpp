@@ -83,53 +83,15 @@ void BoardWidjet_t::FadeShadowOut()
         mShadow->FadeOut();
 }
 
-LevelTally BoardWidjet_t::Tally() const
-{
-    LevelTally tally;
-    tally.jewelsTotal = mJewelsTotal;
-    tally.jewelsFound = mJewelsFound;
-    tally.jewelPoints = mJewelScore;
-    tally.levelScore = mScoreAtCompletion;
-    tally.timeBonus = mTimeBonus;
-    return tally;
-}
 
 // ---------------------------------------------------------------- end of play
 
-void BoardWidjet_t::CheckEndOfPlay()
-{
-    if (mLevelCompleted)
-        return;
-    Layout_t* layout = CurrentLayout();
-    if (layout->IsCleared()) {
-        mClockStopped = true;
-        OnLevelComplete();
-        return;
-    }
-    if (layout->GetPairCount() > 0 || mState != kPlay || mTimeIsUp || mDeadEnd)
-        return;
-    PlaySound("nomoremoves");
-    if (!layout->ShuffleCanGiveMove() && !layout->HasPickableBonusTile()) {
-        ShowDeadEnd();
-        return;
-    }
-    ShowNoMovesDialog();
-}
+void BoardWidjet_t::CheckEndOfPlay() { mLevelEnd.CheckEndOfPlay(); }
 
-void BoardWidjet_t::ShowDeadEnd()
-{
-    // Offering a shuffle that cannot help would leave the player only Undo
-    // or the menu: the level is lost, as when the clock runs out, and the
-    // board does not resume it.
-    mDeadEnd = true;
-    // Nothing reaches the board while the message flies; the lost level
-    // takes the pause back.
-    ++mPauseCount;
-    // The game in progress is dropped and "NoMoreMoves" flies in.
-    OnNoMoreMoves();
-    // For the developer's debug output (and the runs that wait on it).
-    platform::OutputDebugText("Board: dead end, no shuffle can give a move\n");
-}
+void BoardWidjet_t::ShowDeadEnd() { mLevelEnd.ShowDeadEnd(); }
+
+
+
 
 void BoardWidjet_t::ShowNoMovesDialog()
 {
@@ -158,18 +120,6 @@ void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
     AddDialog(message, true);
 }
 
-void BoardWidjet_t::TimeUp()
-{
-    mTimeIsUp = true;
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
-    CurrentLayout()->mBonusMode = 0;
-    ProfileManager::Instance().ClearInProgressAndSave();
-    auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100);
-    banner->mTag = kTimeUpBannerTag;
-    mOverlayEffects.Add(banner);
-    PlaySound("timeup");
-}
 
 void BoardWidjet_t::OfferHelpPage()
 {
@@ -206,7 +156,7 @@ void BoardWidjet_t::ShowLoseDialog()
     // Escape takes the answer that changes nothing: the level again.
     lose->mEscapeId = kLoseReplay;
     lose->mDialogListener = this;
-    if (mDeadEnd) {
+    if (mLevelEnd.DeadEnd()) {
         // Lost to the tiles, not to the clock.
         auto show = [lose](const char* name, const std::u16string& text) {
             if (auto* label = dynamic_cast<HyperlinkWidget*>(lose->GetUIDescription().GetWidget(name))) {
@@ -228,106 +178,9 @@ void BoardWidjet_t::ShowLoseDialog()
 
 // ------------------------------------------------------------ level complete
 
-void BoardWidjet_t::OnLevelComplete()
-{
-    if (mLevelCompleted)
-        return;
-    mLevelCompleted = true;
-    ProfileManager& profiles = ProfileManager::Instance();
-    profiles.AddTotalScore(Progress().levelScore);
-    profiles.ClearInProgressAndSave();
-    profiles.SaveCurrentUser();
-    SetLabelText(mMatchesLbl, GetText("Matches"));
-    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
-    mModeCursor.reset();
-    mCompleteResult = profiles.CompleteCurrentLevel();
-    SaveProfile();
-    auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mWidth / 2.0f, mHeight / 2.0f, 100, this, 100);
-    banner->mTag = kCompleteBannerTag;
-    mOverlayEffects.Add(banner);
-    PlaySound("LevelComplete");
-}
 
-void BoardWidjet_t::OnEffectGoDone(EffectGo* effect)
-{
-    if (effect == nullptr)
-        return;
-    if (effect->mTag == kTimeUpBannerTag) {
-        ShowLoseDialog();
-        return;
-    }
-    if (effect->mTag == kMiniGameBannerTag) {
-        ShowLevelName();
-        return;
-    }
-    if (effect->mTag != kCompleteBannerTag)
-        return;
-    FadeShadowOut();
-    // Tiles still standing (a level completed by the developer's key) fade
-    // away in the order they appeared.
-    Layout_t* layout = CurrentLayout();
-    layout->BuildAppearOrder();
-    for (int index : layout->mAppearOrder)
-        if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
-            TileFade(layout->Item(index), RandomInRange(0, 50), 20);
-    mState = kLevelComplete;
-    mStateTicks = 0;
-    SetLabelText(mMatchesLbl, GetText("Matches"));
-    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
-    mShownClock = mClock;
-    mTallyGate.emplace(mShownClock);
-    mGameTypePicture.target = 0.0f;
-    mGameTypePicture.step = -mGameTypePicture.alpha * 0.02f;
-}
 
-void BoardWidjet_t::LevelCompleteTick()
-{
-    if (!mTallyGate.has_value())
-        return;
-    const bool open = mTallyGate->Tick();
-    mShownClock = mTallyGate->ShownClock();
-    UpdateTimerText(mShownClock);
-    if (open && !mCompletionShown)
-        OpenTally();
-}
 
-void BoardWidjet_t::OpenTally()
-{
-    mCompletionShown = true;
-    ProgressRecord& progress = Progress();
-    ProfileManager& profiles = ProfileManager::Instance();
-    mScoreAtCompletion = progress.levelScore;
-    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
-    mTimeBonus = boardrules::TimeBonus(InAdventure(), mClock, minutes, gTimeBonus);
-    if (!InAdventure()) {
-        if (LevelRecord* best = profiles.FindLevelRecord(mGlobalLevelIndex)) {
-            if (boardrules::TakeBestResult(*best, mClock, AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
-                // A fast finish opens two more levels of the list.
-                StageList* stages = CurrentStageList();
-                const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;
-                for (int i = 0; i < 2; ++i)
-                    profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(count));
-            }
-            SaveProfile();
-        }
-    }
-    mClock = 0;
-    DarkenBehindDialog(kTallyShadowAlpha);
-    if (gGameServices != nullptr)
-        gGameServices->CloseTipWindow(false);
-    auto* tally = new LevelCompleteWidget_t(kLevelCompleteFile, Tally());
-    tally->mDialogListener = this;
-    if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
-        if (mLevelNameLbl != nullptr)
-            level->mLabel = mLevelNameLbl->mLabel;
-    // The last line reads as the final score when this level finished the
-    // whole game.
-    tally->SetGameFinished(mCompleteResult == 2);
-    AddDialog(tally, true);
-    // For the developer's debug output (and the window tests that wait on it).
-    platform::OutputDebugText("Board: tally open, level score " + std::to_string(mScoreAtCompletion) +
-                              ", time bonus " + std::to_string(mTimeBonus) + "\n");
-}
 
 // -------------------------------------------------------------- the dialogs
 
@@ -338,54 +191,6 @@ void BoardWidjet_t::ReplayLevel()
         StartMiniGame();
 }
 
-void BoardWidjet_t::OnTallyClosed()
-{
-    if (gGameServices != nullptr)
-        gamesound::FadeOutEffectSounds();
-    mStateTicks = 0;
-    mCompletionShown = false;
-    mTallyGate.reset();
-    if (!InAdventure()) {
-        if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->KillDialog(kLevelCompleteDialog);
-        mState = kIdle;
-        if (gGameServices != nullptr)
-            gamesound::FadeOutMusic();
-        SwitchTo(ScreenCode::kBoardToSimpleList);
-        return;
-    }
-    switch (mCompleteResult) {
-    case 0:
-        mState = kBackToMap;
-        FadeShadowOut();
-        PlaySound("StageComplete");
-        break;
-    case 2: {
-        ++mPauseCount;
-        ProfileManager& profiles = ProfileManager::Instance();
-        profiles.ClearSavedGame();
-        const int row = EnterFinalScore();
-        SaveProfile();
-        FadeShadowOut();
-        // The game-over pages leave to the high scores when the score
-        // entered the table.
-        if (gGameServices != nullptr) {
-            gGameServices->TellFinalScoreEntered(row != -1);
-            gamesound::FadeOutMusic();
-        }
-        SwitchTo(ScreenCode::kBoardToGameOver);
-        mState = kGameFinished;
-        break;
-    }
-    default:
-        mState = kNextLevel;
-        FadeShadowOut();
-        // The next level's mini-game comes first, when it has one.
-        if (StartLevel(true) && !HostingMiniGame() && !ShowingStory())
-            StartMiniGame();
-        break;
-    }
-}
 
 void BoardWidjet_t::OnMenuClosed(int result)
 {
@@ -477,7 +282,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
     case kQuietDialog:
         break;
     case kLevelCompleteDialog:
-        OnTallyClosed();
+        mLevelEnd.OnTallyClosed();
         break;
     case kTryMoreMessage:
         FadeShadowOut();
@@ -516,7 +321,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.
-        DropMiniGame();
+        mHosted.Drop();
         mStateTicks = 0;
         mState = kAppearing;
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);

@@ -41,7 +41,7 @@ void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
     if (MiniGameTakesInput()) {
-        mMiniGame->MouseMove(x, y);
+        mHosted.Game()->MouseMove(x, y);
         return;
     }
     if (mState == kPlay && mPauseCount == 0) {
@@ -54,14 +54,14 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
     if (MiniGameTakesInput()) {
-        mMiniGame->MouseUp(x, y, clickCount);
+        mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
-    if (mState != kPlay || mPauseCount > 0 || mTimeIsUp)
+    if (mState != kPlay || mPauseCount > 0 || mLevelEnd.TimeIsUp())
         return;
     if (clickCount == 1) {
         if (!CurrentLayout()->MouseDown(x, y))
-            mJewels.HitTest(x, y);
+            mJewelsPart.HitTest(x, y);
     } else if (clickCount < 0) {
         CurrentLayout()->mBonusMode = 0;
         UpdateButtonStates();
@@ -76,7 +76,7 @@ void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
     if (MiniGameTakesInput())
-        mMiniGame->MouseDown(x, y, clickCount);
+        mHosted.Game()->MouseDown(x, y, clickCount);
     else
         StoryClick();
 }
@@ -85,21 +85,21 @@ void BoardWidjet_t::MouseDrag(int x, int y)
 {
     BaseDialogWidget::MouseDrag(x, y);
     if (MiniGameTakesInput())
-        mMiniGame->MouseDrag(x, y);
+        mHosted.Game()->MouseDrag(x, y);
 }
 
 void BoardWidjet_t::MouseEnter()
 {
     BaseDialogWidget::MouseEnter();
-    if (mMiniGame != nullptr)
-        mMiniGame->MouseEnter();
+    if (mHosted.Game() != nullptr)
+        mHosted.Game()->MouseEnter();
 }
 
 void BoardWidjet_t::MouseLeave()
 {
     BaseDialogWidget::MouseLeave();
-    if (mMiniGame != nullptr)
-        mMiniGame->MouseLeave();
+    if (mHosted.Game() != nullptr)
+        mHosted.Game()->MouseLeave();
 }
 
 // -------------------------------------------------------------------- buttons
@@ -107,7 +107,7 @@ void BoardWidjet_t::MouseLeave()
 void BoardWidjet_t::ButtonDepress(int id)
 {
     // A hosted game's own sounds answer its buttons.
-    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mMiniGame == nullptr)
+    if (id != kShuffle && id != kHint && id != -1 && mState != kMiniGame && mHosted.Game() == nullptr)
         PlaySound("MouseDown");
     Layout_t* layout = CurrentLayout();
     switch (id) {
@@ -174,7 +174,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         break;
     case kSkipDialog:
         // The whole story at once.
-        OnAllElementsShown();
+        mStory.OnAllElementsShown();
         break;
     default:
         if (gGameServices != nullptr)
@@ -225,7 +225,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
         if (mPauseCount != 0)
             return;
         CurrentLayout()->SetFadeMode(1);
-        mClockStopped = true;
+        mLevelClock.SetStopped(true);
         DarkenBehindDialog(kDialogShadowAlpha);
         ++mPauseCount;
         auto* pause = new PauseDialog(kPauseFile);
@@ -237,7 +237,7 @@ void BoardWidjet_t::ShowPauseDialog(bool show)
     if (mPauseCount == 0)
         return;
     CurrentLayout()->SetFadeMode(0);
-    mClockStopped = mLevelCompleted;
+    mLevelClock.SetStopped(mLevelEnd.Completed());
     FadeShadowOut();
     --mPauseCount;
 }
@@ -300,8 +300,8 @@ void BoardWidjet_t::DeveloperKey(int key)
     case 46: // Delete: the level counts as completed
         if (mState != kPlay)
             return;
-        mClockStopped = true;
-        OnLevelComplete();
+        mLevelClock.SetStopped(true);
+        mLevelEnd.Complete();
         return;
     case 34: // Page Down: the next stage, back on the map
         mStateTicks = 0;
@@ -312,10 +312,10 @@ void BoardWidjet_t::DeveloperKey(int key)
         ShowLoseDialog();
         return;
     case 38: // Up
-        ++mClockStep;
+        mLevelClock.ChangeStep(1);
         return;
     case 40: // Down
-        --mClockStep;
+        mLevelClock.ChangeStep(-1);
         return;
     default:
         break;

@@ -1,20 +1,10 @@
-// The story told before a level: the first time a player of the adventure
-// reaches a level position that the stage gives a dialog, the board shows it
-// in a paged pop-up (the heroine's picture beside it when the story shows
-// her) before the level's mini-game or name. A click reveals the text being
-// typed or ends the item, "SkipDialog" ends the whole story; either way its
-// end counts the dialog as seen, so it is never told twice to that player.
-//
-// The developer's output (KORVO_DEBUG_OUTPUT) follows it:
-// "Board: story <file> shown" as the pop-up comes up (state 14, "SkipDialog"
-// then shown and clickable), "Board: story done" when it ends.
-#include "game/board/BoardWidjet.h"
+#include "game/board/BoardStory.h"
 
-#include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardPlayer.h"
+#include "game/board/BoardWidjet.h"
 #include "game/catalogs/StageList.h"
 #include "game/profile/ProfileManager.h"
 #include "graphics/MemoryImage.h"
@@ -29,17 +19,19 @@ constexpr float kStoryPictureStep = 5.1f;
 
 } // namespace
 
-bool BoardWidjet_t::BeginStory()
+void BoardStory::Forget() { mStoryActive = false; }
+
+bool BoardStory::Begin(const Stage* stage, int levelPosition)
 {
     mStoryActive = false;
     mStoryHasPicture = false;
     mStoryPicture.alpha = mStoryPicture.target = 0.0f;
-    if (!InAdventure() || mStage == nullptr || !mStage->HasDialogAtLevel(mLevelPosition))
+    if (!InAdventure() || stage == nullptr || !stage->HasDialogAtLevel(levelPosition))
         return false;
-    const std::string name = mStage->GetDialogName(mLevelPosition);
+    const std::string name = stage->GetDialogName(levelPosition);
     if (name.empty() || ProfileManager::Instance().HasSeenDialog(name))
         return false;
-    mStoryFile = mStage->GetDialogFile(mLevelPosition);
+    mStoryFile = stage->GetDialogFile(levelPosition);
     mStoryPopup = std::make_unique<PagedPopup>();
     // The story speaks from the dialog box, not from a tip's frame. A line is
     // heard as it shows (OnElementStarted), not as the story is made ready
@@ -48,8 +40,6 @@ bool BoardWidjet_t::BeginStory()
     mStoryPopup->mBubbleSound = false;
     mStoryPopup->Load(mStoryFile, this);
     mStoryActive = true;
-    mState = kStoryStarting;
-    mStateTicks = 0;
     if (mStoryPopup->mShowGirl) {
         mStoryHasPicture = true;
         mStoryPicture.SetImage(GetImageById(IMAGE_GIRLDIALOG));
@@ -62,57 +52,50 @@ bool BoardWidjet_t::BeginStory()
     return true;
 }
 
-void BoardWidjet_t::StoryTick()
+void BoardStory::Opened() { platform::OutputDebugText("Board: story " + mStoryFile + " shown\n"); }
+
+void BoardStory::Tick()
 {
-    if (mState == kStoryStarting) {
-        // The story waits twice as fast for the character to finish coming
-        // in, then opens.
-        ++mStateTicks;
-        if (mPersPicture.image.Get() != nullptr && mPersPicture.alpha != mPersPicture.target)
-            return;
-        mStateTicks = 0;
-        mState = kStoryShown;
-        if (mSkipDialog != nullptr)
-            mSkipDialog->SetVisible(true);
-        platform::OutputDebugText("Board: story " + mStoryFile + " shown\n");
-        return;
-    }
-    if (mState == kStoryShown && mStoryPopup != nullptr)
+    if (mStoryPopup != nullptr)
         mStoryPopup->Update(); // its last item ends the story
 }
 
-void BoardWidjet_t::StoryClick()
+void BoardStory::Click()
 {
-    if (mState == kStoryShown && mPauseCount == 0 && mStoryPopup != nullptr)
+    if (mStoryPopup != nullptr)
         mStoryPopup->SkipText();
 }
 
-void BoardWidjet_t::OnElementStarted(int)
+void BoardStory::End(bool wasShown)
 {
-    gamesound::PlayByName("tipwindow");
-}
-
-void BoardWidjet_t::OnAllElementsShown()
-{
-    // The pop-up's end and the "SkipDialog" button both land here; only a
-    // story on show ends.
-    if (mState != kStoryShown)
-        return;
-    if (mMiniGameOnActivate >= 0) {
-        // The developer's start switch asked for a game of its own.
-        const int id = mMiniGameOnActivate;
-        mMiniGameOnActivate = -1;
-        mMiniGameId = id;
-    }
-    StartMiniGame();
-}
-
-void BoardWidjet_t::EndStory()
-{
-    if (mState == kStoryShown)
+    if (wasShown)
         platform::OutputDebugText("Board: story done\n");
     if (mStoryHasPicture) {
         mStoryPicture.target = 0.0f;
         mStoryPicture.step = -kStoryPictureStep;
     }
+}
+
+bool BoardStory::PictureMoving() const
+{
+    const AlphaStaticImage& image = mStoryPicture;
+    return image.image.Get() != nullptr && image.alpha != image.target && image.delay <= 0 && image.step != 0.0f;
+}
+
+void BoardStory::Draw(Korvo::Graphics* g)
+{
+    if (mStoryPopup != nullptr)
+        mStoryPopup->Draw(g);
+    if (mStoryHasPicture)
+        mStoryPicture.Draw(*g, 255.0f);
+}
+
+void BoardStory::OnElementStarted(int) { gamesound::PlayByName("tipwindow"); }
+
+void BoardStory::OnAllElementsShown()
+{
+    // The pop-up's end and the "SkipDialog" button both land here; only a
+    // story on show ends.
+    if (mBoard.GetBoardState() == BoardWidjet_t::kStoryShown)
+        mBoard.StoryTold();
 }

@@ -1,7 +1,6 @@
 #include "game/board/BoardScreen.h"
 #include "game/board/BoardWidjet.h"
 
-#include "audio/SoundLib.h"
 #include "core/CRandom.h"
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
@@ -19,7 +18,6 @@
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
-#include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
@@ -27,6 +25,7 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectWings.h"
 #include "game/effects/EffectsApp.h"
+#include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/SceneEffects.h"
 #include "game/effects/Shadow.h"
@@ -47,7 +46,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 
 using namespace Korvo;
@@ -55,11 +53,6 @@ using board::InAdventure;
 using board::Progress;
 
 namespace {
-
-// The music's end comes on the sound manager's worker; the board starts the
-// next song on its own thread at its next update.
-std::atomic<bool> gSongEnded{false};
-void OnSongEnded(uint32_t, uint32_t) { gSongEnded = true; }
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
 
@@ -88,14 +81,12 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
     mLevelNameLbl = label("LevelNameLbl");
     mGameTypeLbl = label("GameTypeLbl");
-    mTimeLbl = label("TimeLbl");
     mMatchesLbl = label("MatchesLbl");
     mTilesRemainingLbl = label("TilesRemainingLbl");
     for (const char* name : {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl", "TimeLblCap", "ShowFree1Lbl",
                              "ShowFree2Lbl", "TilesRemainingLbl"})
         mFadeGroup.push_back(label(name));
-    if (mTimeLbl != nullptr)
-        mTimeColour = mTimeLbl->mColor;
+    mLevelClock.Attach(label("TimeLbl"));
     mShuffle = button("Shuffle");
     mUndo = button("Undo");
     mSkipGame = button("SkipGame");
@@ -126,18 +117,7 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
         mGameTypePicture.y = static_cast<float>(at->mY);
     }
     mGameTypePicture.SetImage(GetImageById(IMAGE_GAMETYPE));
-    if (const Point* at = mUI.GetPoint("ClothesValue")) {
-        mClothesBar.x = static_cast<float>(at->mX);
-        mClothesBar.y = static_cast<float>(at->mY);
-        mClothesContour.x = mClothesBar.x;
-        mClothesContour.y = mClothesBar.y;
-    }
-    // The bar fills upward, from the bottom of its picture.
-    mClothesBar.vertical = true;
-    mClothesBar.maximum = 1.0f;
-    mClothesBar.SetImage(GetImageById(IMAGE_PROGRESSCLOTHES), Rect());
-    mClothesBar.listener = this;
-    mClothesContour.SetImage(GetImageById(IMAGE_PROGRESSCLOTHESCONTUR));
+    mJewelsPart.PlaceBar(mUI);
 
     // The veil over the tiles that cannot be taken yet, drawn by the layouts
     // while the "FreeTiles" box is ticked.
@@ -145,25 +125,24 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     for (Layout_t* layout : PlayLayouts())
         layout->mBlockedShade->SetImage(mBlockedShade);
 
-    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects})
+    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         manager->mOwning = true;
-    mTileEffects.mListener = this;
-    mJewels.listener = this;
+    mTileEffects.mListener = &mEffectEnds;
     // The application pauses the board when the window loses the focus.
     SetFocusPausableBoard(this);
 }
 
 BoardWidjet_t::~BoardWidjet_t()
 {
-    mMiniGame.reset();
+    mHosted.Release();
     if (GetFocusPausableBoard() == this)
         SetFocusPausableBoard(nullptr);
-    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects}) {
+    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects}) {
         manager->DetachListeners();
         manager->Clear();
     }
     for (Layout_t* layout : PlayLayouts()) {
-        if (layout->mListener == this)
+        if (layout->mListener == &mPlay)
             layout->mListener = nullptr;
         // The picture belongs to the resources, which may go before the
         // layouts do.
@@ -219,20 +198,17 @@ bool BoardWidjet_t::Moving()
     // mini-game, the tally...): drawn at every update.
     if (mState != kPlay)
         return true;
-    if (mShadow != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mMiniGame != nullptr ||
-        mMiniGameCover != nullptr)
+    if (mShadow != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
+        mHosted.Cover() != nullptr)
         return true;
-    for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mClothesEffects, &mHintEffects})
+    if (mJewelsPart.Moving() || mStory.PictureMoving())
+        return true;
+    for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         if (!effects->IsEmpty())
             return true;
-    for (const AlphaStaticImage* image : {&mTopFrame, &mBottomFrame, &mGameTypePicture, &mPersPicture, &mStoryPicture})
+    for (const AlphaStaticImage* image : {&mTopFrame, &mBottomFrame, &mGameTypePicture, &mPersPicture})
         if (Fading(*image))
             return true;
-    for (const JewelOnBoard& jewel : mJewels.jewels)
-        if (Fading(jewel.image))
-            return true;
-    if (mClothesBar.value != mClothesBar.target)
-        return true;
     // The labels fade with the frames; the board draws them.
     for (const HyperlinkWidget* label : mFadeGroup)
         if (label != nullptr && label->mAlphaStep != 0 && label->mAlpha != label->mTargetAlpha)
@@ -276,8 +252,8 @@ void BoardWidjet_t::ClearLevelEffects()
 
 void BoardWidjet_t::Activate()
 {
-    mJewelTipTicks = 0;
-    mSongCounter = -1;
+    mJewelsPart.RestartTipCount();
+    mMusic.Rewind();
     PlayLevelMusic();
     if (!mKeepLevel) {
         // A new level starts with nothing holding the board: the pause
@@ -289,7 +265,7 @@ void BoardWidjet_t::Activate()
         UpdateTimerText(0);
         mState = kWaitingToStart;
         mStateTicks = 0;
-        mClock = 0;
+        mLevelClock.Set(0);
         ShowBoardButtons(true);
         if (mSkipGame != nullptr)
             mSkipGame->SetVisible(false);
@@ -301,9 +277,8 @@ void BoardWidjet_t::Activate()
     mKeepLevel = false;
     // The developer's game comes in place of the level's own; after the
     // story when the level starts with one.
-    if (mMiniGameOnActivate >= 0 && !ShowingStory()) {
-        const int id = mMiniGameOnActivate;
-        mMiniGameOnActivate = -1;
+    if (mHosted.WaitsForActivation() && !ShowingStory()) {
+        const int id = mHosted.TakeOnActivate();
         if (mState == kWaitingToStart)
             HostMiniGame(id);
     }
@@ -313,7 +288,7 @@ void BoardWidjet_t::Deactivate()
 {
     // A game left running (the level left through the menu) waits for the
     // level's return; the tip it showed does not stay on the next screen.
-    CloseMiniGameTips();
+    mHosted.CloseTips();
     if (gGameServices != nullptr)
         gamesound::FadeOutEffectSounds();
 }
@@ -333,11 +308,10 @@ void BoardWidjet_t::Update()
 void BoardWidjet_t::StepBoard()
 {
     BaseDialogWidget::Update();
-    if (gSongEnded.exchange(false) && mState != kIdle)
-        StartNextSong();
+    mMusic.Update(mState != kIdle);
     if (mShadow != nullptr && mShadow->Update())
         mShadow.reset();
-    mStoryPicture.Update();
+    mStory.UpdatePicture();
     Layout_t* layout = CurrentLayout();
     layout->Update();
     // The hint's glow fades with the tiles (out under a pause, back after).
@@ -360,8 +334,7 @@ void BoardWidjet_t::StepBoard()
     mPersPicture.Update();
     mOverlayEffects.Update();
     mTileEffects.Update();
-    mClothesEffects.Update();
-    mClothesBar.Update();
+    mJewelsPart.Update();
     mHintEffects.Update();
     UpdateButtonStates();
     if (!AppDrivesFractionalUpdates())
@@ -372,10 +345,8 @@ void BoardWidjet_t::StepState()
 {
     switch (mState) {
     case kAppearing:
-        if (InAdventure() && mShownClock < mClock) {
-            mShownClock = std::min(mShownClock + 2000, mClock);
-            UpdateTimerText(mShownClock);
-        }
+        if (const int shown = mLevelClock.CountUpShown(InAdventure()); shown >= 0)
+            UpdateTimerText(shown);
         if (mAppearEffect != nullptr)
             mAppearEffect->Update();
         break;
@@ -401,10 +372,10 @@ void BoardWidjet_t::StepState()
     case kMiniGameCovering:
     case kMiniGameClosing:
     case kMiniGameUncovering:
-        MiniGameTick();
+        mHosted.Tick();
         break;
     case kLevelComplete:
-        LevelCompleteTick();
+        mLevelEnd.Tick();
         break;
     case kBackToMap:
         if (mStateTicks >= kBackToMapTicks)
@@ -418,18 +389,10 @@ void BoardWidjet_t::StepState()
 void BoardWidjet_t::PlayTick()
 {
     Layout_t* layout = CurrentLayout();
-    // The jewel tip: every 100th tick, the first jewel in sight.
-    if (mJewelTipArmed && ++mJewelTipTicks % 100 == 0) {
-        if (const JewelOnBoard* jewel = JewelInSight()) {
-            const Point centre = JewelCentre(*jewel);
-            mJewelTipArmed = false;
-            ShowTip(19, centre.mX, centre.mY + 15, false, true);
-        }
-    }
-    mJewels.Update();
-    UpdateTimerText(mClock);
+    mJewelsPart.PlayTick();
+    UpdateTimerText(mLevelClock.Ticks());
     if (mStateTicks % 100 == 0)
-        Progress().boardClock = mClock;
+        Progress().boardClock = mLevelClock.Ticks();
     if (mShowMatchesTicks > 0)
         --mShowMatchesTicks;
     if (mAppearEffect == nullptr) {
@@ -438,63 +401,15 @@ void BoardWidjet_t::PlayTick()
         std::string left = std::to_string(layout->CountActive());
         SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining") + u" " + std::u16string(left.begin(), left.end()));
     }
-    if (mClock > 0 && !mClockStopped)
-        mClock += mClockStep;
+    mLevelClock.Tick();
     if (mModeCursor != nullptr) {
         mModeCursor->Update();
         if (mModeCursor->IsFinished())
             mModeCursor.reset();
     }
-    if (mClock <= 0 && InAdventure() && !mTimeIsUp && !mDeadEnd && !mLevelCompleted && mState == kPlay)
-        TimeUp();
+    if (mLevelClock.Ticks() <= 0 && InAdventure() && !mLevelEnd.Lost() && !mLevelEnd.Completed() && mState == kPlay)
+        mLevelEnd.TimeUp();
 }
-
-int BoardWidjet_t::NextClothesCost() const
-{
-    // A piece is bought by the jewel that brings the clothes value to its
-    // price exactly. Value carried over from a stage whose pieces were not
-    // all bought may already stand above the first piece's price: the bar
-    // then counts toward the first piece that can still be bought, so that
-    // it is full only when a piece is.
-    const ProgressRecord& progress = Progress();
-    for (const ClothesItem* item : mClothesItems)
-        if (std::find(progress.ownedClothes.begin(), progress.ownedClothes.end(), item->mId) ==
-                progress.ownedClothes.end() &&
-            item->mCost > progress.clothesValue)
-            return item->mCost;
-    return 0;
-}
-
-JewelOnBoard* BoardWidjet_t::JewelInSight(int kind)
-{
-    Layout_t* layout = CurrentLayout();
-    for (JewelOnBoard& jewel : mJewels.jewels) {
-        MemoryImage* image = jewel.image.image.Get();
-        if (jewel.found || image == nullptr || static_cast<int>(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha)
-            continue;
-        if (kind >= 0 && JewelKind(jewel) != kind)
-            continue;
-        const Point centre = JewelCentre(jewel);
-        if (centre.mX < 50 || centre.mX >= mWidth || centre.mY < 50 || centre.mY >= mHeight)
-            continue;
-        // A tile over its box, or over the middle a click aims at, hides it.
-        if (!layout->IsBoxClearOfTiles(jewel.x, jewel.y, image->GetWidth(), image->GetHeight(), false) ||
-            layout->ItemAtPoint(centre.mX, centre.mY) >= 0)
-            continue;
-        return &jewel;
-    }
-    return nullptr;
-}
-
-Point BoardWidjet_t::JewelCentre(const JewelOnBoard& jewel)
-{
-    const MemoryImage* image = jewel.image.image.Get();
-    if (image == nullptr)
-        return Point(jewel.x, jewel.y);
-    return Point(jewel.x + image->GetWidth() / 2, jewel.y + image->GetHeight() / 2);
-}
-
-int BoardWidjet_t::JewelKind(const JewelOnBoard& jewel) const { return InAdventure() ? jewel.counted : 0; }
 
 void BoardWidjet_t::UpdateF(float step)
 {
@@ -502,13 +417,10 @@ void BoardWidjet_t::UpdateF(float step)
         return;
     if (mModeCursor != nullptr)
         mModeCursor->UpdateF(step);
-    // A game steps itself once a tick unless the framework delivers frame
-    // steps; only those are passed on, so a game never moves twice a tick.
-    if (mState == kMiniGame && mMiniGame != nullptr && AppDrivesFractionalUpdates())
-        mMiniGame->UpdateF(step);
+    mHosted.UpdateF(step);
     mOverlayEffects.UpdateF(step);
     mTileEffects.UpdateF(step);
-    mClothesEffects.UpdateF(step);
+    mJewelsPart.UpdateF(step);
 }
 
 void BoardWidjet_t::Draw(Graphics* g)
@@ -516,12 +428,12 @@ void BoardWidjet_t::Draw(Graphics* g)
     g->SetColor(Color(0, 0, 0, 255));
     g->FillRect(0, 0, mWidth, mHeight);
     // A game that fills the screen hides the board while it runs.
-    const bool gameFillsScreen = mMiniGame != nullptr && mMiniGame->drawsFullScreen && !mMiniGame->closing;
+    const bool gameFillsScreen = mHosted.FillsScreen();
     if (!gameFillsScreen) {
         gBacksTable.Current().Draw(*g, 255.0f);
         if (mPersPicture.image.Get() != nullptr)
             mPersPicture.Draw(*g, 255.0f);
-        mJewels.Draw(*g);
+        mJewelsPart.DrawJewels(*g);
     }
     Layout_t* layout = CurrentLayout();
     if (mState == kAppearing) {
@@ -532,12 +444,9 @@ void BoardWidjet_t::Draw(Graphics* g)
     } else if (mState == kPlay || mState == kNextLevel || mState == kLevelComplete) {
         layout->Draw(g);
     } else if (mState == kStoryShown) {
-        if (mStoryPopup != nullptr)
-            mStoryPopup->Draw(g);
-        if (mStoryHasPicture)
-            mStoryPicture.Draw(*g, 255.0f);
-    } else if ((mState == kMiniGame || mState == kMiniGameClosing) && mMiniGame != nullptr) {
-        mMiniGame->Draw(g);
+        mStory.Draw(g);
+    } else {
+        mHosted.Draw(g);
     }
     mHintEffects.Draw(g);
     mOverlayEffects.Draw(g);
@@ -545,30 +454,213 @@ void BoardWidjet_t::Draw(Graphics* g)
     // The shadow behind a dialog and the black cover of a hidden-object
     // room lie over the board's buttons and labels too: they are drawn once
     // the children are, before any dialog above the board.
-    if (mShadow != nullptr || mMiniGameCover != nullptr)
+    if (mShadow != nullptr || mHosted.Cover() != nullptr)
         DeferOverlay(kOverlayPriority);
     if (gameFillsScreen) {
-        mClothesEffects.Draw(g);
+        mJewelsPart.DrawFlights(g);
         return;
     }
     mGameTypePicture.Draw(*g, 255.0f);
     mTopFrame.Draw(*g, 255.0f);
     mBottomFrame.Draw(*g, 255.0f);
     const int alpha = static_cast<int>(mTopFrame.alpha);
-    mClothesBar.picture.SetWhiteAlpha(alpha);
-    mClothesBar.Draw(*g);
-    mClothesContour.SetWhiteAlpha(alpha);
-    if (mClothesContour.GetImage() != nullptr)
-        mClothesContour.Draw(*g, 255.0f);
-    mClothesEffects.Draw(g);
+    mJewelsPart.DrawBar(*g, alpha);
+    mJewelsPart.DrawFlights(g);
 }
 
 void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 {
     if (mShadow != nullptr)
         mShadow->Draw(g);
-    if (mMiniGameCover != nullptr)
-        mMiniGameCover->Draw(*g);
+    mHosted.DrawCover(*g);
+}
+
+// ------------------------------------------------------- the story before a level
+
+bool BoardWidjet_t::BeginStory()
+{
+    if (!mStory.Begin(mStage, mLevelPosition))
+        return false;
+    mState = kStoryStarting;
+    mStateTicks = 0;
+    return true;
+}
+
+void BoardWidjet_t::StoryTick()
+{
+    if (mState == kStoryStarting) {
+        // The story waits twice as fast for the character to finish coming
+        // in, then opens.
+        ++mStateTicks;
+        if (mPersPicture.image.Get() != nullptr && mPersPicture.alpha != mPersPicture.target)
+            return;
+        mStateTicks = 0;
+        mState = kStoryShown;
+        if (mSkipDialog != nullptr)
+            mSkipDialog->SetVisible(true);
+        mStory.Opened();
+        return;
+    }
+    if (mState == kStoryShown)
+        mStory.Tick();
+}
+
+void BoardWidjet_t::StoryClick()
+{
+    if (mState == kStoryShown && mPauseCount == 0)
+        mStory.Click();
+}
+
+void BoardWidjet_t::StoryTold()
+{
+    // The developer's start switch may have asked for a game of its own.
+    if (mHosted.WaitsForActivation())
+        mHosted.SetId(mHosted.TakeOnActivate());
+    StartMiniGame();
+}
+
+// ------------------------------------------------------------ play opens
+
+void BoardWidjet_t::OnAllShown()
+{
+    // The appear effect is deleted by the state step once its update that
+    // called here has returned.
+    if (mAppearEffect != nullptr)
+        mAppearEffect->DetachListener();
+    ProfileManager::Instance().MarkGameInProgress();
+    mState = kPlay;
+    mStateTicks = 0;
+    CurrentLayout()->ResetSelection();
+    CheckEndOfPlay();
+    ShowBoardButtons(true);
+    if (mLevelNameLbl != nullptr)
+        mLevelNameLbl->SetAlphaFade(0, 255, 5.1f);
+    if (mGameTypeLbl != nullptr)
+        mGameTypeLbl->SetAlphaFade(0, 255, 5.1f);
+    mGameTypePicture.alpha = 0.0f;
+    mGameTypePicture.target = 255.0f;
+    mGameTypePicture.step = 5.1f;
+    OfferHelpPage();
+    SaveProfile();
+    TellFirstPair();
+}
+
+void BoardWidjet_t::ShowScoreNumber(int value, int x, int y)
+{
+    ScoreEffectInfo info;
+    info.value = value;
+    info.x = static_cast<float>(x);
+    info.y = static_cast<float>(y);
+    mOverlayEffects.Add(new ScoreEffect2(info));
+}
+
+void BoardWidjet_t::LeaveForClothes()
+{
+    mKeepLevel = true;
+    gamesound::FadeOutMusic();
+    PlaySound("clothesready");
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
+}
+
+// -------------------------------------------------------------- the hosted game
+
+namespace {
+
+void SetShown(Widget* widget, bool shown)
+{
+    if (widget != nullptr)
+        widget->SetVisible(shown);
+}
+
+} // namespace
+
+void BoardWidjet_t::EnterState(int state)
+{
+    mState = state;
+    mStateTicks = 0;
+}
+
+void BoardWidjet_t::StartMiniGame()
+{
+    mStory.End(mState == kStoryShown);
+    // The story told before this level counts as seen.
+    if (mStage != nullptr) {
+        const std::string dialog = mStage->GetDialogName(mLevelPosition);
+        if (!dialog.empty()) {
+            ProfileManager::Instance().MarkDialogSeen(dialog);
+            SaveProfile();
+        }
+    }
+    SetShown(mSkipDialog, false);
+    mHosted.Start();
+}
+
+void BoardWidjet_t::HostMiniGame(int id)
+{
+    if (!Stage::IsMiniGameId(id))
+        return;
+    // Only before the level's name, in play or over a running game: the
+    // level's name and the tiles' appearance would take the board back
+    // from under a game, and a game coming in or going out ends first.
+    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame && !ShowingStory())
+        return;
+    mHosted.SetId(id);
+    StartMiniGame();
+}
+
+void BoardWidjet_t::MiniGameHint() { mHosted.Hint(); }
+
+void BoardWidjet_t::SkipMiniGame()
+{
+    if (!mHosted.CanSkip())
+        return;
+    mHosted.Game()->skipped = 1;
+    SetShown(mSkipGame, false);
+    if (mHint != nullptr && mHint->mVisible)
+        mHint->SetVisible(false);
+    if (gGameServices != nullptr)
+        gGameServices->CloseTipWindow(false);
+    // The game then reports its end.
+    mHosted.Game()->Skip();
+}
+
+bool BoardWidjet_t::MiniGameTakesInput() const
+{
+    return mState == kMiniGame && mHosted.Game() != nullptr && mPauseCount == 0;
+}
+
+void BoardWidjet_t::PlaceButtonsForRoom(bool inRoom)
+{
+    if (!inRoom) {
+        for (const auto& [button, home] : mButtonHomes)
+            button->Move(home.mX, home.mY);
+        mButtonHomes.clear();
+        return;
+    }
+    if (!mButtonHomes.empty())
+        return;
+    const std::pair<Widget*, const char*> places[] = {
+        {mHint, "RoomHint"}, {mSkipGame, "RoomSkip"}, {mMenu, "RoomMenu"}};
+    for (const auto& [button, name] : places) {
+        const Point* at = mUI.GetPoint(name);
+        if (button == nullptr || at == nullptr)
+            continue;
+        mButtonHomes.emplace_back(button, Point(button->mX, button->mY));
+        button->Move(at->mX, at->mY);
+    }
+}
+
+void BoardWidjet_t::ShowSkipGameButton(bool shown) { SetShown(mSkipGame, shown); }
+
+void BoardWidjet_t::ShowHintButton(bool shown) { SetShown(mHint, shown); }
+
+void BoardWidjet_t::HideNameLabels()
+{
+    if (mLevelNameLbl != nullptr)
+        mLevelNameLbl->SetAlphaFade(0, 0, 0);
+    if (mGameTypeLbl != nullptr)
+        mGameTypeLbl->SetAlphaFade(0, 0, 0);
 }
 
 // ------------------------------------------------------------------- the level
@@ -600,15 +692,65 @@ void BoardWidjet_t::PlacePers(bool fresh)
 bool BoardWidjet_t::StartLevel(bool fresh)
 {
     ProgressRecord& progress = Progress();
-    ProfileManager& profiles = ProfileManager::Instance();
+    LeaveHostedGame();
+    mStory.Forget();
+    mLevelEnd.Reset();
+    mLevelClock.SetStopped(false);
+    mLevelClock.SetShown(0);
+    FindLevelRecords();
+    KeepLevelFiles();
+    DropLastLevelEffects();
+    bool restored = false;
+    if (!PrepareLayout(fresh, restored))
+        return false;
+
+    // Jewels: the level's clothes and score jewels, less those of each kind
+    // already found in this level.
+    mJewelsPart.PlaceForLevel(mStage, mPositionRecord);
+    if (mStage != nullptr)
+        gBacksTable.SetCurrent(mStage->mBack);
+
+    if (mGameTypePicture.image.Get() != nullptr)
+        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
+    if (mSkipDialog != nullptr)
+        mSkipDialog->SetVisible(false);
+
+    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
+    mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
+    HideNameLabels();
+    mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
+    if (!restored)
+        progress.levelScore = 0;
+    PlacePers(fresh);
+    // The story before the level, the first time the player comes to it.
+    BeginStory();
+
+    // The mini-game before this level: none in simple mode, none once the
+    // player has finished it. One started and left unfinished (a saved
+    // game) comes back at once, without the story before it.
+    mHosted.ChooseForLevel(mStage, mLevelPosition);
+    if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
+        StartMiniGame();
+        if (HostingMiniGame())
+            FadeLabelsOut(1.0f, 255.0f);
+    }
+
+    progress.boardClock = mLevelClock.Ticks();
+    WriteLevelLabels();
+    // The clothes bar: toward the first item not yet owned.
+    mJewelsPart.FillBar();
+    SaveProfile();
+    return true;
+}
+
+void BoardWidjet_t::LeaveHostedGame()
+{
     // A game still hosted goes with the level it came before; a level
     // started again over it begins with the wait before the level's name,
     // on the board the game took: its buttons, and the frames and labels it
     // faded away.
-    DropMiniGame();
+    mHosted.Reset();
     PlaceButtonsForRoom(false);
-    mMiniGameCover.reset();
-    mMiniGameFinished = false;
     if (HostingMiniGame()) {
         mState = kWaitingToStart;
         mStateTicks = 0;
@@ -617,23 +759,26 @@ bool BoardWidjet_t::StartLevel(bool fresh)
             mSkipGame->SetVisible(false);
         FadeLabelsIn(false, 200.0f, 1.0f);
     }
-    mStoryActive = mLevelCompleted = mClockStopped = mTimeIsUp = mDeadEnd = false;
-    mCompletionShown = false;
-    mTallyGate.reset();
-    mTimeBonus = 0;
-    mShownClock = 0;
-    mJewelsFound = mJewelScore = 0;
-    mCompleteResult = 1;
+}
+
+void BoardWidjet_t::FindLevelRecords()
+{
+    const ProgressRecord& progress = Progress();
     mStageIndex = progress.stageIndex;
     mLevelPosition = progress.levelPosition;
     StageList* stages = CurrentStageList();
     mStage = stages != nullptr ? stages->GetStage(mStageIndex) : nullptr;
     mPositionRecord = mStage != nullptr ? mStage->GetLevel(mLevelPosition, progress.gameType) : nullptr;
     mGlobalLevelIndex = stages != nullptr ? stages->GetGlobalLevelIndex(mStageIndex, mLevelPosition) : 0;
-    mLevelRecord = mStage != nullptr ? mStage->GetLevel(profiles.CurrentLevelNumber(), progress.gameType) : nullptr;
+    mLevelRecord = mStage != nullptr
+                       ? mStage->GetLevel(ProfileManager::Instance().CurrentLevelNumber(), progress.gameType)
+                       : nullptr;
     if (mLevelRecord == nullptr)
         mLevelRecord = mPositionRecord;
+}
 
+void BoardWidjet_t::KeepLevelFiles()
+{
     // The tally's layout and pictures are read and made ready to draw here,
     // behind the level's name, not in the frame that opens it at the level's
     // end; so are the pop-ups that may open in the middle of play.
@@ -687,22 +832,30 @@ bool BoardWidjet_t::StartLevel(bool fresh)
         IniFile_t::KeepFile(animation);
         AnimObject2().LoadFromFile(animation);
     }
-    effects::KeepParticleFile(kClothesBarBurstFile);
+    effects::KeepParticleFile(BoardJewels::kClothesBarBurstFile);
 
+}
+
+void BoardWidjet_t::DropLastLevelEffects()
+{
     // Listeners of the old level's effects are dropped before anything new.
     ClearLevelEffects();
-    mClothesEffects.DetachListeners();
-    mClothesEffects.Clear();
+    mJewelsPart.DropLastLevel();
     if (mAppearEffect != nullptr) {
         mAppearEffect->DetachListener();
         mAppearEffect.reset();
     }
+}
 
+bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
+{
+    ProgressRecord& progress = Progress();
+    ProfileManager& profiles = ProfileManager::Instance();
     mGameType = mLevelRecord != nullptr ? mLevelRecord->mType : 0;
     if (mGameType < 0 || mGameType > 2)
         mGameType = 0;
     Layout_t* layout = CurrentLayout();
-    layout->mListener = this;
+    layout->mListener = &mPlay;
     layout->mShowBlocked = progress.showFree;
     if (mFreeTiles != nullptr)
         mFreeTiles->SetChecked(progress.showFree, false);
@@ -710,7 +863,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The board: the saved one of a resumed level of the usual type, else a
     // fresh deal. A layout that cannot be read ends the level here.
     const std::string layoutName = mLevelRecord != nullptr ? mLevelRecord->mLayout : std::string();
-    bool restored = false;
+    restored = false;
     if (!fresh && mGameType == 0) {
         profiles.SetBoardLayout(layout);
         restored = profiles.RestoreSavedBoard();
@@ -728,82 +881,16 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     layout->UpdateVisibleFlags();
     layout->RebuildPairs();
     layout->mBonusMode = 0;
+    return true;
+}
 
-    // Jewels: the level's clothes and score jewels, less those of each kind
-    // already found in this level.
-    const BackRecord* back = mStage != nullptr ? gBacksTable.Find(mStage->mBack) : nullptr;
-    const int clothesJewels = mPositionRecord != nullptr ? mPositionRecord->mClothesCount - progress.clothesJewelsFound : 0;
-    const int scoreJewels = mPositionRecord != nullptr ? mPositionRecord->mBonusCount - progress.bonusJewelsFound : 0;
-    mJewels.jewels.clear();
-    if (back != nullptr && mStage != nullptr)
-        mJewels.Place(scoreJewels, clothesJewels, back->mPoints, mStage->mJewels, gJewelCatalog);
-    mJewels.appearCountdown = RandomInRange(60, 120) * 100 + 1;
-    mJewels.minDelay = 2;
-    mJewels.maxDelay = 4;
-    mJewels.appearedReported = false;
-    if (mStage != nullptr)
-        gBacksTable.SetCurrent(mStage->mBack);
-    mJewelsTotal = mPositionRecord != nullptr ? mPositionRecord->mClothesCount + mPositionRecord->mBonusCount : 0;
-
-    mClothesItems.clear();
-    if (mStage != nullptr)
-        for (const std::string& name : mStage->mClothes)
-            if (const ClothesItem* item = gClothesCatalog.FindItem(name))
-                mClothesItems.push_back(item);
-
-    mClockStep = InAdventure() ? -1 : 1;
-    if (mGameTypePicture.image.Get() != nullptr)
-        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
-    if (mSkipDialog != nullptr)
-        mSkipDialog->SetVisible(false);
-
-    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
-    if (restored && progress.boardClock > 0)
-        mClock = progress.boardClock;
-    else
-        mClock = boardrules::StartClock(InAdventure(), minutes);
-    if (mLevelNameLbl != nullptr)
-        mLevelNameLbl->SetAlphaFade(0, 0, 0);
-    if (mGameTypeLbl != nullptr)
-        mGameTypeLbl->SetAlphaFade(0, 0, 0);
-    mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
-    if (!restored)
-        progress.levelScore = 0;
-    PlacePers(fresh);
-    // The story before the level, the first time the player comes to it.
-    BeginStory();
-
-    // The mini-game before this level: none in simple mode, none once the
-    // player has finished it. One started and left unfinished (a saved
-    // game) comes back at once, without the story before it.
-    mMiniGameId = mStage != nullptr && InAdventure() ? mStage->GetMiniGameForLevel(mLevelPosition) : -1;
-    if (!Stage::IsMiniGameId(mMiniGameId) || profiles.IsMiniGameCompleted(mMiniGameId))
-        mMiniGameId = -1;
-    // The game may begin on a click that ends the story: what it reads
-    // when it is made is read here, behind the level's start.
-    if (mMiniGameId >= 0)
-        MiniGameFactory::KeepFiles(mMiniGameId);
-    if (mMiniGameId >= 0 && profiles.IsMiniGameStarted(mMiniGameId)) {
-        StartMiniGame();
-        if (HostingMiniGame())
-            FadeLabelsOut(1.0f, 255.0f);
-    }
-
-    progress.boardClock = mClock;
+void BoardWidjet_t::WriteLevelLabels()
+{
     const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
     SetLabelText(mLevelNameLbl, name.empty() ? u"Layout name" : name);
     SetLabelText(mGameTypeLbl, GetText(kGameTypeKeys[mGameType]));
     SetLabelText(mMatchesLbl, GetText("Matches"));
     SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
-
-    // The clothes bar: toward the first item not yet owned.
-    mNextClothesCost = NextClothesCost();
-    mClothesBar.SetValue(mNextClothesCost > 0 ? static_cast<float>(progress.clothesValue) / mNextClothesCost : 0.0f, true);
-
-    mJewelTipArmed = false;
-    mJewelTipTicks = 0;
-    SaveProfile();
-    return true;
 }
 
 void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
@@ -831,7 +918,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
 
 void BoardWidjet_t::ShowLevelName()
 {
-    mShownClock = 0;
+    mLevelClock.SetShown(0);
     auto* pop = new LayoutNameWidget(kLevelNameFile);
     pop->SetStayTime(kLevelNameTicks);
     std::string stage = std::to_string(mStageIndex + 1);
@@ -852,20 +939,8 @@ void BoardWidjet_t::ShowLevelName()
 
 void BoardWidjet_t::UpdateTimerText(int value)
 {
-    if (mTimeLbl == nullptr)
-        return;
-    const std::u16string text = boardrules::ClockText(value);
-    const bool red = boardrules::ClockRed(InAdventure(), mLevelCompleted, value);
-    const Color colour = red ? Color(255, 0, 0, 255) : mTimeColour;
-    if (boardrules::ClockWarningSoundDue(InAdventure(), value, mStateTicks) && mState == kPlay)
+    if (mLevelClock.Show(value, InAdventure(), mLevelEnd.Completed(), mStateTicks) && mState == kPlay)
         PlaySound("timeending");
-    // Drawn again only when what it shows changes (once a second).
-    if (text == mTimeLbl->mLabel && colour == mTimeLbl->mColor && colour == mTimeLbl->mOverColor)
-        return;
-    mTimeLbl->mLabel = text;
-    mTimeLbl->mColor = colour;
-    mTimeLbl->mOverColor = colour;
-    mTimeLbl->MarkDirty();
 }
 
 void BoardWidjet_t::FadeLabelsIn(bool all, float ticks, float startAlpha)
@@ -916,8 +991,8 @@ void BoardWidjet_t::UpdateButtonStates()
     if (mHint != nullptr) {
         // A refilling button stays disabled until its refill ends. A hosted
         // game takes hints while the button shows.
-        const bool usable = play && !mLevelCompleted && mPauseCount == 0;
-        const bool gameHint = mState == kMiniGame && mMiniGame != nullptr && !mMiniGame->closing && mHint->mVisible;
+        const bool usable = play && !mLevelEnd.Completed() && mPauseCount == 0;
+        const bool gameHint = mState == kMiniGame && mHosted.TakesHints() && mHint->mVisible;
         // A hosted game's hints do not refill: the button is ready again at
         // once, and the level after the game starts with it ready.
         if (gameHint)
@@ -937,41 +1012,9 @@ void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)
         ::ShowTip(this, tipId, x, y, force, withArrow);
 }
 
-void BoardWidjet_t::PlayLevelMusic()
-{
-    mPlaylist = boardrules::PlaylistFor(Progress().levelPosition, static_cast<int>(gMusicPlaylists.size()));
-    if (mPlaylist < 0)
-        return;
-    StartNextSong();
-}
+void BoardWidjet_t::PlayLevelMusic() { mMusic.Play(Progress().levelPosition); }
 
-void BoardWidjet_t::ResumeLevelMusic()
-{
-    if (!Sound::IsSoundInitialized() || mPlaylist < 0)
-        return;
-    // The level's own song still plays (or has just ended, and the next one
-    // follows at the next update).
-    if (mSongHandle != 0 && Sound::GetCurrentMusicHandle() == mSongHandle)
-        return;
-    Sound::StopMusic(1000);
-    StartNextSong(2000);
-}
-
-void BoardWidjet_t::StartNextSong(uint32_t fadeInMs)
-{
-    if (mPlaylist < 0 || mPlaylist >= static_cast<int>(gMusicPlaylists.size()))
-        return;
-    const MusicPlaylist& list = gMusicPlaylists[static_cast<size_t>(mPlaylist)];
-    // An empty playlist plays nothing (and divides nothing).
-    const int song = boardrules::NextSong(mSongCounter, static_cast<int>(list.size()));
-    if (song < 0)
-        return;
-    mSongCounter = song;
-    if (!Sound::IsSoundInitialized())
-        return;
-    Sound::PlayMusicWithCallback("background", "music/" + list[static_cast<size_t>(song)], OnSongEnded, 0, fadeInMs);
-    mSongHandle = Sound::GetCurrentMusicHandle();
-}
+void BoardWidjet_t::ResumeLevelMusic() { mMusic.Resume(); }
 
 // ---------------------------------------------------------------- end of play
 

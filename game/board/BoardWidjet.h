@@ -1,8 +1,16 @@
-// The screen a level is played on. It owns the level's clock, its labels and
-// buttons, the frame pictures, the clothes bar, the jewels and four effect
-// managers, and drives the tile layout of the level's game type: clicks go
-// to the layout, and everything the layout does comes back through
-// LayoutListener, where the board scores, sounds and shows it.
+// The screen a level is played on. It owns its labels and buttons, the frame
+// pictures and three effect managers, and drives the tile layout of the
+// level's game type: clicks go to the layout. The rest it holds as parts,
+// each with its own state, step, drawing and listener role:
+//   BoardClock        the level's clock and its label;
+//   BoardJewels       the jewels on the background and the clothes bar;
+//   BoardStory        the story told before a level (states 13 and 14);
+//   BoardHostedGame   the mini-game hosted before a level (states 15 to 18);
+//   BoardLevelEnd     the end of play, state 8, the tally, the lost level;
+//   BoardPlay         the answers to the layout (LayoutListener): scoring,
+//                     sounds and the effects of pairs and bonuses;
+//   BoardTileEffects  the ends of the tile effects;
+//   BoardMusic        the level's playlist.
 //
 // Everything is paced by the state number, advanced once per update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
@@ -14,10 +22,18 @@
 //   15 a mini-game hosted before the level, 16 the black cover coming over
 //   the board before a hidden-object room, 17 the cover coming over the
 //   finished room, 18 the cover lifting from the board.
-// The end of a level lives in BoardEndOfLevel.cpp, the hosted mini-games
-// in BoardMiniGame.cpp, the story before a level in BoardStory.cpp.
+// The board's answers to its dialogs live in BoardEndOfLevel.cpp, its input
+// in BoardInput.cpp.
 #pragma once
 
+#include "game/board/BoardClock.h"
+#include "game/board/BoardHostedGame.h"
+#include "game/board/BoardJewels.h"
+#include "game/board/BoardLevelEnd.h"
+#include "game/board/BoardMusic.h"
+#include "game/board/BoardPlay.h"
+#include "game/board/BoardStory.h"
+#include "game/board/BoardTileEffects.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
@@ -64,19 +80,7 @@ class HyperlinkWidget;
 } // namespace Korvo
 
 class BoardWidjet_t : public BaseDialogWidget,
-                      public LayoutListener,
                       public BoardAppearEffect2Listener,
-                      public SwapListener,
-                      public EffectRazlet3Listener,
-                      public BonusChangeListener,
-                      public EffectRemoverListener,
-                      public LineMoveObjListener,
-                      public ObjectsManagerListener,
-                      public EffectGoListener,
-                      public JewelInGameListener,
-                      public StuffValueListener,
-                      public MiniGameListener,
-                      public HistoryListener,
                       public FocusPausableBoard {
 public:
     static constexpr int kDialogId = 1;
@@ -149,8 +153,6 @@ public:
     static constexpr const char* kPauseFile = "ui/pauseDialog.txt";
     static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
     static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
-    // The wings' burst at the clothes bar when a jewel reaches it.
-    static constexpr const char* kClothesBarBurstFile = "particles/girlwings.ini";
     static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
 
     // Tags of the board's own banners.
@@ -220,12 +222,10 @@ public:
     void FadeLabelsIn(bool all, float ticks, float startAlpha);
     void FadeLabelsOut(float ticks, float startAlpha);
     void ShowBoardButtons(bool shown);
-    // A hidden-object room lists its names across the whole bottom of the
-    // screen: while it shows, Hint, Skip and Menu stand below the names, at
-    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
-    // back to their own places after it (and at every level's start).
-    void PlaceButtonsForRoom(bool inRoom);
     void UpdateButtonStates();
+    // The level's name and game type leave at once (they come back as play
+    // opens).
+    void HideNameLabels();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
@@ -253,31 +253,35 @@ public:
     // --- FocusPausableBoard ---------------------------------------------------------
     bool IsShownOnScreen() const override;
     int GetBoardState() const override { return mState; }
+    // Ticks spent in the state (held while the board is paused), and a
+    // new state, counted from nothing.
+    int StateTicks() const { return mStateTicks; }
+    void EnterState(int state);
     bool IsLevelCompleteShowing() const override;
     // The in-game menu (dialog 55) over a faded board.
     void OpenMenu();
     // The developer's keys (after key 192): levels, stages, the end of a
     // level. Ids the stage list does not hold do nothing.
     void DeveloperKey(int key);
-    // The figures of the tally as they stand.
-    LevelTally Tally() const;
-    // The first jewel, in list order, that the player sees and can click:
-    // not found, showing more than the click limit's alpha, its middle on
-    // the screen at least 50 pixels in from the top and left edges, and no
-    // tile over its box or its middle. With a kind (0 score, 1 clothes) a
-    // jewel of that kind only. Null when none. The jewel tip points at it.
-    JewelOnBoard* JewelInSight(int kind = -1);
-    // The middle of the jewel's picture on the screen.
-    static Korvo::Point JewelCentre(const JewelOnBoard& jewel);
-    // What finding it brings: 1 a clothes jewel (adventure only), else 0
-    // (points).
-    int JewelKind(const JewelOnBoard& jewel) const;
-    // The price of the clothes item the next jewels buy: the stage's first
-    // item the player does not own whose price is above the clothes value
-    // gathered; 0 when none is left.
-    int NextClothesCost() const;
 
-    // --- The story before a level (BoardStory.cpp) -------------------------------------
+    // --- The board's parts ----------------------------------------------------------
+    // The level's clock and its label.
+    BoardClock& LevelClock() { return mLevelClock; }
+    const BoardClock& LevelClock() const { return mLevelClock; }
+    // The jewels on the background and the clothes bar they fill.
+    BoardJewels& Jewels() { return mJewelsPart; }
+    const BoardJewels& Jewels() const { return mJewelsPart; }
+    // What the parts ask of the board: the stage played and its index, the
+    // points a find pays shown where it was found, the banners' effects, and
+    // the way to the clothes once the bar has bought a piece (the level is
+    // kept for the return).
+    Stage* CurrentStage() const { return mStage; }
+    int StageIndex() const { return mStageIndex; }
+    void ShowScoreNumber(int value, int x, int y);
+    ObjectsManager& OverlayEffects() { return mOverlayEffects; }
+    void LeaveForClothes();
+
+    // --- The story before a level (BoardStory) ------------------------------------------
     // The stage's story dialog at this level position, the first time the
     // player comes to it, in the adventure only: true when it was started
     // (state 13).
@@ -286,12 +290,13 @@ public:
     bool ShowingStory() const { return mState == kStoryStarting || mState == kStoryShown; }
     // The player's click on the story: the whole text, or the next item.
     void StoryClick();
-    // --- HistoryListener: a line of the story shows (heard as "tipwindow"); its last
-    // item is over (or skipped) ---------------------------------------------------------
-    void OnElementStarted(int item) override;
-    void OnAllElementsShown() override;
+    // The story on show is over (told to its end or skipped): the level's
+    // mini-game, or the developer's, or the level's name.
+    void StoryTold();
+    BoardStory& Story() { return mStory; }
+    const BoardStory& Story() const { return mStory; }
 
-    // --- The hosted mini-game (BoardMiniGame.cpp) -------------------------------------
+    // --- The hosted mini-game (BoardHostedGame) ----------------------------------------
     // Where the story before a level ends: the level's mini-game comes in
     // (a hidden-object room behind the black cover), or, with none, the
     // level's name. Also reached from the level start when the game was
@@ -304,72 +309,82 @@ public:
     // The game of that id comes in at the next activation, after the level
     // has been set up, or where the level's story ends (the developer's
     // start switch).
-    void HostMiniGameOnActivate(int id) { mMiniGameOnActivate = id; }
+    void HostMiniGameOnActivate(int id) { mHosted.HostOnActivate(id); }
     // The board's Hint and Skip while a game runs.
     void MiniGameHint();
     void SkipMiniGame();
-    MiniGame* CurrentMiniGame() const { return mMiniGame.get(); }
+    MiniGame* CurrentMiniGame() const { return mHosted.Game(); }
+    BoardHostedGame& HostedGame() { return mHosted; }
+    // The level's end: its checks, the count-down and the tally.
+    BoardLevelEnd& LevelEnd() { return mLevelEnd; }
+    const BoardLevelEnd& LevelEnd() const { return mLevelEnd; }
+    const BoardHostedGame& HostedGame() const { return mHosted; }
+    // A hidden-object room lists its names across the whole bottom of the
+    // screen: while it shows, Hint, Skip and Menu stand below the names, at
+    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
+    // back to their own places after it (and at every level's start).
+    void PlaceButtonsForRoom(bool inRoom);
+    // The buttons a hosted game shows: its Skip, and the board's Hint.
+    void ShowSkipGameButton(bool shown);
+    void ShowHintButton(bool shown);
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
-    // --- MiniGameListener -----------------------------------------------------------
-    void OnMiniGameFinished() override;
-    // Only said on the developer's output; the end brings the bonus.
-    void OnMiniGameWon() override;
-
-    // --- LayoutListener --------------------------------------------------------------
-    void OnPairRemoved(LayoutItem* tile) override;
-    void OnSelectionChanged(LayoutItem* tile) override;
-    void OnNoMoreMoves() override;
-    void OnBlockedTileClicked() override;
-    void OnBoardChanged() override;
-    void OnLevelComplete() override;
-    void OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus) override;
-    void OnRemoverBonus(ItemList* tiles, LayoutItem* bonus) override;
-    void OnChangeBonus(ItemList* tiles, LayoutItem* bonus) override;
-    void OnSwapApplied() override;
-    void OnChangeApplied() override;
-    void OnRemoverFinished() override;
-    void OnShuffleFinished() override;
-    void OnBonusActivated(int action, LayoutItem* bonus) override;
-    void OnBonusModeEnded(int mode, LayoutItem* tile) override;
-    void OnDrawLayer(int layer, Korvo::Graphics* g) override;
-    void OnComboMode(LayoutItem* tile) override;
-    void OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus) override;
-    void OnCollectionsChanged(ItemList* tiles) override;
-    void OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles) override;
-    void OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves) override;
 
     // --- Other listeners --------------------------------------------------------------
     void OnAllShown() override;
-    void OnSwapDone() override;
-    void OnChangeDone();
-    void OnBonusChangeDone() override;
-    void OnRemoverDone(EffectRemover* effect) override;
-    void OnRemoverReached(EffectRemover* effect, int target) override;
-    void OnArrived(LineMoveObj* mover) override;
-    // A scattered tile's points: valued by its kind as a pair's first tile
-    // is, added to the level's score and shown where it landed.
-    void OnRazlet(int kind, int x, int y) override;
-    // A tile effect has ended: the appear sound, unless it still plays from
-    // an earlier end.
-    void OnObjectFinished(DrawObject* object) override;
-    void OnAllFinished() override;
-    void OnEffectGoDone(EffectGo* effect) override;
-    void OnEffectGoCount(EffectGo*) override {}
-    void OnJewelFound(JewelOnBoard* jewel) override;
-    void OnJewelsDone() override;
-    void OnStuffValueReached(StuffValueBar* bar) override;
 
     // Every sound of the board goes through here; tests record them. The
     // sound's handle, 0 when none plays (or the sink heard it).
-    std::function<void(const std::string&)> mSoundSink;
     uint32_t PlaySound(const std::string& name);
+    void SetSoundSink(std::function<void(const std::string&)> sink) { mSoundSink = std::move(sink); }
 
-    // --- State (public for the tests and the later end-of-level code) ------------------
+    // --- What the board shows -----------------------------------------------------------
+    // The widgets of "ui/board.txt" by name, as their kind (null when the
+    // name is not one of that kind), and the points it gives.
+    const UIDescription& UI() const { return mUI; }
+    template <class W>
+    W* UIWidget(const char* name) const
+    {
+        return dynamic_cast<W*>(mUI.GetWidget(name));
+    }
+    // The refilling hint button that stands in for the file's plain one.
+    ButtonHint* HintButton() const { return mHint; }
+    // The labels that fade with the frames, in fade order.
+    const std::vector<Korvo::HyperlinkWidget*>& FadeGroup() const { return mFadeGroup; }
+    const AlphaStaticImage& TopFrame() const { return mTopFrame; }
+    const AlphaStaticImage& BottomFrame() const { return mBottomFrame; }
+    // The game type's medallion below the top band.
+    AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
+    // The stage's character, beside the board from her level on.
+    const AlphaStaticImage& PersPicture() const { return mPersPicture; }
+    // The darkening behind a dialog (null when none).
+    const Shadow* DialogShadow() const { return mShadow.get(); }
+    // The effects on the tiles and over the board, and the hints' glow.
+    ObjectsManager& TileEffects() { return mTileEffects; }
+    ObjectsManager& HintEffects() { return mHintEffects; }
+    // Where the layout's moves are scored, sounded and shown.
+    BoardPlay& Play() { return mPlay; }
+    // Where the ends of the tile effects are heard.
+    BoardTileEffects& EffectEnds() { return mEffectEnds; }
+    // Dialogs that hold the board paused (the pause, the menu, the help...).
+    int PauseCount() const { return mPauseCount; }
+    // Key 192 turns the developer's keys on and off.
+    bool DeveloperMode() const { return mDeveloperMode; }
+    // The level played: its game type (the layout it is played on), its
+    // record, its position in the stage, and the layout that failed to load.
+    int GameType() const { return mGameType; }
+    void SetGameType(int type) { mGameType = type; }
+    const StageLevel* PlayedLevel() const { return mLevelRecord; }
+    // The record at the level's position in the stage (its jewel counts).
+    const StageLevel* PositionRecord() const { return mPositionRecord; }
+    int LevelPosition() const { return mLevelPosition; }
+    const std::string& FailedLayout() const { return mFailedLayout; }
+
+private:
+    std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
     Korvo::HyperlinkWidget* mLevelNameLbl = nullptr;
     Korvo::HyperlinkWidget* mGameTypeLbl = nullptr;
-    Korvo::HyperlinkWidget* mTimeLbl = nullptr;
     Korvo::HyperlinkWidget* mMatchesLbl = nullptr;
     Korvo::HyperlinkWidget* mTilesRemainingLbl = nullptr;
     std::vector<Korvo::HyperlinkWidget*> mFadeGroup; // in fade order
@@ -383,22 +398,17 @@ public:
     std::vector<std::pair<Korvo::Widget*, Korvo::Point>> mButtonHomes;
     Korvo::Checkbox* mFreeTiles = nullptr;
     ButtonHint* mHint = nullptr; // a child widget the board deletes
-    Korvo::Color mTimeColour{255, 255, 255, 255};
 
     AlphaStaticImage mTopFrame;
     AlphaStaticImage mBottomFrame;
     AlphaStaticImage mGameTypePicture;
     AlphaStaticImage mPersPicture;
     std::string mPersImageName;
-    StuffValueBar mClothesBar;
-    Picture mClothesContour;
     // The veil the layouts draw over blocked tiles (a resource picture).
     Korvo::MemoryImage* mBlockedShade = nullptr;
-    JewelsOnBoard mJewels;
 
     ObjectsManager mTileEffects;
     ObjectsManager mOverlayEffects;
-    ObjectsManager mClothesEffects;
     ObjectsManager mHintEffects;
     std::unique_ptr<EffectMode> mModeCursor;
     std::unique_ptr<BoardAppearEffect2> mAppearEffect;
@@ -406,10 +416,6 @@ public:
 
     int mState = kIdle;
     int mStateTicks = 0;
-    int mClock = 180000;
-    int mClockStep = -1;
-    bool mClockStopped = false;
-    int mShownClock = 0;
     int mPauseCount = 0;
     bool mKeepLevel = false;
     int mGameType = 0;
@@ -419,75 +425,31 @@ public:
     int mGlobalLevelIndex = 0;
     StageLevel* mLevelRecord = nullptr;
     StageLevel* mPositionRecord = nullptr;
-    int mMiniGameId = -1;
-    bool mLevelCompleted = false;
-    // What completing the level led to: 0 the stage is finished, 1 the next
-    // level of the stage, 2 the whole game is finished.
-    int mCompleteResult = 1;
-    // The wait of state 8 before the tally, and what the tally was given.
-    std::optional<TallyGate> mTallyGate;
-    bool mCompletionShown = false;
-    int mScoreAtCompletion = 0;
-    int mTimeBonus = 0;
-    // The clock ran out in this level: the banner, then the lost level.
-    bool mTimeIsUp = false;
-    // No shuffle could give a move in this level: the lost level follows.
-    bool mDeadEnd = false;
     // Key 192 turns the developer's keys on and off.
     bool mDeveloperMode = false;
     bool mHintOnce = false;
     int mShowMatchesTicks = 0;
-    int mLastPairValue = 0;
-    int mJewelsFound = 0;
-    int mJewelsTotal = 0;
-    int mJewelScore = 0;
-    bool mJewelTipArmed = false;
-    int mJewelTipTicks = 0;
-    std::vector<const ClothesItem*> mClothesItems;
-    int mNextClothesCost = 0;
-    bool mStoryActive = false;
-    // The story told before the level, its file and the heroine's picture
-    // beside it (when the story shows her).
-    std::unique_ptr<PagedPopup> mStoryPopup;
-    std::string mStoryFile;
-    AlphaStaticImage mStoryPicture;
-    bool mStoryHasPicture = false;
-    // The appear sound of the last tile effect that ended.
-    uint32_t mCollAppearSound = 0;
-    int mSongCounter = -1;
-    int mPlaylist = -1;
-    uint32_t mSongHandle = 0; // the sound of the song started last
     // The layout that failed to load, for the message.
     std::string mFailedLayout;
 
-    // The hosted game: running, or closing behind the bonus banner until
-    // the next game replaces it or the board goes.
-    struct MiniGameEnd {
-        void operator()(MiniGame* game) const
-        {
-            if (game != nullptr)
-                game->Destroy();
-        }
-    };
-    std::unique_ptr<MiniGame, MiniGameEnd> mMiniGame;
-    // The full-screen black a hidden-object room comes and goes behind.
-    std::unique_ptr<BackShadow> mMiniGameCover;
-    // Makes the game of an id (the factory's Create unless a test sets it);
-    // null when there is none to be had.
-    std::function<MiniGame*(int)> mMiniGameMaker;
-    // The finish was heard; later reports of the same game are ignored.
-    bool mMiniGameFinished = false;
-    int mMiniGameOnActivate = -1;
+    BoardClock mLevelClock;
+    BoardJewels mJewelsPart{*this};
+    BoardStory mStory{*this};
+    BoardHostedGame mHosted{*this};
+    BoardLevelEnd mLevelEnd{*this};
+    BoardTileEffects mEffectEnds{*this};
+    friend class BoardTileEffects;
+    BoardPlay mPlay{*this};
+    BoardMusic mMusic;
+    friend class BoardPlay;
+    // The level's end steps the board through its states, dialogs and
+    // labels as the board's own code would.
+    friend class BoardLevelEnd;
 
-private:
     void PlayTick();
     void StepBoard();
     void StepState();
     // End of a level (BoardEndOfLevel.cpp).
-    void TimeUp();
-    void LevelCompleteTick();
-    void OpenTally();
-    void OnTallyClosed();
     void OnMenuClosed(int result);
     void OnLoseAnswer(int result);
     void OnHighScoresRequest();
@@ -498,33 +460,29 @@ private:
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    void StartNextSong(uint32_t fadeInMs = 0);
     void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
+    // The steps of the level's start: the game hosted before goes, the
+    // level's records are found, everything play may open is read, the old
+    // level's effects go, the layout is dealt (or the saved board comes
+    // back; false when the layout cannot be read), the labels name the
+    // level.
+    void LeaveHostedGame();
+    void FindLevelRecords();
+    void KeepLevelFiles();
+    void DropLastLevelEffects();
+    bool PrepareLayout(bool fresh, bool& restored);
+    void WriteLevelLabels();
     void StartLevelFailed(const std::string& layoutName);
     void PlacePers(bool fresh);
     void SaveProfile();
     // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
     // of the first free pair, and the level's score.
     void TellFirstPair();
-    // The story's own step in states 13 and 14 (BoardStory.cpp).
+    // The story's own step in states 13 and 14.
     void StoryTick();
-    // Where the story ends (or is passed by): its picture fades, and the
-    // developer's output says so when it was on show.
-    void EndStory();
-    // The hosted game (BoardMiniGame.cpp).
-    void MiniGameTick();
-    MiniGame* MakeMiniGame(int id);
-    void BeginMiniGame();
-    void MiniGameBonus();
-    void EndMiniGameWithoutBonus();
-    // The hosted game's tips go with it: closed when the game ends, when the
-    // board lets it go and when the board is left.
-    void CloseMiniGameTips();
-    void DropMiniGame();
+    // The pointer reaches a hosted game only while it runs and nothing
+    // pauses the board.
     bool MiniGameTakesInput() const;
-    void TellMiniGame(const std::string& what) const;
-    void WatchMiniGame();
-    std::string mMiniGameBoardOrder;
 };
 
 // The time of a tile's picture centre on the screen.

@@ -211,7 +211,10 @@ void SimpleWidget_t::Update()
 void SimpleWidget_t::Draw(Graphics* g)
 {
     g->SetColor(Color(0, 0, 0));
-    g->FillRect(0, 0, mWidth, mHeight);
+    // The black shows only where the background leaves a gap: under an
+    // opaque one over the whole screen it is not drawn at all.
+    if (!mUI.CoversWhole(*g, 0, mWidth, mHeight))
+        g->FillRect(0, 0, mWidth, mHeight);
     mUI.DrawImages(*g, 0);
     const Korvo::Point* tileAt = mUI.GetPoint("TilesetTile");
     if (MemoryImage* tile = TilesetTile(); tile != nullptr && tileAt != nullptr)

@@ -44,6 +44,7 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "platform/files/FileReads.h"
 #include "platform/system/CRand.h"
+#include "platform/system/Sync.h"
 #include "tests/support/GameAppTestSupport.h"
 
 #include <SDL.h>
@@ -105,9 +106,6 @@ constexpr double kSilenceRms = 8.0;
 constexpr uint32_t kSilenceAllowedMs = 2000;
 // The output is measured in windows of this much game time.
 constexpr uint32_t kListenWindowMs = 200;
-// How far the virtual clock may run ahead of the sound library's worker: an
-// eighth of the silence allowed.
-constexpr uint32_t kSoundWorkerLagMs = 250;
 
 // A type's name as the compiler keeps it, made readable.
 inline std::string Readable(const std::string& mangled)
@@ -365,6 +363,12 @@ public:
             mApp->Shutdown();
         mApp.reset();
         savefiles::Finish();
+        // Only a worker stuck for seconds of the machine's time is given up:
+        // from then on the sound it made no longer followed the clock.
+        if (mListening) {
+            EXPECT_EQ(platform::SettlesGivenUp(), mSettlesGivenUpBefore)
+                << "the clock gave up waiting for the sound library's worker (see the debug output)";
+        }
     }
 
     // --- The loop ----------------------------------------------------------------------------
@@ -378,37 +382,15 @@ public:
         mApp->UpdateAppStep(nullptr);
         TellFramesFiles(files);
         Listen();
+        // The sound library's worker keeps pace with the clock: a move
+        // returns once the worker has done what the move woke it for (a
+        // stream's segment refilled, the next track started), so what a
+        // player hears lands at its time of play however loaded the machine
+        // (the virtual clock's paced workers, platform/system/Sync.h).
         if (platform::TickCountMs() == before && ++mStill >= 8) {
-            KeepSoundWorkerInStep();
             mEnv.mClock.AdvanceMs(1);
             mStill = 0;
         }
-    }
-    // The sound library's worker is a thread of the machine, the clock a
-    // virtual one that runs as fast as the loop gets through its steps: a
-    // worker left without the processor for a moment of the machine's time
-    // would hear a track end (and start the next) seconds of play too late,
-    // which no player meets. So the clock moves on only while the worker
-    // keeps pace: its fade clock (due every 20 ms of play) has ticked within
-    // the last kSoundWorkerLagMs, or the machine's time waits for it.
-    void KeepSoundWorkerInStep()
-    {
-        Sound::SoundMgr_t* sounds = mListening ? Sound::GetSoundMgr() : nullptr;
-        if (sounds == nullptr || !sounds->GetWorkerCounts().started)
-            return;
-        const uint32_t now = platform::TickCountMs();
-        const uint64_t ticks = sounds->GetWorkerCounts().ticks;
-        if (ticks != mWorkerTicks) {
-            mWorkerTicks = ticks;
-            mWorkerTickAt = now;
-            return;
-        }
-        if (now - mWorkerTickAt < kSoundWorkerLagMs)
-            return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (sounds->GetWorkerCounts().ticks == mWorkerTicks && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ++mWorkerWaits;
     }
     // Steps until the next frame is drawn (or a generous count of steps).
     void NextFrame()
@@ -439,17 +421,17 @@ public:
             mSwitchScreenJoined = joined;
         }
         if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
-            const LevelKey level{board->mLevelRecord, board->mStageIndex, board->mLevelPosition, board->mGameType};
+            const LevelKey level{board->PlayedLevel(), board->StageIndex(), board->LevelPosition(), board->GameType()};
             loading = loading || !(level == mLevel);
             mLevel = level;
             // The same level started again (lost and replayed) shows its
             // name first, as every start does.
-            loading = loading || (board->mState == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
+            loading = loading || (board->GetBoardState() == BoardWidjet_t::kLevelName && mBoardState != BoardWidjet_t::kLevelName);
             // A hidden-object room is made once the black cover is down,
             // any other mini-game in the update that begins it.
-            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->mState != mBoardState);
-            loading = loading || (board->mState == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
-            mBoardState = board->mState;
+            loading = loading || (mBoardState == BoardWidjet_t::kMiniGameCovering && board->GetBoardState() != mBoardState);
+            loading = loading || (board->GetBoardState() == BoardWidjet_t::kMiniGame && mBoardState != BoardWidjet_t::kMiniGame);
+            mBoardState = board->GetBoardState();
         }
         // A new page of the closing story shows its pictures for the first
         // time.
@@ -470,7 +452,7 @@ public:
         std::string screen = !mStartedUp ? "start-up" : FrameScreen();
         // A hosted mini-game draws over the board: its frames are its own.
         if (screen == "board" && Board().HostingMiniGame())
-            screen = "mini-game " + std::to_string(Board().mMiniGameId);
+            screen = "mini-game " + std::to_string(Board().HostedGame().Id());
         const std::string key = screen + (loading ? "(loading)" : "");
         if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
             !mApp->mScreenSwitch->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
@@ -488,7 +470,7 @@ public:
                                std::to_string(draw) + ")";
             if (screen == "board") {
                 BoardWidjet_t& board = Board();
-                what += ", board state " + std::to_string(board.mState) + ", " +
+                what += ", board state " + std::to_string(board.GetBoardState()) + ", " +
                         board.CurrentLayout()->mLayoutName + " with " +
                         std::to_string(board.CurrentLayout()->CountActive()) + " tiles";
             }
@@ -518,7 +500,7 @@ public:
         if (differ != 0 && mStaleFrames++ < 5) {
             BoardWidjet_t& board = Board();
             ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << differ
-                          << " pixels (board state " << board.mState << ", still " << !board.Moving()
+                          << " pixels (board state " << board.GetBoardState() << ", still " << !board.Moving()
                           << ", switching " << mApp->mScreenSwitch->IsSwitching() << ")";
         }
     }
@@ -567,9 +549,9 @@ public:
         std::string where = FrameScreen();
         if (where == "board") {
             BoardWidjet_t& board = Board();
-            where += " state " + std::to_string(board.mState);
-            if (board.mState >= BoardWidjet_t::kMiniGame && board.mState <= BoardWidjet_t::kMiniGameUncovering)
-                where += " (mini-game " + std::to_string(board.mMiniGameId) + ")";
+            where += " state " + std::to_string(board.GetBoardState());
+            if (board.GetBoardState() >= BoardWidjet_t::kMiniGame && board.GetBoardState() <= BoardWidjet_t::kMiniGameUncovering)
+                where += " (mini-game " + std::to_string(board.HostedGame().Id()) + ")";
             else if (board.CurrentLayout() != nullptr)
                 where += " (" + board.CurrentLayout()->mLayoutName + ")";
         }
@@ -781,13 +763,13 @@ public:
         std::string where = FrameScreen();
         if (where == "board") {
             BoardWidjet_t& board = Board();
-            where += " (stage " + std::to_string(board.mStageIndex + 1) + " level " +
-                     std::to_string(board.mLevelPosition + 1);
+            where += " (stage " + std::to_string(board.StageIndex() + 1) + " level " +
+                     std::to_string(board.LevelPosition() + 1);
             if (board.CurrentLayout() != nullptr)
                 where += ", " + board.CurrentLayout()->mLayoutName;
-            where += ", state " + std::to_string(board.mState);
+            where += ", state " + std::to_string(board.GetBoardState());
             if (board.HostingMiniGame())
-                where += ", mini-game " + std::to_string(board.mMiniGameId);
+                where += ", mini-game " + std::to_string(board.HostedGame().Id());
             where += ")";
         }
         return where;
@@ -864,7 +846,7 @@ public:
     {
         const std::string screen = Screen();
         if (screen == "board") {
-            const int state = Board().mState;
+            const int state = Board().GetBoardState();
             // Idle, the game over, the way back to the map: the music ends.
             return state != BoardWidjet_t::kIdle && state != BoardWidjet_t::kGameFinished &&
                    state != BoardWidjet_t::kBackToMap;
@@ -938,7 +920,8 @@ public:
             line += " " + screen;
         std::printf("%s\n", line.c_str());
         if (mListening)
-            std::printf("Campaign: the clock waited %d times for the sound worker to keep pace\n", mWorkerWaits);
+            std::printf("Campaign: the clock gave up waiting for the sound worker %d times\n",
+                        platform::SettlesGivenUp() - mSettlesGivenUpBefore);
         if (mCheckBoardFrames)
             std::printf("Campaign: %d board frames checked against a whole redraw, %d differed\n", mWholeChecks,
                         mStaleFrames);
@@ -1037,9 +1020,7 @@ private:
     uint64_t mMissingPictures = effects::DrawnWithoutPictureCount();
     std::map<std::string, uint64_t> mMissingByWhat = effects::DrawnWithoutPicture();
     uint32_t mListenedAt = 0;
-    uint64_t mWorkerTicks = 0;
-    uint32_t mWorkerTickAt = 0;
-    int mWorkerWaits = 0;
+    const int mSettlesGivenUpBefore = platform::SettlesGivenUp();
     uint64_t mFramesHeard = 0;
     uint32_t mSilentSince = 0;
     std::string mSilentScreen;

@@ -142,12 +142,12 @@ public:
             EXPECT_GT(saved.totalScore, before.totalScore);
             EXPECT_TRUE(saved.stageIndex > before.stageIndex ||
                         (saved.stageIndex == before.stageIndex && saved.levelPosition != before.levelPosition) ||
-                        Board().mCompleteResult == 2)
+                        Board().LevelEnd().CompleteResult() == 2)
                 << "stage " << saved.stageIndex << " level " << saved.levelPosition;
-            EXPECT_TRUE(saved.gameStarted || Board().mCompleteResult == 2);
-            if (saved.stageIndex > before.stageIndex || Board().mCompleteResult == 2)
+            EXPECT_TRUE(saved.gameStarted || Board().LevelEnd().CompleteResult() == 2);
+            if (saved.stageIndex > before.stageIndex || Board().LevelEnd().CompleteResult() == 2)
                 ExpectStageJewelsAndClothes(before.stageIndex);
-            if (Board().mCompleteResult == 2)
+            if (Board().LevelEnd().CompleteResult() == 2)
                 return;
             // No score enters the table before the game ends.
             const std::vector<ScoreEntry> rows = c.SavedScores();
@@ -206,12 +206,12 @@ public:
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
         ExpectShadowDarkens("pause", BoardWidjet_t::kDialogShadowAlpha);
         c.PressKey(SDLK_SPACE);
-        ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 10000));
+        ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 10000));
         c.PressKey(SDLK_ESCAPE);
         ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
         ExpectShadowDarkens("in-game menu", BoardWidjet_t::kDialogShadowAlpha);
         c.PressKey(SDLK_ESCAPE);
-        ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 10000));
+        ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 10000));
         c.RunFor(500);
         const TilesLeft left = TilesOf(*Board().CurrentLayout());
         const ProgressRecord before = *ProfileManager::Instance().GetProgress();
@@ -305,7 +305,7 @@ public:
                 ASSERT_NO_FATAL_FAILURE(TakeJewels());
             }
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
-            if (Board().mDeadEnd) {
+            if (Board().LevelEnd().DeadEnd()) {
                 ASSERT_NO_FATAL_FAILURE(ReplayLostLevel());
                 layout = Board().CurrentLayout();
                 moves = 0;
@@ -326,8 +326,8 @@ public:
             TellLevelJewels();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
-                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().mStageIndex + 1,
-                    Board().mLevelPosition + 1, layout->mLayoutName.c_str(), progress.levelScore,
+                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().StageIndex() + 1,
+                    Board().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
                     progress.totalScore);
         c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr; }, 20000));
@@ -343,7 +343,7 @@ public:
                       "the lost level's Replay");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLoseDialog) == nullptr; }, 20000));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
-        ASSERT_FALSE(Board().mDeadEnd);
+        ASSERT_FALSE(Board().LevelEnd().DeadEnd());
         // A fresh deal: its own jewels (those not yet found), its own tally.
         mLevelJewels = 0;
         mJewelsAwaited = false;
@@ -359,11 +359,11 @@ public:
             [&] {
                 DismissTip();
                 PlayHostedMiniGame();
-                return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
+                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0;
             },
             60000))
-            << "the board never came into play (state " << Board().mState << ", pause " << Board().mPauseCount
-            << ", mini-game " << Board().mMiniGameId << ")";
+            << "the board never came into play (state " << Board().GetBoardState() << ", pause " << Board().PauseCount()
+            << ", mini-game " << Board().HostedGame().Id() << ")";
         c.Note("board");
     }
 
@@ -378,7 +378,7 @@ public:
             c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kNoMovesOffer); }, 1, "the offer's Ok");
             ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr; }, 10000));
         }
-        if (board.mDeadEnd)
+        if (board.LevelEnd().DeadEnd())
             return; // no shuffle can mend it: the level is lost, and played again
         ASSERT_EQ(c.Dialog(BoardWidjet_t::kLoseDialog), nullptr) << "the level was lost";
         if (layout->mBonusMode != 0) {
@@ -427,7 +427,7 @@ public:
                            layout->IsCleared();
                 },
                 20000))
-                << "type " << board.mGameType << " state " << board.mState << " pause " << board.mPauseCount
+                << "type " << board.GameType() << " state " << board.GetBoardState() << " pause " << board.PauseCount()
                 << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
                 << layout->CountRemovable() << " offer " << (c.Dialog(BoardWidjet_t::kNoMovesOffer) != nullptr)
                 << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
@@ -484,11 +484,11 @@ public:
                                      std::find(layout->mPairs.begin(), layout->mPairs.end(), pair) ==
                                          layout->mPairs.end());
                 return layout->IsCleared() || !layout->Item(pair.first)->IsActive() || layout->mBonusMode != 0 ||
-                       landed || board.mState != BoardWidjet_t::kPlay;
+                       landed || board.GetBoardState() != BoardWidjet_t::kPlay;
             },
             5000, kDrawEveryMoving))
-            << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.mState << ", pause "
-            << board.mPauseCount << ", mini-game " << board.mMiniGameId << ", under the pointer "
+            << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.GetBoardState() << ", pause "
+            << board.PauseCount() << ", mini-game " << board.HostedGame().Id() << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
             << ")";
         if (mPairPauseMs > 0)
@@ -557,7 +557,7 @@ public:
             return;
         mStuckDialogs.insert(what);
         c.Fault("stays open: " + what + (c.Screen() == "board" && Board().HostingMiniGame()
-                                              ? " over mini-game " + std::to_string(Board().mMiniGameId)
+                                              ? " over mini-game " + std::to_string(Board().HostedGame().Id())
                                               : " on " + c.Screen()),
                 "on " + c.Where() + ", " + c.FrameName() + ": the " + what + " stayed open after its own " + button +
                     " was pressed",
@@ -572,7 +572,7 @@ public:
     {
         if (c.Screen() != "board")
             return;
-        auto* skip = dynamic_cast<Korvo::ButtonWidget*>(Board().mUI.GetWidget("SkipDialog"));
+        auto* skip = dynamic_cast<Korvo::ButtonWidget*>(Board().UI().GetWidget("SkipDialog"));
         if (skip == nullptr || !skip->mVisible || skip->mDisabled) {
             mStoryShown = false;
             return;
@@ -594,7 +594,7 @@ public:
         MiniGame* game = c.Screen() == "board" ? HostedMiniGame(Board()) : nullptr;
         if (game == nullptr)
             mSolving = nullptr;
-        if (game == nullptr || Board().mState != BoardWidjet_t::kMiniGame)
+        if (game == nullptr || Board().GetBoardState() != BoardWidjet_t::kMiniGame)
             return;
         if (mSolving != game) {
             mSolving = game;
@@ -619,7 +619,7 @@ public:
                 [&] {
                     DismissTip();
                     return HostedMiniGame(Board()) != nullptr || c.Screen() != "board" ||
-                           Board().mState == BoardWidjet_t::kPlay;
+                           Board().GetBoardState() == BoardWidjet_t::kPlay;
                 },
                 60000))
             return;
@@ -635,7 +635,7 @@ public:
     bool SolveHostedMiniGame(MiniGame& game)
     {
         ++mMiniGames;
-        const int id = Board().mMiniGameId;
+        const int id = Board().HostedGame().Id();
         // The game's rules tip, when it has one, opens as the game has
         // faded in: closed by its own OK before the game is played.
         c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) != nullptr; }, 5000);
@@ -717,14 +717,14 @@ public:
                 return layout->mFadeMode == 2 && layout->mShuffleState == 0;
             },
             5000);
-        if (board.mState != BoardWidjet_t::kPlay || board.mPauseCount != 0 ||
+        if (board.GetBoardState() != BoardWidjet_t::kPlay || board.PauseCount() != 0 ||
             c.Dialog(GameServices::kTipDialogId) != nullptr)
             return;
         std::vector<boardlooks::Box> blocked;
         for (const boardlooks::TileShade& tile : boardlooks::TilesOnBoard(*layout))
             if (tile.blocked)
                 blocked.push_back(tile.box);
-        Korvo::Checkbox* shade = board.mFreeTiles;
+        Korvo::Checkbox* shade = board.UIWidget<Korvo::Checkbox>("FreeTiles");
         if (!blocked.empty() && shade != nullptr && shade->mVisible && !shade->mDisabled) {
             // Turned over and back: each turn changes the blocked tiles, and
             // the board is left shaded as it was.
@@ -784,7 +784,7 @@ public:
     {
         if (mLitBoard.width == 0)
             return;
-        c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 10000);
+        c.RunUntil([&] { return Board().DialogShadow() != nullptr && Board().DialogShadow()->alpha >= alpha; }, 10000);
         ++mShadowsSeen;
         const double lit = boardlooks::Brightness(mLitBoard, kUnderButtons);
         const double dark = boardlooks::Brightness(boardlooks::Frame(c), kUnderButtons);
@@ -806,12 +806,12 @@ public:
         c.RunUntil(
             [&] {
                 DismissTip();
-                return board.mState == BoardWidjet_t::kMiniGame && board.mPauseCount == 0 &&
-                       board.mMiniGameCover == nullptr;
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.PauseCount() == 0 &&
+                       board.HostedGame().Cover() == nullptr;
             },
             10000);
         Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
-        if (hint == nullptr || board.mState != BoardWidjet_t::kMiniGame)
+        if (hint == nullptr || board.GetBoardState() != BoardWidjet_t::kMiniGame)
             return;
         PointAtMiddle(c, hint);
         const boardlooks::Shot before = boardlooks::Frame(c);
@@ -841,13 +841,13 @@ public:
     // --- Jewels --------------------------------------------------------------------------------
     bool JewelsLeft() const
     {
-        const std::vector<JewelOnBoard>& jewels = Board().mJewels.jewels;
+        const std::vector<JewelOnBoard>& jewels = Board().Jewels().OnBoard().jewels;
         return std::any_of(jewels.begin(), jewels.end(), [](const JewelOnBoard& j) { return !j.found; });
     }
     // Every jewel not found has faded in far enough to be clicked.
     bool JewelsShown() const
     {
-        for (const JewelOnBoard& jewel : Board().mJewels.jewels)
+        for (const JewelOnBoard& jewel : Board().Jewels().OnBoard().jewels)
             if (!jewel.found && int(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha)
                 return false;
         return true;
@@ -864,7 +864,7 @@ public:
         // last goal tile, however many others are left: the wait comes at
         // the start.
         const bool goals = layout->CountNonGoal() != layout->CountActive();
-        const bool waitNow = Board().mGameType != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
+        const bool waitNow = Board().GameType() != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
         if (!mJewelsAwaited && JewelsLeft() && waitNow) {
             // The jewels stand still while the board is paused (the offer
             // to shuffle when no pair is left, a pop-up): the offer is
@@ -873,8 +873,8 @@ public:
                 [&] {
                     DismissTip();
                     CloseNoMovesOffer();
-                    return JewelsShown() || c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay ||
-                           (Board().mPauseCount != 0 && c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr);
+                    return JewelsShown() || c.Screen() != "board" || Board().GetBoardState() != BoardWidjet_t::kPlay ||
+                           (Board().PauseCount() != 0 && c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr);
                 },
                 240000, kDrawEveryWaiting);
             mJewelsAwaited = JewelsShown();
@@ -883,15 +883,15 @@ public:
             return;
         for (;;) {
             DismissTip();
-            if (c.Screen() != "board" || Board().mState != BoardWidjet_t::kPlay || Board().mPauseCount != 0)
+            if (c.Screen() != "board" || Board().GetBoardState() != BoardWidjet_t::kPlay || Board().PauseCount() != 0)
                 return;
             JewelOnBoard* jewel = JewelUnderReach(c, -1);
             if (jewel == nullptr)
                 return;
-            const bool clothes = Board().JewelKind(*jewel) == kClothesJewel;
+            const bool clothes = Board().Jewels().JewelKind(*jewel) == kClothesJewel;
             const size_t owned = ProfileManager::Instance().GetProgress()->ownedClothes.size();
             if (!CollectJewel(c, *jewel)) {
-                const Korvo::Point at = BoardWidjet_t::JewelCentre(*jewel);
+                const Korvo::Point at = BoardJewels::JewelCentre(*jewel);
                 ADD_FAILURE() << "a click on the jewel at " << at.mX << "," << at.mY << " did not take it, on "
                               << c.Where();
                 return;
@@ -907,7 +907,7 @@ public:
                 c.RunSparselyUntil(
                     [&] {
                         DismissTip();
-                        return c.Screen() != "board" || Board().mClothesEffects.IsEmpty();
+                        return c.Screen() != "board" || Board().Jewels().Flights().IsEmpty();
                     },
                     10000, kDrawEveryFlying);
             const std::vector<int>& nowOwned = ProfileManager::Instance().GetProgress()->ownedClothes;
@@ -929,8 +929,8 @@ public:
                 continue;
             for (int tile : {pair.first, pair.second}) {
                 const boardlooks::Box box = boardlooks::TileBox(*layout->Item(tile));
-                for (const JewelOnBoard& jewel : Board().mJewels.jewels) {
-                    const Korvo::Point centre = BoardWidjet_t::JewelCentre(jewel);
+                for (const JewelOnBoard& jewel : Board().Jewels().OnBoard().jewels) {
+                    const Korvo::Point centre = BoardJewels::JewelCentre(jewel);
                     if (!jewel.found && box.Holds(centre.mX, centre.mY))
                         return p;
                 }
@@ -960,7 +960,7 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 DismissTip();
-                return c.Screen() == "board" && Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0;
+                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0;
             },
             30000))
             << "the clothes screen's Back did not return to the level; on " << c.Where();
@@ -971,18 +971,18 @@ public:
     void TellLevelJewels() const
     {
         int left = 0, hidden = 0;
-        for (const JewelOnBoard& jewel : Board().mJewels.jewels) {
+        for (const JewelOnBoard& jewel : Board().Jewels().OnBoard().jewels) {
             left += jewel.found ? 0 : 1;
             hidden += !jewel.found && int(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha ? 1 : 0;
         }
-        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().mStageIndex + 1,
-                    Board().mLevelPosition + 1, mLevelJewels, left, hidden);
+        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().StageIndex() + 1,
+                    Board().LevelPosition() + 1, mLevelJewels, left, hidden);
     }
     // The tally's count of jewels: those the player took in the level, of
     // the level's own number.
     void ExpectTallyJewels()
     {
-        const StageLevel* level = Board().mPositionRecord;
+        const StageLevel* level = Board().PositionRecord();
         if (c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr || level == nullptr)
             return;
         const std::u16string shown = TallyJewelsText(c);

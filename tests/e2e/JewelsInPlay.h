@@ -19,7 +19,7 @@
 
 namespace campaign {
 
-// What finding a jewel brings (BoardWidjet_t::JewelKind).
+// What finding a jewel brings (BoardJewels::JewelKind).
 constexpr int kScoreJewel = 0;
 constexpr int kClothesJewel = 1;
 
@@ -28,10 +28,10 @@ constexpr int kClothesJewel = 1;
 inline JewelOnBoard* JewelUnderReach(Campaign& c, int kind)
 {
     BoardWidjet_t& board = c.Board();
-    JewelOnBoard* jewel = board.JewelInSight(kind);
+    JewelOnBoard* jewel = board.Jewels().JewelInSight(kind);
     if (jewel == nullptr)
         return nullptr;
-    const Korvo::Point at = BoardWidjet_t::JewelCentre(*jewel);
+    const Korvo::Point at = BoardJewels::JewelCentre(*jewel);
     return c.WidgetAt(at.mX, at.mY) == &board ? jewel : nullptr;
 }
 
@@ -58,7 +58,7 @@ JewelOnBoard* WaitForJewel(Campaign& c, Player& player, int kind, uint32_t ms = 
 // board took it.
 inline bool CollectJewel(Campaign& c, JewelOnBoard& jewel)
 {
-    const Korvo::Point at = BoardWidjet_t::JewelCentre(jewel);
+    const Korvo::Point at = BoardJewels::JewelCentre(jewel);
     c.ClickAt(at.mX, at.mY);
     return jewel.found;
 }

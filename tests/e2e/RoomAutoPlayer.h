@@ -39,7 +39,7 @@ public:
             mGame.panel.GetImage() != nullptr ? static_cast<int>(mGame.panel.y) : GameApp::kScreenHeight;
         auto seen = [&](int x, int y) { return y < panelTop && c.WidgetAt(x, y) == &c.Board(); };
         BoardWidjet_t& board = c.Board();
-        auto takesClicks = [&] { return board.mState == BoardWidjet_t::kMiniGame && board.mPauseCount == 0; };
+        auto takesClicks = [&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.PauseCount() == 0; };
         while (room.CountRemaining() > 0) {
             Item_t* target = nullptr;
             for (const auto& item : room.items)
@@ -57,8 +57,8 @@ public:
                 return false;
             }
             if (!RunSteps(takesClicks, step, 10000)) {
-                why = "the board never took the pointer for the room (state " + std::to_string(board.mState) +
-                      ", pause " + std::to_string(board.mPauseCount) + ")";
+                why = "the board never took the pointer for the room (state " + std::to_string(board.GetBoardState()) +
+                      ", pause " + std::to_string(board.PauseCount()) + ")";
                 return false;
             }
             c.ClickAt(x, y);
@@ -82,7 +82,7 @@ public:
             return false;
         }
         c.Click(ok);
-        if (!RunSteps([&] { return board.mState != BoardWidjet_t::kMiniGame; }, step, 20000)) {
+        if (!RunSteps([&] { return board.GetBoardState() != BoardWidjet_t::kMiniGame; }, step, 20000)) {
             why = "the room-clear pop-up's button did not end the game";
             return false;
         }

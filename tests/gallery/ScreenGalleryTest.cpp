@@ -149,14 +149,14 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 mPlayer.DismissTip();
-                if (Board().mState == BoardWidjet_t::kMiniGame)
+                if (Board().GetBoardState() == BoardWidjet_t::kMiniGame)
                     if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardWidjet_t::kSkipGame))
                         c.Click(skip);
-                return Board().mState == BoardWidjet_t::kPlay && Board().mPauseCount == 0 &&
+                return Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0 &&
                        c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr;
             },
             60000))
-            << "the board never came back into play (state " << Board().mState << ")";
+            << "the board never came back into play (state " << Board().GetBoardState() << ")";
     }
     // A hidden-object room: one listed item found by a click where it
     // shows, so that its name is struck.
@@ -203,12 +203,12 @@ public:
                     }
         };
         int first = -1, last = -1;
-        opaqueRows(board.mTopFrame.image.Get(), first, last);
+        opaqueRows(board.TopFrame().image.Get(), first, last);
         if (last >= 0)
-            top = static_cast<int>(board.mTopFrame.y) + last + 1;
-        opaqueRows(board.mBottomFrame.image.Get(), first, last);
+            top = static_cast<int>(board.TopFrame().y) + last + 1;
+        opaqueRows(board.BottomFrame().image.Get(), first, last);
         if (first >= 0)
-            bottom = static_cast<int>(board.mBottomFrame.y) + first;
+            bottom = static_cast<int>(board.BottomFrame().y) + first;
         return Korvo::Rect(0, top, GameApp::kScreenWidth, bottom - top);
     }
 
@@ -356,7 +356,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
 
     player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
     ASSERT_TRUE(player.WaitForScreen("board"));
-    ASSERT_TRUE(c.RunUntil([&] { return g.Board().mState == BoardWidjet_t::kStoryShown; }, 20000))
+    ASSERT_TRUE(c.RunUntil([&] { return g.Board().GetBoardState() == BoardWidjet_t::kStoryShown; }, 20000))
         << "the first level's story never showed";
     g.Settle(4000);
     camera.Shoot("story", &g.Board());
@@ -370,14 +370,14 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Settle(1000);
     camera.Shoot("pause", c.Dialog(BoardWidjet_t::kPauseDialog));
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) == nullptr && g.Board().mPauseCount == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) == nullptr && g.Board().PauseCount() == 0; },
                            10000));
     c.PressKey(SDLK_ESCAPE);
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
     g.Settle(1000);
     camera.Shoot("game-menu", c.Dialog(BoardWidjet_t::kMenuDialog));
     c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kMenuDialog) == nullptr && g.Board().mPauseCount == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kMenuDialog) == nullptr && g.Board().PauseCount() == 0; },
                            10000));
 
     // The tally of a completed level.
@@ -452,7 +452,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 player.DismissTip();
-                return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameId == id &&
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Id() == id &&
                        board.CurrentMiniGame() != nullptr;
             },
             30000))

@@ -92,9 +92,9 @@ protected:
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()
     {
-        if (!Board().mDeveloperMode)
+        if (!Board().DeveloperMode())
             c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().mDeveloperMode);
+        ASSERT_TRUE(Board().DeveloperMode());
     }
 
     // The developer's Delete completes the level; the tally's OK then
@@ -131,7 +131,7 @@ protected:
             c.mEnv.mHost.QueueSdlEvent(e);
         }
         c.NextFrame();
-        ASSERT_TRUE(c.RunUntil([&] { return Board().mState == BoardWidjet_t::kMiniGame; }, 30000));
+        ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame; }, 30000));
     }
 
     // The level came in as every level does: its name's pop-up showed, then
@@ -154,17 +154,17 @@ protected:
         BoardWidjet_t& board = Board();
         const char* const names[] = {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl",
                                      "TimeLblCap", "ShowFree1Lbl", "ShowFree2Lbl", "TilesRemainingLbl"};
-        ASSERT_EQ(board.mFadeGroup.size(), std::size(names));
-        for (size_t i = 0; i < board.mFadeGroup.size(); ++i) {
-            ASSERT_NE(board.mFadeGroup[i], nullptr) << names[i];
-            EXPECT_EQ(board.mFadeGroup[i]->mAlpha, 255.0f) << names[i];
+        ASSERT_EQ(board.FadeGroup().size(), std::size(names));
+        for (size_t i = 0; i < board.FadeGroup().size(); ++i) {
+            ASSERT_NE(board.FadeGroup()[i], nullptr) << names[i];
+            EXPECT_EQ(board.FadeGroup()[i]->mAlpha, 255.0f) << names[i];
         }
-        ASSERT_NE(board.mLevelRecord, nullptr);
-        EXPECT_EQ(board.mLevelNameLbl->mLabel, GetText(board.mLevelRecord->mName));
+        ASSERT_NE(board.PlayedLevel(), nullptr);
+        EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")->mLabel, GetText(board.PlayedLevel()->mName));
         const char* const types[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
-        EXPECT_EQ(board.mGameTypeLbl->mLabel, GetText(types[board.mGameType]));
-        EXPECT_GT(InkShare(frame, *board.mLevelNameLbl), 0.02) << "the level's name does not show";
-        EXPECT_GT(InkShare(frame, *board.mGameTypeLbl), 0.02) << "the game type does not show";
+        EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl")->mLabel, GetText(types[board.GameType()]));
+        EXPECT_GT(InkShare(frame, *board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")), 0.02) << "the level's name does not show";
+        EXPECT_GT(InkShare(frame, *board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl")), 0.02) << "the game type does not show";
     }
 
     // Runs until the level's name pop-up shows (true), through the story
@@ -212,7 +212,7 @@ TEST_F(BoardLabels, TheTallysOkToTheNextLevelAndAfterAMiniGame)
         ASSERT_NO_FATAL_FAILURE(CompleteLevel());
         const int games = player.mMiniGamesSolved;
         const bool sawName = LevelNameComes();
-        ASSERT_EQ(Board().mLevelPosition, level);
+        ASSERT_EQ(Board().LevelPosition(), level);
         afterGame = player.mMiniGamesSolved > games;
         ExpectLabelsShown(afterGame ? "after-a-mini-game" : "the-tallys-ok-" + std::to_string(level + 1), sawName);
     }
@@ -275,7 +275,7 @@ TEST_F(BoardLabels, TheDevelopersLevelKeys)
     c.PressKey(SDLK_F5);
     ExpectLabelsShown("developer-key-f5", LevelNameComes());
     WithCtrl(SDLK_2);
-    EXPECT_EQ(Board().mStageIndex, 1);
+    EXPECT_EQ(Board().StageIndex(), 1);
     ExpectLabelsShown("developer-key-ctrl-2", LevelNameComes());
     c.PressKey(SDLK_PAGEDOWN);
     ASSERT_TRUE(player.WaitForScreen("map"));
@@ -293,8 +293,8 @@ TEST_F(BoardLabels, ALevelStartedOverAHostedGame)
     c.RunFor(1000);
     c.PressKey(SDLK_3);
     ExpectLabelsShown("a-level-over-a-game", LevelNameComes());
-    EXPECT_EQ(Board().mTopFrame.alpha, 255.0f);
-    EXPECT_EQ(Board().mBottomFrame.alpha, 255.0f);
+    EXPECT_EQ(Board().TopFrame().alpha, 255.0f);
+    EXPECT_EQ(Board().BottomFrame().alpha, 255.0f);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
     // The shadow has come to its full darkness.
     bool ShadowAt(int alpha)
     {
-        return c.RunUntil([&] { return Board().mShadow != nullptr && Board().mShadow->alpha >= alpha; }, 30000);
+        return c.RunUntil([&] { return Board().DialogShadow() != nullptr && Board().DialogShadow()->alpha >= alpha; }, 30000);
     }
 
     // The test's working folder, found before the game moves to its own.
@@ -101,8 +101,8 @@ TEST_F(BoardLooks, HintGlowsOnBothTilesOfThePairItPointsTo)
     ASSERT_FALSE(layout->mPairs.empty());
     const Shot before = Frame();
 
-    ClickAndPark(Board().mHint);
-    EXPECT_TRUE(Board().mHint->mDisabled) << "the button refills after a hint";
+    ClickAndPark(Board().HintButton());
+    EXPECT_TRUE(Board().HintButton()->mDisabled) << "the button refills after a hint";
     const LayoutItem* first = layout->HintPairItem(0);
     const LayoutItem* second = layout->HintPairItem(1);
     ASSERT_NE(first, nullptr) << "the board gave no hint";
@@ -129,16 +129,16 @@ TEST_F(BoardLooks, AHiddenObjectRoomsHintGlowsOnAnItemStillToBeFound)
     // The room of mini-game 11, started as the developer's keys start it;
     // its first tip counts as read.
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();
 
-    ClickAndPark(board.mHint);
+    ClickAndPark(board.HintButton());
     ASSERT_NE(room->hint, nullptr) << "the room took no hint";
     // The ring turns and breathes about the item, 128 pixels wide at most
     // 1.1 times.
@@ -157,11 +157,11 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = Board();
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();
@@ -184,7 +184,7 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
             }
     }
     ASSERT_GE(lowest, 0) << "no tip shows";
-    const ButtonHint& hint = *board.mHint;
+    const ButtonHint& hint = *board.HintButton();
     const long pointX = sumX / count;
     EXPECT_GE(pointX, hint.mX) << "the tip points left of the Hint button";
     EXPECT_LT(pointX, hint.mX + hint.mWidth) << "the tip points right of the Hint button";
@@ -206,11 +206,11 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
         // The tip shows once a player: each room shows it to a player who
         // has not read it yet.
         ProfileManager::Instance().GetProgress()->tipSeen[ISpyWidget::kTipISpy] = false;
-        board.mMiniGameId = id;
+        board.HostedGame().SetId(id);
         board.StartMiniGame();
         ASSERT_TRUE(c.RunUntil(
-            [&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; }, 30000));
-        auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+            [&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; }, 30000));
+        auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
         ASSERT_NE(room, nullptr);
         Park();
         const Shot before = Frame();
@@ -238,7 +238,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
             kept.push_back({"the name \"" + cell.key + "\"", letters});
         }
         ASSERT_FALSE(kept.empty()) << "the room lists no names";
-        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.mHint, board.mSkipGame, board.mMenu})
+        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.HintButton(), board.UIWidget<Korvo::ButtonWidget>("SkipGame"), board.UIWidget<Korvo::ButtonWidget>("Menu")})
             if (button != nullptr && button->mVisible)
                 kept.push_back({"the button at (" + std::to_string(button->mX) + ", " + std::to_string(button->mY) +
                                     ")",
@@ -250,9 +250,9 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
 
         c.Click(tip->mOkButton);
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) == nullptr; }, 5000));
-        ASSERT_NE(board.mSkipGame, nullptr);
-        ClickAndPark(board.mSkipGame);
-        ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kPlay; }, 30000))
+        ASSERT_NE(board.UIWidget<Korvo::ButtonWidget>("SkipGame"), nullptr);
+        ClickAndPark(board.UIWidget<Korvo::ButtonWidget>("SkipGame"));
+        ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kPlay; }, 30000))
             << "the room did not end with Skip";
     }
 }
@@ -263,7 +263,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
 TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
-    AlphaStaticImage& medallion = Board().mGameTypePicture;
+    AlphaStaticImage& medallion = Board().GameTypePicture();
     Korvo::MemoryImage* image = medallion.image.Get();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";
@@ -300,10 +300,10 @@ TEST_F(BoardLooks, TheShadingBoxVeilsTheBlockedTilesAndNothingElse)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = Board();
     Layout_t* layout = board.CurrentLayout();
-    ASSERT_NE(board.mFreeTiles, nullptr);
+    ASSERT_NE(board.UIWidget<Korvo::Checkbox>("FreeTiles"), nullptr);
     const bool wasOn = layout->mShowBlocked;
     const Shot first = Frame();
-    ClickAndPark(board.mFreeTiles);
+    ClickAndPark(board.UIWidget<Korvo::Checkbox>("FreeTiles"));
     c.RunFor(500);
     ASSERT_NE(layout->mShowBlocked, wasOn) << "the box did not change the layout's shading";
     const Shot second = Frame();
@@ -364,7 +364,7 @@ TEST_F(BoardLooks, ThePauseDarkensTheBoardAndTheButtonsBehindItAndLightsThemAgai
             << "at (" << part.x << ", " << part.y << ")";
 
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().mShadow == nullptr && Board().mPauseCount == 0; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 30000));
     c.RunFor(500);
     const Shot again = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})

@@ -54,9 +54,9 @@ protected:
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()
     {
-        if (!Board().mDeveloperMode)
+        if (!Board().DeveloperMode())
             c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().mDeveloperMode);
+        ASSERT_TRUE(Board().DeveloperMode());
     }
 
     // Waits for the pop-up of that id to be in place, presses Escape, and
@@ -136,7 +136,7 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
 
     c.PressKey(SDLK_SPACE);
     EXPECT_EQ(EscapeFrom(BoardWidjet_t::kPauseDialog, "the pause"), 1);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().mPauseCount == 0; }, 5000)) << "the board stays paused";
+    ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000)) << "the board stays paused";
 
     // The in-game menu's pop-ups leave back to the menu, which Escape
     // then leaves as Continue.
@@ -154,15 +154,15 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     // The quit question: the answer that stays with the level.
     EXPECT_EQ(EscapeFrom(GameMenuWidjet_t::kQuitDialogId, "the quit question"), 3);
     EXPECT_EQ(EscapeFrom(BoardWidjet_t::kMenuDialog, "the in-game menu"), GameMenuWidjet_t::kContinue);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().mPauseCount == 0; }, 5000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000));
     EXPECT_EQ(c.Screen(), "board");
-    EXPECT_EQ(Board().mState, BoardWidjet_t::kPlay);
+    EXPECT_EQ(Board().GetBoardState(), BoardWidjet_t::kPlay);
 
     ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
     // F6: the shuffle offer.
     c.PressKey(SDLK_F6);
     EXPECT_EQ(EscapeFrom(BoardWidjet_t::kNoMovesOffer, "the shuffle offer"), 1);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().mPauseCount == 0; }, 5000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000));
 
     // A dead end: the message that no move is left goes at Escape, and the
     // lost level comes.
@@ -181,7 +181,7 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     c.PressKey(SDLK_DELETE);
     EXPECT_NE(EscapeFrom(BoardWidjet_t::kLevelCompleteDialog, "the tally"), -1);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    EXPECT_EQ(Board().mLevelPosition, 1) << "the tally's OK leads to the next level";
+    EXPECT_EQ(Board().LevelPosition(), 1) << "the tally's OK leads to the next level";
 }
 
 // The help page the board offers the first time a game type shows.
@@ -202,7 +202,7 @@ TEST_F(EscapeLeaves, TheHelpPageOfferedAtTheFirstLevel)
     c.PressKey(SDLK_ESCAPE);
     EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == nullptr; }, 5000))
         << "Escape does not leave the help page";
-    EXPECT_TRUE(c.RunUntil([&] { return Board().mPauseCount == 0 && Board().mState == BoardWidjet_t::kPlay; }, 5000));
+    EXPECT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0 && Board().GetBoardState() == BoardWidjet_t::kPlay; }, 5000));
     EXPECT_EQ(c.Dialog(BoardWidjet_t::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
 }
 
@@ -226,7 +226,7 @@ TEST_F(EscapeLeaves, AMiniGamesTip)
         << "Escape does not leave the tip";
     c.RunFor(1000);
     EXPECT_EQ(c.Dialog(BoardWidjet_t::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
-    EXPECT_EQ(Board().mState, BoardWidjet_t::kMiniGame);
+    EXPECT_EQ(Board().GetBoardState(), BoardWidjet_t::kMiniGame);
 }
 
 // The message of a hidden-object room cleared.
@@ -235,7 +235,7 @@ TEST_F(EscapeLeaves, TheClearedRoomsMessage)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
     Board().HostMiniGame(11);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().mState == BoardWidjet_t::kMiniGame && Board().CurrentMiniGame(); },
+    ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame && Board().CurrentMiniGame(); },
                            30000));
     auto* room = dynamic_cast<ISpyWidget*>(Board().CurrentMiniGame());
     ASSERT_NE(room, nullptr);

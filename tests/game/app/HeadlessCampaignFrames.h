@@ -99,12 +99,12 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 BoardWidjet_t& board = mPlayer.Board();
-                if (board.mState == BoardWidjet_t::kMiniGame)
+                if (board.GetBoardState() == BoardWidjet_t::kMiniGame)
                     if (Korvo::Widget* skip = campaign::ButtonById(&board, BoardWidjet_t::kSkipGame))
                         c.Click(skip);
                 mPlayer.DismissTip();
                 return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr &&
-                       board.mState == BoardWidjet_t::kPlay && board.mPauseCount == 0;
+                       board.GetBoardState() == BoardWidjet_t::kPlay && board.PauseCount() == 0;
             },
             60000))
             << "the next level never came into play";

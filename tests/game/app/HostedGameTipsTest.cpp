@@ -55,9 +55,9 @@ protected:
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()
     {
-        if (!Board().mDeveloperMode)
+        if (!Board().DeveloperMode())
             c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().mDeveloperMode);
+        ASSERT_TRUE(Board().DeveloperMode());
     }
     // The keypad's key of the game's id (0 to 9) hosts that game.
     void HostGame(int id)
@@ -68,9 +68,9 @@ protected:
         c.mEnv.mHost.QueueSdlEvent(PadKey(true, pad[id]));
         c.mEnv.mHost.QueueSdlEvent(PadKey(false, pad[id]));
         c.NextFrame();
-        ASSERT_TRUE(c.RunUntil([&] { return Board().mState == BoardWidjet_t::kMiniGame && Board().mMiniGameId == id; },
+        ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame && Board().HostedGame().Id() == id; },
                                30000))
-            << "game " << id << " never came on the board (state " << Board().mState << ")";
+            << "game " << id << " never came on the board (state " << Board().GetBoardState() << ")";
     }
     // Waits for the screen without touching a tip (the campaign's player
     // closes every tip it sees).
@@ -134,7 +134,7 @@ TEST_F(HostedGameTips, AGameHostedOverAnotherTakesTheOldGamesTipAway)
     // A click where the old tip's OK stood reaches nothing that is gone.
     c.ClickAt(old.ok.mX, old.ok.mY);
     c.RunFor(500);
-    EXPECT_EQ(Board().mMiniGameId, 2);
+    EXPECT_EQ(Board().HostedGame().Id(), 2);
 }
 
 TEST_F(HostedGameTips, ALevelStartedOverAGameTakesItsTipAway)
@@ -156,7 +156,7 @@ TEST_F(HostedGameTips, SkippingAGameTakesItsTipAway)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const GameTip old = PuzzleWithItsTip();
     ASSERT_FALSE(HasFatalFailure());
-    c.Click(Board().mSkipGame);
+    c.Click(Board().UIWidget<Korvo::ButtonWidget>("SkipGame"));
     ExpectNoTipOutlivesItsGame(old, "skipped");
 }
 
@@ -179,7 +179,7 @@ TEST_F(HostedGameTips, LeavingTheLevelThroughTheMenuTakesTheGamesTipAway)
     const GameTip old = PuzzleWithItsTip();
     ASSERT_FALSE(HasFatalFailure());
     // The board's Menu (Escape would first close the tip).
-    c.Click(Board().mMenu);
+    c.Click(Board().UIWidget<Korvo::ButtonWidget>("Menu"));
     c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
     c.ClickButton([&] { return c.ShownPopup(GameMenuWidjet_t::kQuitDialogId); }, GameMenuWidjet_t::kQuitToMainMenu,
                   "the quit question's main menu");

@@ -136,7 +136,7 @@ TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
     CampaignPlayer player(c);
     ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
     BoardWidjet_t& board = c.Board();
-    ASSERT_GT(board.mJewels.jewels.size(), 0u) << "the first level places jewels";
+    ASSERT_GT(board.Jewels().OnBoard().jewels.size(), 0u) << "the first level places jewels";
     const platform::HeadlessFrame atStart = Frame(c);
 
     // The jewels' long wait, then the first one fades in, and the tip of the
@@ -145,9 +145,9 @@ TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
         << "the jewel tip never showed: no jewel came into sight";
     auto* tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
     ASSERT_NE(tip, nullptr);
-    const JewelOnBoard* pointed = board.JewelInSight();
+    const JewelOnBoard* pointed = board.Jewels().JewelInSight();
     ASSERT_NE(pointed, nullptr);
-    const Korvo::Point centre = BoardWidjet_t::JewelCentre(*pointed);
+    const Korvo::Point centre = BoardJewels::JewelCentre(*pointed);
     const Korvo::Point target = TipTarget(*tip);
     EXPECT_EQ(target.mX, centre.mX);
     EXPECT_EQ(target.mY, centre.mY + 15) << "the arrow points just below the jewel's middle";
@@ -168,13 +168,13 @@ TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
 
     // A click on it collects it: it counts, pays or moves the clothes bar,
     // and fades away from the frame.
-    const int kind = board.JewelKind(*jewel);
+    const int kind = board.Jewels().JewelKind(*jewel);
     const ProgressRecord before = c.SavedProgress(UserProfile::kAdventure);
     ASSERT_TRUE(campaign::CollectJewel(c, *jewel)) << "the click did not collect the jewel";
-    EXPECT_EQ(board.mJewelsFound, 1);
+    EXPECT_EQ(board.Jewels().Found(), 1);
     const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
     if (kind == campaign::kScoreJewel) {
-        EXPECT_EQ(saved.levelScore, before.levelScore + board.mStage->mScoresForJewel);
+        EXPECT_EQ(saved.levelScore, before.levelScore + board.CurrentStage()->mScoresForJewel);
         EXPECT_EQ(saved.bonusJewelsFound, before.bonusJewelsFound + 1);
     } else {
         EXPECT_EQ(saved.clothesValue, before.clothesValue + 1);
@@ -195,7 +195,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     CampaignPlayer player(c);
     ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
     BoardWidjet_t& board = c.Board();
-    const int scoreForJewel = board.mStage->mScoresForJewel;
+    const int scoreForJewel = board.CurrentStage()->mScoresForJewel;
 
     // A score jewel: its points on the level's score, on the disk.
     JewelOnBoard* score = campaign::WaitForJewel(c, player, campaign::kScoreJewel);
@@ -203,21 +203,21 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     int levelScore = c.SavedProgress(UserProfile::kAdventure).levelScore;
     ASSERT_TRUE(campaign::CollectJewel(c, *score));
     EXPECT_EQ(c.SavedProgress(UserProfile::kAdventure).levelScore, levelScore + scoreForJewel);
-    EXPECT_EQ(board.mJewelScore, scoreForJewel);
+    EXPECT_EQ(board.Jewels().Score(), scoreForJewel);
 
     // A clothes jewel: a flight from the jewel to the bar, which then fills
     // from its bottom by one jewel of the piece's price.
     JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
     ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight";
-    const Korvo::Point from = BoardWidjet_t::JewelCentre(*clothes);
-    StuffValueBar& bar = board.mClothesBar;
+    const Korvo::Point from = BoardJewels::JewelCentre(*clothes);
+    StuffValueBar& bar = board.Jewels().Bar();
     ASSERT_TRUE(bar.vertical) << "the clothes bar fills upward";
     const int barX = static_cast<int>(bar.x), barY = static_cast<int>(bar.y);
     const int barW = bar.source.mWidth, barH = bar.source.mHeight;
     const platform::HeadlessFrame empty = Frame(c);
     ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
     EXPECT_EQ(c.SavedProgress(UserProfile::kAdventure).clothesValue, 1);
-    ASSERT_FALSE(board.mClothesEffects.IsEmpty()) << "no flight to the clothes bar";
+    ASSERT_FALSE(board.Jewels().Flights().IsEmpty()) << "no flight to the clothes bar";
     c.RunFor(300);
     const platform::HeadlessFrame flying = Frame(c);
     Keep(flying, "clothes_jewel_flight.png");
@@ -227,7 +227,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
         << "nothing flies from the jewel to the bar";
     // The bar moves once the flight is there, and stands at the new share
     // (the tip on it comes a moment later).
-    const float share = 1.0f / static_cast<float>(board.mNextClothesCost);
+    const float share = 1.0f / static_cast<float>(board.Jewels().ClothesCost());
     ASSERT_TRUE(c.RunUntil([&] { return bar.value >= share; }, 20000)) << "the bar never moved";
     EXPECT_FLOAT_EQ(bar.value, share);
     EXPECT_EQ(c.mApp->GetOpenTipId(), GameServices::kNoTip);
@@ -243,8 +243,8 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.DismissTip();
-            return c.mApp->GetOpenTipId() == GameServices::kNoTip && board.mClothesEffects.IsEmpty() &&
-                   board.mOverlayEffects.IsEmpty();
+            return c.mApp->GetOpenTipId() == GameServices::kNoTip && board.Jewels().Flights().IsEmpty() &&
+                   board.OverlayEffects().IsEmpty();
         },
         20000));
     const platform::HeadlessFrame filled = Frame(c);
@@ -270,7 +270,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
         },
         120000))
         << "no tally";
-    const std::string total = std::to_string(board.mJewelsTotal);
+    const std::string total = std::to_string(board.Jewels().Total());
     EXPECT_EQ(campaign::TallyJewelsText(c), u"2/" + std::u16string(total.begin(), total.end()));
     c.RunFor(6000); // the tally's lines are out
     c.MoveTo(1000, 20);
@@ -321,7 +321,7 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     EXPECT_EQ(saved.clothesValue, 0);
 
     // The bar fills to the top, and the board leaves for the clothes.
-    ASSERT_TRUE(c.RunUntil([&] { return board.mClothesBar.value >= 1.0f; }, 20000)) << "the bar never filled";
+    ASSERT_TRUE(c.RunUntil([&] { return board.Jewels().Bar().value >= 1.0f; }, 20000)) << "the bar never filled";
     Keep(Frame(c), "clothes_bar_full.png");
     ASSERT_TRUE(player.WaitForScreen("clothes"));
     ClothesWidget_t& screen = *c.mApp->mClothesScreen;
@@ -351,9 +351,9 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     // Back: the same level goes on where it was.
     player.ClickOnScreen("clothes", 1, "Back");
     ASSERT_TRUE(player.WaitForScreen("board"));
-    EXPECT_EQ(board.mState, BoardWidjet_t::kPlay);
+    EXPECT_EQ(board.GetBoardState(), BoardWidjet_t::kPlay);
     EXPECT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles);
-    EXPECT_EQ(board.mJewelsFound, 1);
+    EXPECT_EQ(board.Jewels().Found(), 1);
     c.ExpectNoFileReadInPlay();
 }
 

@@ -82,9 +82,9 @@ void ExpectMusicThroughout(const Heard& heard, const std::string& where)
 // Presses the key left of "1" once, when the board's developer keys are off.
 void BoardKeysOn(Campaign& c)
 {
-    if (!c.Board().mDeveloperMode)
+    if (!c.Board().DeveloperMode())
         c.PressKey(SDLK_BACKQUOTE);
-    ASSERT_TRUE(c.Board().mDeveloperMode);
+    ASSERT_TRUE(c.Board().DeveloperMode());
 }
 
 TEST(MusicInPlay, TheMenuTunePlaysOnForAMinuteWithoutASeam)

@@ -93,7 +93,7 @@ TEST_F(ScreenWords, TheBoardsFrameLeavesItsWordsClear)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const std::vector<std::string> names = {"LevelNameLbl", "GameTypeLbl", "TimeLblCap", "TimeLbl",
                                             "ShowFree1Lbl", "ShowFree2Lbl", "MatchesLbl", "TilesRemainingLbl"};
-    ExpectLegible(textlooks::Legible(c, Labels(c.Board().mUI, names)), names.size());
+    ExpectLegible(textlooks::Legible(c, Labels(c.Board().UI(), names)), names.size());
 }
 
 TEST_F(ScreenWords, TheMenusBandsLeaveThePlayersNameClear)
@@ -266,10 +266,10 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     progress->stageIndex = gStagesAdventure->GetStageCount() - 1;
     progress->levelPosition = 4;
     ASSERT_TRUE(board.StartLevel(true));
-    ASSERT_EQ(board.mMiniGameId, 4) << "the Great Tree is not the game before the last stage's fifth level";
+    ASSERT_EQ(board.HostedGame().Id(), 4) << "the Great Tree is not the game before the last stage's fifth level";
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGame != nullptr; }, 30000));
-    auto* tree = dynamic_cast<GreatWidget*>(board.mMiniGame.get());
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
+    auto* tree = dynamic_cast<GreatWidget*>(board.CurrentMiniGame());
     ASSERT_NE(tree, nullptr);
     c.RunFor(3000);
     Park();
@@ -288,12 +288,12 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     EXPECT_GT(alike * 10, probed * 8) << "the tree's game shows another background";
 
     const std::vector<testsupport::Box> jars = {BoxOf(tree->blueJar), BoxOf(tree->yellowJar)};
-    std::vector<testsupport::Box> others = {BoxOf(board.mPersPicture)};
+    std::vector<testsupport::Box> others = {BoxOf(board.PersPicture())};
     for (const char* name : {"SkipGame", "Menu"})
-        if (Korvo::Widget* button = board.mUI.GetWidget(name); button != nullptr && button->mVisible)
+        if (Korvo::Widget* button = board.UI().GetWidget(name); button != nullptr && button->mVisible)
             others.push_back(BoxOf(*button));
-    if (board.mHint->mVisible)
-        others.push_back(BoxOf(*board.mHint));
+    if (board.HintButton()->mVisible)
+        others.push_back(BoxOf(*board.HintButton()));
     for (const testsupport::Box& jar : jars) {
         ASSERT_GT(jar.width, 0);
         for (const testsupport::Box& other : others)
@@ -310,10 +310,10 @@ TEST_F(ScreenWords, TheAmuletsSocketsShowNoBackgroundThroughThem)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
-    board.mMiniGameId = 9;
+    board.HostedGame().SetId(9);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGame != nullptr; }, 30000));
-    auto* game = dynamic_cast<JewelsWidget*>(board.mMiniGame.get());
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
+    auto* game = dynamic_cast<JewelsWidget*>(board.CurrentMiniGame());
     ASSERT_NE(game, nullptr);
     c.RunFor(3000);
     Park();
@@ -412,7 +412,7 @@ void ExpectTitle(campaign::Campaign& c, FlyWidget_t& dialog, const char* name)
 TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWordsUnderItsTitle)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
-    c.Board().mClock = 1;
+    c.Board().LevelClock().Set(1);
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 30000));
     Park();
     FlyWidget_t* lost = c.ShownPopup(BoardWidjet_t::kLoseDialog);
@@ -475,15 +475,15 @@ TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     // The board's buttons are hidden, so that only the list is looked at.
-    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.mHint), board.mUI.GetWidget("Menu"),
-                                  board.mUI.GetWidget("SkipGame")})
+    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.HintButton()), board.UI().GetWidget("Menu"),
+                                  board.UI().GetWidget("SkipGame")})
         if (button != nullptr)
             button->mVisible = false;
     Park();
@@ -516,18 +516,18 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
-    std::vector<Korvo::Widget*> buttons = {board.mHint, board.mUI.GetWidget("SkipGame"), board.mUI.GetWidget("Menu")};
+    std::vector<Korvo::Widget*> buttons = {board.HintButton(), board.UI().GetWidget("SkipGame"), board.UI().GetWidget("Menu")};
     std::vector<Korvo::Point> homes;
     for (Korvo::Widget* button : buttons) {
         ASSERT_NE(button, nullptr);
         homes.emplace_back(button->mX, button->mY);
     }
     ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
-    board.mMiniGameId = 11;
+    board.HostedGame().SetId(11);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kMiniGame && board.mMiniGameCover == nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.mMiniGame.get());
+    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
     ASSERT_NE(room, nullptr);
     Park();
     // The names' pixels with the buttons out of the way, then the buttons'.

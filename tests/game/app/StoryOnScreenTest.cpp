@@ -213,12 +213,12 @@ TEST_F(StoryOnScreen, TheBoardsStageStorySpeaksFromItsDialogBox)
     mPlayer->ClickOnScreen("map", MapWidget_t::kPlay, "Play");
     ASSERT_TRUE(mPlayer->WaitForScreen("board"));
     BoardWidjet_t& board = c.Board();
-    ASSERT_TRUE(c.RunUntil([&] { return board.mState == BoardWidjet_t::kStoryShown; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kStoryShown; }, 30000));
     c.ClickAt(600, 560); // the first line whole
     c.NextFrame();
     IniFile_t file;
-    file.LoadFromFile(std::string(KORVO_PROGRAM_DIR) + "/" + board.mStoryFile, true);
-    const PagedFileSpec spec = ReadPagedFile(file, board.mStoryFile, nullptr);
+    file.LoadFromFile(std::string(KORVO_PROGRAM_DIR) + "/" + board.Story().File(), true);
+    const PagedFileSpec spec = ReadPagedFile(file, board.Story().File(), nullptr);
     ASSERT_FALSE(spec.pages.empty());
     ASSERT_FALSE(spec.pages[0].items.empty());
     ASSERT_NO_FATAL_FAILURE(ExpectBubble(c, GetImageById(IMAGE_DIALOG), spec.pages[0].items[0].rect, "the board"));

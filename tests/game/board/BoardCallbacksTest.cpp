@@ -49,8 +49,8 @@ struct BoardCallbacks : BoardLevel {
         for (int i = 0; i < 3; ++i)
             gLayoutSwapColl.SetItemFace(i, faces[static_cast<size_t>(i)]);
         gLayoutSwapColl.RebuildPairs();
-        board.mGameType = 1;
-        gLayoutSwapColl.mListener = &board;
+        board.SetGameType(1);
+        gLayoutSwapColl.mListener = &board.Play();
         ASSERT_EQ(board.CurrentLayout(), &gLayoutSwapColl);
     }
 };
@@ -68,7 +68,7 @@ LineMoveObj* OnlyMover(BoardWidjet_t& board)
 {
     LineMoveObj* mover = nullptr;
     int count = 0;
-    for (const auto& entry : board.mOverlayEffects.mEntries)
+    for (const auto& entry : board.OverlayEffects().mEntries)
         if (auto* m = dynamic_cast<LineMoveObj*>(entry->object)) {
             mover = m;
             ++count;
@@ -105,8 +105,8 @@ TEST_F(BoardCallbacks, ACollectionsMovingTileFliesItsOwnPictureFromThePlaceItLef
     int steps = 0;
     const float whole = std::hypot(mover->endX - mover->startX, mover->endY - mover->startY);
     while (std::hypot(mover->x - mover->startX, mover->y - mover->startY) < whole / 2 && steps < 100) {
-        board->mOverlayEffects.Update();
-        board->mOverlayEffects.UpdateF(1.0f);
+        board->OverlayEffects().Update();
+        board->OverlayEffects().UpdateF(1.0f);
         ++steps;
     }
     EXPECT_GE(steps, 10) << "the flight should take its time";
@@ -114,19 +114,19 @@ TEST_F(BoardCallbacks, ACollectionsMovingTileFliesItsOwnPictureFromThePlaceItLef
     Korvo::MemoryImage screen(nullptr);
     screen.Create(1024, 768);
     Korvo::Graphics g(&screen);
-    board->mOverlayEffects.Draw(&g);
+    board->OverlayEffects().Draw(&g);
     const int x = static_cast<int>(mover->x), y = static_cast<int>(mover->y);
     EXPECT_TRUE(Near(screen.GetBits()[y * 1024 + x], FaceColour(tile->First().face - 1)))
         << "the flying tile is not seen halfway at (" << x << ", " << y << ")";
 
     // On its arrival the tile shows on its new place; it stands next to the
     // tile of its face, and the two go.
-    for (int k = 0; k < 100 && !board->mOverlayEffects.IsEmpty(); ++k) {
-        board->mOverlayEffects.Update();
-        board->mOverlayEffects.UpdateF(1.0f);
+    for (int k = 0; k < 100 && !board->OverlayEffects().IsEmpty(); ++k) {
+        board->OverlayEffects().Update();
+        board->OverlayEffects().UpdateF(1.0f);
     }
-    EXPECT_TRUE(board->mOverlayEffects.IsEmpty() ||
-                std::none_of(board->mOverlayEffects.mEntries.begin(), board->mOverlayEffects.mEntries.end(),
+    EXPECT_TRUE(board->OverlayEffects().IsEmpty() ||
+                std::none_of(board->OverlayEffects().mEntries.begin(), board->OverlayEffects().mEntries.end(),
                              [](const auto& e) { return dynamic_cast<LineMoveObj*>(e->object) != nullptr; }));
     EXPECT_TRUE(tile->First().picture->visible);
     EXPECT_EQ(gLayoutSwapColl.CountActive(), 1);
@@ -143,12 +143,12 @@ TEST_F(BoardCallbacks, AScatteredTilesPointsGoByItsKindAndShowWhereItLanded)
     const Case cases[] = {{0, 150}, {1, 350}, {2, 400}, {3, 500}, {9, 500}, {-1, 500}};
     int total = Player().levelScore;
     for (const Case& c : cases) {
-        board->mOverlayEffects.Clear();
-        board->OnRazlet(c.kind, 300, 200);
+        board->OverlayEffects().Clear();
+        board->EffectEnds().OnRazlet(c.kind, 300, 200);
         total += c.value;
         EXPECT_EQ(Player().levelScore, total) << "kind " << c.kind;
-        ASSERT_EQ(board->mOverlayEffects.GetCount(), 1) << "kind " << c.kind;
-        auto* number = dynamic_cast<ScoreEffect2*>(board->mOverlayEffects.mEntries[0]->object);
+        ASSERT_EQ(board->OverlayEffects().GetCount(), 1) << "kind " << c.kind;
+        auto* number = dynamic_cast<ScoreEffect2*>(board->OverlayEffects().mEntries[0]->object);
         ASSERT_NE(number, nullptr) << "kind " << c.kind;
         EXPECT_EQ(number->GetText(), std::to_string(c.value));
         EXPECT_EQ(number->GetX(), 300.0f);
@@ -165,14 +165,14 @@ TEST_F(BoardCallbacks, NoMoreMovesDropsTheGameInProgressAndFliesItsMessageInWhos
     board->OnAllShown();
     ASSERT_TRUE(Player().levelSaved) << "the usual game's board is saved as it is played";
 
-    board->OnNoMoreMoves();
+    board->Play().OnNoMoreMoves();
     EXPECT_FALSE(Player().levelSaved) << "a board with no more moves is not resumed";
     auto* message = dynamic_cast<FlyMessage*>(app.GetDialog(BoardWidjet_t::kNoMovesMessage));
     ASSERT_NE(message, nullptr) << "no message flew in";
     auto* label = dynamic_cast<Korvo::ButtonWidget*>(message->GetUIDescription().GetWidget("Label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->mLabel, u"No more moves!");
-    ASSERT_NE(board->mShadow, nullptr) << "the board darkens behind it";
+    ASSERT_NE(board->DialogShadow(), nullptr) << "the board darkens behind it";
 
     board->DialogButtonDepress(BoardWidjet_t::kNoMovesMessage, 0);
     EXPECT_NE(app.GetDialog(BoardWidjet_t::kLoseDialog), nullptr) << "its end brings the lost level";

@@ -29,7 +29,7 @@ struct BoardControls : boardtest::BoardLevel {
     static std::vector<Korvo::Point> HintPlaces(B& board)
     {
         std::vector<Korvo::Point> places;
-        for (const auto& entry : board.mHintEffects.mEntries)
+        for (const auto& entry : board.HintEffects().mEntries)
             if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
                 places.push_back(Korvo::Point(static_cast<int>(hint->mAnim.x), static_cast<int>(hint->mAnim.y)));
         return places;
@@ -65,10 +65,10 @@ TEST_F(BoardControls, TheHintsGlowFadesWithTheTilesUnderAPauseAndBack)
 {
     auto board = PlayingBoard();
     board->ButtonDepress(B::kHint);
-    ASSERT_EQ(board->mHintEffects.mEntries.size(), 2u);
+    ASSERT_EQ(board->HintEffects().mEntries.size(), 2u);
     auto alphas = [&] {
         std::vector<int> seen;
-        for (const auto& entry : board->mHintEffects.mEntries)
+        for (const auto& entry : board->HintEffects().mEntries)
             if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
                 seen.push_back(hint->mAlpha);
         return seen;
@@ -115,23 +115,23 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
 {
     auto board = PlayingBoard();
     board->KeyUp(' ');
-    EXPECT_EQ(board->mPauseCount, 1);
-    EXPECT_TRUE(board->mClockStopped);
+    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_TRUE(board->LevelClock().Stopped());
     EXPECT_NE(app.GetDialog(B::kPauseDialog), nullptr);
     board->ShowPauseDialog(true); // the window loses the focus meanwhile
-    EXPECT_EQ(board->mPauseCount, 1);
+    EXPECT_EQ(board->PauseCount(), 1);
     EXPECT_EQ(app.GetDialogCount(), 1);
     // Frozen: the clock does not move.
-    const int clock = board->mClock;
+    const int clock = board->LevelClock().Ticks();
     for (int i = 0; i < 10; ++i)
         board->Update();
-    EXPECT_EQ(board->mClock, clock);
+    EXPECT_EQ(board->LevelClock().Ticks(), clock);
     board->KeyUp(' ');
-    EXPECT_EQ(board->mPauseCount, 0);
-    EXPECT_FALSE(board->mClockStopped);
+    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_FALSE(board->LevelClock().Stopped());
     EXPECT_EQ(app.GetDialog(B::kPauseDialog), nullptr);
     board->Update();
-    EXPECT_EQ(board->mClock, clock - 1);
+    EXPECT_EQ(board->LevelClock().Ticks(), clock - 1);
 }
 
 TEST_F(BoardControls, TheBoardIsWhatTheApplicationPausesOnAFocusLoss)
@@ -141,7 +141,7 @@ TEST_F(BoardControls, TheBoardIsWhatTheApplicationPausesOnAFocusLoss)
         EXPECT_EQ(GetFocusPausableBoard(), board.get());
         EXPECT_EQ(GetFocusPausableBoard()->GetBoardState(), B::kPlay);
         GetFocusPausableBoard()->ShowPauseDialog(true);
-        EXPECT_EQ(board->mPauseCount, 1);
+        EXPECT_EQ(board->PauseCount(), 1);
     }
     EXPECT_EQ(GetFocusPausableBoard(), nullptr);
 }
@@ -151,7 +151,7 @@ TEST_F(BoardControls, ThePauseBoxsAnswerEndsThePause)
     auto board = PlayingBoard();
     board->ShowPauseDialog(true);
     board->DialogButtonDepress(B::kPauseDialog, 1);
-    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_EQ(board->PauseCount(), 0);
     EXPECT_EQ(app.GetDialog(B::kPauseDialog), nullptr);
 }
 
@@ -160,10 +160,10 @@ TEST_F(BoardControls, EscapeOpensTheMenuOnce)
     auto board = PlayingBoard();
     board->KeyUp(27);
     EXPECT_NE(app.GetDialog(B::kMenuDialog), nullptr);
-    EXPECT_EQ(board->mPauseCount, 1);
+    EXPECT_EQ(board->PauseCount(), 1);
     board->KeyUp(27);
     EXPECT_EQ(app.GetDialogCount(), 1);
-    EXPECT_EQ(board->mPauseCount, 1);
+    EXPECT_EQ(board->PauseCount(), 1);
 }
 
 TEST_F(BoardControls, ARightClickOnlyLeavesTheBonusMode)
@@ -179,17 +179,17 @@ TEST_F(BoardControls, DeveloperKeysDoNothingUntilKey192)
 {
     auto board = PlayingBoard();
     board->KeyUp(46); // Delete
-    EXPECT_FALSE(board->mLevelCompleted);
+    EXPECT_FALSE(board->LevelEnd().Completed());
     board->KeyUp(38); // Up
-    EXPECT_EQ(board->mClockStep, -1);
+    EXPECT_EQ(board->LevelClock().Step(), -1);
     board->KeyUp(192);
     board->KeyUp(38);
-    EXPECT_EQ(board->mClockStep, 0);
+    EXPECT_EQ(board->LevelClock().Step(), 0);
     board->KeyUp(46);
-    EXPECT_TRUE(board->mLevelCompleted);
+    EXPECT_TRUE(board->LevelEnd().Completed());
     board->KeyUp(192);
     board->KeyUp(40);
-    EXPECT_EQ(board->mClockStep, 0); // off again
+    EXPECT_EQ(board->LevelClock().Step(), 0); // off again
 }
 
 TEST_F(BoardControls, DeveloperJumpsToLevelsAndStagesTheListDoesNotHoldDoNothing)
@@ -199,7 +199,7 @@ TEST_F(BoardControls, DeveloperJumpsToLevelsAndStagesTheListDoesNotHoldDoNothing
     // The stage holds three levels: "2" jumps, "9" and "0" do nothing.
     board->KeyUp('2');
     EXPECT_EQ(Player().levelPosition, 1);
-    EXPECT_EQ(board->mLevelPosition, 1);
+    EXPECT_EQ(board->LevelPosition(), 1);
     for (int key : {'9', '0', '4'}) {
         board->KeyUp(key);
         EXPECT_EQ(Player().levelPosition, 1) << key;

@@ -53,10 +53,10 @@ struct BoardEnd : boardtest::BoardLevel {
     // pop-up answered, the tiles shown.
     void ToPlay(B& board)
     {
-        ASSERT_TRUE(UpdateUntil(board, [&] { return board.mState == B::kLevelName; }));
+        ASSERT_TRUE(UpdateUntil(board, [&] { return board.GetBoardState() == B::kLevelName; }));
         MarkHelpSeen();
         board.DialogButtonDepress(B::kLevelNameDialog, 0);
-        ASSERT_TRUE(UpdateUntil(board, [&] { return board.mState == B::kPlay; }));
+        ASSERT_TRUE(UpdateUntil(board, [&] { return board.GetBoardState() == B::kPlay; }));
     }
 
     // Clears the layout pair by pair from its own pair list, then waits for
@@ -90,14 +90,14 @@ TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
         RemoveFirstPair(*board);
     // Every end of the tile effects checks again.
     for (int i = 0; i < 5; ++i) {
-        board->OnAllFinished();
+        board->EffectEnds().OnAllFinished();
         board->CheckEndOfPlay();
     }
-    EXPECT_TRUE(board->mLevelCompleted);
+    EXPECT_TRUE(board->LevelEnd().Completed());
     EXPECT_EQ(Count("LevelComplete"), 1);
     EXPECT_EQ(Player().levelPosition, 1); // completed once: one step on
     int banners = 0;
-    for (const auto& entry : board->mOverlayEffects.mEntries)
+    for (const auto& entry : board->OverlayEffects().mEntries)
         banners += entry->object->mTag == B::kCompleteBannerTag ? 1 : 0;
     EXPECT_EQ(banners, 1);
 }
@@ -105,33 +105,33 @@ TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
 TEST_F(BoardEnd, TheTallyWaitsAHundredTicksAndTheCountDownAndCarriesTheTimeBonus)
 {
     auto board = PlayingBoard();
-    board->mClock = 3000; // thirty seconds left, standing while the last tiles fade
-    board->mClockStopped = true;
+    board->LevelClock().Set(3000); // thirty seconds left, standing while the last tiles fade
+    board->LevelClock().SetStopped(true);
     Layout_t* layout = board->CurrentLayout();
     while (layout->CountActive() > 0)
         RemoveFirstPair(*board);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelComplete; }));
-    EXPECT_EQ(board->mShownClock, 3000);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelComplete; }));
+    EXPECT_EQ(board->LevelClock().Shown(), 3000);
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(app.GetDialog(B::kLevelCompleteDialog), nullptr) << i;
         board->Update();
     }
-    EXPECT_EQ(board->mShownClock, 0);
+    EXPECT_EQ(board->LevelClock().Shown(), 0);
     board->Update();
     auto* tally = dynamic_cast<LevelCompleteWidget_t*>(app.GetDialog(B::kLevelCompleteDialog));
     ASSERT_NE(tally, nullptr);
-    EXPECT_EQ(board->mTimeBonus, 500);
+    EXPECT_EQ(board->LevelEnd().TimeBonus(), 500);
     EXPECT_EQ(tally->mTally.timeBonus, 500);
     EXPECT_EQ(tally->mTally.levelScore, Player().levelScore);
     EXPECT_FALSE(tally->IsGameFinished());
-    EXPECT_EQ(board->mClock, 0);
+    EXPECT_EQ(board->LevelClock().Ticks(), 0);
 }
 
 TEST_F(BoardEnd, TheTimeBonusIsAddedExactlyOnceWhenTheTallyClosesEarly)
 {
     auto board = PlayingBoard();
-    board->mClock = 3000;
-    board->mClockStopped = true;
+    board->LevelClock().Set(3000);
+    board->LevelClock().SetStopped(true);
     ClearToTally(*board);
     const int total = Player().totalScore;
     // Closed before its reveal reached the bonus: the board hears 15 and
@@ -151,22 +151,22 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
     EXPECT_EQ(Count("nomoremoves"), 1);
     auto* offer = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kNoMovesOffer));
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(board->mPauseCount, 1);
+    EXPECT_EQ(board->PauseCount(), 1);
     // Open already: no second one.
     board->CheckEndOfPlay();
-    EXPECT_EQ(board->mPauseCount, 1);
+    EXPECT_EQ(board->PauseCount(), 1);
     // The player ticks "don't show" and closes it.
     auto* box = dynamic_cast<Korvo::Checkbox*>(offer->GetUIDescription().GetWidget("DontShow"));
     ASSERT_NE(box, nullptr);
     box->mChecked = true;
     board->DialogButtonDepress(B::kNoMovesOffer, 1);
-    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_EQ(board->PauseCount(), 0);
     EXPECT_TRUE(Player().pairLeftDontShow);
     app.ProcessSafeDeleteList();
     board->CheckEndOfPlay();
     EXPECT_EQ(Count("nomoremoves"), 3);
     EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
-    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_EQ(board->PauseCount(), 0);
 }
 
 // The pop-ups that open in the middle of play (the shuffle offer, a tip)
@@ -269,7 +269,7 @@ TEST_F(BoardEnd, AHintInPlayReadsNoFile)
     ASSERT_FALSE(board->CurrentLayout()->mPairs.empty());
     const uint64_t before = platform::FilesOpenedForReading();
     board->ButtonDepress(B::kHint);
-    EXPECT_EQ(board->mHintEffects.GetCount(), 2) << "the glow on both tiles of the pair";
+    EXPECT_EQ(board->HintEffects().GetCount(), 2) << "the glow on both tiles of the pair";
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
@@ -308,22 +308,22 @@ TEST_F(BoardEnd, JewelsWonInPlayReadNoFile)
     catalog.mTypes.resize(1);
     catalog.mTypes[0].mName = "jade";
     catalog.mTypes[0].mImage.Borrow(&picture);
-    board->mNextClothesCost = 4;
-    board->mJewels.Place(1, 1, {Korvo::Point(200, 200), Korvo::Point(400, 300)}, {"jade"}, catalog);
-    ASSERT_EQ(board->mJewels.jewels.size(), 2u);
-    for (JewelOnBoard& jewel : board->mJewels.jewels) {
+    board->Jewels().SetClothesCost(4);
+    board->Jewels().OnBoard().Place(1, 1, {Korvo::Point(200, 200), Korvo::Point(400, 300)}, {"jade"}, catalog);
+    ASSERT_EQ(board->Jewels().OnBoard().jewels.size(), 2u);
+    for (JewelOnBoard& jewel : board->Jewels().OnBoard().jewels) {
         jewel.image.alpha = 255.0f;
         jewel.image.step = 0.0f;
     }
 
     const uint64_t before = platform::FilesOpenedForReading();
     for (const Korvo::Point at : {Korvo::Point(200, 200), Korvo::Point(400, 300)}) {
-        ASSERT_TRUE(board->mJewels.HitTest(at.mX, at.mY));
+        ASSERT_TRUE(board->Jewels().OnBoard().HitTest(at.mX, at.mY));
         for (int i = 0; i < 200; ++i)
             board->Update();
     }
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
-    EXPECT_EQ(board->mJewelsFound, 2);
+    EXPECT_EQ(board->Jewels().Found(), 2);
     EXPECT_EQ(Player().clothesValue, 1);
     EXPECT_EQ(Count("jewelfound"), 1);
     EXPECT_EQ(Count("jewelfoundscore"), 1);
@@ -356,7 +356,7 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
     EXPECT_EQ(layout->CountActive(), 2);
     EXPECT_EQ(Count("nomoremoves"), 1);
     EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
-    EXPECT_EQ(board->mPauseCount, 1);
+    EXPECT_EQ(board->PauseCount(), 1);
     // The lost board is not resumed.
     EXPECT_FALSE(Player().levelSaved);
     // Checked again as effects end: one message still.
@@ -372,23 +372,23 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
     auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(lose->GetUIDescription().GetWidget("Caption"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->mLabel, GetText("LoseDeadEndCaption"));
-    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_EQ(board->PauseCount(), 0);
     app.ProcessSafeDeleteList();
     EXPECT_EQ(app.GetDialog(B::kNoMovesMessage), nullptr);
 
     // Replay deals the level afresh, and a later dead end is told again.
     board->DialogButtonDepress(B::kLoseDialog, B::kLoseReplay);
-    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_EQ(layout->CountActive(), 4);
-    EXPECT_FALSE(board->mDeadEnd);
+    EXPECT_FALSE(board->LevelEnd().DeadEnd());
 }
 
 TEST_F(BoardEnd, TimeUpShowsItsBannerThenTheLostLevel)
 {
     auto board = PlayingBoard();
-    board->mClock = 1;
+    board->LevelClock().Set(1);
     board->Update();
-    EXPECT_TRUE(board->mTimeIsUp);
+    EXPECT_TRUE(board->LevelEnd().TimeIsUp());
     EXPECT_EQ(Count("timeup"), 1);
     EXPECT_FALSE(Player().levelSaved);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(B::kLoseDialog) != nullptr; }));
@@ -435,7 +435,7 @@ TEST_F(BoardEnd, AnswersEveryDialogItHears)
         const std::vector<int> orderBefore = Player().levelOrder;
         board->DialogButtonDepress(c.id, c.result);
         if (c.state >= 0) {
-            EXPECT_EQ(board->mState, c.state);
+            EXPECT_EQ(board->GetBoardState(), c.state);
         }
         if (c.switchCode != 0) {
             ASSERT_FALSE(services.mSwitches.empty());
@@ -471,7 +471,7 @@ TEST_F(BoardEnd, TheHighScoresPopupLeavesThroughTheBoard)
     // The board's answer to 111: to the main menu, the pop-up killed.
     ASSERT_FALSE(services.mSwitches.empty());
     EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMainMenu);
-    EXPECT_EQ(board->mState, B::kIdle);
+    EXPECT_EQ(board->GetBoardState(), B::kIdle);
     EXPECT_EQ(app.GetDialog(HighScoresDialog::kDialogId), nullptr);
 }
 
@@ -514,7 +514,7 @@ TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
         auto board = PlayingBoard();
         ClearToTally(*board);
         board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
-        EXPECT_EQ(board->mState, c.state);
+        EXPECT_EQ(board->GetBoardState(), c.state);
         if (c.state == B::kBackToMap)
             UpdateUntil(*board, [&] { return !services.mSwitches.empty(); }, 200);
         if (c.switchCode != 0) {
@@ -543,7 +543,7 @@ TEST_F(BoardEnd, AfterTheLastLevelOfTheGameTheNextGameComesIntoPlay)
     auto board = PlayingBoard();
     ClearToTally(*board);
     board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
-    ASSERT_EQ(board->mState, B::kGameFinished);
+    ASSERT_EQ(board->GetBoardState(), B::kGameFinished);
     app.KillDialog(B::kLevelCompleteDialog);
     app.ProcessSafeDeleteList();
 
@@ -552,7 +552,7 @@ TEST_F(BoardEnd, AfterTheLastLevelOfTheGameTheNextGameComesIntoPlay)
     ProfileManager::Instance().AddLevelRecord(0);
     board->Activate();
     ToPlay(*board);
-    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_EQ(board->PauseCount(), 0);
 }
 
 TEST_F(BoardEnd, ASimpleLevelKeepsItsBestResultAndAFastFinishOpensTwoLevels)
@@ -561,13 +561,13 @@ TEST_F(BoardEnd, ASimpleLevelKeepsItsBestResultAndAFastFinishOpensTwoLevels)
     ProfileManager::Instance().StartNewGame();
     ProfileManager::Instance().AddLevelRecord(0);
     auto board = PlayingBoard();
-    board->mClock = 6000; // a minute of twenty
-    board->mClockStopped = true;
+    board->LevelClock().Set(6000); // a minute of twenty
+    board->LevelClock().SetStopped(true);
     ClearToTally(*board);
     const LevelRecord* best = ProfileManager::Instance().FindLevelRecord(0);
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->bestTime, 6000);
-    EXPECT_EQ(best->bestScore, Player().levelScore + board->mTimeBonus);
+    EXPECT_EQ(best->bestScore, Player().levelScore + board->LevelEnd().TimeBonus());
     EXPECT_TRUE(best->fast);
     EXPECT_NE(ProfileManager::Instance().FindLevelRecord(1), nullptr);
     EXPECT_NE(ProfileManager::Instance().FindLevelRecord(2), nullptr);
@@ -600,17 +600,17 @@ TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
         board->ButtonDepress(B::kMenu);
         auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(B::kMenuDialog));
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(board->mPauseCount, 1);
+        EXPECT_EQ(board->PauseCount(), 1);
         menu->DialogButtonDepress(GameMenuWidjet_t::kQuitDialogId, c.quitButton);
         board->DialogButtonDepress(B::kMenuDialog, c.menuResult);
-        EXPECT_EQ(board->mPauseCount, 0);
+        EXPECT_EQ(board->PauseCount(), 0);
         if (c.switchCode != 0) {
             ASSERT_FALSE(services.mSwitches.empty());
             EXPECT_EQ(services.mSwitches.back(), c.switchCode);
-            EXPECT_EQ(board->mState, B::kIdle);
+            EXPECT_EQ(board->GetBoardState(), B::kIdle);
         } else {
             EXPECT_TRUE(services.mSwitches.empty());
-            EXPECT_EQ(board->mState, B::kPlay);
+            EXPECT_EQ(board->GetBoardState(), B::kPlay);
         }
         EXPECT_EQ(app.GetDialog(B::kMenuDialog), nullptr);
         app.ProcessSafeDeleteList();
@@ -623,7 +623,7 @@ TEST_F(BoardEnd, TheMenusReplayStartsTheLevelAgain)
     RemoveFirstPair(*board);
     board->ButtonDepress(B::kMenu);
     board->DialogButtonDepress(B::kMenuDialog, B::kMenuReplay);
-    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_EQ(board->CurrentLayout()->CountActive(), 8);
 }
 
@@ -683,23 +683,23 @@ TEST_F(BoardEnd, TheGameTypesHelpPageOpensOnceAtTheFirstStartOfPlay)
         for (int round = 0; round < 2; ++round) {
             auto board = MakeBoard();
             board->Activate();
-            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
             board->DialogButtonDepress(B::kLevelNameDialog, 0);
-            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
+            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
             auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(B::kHelpDialog));
             if (!c.opens || round == 1) {
                 EXPECT_EQ(help, nullptr) << "round " << round;
-                EXPECT_EQ(board->mPauseCount, 0);
+                EXPECT_EQ(board->PauseCount(), 0);
                 continue;
             }
             ASSERT_NE(help, nullptr);
             EXPECT_TRUE(help->IsSinglePageMode());
             EXPECT_EQ(help->Pages().mCurrentPage, 0); // the pairs game's page
-            EXPECT_EQ(board->mPauseCount, 1);
+            EXPECT_EQ(board->PauseCount(), 1);
             EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(B::kHelpTipFirst));
             board->DialogButtonDepress(B::kHelpDialog, HelpWidget_t::kClose);
             EXPECT_EQ(app.GetDialog(B::kHelpDialog), nullptr);
-            EXPECT_EQ(board->mPauseCount, 0);
+            EXPECT_EQ(board->PauseCount(), 0);
         }
     }
 }

@@ -35,7 +35,7 @@ struct BoardJewels : boardtest::BoardLevel {
         board->Resize(0, 0, 1024, 768); // full screen, as the game makes it
         board->Activate();
         board->OnAllShown();
-        EXPECT_EQ(board->mState, B::kPlay);
+        EXPECT_EQ(board->GetBoardState(), B::kPlay);
         return board;
     }
 
@@ -47,14 +47,14 @@ struct BoardJewels : boardtest::BoardLevel {
         catalog.mTypes.resize(1);
         catalog.mTypes[0].mName = "jade";
         catalog.mTypes[0].mImage.Borrow(&picture);
-        board.mJewels.Place(1, 1, {first, second}, {"jade"}, catalog);
-        ASSERT_EQ(board.mJewels.jewels.size(), 2u);
+        board.Jewels().OnBoard().Place(1, 1, {first, second}, {"jade"}, catalog);
+        ASSERT_EQ(board.Jewels().OnBoard().jewels.size(), 2u);
         // The list is shuffled: put it back in the order of the points.
-        if (board.mJewels.jewels[0].x != first.mX - 10)
-            std::swap(board.mJewels.jewels[0], board.mJewels.jewels[1]);
-        board.mJewels.jewels[0].counted = 1;
-        board.mJewels.jewels[1].counted = 0;
-        for (JewelOnBoard& jewel : board.mJewels.jewels) {
+        if (board.Jewels().OnBoard().jewels[0].x != first.mX - 10)
+            std::swap(board.Jewels().OnBoard().jewels[0], board.Jewels().OnBoard().jewels[1]);
+        board.Jewels().OnBoard().jewels[0].counted = 1;
+        board.Jewels().OnBoard().jewels[1].counted = 0;
+        for (JewelOnBoard& jewel : board.Jewels().OnBoard().jewels) {
             jewel.image.alpha = 255.0f;
             jewel.image.step = 0.0f;
         }
@@ -77,7 +77,7 @@ TEST_F(BoardJewels, TheJewelsFirstWaitIsDrawnFromTheGamesGenerator)
         platform::CSRand(seed);
         std::srand(seed + 1); // the C library's own generator plays no part
         ASSERT_TRUE(board->StartLevel(true));
-        EXPECT_EQ(board->mJewels.appearCountdown, expected) << "seed " << seed;
+        EXPECT_EQ(board->Jewels().OnBoard().appearCountdown, expected) << "seed " << seed;
         EXPECT_EQ(platform::CRand(), next) << "seed " << seed << ": the draws after it";
     }
 }
@@ -89,27 +89,27 @@ TEST_F(BoardJewels, AJewelIsInSightOnlyWhenItShowsAndNoTileCoversIt)
     auto board = PlayingBoard();
     // Where no tile lies: far left and far right of the board's tiles.
     PlaceTwo(*board, Korvo::Point(60, 700), Korvo::Point(990, 700));
-    JewelOnBoard& clothes = board->mJewels.jewels[0];
-    JewelOnBoard& score = board->mJewels.jewels[1];
-    EXPECT_EQ(board->JewelInSight(), &clothes);
-    EXPECT_EQ(board->JewelInSight(1), &clothes);
-    EXPECT_EQ(board->JewelInSight(0), &score);
-    EXPECT_EQ(B::JewelCentre(score).mX, 990);
-    EXPECT_EQ(B::JewelCentre(score).mY, 700);
+    JewelOnBoard& clothes = board->Jewels().OnBoard().jewels[0];
+    JewelOnBoard& score = board->Jewels().OnBoard().jewels[1];
+    EXPECT_EQ(board->Jewels().JewelInSight(), &clothes);
+    EXPECT_EQ(board->Jewels().JewelInSight(1), &clothes);
+    EXPECT_EQ(board->Jewels().JewelInSight(0), &score);
+    EXPECT_EQ(::BoardJewels::JewelCentre(score).mX, 990);
+    EXPECT_EQ(::BoardJewels::JewelCentre(score).mY, 700);
 
     // Still fading in: out of sight up to the click limit.
     clothes.image.alpha = 20.0f;
-    EXPECT_EQ(board->JewelInSight(), &score);
+    EXPECT_EQ(board->Jewels().JewelInSight(), &score);
     clothes.image.alpha = 21.0f;
-    EXPECT_EQ(board->JewelInSight(), &clothes);
+    EXPECT_EQ(board->Jewels().JewelInSight(), &clothes);
     // Found.
     clothes.found = true;
-    EXPECT_EQ(board->JewelInSight(1), nullptr);
+    EXPECT_EQ(board->Jewels().JewelInSight(1), nullptr);
     // Under a tile.
     const LayoutCell& tile = gLayoutUsual.Item(gLayoutUsual.mPairs.front().first)->First();
     score.x = static_cast<int>(tile.x) - 10;
     score.y = static_cast<int>(tile.y) - 10;
-    EXPECT_EQ(board->JewelInSight(), nullptr);
+    EXPECT_EQ(board->Jewels().JewelInSight(), nullptr);
 }
 
 // The jewel tip points at a jewel the player sees: not at one still
@@ -119,8 +119,8 @@ TEST_F(BoardJewels, TheJewelTipPointsAtAJewelThatShows)
     Write("ui/tip.txt", "[Ok]\nType=Button\nID=1\nPosition=0,0,60,20\n");
     auto board = PlayingBoard();
     PlaceTwo(*board, Korvo::Point(60, 650), Korvo::Point(990, 650));
-    board->mJewels.jewels[0].image.alpha = 0.0f;
-    board->mJewelTipArmed = true;
+    board->Jewels().OnBoard().jewels[0].image.alpha = 0.0f;
+    board->Jewels().ArmTip();
     ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(GameServices::kTipDialogId) != nullptr; }, 300));
     auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(GameServices::kTipDialogId));
     ASSERT_NE(tip, nullptr);
@@ -128,7 +128,7 @@ TEST_F(BoardJewels, TheJewelTipPointsAtAJewelThatShows)
     // Right half, lower half: the arrow's tip 80 in from the window's right
     // edge, the window above the point.
     EXPECT_EQ(tip->mX + tip->mWidth - tip->mArrowOffset, 990);
-    EXPECT_FALSE(board->mJewelTipArmed);
+    EXPECT_FALSE(board->Jewels().TipArmed());
     app.KillDialog(GameServices::kTipDialogId);
     app.ProcessSafeDeleteList();
 }
@@ -144,22 +144,22 @@ TEST_F(BoardJewels, CarriedOverClothesValueCountsTowardThePieceItCanStillBuy)
     LoadList(gStagesAdventure, "stages/list.txt", {"stages/c.txt"});
     Player().clothesValue = 11;
     auto board = PlayingBoard();
-    EXPECT_EQ(board->mNextClothesCost, 12);
-    EXPECT_FLOAT_EQ(board->mClothesBar.value, 11.0f / 12.0f);
+    EXPECT_EQ(board->Jewels().ClothesCost(), 12);
+    EXPECT_FLOAT_EQ(board->Jewels().Bar().value, 11.0f / 12.0f);
 
     JewelOnBoard jewel;
     jewel.counted = 1;
-    board->OnJewelFound(&jewel);
+    board->Jewels().OnJewelFound(&jewel);
     const ClothesItem* gloves = gClothesCatalog.FindItem("gloves");
     ASSERT_NE(gloves, nullptr);
     EXPECT_EQ(Player().ownedClothes, std::vector<int>{gloves->mId});
     EXPECT_EQ(Player().clothesValue, 0);
-    ASSERT_EQ(board->mClothesEffects.GetCount(), 1);
-    auto* flight = dynamic_cast<EffectRemover*>(board->mClothesEffects.mEntries.front()->object);
+    ASSERT_EQ(board->Jewels().Flights().GetCount(), 1);
+    auto* flight = dynamic_cast<EffectRemover*>(board->Jewels().Flights().mEntries.front()->object);
     ASSERT_NE(flight, nullptr);
     EXPECT_FLOAT_EQ(flight->GetValueFloat(), 1.0f) << "the flight fills the bar: the piece is bought";
     // Now toward the belt.
-    EXPECT_EQ(board->mNextClothesCost, 8);
+    EXPECT_EQ(board->Jewels().ClothesCost(), 8);
 }
 
 } // namespace

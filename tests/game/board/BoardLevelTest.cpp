@@ -31,12 +31,12 @@ TEST_F(BoardLevel, AnAdventureLevelStartsItsClockFromTheLevelTime)
 {
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, BoardWidjet_t::kWaitingToStart);
-    EXPECT_EQ(board->mClock, 120050); // Time 20
-    EXPECT_EQ(board->mClockStep, -1);
+    EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kWaitingToStart);
+    EXPECT_EQ(board->LevelClock().Ticks(), 120050); // Time 20
+    EXPECT_EQ(board->LevelClock().Step(), -1);
     EXPECT_EQ(gLayoutUsual.CountActive(), 144);
-    board->UpdateTimerText(board->mClock);
-    EXPECT_EQ(board->mTimeLbl, nullptr); // no UI file here: the label is simply missing
+    board->UpdateTimerText(board->LevelClock().Ticks());
+    EXPECT_EQ(board->LevelClock().Label(), nullptr); // no UI file here: the label is simply missing
 }
 
 TEST_F(BoardLevel, ASimpleLevelCountsUpFromOne)
@@ -45,8 +45,8 @@ TEST_F(BoardLevel, ASimpleLevelCountsUpFromOne)
     LoadList(gStagesSimple, "stages/simple.txt", {"stages/s1.txt"});
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mClock, 1);
-    EXPECT_EQ(board->mClockStep, 1);
+    EXPECT_EQ(board->LevelClock().Ticks(), 1);
+    EXPECT_EQ(board->LevelClock().Step(), 1);
 }
 
 TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
@@ -54,7 +54,7 @@ TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
     auto board = MakeBoard();
     board->Activate();
     board->OnAllShown();
-    ASSERT_EQ(board->mState, BoardWidjet_t::kPlay);
+    ASSERT_EQ(board->GetBoardState(), BoardWidjet_t::kPlay);
     sounds.clear();
     int expected = 0;
     for (int i = 0; i < 3; ++i) {
@@ -75,7 +75,7 @@ TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
     // Every pair shows its own two numbers, the first pair too (three quick
     // pairs also start the combo banner).
     int numbers = 0;
-    for (const auto& entry : board->mOverlayEffects.mEntries)
+    for (const auto& entry : board->OverlayEffects().mEntries)
         numbers += dynamic_cast<ScoreEffect2*>(entry->object) != nullptr ? 1 : 0;
     EXPECT_EQ(numbers, 6);
 }
@@ -88,8 +88,8 @@ TEST_F(BoardLevel, TheFirstPairShowsItsOwnTilesNotThePairBefore)
     RemoveFirstPair(*board);
     // A fade and a burst for each of the two tiles, from the step being
     // recorded (the history held no step yet).
-    EXPECT_EQ(board->mTileEffects.GetCount(), 4);
-    EXPECT_EQ(board->mOverlayEffects.GetCount(), 2);
+    EXPECT_EQ(board->TileEffects().GetCount(), 4);
+    EXPECT_EQ(board->OverlayEffects().GetCount(), 2);
 }
 
 TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
@@ -98,8 +98,8 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     Write("ui/messagebox.txt", "[Main]\nID=320\nModal=1\n[Ok]\nType=DialogButton\nID=1\n");
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, BoardWidjet_t::kLoadFailed);
-    EXPECT_EQ(board->mFailedLayout, "One.lay");
+    EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kLoadFailed);
+    EXPECT_EQ(board->FailedLayout(), "One.lay");
     // The message names the layout; its answer leads back to the map.
     Korvo::Dialog* box = app.GetDialog(BoardWidjet_t::kLoadFailedDialog);
     ASSERT_NE(box, nullptr);
@@ -108,7 +108,7 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     box->KeyUp(27);
     EXPECT_EQ(dynamic_cast<FlyWidget_t*>(box)->mPressedId, 1);
     board->DialogButtonDepress(BoardWidjet_t::kLoadFailedDialog, 1);
-    EXPECT_EQ(board->mState, BoardWidjet_t::kIdle);
+    EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kIdle);
     ASSERT_FALSE(services.mSwitches.empty());
     EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMap);
 }
@@ -125,7 +125,7 @@ TEST_F(BoardLevel, AResumedLevelGetsItsSavedBoardAndClockBack)
         board->OnAllShown(); // the game is under way: its board is saved from now on
         for (int i = 0; i < 3; ++i)
             RemoveFirstPair(*board);
-        board->mClock = 43210;
+        board->LevelClock().Set(43210);
         for (int i = 0; i < 100; ++i)
             board->Update();
         clock = Player().boardClock;
@@ -150,7 +150,7 @@ TEST_F(BoardLevel, AResumedLevelGetsItsSavedBoardAndClockBack)
     ASSERT_TRUE(Player().levelSaved);
     auto board = MakeBoard();
     board->Activate();
-    EXPECT_EQ(board->mClock, clock);
+    EXPECT_EQ(board->LevelClock().Ticks(), clock);
     ASSERT_EQ(gLayoutUsual.GetItemCount(), static_cast<int>(faces.size()));
     for (int i = 0; i < gLayoutUsual.GetItemCount(); ++i) {
         EXPECT_EQ(gLayoutUsual.Item(i)->First().face, faces[static_cast<size_t>(i)]) << i;
@@ -169,37 +169,37 @@ TEST_F(BoardLevel, JewelsScoreOrBuyTheClothesItemOfExactlyTheirCount)
     ClothesItem dress;
     dress.mCost = 2;
     dress.mId = 5;
-    board->mClothesItems = {&dress};
-    board->mNextClothesCost = 2;
+    board->Jewels().SetClothesItems({&dress});
+    board->Jewels().SetClothesCost(2);
     sounds.clear();
 
     JewelOnBoard clothes;
     clothes.counted = 1;
-    board->OnJewelFound(&clothes);
+    board->Jewels().OnJewelFound(&clothes);
     EXPECT_EQ(Player().clothesValue, 1);
     EXPECT_TRUE(Player().ownedClothes.empty()); // nothing costs exactly 1
-    ASSERT_EQ(board->mClothesEffects.GetCount(), 1);
-    auto* flight = dynamic_cast<EffectRemover*>(board->mClothesEffects.mEntries.front()->object);
+    ASSERT_EQ(board->Jewels().Flights().GetCount(), 1);
+    auto* flight = dynamic_cast<EffectRemover*>(board->Jewels().Flights().mEntries.front()->object);
     ASSERT_NE(flight, nullptr);
     EXPECT_FLOAT_EQ(flight->GetValueFloat(), 0.5f);
 
     // The clothes flight is no tile remover: a remover mode stays on.
     gLayoutUsual.mBonusMode = 3;
-    board->OnRemoverDone(flight);
+    flight->GetListener()->OnRemoverDone(flight);
     EXPECT_EQ(gLayoutUsual.mBonusMode, 3);
     gLayoutUsual.mBonusMode = 0;
 
-    board->OnJewelFound(&clothes);
+    board->Jewels().OnJewelFound(&clothes);
     EXPECT_EQ(Player().ownedClothes, std::vector<int>{5});
     EXPECT_EQ(Player().clothesValue, 0);
     EXPECT_EQ(Player().clothesJewelsFound, 0);
 
     JewelOnBoard score;
     const int before = Player().levelScore;
-    board->OnJewelFound(&score);
+    board->Jewels().OnJewelFound(&score);
     EXPECT_EQ(Player().levelScore, before + 100);
     EXPECT_EQ(Player().bonusJewelsFound, 1); // a found score jewel counts
-    EXPECT_EQ(board->mJewelsFound, 3);
+    EXPECT_EQ(board->Jewels().Found(), 3);
     EXPECT_EQ(sounds, (std::vector<std::string>{"jewelfound", "jewelfound", "jewelfoundscore"}));
 }
 

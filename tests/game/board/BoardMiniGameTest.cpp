@@ -84,7 +84,7 @@ struct BoardHosting : boardtest::BoardLevel {
     std::unique_ptr<B> HostingBoard(std::vector<int> none = {})
     {
         auto board = MakeBoard();
-        board->mMiniGameMaker = [this, none](int id) -> MiniGame* {
+        board->HostedGame().SetMaker([this, none](int id) -> MiniGame* {
             calls.ids.push_back(id);
             if (std::find(none.begin(), none.end(), id) != none.end())
                 return nullptr;
@@ -93,7 +93,7 @@ struct BoardHosting : boardtest::BoardLevel {
             if (id != 10 && id != 11)
                 game->Start();
             return game;
-        };
+        });
         return board;
     }
 
@@ -102,7 +102,7 @@ struct BoardHosting : boardtest::BoardLevel {
     {
         auto board = HostingBoard();
         board->Activate();
-        EXPECT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame; }));
+        EXPECT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGame; }));
         return board;
     }
 
@@ -110,7 +110,7 @@ struct BoardHosting : boardtest::BoardLevel {
     int Banners(B& board, int tag)
     {
         int count = 0;
-        for (const auto& entry : board.mOverlayEffects.mEntries)
+        for (const auto& entry : board.OverlayEffects().mEntries)
             count += entry->object != nullptr && entry->object->mTag == tag ? 1 : 0;
         return count;
     }
@@ -128,13 +128,13 @@ TEST_F(BoardHosting, TheLevelsGameComesInOnceAfterTheWaitAndIsToldOfItsEndOnce)
     for (int i = 0; i < B::kStartDelayTicks - 1; ++i)
         board->Update();
     EXPECT_EQ(calls.made, 0);
-    EXPECT_EQ(board->mState, B::kWaitingToStart);
+    EXPECT_EQ(board->GetBoardState(), B::kWaitingToStart);
     board->Update();
-    ASSERT_EQ(board->mState, B::kMiniGame);
+    ASSERT_EQ(board->GetBoardState(), B::kMiniGame);
     ASSERT_EQ(calls.ids, std::vector<int>{0});
     EXPECT_EQ(GameState(0), ProgressRecord::kMiniGameStarted);
-    EXPECT_TRUE(board->mSkipGame->mVisible);
-    EXPECT_FALSE(board->mShuffle->mVisible);
+    EXPECT_TRUE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("Shuffle")->mVisible);
     EXPECT_NE(output.Text().find("MiniGame 0 started\n"), std::string::npos) << output.Text();
     for (int i = 0; i < 40; ++i)
         board->Update();
@@ -160,10 +160,10 @@ TEST_F(BoardHosting, ASolvedGamePaysTheBonusAndItsBannerThenTheLevelsName)
     auto board = RunningGame();
     Game(*board)->Solve();
     // The closing game stays on, updated and drawn, behind the banner.
-    EXPECT_EQ(board->mState, B::kMiniGame);
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
     EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
     const int updates = calls.updates;
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_GE(calls.updates, updates + 2 * B::kMiniGameBannerTicks);
     EXPECT_NE(app.GetDialog(B::kLevelNameDialog), nullptr);
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
@@ -171,7 +171,7 @@ TEST_F(BoardHosting, ASolvedGamePaysTheBonusAndItsBannerThenTheLevelsName)
     board->DialogButtonDepress(B::kLevelNameDialog, 0);
     EXPECT_EQ(board->CurrentMiniGame(), nullptr);
     EXPECT_EQ(calls.destroyed, 1);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
 }
 
@@ -180,10 +180,10 @@ TEST_F(BoardHosting, SkippingPaysNothingAndGoesStraightToTheLevelsName)
     auto board = RunningGame();
     board->ButtonDepress(B::kSkipGame);
     EXPECT_EQ(calls.skips, 1);
-    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_EQ(Player().levelScore, 0);
     EXPECT_EQ(Banners(*board, B::kMiniGameBannerTag), 0);
-    EXPECT_FALSE(board->mSkipGame->mVisible);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
     // Skipped counts as done: it is not offered again.
     EXPECT_EQ(GameState(0), ProgressRecord::kMiniGameCompleted);
     EXPECT_NE(output.Text().find("MiniGame 0 finished skipped\n"), std::string::npos) << output.Text();
@@ -209,30 +209,30 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     UseGames("1,11");
     auto board = HostingBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGameCovering; }));
-    ASSERT_NE(board->mMiniGameCover, nullptr);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGameCovering; }));
+    ASSERT_NE(board->HostedGame().Cover(), nullptr);
     EXPECT_EQ(calls.made, 0);
     // Black in about 128 ticks, then the room is made and started by the
     // board, once.
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame; }, 200));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGame; }, 200));
     EXPECT_EQ(calls.made, 1);
     EXPECT_EQ(calls.starts, 1);
-    EXPECT_TRUE(board->mHint->mVisible);
-    EXPECT_TRUE(board->mSkipGame->mVisible);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mMiniGameCover == nullptr; }, 300));
+    EXPECT_TRUE(board->HintButton()->mVisible);
+    EXPECT_TRUE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->HostedGame().Cover() == nullptr; }, 300));
     Game(*board)->Solve();
-    EXPECT_EQ(board->mState, B::kMiniGameClosing);
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGameClosing);
     EXPECT_EQ(calls.stops, 0);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGameUncovering; }, 200));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGameUncovering; }, 200));
     EXPECT_EQ(calls.stops, 1);
     EXPECT_TRUE(Game(*board)->closing);
     EXPECT_EQ(Player().levelScore, 0);
     // The bonus only once the cover has lifted.
     ASSERT_TRUE(UpdateUntil(*board, [&] { return Banners(*board, B::kMiniGameBannerTag) == 1; }, 300));
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
-    EXPECT_EQ(board->mMiniGameCover, nullptr);
-    EXPECT_FALSE(board->mSkipGame->mVisible);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    EXPECT_EQ(board->HostedGame().Cover(), nullptr);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(calls.starts, 1);
 }
 
@@ -241,7 +241,7 @@ TEST_F(BoardHosting, HintsTakenInARoomLeaveTheHintButtonReadyForTheLevel)
     UseGames("1,11");
     auto board = HostingBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame && board->mMiniGameCover == nullptr; },
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGame && board->HostedGame().Cover() == nullptr; },
                             600));
     // Two clicks on the button as the player makes them: the room hears
     // both, for its hints do not refill.
@@ -249,20 +249,20 @@ TEST_F(BoardHosting, HintsTakenInARoomLeaveTheHintButtonReadyForTheLevel)
     board->Resize(0, 0, 1024, 768);
     manager->AddWidget(board.get());
     manager->mHasFocus = true; // the game's window is the active one
-    const Korvo::Point at = board->mHint->GetAbsPos();
+    const Korvo::Point at = board->HintButton()->GetAbsPos();
     for (int click = 0; click < 2; ++click) {
         manager->MouseMove(at.mX + 5, at.mY + 5);
         manager->MouseDown(at.mX + 5, at.mY + 5, 1);
         manager->MouseUp(at.mX + 5, at.mY + 5, 1);
         board->Update();
-        EXPECT_FALSE(board->mHint->mDisabled);
+        EXPECT_FALSE(board->HintButton()->mDisabled);
     }
     manager->RemoveWidget(board.get());
     EXPECT_EQ(calls.hints, 2);
     // Nothing of them is left to refill into the level after the room.
     Game(*board)->Solve();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }, 1000));
-    EXPECT_FALSE(board->mHint->mRefilling) << "the level would begin with the Hint button greyed";
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }, 1000));
+    EXPECT_FALSE(board->HintButton()->mRefilling) << "the level would begin with the Hint button greyed";
 }
 
 TEST_F(BoardHosting, AGameThePlayerHasFinishedIsNotPlayedAgain)
@@ -270,11 +270,11 @@ TEST_F(BoardHosting, AGameThePlayerHasFinishedIsNotPlayedAgain)
     ProfileManager::Instance().MarkMiniGameCompleted(0);
     auto board = HostingBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(calls.made, 0);
     // Replayed after a loss: still without it.
     board->DialogButtonDepress(B::kLoseDialog, B::kLoseReplay);
-    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_TRUE(calls.ids.empty());
 }
 
@@ -285,14 +285,14 @@ TEST_F(BoardHosting, AGameLeftUnfinishedComesBackAtOnceWithoutTheStory)
     auto board = HostingBoard();
     board->Activate();
     // Straight in: no wait, no story, no level name.
-    EXPECT_EQ(board->mState, B::kMiniGame);
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
     EXPECT_EQ(calls.made, 1);
     EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
     board->Update();
     // The labels and frames go at once.
-    EXPECT_LE(board->mTopFrame.alpha, 1.0f);
-    EXPECT_LE(board->mTimeLbl->mTargetAlpha, 1.0f);
-    EXPECT_LE(board->mTimeLbl->mAlphaStep, -254.0f);
+    EXPECT_LE(board->TopFrame().alpha, 1.0f);
+    EXPECT_LE(board->LevelClock().Label()->mTargetAlpha, 1.0f);
+    EXPECT_LE(board->LevelClock().Label()->mAlphaStep, -254.0f);
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
 }
 
@@ -306,7 +306,7 @@ TEST_F(BoardHosting, NothingReachesTheGameWhilePausedOrOutsideItsState)
         board->MouseDrag(12, 12);
         board->MouseUpCount(12, 12, 1);
     };
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kMiniGame; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGame; }));
     board->ShowPauseDialog(true);
     const int updates = calls.updates;
     pointer();
@@ -322,7 +322,7 @@ TEST_F(BoardHosting, NothingReachesTheGameWhilePausedOrOutsideItsState)
     EXPECT_EQ(calls.ups, 1);
     // Keys never reach a game; after its end the pointer no longer does.
     Game(*board)->Solve();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     pointer();
     EXPECT_EQ(calls.moves, 1);
 }
@@ -366,15 +366,15 @@ TEST_F(BoardHosting, NoGameToBeHadLeavesTheLevelAsWithoutOne)
         gStagesAdventure->GetStage(0)->mGames.push_back({0, c.id});
         auto board = HostingBoard(c.none);
         board->Activate();
-        ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }, 2000));
+        ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }, 2000));
         EXPECT_EQ(!calls.ids.empty(), c.asked);
         EXPECT_EQ(calls.made, 0);
         EXPECT_EQ(board->CurrentMiniGame(), nullptr);
-        EXPECT_EQ(board->mMiniGameCover, nullptr);
+        EXPECT_EQ(board->HostedGame().Cover(), nullptr);
         for (int id = 0; id < ProgressRecord::kMiniGameCount; ++id)
             EXPECT_EQ(GameState(id), 0) << id;
         board->DialogButtonDepress(B::kLevelNameDialog, 0);
-        ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
+        ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
         app.ProcessSafeDeleteList();
     }
     EXPECT_NE(output.Text().find("MiniGame 0 none\n"), std::string::npos) << output.Text();
@@ -385,14 +385,14 @@ TEST_F(BoardHosting, TheDevelopersKeypadStartsAGameByIdAndNoOtherId)
     UseGames("");
     auto board = HostingBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     board->KeyUp(192);
     // Not under the level's name, which would take the board back.
     board->KeyUp(96);
     EXPECT_TRUE(calls.ids.empty());
     board->KeyUp(192);
     board->DialogButtonDepress(B::kLevelNameDialog, 0);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kPlay; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
     board->KeyUp(192);
     // Ctrl with keypad 6 to 9 would be ids 16 to 19: nothing.
     app.mCtrlDown = true;
@@ -400,12 +400,12 @@ TEST_F(BoardHosting, TheDevelopersKeypadStartsAGameByIdAndNoOtherId)
         board->KeyUp(key);
     app.mCtrlDown = false;
     EXPECT_TRUE(calls.ids.empty());
-    EXPECT_EQ(board->mState, B::kPlay);
+    EXPECT_EQ(board->GetBoardState(), B::kPlay);
     // Keypad 3: game 3.
     board->KeyUp(99);
     EXPECT_EQ(calls.ids, std::vector<int>{3});
-    EXPECT_EQ(board->mState, B::kMiniGame);
-    EXPECT_EQ(board->mMiniGameId, 3);
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
+    EXPECT_EQ(board->HostedGame().Id(), 3);
 }
 
 TEST_F(BoardHosting, TheFactorysOwnGameOfAnIdWithoutDataIsNoGame)
@@ -413,7 +413,7 @@ TEST_F(BoardHosting, TheFactorysOwnGameOfAnIdWithoutDataIsNoGame)
     // No "data/puzzles.txt" in the folder: the factory has no puzzle.
     auto board = MakeBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(board->CurrentMiniGame(), nullptr);
     EXPECT_EQ(GameState(0), 0);
     EXPECT_NE(output.Text().find("MiniGame 0 none\n"), std::string::npos) << output.Text();

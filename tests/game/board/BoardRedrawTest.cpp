@@ -48,13 +48,13 @@ struct BoardRedraw : boardtest::BoardLevel {
 TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
 {
     auto board = PlayingBoard();
-    ASSERT_EQ(board->mState, B::kPlay);
-    ASSERT_NE(board->mTimeLbl, nullptr);
-    ASSERT_NE(board->mMatchesLbl, nullptr);
-    ASSERT_NE(board->mTilesRemainingLbl, nullptr);
+    ASSERT_EQ(board->GetBoardState(), B::kPlay);
+    ASSERT_NE(board->LevelClock().Label(), nullptr);
+    ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl"), nullptr);
+    ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl"), nullptr);
     // The buttons have a look of their own when disabled, as the game's do:
     // telling them their state marks them for drawing.
-    for (Korvo::ButtonWidget* button : {board->mShuffle, board->mUndo, static_cast<Korvo::ButtonWidget*>(board->mHint)})
+    for (Korvo::ButtonWidget* button : {board->UIWidget<Korvo::ButtonWidget>("Shuffle"), board->UIWidget<Korvo::ButtonWidget>("Undo"), static_cast<Korvo::ButtonWidget*>(board->HintButton())})
         if (button != nullptr)
             button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
     int updates = 0;
@@ -63,16 +63,16 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     ASSERT_FALSE(board->Moving()) << "the board never stands still";
 
     // Three seconds: the clock's text changes three times, nothing else.
-    const std::u16string clockBefore = board->mTimeLbl->mLabel;
+    const std::u16string clockBefore = board->LevelClock().Label()->mLabel;
     EXPECT_LE(DirtyUpdates(*board, 300), 4);
-    EXPECT_NE(board->mTimeLbl->mLabel, clockBefore);
+    EXPECT_NE(board->LevelClock().Label()->mLabel, clockBefore);
 
     // The counts of pairs and tiles are not marked while they stay.
-    board->mMatchesLbl->mDirty = false;
-    board->mTilesRemainingLbl->mDirty = false;
+    board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl")->mDirty = false;
+    board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl")->mDirty = false;
     board->Update();
-    EXPECT_FALSE(board->mMatchesLbl->mDirty);
-    EXPECT_FALSE(board->mTilesRemainingLbl->mDirty);
+    EXPECT_FALSE(board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl")->mDirty);
+    EXPECT_FALSE(board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl")->mDirty);
 
     // The pointer over a free tile lights it up: drawn at every update.
     Layout_t* layout = board->CurrentLayout();
@@ -83,7 +83,7 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     // A pair taken: the counts change and the tiles' effects run.
     RemoveFirstPair(*board);
     EXPECT_EQ(DirtyUpdates(*board, 20), 20);
-    EXPECT_TRUE(board->mMatchesLbl->mDirty || board->mTilesRemainingLbl->mDirty || board->mDirty);
+    EXPECT_TRUE(board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl")->mDirty || board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl")->mDirty || board->mDirty);
 }
 
 } // namespace

@@ -34,18 +34,18 @@ struct BoardScreen : screenstest::ScreensWorld {
 TEST_F(BoardScreen, TakesItsWidgetsFromTheGamesUIFile)
 {
     BoardWidjet_t board;
-    EXPECT_NE(board.mUI.GetPoint("ClothesValue"), nullptr);
-    for (const auto* label : {board.mLevelNameLbl, board.mGameTypeLbl, board.mTimeLbl, board.mMatchesLbl,
-                              board.mTilesRemainingLbl})
+    EXPECT_NE(board.UI().GetPoint("ClothesValue"), nullptr);
+    for (const auto* label : {board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl"), board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl"), board.LevelClock().Label(), board.UIWidget<Korvo::HyperlinkWidget>("MatchesLbl"),
+                              board.UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl")})
         EXPECT_NE(label, nullptr);
-    EXPECT_EQ(board.mFadeGroup.size(), 8u);
-    for (const auto* label : board.mFadeGroup)
+    EXPECT_EQ(board.FadeGroup().size(), 8u);
+    for (const auto* label : board.FadeGroup())
         EXPECT_NE(label, nullptr);
-    ASSERT_NE(board.mHint, nullptr);
-    EXPECT_EQ(board.mHint->mReload, BoardWidjet_t::kHintReload);
-    EXPECT_GT(board.mHint->mWidth, 0);
-    EXPECT_NE(board.mShuffle, nullptr);
-    EXPECT_NE(board.mUndo, nullptr);
+    ASSERT_NE(board.HintButton(), nullptr);
+    EXPECT_EQ(board.HintButton()->mReload, BoardWidjet_t::kHintReload);
+    EXPECT_GT(board.HintButton()->mWidth, 0);
+    EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Shuffle"), nullptr);
+    EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Undo"), nullptr);
 }
 
 } // namespace

@@ -50,10 +50,10 @@ struct BoardStory : boardtest::BoardLevel {
     std::unique_ptr<B> StoryBoard()
     {
         auto board = MakeBoard();
-        board->mMiniGameMaker = [this](int id) -> MiniGame* {
+        board->HostedGame().SetMaker([this](int id) -> MiniGame* {
             made.push_back(id);
             return new MiniGame();
-        };
+        });
         return board;
     }
 
@@ -62,8 +62,8 @@ struct BoardStory : boardtest::BoardLevel {
     {
         auto board = StoryBoard();
         board->Activate();
-        EXPECT_EQ(board->mState, B::kStoryStarting);
-        EXPECT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kStoryShown; }));
+        EXPECT_EQ(board->GetBoardState(), B::kStoryStarting);
+        EXPECT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kStoryShown; }));
         return board;
     }
 
@@ -83,28 +83,28 @@ struct BoardStory : boardtest::BoardLevel {
 TEST_F(BoardStory, IsToldOnceAtItsLevelPositionAndNeverAgain)
 {
     auto board = StoryShown();
-    EXPECT_TRUE(board->mStoryActive);
-    EXPECT_TRUE(board->mSkipDialog->mVisible);
+    EXPECT_TRUE(board->Story().Active());
+    EXPECT_TRUE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
     EXPECT_EQ(Said("Board: story data/dialogs/intro.txt shown\n"), 1u) << output.Text();
     EXPECT_FALSE(ProfileManager::Instance().HasSeenDialog("intro"));
     // Nothing else meanwhile: no level name, no play.
     EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
     // Told to its end by itself, then the level's name.
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
-    EXPECT_TRUE(board->mStoryPopup->IsFinished());
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
+    EXPECT_TRUE(board->Story().Popup()->IsFinished());
     EXPECT_EQ(Said("Board: story done\n"), 1u) << output.Text();
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
-    EXPECT_FALSE(board->mSkipDialog->mVisible);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
     EXPECT_NE(app.GetDialog(B::kLevelNameDialog), nullptr);
     app.KillDialog(B::kLevelNameDialog);
     app.ProcessSafeDeleteList();
 
     // The same level again, for this player: the usual wait, then its name.
     board->Activate();
-    EXPECT_EQ(board->mState, B::kWaitingToStart);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    EXPECT_EQ(board->GetBoardState(), B::kWaitingToStart);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(Said("Board: story data/dialogs/intro.txt shown\n"), 1u) << output.Text();
-    EXPECT_FALSE(board->mStoryActive);
+    EXPECT_FALSE(board->Story().Active());
 }
 
 TEST_F(BoardStory, AnotherLevelPositionOrAnotherStageTellsNone)
@@ -112,15 +112,15 @@ TEST_F(BoardStory, AnotherLevelPositionOrAnotherStageTellsNone)
     Player().levelPosition = 1;
     auto board = StoryBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, B::kWaitingToStart);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    EXPECT_EQ(board->GetBoardState(), B::kWaitingToStart);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(Said("Board: story"), 0u) << output.Text();
 }
 
 TEST_F(BoardStory, AClickRevealsTheTextThenEndsTheItem)
 {
     auto board = StoryShown();
-    PagedPopup& story = *board->mStoryPopup;
+    PagedPopup& story = *board->Story().Popup();
     board->Update();
     board->Update();
     ASSERT_EQ(story.GetCurrentItem(), 0);
@@ -136,7 +136,7 @@ TEST_F(BoardStory, AClickRevealsTheTextThenEndsTheItem)
         board->MouseDownCount(300, 300, 1);
     board->Update();
     EXPECT_EQ(story.GetCurrentPage(), 1);
-    EXPECT_EQ(board->mState, B::kStoryShown);
+    EXPECT_EQ(board->GetBoardState(), B::kStoryShown);
     // While paused the clicks and the clock of the story wait.
     board->ShowPauseDialog(true);
     const int tick = story.GetItemTick();
@@ -146,7 +146,7 @@ TEST_F(BoardStory, AClickRevealsTheTextThenEndsTheItem)
         board->Update();
     EXPECT_EQ(story.GetItemTick(), tick);
     EXPECT_EQ(story.GetCharsShown(), shown);
-    EXPECT_EQ(board->mState, B::kStoryShown);
+    EXPECT_EQ(board->GetBoardState(), B::kStoryShown);
 }
 
 // Each line is heard once ("tipwindow"), as it shows: none while the story
@@ -156,12 +156,12 @@ TEST_F(BoardStory, EachLineIsHeardOnceAsItShows)
     testsupport::HeardSounds heard;
     auto board = StoryBoard();
     board->Activate();
-    ASSERT_EQ(board->mState, B::kStoryStarting);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kStoryShown; }));
+    ASSERT_EQ(board->GetBoardState(), B::kStoryStarting);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kStoryShown; }));
     EXPECT_EQ(heard.Count("tipwindow"), 0u);
     board->Update();
     EXPECT_EQ(heard.Count("tipwindow"), 1u);
-    PagedPopup& story = *board->mStoryPopup;
+    PagedPopup& story = *board->Story().Popup();
     // The three lines, two clicks each: the second and third lines are
     // heard as they show, once.
     for (int line = 1; line < 3; ++line) {
@@ -172,7 +172,7 @@ TEST_F(BoardStory, EachLineIsHeardOnceAsItShows)
         EXPECT_EQ(heard.Count("tipwindow"), static_cast<size_t>(line + 1)) << "line " << line;
     }
     EXPECT_EQ(story.GetCurrentPage(), 1);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(heard.Count("tipwindow"), 3u);
 }
 
@@ -180,23 +180,23 @@ TEST_F(BoardStory, SkipDialogEndsTheWholeStoryButOnlyOnShow)
 {
     auto board = StoryBoard();
     board->Activate();
-    ASSERT_EQ(board->mState, B::kStoryStarting);
+    ASSERT_EQ(board->GetBoardState(), B::kStoryStarting);
     // Not yet up: the button is hidden and does nothing.
-    EXPECT_FALSE(board->mSkipDialog->mVisible);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
     board->ButtonDepress(B::kSkipDialog);
-    EXPECT_EQ(board->mState, B::kStoryStarting);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kStoryShown; }));
+    EXPECT_EQ(board->GetBoardState(), B::kStoryStarting);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kStoryShown; }));
     board->ButtonDepress(B::kSkipDialog);
-    EXPECT_EQ(board->mState, B::kLevelName);
+    EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
-    EXPECT_FALSE(board->mSkipDialog->mVisible);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
     EXPECT_EQ(Said("Board: story done\n"), 1u) << output.Text();
     // The heroine's picture beside the story leaves.
-    EXPECT_TRUE(board->mStoryHasPicture);
-    EXPECT_EQ(board->mStoryPicture.target, 0.0f);
-    EXPECT_LT(board->mStoryPicture.step, 0.0f);
+    EXPECT_TRUE(board->Story().HasPicture());
+    EXPECT_EQ(board->Story().Picture().target, 0.0f);
+    EXPECT_LT(board->Story().Picture().step, 0.0f);
     // Its end heard again (a late report) changes nothing.
-    board->OnAllElementsShown();
+    board->Story().OnAllElementsShown();
     EXPECT_EQ(Said("Board: story done\n"), 1u);
 }
 
@@ -205,8 +205,8 @@ TEST_F(BoardStory, ItsEndBringsTheLevelsMiniGame)
     UseStage("1,0", "Levels=1\nDialogs=intro\n");
     auto board = StoryShown();
     EXPECT_TRUE(made.empty());
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState != B::kStoryShown; }));
-    EXPECT_EQ(board->mState, B::kMiniGame);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() != B::kStoryShown; }));
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
     EXPECT_EQ(made, std::vector<int>{0});
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
     EXPECT_LT(output.Text().find("Board: story done"), output.Text().find("MiniGame 0 started")) << output.Text();
@@ -218,11 +218,11 @@ TEST_F(BoardStory, SimpleModeTellsNone)
     Player();
     auto board = StoryBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, B::kWaitingToStart);
-    EXPECT_FALSE(board->mStoryActive);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    EXPECT_EQ(board->GetBoardState(), B::kWaitingToStart);
+    EXPECT_FALSE(board->Story().Active());
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(Said("Board: story"), 0u) << output.Text();
-    EXPECT_EQ(board->mStoryPopup, nullptr);
+    EXPECT_EQ(board->Story().Popup(), nullptr);
 }
 
 TEST_F(BoardStory, AResumedGameInsideItsMiniGamePassesTheStoryBy)
@@ -231,12 +231,12 @@ TEST_F(BoardStory, AResumedGameInsideItsMiniGamePassesTheStoryBy)
     ProfileManager::Instance().MarkMiniGameStarted(0);
     auto board = StoryBoard();
     board->Activate();
-    EXPECT_EQ(board->mState, B::kMiniGame);
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
     EXPECT_EQ(made, std::vector<int>{0});
-    EXPECT_FALSE(board->mSkipDialog->mVisible);
+    EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
     for (int i = 0; i < 20; ++i)
         board->Update();
-    EXPECT_EQ(board->mState, B::kMiniGame);
+    EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
     EXPECT_EQ(Said("Board: story"), 0u) << output.Text();
 }
 
@@ -245,14 +245,14 @@ TEST_F(BoardStory, TheNextLevelsStoryComesAfterTheTally)
     UseStage("", "Levels=2\nDialogs=intro\n");
     auto board = StoryBoard();
     board->Activate();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kLevelName; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(Said("Board: story"), 0u);
     // The level is won and its tally closed: the next level's story.
-    board->mCompleteResult = 1;
+    board->LevelEnd().SetCompleteResult(1);
     Player().levelPosition = 1;
     board->DialogButtonDepress(B::kLevelCompleteDialog, 0);
-    EXPECT_EQ(board->mState, B::kStoryStarting);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == B::kStoryShown; }));
+    EXPECT_EQ(board->GetBoardState(), B::kStoryStarting);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kStoryShown; }));
 }
 
 TEST_F(BoardStory, LosingTheFocusDuringTheStoryPausesWithoutAGameInProgress)
@@ -262,18 +262,18 @@ TEST_F(BoardStory, LosingTheFocusDuringTheStoryPausesWithoutAGameInProgress)
     Player().gameStarted = false;
     for (const int state : {B::kStoryStarting, B::kStoryShown}) {
         SCOPED_TRACE(state);
-        ASSERT_TRUE(UpdateUntil(*board, [&] { return board->mState == state; }, 1000));
+        ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == state; }, 1000));
         FocusLossFacts facts;
         facts.boardShown = true;
         facts.boardState = board->GetBoardState();
         facts.hasPlayer = true;
         EXPECT_TRUE(FocusLossPauses(facts));
         board->ShowPauseDialog(true);
-        EXPECT_EQ(board->mPauseCount, 1);
-        const int ticks = board->mStateTicks;
+        EXPECT_EQ(board->PauseCount(), 1);
+        const int ticks = board->StateTicks();
         for (int i = 0; i < 20; ++i)
             board->Update();
-        EXPECT_EQ(board->mStateTicks, ticks);
+        EXPECT_EQ(board->StateTicks(), ticks);
         board->ShowPauseDialog(false);
         app.KillDialog(B::kPauseDialog);
         app.ProcessSafeDeleteList();

@@ -90,7 +90,7 @@ struct BoardLevel : screenstest::ScreensWorld {
     std::unique_ptr<BoardWidjet_t> MakeBoard()
     {
         auto board = std::make_unique<BoardWidjet_t>();
-        board->mSoundSink = [this](const std::string& name) { sounds.push_back(name); };
+        board->SetSoundSink([this](const std::string& name) { sounds.push_back(name); });
         return board;
     }
 

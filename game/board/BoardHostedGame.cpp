@@ -1,0 +1,292 @@
+#include "game/board/BoardHostedGame.h"
+
+#include "framework/app/KorvoAppBase.h"
+#include "game/base/Bonuses.h"
+#include "game/base/GameServices.h"
+#include "game/base/ResourceIds.h"
+#include "game/board/BoardPlayer.h"
+#include "game/board/BoardWidjet.h"
+#include "game/catalogs/StageList.h"
+#include "game/effects/EffectGo.h"
+#include "game/minigames/factory/MiniGameFactory.h"
+#include "game/minigames/factory/MiniGameReport.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/ProgressRecord.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "platform/system/DebugOutput.h"
+
+using namespace Korvo;
+using board::InAdventure;
+using board::Progress;
+
+using B = BoardWidjet_t;
+
+BoardHostedGame::~BoardHostedGame() { mMiniGame.reset(); }
+
+void BoardHostedGame::Tell(const std::string& what) const
+{
+    platform::OutputDebugText("MiniGame " + std::to_string(mMiniGameId) + " " + what + "\n");
+}
+
+void BoardHostedGame::ChooseForLevel(const Stage* stage, int levelPosition)
+{
+    mMiniGameId = stage != nullptr && InAdventure() ? stage->GetMiniGameForLevel(levelPosition) : -1;
+    if (!Stage::IsMiniGameId(mMiniGameId) || ProfileManager::Instance().IsMiniGameCompleted(mMiniGameId))
+        mMiniGameId = -1;
+    if (mMiniGameId >= 0)
+        MiniGameFactory::KeepFiles(mMiniGameId);
+}
+
+int BoardHostedGame::TakeOnActivate()
+{
+    const int id = mMiniGameOnActivate;
+    mMiniGameOnActivate = -1;
+    return id;
+}
+
+MiniGame* BoardHostedGame::Make(int id)
+{
+    // Only ids the factory knows reach it; anything else is no game.
+    if (!Stage::IsMiniGameId(id))
+        return nullptr;
+    return mMiniGameMaker ? mMiniGameMaker(id) : MiniGameFactory::Create(id);
+}
+
+void BoardHostedGame::StartCover()
+{
+    mMiniGameCover = std::make_unique<BackShadow>();
+    mMiniGameCover->maximum = 255.0f;
+    mMiniGameCover->alpha = 0.0f;
+}
+
+void BoardHostedGame::Start()
+{
+    if (!Stage::IsMiniGameId(mMiniGameId)) {
+        mMiniGameId = -1;
+        mBoard.ShowLevelName();
+        return;
+    }
+    Drop();
+    mMiniGameCover.reset();
+    mMiniGameFinished = false;
+    if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
+        // The room is made once the cover has turned the screen black.
+        mBoard.EnterState(B::kMiniGameCovering);
+        mBoard.FadeLabelsOut(static_cast<float>(B::kMiniGameFadeTicks), 255.0f);
+        StartCover();
+        return;
+    }
+    Begin();
+}
+
+void BoardHostedGame::Begin()
+{
+    const bool hiddenObjects = MiniGameFactory::IsISpyGame(mMiniGameId);
+    Drop();
+    mMiniGame.reset(Make(mMiniGameId));
+    if (mMiniGame == nullptr) {
+        // No game to be had: the level goes on as if it had none, and the
+        // player's record of the games is left as it was.
+        Tell("none");
+        mMiniGameId = -1;
+        if (mMiniGameCover != nullptr) {
+            mMiniGameCover->StartFadeOut();
+            mBoard.EnterState(B::kMiniGameUncovering);
+        } else {
+            mBoard.ShowLevelName();
+        }
+        return;
+    }
+    mMiniGame->listener = this;
+    mMiniGameFinished = false;
+    mMiniGameBoardOrder.clear();
+    mBoard.ShowBoardButtons(false);
+    mBoard.ShowSkipGameButton(true);
+    if (hiddenObjects) {
+        mBoard.PlaceButtonsForRoom(true);
+        mBoard.ShowHintButton(true);
+        if (mMiniGameCover != nullptr)
+            mMiniGameCover->StartFadeOut();
+    } else {
+        mBoard.FadeLabelsOut(static_cast<float>(B::kMiniGameFadeTicks), 255.0f);
+    }
+    ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
+    ProfileManager::Instance().SaveCurrentUser();
+    mBoard.EnterState(B::kMiniGame);
+    // The factory starts every game but the hidden-object rooms.
+    if (hiddenObjects)
+        mMiniGame->Start();
+    Tell("started" + minigamereport::Opening(mMiniGame.get()));
+    minigamereport::RestingOrder(mMiniGame.get(), mMiniGameBoardOrder);
+}
+
+void BoardHostedGame::Tick()
+{
+    switch (mBoard.GetBoardState()) {
+    case B::kMiniGameCovering:
+        if (mMiniGameCover != nullptr) {
+            mMiniGameCover->Update();
+            if (mMiniGameCover->done)
+                Begin();
+        }
+        break;
+    case B::kMiniGame:
+        if (mMiniGameCover != nullptr) {
+            mMiniGameCover->Update();
+            if (mMiniGameCover->done)
+                mMiniGameCover.reset();
+        }
+        if (mMiniGame != nullptr) {
+            mMiniGame->Update();
+            Watch();
+        }
+        break;
+    case B::kMiniGameClosing:
+        if (mMiniGameCover != nullptr) {
+            mMiniGameCover->Update();
+            if (mMiniGameCover->done) {
+                mBoard.PlaceButtonsForRoom(false);
+                mMiniGameCover->StartFadeOut();
+                if (mMiniGame != nullptr) {
+                    mMiniGame->closing = 1;
+                    mMiniGame->Stop();
+                }
+                mBoard.EnterState(B::kMiniGameUncovering);
+            }
+        }
+        break;
+    case B::kMiniGameUncovering:
+        if (mMiniGameCover == nullptr)
+            break;
+        mMiniGameCover->Update();
+        if (!mMiniGameCover->done)
+            break;
+        mBoard.ShowSkipGameButton(false);
+        mBoard.ShowHintButton(false);
+        mBoard.PlaceButtonsForRoom(false);
+        mMiniGameCover.reset();
+        mBoard.FadeLabelsIn(true, 200.0f, 1.0f);
+        mBoard.HideNameLabels();
+        if (mMiniGame == nullptr || mMiniGame->skipped)
+            mBoard.ShowLevelName();
+        else
+            Bonus();
+        break;
+    default:
+        break;
+    }
+}
+
+void BoardHostedGame::UpdateF(float step)
+{
+    // A game steps itself once a tick unless the framework delivers frame
+    // steps; only those are passed on, so a game never moves twice a tick.
+    if (mBoard.GetBoardState() == B::kMiniGame && mMiniGame != nullptr && AppDrivesFractionalUpdates())
+        mMiniGame->UpdateF(step);
+}
+
+void BoardHostedGame::Draw(Graphics* g)
+{
+    const int state = mBoard.GetBoardState();
+    if ((state == B::kMiniGame || state == B::kMiniGameClosing) && mMiniGame != nullptr)
+        mMiniGame->Draw(g);
+}
+
+void BoardHostedGame::DrawCover(Graphics& g)
+{
+    if (mMiniGameCover != nullptr)
+        mMiniGameCover->Draw(g);
+}
+
+bool BoardHostedGame::FillsScreen() const
+{
+    return mMiniGame != nullptr && mMiniGame->drawsFullScreen && !mMiniGame->closing;
+}
+
+void BoardHostedGame::Watch()
+{
+    std::string order;
+    if (mMiniGame == nullptr || mMiniGameFinished || !minigamereport::RestingOrder(mMiniGame.get(), order) ||
+        order == mMiniGameBoardOrder)
+        return;
+    mMiniGameBoardOrder = order;
+    Tell("board " + order);
+}
+
+void BoardHostedGame::OnMiniGameFinished()
+{
+    // A game reports its end once; a second report (or one from a game the
+    // board no longer holds) changes nothing.
+    if (mMiniGame == nullptr || mMiniGameFinished)
+        return;
+    mMiniGameFinished = true;
+    // The game is over: its tips go, also while a room still shows under
+    // the black cover coming over it.
+    CloseTips();
+    mBoard.ResumeLevelMusic();
+    ProfileManager::Instance().MarkMiniGameCompleted(mMiniGameId);
+    ProfileManager::Instance().SaveCurrentUser();
+    Tell(mMiniGame->skipped ? "finished skipped" : "finished");
+    if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
+        StartCover();
+        mBoard.EnterState(B::kMiniGameClosing);
+        return;
+    }
+    mBoard.FadeLabelsIn(true, 200.0f, 1.0f);
+    mBoard.ShowBoardButtons(true);
+    mBoard.ShowSkipGameButton(false);
+    mMiniGame->Stop();
+    mMiniGame->closing = 1;
+    // The closing game keeps being updated and drawn behind the banner
+    // until the level's name comes.
+    if (mMiniGame->skipped)
+        mBoard.ShowLevelName();
+    else
+        Bonus();
+}
+
+void BoardHostedGame::OnMiniGameWon() { Tell("won"); }
+
+void BoardHostedGame::Bonus()
+{
+    ProfileManager::Instance().AddScore(gBonusMinigame);
+    ProfileManager::Instance().SaveCurrentUser();
+    Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
+    auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
+                                B::kMiniGameBannerTicks, this, B::kMiniGameBannerTicks);
+    banner->mTag = B::kMiniGameBannerTag;
+    mBoard.OverlayEffects().Add(banner);
+}
+
+void BoardHostedGame::OnEffectGoDone(EffectGo* effect)
+{
+    if (effect != nullptr && effect->mTag == B::kMiniGameBannerTag)
+        mBoard.ShowLevelName();
+}
+
+void BoardHostedGame::Hint()
+{
+    if (mMiniGame == nullptr || mMiniGame->closing || mMiniGameFinished)
+        return;
+    mBoard.PlaySound("Shuffle");
+    mMiniGame->Hint();
+}
+
+void BoardHostedGame::CloseTips()
+{
+    if (mMiniGame != nullptr && gKorvoAppBase != nullptr)
+        CloseTipOf(*gKorvoAppBase, dynamic_cast<DialogListener*>(mMiniGame.get()));
+}
+
+void BoardHostedGame::Drop()
+{
+    CloseTips();
+    mMiniGame.reset();
+}
+
+void BoardHostedGame::Reset()
+{
+    Drop();
+    mMiniGameCover.reset();
+    mMiniGameFinished = false;
+}

@@ -1,0 +1,262 @@
+#include "game/board/BoardLevelEnd.h"
+
+#include "core/CRandom.h"
+#include "framework/app/KorvoAppBase.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "game/base/Bonuses.h"
+#include "game/base/GameServices.h"
+#include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
+#include "game/base/ScoreSum.h"
+#include "game/base/TextTable.h"
+#include "game/board/BoardPlayer.h"
+#include "game/board/BoardRules.h"
+#include "game/board/BoardWidjet.h"
+#include "game/catalogs/StageList.h"
+#include "game/effects/EffectMode.h"
+#include "game/layout/Layouts.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/ScoreTable.h"
+#include "game/ui/ScreenSwitch.h"
+#include "game/ui/dialogs/LevelCompleteWidget.h"
+#include "platform/system/DebugOutput.h"
+
+using namespace Korvo;
+using board::InAdventure;
+using board::Progress;
+
+namespace {
+
+void SwitchScreenTo(int code)
+{
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(code);
+}
+
+// The final score as the table takes it: the player's name, total score,
+// stage and level reached. The row taken, or -1.
+int EnterFinalScoreOnce()
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    const UserProfile* user = profiles.GetCurrentUser();
+    const ProgressRecord* record = profiles.GetProgress();
+    if (user == nullptr || record == nullptr)
+        return -1;
+    return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
+}
+
+} // namespace
+
+void BoardLevelEnd::Reset()
+{
+    mLevelCompleted = mTimeIsUp = mDeadEnd = false;
+    mCompletionShown = false;
+    mTallyGate.reset();
+    mTimeBonus = 0;
+    mCompleteResult = 1;
+}
+
+LevelTally BoardLevelEnd::Tally() const
+{
+    LevelTally tally;
+    tally.jewelsTotal = mBoard.mJewelsPart.Total();
+    tally.jewelsFound = mBoard.mJewelsPart.Found();
+    tally.jewelPoints = mBoard.mJewelsPart.Score();
+    tally.levelScore = mScoreAtCompletion;
+    tally.timeBonus = mTimeBonus;
+    return tally;
+}
+
+void BoardLevelEnd::CheckEndOfPlay()
+{
+    if (mLevelCompleted)
+        return;
+    Layout_t* layout = mBoard.CurrentLayout();
+    if (layout->IsCleared()) {
+        mBoard.mLevelClock.SetStopped(true);
+        Complete();
+        return;
+    }
+    if (layout->GetPairCount() > 0 || mBoard.mState != BoardWidjet_t::kPlay || mTimeIsUp || mDeadEnd)
+        return;
+    mBoard.PlaySound("nomoremoves");
+    if (!layout->ShuffleCanGiveMove() && !layout->HasPickableBonusTile()) {
+        ShowDeadEnd();
+        return;
+    }
+    mBoard.ShowNoMovesDialog();
+}
+
+void BoardLevelEnd::ShowDeadEnd()
+{
+    // Offering a shuffle that cannot help would leave the player only Undo
+    // or the menu: the level is lost, as when the clock runs out, and the
+    // board does not resume it.
+    mDeadEnd = true;
+    // Nothing reaches the board while the message flies; the lost level
+    // takes the pause back.
+    ++mBoard.mPauseCount;
+    // The game in progress is dropped and "NoMoreMoves" flies in.
+    mBoard.Play().OnNoMoreMoves();
+    // For the developer's debug output (and the runs that wait on it).
+    platform::OutputDebugText("Board: dead end, no shuffle can give a move\n");
+}
+
+void BoardLevelEnd::TimeUp()
+{
+    mTimeIsUp = true;
+    if (gKorvoAppBase != nullptr)
+        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+    mBoard.CurrentLayout()->mBonusMode = 0;
+    ProfileManager::Instance().ClearInProgressAndSave();
+    auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
+    banner->mTag = BoardWidjet_t::kTimeUpBannerTag;
+    mBoard.mOverlayEffects.Add(banner);
+    mBoard.PlaySound("timeup");
+}
+
+void BoardLevelEnd::Complete()
+{
+    if (mLevelCompleted)
+        return;
+    mLevelCompleted = true;
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.AddTotalScore(Progress().levelScore);
+    profiles.ClearInProgressAndSave();
+    profiles.SaveCurrentUser();
+    mBoard.SetLabelText(mBoard.mMatchesLbl, GetText("Matches"));
+    mBoard.SetLabelText(mBoard.mTilesRemainingLbl, GetText("TilesRemaining"));
+    mBoard.mModeCursor.reset();
+    mCompleteResult = profiles.CompleteCurrentLevel();
+    mBoard.SaveProfile();
+    auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
+    banner->mTag = BoardWidjet_t::kCompleteBannerTag;
+    mBoard.mOverlayEffects.Add(banner);
+    mBoard.PlaySound("LevelComplete");
+}
+
+void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
+{
+    if (effect == nullptr)
+        return;
+    if (effect->mTag == BoardWidjet_t::kTimeUpBannerTag) {
+        mBoard.ShowLoseDialog();
+        return;
+    }
+    if (effect->mTag != BoardWidjet_t::kCompleteBannerTag)
+        return;
+    mBoard.FadeShadowOut();
+    // Tiles still standing (a level completed by the developer's key) fade
+    // away in the order they appeared.
+    Layout_t* layout = mBoard.CurrentLayout();
+    layout->BuildAppearOrder();
+    for (int index : layout->mAppearOrder)
+        if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
+            mBoard.TileFade(layout->Item(index), RandomInRange(0, 50), 20);
+    mBoard.mState = BoardWidjet_t::kLevelComplete;
+    mBoard.mStateTicks = 0;
+    mBoard.SetLabelText(mBoard.mMatchesLbl, GetText("Matches"));
+    mBoard.SetLabelText(mBoard.mTilesRemainingLbl, GetText("TilesRemaining"));
+    mBoard.mLevelClock.SetShown(mBoard.mLevelClock.Ticks());
+    mTallyGate.emplace(mBoard.mLevelClock.Shown());
+    mBoard.mGameTypePicture.target = 0.0f;
+    mBoard.mGameTypePicture.step = -mBoard.mGameTypePicture.alpha * 0.02f;
+}
+
+void BoardLevelEnd::Tick()
+{
+    if (!mTallyGate.has_value())
+        return;
+    const bool open = mTallyGate->Tick();
+    mBoard.mLevelClock.SetShown(mTallyGate->ShownClock());
+    mBoard.UpdateTimerText(mBoard.mLevelClock.Shown());
+    if (open && !mCompletionShown)
+        OpenTally();
+}
+
+void BoardLevelEnd::OpenTally()
+{
+    mCompletionShown = true;
+    ProgressRecord& progress = Progress();
+    ProfileManager& profiles = ProfileManager::Instance();
+    mScoreAtCompletion = progress.levelScore;
+    const int minutes = mBoard.mLevelRecord != nullptr ? mBoard.mLevelRecord->mTime : 20;
+    mTimeBonus = boardrules::TimeBonus(InAdventure(), mBoard.mLevelClock.Ticks(), minutes, gTimeBonus);
+    if (!InAdventure()) {
+        if (LevelRecord* best = profiles.FindLevelRecord(mBoard.mGlobalLevelIndex)) {
+            if (boardrules::TakeBestResult(*best, mBoard.mLevelClock.Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
+                // A fast finish opens two more levels of the list.
+                StageList* stages = CurrentStageList();
+                const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;
+                for (int i = 0; i < 2; ++i)
+                    profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(count));
+            }
+            mBoard.SaveProfile();
+        }
+    }
+    mBoard.mLevelClock.Set(0);
+    mBoard.DarkenBehindDialog(BoardWidjet_t::kTallyShadowAlpha);
+    if (gGameServices != nullptr)
+        gGameServices->CloseTipWindow(false);
+    auto* tally = new LevelCompleteWidget_t(BoardWidjet_t::kLevelCompleteFile, Tally());
+    tally->mDialogListener = &mBoard;
+    if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
+        if (mBoard.mLevelNameLbl != nullptr)
+            level->mLabel = mBoard.mLevelNameLbl->mLabel;
+    // The last line reads as the final score when this level finished the
+    // whole game.
+    tally->SetGameFinished(mCompleteResult == 2);
+    mBoard.AddDialog(tally, true);
+    // For the developer's debug output (and the window tests that wait on it).
+    platform::OutputDebugText("Board: tally open, level score " + std::to_string(mScoreAtCompletion) +
+                              ", time bonus " + std::to_string(mTimeBonus) + "\n");
+}
+
+void BoardLevelEnd::OnTallyClosed()
+{
+    if (gGameServices != nullptr)
+        gamesound::FadeOutEffectSounds();
+    mBoard.mStateTicks = 0;
+    mCompletionShown = false;
+    mTallyGate.reset();
+    if (!InAdventure()) {
+        if (gKorvoAppBase != nullptr)
+            gKorvoAppBase->KillDialog(BoardWidjet_t::kLevelCompleteDialog);
+        mBoard.mState = BoardWidjet_t::kIdle;
+        if (gGameServices != nullptr)
+            gamesound::FadeOutMusic();
+        SwitchScreenTo(ScreenCode::kBoardToSimpleList);
+        return;
+    }
+    switch (mCompleteResult) {
+    case 0:
+        mBoard.mState = BoardWidjet_t::kBackToMap;
+        mBoard.FadeShadowOut();
+        mBoard.PlaySound("StageComplete");
+        break;
+    case 2: {
+        ++mBoard.mPauseCount;
+        ProfileManager& profiles = ProfileManager::Instance();
+        profiles.ClearSavedGame();
+        const int row = EnterFinalScoreOnce();
+        mBoard.SaveProfile();
+        mBoard.FadeShadowOut();
+        // The game-over pages leave to the high scores when the score
+        // entered the table.
+        if (gGameServices != nullptr) {
+            gGameServices->TellFinalScoreEntered(row != -1);
+            gamesound::FadeOutMusic();
+        }
+        SwitchScreenTo(ScreenCode::kBoardToGameOver);
+        mBoard.mState = BoardWidjet_t::kGameFinished;
+        break;
+    }
+    default:
+        mBoard.mState = BoardWidjet_t::kNextLevel;
+        mBoard.FadeShadowOut();
+        // The next level's mini-game comes first, when it has one.
+        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.ShowingStory())
+            mBoard.StartMiniGame();
+        break;
+    }
+}
