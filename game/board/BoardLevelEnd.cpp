@@ -17,6 +17,7 @@
 #include "game/layout/Layouts.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "platform/system/DebugOutput.h"
 
@@ -224,7 +225,7 @@ void BoardLevelEnd::OnTallyClosed()
         mBoard.mState = BoardWidjet_t::kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchScreenTo(BoardWidjet_t::kToList);
+        SwitchScreenTo(ScreenCode::kBoardToSimpleList);
         return;
     }
     switch (mCompleteResult) {
@@ -246,7 +247,7 @@ void BoardLevelEnd::OnTallyClosed()
             gGameServices->TellFinalScoreEntered(row != -1);
             gamesound::FadeOutMusic();
         }
-        SwitchScreenTo(BoardWidjet_t::kToGameOver);
+        SwitchScreenTo(ScreenCode::kBoardToGameOver);
         mBoard.mState = BoardWidjet_t::kGameFinished;
         break;
     }

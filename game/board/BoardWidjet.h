@@ -37,7 +37,7 @@
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
-#include "game/catalogs/JewelsOnBoard.h"
+#include "game/board/JewelsOnBoard.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/BackShadow.h"
 #include "game/effects/EffectGo.h"
@@ -154,14 +154,6 @@ public:
     static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
     static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
     static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
-
-    // Switch codes: to the main menu, back to the map, back to the level
-    // list, to the game-over pages, to the clothes.
-    static constexpr int kToMainMenu = 8;
-    static constexpr int kToMap = 14;
-    static constexpr int kToList = 21;
-    static constexpr int kToGameOver = 25;
-    static constexpr int kToClothes = 29;
 
     // Tags of the board's own banners.
     static constexpr int kCompleteBannerTag = 1;

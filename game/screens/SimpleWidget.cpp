@@ -13,6 +13,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
@@ -270,7 +271,7 @@ void SimpleWidget_t::ButtonDepress(int id)
     case kBack:
         RestoreTileset();
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToMainMenu);
+            gGameServices->SwitchScreen(ScreenCode::kSimpleListToMainMenu);
         break;
     case kPlay:
         // Nothing chosen (no record on the page): nothing to play.
@@ -282,7 +283,7 @@ void SimpleWidget_t::ButtonDepress(int id)
             progress->levelScore = 0;
         }
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToBoard);
+            gGameServices->SwitchScreen(ScreenCode::kSimpleListToBoard);
         break;
     case kPrevTileset:
     case kNextTileset:

@@ -80,7 +80,6 @@ public:
     // The faults found while reading, each "<file>: [<section>]: <what>".
     const std::vector<std::string>& Problems() const { return mProblems; }
     const std::string& FileName() const { return mFileName; }
-    Korvo::Dialog* Owner() const { return mOwner; }
     // Every widget by element name (byte order).
     const std::map<std::string, Korvo::Widget*>& Widgets() const { return mWidgets; }
 

@@ -33,7 +33,7 @@
 #include "game/screens/ClothesWidget.h"
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
-#include "game/screens/HistoryWidget.h"
+#include "game/screens/HistoryWidjet2.h"
 #include "game/screens/LogosScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
