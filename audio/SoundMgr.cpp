@@ -67,9 +67,11 @@ void SoundMgr_t::Init(platform::DSWindow window, uint32_t cooperativeLevel, uint
     if (!mThread.joinable()) {
         mResumed = false;
         mResumeEvent->Reset();
+        mPacing = std::make_unique<platform::PacedWorker>();
         try {
             mThread = std::thread([this] { ThreadProc(); });
         } catch (const std::system_error&) {
+            mPacing.reset();
             throw Thread_t::kNotCreated;
         }
     }
@@ -162,6 +164,7 @@ void SoundMgr_t::StopThread()
         platform::SleepMs(kStopSleepMs);
         platform::WaitFor(*mStoppedEvent, kStopWaitMs);
         mThread.join();
+        mPacing.reset();
         mStoppedEvent->Reset();
         mStopEvent->Reset();
     }
@@ -260,6 +263,7 @@ void SoundMgr_t::OnWorkerFault(Sound_t* sound)
 uint32_t SoundMgr_t::ThreadProc()
 {
     platform::ThreadCrashStack crashStack;
+    platform::PacedWorker::Scope pacing(*mPacing);
     // Waits to be let go, as a thread created suspended.
     platform::WaitFor(*mResumeEvent, platform::kWaitInfinite);
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);

@@ -137,6 +137,9 @@ private:
     // Lets the worker go: the thread is made first and waits here, as a
     // thread created suspended would.
     std::unique_ptr<platform::Event> mResumeEvent;
+    // Under a virtual clock the worker keeps pace with it: a move of the
+    // clock returns once the worker has done what the move woke it for.
+    std::unique_ptr<platform::PacedWorker> mPacing;
     Korvo::CritSect mLock;
 
     std::atomic<uint64_t> mTicks{0};

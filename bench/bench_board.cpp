@@ -161,7 +161,7 @@ void BM_BoardFrame(benchmark::State& state)
 {
     RunningBoard& running = Board();
     if (running.board == nullptr) {
-        state.SkipWithError("no board in play (build the targets program_folder and korvo-mahjong)");
+        state.SkipWithError("no board in play (build the targets program_folder and tessaline-mahjong)");
         return;
     }
     BoardWidjet_t& board = *running.board;
@@ -184,7 +184,7 @@ void BM_BoardTick(benchmark::State& state)
 {
     RunningBoard& running = Board();
     if (running.board == nullptr) {
-        state.SkipWithError("no board in play (build the targets program_folder and korvo-mahjong)");
+        state.SkipWithError("no board in play (build the targets program_folder and tessaline-mahjong)");
         return;
     }
     BoardWidjet_t& board = *running.board;

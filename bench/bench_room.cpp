@@ -102,7 +102,7 @@ RunningRoomGame* HostedGame(benchmark::State& state)
 {
     RunningRoomGame& running = RoomGame();
     if (!running.Host(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("the mini-game never ran (build the targets program_folder and korvo-mahjong)");
+        state.SkipWithError("the mini-game never ran (build the targets program_folder and tessaline-mahjong)");
         return nullptr;
     }
     return &running;
@@ -141,7 +141,7 @@ void BM_RoomInPlay(benchmark::State& state)
     const int id = static_cast<int>(state.range(0));
     auto* spy = running.Host(id) ? dynamic_cast<ISpyWidget*>(running.board->CurrentMiniGame()) : nullptr;
     if (spy == nullptr || spy->room == nullptr) {
-        state.SkipWithError("no hidden-object room ran (build the targets program_folder and korvo-mahjong)");
+        state.SkipWithError("no hidden-object room ran (build the targets program_folder and tessaline-mahjong)");
         return;
     }
     BoardWidjet_t& board = *running.board;

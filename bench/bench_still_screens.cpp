@@ -13,7 +13,7 @@
 // left first, past its switch and fade-in (3); "changed" is how much of the
 // window differs (per mille) between a grab at the start of the span and one
 // at its end (--keep=DIR keeps both grabs); --only: the screens whose
-// name holds the text; --program: another build's korvo-mahjong (to compare
+// name holds the text; --program: another build's tessaline-mahjong (to compare
 // with the one beside this build). The 3D road on a machine without a graphics card
 // (Xvfb) is SDL's software renderer doing the card's work: the goal holds
 // for the 3D road on a card only.
@@ -52,7 +52,7 @@ namespace {
 using namespace testsupport;
 
 constexpr double kStillGoalPercent = 10.0;
-std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;

@@ -16,31 +16,34 @@ if(NOT KORVO_ROOT)
 endif()
 get_filename_component(KORVO_ROOT "${KORVO_ROOT}" REALPATH)
 
-# Bottom to top. Folders without code yet hold the places of the libraries
-# still to come.
+# Bottom to top.
 set(order
-  platform               # the operating system's services, in sub-folders by concern
-  core                   # pack files, ini files, strings, XML, random numbers
-  core/storage           # the storage library
-  graphics               # images and drawing
-  graphics/fonts         # fonts
-  raster                 # the software triangle rasterizer
-  graphics/display       # the display
-  audio                  # the sound manager and the game's sound library
-  framework              # application, widgets, resources, demos, crash, net, in sub-folders
-  game/base              # resource ids, texts, sounds by name, the application seam
-  game/effects           # drawable objects, pictures, sprites, animations, particles
-  game/catalogs          # stages, tilesets, music lists, characters, backgrounds, jewels, clothes
-  game/layout            # the tile-layout engine
-  game/profile           # players, progress, scores
-  game/ui                # screen and pop-up bases, styles, UI files, widgets, dialogs
-  game/minigames         # the mini-game interface and the games
-  game/minigames/ISpy    # the hidden-object game
-  game/minigames/factory # the mini-game factory, which names every game
-  game/board             # the board screen
-  game/screens           # logos, title, menu, map, list, clothes, game over, comic
-  game/app               # the game application
-  game/main              # the program's entry
+  platform                 # the operating system's services, in sub-folders by concern
+  core                     # pack files, ini files, strings, XML, random numbers
+  core/storage             # the storage library
+  graphics                 # images and drawing
+  graphics/fonts           # fonts
+  raster                   # the software triangle rasterizer
+  graphics/display         # the display
+  audio                    # the sound manager and the game's sound library
+  framework                # application, widgets, resources, demos, crash, net, in sub-folders
+  game/base                # resource ids, texts, sounds by name, the application seam
+  game/effects             # drawable objects, pictures, sprites, animations, particles
+  game/catalogs            # stages, tilesets, music lists, characters, backgrounds, jewels, clothes
+  game/layout              # the tile-layout engine
+  game/profile             # players, progress, scores
+  game/ui                  # screen and pop-up bases, styles, UI files, widgets, dialogs
+  game/minigames           # the mini-game interface
+  game/minigames/puzzles   # the picture puzzles
+  game/minigames/ISpy      # the hidden-object game
+  game/minigames/greattree # the great tree
+  game/minigames/jewels    # the jewel placing game
+  game/minigames/memory    # the memory pairs
+  game/minigames/factory   # the mini-game factory, which names every game
+  game/board               # the board screen
+  game/screens             # logos, title, menu, map, list, clothes, game over, comic
+  game/app                 # the game application
+  game/main                # the program's entry
 )
 set(roots platform core graphics raster audio framework game)
 

@@ -2,6 +2,7 @@
 
 #include "graphics/AppServices.h"
 #include "graphics/NativeDisplay.h"
+#include "graphics/RotateSampling.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,6 +129,14 @@ void MemoryImage::FreeCaches()
     FreeArray(mNativeAlpha);
     FreeArray(mRLAlpha);
     FreeArray(mRLAdditive);
+    mKeptSamples.reset();
+}
+
+RotateSampling::KeptSamples& MemoryImage::KeptSamples()
+{
+    if (!mKeptSamples)
+        mKeptSamples = std::make_unique<RotateSampling::KeptSamples>();
+    return *mKeptSamples;
 }
 
 uint32_t* MemoryImage::GetBits()

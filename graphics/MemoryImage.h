@@ -11,11 +11,15 @@
 #include "graphics/Image.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Korvo {
 
 class AppServices;
 class NativeDisplay;
+namespace RotateSampling {
+struct KeptSamples;
+}
 
 // The word after the last pixel of mBits.
 inline constexpr uint32_t kBitsSentinel = 0x4BEEFADE;
@@ -57,6 +61,10 @@ public:
     uint32_t* GetNativeAlphaData(NativeDisplay* display);
     uint8_t* GetRLAlphaData();
     uint8_t* GetRLAdditiveData(NativeDisplay* display);
+    // The samples of this image's last rotated blit onto a display surface
+    // (graphics/RotateSampling.h), made on first request; dropped with the
+    // other caches.
+    RotateSampling::KeptSamples& KeptSamples();
 
     // Keeps only a compact form: the native cache on a 2D display, the
     // texture on a 3D one.
@@ -128,6 +136,7 @@ public:
     uint32_t* mNativeAlpha = nullptr; // width x height words, or 256 with the palette form
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;
+    std::unique_ptr<RotateSampling::KeptSamples> mKeptSamples;
     bool mBitsDirty = false;
     AppServices* mApp = nullptr;
 

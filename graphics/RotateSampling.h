@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Korvo::RotateSampling {
 
@@ -24,6 +25,8 @@ struct Setup {
     double x = 0, y = 0, cx = 0, cy = 0; // position and centre
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     int imageW = 0;           // rows of the source are this many texels apart
+
+    bool operator==(const Setup&) const = default;
 };
 
 // The mapping of a blit whose destination box is box.
@@ -163,5 +166,46 @@ inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int64_t U, i
     }
     return out;
 }
+
+// The samples of a blit that is drawn again and again the same way: a still
+// picture at a sub-pixel place (the level list's previews) pays for its
+// bilinear sampling once, and then only for the blend onto what lies under
+// it. A source image keeps the samples of its last such blit and drops them
+// when its pixels change. Each sample is kept as T << 24 and each S >> 8
+// below it (S / 256 is under 255, for the weights of a sample add up to T,
+// at most 255): only for blends that read no more of S than that.
+struct KeptSamples {
+    Setup setup;                // the blit they belong to
+    int width = 0, height = 0;  // the destination's size, which cuts its rows
+    bool full = false;          // packed holds every drawn pixel of that blit
+    std::vector<uint32_t> packed;
+
+    bool Of(const Setup& r, int destWidth, int destHeight) const
+    {
+        return setup == r && width == destWidth && height == destHeight;
+    }
+    // A blit met for the first time: remembered, nothing kept yet.
+    void Meet(const Setup& r, int destWidth, int destHeight)
+    {
+        setup = r;
+        width = destWidth;
+        height = destHeight;
+        full = false;
+        packed.clear();
+    }
+    static uint32_t Pack(const Sample& s)
+    {
+        return s.t << 24 | (s.s[0] >> 8) << 16 | (s.s[1] >> 8) << 8 | (s.s[2] >> 8);
+    }
+    static Sample Unpack(uint32_t p)
+    {
+        Sample s;
+        s.t = p >> 24;
+        s.s[0] = ((p >> 16) & 0xFF) << 8;
+        s.s[1] = ((p >> 8) & 0xFF) << 8;
+        s.s[2] = (p & 0xFF) << 8;
+        return s;
+    }
+};
 
 } // namespace Korvo::RotateSampling

@@ -18,7 +18,7 @@ source "$(dirname "$0")/release-build.sh"
 
 echo "== Start-up"
 cpu=${CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
-tools/startup-time.py --program "$build/game/program/korvo-mahjong" --runs "${RUNS:-5}" --cpu "$cpu" "$@"
+tools/startup-time.py --program "$build/game/program/tessaline-mahjong" --runs "${RUNS:-5}" --cpu "$cpu" "$@"
 
 echo "== Peak memory through a level"
 work=$(mktemp -d)

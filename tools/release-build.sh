@@ -13,4 +13,4 @@ build=${KORVO_BUILD:-build/release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=ON >/dev/null
 fi
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target korvo-mahjong program_folder game_app_tests gallery_tests
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tessaline-mahjong program_folder game_app_tests gallery_tests

@@ -102,7 +102,7 @@ def one_run(program, cpu, store, realtime):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    parser.add_argument("--program", default=os.path.join(root, "build/release/game/program/korvo-mahjong"))
+    parser.add_argument("--program", default=os.path.join(root, "build/release/game/program/tessaline-mahjong"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=0, help="the one core to run on (-1: any)")
     parser.add_argument("--first", action="store_true", help="an empty settings store for every run")

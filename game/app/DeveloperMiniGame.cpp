@@ -3,11 +3,11 @@
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
-#include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/minigames/factory/MiniGameReport.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/puzzles/PuzzleGameWidget.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // A developer's switch that starts one mini-game over the title once
-// loading is done, until the board that hosts them exists: the environment
-// variable KORVO_MINIGAME gives its id (0 to 15). The game fills the screen
+// loading is done, without a level around it: the environment variable
+// KORVO_MINIGAME gives its id (0 to 15). The game fills the screen
 // and takes the mouse; its Skip button skips it. The program writes on
 // standard output "MiniGame <id> started" (for a picture puzzle followed by
 // its grid, origin, piece size and piece order; for a hidden-object room by

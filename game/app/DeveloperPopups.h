@@ -1,6 +1,6 @@
 // A developer's switch that opens one of the game's pop-ups over the title
-// once loading is done, until the screens that open them exist: the
-// environment variable KORVO_POPUP names it ("menu", "menu-simple",
+// once loading is done, without the way through the screens that open it in
+// play: the environment variable KORVO_POPUP names it ("menu", "menu-simple",
 // "pause", "options", "message1" to "message8"). When the pop-up closes the
 // program writes one line "Popup <name> closed: ..." on standard output
 // with what it answered (and, for the options, the volumes kept); before,

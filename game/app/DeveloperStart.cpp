@@ -1,4 +1,5 @@
 #include "game/app/DeveloperStart.h"
+#include "game/ui/ScreenSwitch.h"
 
 #include <cstring>
 
@@ -10,21 +11,21 @@ StartScreen Parse(const char* value)
     if (value == nullptr)
         return start;
     if (std::strcmp(value, "map") == 0)
-        start = {17, GameMode::Adventure};
+        start = {ScreenCode::kMainMenuToMap, GameMode::Adventure};
     else if (std::strcmp(value, "list") == 0)
-        start = {18, GameMode::Simple};
+        start = {ScreenCode::kMainMenuToSimpleList, GameMode::Simple};
     else if (std::strcmp(value, "comix") == 0)
-        start = {27, GameMode::Adventure};
+        start = {ScreenCode::kMainMenuToComix, GameMode::Adventure};
     else if (std::strcmp(value, "gameover") == 0)
-        start = {25, GameMode::Adventure};
+        start = {ScreenCode::kBoardToGameOver, GameMode::Adventure};
     else if (std::strcmp(value, "history") == 0)
-        start = {22, GameMode::Adventure};
+        start = {ScreenCode::kMainMenuToHistory, GameMode::Adventure};
     else if (std::strcmp(value, "board") == 0)
-        start = {15, GameMode::Adventure};
+        start = {ScreenCode::kMapToBoard, GameMode::Adventure};
     else if (std::strcmp(value, "board-simple") == 0)
-        start = {20, GameMode::Simple};
+        start = {ScreenCode::kSimpleListToBoard, GameMode::Simple};
     else if (std::strcmp(value, "clothes") == 0)
-        start = {29, GameMode::Adventure};
+        start = {ScreenCode::kBoardToClothes, GameMode::Adventure};
     return start;
 }
 

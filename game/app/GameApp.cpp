@@ -12,12 +12,12 @@
 #include "game/base/ImagesManager.h"
 #include "game/effects/EffectSprites.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/effects/Trajectory.h"
 #include "game/minigames/ISpy/RoomList.h"
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
-#include "game/screens/HistoryWidget.h"
+#include "game/screens/HistoryWidjet2.h"
 #include "game/app/DeveloperStart.h"
+#include "game/app/GameCatalogs.h"
 #include "game/screens/LogosScreen.h"
 #include "game/board/BoardScreen.h"
 #include "game/screens/ClothesWidget.h"
@@ -41,7 +41,7 @@
 #include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/MusicList.h"
 #include "game/catalogs/PersCatalog.h"
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/StageList.h"
 #include "game/base/TextTable.h"
@@ -50,7 +50,7 @@
 #include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
 #include "game/catalogs/TilesetManager.h"
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 #include "platform/files/Files.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/OsVersion.h"
@@ -70,19 +70,6 @@ int gMusicNudgeStep = 0;
 int gMusicNudgeVolume = 0;
 
 namespace {
-
-// The developer's start switch's code for the adventure's board.
-constexpr int kBoardStartCode = 15;
-
-// Takes a screen out of the widget tree, if it is in it, and deletes it.
-template <class Screen>
-void DeleteScreen(Screen*& screen)
-{
-    if (screen != nullptr && screen->mParent != nullptr)
-        screen->mParent->RemoveWidget(screen);
-    delete screen;
-    screen = nullptr;
-}
 
 // Widgets below a modal dialog are neither clicked nor updated.
 void StopUpdatesBelowModal(WidgetManager* manager)
@@ -177,8 +164,7 @@ GameApp::GameApp(const std::string& programFolder)
     mHeight = kScreenHeight;
     mDebugKeysEnabled = false;
 
-    gTilesetManager = new TilesetManager(this);
-    gImagesManager = new ImagesManager(this);
+    mCatalogs = std::make_unique<GameCatalogs>(this);
     Record("tileset manager, images manager, sprite cache");
 }
 
@@ -190,45 +176,26 @@ GameApp::~GameApp()
         mLoadingThread.join();
     KeepRepeatedPictures(false);
 
-    mScreenSwitch.reset();
     // Pop-ups and mini-games still open at the exit use the screens and the
     // catalogs freed below.
     DeleteAllDialogs();
-    DeleteScreen(mHighScoresScreen);
-    DeleteScreen(mLogosScreen);
-    DeleteScreen(mTitleScreen);
-    DeleteStoryScreens();
-    DeleteScreen(mMapScreen);
-    DeleteScreen(mSimpleScreen);
-    DeleteScreen(mBoardScreen);
-    DeleteScreen(mMainScreen);
-    DeleteScreen(mClothesScreen);
+    // The screens go with their switch, which owns them.
+    mScreenSwitch.reset();
+    mLogosScreen = nullptr;
+    mTitleScreen = nullptr;
+    mHighScoresScreen = nullptr;
+    mComixScreen = nullptr;
+    mGameOverScreen = nullptr;
+    mHistoryScreen = nullptr;
+    mMapScreen = nullptr;
+    mSimpleScreen = nullptr;
+    mBoardScreen = nullptr;
+    mMainScreen = nullptr;
+    mClothesScreen = nullptr;
 
-    // The rooms' pictures and the board's background are display images too
-    // (the background is also let go at the shut-down, which an application
-    // simply deleted never reached).
-    gRoomList.Clear();
-    gBacksTable.ReleaseCurrentImage();
-    // The face images are display images: they go before the display does.
-    delete gTilesetManager;
-    gTilesetManager = nullptr;
-    delete gImagesManager;
-    gImagesManager = nullptr;
-    // The descriptions only refer to images, so they may outlive the images
-    // manager until here; nothing draws any more.
-    SpriteCache::DeleteAll();
-    delete gStagesAdventure;
-    gStagesAdventure = nullptr;
-    delete gStagesSimple;
-    gStagesSimple = nullptr;
-    delete gTrajectories;
-    gTrajectories = nullptr;
-    gPersCatalog.Clear();
-    gBacksTable.Clear();
-    gClothesCatalog.Clear();
-    gJewelCatalog.Clear();
-    gPuzzleInfoList.Clear();
-    gWidgetStyles.clear();
+    // Then the catalogs and the managers of their pictures, in the order
+    // their owner declares them.
+    mCatalogs.reset();
     // The shared image fonts of the UI files are images of this application:
     // they go with it, not at the program's exit after it.
     ReleaseUiFonts();
@@ -295,14 +262,7 @@ void GameApp::InitHook()
 
 void GameApp::LoadCatalogs()
 {
-    delete gStagesAdventure;
-    gStagesAdventure = new StageList();
-    gStagesAdventure->Load("stages/stages.txt");
-    delete gStagesSimple;
-    gStagesSimple = new StageList();
-    gStagesSimple->Load("stages/stagessimple.txt");
-    delete gTrajectories;
-    gTrajectories = new TrajectorySet("data/trajectories.dat");
+    mCatalogs->LoadStageLists("stages/stages.txt", "stages/stagessimple.txt", "data/trajectories.dat");
     Record("stage lists");
     // Every catalog reader below leaves its catalog empty when its file is
     // missing; start-up goes on.
@@ -334,7 +294,7 @@ void GameApp::ShowLogos()
 {
     Record("logos");
     mLogosPending = true;
-    mLogosScreen = new LogosScreen([this] { OnLogosFinished(); });
+    mLogosScreen = mScreenSwitch->Own(ScreenRole::Logos, std::make_unique<LogosScreen>([this] { OnLogosFinished(); }));
     mLogosScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mLogosScreen);
     mWidgetManager->SetFocus(mLogosScreen);
@@ -379,11 +339,11 @@ void GameApp::OnLogosFinished()
     }
     Record("group TitleScreen");
 
-    mTitleScreen = new TitleScreen([this] { FreeTitleScreenResources(); });
+    mTitleScreen =
+        mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
     mWidgetManager->SetFocus(mTitleScreen);
-    mScreenSwitch->SetScreen(ScreenRole::Title, mTitleScreen);
     Record("title screen");
     ShowTitle();
 
@@ -496,59 +456,41 @@ void GameApp::LoadRooms()
 }
 void GameApp::CreateScreens()
 {
-    mHighScoresScreen = new HighScoresDialog(ScoreTable::Instance(), -1);
-    if (mScreenSwitch != nullptr)
-        mScreenSwitch->SetScreen(ScreenRole::HighScores, mHighScoresScreen);
+    // The switch owns every screen; without it (no widget manager) there is
+    // nothing to show them.
+    if (mScreenSwitch == nullptr)
+        return;
+    ScreenSwitch& screens = *mScreenSwitch;
+    mHighScoresScreen =
+        screens.Own(ScreenRole::HighScores, std::make_unique<HighScoresDialog>(ScoreTable::Instance(), -1));
     // Hidden at full size; the switch shows each when a code leads to it.
-    auto place = [this](BaseDialogWidget* screen, ScreenRole role) {
-        screen->Resize(0, 0, kScreenWidth, kScreenHeight);
-        screen->SetVisible(false);
-        if (mScreenSwitch != nullptr)
-            mScreenSwitch->SetScreen(role, screen);
+    auto place = [&screens](ScreenRole role, auto screen) {
+        auto* made = screens.Own(role, std::move(screen));
+        made->Resize(0, 0, kScreenWidth, kScreenHeight);
+        made->SetVisible(false);
+        return made;
     };
-    mMapScreen = new MapWidget_t();
-    place(mMapScreen, ScreenRole::Map);
-    mSimpleScreen = new SimpleWidget_t();
-    place(mSimpleScreen, ScreenRole::SimpleList);
-    mBoardScreen = CreateBoardScreen();
-    place(mBoardScreen, ScreenRole::Board);
-    mMainScreen = new MainScreen();
-    place(mMainScreen, ScreenRole::MainMenu);
-    mClothesScreen = new ClothesWidget_t();
-    place(mClothesScreen, ScreenRole::Clothes);
+    mMapScreen = place(ScreenRole::Map, std::make_unique<MapWidget_t>());
+    mSimpleScreen = place(ScreenRole::SimpleList, std::make_unique<SimpleWidget_t>());
+    mBoardScreen = place(ScreenRole::Board, std::unique_ptr<BaseDialogWidget>(CreateBoardScreen()));
+    mMainScreen = place(ScreenRole::MainMenu, std::make_unique<MainScreen>());
+    mClothesScreen = place(ScreenRole::Clothes, std::make_unique<ClothesWidget_t>());
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.
-    mComixScreen = new ComixWidget();
-    mGameOverScreen = new GameOverWidget([this] {
-        BaseDialogWidget* scores = mScreenSwitch != nullptr ? mScreenSwitch->GetScreen(ScreenRole::HighScores) : nullptr;
-        return scores != nullptr && scores->mParams[0] == 1;
-    });
-    mHistoryScreen = new HistoryWidjet2_t();
-    for (BaseDialogWidget* screen : {static_cast<BaseDialogWidget*>(mComixScreen),
-                                     static_cast<BaseDialogWidget*>(mGameOverScreen),
-                                     static_cast<BaseDialogWidget*>(mHistoryScreen)}) {
-        screen->Resize(0, 0, kScreenWidth, kScreenHeight);
-        screen->SetVisible(false);
-    }
-    if (mScreenSwitch != nullptr) {
-        mScreenSwitch->SetScreen(ScreenRole::Comix, mComixScreen);
-        mScreenSwitch->SetScreen(ScreenRole::GameOver, mGameOverScreen);
-        mScreenSwitch->SetScreen(ScreenRole::History, mHistoryScreen);
-    }
+    mComixScreen = place(ScreenRole::Comix, std::make_unique<ComixWidget>());
+    mGameOverScreen = place(ScreenRole::GameOver, std::make_unique<GameOverWidget>([this] {
+                                BaseDialogWidget* scores =
+                                    mScreenSwitch != nullptr ? mScreenSwitch->GetScreen(ScreenRole::HighScores) : nullptr;
+                                return scores != nullptr && scores->mParams[0] == 1;
+                            }));
+    mHistoryScreen = place(ScreenRole::History, std::make_unique<HistoryWidjet2_t>());
 }
 
 void GameApp::TellFinalScoreEntered(bool entered)
 {
     if (mHighScoresScreen != nullptr)
         mHighScoresScreen->mParams[0] = entered ? 1 : 0;
-}
-
-void GameApp::DeleteStoryScreens()
-{
-    DeleteScreen(mComixScreen);
-    DeleteScreen(mGameOverScreen);
-    DeleteScreen(mHistoryScreen);
 }
 
 void GameApp::ResolveClothesImages()
@@ -708,7 +650,8 @@ void GameApp::LoadingThreadCompleted()
         mDeveloperPopupDue = !mDeveloperPopup.empty();
         mDeveloperMiniGame = DeveloperMiniGameAsked();
         // With the board as the start screen the asked game is hosted there.
-        if (mDeveloperMiniGame >= 0 && devstart::Parse(std::getenv(devstart::kVariable)).code == kBoardStartCode) {
+        if (mDeveloperMiniGame >= 0 &&
+            devstart::Parse(std::getenv(devstart::kVariable)).code == ScreenCode::kMapToBoard) {
             HostMiniGameOnBoard(mBoardScreen, mDeveloperMiniGame);
             mDeveloperMiniGame = -1;
         }

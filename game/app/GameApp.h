@@ -23,6 +23,7 @@
 
 class Stg_t;
 class BaseDialogWidget;
+class GameCatalogs;
 class HighScoresDialog;
 class ComixWidget;
 class GameOverWidget;
@@ -97,9 +98,9 @@ public:
     // The name dialog from "UI/NewUser.txt", its buttons told to listener,
     // the flag kept in it; registered as dialog kUserNameDialogId.
     void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override;
-    // The developer's switch that asks a first player's name once loading is
-    // done, while the main menu that asks it is not there: the environment
-    // variable KORVO_ASK_FIRST_PLAYER set to 1.
+    // The older developer's switch that asks a first player's name once
+    // loading is done, before the main menu would: the environment variable
+    // KORVO_ASK_FIRST_PLAYER set to 1.
     static bool AsksFirstPlayer();
     // The message box of that kind (game/ui/dialogs/MessageDialog.h), waited
     // for; true only for OK.
@@ -120,8 +121,13 @@ public:
     // --- State ---------------------------------------------------------------------------
     std::string mProgramFolder;
     IniFile_t mSettings; // "data/settings.txt"
+    // The catalogs and the managers of their pictures, from the constructor
+    // to the destructor.
+    std::unique_ptr<GameCatalogs> mCatalogs;
     Stg_t* mDescrStorage = nullptr;
     Stg_t* mWaveStorage = nullptr;
+    // The screens, by their own classes. The screen switch below owns them
+    // (by role) and deletes them with itself; these only see them.
     // The splash logos, shown first; they hand over at their end.
     LogosScreen* mLogosScreen = nullptr;
     TitleScreen* mTitleScreen = nullptr;
@@ -129,21 +135,22 @@ public:
     // board's own).
     HighScoresDialog* mHighScoresScreen = nullptr;
     // The story screens: the opening comic, the game-over pages and the
-    // stage history (built, though no screen leads to it yet).
+    // stage history (built, though no screen of the game leads to it).
     ComixWidget* mComixScreen = nullptr;
     GameOverWidget* mGameOverScreen = nullptr;
     HistoryWidjet2_t* mHistoryScreen = nullptr;
     // The stage map and the simple mode's level list, made on the loading
-    // thread with the other screens and owned here.
+    // thread with the other screens.
     MapWidget_t* mMapScreen = nullptr;
     SimpleWidget_t* mSimpleScreen = nullptr;
-    // The board, where levels are played; made and owned like the map.
+    // The board, where levels are played; made like the map.
     BaseDialogWidget* mBoardScreen = nullptr;
     // The main menu, where the title hands over and every screen returns,
-    // and the clothes screen; made on the loading thread, owned here.
+    // and the clothes screen; made on the loading thread.
     MainScreen* mMainScreen = nullptr;
     ClothesWidget_t* mClothesScreen = nullptr;
-    // The screens' switch and its overlay; made with the widget manager.
+    // The screens' switch, its overlay and the screens it owns; made with
+    // the widget manager.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The logos screen hands over at its end; without it the first update
     // does.
@@ -177,7 +184,6 @@ protected:
     void Record(const std::string& step);
 
 private:
-    void DeleteStoryScreens();
     // The developer's start screen (game/app/DeveloperStart.h): once loading
     // is done, straight to it in place of the title; false when none is
     // asked for or it cannot be shown.

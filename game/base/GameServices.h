@@ -63,6 +63,11 @@ public:
     // False when the code's screen does not exist: the current one stays.
     virtual bool SwitchScreen(int code) = 0;
 
+    // The board tells whether the final score of a finished game entered the
+    // score table: the high-score screen's entry parameter, which the
+    // game-over pages read to choose their way out.
+    virtual void TellFinalScoreEntered(bool entered) { (void)entered; }
+
     // The player dialogs. ShowNewUserDialog opens the name dialog (dialog
     // kUserNameDialogId) and tells listener of its buttons; flag stays in the
     // dialog for its opener to read back. ShowMessageBox asks the question of
@@ -70,11 +75,6 @@ public:
     // for the answer: true for OK. It runs the application's loop meanwhile,
     // so the caller checks that it still exists before it goes on (a
     // LifeMark); without an application every question is answered "no".
-    // The board tells whether the final score of a finished game entered the
-    // score table: the high-score screen's entry parameter, which the
-    // game-over pages read to choose their way out.
-    virtual void TellFinalScoreEntered(bool entered) { (void)entered; }
-
     static constexpr int kUserNameDialogId = 101;
     virtual void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) = 0;
     virtual bool ShowMessageBox(int kind)

@@ -1,7 +1,7 @@
 // The board screen's numbers: its dialog id and files, the ids of its
-// buttons and of the dialogs it hears, the switch codes it sends, its
-// banners' tags and the updates its steps take. The board, its parts and
-// the tests that speak to it name them from here.
+// buttons and of the dialogs it hears, its banners' tags and the updates
+// its steps take. The board, its parts and the tests that speak to it name
+// them from here.
 #pragma once
 
 namespace BoardConstants {
@@ -58,14 +58,6 @@ inline constexpr const char* kPauseFile = "ui/pauseDialog.txt";
 inline constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
 inline constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
 inline constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
-
-// Switch codes: to the main menu, back to the map, back to the level
-// list, to the game-over pages, to the clothes.
-inline constexpr int kToMainMenu = 8;
-inline constexpr int kToMap = 14;
-inline constexpr int kToList = 21;
-inline constexpr int kToGameOver = 25;
-inline constexpr int kToClothes = 29;
 
 // Tags of the board's own banners.
 inline constexpr int kCompleteBannerTag = 1;

@@ -25,6 +25,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/HighScoresDialog.h"
@@ -208,14 +209,14 @@ void BoardWidjet_t::OnMenuClosed(int result)
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(kToMainMenu);
+        SwitchTo(ScreenCode::kBoardToMainMenu);
     } else if (menu != nullptr && menu->mAbandonGame) {
         // Given up (the menu dropped the saved board): back where the level
         // was chosen.
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(InAdventure() ? kToMap : kToList);
+        SwitchTo(InAdventure() ? ScreenCode::kBoardToMap : ScreenCode::kBoardToSimpleList);
     } else if (result == kMenuReplay) {
         ReplayLevel();
     }
@@ -236,7 +237,7 @@ void BoardWidjet_t::OnLoseAnswer(int result)
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(kToMainMenu);
+        SwitchTo(ScreenCode::kBoardToMainMenu);
         FadeShadowOut();
         break;
     default:
@@ -253,7 +254,7 @@ void BoardWidjet_t::OnHighScoresRequest()
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(kToMainMenu);
+        SwitchTo(ScreenCode::kBoardToMainMenu);
         return;
     }
     // The pop-up's Back comes back here as dialog 111.
@@ -309,7 +310,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         FadeShadowOut();
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(kToMainMenu);
+        SwitchTo(ScreenCode::kBoardToMainMenu);
         break;
     case kLoseDialog:
         OnLoseAnswer(result);

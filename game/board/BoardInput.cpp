@@ -17,6 +17,7 @@
 #include "game/effects/HintEffect.h"
 #include "game/effects/Shadow.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/PauseDialog.h"
 
@@ -289,7 +290,7 @@ void BoardWidjet_t::DeveloperKey(int key)
         mKeepLevel = true;
         gamesound::FadeOutMusic();
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToClothes);
+            gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
         return;
     case 116: // F5: dealt again, coming in as any level does
         ReplayLevel();

@@ -7,7 +7,7 @@
 // one, and the bar its own tip the first time it moves.
 #pragma once
 
-#include "game/catalogs/JewelsOnBoard.h"
+#include "game/board/JewelsOnBoard.h"
 #include "game/effects/EffectRemover.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/effects/Picture.h"

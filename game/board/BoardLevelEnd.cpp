@@ -17,6 +17,7 @@
 #include "game/layout/Layouts.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "platform/system/DebugOutput.h"
 
@@ -222,7 +223,7 @@ void BoardLevelEnd::OnTallyClosed()
         mBoard.mState = BoardWidjet_t::kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchScreenTo(BoardConstants::kToList);
+        SwitchScreenTo(ScreenCode::kBoardToSimpleList);
         return;
     }
     switch (mCompleteResult) {
@@ -244,7 +245,7 @@ void BoardLevelEnd::OnTallyClosed()
             gGameServices->TellFinalScoreEntered(row != -1);
             gamesound::FadeOutMusic();
         }
-        SwitchScreenTo(BoardConstants::kToGameOver);
+        SwitchScreenTo(ScreenCode::kBoardToGameOver);
         mBoard.mState = BoardWidjet_t::kGameFinished;
         break;
     }

@@ -34,6 +34,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
@@ -505,7 +506,7 @@ void BoardWidjet_t::LeaveForClothes()
     gamesound::FadeOutMusic();
     PlaySound("clothesready");
     if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(kToClothes);
+        gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
 }
 
 // -------------------------------------------------------------- the hosted game
@@ -871,7 +872,7 @@ void BoardWidjet_t::LeaveToMapOrList()
     gamesound::FadeOutEffectSounds();
     gamesound::FadeOutMusic();
     if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(InAdventure() ? kToMap : kToList);
+        gGameServices->SwitchScreen(InAdventure() ? ScreenCode::kBoardToMap : ScreenCode::kBoardToSimpleList);
 }
 
 BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }

@@ -42,7 +42,7 @@
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
-#include "game/catalogs/JewelsOnBoard.h"
+#include "game/board/JewelsOnBoard.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/BackShadow.h"
 #include "game/effects/EffectGo.h"

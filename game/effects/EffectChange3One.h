@@ -27,8 +27,6 @@ public:
     void Draw(Korvo::Graphics* g) override;
     void DetachListener() override { mListener = nullptr; }
 
-    // 0 blue, 1 green, 2 purple, 3 yellow, 4 red.
-    int GetColourIndex() const { return mColour; }
     float GetScale() const { return mScale; }
     float GetGrowth() const { return mGrowth; }
     int GetAlpha() const { return mAlpha; }
@@ -38,7 +36,7 @@ private:
     float mY;
     EffectChange3Listener* mListener;
     bool mAdditive;
-    int mColour;
+    int mColour; // 0 blue, 1 green, 2 purple, 3 yellow, 4 red
     ImageHolder mImage;
     float mScale;
     float mGrowth;

@@ -17,8 +17,6 @@ public:
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
 
-    bool HasScene() const { return mScene.EmitterCount() > 0; }
-
     EffectScene mScene;
 };
 

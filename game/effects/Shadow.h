@@ -19,7 +19,6 @@ public:
     void FadeOut() { mFadingOut = true; }
 
     bool IsDone() const { return mDone; }
-    bool IsFadingOut() const { return mFadingOut; }
 
     int alpha = 0;
     int target = 80;

@@ -296,14 +296,6 @@ int Layout_t::RecordGroup(int record)
     return face != nullptr ? face->mGroup : 0;
 }
 
-void Layout_t::ShowRecord(int index, int record)
-{
-    LayoutCell& first = mItems[index].q[0];
-    first.faceRecord = CurrentRecord(record);
-    if (first.picture != nullptr)
-        ShowImage(*first.picture, first.faceRecord != nullptr ? first.faceRecord->mImage : nullptr);
-}
-
 void Layout_t::SetItemFace(int index, int face)
 {
     if (face == 0 || index < 0 || index >= kMaxItems)
@@ -493,13 +485,7 @@ int Layout_t::CountNonGoal() const
 
 bool Layout_t::LoadLayout(const std::string& name)
 {
-    mTick = 0;
-    mComboCount = 0;
-    mLastRemovalTick = 0;
-    mComboModeTicks = 0;
-    mComboModeOn = false;
-    mHovered = mSelected = mUnderPointer = mBonusTile = -1;
-    DeleteOwnedObjects();
+    ResetSelection();
 
     IniFile_t file;
     std::string path = kLayoutsFolder;

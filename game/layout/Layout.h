@@ -412,9 +412,6 @@ protected:
     void ShowItemPicture(int index, bool visible);
     // The two tiles of a swap in flight, taken once: false when none is.
     bool TakeSwapInFlight(int& first, int& second);
-    // Shows face record k of the current tileset on the tile (no record for
-    // k outside it).
-    void ShowRecord(int index, int record);
     // The group of face record k of the current tileset; 0 without one.
     static int RecordGroup(int record);
     void RandomShuffleInts(std::vector<int>& v);

@@ -164,7 +164,6 @@ public:
     // The layout whose board is saved and put back; the usual layout unless
     // set (tests).
     void SetBoardLayout(Layout_t* layout) { mBoard = layout; }
-    Layout_t* GetBoardLayout() const { return mBoard; }
 
 private:
     static int RecordIndex(GameMode mode);

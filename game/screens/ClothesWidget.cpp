@@ -7,6 +7,7 @@
 #include "game/effects/EffectScene.h"
 #include "game/effects/EffectsApp.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -135,7 +136,7 @@ void ClothesWidget_t::ButtonDepress(int id)
     gamesound::PlayByName("MouseDown", true);
     if (id == kBack) {
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToScreenLeft);
+            gGameServices->SwitchScreen(ScreenCode::kBackToScreenLeft);
         return;
     }
     if (id != kGive)

@@ -9,7 +9,7 @@
 // rather than faded in; the doll passes over it when drawing.
 #pragma once
 
-#include "game/catalogs/ClothesDoll.h"
+#include "game/ui/ClothesDoll.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/ui/BaseDialogWidget.h"
@@ -22,8 +22,6 @@ public:
     static constexpr int kDialogId = 4;
     static constexpr int kBack = 1;
     static constexpr int kGive = 2;
-    // Back to the screen left (the switch's code 30).
-    static constexpr int kToScreenLeft = 30;
     // Updates before the newest item starts to fade in, and the fade's step
     // of alpha per update.
     static constexpr int kAddDelay = 150;

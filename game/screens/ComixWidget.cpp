@@ -3,6 +3,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/GameServices.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "platform/system/DebugOutput.h"
 
@@ -90,7 +91,7 @@ void ComixWidget::Update()
                     profiles.SaveCurrentUser();
                 }
                 platform::OutputDebugText("Comic: over, on to the map\n");
-                gGameServices->SwitchScreen(kToMapCode);
+                gGameServices->SwitchScreen(ScreenCode::kComixToMap);
             }
         }
         break;

@@ -22,7 +22,6 @@ class ComixWidget : public BaseDialogWidget, public HistoryListener {
 public:
     static constexpr int kPanels = 4;
     static constexpr int kFadingPhase = 4;
-    static constexpr int kToMapCode = 28;
     static constexpr const char* kUiFile = "UI/comix.txt";
     static constexpr const char* kStoryFile = "data/comix.txt";
 

@@ -4,6 +4,7 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/TextTable.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 
 #include <memory>
@@ -78,7 +79,8 @@ void GameOverWidget::Press()
             mPopup->SkipText();
         } else if (!mPopup->NextPage() && !mLeaving && gGameServices != nullptr) {
             const bool entered = mScoreEntered && mScoreEntered();
-            mLeaving = gGameServices->SwitchScreen(entered ? kToHighScoresCode : kToMainMenuCode);
+            mLeaving = gGameServices->SwitchScreen(entered ? ScreenCode::kGameOverToHighScores
+                                                           : ScreenCode::kGameOverToMainMenu);
         }
     }
     UpdateDoneLabel();

@@ -20,8 +20,6 @@ class ButtonWidget;
 class GameOverWidget : public BaseDialogWidget {
 public:
     static constexpr int kDialogId = 999;
-    static constexpr int kToHighScoresCode = 4;
-    static constexpr int kToMainMenuCode = 26;
     static constexpr const char* kUiFile = "UI/gameover.txt";
     static constexpr const char* kStoryFile = "data/gameover.txt";
 

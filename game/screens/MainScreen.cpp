@@ -16,6 +16,7 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/FlyWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/NewUserDialog.h"
@@ -283,7 +284,7 @@ void MainScreen::ButtonDepress(int id)
     }
     case kScores:
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToScores);
+            gGameServices->SwitchScreen(ScreenCode::kMainMenuToHighScores);
         break;
     case kExit:
         if (gGameServices != nullptr && gGameServices->ShowMessageBox(kQuitQuestion) && gKorvoAppBase != nullptr)
@@ -397,10 +398,11 @@ void MainScreen::AskBeforeNewGame()
 void MainScreen::ContinueGame()
 {
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
-    int code = CurrentGameMode() == GameMode::Adventure ? kToMap : kToSimpleList;
+    int code =
+        CurrentGameMode() == GameMode::Adventure ? ScreenCode::kMainMenuToMap : ScreenCode::kMainMenuToSimpleList;
     if (record != nullptr && record->levelSaved) {
         mFadeMusicOnLeave = true;
-        code = kToBoard;
+        code = ScreenCode::kMainMenuToBoard;
     }
     if (gGameServices != nullptr)
         gGameServices->SwitchScreen(code);
@@ -414,11 +416,11 @@ void MainScreen::StartNewGame(int button)
     profiles.SetGameType(gameType);
     if (StageList* stages = CurrentStageList())
         stages->mGameType = gameType;
-    int code = kToComix;
+    int code = ScreenCode::kMainMenuToComix;
     if (CurrentGameMode() == GameMode::Simple) {
         profiles.AddLevelRecord(0);
         profiles.AddLevelRecord(1);
-        code = kToSimpleList;
+        code = ScreenCode::kMainMenuToSimpleList;
     }
     profiles.SaveCurrentUser();
     if (gGameServices != nullptr)

@@ -58,12 +58,6 @@ public:
     static constexpr int kNewGameButton = 2;
     // Escape on the select-game pop-up: it goes, nothing else happens.
     static constexpr int kLeaveButton = 3;
-    // Switch codes.
-    static constexpr int kToScores = 2;
-    static constexpr int kToBoard = 7;
-    static constexpr int kToMap = 17;
-    static constexpr int kToSimpleList = 18;
-    static constexpr int kToComix = 27;
     // The quit question of the message boxes.
     static constexpr int kQuitQuestion = 1;
     // Virtual-key codes.

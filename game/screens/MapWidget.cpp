@@ -13,6 +13,7 @@
 #include "game/catalogs/TilesetManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/screens/MapRules.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -261,7 +262,7 @@ void MapWidget_t::ButtonDepress(int id)
     if (id == kBack || id == kPlay) {
         RestoreTileset();
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(id == kBack ? kToMainMenu : kToBoard);
+            gGameServices->SwitchScreen(id == kBack ? ScreenCode::kMapToMainMenu : ScreenCode::kMapToBoard);
     }
 }
 

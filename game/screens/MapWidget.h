@@ -31,9 +31,6 @@ public:
     static constexpr int kPlay = 2;
     static constexpr int kScrollLeft = 3;
     static constexpr int kScrollRight = 4;
-    // Switch codes: to the main menu, to the board.
-    static constexpr int kToMainMenu = 16;
-    static constexpr int kToBoard = 15;
     // Virtual-key code of the letter S: a developer's step along the road.
     static constexpr int kStepKey = 83;
 

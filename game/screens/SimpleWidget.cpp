@@ -13,6 +13,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/screens/SimplePaging.h"
 #include "game/ui/RadioButton.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
@@ -210,7 +211,10 @@ void SimpleWidget_t::Update()
 void SimpleWidget_t::Draw(Graphics* g)
 {
     g->SetColor(Color(0, 0, 0));
-    g->FillRect(0, 0, mWidth, mHeight);
+    // The black shows only where the background leaves a gap: under an
+    // opaque one over the whole screen it is not drawn at all.
+    if (!mUI.CoversWhole(*g, 0, mWidth, mHeight))
+        g->FillRect(0, 0, mWidth, mHeight);
     mUI.DrawImages(*g, 0);
     const Korvo::Point* tileAt = mUI.GetPoint("TilesetTile");
     if (MemoryImage* tile = TilesetTile(); tile != nullptr && tileAt != nullptr)
@@ -267,7 +271,7 @@ void SimpleWidget_t::ButtonDepress(int id)
     case kBack:
         RestoreTileset();
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToMainMenu);
+            gGameServices->SwitchScreen(ScreenCode::kSimpleListToMainMenu);
         break;
     case kPlay:
         // Nothing chosen (no record on the page): nothing to play.
@@ -279,7 +283,7 @@ void SimpleWidget_t::ButtonDepress(int id)
             progress->levelScore = 0;
         }
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(kToBoard);
+            gGameServices->SwitchScreen(ScreenCode::kSimpleListToBoard);
         break;
     case kPrevTileset:
     case kNextTileset:

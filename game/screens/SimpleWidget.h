@@ -37,10 +37,6 @@ public:
     static constexpr int kNextTileset = 4;
     static constexpr int kPrevPage = 5;
     static constexpr int kNextPage = 6;
-    // Switch codes: to the main menu, to the board.
-    static constexpr int kToMainMenu = 19;
-    static constexpr int kToBoard = 20;
-
     SimpleWidget_t();
     ~SimpleWidget_t() override;
     SimpleWidget_t(const SimpleWidget_t&) = delete;

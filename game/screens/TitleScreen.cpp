@@ -6,17 +6,11 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 using namespace Korvo;
-
-namespace {
-
-// The switch from the title to the main menu, at once.
-constexpr int kToMainMenu = 13;
-
-} // namespace
 
 TitleScreen::TitleScreen(std::function<void()> freeTitleResources)
     : BaseDialogWidget(1, false), mFreeTitleResources(std::move(freeTitleResources))
@@ -77,7 +71,7 @@ void TitleScreen::ButtonDepress(int)
     // Any press before loading is done is ignored.
     if (!mLoadingDone || mHandedOver)
         return;
-    if (gGameServices == nullptr || !gGameServices->SwitchScreen(kToMainMenu))
+    if (gGameServices == nullptr || !gGameServices->SwitchScreen(ScreenCode::kTitleToMainMenu))
         return; // the main menu is not there: the title stays, "Continue" ready
     mHandedOver = true;
     if (mFreeTitleResources)

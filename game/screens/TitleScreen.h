@@ -24,7 +24,6 @@ public:
     // The loading thread has completed: "Continue" is ready, and the title
     // hands over.
     void OnLoadingDone();
-    bool IsLoadingDone() const { return mLoadingDone; }
 
     void Update() override;
     void Draw(Korvo::Graphics* g) override;

@@ -46,7 +46,6 @@ public:
     float mBeginX = 0, mBeginY = 0;
     float mShownX = 0, mShownY = 0;
     float mEndX = 0, mEndY = 0;
-    int mSpare = 0;
     int mState = kFlyingIn;
     int mPressedId = 0;
     bool mFlyInSoundDue = true;

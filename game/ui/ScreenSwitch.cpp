@@ -6,6 +6,7 @@
 #include "platform/system/DebugOutput.h"
 
 #include <string>
+#include <utility>
 
 using namespace Korvo;
 
@@ -13,31 +14,29 @@ namespace {
 
 using R = ScreenRole;
 
-// Codes 22 and 23 lead to the history, which no screen asks for; they are
-// kept so the table stays whole.
 constexpr ScreenTransition kTransitions[] = {
-    {2, R::MainMenu, R::HighScores, 0, 0},
-    {3, R::HighScores, R::MainMenu, -1, -1},
-    {4, R::GameOver, R::HighScores, -1, -1},
-    {7, R::MainMenu, R::Board, -1, -1},
-    {8, R::Board, R::MainMenu, -1, -1},
-    {13, R::Title, R::MainMenu, -1, -1},
-    {14, R::Board, R::Map, 1, -1},
-    {15, R::Map, R::Board, -1, -1},
-    {16, R::Map, R::MainMenu, -1, -1},
-    {17, R::MainMenu, R::Map, 0, -1},
-    {18, R::MainMenu, R::SimpleList, -1, -1},
-    {19, R::SimpleList, R::MainMenu, -1, -1},
-    {20, R::SimpleList, R::Board, -1, -1},
-    {21, R::Board, R::SimpleList, -1, -1},
-    {22, R::MainMenu, R::History, -1, -1},
-    {23, R::Board, R::History, -1, -1},
-    {24, R::History, R::Map, -1, -1},
-    {25, R::Board, R::GameOver, -1, -1},
-    {26, R::GameOver, R::MainMenu, -1, -1},
-    {27, R::MainMenu, R::Comix, -1, -1},
-    {28, R::Comix, R::Map, -1, -1},
-    {29, R::Board, R::Clothes, 1, -1},
+    {ScreenCode::kMainMenuToHighScores, R::MainMenu, R::HighScores, 0, 0},
+    {ScreenCode::kHighScoresToMainMenu, R::HighScores, R::MainMenu, -1, -1},
+    {ScreenCode::kGameOverToHighScores, R::GameOver, R::HighScores, -1, -1},
+    {ScreenCode::kMainMenuToBoard, R::MainMenu, R::Board, -1, -1},
+    {ScreenCode::kBoardToMainMenu, R::Board, R::MainMenu, -1, -1},
+    {ScreenCode::kTitleToMainMenu, R::Title, R::MainMenu, -1, -1},
+    {ScreenCode::kBoardToMap, R::Board, R::Map, 1, -1},
+    {ScreenCode::kMapToBoard, R::Map, R::Board, -1, -1},
+    {ScreenCode::kMapToMainMenu, R::Map, R::MainMenu, -1, -1},
+    {ScreenCode::kMainMenuToMap, R::MainMenu, R::Map, 0, -1},
+    {ScreenCode::kMainMenuToSimpleList, R::MainMenu, R::SimpleList, -1, -1},
+    {ScreenCode::kSimpleListToMainMenu, R::SimpleList, R::MainMenu, -1, -1},
+    {ScreenCode::kSimpleListToBoard, R::SimpleList, R::Board, -1, -1},
+    {ScreenCode::kBoardToSimpleList, R::Board, R::SimpleList, -1, -1},
+    {ScreenCode::kMainMenuToHistory, R::MainMenu, R::History, -1, -1},
+    {ScreenCode::kBoardToHistory, R::Board, R::History, -1, -1},
+    {ScreenCode::kHistoryToMap, R::History, R::Map, -1, -1},
+    {ScreenCode::kBoardToGameOver, R::Board, R::GameOver, -1, -1},
+    {ScreenCode::kGameOverToMainMenu, R::GameOver, R::MainMenu, -1, -1},
+    {ScreenCode::kMainMenuToComix, R::MainMenu, R::Comix, -1, -1},
+    {ScreenCode::kComixToMap, R::Comix, R::Map, -1, -1},
+    {ScreenCode::kBoardToClothes, R::Board, R::Clothes, 1, -1},
 };
 
 void Tell(const std::string& line) { platform::OutputDebugText("Screen switch: " + line + "\n"); }
@@ -65,6 +64,20 @@ ScreenSwitch::~ScreenSwitch()
         mOverlay.mParent->RemoveWidget(&mOverlay);
 }
 
+void ScreenSwitch::LeaveAndDelete::operator()(BaseDialogWidget* screen) const
+{
+    if (screen != nullptr && screen->mParent != nullptr)
+        screen->mParent->RemoveWidget(screen);
+    delete screen;
+}
+
+void ScreenSwitch::Keep(ScreenRole role, std::unique_ptr<BaseDialogWidget, LeaveAndDelete> screen)
+{
+    const int index = static_cast<int>(role);
+    mScreens[index] = screen.get();
+    mOwned[index] = std::move(screen);
+}
+
 void ScreenSwitch::SetScreen(ScreenRole role, BaseDialogWidget* screen)
 {
     mScreens[static_cast<int>(role)] = screen;
@@ -74,7 +87,7 @@ BaseDialogWidget* ScreenSwitch::GetScreen(ScreenRole role) const { return mScree
 
 bool ScreenSwitch::Resolve(int code, BaseDialogWidget*& left, BaseDialogWidget*& shown) const
 {
-    if (code == kBack) {
+    if (code == ScreenCode::kBackToScreenLeft) {
         // Back to the pair of the last switch, the other way round.
         left = mNewScreen;
         shown = mOldScreen;
@@ -105,7 +118,7 @@ bool ScreenSwitch::Switch(int code)
     if (mRunning) {
         // A code asked for while the overlay runs waits for its end; one
         // that cannot run is refused now, while the caller can hear it.
-        if (code != kBack && !Resolve(code, left, shown))
+        if (code != ScreenCode::kBackToScreenLeft && !Resolve(code, left, shown))
             return false;
         mWaiting.push_back(code);
         return true;
@@ -133,7 +146,7 @@ void ScreenSwitch::Begin(int code, BaseDialogWidget* left, BaseDialogWidget* sho
     shown->Resize(0, 0, mWidth, mHeight);
 
     mRunning = true;
-    if (code == kAtOnce) {
+    if (code == ScreenCode::kTitleToMainMenu) {
         OnTransitionMidpoint();
         OnTransitionFinished();
     } else {

@@ -296,6 +296,23 @@ void UIDescription::DrawImages(Graphics& g, int level) const
     }
 }
 
+bool UIDescription::CoversWhole(Graphics& g, int level, int width, int height) const
+{
+    if ((gKorvoAppBase != nullptr && gKorvoAppBase->Is3DAccelerated()) || g.GetDrawMode() != Korvo::DRAWMODE_NORMAL ||
+        g.GetColorizeImages())
+        return false;
+    for (const StaticPicture& picture : mPictures) {
+        auto* image = dynamic_cast<MemoryImage*>(picture.image);
+        if (picture.level != level || image == nullptr || picture.x > 0 || picture.y > 0 ||
+            picture.x + image->GetWidth() < width || picture.y + image->GetHeight() < height)
+            continue;
+        image->CommitBits();
+        if (!image->mHasTrans && !image->mHasAlpha)
+            return true;
+    }
+    return false;
+}
+
 bool UIDescription::SavePositions() const
 {
     IniFile_t file;

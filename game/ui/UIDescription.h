@@ -49,6 +49,11 @@ public:
     const Korvo::Point* GetPoint(const std::string& name) const;
     // Draws the static pictures of one level, in name order.
     void DrawImages(Korvo::Graphics& g, int level) const;
+    // True when one picture of that level, drawn as DrawImages draws it on
+    // g, leaves nothing of the box (0, 0, width, height) under it showing:
+    // opaque, at or before the box's corner and covering it, drawn plainly
+    // 1:1 on the 2D road.
+    bool CoversWhole(Korvo::Graphics& g, int level, int width, int height) const;
     // Writes every widget's current rectangle back into the "Position" of its
     // section of the file (through the atomic writer); points, pictures and
     // other keys stay as they are. False when the file cannot be read again
@@ -75,7 +80,6 @@ public:
     // The faults found while reading, each "<file>: [<section>]: <what>".
     const std::vector<std::string>& Problems() const { return mProblems; }
     const std::string& FileName() const { return mFileName; }
-    Korvo::Dialog* Owner() const { return mOwner; }
     // Every widget by element name (byte order).
     const std::map<std::string, Korvo::Widget*>& Widgets() const { return mWidgets; }
 

@@ -35,7 +35,6 @@ public:
     // Tells a fault of this section: "<file>: [<section>]: <text>".
     void Problem(const std::string& text) const;
     const std::string& File() const { return mFile; }
-    const std::string& SectionName() const { return mSectionName; }
 
 private:
     std::string Where() const;

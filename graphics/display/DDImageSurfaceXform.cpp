@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace Korvo {
 
@@ -213,8 +214,83 @@ void RotateRows(const Target& t, const Src& src, const RotateSampling::Setup& r,
     }
 }
 
+// RotatePacked888 from kept samples, two channels at a time: each channel is
+// S / 256 + old x (256 - T) / 256, which never passes 255 (S / 256 is at most
+// T x 255 / 256), so the channels do not carry into each other.
+inline void ReplayPacked888(uint8_t* out, const uint32_t* samples, int64_t count)
+{
+    for (int64_t n = 0; n < count; ++n, out += 4) {
+        const uint32_t p = samples[n];
+        const uint32_t inv = 256 - (p >> 24);
+        const uint32_t d = Load<uint32_t>(out);
+        const uint32_t redBlue = (((d & 0xFF00FFu) * inv) >> 8) & 0xFF00FFu;
+        const uint32_t green = (((d & 0xFF00u) * inv) >> 8) & 0xFF00u;
+        Store<uint32_t>(out, (p & 0xFFFFFFu) + redBlue + green);
+    }
+}
+
+// RotateRows of a plain blend (normal mode, white) that may keep its samples:
+// the first time a blit is met it is only remembered; met again at once (the
+// same setup onto a destination of the same size, the source unchanged) its
+// samples are kept as it draws; from then on they are read back, not made.
+// The blend gets the very same T and S >> 8 either way.
+template <typename Pixel, typename Src, typename Composite>
+void RotateRowsKept(const Target& t, const Src& src, const RotateSampling::Setup& r,
+                    RotateSampling::KeptSamples* kept, const Composite& composite)
+{
+    using RotateSampling::KeptSamples;
+    if (kept == nullptr) {
+        RotateRows<Pixel, false>(t, src, r, 0, composite);
+        return;
+    }
+    if (!kept->Of(r, t.width, t.height)) {
+        kept->Meet(r, t.width, t.height);
+        RotateRows<Pixel, false>(t, src, r, 0, composite);
+        return;
+    }
+    RotateSampling::Row row;
+    if (kept->full) {
+        const uint32_t* next = kept->packed.data();
+        const uint32_t* end = next + kept->packed.size();
+        for (int k = 0; k < r.rows; ++k) {
+            if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
+                continue;
+            if (end - next < row.end - row.start + 1)
+                return; // cannot be: the same blit has the same rows
+            uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
+            const int64_t count = row.end - row.start + 1;
+            if constexpr (std::is_same_v<Composite, RotatePacked888>) {
+                ReplayPacked888(out, next, count);
+                next += count;
+            } else {
+                for (int64_t n = 0; n < count; ++n, out += sizeof(Pixel))
+                    Store<Pixel>(out, composite(Load<Pixel>(out), KeptSamples::Unpack(*next++)));
+            }
+        }
+        return;
+    }
+    const size_t stride = static_cast<size_t>(r.imageW);
+    kept->packed.clear();
+    for (int k = 0; k < r.rows; ++k) {
+        if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
+            continue;
+        uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
+        int64_t u = row.u, v = row.v;
+        for (int64_t n = row.start; n <= row.end; ++n, out += sizeof(Pixel)) {
+            const Sample smp =
+                RotateSampling::Bilinear<false>(src, RotateSampling::TexelAt(r, u, v), stride, u, v, 0);
+            kept->packed.push_back(KeptSamples::Pack(smp));
+            Store<Pixel>(out, composite(Load<Pixel>(out), smp));
+            u += r.dU;
+            v += r.dV;
+        }
+    }
+    kept->full = true;
+}
+
 template <typename Pixel, typename Src>
-void RotateOnto(const Target& t, const Src& src, const RotateSampling::Setup& r, const Color& color, bool additive)
+void RotateOnto(const Target& t, const Src& src, const RotateSampling::Setup& r, const Color& color, bool additive,
+                RotateSampling::KeptSamples* kept)
 {
     const bool white = color == Color::White;
     if (additive) {
@@ -239,20 +315,23 @@ void RotateOnto(const Target& t, const Src& src, const RotateSampling::Setup& r,
     }
     if (gDisplayRGBOrder) {
         if constexpr (sizeof(Pixel) == 4) {
-            RotateRows<Pixel, false>(t, src, r, 0, RotatePacked888{});
+            RotateRowsKept<Pixel>(t, src, r, kept, RotatePacked888{});
             return;
         } else {
             if (t.mask[1] == 0x7E0) {
-                RotateRows<Pixel, false>(t, src, r, 0, RotatePacked565{});
+                RotateRowsKept<Pixel>(t, src, r, kept, RotatePacked565{});
                 return;
             }
             if (t.mask[1] == 0x3E0) {
-                RotateRows<Pixel, false>(t, src, r, 0, RotatePacked555{});
+                RotateRowsKept<Pixel>(t, src, r, kept, RotatePacked555{});
                 return;
             }
         }
     }
-    RotateRows<Pixel, false>(t, src, r, 0, RotateGeneral<false>{&t, {}});
+    // The general blend reads S >> (16 - bits): no more than the kept
+    // samples hold for channels of at most 8 bits.
+    const bool keepable = t.bits[0] <= 8 && t.bits[1] <= 8 && t.bits[2] <= 8;
+    RotateRowsKept<Pixel>(t, src, r, keepable ? kept : nullptr, RotateGeneral<false>{&t, {}});
 }
 
 // --- Nearest-pixel stretches -----------------------------------------------------
@@ -411,6 +490,20 @@ bool HardwareStretch(DDImage& dest, DDImage& source, DDSurface* from, const Rect
 
 } // namespace
 
+namespace {
+bool gKeepRotatedSamples = true;
+} // namespace
+
+bool SurfaceXform::KeepRotatedSamples()
+{
+    return gKeepRotatedSamples;
+}
+
+void SurfaceXform::SetKeepRotatedSamples(bool keep)
+{
+    gKeepRotatedSamples = keep;
+}
+
 bool DDImage::ClipStretchRectsMirrored(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
                                        FRect& srcOut, Rect& destOut)
 {
@@ -464,11 +557,17 @@ void SurfaceXform::BlitRotated(DDImage& dest, Image* image, float x, float y, co
         const RotateSampling::Setup r =
             RotateSampling::MakeSetup(box, x, y, srcRect, source->mWidth, angle, centerX, centerY);
         const bool additive = drawMode != DRAWMODE_NORMAL;
+        // A plain memory image keeps the samples of a blit repeated at one
+        // place; a display image's pixels may change on its surface, unseen.
+        RotateSampling::KeptSamples* kept = !additive && color == Color::White && KeepRotatedSamples() &&
+                                                    dynamic_cast<DDImage*>(source) == nullptr
+                                                ? &source->KeptSamples()
+                                                : nullptr;
         BlitSources::WithSource(source, [&](const auto& src) {
             if (t.bitCount == 16)
-                RotateOnto<uint16_t>(t, src, r, color, additive);
+                RotateOnto<uint16_t>(t, src, r, color, additive, kept);
             else
-                RotateOnto<uint32_t>(t, src, r, color, additive);
+                RotateOnto<uint32_t>(t, src, r, color, additive, kept);
         });
     }
     dest.UnlockSurface();

@@ -19,6 +19,13 @@ namespace SurfaceXform {
 void BlitRotated(DDImage& dest, Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                  const Color& color, int drawMode, double angle, float centerX, float centerY);
 
+// Whether a memory image drawn the same way again and again (plain blend,
+// the same place) keeps its samples for the next time
+// (graphics/RotateSampling.h): on unless turned off, which only the tests
+// do, to compare the frames both ways.
+bool KeepRotatedSamples();
+void SetKeepRotatedSamples(bool keep);
+
 // The fast stretch: a hardware blit where the source allows it, else the
 // nearest-pixel loops. destRect and srcRect are the clipped destination and
 // the source area it shows.

@@ -55,8 +55,22 @@ DDSurface::DDSurface(std::shared_ptr<DDDisplayState> display, FrameFormat format
       mBytesPerPixel(FrameBytesPerPixel(format)),
       mCaps(caps),
       mCaps2(caps2),
-      mPixels(size_t(pitch) * size_t(height), 0)
+      mPixels(size_t(pitch) * size_t(height), 0),
+      mChangedBottom(height)
 {
+}
+
+void DDSurface::MarkRowsChanged(int top, int bottom)
+{
+    if (top >= bottom)
+        return;
+    if (mChangedTop >= mChangedBottom) {
+        mChangedTop = top;
+        mChangedBottom = bottom;
+        return;
+    }
+    mChangedTop = std::min(mChangedTop, top);
+    mChangedBottom = std::max(mChangedBottom, bottom);
 }
 
 DDSurface::~DDSurface() = default;
@@ -163,6 +177,8 @@ int32_t DDSurface::Unlock()
     if (!mLocked)
         return DDERR_NOTLOCKED;
     mLocked = false;
+    if (mLockWrites)
+        MarkRowsChanged(0, mHeight);
     if (mLockWrites && mDeviceLink)
         mDeviceLink->MemoryWritten(0, 0, mWidth, mHeight);
     mLockWrites = false;
@@ -218,6 +234,9 @@ int32_t DDSurface::Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcR
     int x1 = std::min<int>(d.right, mWidth);
     int y1 = std::min<int>(d.bottom, mHeight);
     const int bpp = mBytesPerPixel;
+    // The rows this copy changed (all it covers, unless it looked).
+    int markTop = y0;
+    int markBottom = y1;
 
     if (fill) {
         for (int y = y0; y < y1; ++y) {
@@ -246,12 +265,30 @@ int32_t DDSurface::Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcR
         const uint32_t mask = ColorMask(mFormat);
         const uint32_t key = src->mKey.low & mask;
         const bool straight = dW == sW && dH == sH;
+        // A frame copied onto the screen mostly repeats the one there: only
+        // the rows that differ are written and counted as changed.
+        const bool onlyChanged = straight && !keyed && IsFront() && !mDeviceLink && src != this;
+        if (onlyChanged) {
+            markTop = y1;
+            markBottom = y0;
+        }
         for (int y = y0; y < y1; ++y) {
             int64_t dy = int64_t(y) - d.top;
             // Nearest pixel by the centre of each destination pixel.
             int64_t sy = straight ? dy : ((2 * dy + 1) * sH) / (2 * dH);
             const uint8_t* srcRow = srcBase + size_t(sy) * srcPitch;
             uint8_t* dstRow = Row(y);
+            if (onlyChanged) {
+                uint8_t* to = dstRow + size_t(x0) * bpp;
+                const uint8_t* from = srcRow + size_t(x0 - d.left) * bpp;
+                const size_t bytes = size_t(x1 - x0) * bpp;
+                if (std::memcmp(to, from, bytes) != 0) {
+                    std::memcpy(to, from, bytes);
+                    markTop = std::min(markTop, y);
+                    markBottom = y + 1;
+                }
+                continue;
+            }
             if (straight && !keyed) {
                 std::memmove(dstRow + size_t(x0) * bpp, srcRow + size_t(x0 - d.left) * bpp,
                              size_t(x1 - x0) * bpp);
@@ -269,6 +306,8 @@ int32_t DDSurface::Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcR
     }
     if (mDeviceLink && x0 < x1 && y0 < y1)
         mDeviceLink->MemoryWritten(x0, y0, x1, y1);
+    if (x0 < x1)
+        MarkRowsChanged(markTop, markBottom);
     if (IsFront())
         return AfterPrimaryWrite();
     return DD_OK;
@@ -288,6 +327,7 @@ int32_t DDSurface::Flip(DDSurface* target, uint32_t /*flags*/)
         if (mLocked || mBackBuffer->mLocked)
             return DDERR_SURFACEBUSY;
         mPixels.swap(mBackBuffer->mPixels);
+        MarkRowsChanged(0, mHeight);
         result = AfterPrimaryWrite();
     }
     // The frame must have been shown on a refresh before Flip returns: when
@@ -393,10 +433,19 @@ int32_t DDSurface::PresentLocked()
     frame.height = mHeight;
     frame.pitch = mPitch;
     frame.format = mFormat;
+    // A device drawing into this memory writes rows the surface never hears of.
+    if (!mDeviceLink) {
+        frame.rowsChangedKnown = true;
+        frame.changedTop = mChangedTop;
+        frame.changedBottom = mChangedBottom;
+    }
     if (ddinternal::TakeLostPresent() || !host->Present(frame)) {
         MarkChainLost();
         return DDERR_SURFACELOST;
     }
+    // The host holds this frame now.
+    mChangedTop = 0;
+    mChangedBottom = 0;
     return DD_OK;
 }
 

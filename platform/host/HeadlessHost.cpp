@@ -110,6 +110,9 @@ bool HeadlessHost::Present(const FrameView& frame)
         kept.height = frame.height;
         kept.sourceFormat = frame.format;
         kept.tick = TickCountMs();
+        kept.rowsChangedKnown = frame.rowsChangedKnown;
+        kept.changedTop = frame.changedTop;
+        kept.changedBottom = frame.changedBottom;
         kept.pixels.resize(size_t(frame.width) * size_t(frame.height));
         for (int y = 0; y < frame.height; ++y)
             ConvertRowToArgb(frame.pixels + size_t(y) * size_t(frame.pitch), frame.format, frame.width,

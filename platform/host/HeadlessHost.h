@@ -40,6 +40,10 @@ struct HeadlessFrame {
     FrameFormat sourceFormat = FrameFormat::X8R8G8B8;
     uint32_t tick = 0;             // TickCountMs when it was presented
     std::vector<uint32_t> pixels;  // width * height, rows top-down
+    // The rows the frame said may have changed since the one before it.
+    bool rowsChangedKnown = false;
+    int changedTop = 0;
+    int changedBottom = 0;
 
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };

@@ -45,6 +45,11 @@ struct FrameView {
     int height = 0;
     int pitch = 0;
     FrameFormat format = FrameFormat::X8R8G8B8;
+    // When known: only rows [changedTop, changedBottom) may differ from the
+    // frame presented before this one (none when the span is empty).
+    bool rowsChangedKnown = false;
+    int changedTop = 0;
+    int changedBottom = 0;
 };
 
 // Converts one row of a frame into opaque 0xFFRRGGBB words. Short channels

@@ -110,8 +110,10 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     if (!host->mRenderer)
         return fail("SDL_CreateRenderer");
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(host->mRenderer, &info) == 0)
+    if (SDL_GetRendererInfo(host->mRenderer, &info) == 0) {
         host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        host->mWindowKeepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     host->mWakeEvent = SDL_RegisterEvents(1);
     // Characters always arrive as text events.
     SDL_StartTextInput();
@@ -213,13 +215,30 @@ bool SdlHost::Present(const FrameView& frame)
                            mShown.outputHeight == outH;
     int first = 0;
     int last = frame.height - 1;
-    if (!sameShape) {
-        mShown.pixels.resize(rowBytes * size_t(frame.height));
+    // A frame that tells which rows changed since the one before it needs
+    // no comparing, and no copy kept to compare with.
+    const bool told = frame.rowsChangedKnown;
+    if (sameShape && told) {
+        first = std::max(frame.changedTop, 0);
+        last = std::min(frame.changedBottom, frame.height) - 1;
+        if (first > last) {
+            if (++mEqualFrames < kReshowEvery)
+                return true;
+            first = 0;
+            last = -1; // nothing to convert: the texture holds the frame
+        }
+    } else if (!sameShape || !mShown.pixelsKept) {
+        // Every row is converted.
         mShown.width = frame.width;
         mShown.height = frame.height;
         mShown.format = frame.format;
         mShown.outputWidth = outW;
         mShown.outputHeight = outH;
+        mShown.pixelsKept = !told;
+        if (told)
+            std::vector<uint8_t>().swap(mShown.pixels);
+        else
+            mShown.pixels.resize(rowBytes * size_t(frame.height));
     } else {
         const uint8_t* shown = mShown.pixels.data();
         auto rowDiffers = [&](int y) {
@@ -250,21 +269,22 @@ bool SdlHost::Present(const FrameView& frame)
             const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch);
             auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y - first) * size_t(texPitch));
             ConvertRowToArgb(src, frame.format, frame.width, dst);
-            std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes, src, rowBytes);
+            if (mShown.pixelsKept)
+                std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes, src, rowBytes);
         }
         SDL_UnlockTexture(mTexture);
     }
     mShownKnown = true;
     mFrameWidth = frame.width;
     mFrameHeight = frame.height;
-    if (!ShowTexture(outW, outH)) {
+    if (!(sameShape && last >= first ? ShowTexture(outW, outH, first, last) : ShowTexture(outW, outH))) {
         mShownKnown = false;
         return false;
     }
     return true;
 }
 
-bool SdlHost::ShowTexture(int outW, int outH)
+bool SdlHost::ShowTexture(int outW, int outH, int firstRow, int lastRow)
 {
     PresentRect place = LetterboxRect(mTextureWidth, mTextureHeight, outW, outH);
     SDL_Rect dst{place.x, place.y, place.width, place.height};
@@ -278,9 +298,24 @@ bool SdlHost::ShowTexture(int outW, int outH)
     // letterboxed frame are cleared so they stay black. A frame that covers
     // the whole output needs no clearing.
     const bool covers = place.x == 0 && place.y == 0 && place.width == outW && place.height == outH;
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    if ((!covers && SDL_RenderClear(mRenderer) != 0) || SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)
-        return false;
+    // SDL's software renderer draws straight into the window's own pixels,
+    // which keep the frame shown last: of a frame shown 1:1 over the whole
+    // window only the rows that changed are copied.
+    if (mWindowKeepsPixels && mWindowHoldsFrame && covers && !scaled && firstRow >= 0 && lastRow >= firstRow &&
+        lastRow < mTextureHeight) {
+        SDL_Rect rows{0, firstRow, mTextureWidth, lastRow - firstRow + 1};
+        if (SDL_RenderCopy(mRenderer, mTexture, &rows, &rows) != 0) {
+            mWindowHoldsFrame = false;
+            return false;
+        }
+    } else {
+        mWindowHoldsFrame = false;
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        if ((!covers && SDL_RenderClear(mRenderer) != 0) ||
+            SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)
+            return false;
+        mWindowHoldsFrame = covers && !scaled;
+    }
     SDL_RenderPresent(mRenderer);
     mEqualFrames = 0;
     ++mFramesShown;

@@ -79,8 +79,9 @@ protected:
 private:
     SdlHost();
     bool EnsureTexture(int width, int height);
-    // Copies the texture into the window (letterboxed) and presents it.
-    bool ShowTexture(int outW, int outH);
+    // Copies the texture into the window (letterboxed) and presents it; with
+    // rows given, where the window holds the frame before, only those rows.
+    bool ShowTexture(int outW, int outH, int firstRow = -1, int lastRow = -1);
     // The window lost its pixels (exposed, shown, resized): the frame on
     // screen is shown again at once.
     void ShowAgain();
@@ -107,6 +108,11 @@ private:
     int mLogicalWidth = 0;
     int mLogicalHeight = 0;
     bool mVsync = false;
+    // The renderer draws into the window's pixels, which keep what was
+    // drawn (SDL's software renderer); and they hold the texture's frame,
+    // copied whole 1:1 with nothing shown over it since.
+    bool mWindowKeepsPixels = false;
+    bool mWindowHoldsFrame = false;
     bool mFullScreen = false;
     // Full screen was not granted; asked again only for a screen window that
     // was a window in between.
@@ -121,6 +127,9 @@ private:
         FrameFormat format = FrameFormat::X8R8G8B8;
         int outputWidth = 0;
         int outputHeight = 0;
+        // False while the frames tell their changed rows: nothing compares
+        // with the copy then, so none is kept.
+        bool pixelsKept = true;
     };
     ShownFrame mShown;
     bool mShownKnown = false;

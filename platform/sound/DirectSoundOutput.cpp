@@ -1,6 +1,7 @@
 #include "platform/sound/DirectSoundOutput.h"
 
 #include "platform/system/Clock.h"
+#include "platform/system/Sync.h"
 #include "platform/sound/DirectSound.h"
 
 #include <SDL.h>
@@ -110,7 +111,11 @@ void AudioPump::MixFrames(size_t frames)
 
 void AudioPump::Produce(size_t frames)
 {
-    constexpr size_t kStep = 4096;
+    // In the blocks an audio device pulls, and the workers woken by each
+    // block's notifications (a stream's segment to refill, a sound's end)
+    // have done their part before the next block is mixed, as a device's
+    // worker keeps pace in real time.
+    constexpr size_t kStep = size_t(kBlockFrames);
     while (frames > 0) {
         size_t count = std::min(frames, kStep);
         if (!SoundMixerBusy()) {
@@ -125,6 +130,7 @@ void AudioPump::Produce(size_t frames)
         Keep(mScratch.data(), count, false);
         mFramesMixed += count;
         frames -= count;
+        SettleWaits();
     }
 }
 

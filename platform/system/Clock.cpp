@@ -1,5 +1,7 @@
 #include "platform/system/Clock.h"
 
+#include "platform/system/Sync.h"
+
 #include <atomic>
 #include <cassert>
 #include <chrono>
@@ -46,12 +48,31 @@ TimeListeners& Listeners()
     return listeners;
 }
 
-void NotifyVirtualTimeMoved()
+void RunListeners()
 {
     TimeListeners& l = Listeners();
     std::lock_guard<std::mutex> guard(l.lock);
     for (auto& entry : l.entries)
         entry.second();
+}
+
+// One move of the virtual clock by `nanoseconds` (0: its installation). In
+// order: what paced workers were woken for before the move (an event set
+// meanwhile) is done at the time before it; the time moves; the workers whose
+// timers came due or whose time-outs passed do their step at the new time;
+// the listeners (the headless mixer) run; the workers the mixer's
+// notifications woke do theirs. On the machine's clock the workers keep pace
+// by themselves; here they would lag behind a test racing through time.
+void MoveVirtualTime(int64_t nanoseconds)
+{
+    MovingTheClock moving;
+    SettleWaits();
+    if (nanoseconds > 0)
+        Virtual().elapsedNs.fetch_add(nanoseconds);
+    WakeWaiters(nanoseconds == 0);
+    SettleWaits();
+    RunListeners();
+    SettleWaits();
 }
 
 std::atomic<int> gPeriodBegins{0};
@@ -97,8 +118,7 @@ void SleepMs(uint32_t ms)
         return;
     }
     if (v.installed.load(std::memory_order_acquire)) {
-        v.elapsedNs.fetch_add(int64_t(ms) * kNsPerMs);
-        NotifyVirtualTimeMoved();
+        MoveVirtualTime(int64_t(ms) * kNsPerMs);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -169,20 +189,26 @@ VirtualClock::VirtualClock(uint32_t startTick, int64_t startNanoseconds)
     }
     v.installed.store(true, std::memory_order_release);
     // Time jumped to the virtual clock's start.
-    NotifyVirtualTimeMoved();
+    MoveVirtualTime(0);
 }
 
 VirtualClock::~VirtualClock()
 {
     Virtual().installed.store(false, std::memory_order_release);
+    // Waits look at the machine's clock at once, and a move settling on
+    // another thread ends.
+    WakeWaiters(true);
 }
 
 void VirtualClock::AdvanceNs(int64_t nanoseconds)
 {
-    if (nanoseconds > 0) {
-        Virtual().elapsedNs.fetch_add(nanoseconds);
-        NotifyVirtualTimeMoved();
-    }
+    if (nanoseconds > 0)
+        MoveVirtualTime(nanoseconds);
+}
+
+bool VirtualClockInstalled()
+{
+    return Virtual().installed.load(std::memory_order_acquire);
 }
 
 int AddVirtualTimeListener(std::function<void()> listener)

@@ -44,10 +44,12 @@ TimerPeriodCalls GetTimerPeriodCalls();
 // The local wall time (localtime of the current time).
 std::tm LocalTime();
 
+// Whether a VirtualClock is in place of the machine's clock.
+bool VirtualClockInstalled();
+
 // Runs `listener` on the advancing thread after every move of a virtual
 // clock (its installation, VirtualClock::AdvanceNs and SleepMs under it), so
-// that waits and the
-// headless mixer see virtual time pass. Listeners run one at a time; a
+// that the headless mixer sees virtual time pass. Listeners run one at a time; a
 // listener must not add or remove listeners, nor move the clock. Returns the
 // id RemoveVirtualTimeListener takes; a listener being run finishes before
 // its removal returns.
@@ -56,7 +58,14 @@ void RemoveVirtualTimeListener(int id);
 
 // Replaces the machine's clock for its lifetime; one at a time.
 // Thread-safe: other threads may read the clock and sleep while a test
-// advances it.
+// advances it. Every move (its installation, AdvanceNs, SleepMs under it)
+// first lets the paced workers finish what they were woken for, moves the
+// time, lets the workers it woke run until they wait again, runs the
+// listeners (the headless mixer), and lets the workers their notifications
+// woke run in turn (SettleWaits, platform/system/Sync.h), so that what the
+// workers do lands at the virtual time it was due. A thread that holds what
+// a paced worker's step takes (the sound library's lock) must not move the
+// clock: the move would wait the settling limit for the worker.
 class VirtualClock {
 public:
     // The tick starts at startTick (a test may start just below the wrap),

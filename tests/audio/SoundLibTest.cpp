@@ -620,6 +620,105 @@ TEST_F(SoundFront, PlayMusicWithCallbackChainsTheNextTrackWhenOneEnds)
     EXPECT_EQ(gEndedHandle.load(), two);
 }
 
+namespace {
+
+// As ChainNextTrack, on a machine so loaded that the worker takes a fifth of
+// a second of real time to run the end function.
+void SlowlyChainNextTrack(uint32_t handle, uint32_t argument)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ChainNextTrack(handle, argument);
+}
+
+} // namespace
+
+TEST_F(SoundFront, AChainedTrackFollowsAtOnceOnTheClockHoweverSlowlyTheWorkerRuns)
+{
+    gChained = 0;
+    mDescrs.PutText("background", "WaveName=none\nGroup=Music\n");
+    PutTracks(mWaves, {{"one", 3000}, {"two", 6000}}, 0.3);
+    Start(true);
+    SetGroupVolume(kGroupMusic, 100);
+    mHost.ClearAudioOutput();
+
+    PlayMusicWithCallback("background", "music/one", SlowlyChainNextTrack, 1);
+    ASSERT_NE(GetCurrentMusicHandle(), 0u);
+    // The game's loop moves the clock without waiting for the worker: half
+    // a second, 10 ms at a time, as fast as the machine goes.
+    for (int i = 0; i < 50; ++i)
+        mClock.AdvanceMs(10);
+    EXPECT_EQ(gChained.load(), 1);
+    EXPECT_EQ(GetCurrentMusicName(), "music/two");
+
+    // In the mixer's output the second track starts as the first ends, not
+    // when the worker got round to it in real time.
+    std::vector<int16_t> out = mHost.AudioOutput();
+    auto lastOne = std::find(out.rbegin(), out.rend(), int16_t(3000));
+    auto firstTwo = std::find(out.begin(), out.end(), int16_t(6000));
+    ASSERT_NE(lastOne, out.rend());
+    ASSERT_NE(firstTwo, out.end()) << "the second track never played";
+    const long endOfOne = long(out.rend() - lastOne) / 2; // the frame after its last
+    const long startOfTwo = long(firstTwo - out.begin()) / 2;
+    EXPECT_GE(startOfTwo, endOfOne);
+    EXPECT_LT(startOfTwo - endOfOne, 44100 / 20) << "a gap of " << startOfTwo - endOfOne << " frames";
+}
+
+TEST_F(SoundFront, AStreamedTrackPlaysOnAsWrittenHoweverLongTheWorkerIsHeldUp)
+{
+    // Five seconds in half seconds of a level each: the ring holds four, so
+    // the worker refills each half second as it is played with the one four
+    // seconds on.
+    constexpr int kSteps = 10;
+    constexpr size_t kStepFrames = 22050;
+    std::vector<int16_t> samples;
+    for (int step = 0; step < kSteps; ++step)
+        samples.insert(samples.end(), kStepFrames * 2, int16_t(1000 + 300 * step));
+    mDescrs.PutText("stream", "WaveName=steps\nGroup=Music\nIsStreamed=1\n");
+    mWaves.Put("steps.wav", Wav16(2, 44100, samples));
+    Start();
+    SetGroupVolume(kGroupMusic, 100);
+    mHost.ClearAudioOutput();
+
+    const uint32_t h = PlaySoundDescr("stream");
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(WithSound(h, [](Sound_t* s) { return s->IsStreaming(); }));
+    // Another thread keeps the worker from its steps for a third of a second
+    // of real time, as a loaded machine may, while the game's loop moves the
+    // clock on as fast as it goes.
+    std::atomic<bool> held{false};
+    std::thread other([&] {
+        Korvo::CritSectLock lock(GetSoundMgr()->GetLock());
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+    for (int i = 0; i < 495; ++i)
+        mClock.AdvanceMs(10);
+    other.join();
+
+    // Every half second in the mixer's output is the one written there, not
+    // an old one the ring still held.
+    const std::vector<int16_t> out = mHost.AudioOutput();
+    const auto first = std::find_if(out.begin(), out.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(first, out.end()) << "nothing played";
+    const size_t start = size_t(first - out.begin()) / 2;
+    int checked = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        const size_t from = start + size_t(step) * kStepFrames + 16;
+        const size_t to = start + size_t(step + 1) * kStepFrames - 16;
+        if (to * 2 > out.size())
+            break;
+        const int16_t want = int16_t(1000 + 300 * step);
+        const auto wrong = std::find_if(out.begin() + std::ptrdiff_t(from * 2), out.begin() + std::ptrdiff_t(to * 2),
+                                        [&](int16_t v) { return v != want; });
+        EXPECT_EQ(wrong, out.begin() + std::ptrdiff_t(to * 2))
+            << "half second " << step << " holds " << *wrong << " at frame " << (wrong - out.begin()) / 2
+            << " instead of " << want;
+        ++checked;
+    }
+    EXPECT_GE(checked, 9);
+}
+
 TEST_F(SoundFront, StreamedMusicChainsTooOnceItsStreamHasPlayedOut)
 {
     gChained = 0;

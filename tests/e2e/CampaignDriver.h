@@ -33,7 +33,7 @@
 #include "game/screens/ClothesWidget.h"
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
-#include "game/screens/HistoryWidget.h"
+#include "game/screens/HistoryWidjet2.h"
 #include "game/screens/LogosScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
@@ -44,6 +44,7 @@
 #include "game/ui/dialogs/HighScoresDialog.h"
 #include "platform/files/FileReads.h"
 #include "platform/system/CRand.h"
+#include "platform/system/Sync.h"
 #include "tests/support/GameAppTestSupport.h"
 
 #include <SDL.h>
@@ -105,9 +106,6 @@ constexpr double kSilenceRms = 8.0;
 constexpr uint32_t kSilenceAllowedMs = 2000;
 // The output is measured in windows of this much game time.
 constexpr uint32_t kListenWindowMs = 200;
-// How far the virtual clock may run ahead of the sound library's worker: an
-// eighth of the silence allowed.
-constexpr uint32_t kSoundWorkerLagMs = 250;
 
 // A type's name as the compiler keeps it, made readable.
 inline std::string Readable(const std::string& mangled)
@@ -365,6 +363,12 @@ public:
             mApp->Shutdown();
         mApp.reset();
         savefiles::Finish();
+        // Only a worker stuck for seconds of the machine's time is given up:
+        // from then on the sound it made no longer followed the clock.
+        if (mListening) {
+            EXPECT_EQ(platform::SettlesGivenUp(), mSettlesGivenUpBefore)
+                << "the clock gave up waiting for the sound library's worker (see the debug output)";
+        }
     }
 
     // --- The loop ----------------------------------------------------------------------------
@@ -378,37 +382,15 @@ public:
         mApp->UpdateAppStep(nullptr);
         TellFramesFiles(files);
         Listen();
+        // The sound library's worker keeps pace with the clock: a move
+        // returns once the worker has done what the move woke it for (a
+        // stream's segment refilled, the next track started), so what a
+        // player hears lands at its time of play however loaded the machine
+        // (the virtual clock's paced workers, platform/system/Sync.h).
         if (platform::TickCountMs() == before && ++mStill >= 8) {
-            KeepSoundWorkerInStep();
             mEnv.mClock.AdvanceMs(1);
             mStill = 0;
         }
-    }
-    // The sound library's worker is a thread of the machine, the clock a
-    // virtual one that runs as fast as the loop gets through its steps: a
-    // worker left without the processor for a moment of the machine's time
-    // would hear a track end (and start the next) seconds of play too late,
-    // which no player meets. So the clock moves on only while the worker
-    // keeps pace: its fade clock (due every 20 ms of play) has ticked within
-    // the last kSoundWorkerLagMs, or the machine's time waits for it.
-    void KeepSoundWorkerInStep()
-    {
-        Sound::SoundMgr_t* sounds = mListening ? Sound::GetSoundMgr() : nullptr;
-        if (sounds == nullptr || !sounds->GetWorkerCounts().started)
-            return;
-        const uint32_t now = platform::TickCountMs();
-        const uint64_t ticks = sounds->GetWorkerCounts().ticks;
-        if (ticks != mWorkerTicks) {
-            mWorkerTicks = ticks;
-            mWorkerTickAt = now;
-            return;
-        }
-        if (now - mWorkerTickAt < kSoundWorkerLagMs)
-            return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (sounds->GetWorkerCounts().ticks == mWorkerTicks && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ++mWorkerWaits;
     }
     // Steps until the next frame is drawn (or a generous count of steps).
     void NextFrame()
@@ -938,7 +920,8 @@ public:
             line += " " + screen;
         std::printf("%s\n", line.c_str());
         if (mListening)
-            std::printf("Campaign: the clock waited %d times for the sound worker to keep pace\n", mWorkerWaits);
+            std::printf("Campaign: the clock gave up waiting for the sound worker %d times\n",
+                        platform::SettlesGivenUp() - mSettlesGivenUpBefore);
         if (mCheckBoardFrames)
             std::printf("Campaign: %d board frames checked against a whole redraw, %d differed\n", mWholeChecks,
                         mStaleFrames);
@@ -1037,9 +1020,7 @@ private:
     uint64_t mMissingPictures = effects::DrawnWithoutPictureCount();
     std::map<std::string, uint64_t> mMissingByWhat = effects::DrawnWithoutPicture();
     uint32_t mListenedAt = 0;
-    uint64_t mWorkerTicks = 0;
-    uint32_t mWorkerTickAt = 0;
-    int mWorkerWaits = 0;
+    const int mSettlesGivenUpBefore = platform::SettlesGivenUp();
     uint64_t mFramesHeard = 0;
     uint32_t mSilentSince = 0;
     std::string mSilentScreen;

@@ -6,17 +6,19 @@
 #pragma once
 
 #include "game/board/BoardWidjet.h"
-#include "game/minigames/GreatWidget.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
-#include "game/minigames/JewelsWidget.h"
-#include "game/minigames/MemoryWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
+#include "game/minigames/puzzles/P15Board.h"
+#include "game/minigames/puzzles/PuzzleAnyBoard.h"
+#include "game/minigames/puzzles/PuzzleGameWidget.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/RoomAutoPlayer.h"
 #include "tests/e2e/TreeAutoPlayer.h"
-#include "tests/game/minigames/JewelsAutoPlayer.h"
-#include "tests/game/minigames/MemoryTestSupport.h"
+#include "tests/game/minigames/jewels/JewelsAutoPlayer.h"
+#include "tests/game/minigames/memory/MemoryTestSupport.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 
 #include <gtest/gtest.h>

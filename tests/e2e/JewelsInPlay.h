@@ -6,7 +6,7 @@
 
 #include "game/board/BoardWidjet.h"
 #include "game/catalogs/ClothesCatalog.h"
-#include "game/catalogs/JewelsOnBoard.h"
+#include "game/board/JewelsOnBoard.h"
 #include "game/profile/ProgressRecord.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"

@@ -9,7 +9,7 @@
 // button or a tip).
 #pragma once
 
-#include "game/minigames/GreatWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
 #include "game/effects/PathAnimObject.h"
 #include "tests/e2e/CampaignDriver.h"
 

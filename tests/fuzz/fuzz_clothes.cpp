@@ -3,7 +3,7 @@
 // worn once, in drawing order. Nothing is read from the file system.
 #include "core/IniFile.h"
 #include "game/catalogs/ClothesCatalog.h"
-#include "game/catalogs/ClothesDoll.h"
+#include "game/ui/ClothesDoll.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // no board, or gives a board within its bounds on which every stone can be
 // placed; the board then takes presses, drags and drops at points from the
 // input, and Skip's placing completes it.
-#include "game/minigames/JewelsXml.h"
-#include "game/minigames/TreeBoard.h"
+#include "game/minigames/jewels/JewelsXml.h"
+#include "game/minigames/jewels/TreeBoard.h"
 #include "graphics/MemoryImage.h"
 #include "tests/fuzz/FuzzScratch.h"
 

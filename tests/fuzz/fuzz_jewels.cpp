@@ -5,7 +5,7 @@
 // without fault. Nothing is read from the file system.
 #include "core/IniFile.h"
 #include "game/catalogs/JewelCatalog.h"
-#include "game/catalogs/JewelsOnBoard.h"
+#include "game/board/JewelsOnBoard.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/CRand.h"
 

@@ -4,7 +4,7 @@
 // prefixes every picture with the memory pictures' folder.
 #include "core/IniFile.h"
 #include "core/StringUtil.h"
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>

@@ -1,8 +1,9 @@
 // The picture list "data/puzzles.txt": any text read as the list, then every
 // entry asked for by the factory's numbers and a board built from each.
 #include "core/IniFile.h"
-#include "game/minigames/PuzzleBoard.h"
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/P15Board.h"
+#include "game/minigames/puzzles/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,6 +18,7 @@
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/screens/ClothesWidget.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "tests/e2e/CampaignPlayer.h"
@@ -476,7 +477,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
             progress.stageIndex = s;
             progress.levelPosition = 0;
             c.mApp->SetGameMode(GameMode::Adventure);
-            ASSERT_TRUE(c.mApp->SwitchScreen(MainScreen::kToMap));
+            ASSERT_TRUE(c.mApp->SwitchScreen(ScreenCode::kMainMenuToMap));
             ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "map" && c.mApp->mMapScreen->mParent != nullptr; },
                                    20000));
             g.Settle(2500);
@@ -493,7 +494,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Settle(2000);
     camera.Shoot("list", c.mApp->mSimpleScreen);
     c.mApp->SetGameMode(GameMode::Adventure);
-    ASSERT_TRUE(c.mApp->SwitchScreen(BoardConstants::kToGameOver));
+    ASSERT_TRUE(c.mApp->SwitchScreen(ScreenCode::kBoardToGameOver));
     ASSERT_TRUE(player.WaitForScreen("gameover"));
     g.Settle(5000);
     camera.Shoot("ending", c.mApp->mGameOverScreen);

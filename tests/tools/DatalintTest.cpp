@@ -345,8 +345,8 @@ public:
         testsupport::WriteFile(mDir / "code/Screen.cpp", "auto text = GetText(\"Loading\");\n");
         // The program itself: no extension, and no text; bigger than any
         // text file (a sanitized build's program is).
-        testsupport::WriteFile(mDir / "korvo-mahjong", std::string("\x7f" "ELF\0\0\n\r", 8));
-        std::filesystem::resize_file(mDir / "korvo-mahjong", (std::uintmax_t(64) << 20) + 1);
+        testsupport::WriteFile(mDir / "tessaline-mahjong", std::string("\x7f" "ELF\0\0\n\r", 8));
+        std::filesystem::resize_file(mDir / "tessaline-mahjong", (std::uintmax_t(64) << 20) + 1);
     }
 
     std::string Path() const { return mDir.Path(); }

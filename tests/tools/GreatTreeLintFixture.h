@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/effects/Trajectory.h"
-#include "game/minigames/GreatTreeData.h"
+#include "game/minigames/greattree/GreatTreeData.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>

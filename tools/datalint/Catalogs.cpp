@@ -14,7 +14,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
-#include "game/catalogs/ClothesDoll.h"
+#include "game/ui/ClothesDoll.h"
 #include "game/catalogs/JewelCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "graphics/ImageLib.h"

@@ -2,7 +2,7 @@
 
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
-#include "game/minigames/GreatTreeData.h"
+#include "game/minigames/greattree/GreatTreeData.h"
 #include "tools/datalint/IniText.h"
 #include "tools/datalint/LintFiles.h"
 

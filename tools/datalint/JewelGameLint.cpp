@@ -1,8 +1,8 @@
 #include "tools/datalint/JewelGameLint.h"
 
 #include "core/IniFile.h"
-#include "game/minigames/JewelsWidget.h"
-#include "game/minigames/JewelsXml.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/jewels/JewelsXml.h"
 #include "tools/datalint/LintFiles.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "core/NumberReader.h"
 #include "core/StringUtil.h"
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 #include "tools/datalint/IniText.h"
 #include "tools/datalint/LintFiles.h"
 

@@ -1,7 +1,7 @@
 #include "tools/datalint/PuzzleLint.h"
 
 #include "core/IniFile.h"
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "graphics/ImageLib.h"
 #include "tools/datalint/LintFiles.h"
 

@@ -1,13 +1,15 @@
 #include "game/minigames/factory/MiniGameFactory.h"
 
-#include "game/minigames/GreatWidget.h"
-#include "game/minigames/JewelsWidget.h"
-#include "game/minigames/MemoryWidget.h"
-#include "game/minigames/MiniGame.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "game/minigames/ISpy/RoomList.h"
-#include "game/minigames/PuzzleInfoList.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/MiniGame.h"
+#include "game/minigames/greattree/GreatWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
+#include "game/minigames/puzzles/P15Widjet.h"
+#include "game/minigames/puzzles/PuzzleAnyWidjet.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleWidjet.h"
 
 #include <iterator>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "game/minigames/factory/MiniGameReport.h"
 
 #include "game/minigames/ISpy/ISpyWidget.h"
-#include "game/minigames/JewelsWidget.h"
 #include "game/minigames/MiniGame.h"
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/puzzles/PuzzleGameWidget.h"
 
 namespace minigamereport {
 

@@ -9,12 +9,12 @@
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/OptionsDialog.h"
 #include "platform/system/DebugOutput.h"
+#include "platform/window/WindowMessages.h"
 
 using namespace Korvo;
 
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kReported = 1000;
 
 } // namespace
@@ -58,7 +58,7 @@ void GameMenuWidjet_t::Draw(Graphics* g)
 void GameMenuWidjet_t::KeyUp(int key)
 {
     FlyWidget_t::KeyUp(key);
-    if (key == kEscape)
+    if (key == platform::vk::kEscape)
         ButtonDepress(kContinue);
 }
 

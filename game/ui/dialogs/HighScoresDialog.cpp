@@ -7,6 +7,7 @@
 #include "game/base/ResourceIds.h"
 #include "game/effects/IniParticleSystem.h"
 #include "game/profile/ScoreTable.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/UiValues.h"
 #include "graphics/Graphics.h"
 #include "graphics/Font.h"
@@ -144,7 +145,8 @@ void HighScoresDialog::ButtonDepress(int id)
             return;
         }
         if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(mParams[0] == 1 ? kToMainMenu : kBackCode);
+            gGameServices->SwitchScreen(mParams[0] == 1 ? ScreenCode::kHighScoresToMainMenu
+                                                        : ScreenCode::kBackToScreenLeft);
     } else if (id == kResetButton) {
         if (gGameServices == nullptr || !gGameServices->ShowMessageBox(kResetQuestion))
             return;

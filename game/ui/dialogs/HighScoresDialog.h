@@ -26,15 +26,13 @@ class HighScoresDialog : public BaseDialogWidget {
 public:
     static constexpr int kDialogId = 111;
     static constexpr int kRows = 10;
+    // The back button switches to the main menu when the board opened the
+    // pop-up (entry parameter 1), else back where it came from. A pop-up
+    // with a back listener (the board's) tells it instead, as dialog 111
+    // with the button's id.
     static constexpr int kBackButton = 1;
     static constexpr int kResetButton = 2;
     static constexpr int kResetQuestion = 4; // message box "ResetHighScores"
-    // The transition codes of the back button: to the main menu when the
-    // board opened the pop-up (entry parameter 1), else back where it came
-    // from. A pop-up with a back listener (the board's) tells it instead, as
-    // dialog 111 with the button's id.
-    static constexpr int kToMainMenu = 3;
-    static constexpr int kBackCode = 30;
 
     struct RowPlace {
         Korvo::Point name;

@@ -12,7 +12,7 @@
 // already shown the total with the bonus in it.
 #pragma once
 
-#include "game/catalogs/ClothesDoll.h"
+#include "game/ui/ClothesDoll.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/NumberLabelWidget.h"

@@ -5,15 +5,9 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/base/TextTable.h"
 #include "graphics/Graphics.h"
+#include "platform/window/WindowMessages.h"
 
 using namespace Korvo;
-
-namespace {
-
-constexpr int kEscape = 27;
-constexpr int kEnter = 13;
-
-} // namespace
 
 MessageDialog::MessageDialog(const std::string& uiFileName, const std::u16string& caption,
                              const std::u16string& message)
@@ -46,9 +40,9 @@ void MessageDialog::KeyUp(int key)
         return;
     // Escape answers a question as Cancel (the answer that keeps things as
     // they are) and closes a box that only tells as its OK.
-    if (key == kEscape && mUI->GetWidget("Cancel") != nullptr)
+    if (key == platform::vk::kEscape && mUI->GetWidget("Cancel") != nullptr)
         CloseAs(kCancel);
-    else if ((key == kEnter || key == kEscape) && mUI->GetWidget("Ok") != nullptr)
+    else if ((key == platform::vk::kReturn || key == platform::vk::kEscape) && mUI->GetWidget("Ok") != nullptr)
         CloseAs(kOk);
 }
 

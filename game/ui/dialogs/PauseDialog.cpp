@@ -1,11 +1,6 @@
 #include "game/ui/dialogs/PauseDialog.h"
 
-namespace {
-
-constexpr int kSpace = 32;
-constexpr int kEscape = 27;
-
-} // namespace
+#include "platform/window/WindowMessages.h"
 
 PauseDialog::PauseDialog(const std::string& uiFileName) : FlyWidget_t(uiFileName, 0, true) {}
 
@@ -18,7 +13,7 @@ void PauseDialog::Leave()
 void PauseDialog::KeyUp(int key)
 {
     FlyWidget_t::KeyUp(key);
-    if (key == kSpace || key == kEscape)
+    if (key == platform::vk::kSpace || key == platform::vk::kEscape)
         Leave();
 }
 

@@ -50,7 +50,6 @@ public:
     void Close();
 
     int Step() const { return mStep; }
-    bool StepShown() const { return mStepShown; }
     bool Started() const { return mStarted; }
     bool BonusAdded() const { return mBonusAdded; }
     bool Shown(int step) const { return step >= 0 && step < kSteps && mShown[step]; }

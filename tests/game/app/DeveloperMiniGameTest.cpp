@@ -5,7 +5,7 @@
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleGameWidget.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
-#include "game/minigames/MemoryInfo.h"
+#include "game/minigames/memory/MemoryInfo.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/WidgetStyles.h"
 #include "raster/TriRasterizer.h"

@@ -23,7 +23,7 @@ namespace gamewindow {
 
 using testsupport::Shot;
 
-inline const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+inline const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
 inline const std::string kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;

@@ -19,7 +19,7 @@ namespace {
 
 using namespace testsupport;
 
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 
 // How the test asks the game to close: X key presses, or a signal to the

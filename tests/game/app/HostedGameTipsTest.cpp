@@ -8,7 +8,7 @@
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/HostedMiniGames.h"
 
-#include "game/minigames/PuzzleWidget.h"
+#include "game/minigames/puzzles/PuzzleWidjet.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/TipWidget.h"
 

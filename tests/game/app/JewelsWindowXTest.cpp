@@ -1,10 +1,10 @@
 // The jewel placing game in the game's window, started by the developer's
 // switch: one stone is pressed, dragged in steps and released over its
 // place on the amulet, as a player would with the mouse, and it stays there.
-#include "game/minigames/JewelsWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "tests/game/app/GameOnScreen.h"
-#include "tests/game/minigames/JewelsAutoPlayer.h"
+#include "tests/game/minigames/jewels/JewelsAutoPlayer.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"

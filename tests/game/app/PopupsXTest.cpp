@@ -22,7 +22,7 @@ namespace {
 
 using namespace testsupport;
 
-const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 
 // The game started with a pop-up asked for, on a private X server with

@@ -5,9 +5,8 @@
 // the pieces show, each with its part of the picture.
 #include "tests/e2e/CampaignDriver.h"
 
-#include "game/minigames/PuzzleBoard.h"
-#include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "game/minigames/puzzles/PuzzleWidjet.h"
 #include "game/ui/dialogs/TipWidget.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/TextLooks.h"
 
-#include "game/minigames/GreatWidget.h"
-#include "game/minigames/JewelsWidget.h"
+#include "game/minigames/greattree/GreatWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
 #include "graphics/ImageLib.h"
 #include "game/ui/ButtonHint.h"

@@ -100,7 +100,7 @@ TEST_F(ShippedTilesets, TheListsArrowChoosesTheSetTheBoardDealsFrom)
     profiles.AddLevelRecord(0);
     profiles.AddLevelRecord(1);
     ASSERT_NE(app->mScreenSwitch, nullptr);
-    ASSERT_TRUE(app->SwitchScreen(MainScreen::kToSimpleList));
+    ASSERT_TRUE(app->SwitchScreen(ScreenCode::kMainMenuToSimpleList));
     SimpleWidget_t* list = app->mSimpleScreen;
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(RunUntil([&] { return list->mVisible && !app->mScreenSwitch->IsSwitching(); }));

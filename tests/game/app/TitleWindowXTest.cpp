@@ -30,7 +30,7 @@ namespace {
 using namespace testsupport;
 
 const std::string kProgramDir = KORVO_PROGRAM_DIR;
-const std::string kProgram = kProgramDir + "/korvo-mahjong";
+const std::string kProgram = kProgramDir + "/tessaline-mahjong";
 constexpr const char* kTitle = "Tessaline Mahjong - 1.0";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;

@@ -13,6 +13,7 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
@@ -416,10 +417,10 @@ TEST_F(BoardEnd, AnswersEveryDialogItHears)
         {BoardConstants::kQuietDialog, 1, B::kPlay, 0, 0},
         {BoardConstants::kTryMoreMessage, 1, B::kBackToMap, 0, 0},
         {BoardConstants::kNoMovesOffer, 1, B::kPlay, 0, 0},
-        {BoardConstants::kLeaveToMenu, 1, B::kIdle, BoardConstants::kToMainMenu, 0},
+        {BoardConstants::kLeaveToMenu, 1, B::kIdle, ScreenCode::kBoardToMainMenu, 0},
         {BoardConstants::kLoseDialog, BoardConstants::kLoseReplay, B::kLevelName, 0, BoardConstants::kLevelNameDialog},
         {BoardConstants::kLoseDialog, BoardConstants::kLoseNewBoard, B::kLevelName, 0, BoardConstants::kLevelNameDialog},
-        {BoardConstants::kLoseDialog, BoardConstants::kLoseToMenu, B::kIdle, BoardConstants::kToMainMenu, 0},
+        {BoardConstants::kLoseDialog, BoardConstants::kLoseToMenu, B::kIdle, ScreenCode::kBoardToMainMenu, 0},
         {BoardConstants::kLoseDialog, 7, B::kPlay, 0, 0},
         {BoardConstants::kHelpDialog, 1, B::kPlay, 0, 0},
         {BoardConstants::kLevelNameDialog, 1, B::kAppearing, 0, 0},
@@ -469,7 +470,7 @@ TEST_F(BoardEnd, TheHighScoresPopupLeavesThroughTheBoard)
     scores->ButtonDepress(HighScoresDialog::kBackButton);
     // The board's answer to 111: to the main menu, the pop-up killed.
     ASSERT_FALSE(services.mSwitches.empty());
-    EXPECT_EQ(services.mSwitches.back(), BoardConstants::kToMainMenu);
+    EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMainMenu);
     EXPECT_EQ(board->GetBoardState(), B::kIdle);
     EXPECT_EQ(app.GetDialog(HighScoresDialog::kDialogId), nullptr);
 }
@@ -481,7 +482,7 @@ TEST_F(BoardEnd, AHighScoresRequestWithoutARowGoesToTheMainMenu)
     board->DialogButtonDepress(BoardConstants::kHighScoresRequest, 1);
     EXPECT_EQ(app.GetDialog(HighScoresDialog::kDialogId), nullptr);
     ASSERT_FALSE(services.mSwitches.empty());
-    EXPECT_EQ(services.mSwitches.back(), BoardConstants::kToMainMenu);
+    EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMainMenu);
 }
 
 // The tally's close in each case of what the level completed.
@@ -496,9 +497,9 @@ TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
     };
     const Case cases[] = {
         {GameMode::Adventure, 0, 0, B::kLevelName, 0},             // the next level of the stage
-        {GameMode::Adventure, 0, 1, B::kBackToMap, BoardConstants::kToMap},     // the stage is finished
-        {GameMode::Adventure, 1, 0, B::kGameFinished, BoardConstants::kToGameOver}, // the last stage
-        {GameMode::Simple, 0, 0, B::kIdle, BoardConstants::kToList},
+        {GameMode::Adventure, 0, 1, B::kBackToMap, ScreenCode::kBoardToMap},     // the stage is finished
+        {GameMode::Adventure, 1, 0, B::kGameFinished, ScreenCode::kBoardToGameOver}, // the last stage
+        {GameMode::Simple, 0, 0, B::kIdle, ScreenCode::kBoardToSimpleList},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode) * 100 + c.stage * 10 + c.position);
@@ -583,11 +584,11 @@ TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
         int switchCode; // 0: none, the level goes on
     };
     const Case cases[] = {
-        {GameMode::Adventure, GameMenuWidjet_t::kQuitToMainMenu, GameMenuWidjet_t::kQuit, BoardConstants::kToMainMenu},
-        {GameMode::Adventure, GameMenuWidjet_t::kQuitAbandonGame, GameMenuWidjet_t::kQuit, BoardConstants::kToMap},
+        {GameMode::Adventure, GameMenuWidjet_t::kQuitToMainMenu, GameMenuWidjet_t::kQuit, ScreenCode::kBoardToMainMenu},
+        {GameMode::Adventure, GameMenuWidjet_t::kQuitAbandonGame, GameMenuWidjet_t::kQuit, ScreenCode::kBoardToMap},
         {GameMode::Adventure, 3, GameMenuWidjet_t::kContinue, 0},
-        {GameMode::Simple, GameMenuWidjet_t::kQuitToMainMenu, GameMenuWidjet_t::kQuit, BoardConstants::kToMainMenu},
-        {GameMode::Simple, GameMenuWidjet_t::kQuitAbandonGame, GameMenuWidjet_t::kQuit, BoardConstants::kToList},
+        {GameMode::Simple, GameMenuWidjet_t::kQuitToMainMenu, GameMenuWidjet_t::kQuit, ScreenCode::kBoardToMainMenu},
+        {GameMode::Simple, GameMenuWidjet_t::kQuitAbandonGame, GameMenuWidjet_t::kQuit, ScreenCode::kBoardToSimpleList},
         {GameMode::Simple, 3, GameMenuWidjet_t::kContinue, 0},
     };
     for (const Case& c : cases) {
@@ -640,7 +641,7 @@ TEST_F(BoardEnd, AStagePlayedThroughReachesTheMapWithItsProgressSaved)
         app.ProcessSafeDeleteList();
     }
     ASSERT_TRUE(UpdateUntil(*board, [&] { return !services.mSwitches.empty(); }, 500));
-    EXPECT_EQ(services.mSwitches.back(), BoardConstants::kToMap);
+    EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMap);
     EXPECT_EQ(Count("LevelComplete"), 2);
     const int total = Player().totalScore;
     EXPECT_GT(total, 0);

@@ -11,6 +11,7 @@
 #include "game/profile/SaveFiles.h"
 #include "game/ui/FlyWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/ui/ScreenSwitch.h"
 #include "tests/game/layout/LayoutTestSupport.h"
 #include "tests/game/board/BoardWorld.h"
 
@@ -109,7 +110,7 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     board->DialogButtonDepress(BoardConstants::kLoadFailedDialog, 1);
     EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kIdle);
     ASSERT_FALSE(services.mSwitches.empty());
-    EXPECT_EQ(services.mSwitches.back(), BoardConstants::kToMap);
+    EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMap);
 }
 
 TEST_F(BoardLevel, AResumedLevelGetsItsSavedBoardAndClockBack)

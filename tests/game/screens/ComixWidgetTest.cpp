@@ -5,6 +5,7 @@
 #include "game/screens/ComixWidget.h"
 
 #include "framework/widgets/ButtonWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/HeardSounds.h"
@@ -162,7 +163,7 @@ TEST_F(ComixScreen, TheFadeToBlackTakes128UpdatesThenGoesToTheMapOnce)
         }
         EXPECT_EQ(updates, 128) << c.what;
         EXPECT_EQ(comix.FadeAlpha(), 255.0f) << c.what;
-        EXPECT_EQ(switches.mSwitches, std::vector<int>{ComixWidget::kToMapCode}) << c.what;
+        EXPECT_EQ(switches.mSwitches, std::vector<int>{ScreenCode::kComixToMap}) << c.what;
         // The story stands still under the fade: the line skipped from
         // stays as it was.
         EXPECT_EQ(comix.Popup()->GetCurrentPage(), page) << c.what;
@@ -221,7 +222,7 @@ TEST_F(ComixScreen, EachLineIsHeardOnceAsItsBubbleComes)
     for (int i = 0; i < 200; ++i)
         comix.Update();
     EXPECT_EQ(heard.Count("tipwindow"), 6u);
-    EXPECT_EQ(services.mSwitches, std::vector<int>{ComixWidget::kToMapCode});
+    EXPECT_EQ(services.mSwitches, std::vector<int>{ScreenCode::kComixToMap});
 }
 
 } // namespace

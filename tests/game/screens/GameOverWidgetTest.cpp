@@ -8,6 +8,7 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/TextTable.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -129,7 +130,7 @@ TEST_F(GameOverScreen, AfterTheLastLineRunsOutOnePressLeaves)
     ASSERT_TRUE(over.Popup()->IsFinished());
     EXPECT_TRUE(services.mSwitches.empty());
     over.KeyUp(27);
-    EXPECT_EQ(services.mSwitches, std::vector<int>{GameOverWidget::kToHighScoresCode});
+    EXPECT_EQ(services.mSwitches, std::vector<int>{ScreenCode::kGameOverToHighScores});
 }
 
 TEST_F(GameOverScreen, OtherKeysAndButtonsDoNothing)
@@ -169,7 +170,7 @@ TEST_F(GameOverScreen, TheButtonReadsNextBeforeTheLastPageAndDoneOnIt)
     none.Activate();
     EXPECT_EQ(none.DoneButton()->mLabel, u"Next");
     none.ButtonDepress(1);
-    EXPECT_EQ(accepting.mSwitches, std::vector<int>{GameOverWidget::kToMainMenuCode});
+    EXPECT_EQ(accepting.mSwitches, std::vector<int>{ScreenCode::kGameOverToMainMenu});
 }
 
 // The pages turn by themselves as their lines run out: the button reads

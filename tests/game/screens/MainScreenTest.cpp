@@ -12,6 +12,7 @@
 #include "game/base/ImagesManager.h"
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/NewUserDialog.h"
@@ -370,7 +371,7 @@ TEST_F(MainScreenTest, WithPlayersButNoneCurrentTheMenuAsksWhoIsPlayingBeforeAny
     menu.DialogButtonDepress(MainScreen::kPlayersDialogId, NewUserDialog::kSelectButton);
     ASSERT_NE(profiles.GetCurrentUser(), nullptr);
     EXPECT_EQ(profiles.GetCurrentUser()->name, u"Bob");
-    EXPECT_EQ(services.mSwitches, std::vector<int>{MainScreen::kToComix});
+    EXPECT_EQ(services.mSwitches, std::vector<int>{ScreenCode::kMainMenuToComix});
     EXPECT_TRUE(profiles.GetProgress()->levelOrder.size() > 0);
     menu.UpdateF(1.0f);
     EXPECT_EQ(dynamic_cast<Korvo::ButtonWidget*>(menu.GetUIDescription().GetWidget("NameLbl"))->mLabel, u"Bob");

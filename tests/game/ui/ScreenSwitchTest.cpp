@@ -1,7 +1,7 @@
 // Switching screens: the whole code table with fake screens (which screen
 // goes, which comes, the entry parameters written), the timing of the
 // overlay, code 13 at once, code 30 back, a switch asked for during another,
-// and codes whose screens do not exist.
+// codes whose screens do not exist, and the screens the switch owns.
 #include "game/ui/ScreenSwitch.h"
 
 #include "framework/widgets/WidgetManager.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,8 +39,9 @@ public:
     std::vector<std::string>* mLog;
 };
 
-const char* const kNames[] = {"title", "menu",  "scores",  "gameover", "board",
-                              "map",   "list",  "history", "comix",    "clothes"};
+const char* const kNames[] = {"logos", "title", "menu",    "scores", "gameover", "board",
+                              "map",   "list",  "history", "comix",  "clothes"};
+static_assert(std::size(kNames) == static_cast<size_t>(ScreenRole::Count));
 
 struct SwitchFixture : ::testing::Test, uitest::RunningApp {
     SwitchFixture()
@@ -215,6 +217,43 @@ TEST_F(ScreenSwitching, CodesNoScreenUsesAndScreensNotThereLeaveTheCurrentScreen
     EXPECT_FALSE(screenSwitch->IsSwitching());
     EXPECT_TRUE(InTree(&Screen(ScreenRole::Title)));
     EXPECT_TRUE(log.empty());
+}
+
+// Leaves a line in the log when it goes, and whether it was in a tree then.
+class OwnedScreen : public BaseDialogWidget {
+public:
+    OwnedScreen(std::string name, std::vector<std::string>* log)
+        : BaseDialogWidget(1, false), mName(std::move(name)), mLog(log)
+    {
+    }
+    ~OwnedScreen() override { mLog->push_back(mName + (mParent != nullptr ? " deleted in the tree" : " deleted")); }
+
+    std::string mName;
+    std::vector<std::string>* mLog;
+};
+
+TEST(ScreenSwitchOwning, TheScreensItOwnsLeaveTheTreeAndGoWithItTheLastRoleFirst)
+{
+    uitest::RunningApp running;
+    WidgetManager* manager = running.app.mWidgetManager;
+    std::vector<std::string> log;
+    OwnedScreen kept("kept", &log);
+    {
+        ScreenSwitch screens(*manager, 1024, 768);
+        OwnedScreen* menu = screens.Own(ScreenRole::MainMenu, std::make_unique<OwnedScreen>("menu", &log));
+        screens.Own(ScreenRole::Board, std::make_unique<OwnedScreen>("board", &log));
+        screens.Own(ScreenRole::Logos, std::make_unique<OwnedScreen>("logos", &log));
+        screens.SetScreen(ScreenRole::Map, &kept);
+        EXPECT_EQ(screens.GetScreen(ScreenRole::MainMenu), menu);
+        manager->AddWidget(menu);
+        manager->SetFocus(menu);
+        // A second screen in a role takes the place of the first, which goes.
+        screens.Own(ScreenRole::Board, std::make_unique<OwnedScreen>("second board", &log));
+        EXPECT_EQ(log, std::vector<std::string>{"board deleted"});
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"second board deleted", "menu deleted", "logos deleted"}));
+    EXPECT_FALSE(manager->HasWidget(&kept));
 }
 
 } // namespace

@@ -246,6 +246,47 @@ TEST_F(UIDescriptionFile, PicturesTheGameKeepsAreSharedNotReadAgain)
     gImagesManager = nullptr;
 }
 
+// A screen leaves out its black under a background that hides it whole: only
+// an opaque picture of the level over the whole box, drawn plainly, does.
+TEST_F(UIDescriptionFile, APictureCoversTheBoxWholeOnlyWhenOpaqueOverAllOfIt)
+{
+    WritePicture(env.mDir / "images/opaque.png", 40, 30);
+    WritePicture(env.mDir / "images/seethrough.png", 40, 30, 0xFE8040C0u);
+    WritePicture(env.mDir / "images/small.png", 39, 30);
+    struct Case {
+        const char* what;
+        const char* picture;
+        const char* at;
+        int level;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"opaque, over the box", "opaque", "0,0", 0, true},
+        {"opaque, from before the corner", "opaque", "-1,-1", 0, false},
+        {"opaque, past the corner", "opaque", "1,0", 0, false},
+        {"not quite opaque", "seethrough", "0,0", 0, false},
+        {"a pixel too narrow", "small", "0,0", 0, false},
+        {"of another level", "opaque", "0,0", 1, false},
+    };
+    for (const Case& c : cases) {
+        Write("ui/cover.txt", std::string("[A_Pic]\nType=Image\nImage=images/") + c.picture +
+                                  ".png\nPosition=" + c.at + ",0,0\nLevel=" + std::to_string(c.level) + "\n");
+        UIDescription ui;
+        ASSERT_TRUE(ui.Load("ui/cover.txt", &owner)) << c.what;
+        MemoryImage target;
+        target.Create(40, 30);
+        Graphics g(&target);
+        EXPECT_EQ(ui.CoversWhole(g, 0, 40, 30), c.covers) << c.what;
+        if (c.covers) {
+            g.SetColorizeImages(true);
+            EXPECT_FALSE(ui.CoversWhole(g, 0, 40, 30)) << c.what << ", tinted";
+            g.SetColorizeImages(false);
+            g.SetDrawMode(Korvo::DRAWMODE_ADDITIVE);
+            EXPECT_FALSE(ui.CoversWhole(g, 0, 40, 30)) << c.what << ", added";
+        }
+    }
+}
+
 TEST_F(UIDescriptionFile, SavePositionsRewritesOnlyTheWidgetsPositions)
 {
     Write("ui/pop.txt", "[Main]\nPosition=1,1,1,1\n; the ok button\n[Ok]\nType=Button\nPosition=1,2,3,4\nID=5\n"

@@ -4,6 +4,8 @@
 // arithmetic of these blits channel by channel, not from the code under test.
 #include "DisplayTestSupport.h"
 
+#include "graphics/RotateSampling.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -548,6 +550,91 @@ TEST_P(SurfaceXform, OpaqueNeighbourhoodsWithLittleRoomLeftReplaceThePixel)
     }
     ReferenceRotate(mExpected, white, {10, 10, Rect(0, 0, 4, 3), Whole(), Color::White, 0, 0.0, 0, 0}, true);
     EXPECT_EQ(Difference(), "");
+}
+
+TEST_P(SurfaceXform, ABlitDrawnAgainAtOnePlaceBlendsTheSourceAsItIsNow)
+{
+    // A picture drawn the same way frame after frame keeps its samples: each
+    // draw must still blend onto what lies under it now, show the source's
+    // pixels of now, and follow a new place, part or clip, as the first draw
+    // of each did.
+    const Pixels first = Sprite(20, 14, 5);
+    Pixels second = Sprite(20, 14, 23);
+    const Pixels few = Sprite(20, 14, 9, 40);
+    auto image = ImageOf(first);
+    auto palette = ImageOf(few);
+    ASSERT_TRUE(palette->Palletize());
+    const Pixels* shown = &first;
+    struct Draw {
+        const char* name;
+        RotateArgs args;
+        bool palette = false;
+        std::function<void()> before; // what changes before this draw
+    };
+    const Rect all = Whole();
+    const RotateArgs place{5.5f, 3.25f, Rect(0, 0, 20, 14), all, Color::White, 0, 0.0, 0, 0};
+    const RotateArgs part{5.5f + 2, 3.25f + 1, Rect(2, 1, 15, 11), Rect(4, 3, 14, 9), Color::White, 0, 0.0, 0, 0};
+    auto repaint = [&](uint32_t seed) {
+        // What lies under the picture changes (an opaque blit writes each
+        // pixel's own value).
+        Pixels under = Sprite(kWidth, kHeight, seed);
+        for (uint32_t& p : under.argb)
+            p |= 0xFF000000u;
+        auto back = ImageOf(under);
+        Graphics g(mDest.get());
+        g.DrawImage(back.get(), 0, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                mExpected.At(x, y) = SurfaceAt(x, y);
+                ASSERT_EQ(SurfaceAt(x, y) & 0xFFFFFFu, ToSurface(mFormat, under.At(x, y)) & 0xFFFFFFu);
+            }
+    };
+    const std::vector<Draw> draws = {
+        {"first", place, false, nullptr},
+        {"again", place, false, [&] { repaint(101); }},
+        {"and again", place, false, [&] { repaint(102); }},
+        {"its pixels changed", place, false,
+         [&] {
+             image->SetBits(second.argb.data(), second.width, second.height);
+             shown = &second;
+             repaint(103);
+         }},
+        {"once more", place, false, [&] { repaint(104); }},
+        {"drawn into", place, false,
+         [&] {
+             Graphics into(image.get());
+             into.SetColor(Color(10, 200, 30, 255));
+             into.FillRect(3, 2, 6, 5);
+             const uint32_t* now = image->GetBits();
+             second.argb.assign(now, now + second.argb.size());
+             ASSERT_EQ(second.At(4, 3), 0xFF0AC81Eu);
+             repaint(105);
+         }},
+        {"drawn into, again", place, false, [&] { repaint(106); }},
+        {"moved by a fraction", {5.75f, 3.25f, Rect(0, 0, 20, 14), all, Color::White, 0, 0.0, 0, 0}, false,
+         [&] { repaint(107); }},
+        {"a part, clipped", part, false, [&] { repaint(108); }},
+        {"a part, clipped, again", part, false, [&] { repaint(109); }},
+        {"a palette picture", place, true, [&] { repaint(110); }},
+        {"a palette picture, again", place, true, [&] { repaint(111); }},
+        {"a palette picture, once more", place, true, [&] { repaint(112); }},
+    };
+    for (const Draw& draw : draws) {
+        if (draw.before)
+            draw.before();
+        Graphics g(mDest.get());
+        const RotateArgs& a = draw.args;
+        MemoryImage* source = draw.palette ? palette.get() : image.get();
+        g.SetClipRect(a.clip);
+        g.DrawImageF(source, a.x, a.y, a.src);
+        ReferenceRotate(mExpected, draw.palette ? few : *shown, a, true);
+        ASSERT_EQ(Difference(), "") << NameOf(GetParam()) << " " << draw.name;
+        if (std::string(draw.name) == "and again") {
+            // Drawn from the kept samples by now.
+            ASSERT_NE(image->mKeptSamples, nullptr);
+            EXPECT_TRUE(image->mKeptSamples->full);
+        }
+    }
 }
 
 // --- Stretched and mirrored blits -----------------------------------------------------

@@ -288,6 +288,63 @@ TEST_F(SurfaceTest, APrimaryWithAClipperClipsItsDestination)
     EXPECT_EQ(off->Blt(&past, src.get(), nullptr, ddblt::kWait, nullptr), DDERR_INVALIDRECT);
 }
 
+// The screen tells the host which rows a frame changed: a copy onto it counts
+// only the rows it left different, so an equal frame changes none; a fill, a
+// writing lock and a flip count all they cover.
+TEST_F(SurfaceTest, TheScreenTellsTheRowsAFrameChanged)
+{
+    SurfacePtr screen = MakePrimary();
+    const int w = screen->Width();
+    const int h = screen->Height();
+    ASSERT_GT(h, 40);
+    SurfacePtr frame = Make(w, h, screen->Format());
+    FillPixels(*frame, [](int x, int y) { return uint32_t(0x10000 + y * 7 + x); });
+    auto told = [&] {
+        const platform::HeadlessFrame& last = host.LastFrame();
+        EXPECT_TRUE(last.rowsChangedKnown);
+        return std::pair<int, int>(last.changedTop, last.changedBottom);
+    };
+
+    ASSERT_EQ(screen->Blt(nullptr, frame.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+    EXPECT_EQ(told(), std::make_pair(0, h)) << "the first frame is all new";
+    ASSERT_EQ(screen->Blt(nullptr, frame.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+    const auto none = told();
+    EXPECT_GE(none.first, none.second) << "an equal frame changed rows";
+
+    // Two rows far apart and one pixel in a narrower copy change.
+    DDSurfaceDesc d;
+    ASSERT_EQ(frame->Lock(&d, ddlock::kWait), DD_OK);
+    auto* base = static_cast<uint8_t*>(d.surface);
+    base[size_t(12) * size_t(d.pitch) + 4] ^= 0x55;
+    base[size_t(30) * size_t(d.pitch) + size_t(w - 1) * 4] ^= 0x55;
+    ASSERT_EQ(frame->Unlock(), DD_OK);
+    ASSERT_EQ(screen->Blt(nullptr, frame.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+    EXPECT_EQ(told(), std::make_pair(12, 31));
+    for (int y = 0; y < h; ++y)
+        for (int x : {0, 1, w - 1})
+            ASSERT_EQ(screen->PixelAt(x, y), frame->PixelAt(x, y)) << x << "," << y;
+
+    ASSERT_EQ(frame->Lock(&d, ddlock::kWait), DD_OK);
+    base = static_cast<uint8_t*>(d.surface);
+    base[size_t(20) * size_t(d.pitch) + 8] ^= 0x33;
+    ASSERT_EQ(frame->Unlock(), DD_OK);
+    DDRect part{0, 16, w, 24};
+    ASSERT_EQ(screen->Blt(&part, frame.get(), &part, ddblt::kWait, nullptr), DD_OK);
+    EXPECT_EQ(told(), std::make_pair(20, 21));
+    EXPECT_EQ(screen->PixelAt(2, 20), frame->PixelAt(2, 20));
+
+    DDBltFx fx;
+    fx.fillColor = 0x123456;
+    DDRect band{0, 5, 3, 9};
+    ASSERT_EQ(screen->Blt(&band, nullptr, nullptr, ddblt::kColorFill, &fx), DD_OK);
+    EXPECT_EQ(told(), std::make_pair(5, 9));
+
+    ASSERT_EQ(screen->Lock(&d, ddlock::kWait), DD_OK);
+    ASSERT_EQ(screen->Unlock(), DD_OK);
+    ASSERT_EQ(screen->Blt(&band, nullptr, nullptr, ddblt::kColorFill, &fx), DD_OK);
+    EXPECT_EQ(told(), std::make_pair(0, h)) << "a writing lock may have changed any row";
+}
+
 TEST_F(SurfaceTest, LockedSurfacesRefuseCopies)
 {
     SurfacePtr a = Make(4, 4, FrameFormat::X8R8G8B8);

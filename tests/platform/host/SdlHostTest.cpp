@@ -181,3 +181,71 @@ TEST(SdlHostX, AnEqualFrameIsNotShownAgainAndAChangedOneShowsWhole)
     EXPECT_EQ(wrong, 0);
     host.reset();
 }
+
+// A frame that tells which rows changed since the one before it is taken at
+// its word: no comparing, an empty span is an equal frame, and the rows told
+// reach the window with every other row as it was.
+TEST(SdlHostX, AFrameThatTellsItsChangedRowsShowsJustThose)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
+    const TempDir& dir = x.Dir();
+    const std::string title = "KorvoSdlHostRows";
+    constexpr int kW = 256;
+    constexpr int kH = 200;
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Create(title, kW, kH, &error);
+    ASSERT_TRUE(host) << error;
+
+    std::vector<uint32_t> frame = Gradient(kW, kH);
+    FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), kW, kH, kW * 4, FrameFormat::X8R8G8B8};
+    view.rowsChangedKnown = true;
+    view.changedTop = 0;
+    view.changedBottom = kH;
+    ASSERT_TRUE(host->Present(view));
+    Shot shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); },
+                               [&](const Shot& s) { return s.At(kW - 1, kH - 1) == (frame.back() & 0xFFFFFF); });
+    ASSERT_EQ(shot.width, kW) << "import could not read the window";
+
+    auto changeRow = [&](int y, uint32_t colour) {
+        for (int x = 0; x < kW; ++x)
+            frame[size_t(y) * kW + size_t(x)] = colour;
+    };
+    auto windowShowsFrame = [&] {
+        shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); }, [&](const Shot& s) {
+            return s.At(5, 17) == (frame[17 * kW + 5] & 0xFFFFFF) && s.At(5, 150) == (frame[150 * kW + 5] & 0xFFFFFF) &&
+                   s.At(5, 60) == (frame[60 * kW + 5] & 0xFFFFFF);
+        });
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                wrong += shot.At(x, y) != (frame[size_t(y) * kW + size_t(x)] & 0xFFFFFF);
+        return wrong;
+    };
+
+    changeRow(17, 0x00FF00FFu);
+    changeRow(150, 0x0000FFFFu);
+    view.changedTop = 17;
+    view.changedBottom = 151;
+    uint64_t before = host->FramesShown();
+    ASSERT_TRUE(host->Present(view));
+    EXPECT_EQ(host->FramesShown(), before + 1);
+    EXPECT_EQ(windowShowsFrame(), 0);
+
+    // Told that nothing changed, the host believes it.
+    const uint32_t was = frame[60 * kW + 5];
+    changeRow(60, 0x00FFFF00u);
+    view.changedTop = 0;
+    view.changedBottom = 0;
+    before = host->FramesShown();
+    ASSERT_TRUE(host->Present(view));
+    EXPECT_EQ(host->FramesShown(), before) << "a frame told equal went to the window";
+
+    view.changedTop = 60;
+    view.changedBottom = 61;
+    ASSERT_TRUE(host->Present(view));
+    EXPECT_EQ(host->FramesShown(), before + 1);
+    EXPECT_NE(was, frame[60 * kW + 5]);
+    EXPECT_EQ(windowShowsFrame(), 0);
+    host.reset();
+}

@@ -2,7 +2,7 @@
 // arrangement's parity matches the hole's distance from its corner), its
 // pieces start upright whatever the entry says, only a piece next to the
 // hole slides, and the hole is never drawn.
-#include "game/minigames/PuzzleBoard.h"
+#include "game/minigames/puzzles/P15Board.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/CRand.h"

@@ -1,7 +1,7 @@
 // The free-swap puzzle's board: any two pieces swap along a straight line,
 // a re-click keeps the selection silently, and with rotation any press but
 // a single left click turns a piece.
-#include "game/minigames/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleAnyBoard.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,10 @@
 // the shipped "data/puzzles.txt", each kind of board that may show it is
 // scrambled from several seeds and solved by an auto-player through the
 // board's own clicks (neighbour swaps, quarter turns, slides, free swaps).
-#include "game/minigames/PuzzleInfoList.h"
+#include "game/minigames/puzzles/P15Board.h"
+#include "game/minigames/puzzles/PuzzleAnyBoard.h"
+#include "game/minigames/puzzles/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "platform/system/CRand.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 

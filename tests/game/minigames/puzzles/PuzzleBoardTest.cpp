@@ -1,7 +1,7 @@
 // The swap puzzle's board: the solved test, the neighbour-swap rules with
 // clicks and drags, the press count, and the rotating variant whose pieces
 // turn in place.
-#include "game/minigames/PuzzleBoard.h"
+#include "game/minigames/puzzles/PuzzleBoard.h"
 #include "platform/system/CRand.h"
 #include "tests/game/minigames/puzzles/PuzzleTestSupport.h"
 

@@ -2,9 +2,10 @@
 // name, refused when their grid cannot make a puzzle, and taken modulo the
 // list's length by the factory, which makes no puzzle from an empty list.
 #include "core/IniFile.h"
-#include "game/minigames/PuzzleInfoList.h"
-#include "game/minigames/PuzzleWidget.h"
 #include "game/minigames/factory/MiniGameFactory.h"
+#include "game/minigames/puzzles/P15Widjet.h"
+#include "game/minigames/puzzles/PuzzleInfoList.h"
+#include "game/minigames/puzzles/PuzzleWidjet.h"
 
 #include <gtest/gtest.h>
 

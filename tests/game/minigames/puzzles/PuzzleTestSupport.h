@@ -3,7 +3,7 @@
 // and auto-players that solve each kind of board through its own clicks.
 #pragma once
 
-#include "game/minigames/PuzzleBoard.h"
+#include "game/minigames/puzzles/P15Board.h"
 
 #include <gtest/gtest.h>
 

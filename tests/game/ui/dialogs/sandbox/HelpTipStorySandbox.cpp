@@ -1,6 +1,6 @@
-// A developer's sandbox for the pop-ups that have no screen to open them
-// yet: the help dialog, a tip and a stage's story dialog, each over the
-// board's background in a 1024 x 768 window, on the program folder the
+// A developer's sandbox that opens one pop-up alone, without the screen
+// that opens it in play: the help dialog, a tip or a stage's story dialog,
+// over the board's background in a 1024 x 768 window, on the program folder the
 // build assembles.
 //
 //   help_tip_story_sandbox help [PAGE] [single]   the help, from page PAGE;
