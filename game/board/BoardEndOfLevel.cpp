@@ -35,6 +35,7 @@
 #include <cstdlib>
 
 using namespace Korvo;
+using namespace BoardConstants;
 using board::InAdventure;
 using board::Progress;
 

@@ -72,7 +72,7 @@ void BoardHostedGame::Start()
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
         // The room is made once the cover has turned the screen black.
         mBoard.EnterState(B::kMiniGameCovering);
-        mBoard.FadeLabelsOut(static_cast<float>(B::kMiniGameFadeTicks), 255.0f);
+        mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
         StartCover();
         return;
     }
@@ -100,15 +100,15 @@ void BoardHostedGame::Begin()
     mMiniGame->listener = this;
     mMiniGameFinished = false;
     mMiniGameBoardOrder.clear();
-    mBoard.ShowBoardButtons(false);
-    mBoard.ShowSkipGameButton(true);
+    mBoard.Buttons().ShowPlayButtons(false);
+    mBoard.Buttons().ShowSkipGame(true);
     if (hiddenObjects) {
-        mBoard.PlaceButtonsForRoom(true);
-        mBoard.ShowHintButton(true);
+        mBoard.Buttons().PlaceForRoom(mBoard.UI(), true);
+        mBoard.Buttons().ShowHint(true);
         if (mMiniGameCover != nullptr)
             mMiniGameCover->StartFadeOut();
     } else {
-        mBoard.FadeLabelsOut(static_cast<float>(B::kMiniGameFadeTicks), 255.0f);
+        mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
     }
     ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
     ProfileManager::Instance().SaveCurrentUser();
@@ -145,7 +145,7 @@ void BoardHostedGame::Tick()
         if (mMiniGameCover != nullptr) {
             mMiniGameCover->Update();
             if (mMiniGameCover->done) {
-                mBoard.PlaceButtonsForRoom(false);
+                mBoard.Buttons().PlaceForRoom(mBoard.UI(), false);
                 mMiniGameCover->StartFadeOut();
                 if (mMiniGame != nullptr) {
                     mMiniGame->closing = 1;
@@ -161,12 +161,12 @@ void BoardHostedGame::Tick()
         mMiniGameCover->Update();
         if (!mMiniGameCover->done)
             break;
-        mBoard.ShowSkipGameButton(false);
-        mBoard.ShowHintButton(false);
-        mBoard.PlaceButtonsForRoom(false);
+        mBoard.Buttons().ShowSkipGame(false);
+        mBoard.Buttons().ShowHint(false);
+        mBoard.Buttons().PlaceForRoom(mBoard.UI(), false);
         mMiniGameCover.reset();
-        mBoard.FadeLabelsIn(true, 200.0f, 1.0f);
-        mBoard.HideNameLabels();
+        mBoard.Frames().FadeIn(true, 200.0f, 1.0f);
+        mBoard.Frames().HideNames();
         if (mMiniGame == nullptr || mMiniGame->skipped)
             mBoard.ShowLevelName();
         else
@@ -232,9 +232,9 @@ void BoardHostedGame::OnMiniGameFinished()
         mBoard.EnterState(B::kMiniGameClosing);
         return;
     }
-    mBoard.FadeLabelsIn(true, 200.0f, 1.0f);
-    mBoard.ShowBoardButtons(true);
-    mBoard.ShowSkipGameButton(false);
+    mBoard.Frames().FadeIn(true, 200.0f, 1.0f);
+    mBoard.Buttons().ShowPlayButtons(true);
+    mBoard.Buttons().ShowSkipGame(false);
     mMiniGame->Stop();
     mMiniGame->closing = 1;
     // The closing game keeps being updated and drawn behind the banner
@@ -253,14 +253,14 @@ void BoardHostedGame::Bonus()
     ProfileManager::Instance().SaveCurrentUser();
     Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
-                                B::kMiniGameBannerTicks, this, B::kMiniGameBannerTicks);
-    banner->mTag = B::kMiniGameBannerTag;
+                                BoardConstants::kMiniGameBannerTicks, this, BoardConstants::kMiniGameBannerTicks);
+    banner->mTag = BoardConstants::kMiniGameBannerTag;
     mBoard.OverlayEffects().Add(banner);
 }
 
 void BoardHostedGame::OnEffectGoDone(EffectGo* effect)
 {
-    if (effect != nullptr && effect->mTag == B::kMiniGameBannerTag)
+    if (effect != nullptr && effect->mTag == BoardConstants::kMiniGameBannerTag)
         mBoard.ShowLevelName();
 }
 

@@ -22,6 +22,7 @@
 #include "game/ui/dialogs/PauseDialog.h"
 
 using namespace Korvo;
+using namespace BoardConstants;
 using board::Progress;
 using board::RestorePointer;
 

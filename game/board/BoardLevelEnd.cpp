@@ -110,7 +110,7 @@ void BoardLevelEnd::TimeUp()
     mBoard.CurrentLayout()->mBonusMode = 0;
     ProfileManager::Instance().ClearInProgressAndSave();
     auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
-    banner->mTag = BoardWidjet_t::kTimeUpBannerTag;
+    banner->mTag = BoardConstants::kTimeUpBannerTag;
     mBoard.mOverlayEffects.Add(banner);
     mBoard.PlaySound("timeup");
 }
@@ -124,13 +124,12 @@ void BoardLevelEnd::Complete()
     profiles.AddTotalScore(Progress().levelScore);
     profiles.ClearInProgressAndSave();
     profiles.SaveCurrentUser();
-    mBoard.SetLabelText(mBoard.mMatchesLbl, GetText("Matches"));
-    mBoard.SetLabelText(mBoard.mTilesRemainingLbl, GetText("TilesRemaining"));
+    mBoard.mFrames.WriteCaptions();
     mBoard.mModeCursor.reset();
     mCompleteResult = profiles.CompleteCurrentLevel();
     mBoard.SaveProfile();
     auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
-    banner->mTag = BoardWidjet_t::kCompleteBannerTag;
+    banner->mTag = BoardConstants::kCompleteBannerTag;
     mBoard.mOverlayEffects.Add(banner);
     mBoard.PlaySound("LevelComplete");
 }
@@ -139,11 +138,11 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
 {
     if (effect == nullptr)
         return;
-    if (effect->mTag == BoardWidjet_t::kTimeUpBannerTag) {
+    if (effect->mTag == BoardConstants::kTimeUpBannerTag) {
         mBoard.ShowLoseDialog();
         return;
     }
-    if (effect->mTag != BoardWidjet_t::kCompleteBannerTag)
+    if (effect->mTag != BoardConstants::kCompleteBannerTag)
         return;
     mBoard.FadeShadowOut();
     // Tiles still standing (a level completed by the developer's key) fade
@@ -155,8 +154,7 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
             mBoard.TileFade(layout->Item(index), RandomInRange(0, 50), 20);
     mBoard.mState = BoardWidjet_t::kLevelComplete;
     mBoard.mStateTicks = 0;
-    mBoard.SetLabelText(mBoard.mMatchesLbl, GetText("Matches"));
-    mBoard.SetLabelText(mBoard.mTilesRemainingLbl, GetText("TilesRemaining"));
+    mBoard.mFrames.WriteCaptions();
     mBoard.mLevelClock.SetShown(mBoard.mLevelClock.Ticks());
     mTallyGate.emplace(mBoard.mLevelClock.Shown());
     mBoard.mGameTypePicture.target = 0.0f;
@@ -195,14 +193,14 @@ void BoardLevelEnd::OpenTally()
         }
     }
     mBoard.mLevelClock.Set(0);
-    mBoard.DarkenBehindDialog(BoardWidjet_t::kTallyShadowAlpha);
+    mBoard.DarkenBehindDialog(BoardConstants::kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
-    auto* tally = new LevelCompleteWidget_t(BoardWidjet_t::kLevelCompleteFile, Tally());
+    auto* tally = new LevelCompleteWidget_t(BoardConstants::kLevelCompleteFile, Tally());
     tally->mDialogListener = &mBoard;
     if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
-        if (mBoard.mLevelNameLbl != nullptr)
-            level->mLabel = mBoard.mLevelNameLbl->mLabel;
+        if (mBoard.mFrames.LevelNameLabel() != nullptr)
+            level->mLabel = mBoard.mFrames.LevelNameLabel()->mLabel;
     // The last line reads as the final score when this level finished the
     // whole game.
     tally->SetGameFinished(mCompleteResult == 2);
@@ -221,7 +219,7 @@ void BoardLevelEnd::OnTallyClosed()
     mTallyGate.reset();
     if (!InAdventure()) {
         if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->KillDialog(BoardWidjet_t::kLevelCompleteDialog);
+            gKorvoAppBase->KillDialog(BoardConstants::kLevelCompleteDialog);
         mBoard.mState = BoardWidjet_t::kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();

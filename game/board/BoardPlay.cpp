@@ -62,7 +62,7 @@ int EffectTypeOf(const LayoutItem* tile)
 // picture; a tile without a picture flies as the animation's own.
 void GiveTilePicture(AnimObject2& flight, const LayoutItem* tile)
 {
-    flight.LoadFromFile(BoardWidjet_t::kFlightAnimation);
+    flight.LoadFromFile(BoardConstants::kFlightAnimation);
     MemoryImage* image = tile != nullptr && tile->First().picture != nullptr ? tile->First().picture->GetImage()
                                                                               : nullptr;
     if (flight.sprite == nullptr || image == nullptr)
@@ -108,9 +108,9 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     }
     ShowPairEffects(first, second, value);
 
-    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && mBoard.mGameTypeLbl != nullptr)
-        mBoard.ShowTip(14, mBoard.mGameTypeLbl->mX + mBoard.mGameTypeLbl->mWidth / 2, mBoard.mGameTypeLbl->mY + mBoard.mGameTypeLbl->mHeight / 2, false,
-                true);
+    const Korvo::HyperlinkWidget* gameType = mBoard.mFrames.GameTypeLabel();
+    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && gameType != nullptr)
+        mBoard.ShowTip(14, gameType->mX + gameType->mWidth / 2, gameType->mY + gameType->mHeight / 2, false, true);
 }
 
 void BoardPlay::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value)
@@ -190,7 +190,7 @@ void BoardPlay::OnNoMoreMoves()
     // shuffle can mend (ShowDeadEnd). The message's end brings the lost
     // level.
     ProfileManager::Instance().ClearInProgressAndSave();
-    mBoard.ShowFlyMessage("NoMoreMoves", BoardWidjet_t::kNoMovesMessage);
+    mBoard.ShowFlyMessage("NoMoreMoves", BoardConstants::kNoMovesMessage);
 }
 
 void BoardPlay::OnBlockedTileClicked() { mBoard.PlaySound("invalid"); }
@@ -239,7 +239,7 @@ void BoardPlay::OnBonusActivated(int action, LayoutItem* bonus)
         mBoard.PlaySound("swap");
         break;
     case 4:
-        mBoard.mShowMatchesTicks = BoardWidjet_t::kShowMatchesTicks;
+        mBoard.mShowMatchesTicks = BoardConstants::kShowMatchesTicks;
         mBoard.TileFade(bonus);
         return;
     default:

@@ -49,6 +49,7 @@
 #include <cstdio>
 
 using namespace Korvo;
+using namespace BoardConstants;
 using board::InAdventure;
 using board::Progress;
 
@@ -78,40 +79,11 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mUI.Load(kUIFile, this);
     auto label = [this](const char* name) { return dynamic_cast<HyperlinkWidget*>(mUI.GetWidget(name)); };
-    auto button = [this](const char* name) { return dynamic_cast<ButtonWidget*>(mUI.GetWidget(name)); };
-    mLevelNameLbl = label("LevelNameLbl");
-    mGameTypeLbl = label("GameTypeLbl");
-    mMatchesLbl = label("MatchesLbl");
-    mTilesRemainingLbl = label("TilesRemainingLbl");
-    for (const char* name : {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl", "TimeLblCap", "ShowFree1Lbl",
-                             "ShowFree2Lbl", "TilesRemainingLbl"})
-        mFadeGroup.push_back(label(name));
+    mFrames.Attach(mUI);
     mLevelClock.Attach(label("TimeLbl"));
-    mShuffle = button("Shuffle");
-    mUndo = button("Undo");
-    mSkipGame = button("SkipGame");
-    mSkipDialog = button("SkipDialog");
-    mMenu = button("Menu");
-    mFreeTiles = dynamic_cast<Checkbox*>(mUI.GetWidget("FreeTiles"));
+    mButtons.Attach(mUI, this);
+    AddWidget(mButtons.Hint());
 
-    // The hint button refills: it takes the place and the looks of the
-    // file's plain button, which leaves the tree.
-    mHint = new ButtonHint(kHint, this);
-    if (ButtonWidget* plain = button("Hint")) {
-        mHint->CopyFrom(*plain);
-        plain->SetVisible(false);
-        plain->SetDisabled(true);
-    }
-    mHint->mReload = kHintReload;
-    mHint->mCountdown = kHintReload;
-    AddWidget(mHint);
-
-    mTopFrame.SetImage(GetImageById(IMAGE_MAIN_TOP));
-    mBottomFrame.SetImage(GetImageById(IMAGE_MAIN_BOTTOM));
-    mBottomFrame.x = 0;
-    if (MemoryImage* bottom = mBottomFrame.image.Get())
-        mBottomFrame.y = static_cast<float>(768 - bottom->GetHeight());
-    mTopFrame.alpha = mBottomFrame.alpha = 255.0f;
     if (const Point* at = mUI.GetPoint("ImageType")) {
         mGameTypePicture.x = static_cast<float>(at->mX);
         mGameTypePicture.y = static_cast<float>(at->mY);
@@ -153,12 +125,7 @@ BoardWidjet_t::~BoardWidjet_t()
         mAppearEffect->DetachListener();
     // The hint button is the board's own: a container does not delete the
     // children it holds.
-    if (mHint != nullptr) {
-        if (mHint->mParent != nullptr)
-            mHint->mParent->RemoveWidget(mHint);
-        delete mHint;
-        mHint = nullptr;
-    }
+    mButtons.DeleteHint();
 }
 
 // ------------------------------------------------------------------- helpers
@@ -172,14 +139,6 @@ uint32_t BoardWidjet_t::PlaySound(const std::string& name)
 }
 
 void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
-
-void BoardWidjet_t::SetLabelText(HyperlinkWidget* label, const std::u16string& text)
-{
-    if (label == nullptr || label->mLabel == text)
-        return;
-    label->mLabel = text;
-    label->MarkDirty();
-}
 
 namespace {
 
@@ -206,13 +165,11 @@ bool BoardWidjet_t::Moving()
     for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         if (!effects->IsEmpty())
             return true;
-    for (const AlphaStaticImage* image : {&mTopFrame, &mBottomFrame, &mGameTypePicture, &mPersPicture})
+    for (const AlphaStaticImage* image : {&mGameTypePicture, &mPersPicture})
         if (Fading(*image))
             return true;
-    // The labels fade with the frames; the board draws them.
-    for (const HyperlinkWidget* label : mFadeGroup)
-        if (label != nullptr && label->mAlphaStep != 0 && label->mAlpha != label->mTargetAlpha)
-            return true;
+    if (mFrames.Fading())
+        return true;
     return !CurrentLayout()->IsStill();
 }
 
@@ -266,13 +223,12 @@ void BoardWidjet_t::Activate()
         mState = kWaitingToStart;
         mStateTicks = 0;
         mLevelClock.Set(0);
-        ShowBoardButtons(true);
-        if (mSkipGame != nullptr)
-            mSkipGame->SetVisible(false);
+        mButtons.ShowPlayButtons(true);
+        mButtons.ShowSkipGame(false);
         const bool resumed = Progress().gameStarted && Progress().levelSaved;
         // A game resumed straight into its mini-game keeps the labels away.
         if (StartLevel(!resumed) && mState != kMiniGame && mState != kMiniGameCovering)
-            FadeLabelsIn(false, 200.0f, 1.0f);
+            mFrames.FadeIn(false, 200.0f, 1.0f);
     }
     mKeepLevel = false;
     // The developer's game comes in place of the level's own; after the
@@ -319,8 +275,8 @@ void BoardWidjet_t::StepBoard()
         if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
             hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
     if (mPauseCount > 0) {
-        if (mHint != nullptr)
-            mHint->SetDisabled(true);
+        if (ButtonHint* hint = mButtons.Hint())
+            hint->SetDisabled(true);
         // The tiles fade out and the shadow darkens behind the dialog.
         MarkDirty();
         return;
@@ -329,8 +285,7 @@ void BoardWidjet_t::StepBoard()
         ++mStateTicks;
     StepState();
     mGameTypePicture.Update();
-    mTopFrame.Update();
-    mBottomFrame.Update();
+    mFrames.Update();
     mPersPicture.Update();
     mOverlayEffects.Update();
     mTileEffects.Update();
@@ -395,12 +350,8 @@ void BoardWidjet_t::PlayTick()
         Progress().boardClock = mLevelClock.Ticks();
     if (mShowMatchesTicks > 0)
         --mShowMatchesTicks;
-    if (mAppearEffect == nullptr) {
-        const std::string pairs = std::to_string(layout->GetPairCount());
-        SetLabelText(mMatchesLbl, GetText("Matches") + u" " + std::u16string(pairs.begin(), pairs.end()));
-        std::string left = std::to_string(layout->CountActive());
-        SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining") + u" " + std::u16string(left.begin(), left.end()));
-    }
+    if (mAppearEffect == nullptr)
+        mFrames.WriteCounts(layout->GetPairCount(), layout->CountActive());
     mLevelClock.Tick();
     if (mModeCursor != nullptr) {
         mModeCursor->Update();
@@ -461,9 +412,8 @@ void BoardWidjet_t::Draw(Graphics* g)
         return;
     }
     mGameTypePicture.Draw(*g, 255.0f);
-    mTopFrame.Draw(*g, 255.0f);
-    mBottomFrame.Draw(*g, 255.0f);
-    const int alpha = static_cast<int>(mTopFrame.alpha);
+    mFrames.Draw(*g);
+    const int alpha = static_cast<int>(mFrames.Top().alpha);
     mJewelsPart.DrawBar(*g, alpha);
     mJewelsPart.DrawFlights(g);
 }
@@ -496,8 +446,7 @@ void BoardWidjet_t::StoryTick()
             return;
         mStateTicks = 0;
         mState = kStoryShown;
-        if (mSkipDialog != nullptr)
-            mSkipDialog->SetVisible(true);
+        mButtons.ShowSkipDialog(true);
         mStory.Opened();
         return;
     }
@@ -532,11 +481,8 @@ void BoardWidjet_t::OnAllShown()
     mStateTicks = 0;
     CurrentLayout()->ResetSelection();
     CheckEndOfPlay();
-    ShowBoardButtons(true);
-    if (mLevelNameLbl != nullptr)
-        mLevelNameLbl->SetAlphaFade(0, 255, 5.1f);
-    if (mGameTypeLbl != nullptr)
-        mGameTypeLbl->SetAlphaFade(0, 255, 5.1f);
+    mButtons.ShowPlayButtons(true);
+    mFrames.ShowNames();
     mGameTypePicture.alpha = 0.0f;
     mGameTypePicture.target = 255.0f;
     mGameTypePicture.step = 5.1f;
@@ -565,16 +511,6 @@ void BoardWidjet_t::LeaveForClothes()
 
 // -------------------------------------------------------------- the hosted game
 
-namespace {
-
-void SetShown(Widget* widget, bool shown)
-{
-    if (widget != nullptr)
-        widget->SetVisible(shown);
-}
-
-} // namespace
-
 void BoardWidjet_t::EnterState(int state)
 {
     mState = state;
@@ -592,7 +528,7 @@ void BoardWidjet_t::StartMiniGame()
             SaveProfile();
         }
     }
-    SetShown(mSkipDialog, false);
+    mButtons.ShowSkipDialog(false);
     mHosted.Start();
 }
 
@@ -616,9 +552,9 @@ void BoardWidjet_t::SkipMiniGame()
     if (!mHosted.CanSkip())
         return;
     mHosted.Game()->skipped = 1;
-    SetShown(mSkipGame, false);
-    if (mHint != nullptr && mHint->mVisible)
-        mHint->SetVisible(false);
+    mButtons.ShowSkipGame(false);
+    if (ButtonHint* hint = mButtons.Hint(); hint != nullptr && hint->mVisible)
+        hint->SetVisible(false);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
     // The game then reports its end.
@@ -628,39 +564,6 @@ void BoardWidjet_t::SkipMiniGame()
 bool BoardWidjet_t::MiniGameTakesInput() const
 {
     return mState == kMiniGame && mHosted.Game() != nullptr && mPauseCount == 0;
-}
-
-void BoardWidjet_t::PlaceButtonsForRoom(bool inRoom)
-{
-    if (!inRoom) {
-        for (const auto& [button, home] : mButtonHomes)
-            button->Move(home.mX, home.mY);
-        mButtonHomes.clear();
-        return;
-    }
-    if (!mButtonHomes.empty())
-        return;
-    const std::pair<Widget*, const char*> places[] = {
-        {mHint, "RoomHint"}, {mSkipGame, "RoomSkip"}, {mMenu, "RoomMenu"}};
-    for (const auto& [button, name] : places) {
-        const Point* at = mUI.GetPoint(name);
-        if (button == nullptr || at == nullptr)
-            continue;
-        mButtonHomes.emplace_back(button, Point(button->mX, button->mY));
-        button->Move(at->mX, at->mY);
-    }
-}
-
-void BoardWidjet_t::ShowSkipGameButton(bool shown) { SetShown(mSkipGame, shown); }
-
-void BoardWidjet_t::ShowHintButton(bool shown) { SetShown(mHint, shown); }
-
-void BoardWidjet_t::HideNameLabels()
-{
-    if (mLevelNameLbl != nullptr)
-        mLevelNameLbl->SetAlphaFade(0, 0, 0);
-    if (mGameTypeLbl != nullptr)
-        mGameTypeLbl->SetAlphaFade(0, 0, 0);
 }
 
 // ------------------------------------------------------------------- the level
@@ -712,12 +615,11 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 
     if (mGameTypePicture.image.Get() != nullptr)
         mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
-    if (mSkipDialog != nullptr)
-        mSkipDialog->SetVisible(false);
+    mButtons.ShowSkipDialog(false);
 
     const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
     mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
-    HideNameLabels();
+    mFrames.HideNames();
     mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
     if (!restored)
         progress.levelScore = 0;
@@ -732,7 +634,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
         StartMiniGame();
         if (HostingMiniGame())
-            FadeLabelsOut(1.0f, 255.0f);
+            mFrames.FadeOut(1.0f, 255.0f);
     }
 
     progress.boardClock = mLevelClock.Ticks();
@@ -750,14 +652,13 @@ void BoardWidjet_t::LeaveHostedGame()
     // on the board the game took: its buttons, and the frames and labels it
     // faded away.
     mHosted.Reset();
-    PlaceButtonsForRoom(false);
+    mButtons.PlaceForRoom(mUI, false);
     if (HostingMiniGame()) {
         mState = kWaitingToStart;
         mStateTicks = 0;
-        ShowBoardButtons(true);
-        if (mSkipGame != nullptr)
-            mSkipGame->SetVisible(false);
-        FadeLabelsIn(false, 200.0f, 1.0f);
+        mButtons.ShowPlayButtons(true);
+        mButtons.ShowSkipGame(false);
+        mFrames.FadeIn(false, 200.0f, 1.0f);
     }
 }
 
@@ -857,8 +758,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
     Layout_t* layout = CurrentLayout();
     layout->mListener = &mPlay;
     layout->mShowBlocked = progress.showFree;
-    if (mFreeTiles != nullptr)
-        mFreeTiles->SetChecked(progress.showFree, false);
+    mButtons.SetFreeTilesTicked(progress.showFree);
 
     // The board: the saved one of a resumed level of the usual type, else a
     // fresh deal. A layout that cannot be read ends the level here.
@@ -887,10 +787,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 void BoardWidjet_t::WriteLevelLabels()
 {
     const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
-    SetLabelText(mLevelNameLbl, name.empty() ? u"Layout name" : name);
-    SetLabelText(mGameTypeLbl, GetText(kGameTypeKeys[mGameType]));
-    SetLabelText(mMatchesLbl, GetText("Matches"));
-    SetLabelText(mTilesRemainingLbl, GetText("TilesRemaining"));
+    mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mGameType]));
 }
 
 void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
@@ -900,7 +797,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     mFailedLayout = layoutName;
     mState = kLoadFailed;
     mStateTicks = 0;
-    ShowBoardButtons(false);
+    mButtons.ShowPlayButtons(false);
     ProfileManager::Instance().ClearInProgressAndSave();
     std::u16string message = GetText("LayoutLoadFailed");
     const std::u16string named(layoutName.begin(), layoutName.end());
@@ -943,63 +840,13 @@ void BoardWidjet_t::UpdateTimerText(int value)
         PlaySound("timeending");
 }
 
-void BoardWidjet_t::FadeLabelsIn(bool all, float ticks, float startAlpha)
-{
-    const float step = ticks > 0 ? (255.0f - startAlpha) / ticks : 255.0f;
-    for (AlphaStaticImage* frame : {&mTopFrame, &mBottomFrame}) {
-        frame->alpha = startAlpha;
-        frame->target = 255.0f;
-        frame->step = step;
-    }
-    for (HyperlinkWidget* label : mFadeGroup)
-        if (label != nullptr && (all || (label != mLevelNameLbl && label != mGameTypeLbl)))
-            label->SetAlphaFade(startAlpha, 255.0f, step);
-}
-
-void BoardWidjet_t::FadeLabelsOut(float ticks, float startAlpha)
-{
-    const float step = ticks > 0 ? -startAlpha / ticks : -startAlpha;
-    for (AlphaStaticImage* frame : {&mTopFrame, &mBottomFrame}) {
-        frame->alpha = startAlpha;
-        frame->target = 1.0f;
-        frame->step = step;
-    }
-    for (HyperlinkWidget* label : mFadeGroup)
-        if (label != nullptr)
-            label->SetAlphaFade(startAlpha, 1.0f, step);
-}
-
-void BoardWidjet_t::ShowBoardButtons(bool shown)
-{
-    for (Widget* widget : {static_cast<Widget*>(mShuffle), static_cast<Widget*>(mHint), static_cast<Widget*>(mUndo),
-                           static_cast<Widget*>(mFreeTiles)})
-        if (widget != nullptr)
-            widget->SetVisible(shown);
-}
-
 void BoardWidjet_t::UpdateButtonStates()
 {
-    // A button is told only of a change: telling it marks it (and the
-    // board) for drawing.
-    auto disable = [](ButtonWidget* button, bool disabled) {
-        if (button != nullptr && button->mDisabled != disabled)
-            button->SetDisabled(disabled);
-    };
     Layout_t* layout = CurrentLayout();
     const bool play = mState == kPlay;
-    disable(mShuffle, !(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0));
-    if (mHint != nullptr) {
-        // A refilling button stays disabled until its refill ends. A hosted
-        // game takes hints while the button shows.
-        const bool usable = play && !mLevelEnd.Completed() && mPauseCount == 0;
-        const bool gameHint = mState == kMiniGame && mHosted.TakesHints() && mHint->mVisible;
-        // A hosted game's hints do not refill: the button is ready again at
-        // once, and the level after the game starts with it ready.
-        if (gameHint)
-            mHint->mRefilling = false;
-        disable(mHint, gameHint ? false : (!usable || mHint->mRefilling));
-    }
-    disable(mUndo, !(play && layout->mBonusMode == 0));
+    mButtons.UpdateStates(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0,
+                          play && layout->mBonusMode == 0, play && !mLevelEnd.Completed() && mPauseCount == 0,
+                          mState == kMiniGame && mHosted.TakesHints());
 }
 
 void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)

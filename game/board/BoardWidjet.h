@@ -2,7 +2,9 @@
 // pictures and three effect managers, and drives the tile layout of the
 // level's game type: clicks go to the layout. The rest it holds as parts,
 // each with its own state, step, drawing and listener role:
+//   BoardButtons      its buttons and their places in a hidden-object room;
 //   BoardClock        the level's clock and its label;
+//   BoardFrames       the top and bottom bands: frames and labels;
 //   BoardJewels       the jewels on the background and the clothes bar;
 //   BoardStory        the story told before a level (states 13 and 14);
 //   BoardHostedGame   the mini-game hosted before a level (states 15 to 18);
@@ -26,7 +28,10 @@
 // in BoardInput.cpp.
 #pragma once
 
+#include "game/board/BoardButtons.h"
 #include "game/board/BoardClock.h"
+#include "game/board/BoardConstants.h"
+#include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
 #include "game/board/BoardLevelEnd.h"
@@ -83,14 +88,6 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public BoardAppearEffect2Listener,
                       public FocusPausableBoard {
 public:
-    static constexpr int kDialogId = 1;
-    static constexpr const char* kUIFile = "ui/board.txt";
-    static constexpr const char* kLevelNameFile = "ui/LevelName.txt";
-    // What a tile flying across the board shows (each flight with its own
-    // tile's picture): the exchanged tiles of a swap and the tiles a
-    // collection moves.
-    static constexpr const char* kFlightAnimation = "data/coll.anim";
-
     enum State {
         kLevelName = 0,
         kAppearing = 1,
@@ -109,74 +106,6 @@ public:
         kMiniGameClosing = 17,
         kMiniGameUncovering = 18,
     };
-
-    // Buttons and boxes of "ui/board.txt".
-    static constexpr int kShuffle = 1;
-    static constexpr int kHint = 2;
-    static constexpr int kUndo = 3;
-    static constexpr int kMenu = 4;
-    static constexpr int kSkipGame = 5;
-    static constexpr int kSkipDialog = 6;
-    static constexpr int kFreeTiles = 7;
-    // Escape opens the in-game menu as this button would.
-    static constexpr int kMenuCommand = 777;
-
-    // Dialog ids the board hears.
-    static constexpr int kNoMovesMessage = 10;   // fly message "NoMoreMoves"
-    static constexpr int kTryMoreAsk = 11;       // answered by "TryMore"
-    static constexpr int kQuietDialog = 14;      // nothing to do
-    static constexpr int kLevelCompleteDialog = 15;
-    static constexpr int kTryMoreMessage = 16;   // fly message "TryMore"
-    static constexpr int kMenuDialog = 55;       // the in-game menu
-    static constexpr int kNoMovesOffer = 102;    // "ui/OneParaLeft.txt"
-    static constexpr int kNoMovesOk = 1;         // its one button
-    static constexpr int kPauseDialog = 103;
-    static constexpr int kLeaveToMenu = 111;     // also the high scores' Back
-    static constexpr int kLoseDialog = 305;      // "ui/LoseGameUI.txt"
-    static constexpr int kHelpDialog = 333;
-    static constexpr int kHelpTipFirst = 15;  // the help page of game type 0; types 1 and 2 follow
-    static constexpr int kHelpTipSpecial = 18; // the bonus tiles' page
-    static constexpr int kLevelNameDialog = 444;
-    static constexpr int kHighScoresRequest = 999;
-    static constexpr int kLoadFailedDialog = 320;
-    // The lost-level pop-up's answers.
-    static constexpr int kLoseReplay = 1;
-    static constexpr int kLoseNewBoard = 2;
-    static constexpr int kLoseToMenu = 3;
-    // The in-game menu's replay button.
-    static constexpr int kMenuReplay = 5;
-
-    // The pop-ups' files.
-    static constexpr const char* kFlyMessageFile = "ui/flywindowUI.txt";
-    // The in-game menu and the pause box.
-    static constexpr const char* kMenuFile = "ui/GameMenuUI.txt";
-    static constexpr const char* kPauseFile = "ui/pauseDialog.txt";
-    static constexpr const char* kNoMovesFile = "ui/OneParaLeft.txt";
-    static constexpr const char* kLoseFile = "ui/LoseGameUI.txt";
-    static constexpr const char* kLevelCompleteFile = "ui/LevelComplete.txt";
-
-    // Tags of the board's own banners.
-    static constexpr int kCompleteBannerTag = 1;
-    static constexpr int kTimeUpBannerTag = 2;
-    // The mini-game's bonus banner; its end brings the level's name.
-    static constexpr int kMiniGameBannerTag = 100;
-    static constexpr int kMiniGameBannerTicks = 150;
-    // The labels and frames leave over this many updates as a game comes in.
-    static constexpr int kMiniGameFadeTicks = 50;
-
-    // The hint button refills over this many updates on the board.
-    static constexpr int kHintReload = 3000;
-    static constexpr int kLevelNameTicks = 200;
-    static constexpr int kShowMatchesTicks = 3000;
-    static constexpr int kStartDelayTicks = 150;
-    static constexpr int kBackToMapTicks = 100;
-    // The shadow and the cover are drawn at this overlay priority: under
-    // every dialog, whose priority is 1.
-    static constexpr int kOverlayPriority = 0;
-    // How dark the shadow grows behind the pause, the in-game menu and the
-    // fly messages, and behind the tally.
-    static constexpr int kDialogShadowAlpha = 140;
-    static constexpr int kTallyShadowAlpha = 160;
 
     BoardWidjet_t();
     ~BoardWidjet_t() override;
@@ -219,13 +148,7 @@ public:
     // goes on: the game's tune fades out as the next song fades in.
     void ResumeLevelMusic();
     Layout_t* CurrentLayout() const;
-    void FadeLabelsIn(bool all, float ticks, float startAlpha);
-    void FadeLabelsOut(float ticks, float startAlpha);
-    void ShowBoardButtons(bool shown);
     void UpdateButtonStates();
-    // The level's name and game type leave at once (they come back as play
-    // opens).
-    void HideNameLabels();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
@@ -319,14 +242,6 @@ public:
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
     const BoardLevelEnd& LevelEnd() const { return mLevelEnd; }
     const BoardHostedGame& HostedGame() const { return mHosted; }
-    // A hidden-object room lists its names across the whole bottom of the
-    // screen: while it shows, Hint, Skip and Menu stand below the names, at
-    // the points RoomHint, RoomSkip and RoomMenu of "ui/board.txt", and go
-    // back to their own places after it (and at every level's start).
-    void PlaceButtonsForRoom(bool inRoom);
-    // The buttons a hosted game shows: its Skip, and the board's Hint.
-    void ShowSkipGameButton(bool shown);
-    void ShowHintButton(bool shown);
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
@@ -347,12 +262,12 @@ public:
     {
         return dynamic_cast<W*>(mUI.GetWidget(name));
     }
-    // The refilling hint button that stands in for the file's plain one.
-    ButtonHint* HintButton() const { return mHint; }
-    // The labels that fade with the frames, in fade order.
-    const std::vector<Korvo::HyperlinkWidget*>& FadeGroup() const { return mFadeGroup; }
-    const AlphaStaticImage& TopFrame() const { return mTopFrame; }
-    const AlphaStaticImage& BottomFrame() const { return mBottomFrame; }
+    // The board's buttons, the refilling hint button among them.
+    BoardButtons& Buttons() { return mButtons; }
+    ButtonHint* HintButton() const { return mButtons.Hint(); }
+    // The top and bottom bands: their frames and labels.
+    BoardFrames& Frames() { return mFrames; }
+    const BoardFrames& Frames() const { return mFrames; }
     // The game type's medallion below the top band.
     AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
     // The stage's character, beside the board from her level on.
@@ -383,24 +298,9 @@ public:
 private:
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
-    Korvo::HyperlinkWidget* mLevelNameLbl = nullptr;
-    Korvo::HyperlinkWidget* mGameTypeLbl = nullptr;
-    Korvo::HyperlinkWidget* mMatchesLbl = nullptr;
-    Korvo::HyperlinkWidget* mTilesRemainingLbl = nullptr;
-    std::vector<Korvo::HyperlinkWidget*> mFadeGroup; // in fade order
-    Korvo::ButtonWidget* mShuffle = nullptr;
-    Korvo::ButtonWidget* mUndo = nullptr;
-    Korvo::ButtonWidget* mSkipGame = nullptr;
-    Korvo::ButtonWidget* mSkipDialog = nullptr;
-    Korvo::ButtonWidget* mMenu = nullptr;
-    // Where Hint, Skip and Menu stand outside a hidden-object room, while
-    // they stand in it.
-    std::vector<std::pair<Korvo::Widget*, Korvo::Point>> mButtonHomes;
-    Korvo::Checkbox* mFreeTiles = nullptr;
-    ButtonHint* mHint = nullptr; // a child widget the board deletes
+    BoardFrames mFrames;
+    BoardButtons mButtons;
 
-    AlphaStaticImage mTopFrame;
-    AlphaStaticImage mBottomFrame;
     AlphaStaticImage mGameTypePicture;
     AlphaStaticImage mPersPicture;
     std::string mPersImageName;
@@ -460,7 +360,6 @@ private:
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    void SetLabelText(Korvo::HyperlinkWidget* label, const std::u16string& text);
     // The steps of the level's start: the game hosted before goes, the
     // level's records are found, everything play may open is read, the old
     // level's effects go, the layout is dealt (or the saved board comes

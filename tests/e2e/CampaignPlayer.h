@@ -203,13 +203,13 @@ public:
         // The pause (Space) and the in-game menu (Escape) darken the board
         // behind them, and leave it as they came (the same keys).
         c.PressKey(SDLK_SPACE);
-        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
-        ExpectShadowDarkens("pause", BoardWidjet_t::kDialogShadowAlpha);
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) != nullptr; }, 10000));
+        ExpectShadowDarkens("pause", BoardConstants::kDialogShadowAlpha);
         c.PressKey(SDLK_SPACE);
         ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 10000));
         c.PressKey(SDLK_ESCAPE);
-        ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
-        ExpectShadowDarkens("in-game menu", BoardWidjet_t::kDialogShadowAlpha);
+        ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
+        ExpectShadowDarkens("in-game menu", BoardConstants::kDialogShadowAlpha);
         c.PressKey(SDLK_ESCAPE);
         ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 10000));
         c.RunFor(500);
@@ -315,12 +315,12 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 DismissTip();
-                return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+                return c.ShownPopup(BoardConstants::kLevelCompleteDialog) != nullptr;
             },
             120000))
             << "no tally after " << layout->mLayoutName;
         c.Note("tally");
-        ExpectShadowDarkens("tally", BoardWidjet_t::kTallyShadowAlpha);
+        ExpectShadowDarkens("tally", BoardConstants::kTallyShadowAlpha);
         ExpectTallyJewels();
         if (CurrentGameMode() == GameMode::Adventure)
             TellLevelJewels();
@@ -329,8 +329,8 @@ public:
                     CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().StageIndex() + 1,
                     Board().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
                     progress.totalScore);
-        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
-        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr; }, 20000));
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr; }, 20000));
     }
 
     // A dead end that no shuffle can mend loses the level: Replay, as a
@@ -339,9 +339,9 @@ public:
     {
         ASSERT_LT(++mLevelReplays, 8) << "the level is lost again and again";
         ++mLostLevels;
-        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog); }, BoardWidjet_t::kLoseReplay,
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLoseDialog); }, BoardConstants::kLoseReplay,
                       "the lost level's Replay");
-        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kLoseDialog) == nullptr; }, 20000));
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kLoseDialog) == nullptr; }, 20000));
         ASSERT_NO_FATAL_FAILURE(WaitForPlay());
         ASSERT_FALSE(Board().LevelEnd().DeadEnd());
         // A fresh deal: its own jewels (those not yet found), its own tally.
@@ -374,13 +374,13 @@ public:
         BoardWidjet_t& board = Board();
         Layout_t* layout = board.CurrentLayout();
         DismissTip();
-        if (c.ShownPopup(BoardWidjet_t::kNoMovesOffer) != nullptr) {
-            c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kNoMovesOffer); }, 1, "the offer's Ok");
-            ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr; }, 10000));
+        if (c.ShownPopup(BoardConstants::kNoMovesOffer) != nullptr) {
+            c.ClickButton([&] { return c.ShownPopup(BoardConstants::kNoMovesOffer); }, 1, "the offer's Ok");
+            ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kNoMovesOffer) == nullptr; }, 10000));
         }
         if (board.LevelEnd().DeadEnd())
             return; // no shuffle can mend it: the level is lost, and played again
-        ASSERT_EQ(c.Dialog(BoardWidjet_t::kLoseDialog), nullptr) << "the level was lost";
+        ASSERT_EQ(c.Dialog(BoardConstants::kLoseDialog), nullptr) << "the level was lost";
         if (layout->mBonusMode != 0) {
             // A bonus tile's mode waits for its target: a right click ends it.
             CancelBonusMode();
@@ -400,12 +400,12 @@ public:
                     [&] {
                         DismissTip();
                         CloseNoMovesOffer();
-                        return c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr &&
-                               ButtonById(&board, BoardWidjet_t::kUndo) != nullptr;
+                        return c.Dialog(BoardConstants::kNoMovesOffer) == nullptr &&
+                               ButtonById(&board, BoardConstants::kUndo) != nullptr;
                     },
                     20000))
                     << "no Undo to press";
-                c.Click(ButtonById(&board, BoardWidjet_t::kUndo));
+                c.Click(ButtonById(&board, BoardConstants::kUndo));
                 ASSERT_TRUE(c.RunUntil([&] { return layout->mUndoSteps.size() < steps; }, 10000)) << "Undo took nothing back";
                 ++mUndos;
             }
@@ -422,19 +422,19 @@ public:
                 [&] {
                     DismissTip();
                     CloseNoMovesOffer();
-                    return (c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr &&
-                            ButtonById(&board, BoardWidjet_t::kShuffle) != nullptr) ||
+                    return (c.Dialog(BoardConstants::kNoMovesOffer) == nullptr &&
+                            ButtonById(&board, BoardConstants::kShuffle) != nullptr) ||
                            layout->IsCleared();
                 },
                 20000))
                 << "type " << board.GameType() << " state " << board.GetBoardState() << " pause " << board.PauseCount()
                 << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
-                << layout->CountRemovable() << " offer " << (c.Dialog(BoardWidjet_t::kNoMovesOffer) != nullptr)
+                << layout->CountRemovable() << " offer " << (c.Dialog(BoardConstants::kNoMovesOffer) != nullptr)
                 << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
                 << TilesOf(*layout).size();
             if (layout->IsCleared())
                 return;
-            c.Click(ButtonById(&board, BoardWidjet_t::kShuffle));
+            c.Click(ButtonById(&board, BoardConstants::kShuffle));
             // A shuffle may leave no pair again: the next turn shuffles again.
             ASSERT_TRUE(c.RunUntil([&] { return layout->mShuffleState == 0; }, 30000)) << "the shuffle never ends";
             c.NextFrame();
@@ -499,7 +499,7 @@ public:
     // in: its Ok.
     void CloseNoMovesOffer()
     {
-        if (FlyWidget_t* offer = c.ShownPopup(BoardWidjet_t::kNoMovesOffer))
+        if (FlyWidget_t* offer = c.ShownPopup(BoardConstants::kNoMovesOffer))
             if (Korvo::Widget* ok = ButtonById(offer, 1))
                 c.Click(ok);
     }
@@ -536,11 +536,11 @@ public:
                     },
                     "tip " + std::to_string(tipId), "OK");
             }
-        if (Korvo::Dialog* help = c.Dialog(BoardWidjet_t::kHelpDialog))
+        if (Korvo::Dialog* help = c.Dialog(BoardConstants::kHelpDialog))
             if (Korvo::Widget* close = ButtonById(help, HelpWidget_t::kClose)) {
                 ++mHelpPages;
                 c.Click(close);
-                ExpectClosedByItsButton([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == help; }, "help page",
+                ExpectClosedByItsButton([&] { return c.Dialog(BoardConstants::kHelpDialog) == help; }, "help page",
                                         "Close");
             }
     }
@@ -601,7 +601,7 @@ public:
             mSkipWanted = !SolveHostedMiniGame(*game);
         }
         if (mSkipWanted)
-            if (Korvo::Widget* skip = ButtonById(&Board(), BoardWidjet_t::kSkipGame)) {
+            if (Korvo::Widget* skip = ButtonById(&Board(), BoardConstants::kSkipGame)) {
                 c.Click(skip);
                 ++mMiniGamesSkipped;
                 mSkipWanted = false;
@@ -743,7 +743,7 @@ public:
                             true);
             }
         }
-        Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
+        Korvo::Widget* hint = ButtonById(&board, BoardConstants::kHint);
         if (hint == nullptr || layout->mPairs.empty())
             return;
         PointAtMiddle(c, hint);
@@ -810,7 +810,7 @@ public:
                        board.HostedGame().Cover() == nullptr;
             },
             10000);
-        Korvo::Widget* hint = ButtonById(&board, BoardWidjet_t::kHint);
+        Korvo::Widget* hint = ButtonById(&board, BoardConstants::kHint);
         if (hint == nullptr || board.GetBoardState() != BoardWidjet_t::kMiniGame)
             return;
         PointAtMiddle(c, hint);
@@ -874,7 +874,7 @@ public:
                     DismissTip();
                     CloseNoMovesOffer();
                     return JewelsShown() || c.Screen() != "board" || Board().GetBoardState() != BoardWidjet_t::kPlay ||
-                           (Board().PauseCount() != 0 && c.Dialog(BoardWidjet_t::kNoMovesOffer) == nullptr);
+                           (Board().PauseCount() != 0 && c.Dialog(BoardConstants::kNoMovesOffer) == nullptr);
                 },
                 240000, kDrawEveryWaiting);
             mJewelsAwaited = JewelsShown();
@@ -983,7 +983,7 @@ public:
     void ExpectTallyJewels()
     {
         const StageLevel* level = Board().PositionRecord();
-        if (c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr || level == nullptr)
+        if (c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr || level == nullptr)
             return;
         const std::u16string shown = TallyJewelsText(c);
         const std::string expected =

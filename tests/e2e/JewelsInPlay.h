@@ -77,7 +77,7 @@ inline std::vector<std::string> OwnedClothesNames(const ProgressRecord& progress
 // when no tally is open.
 inline std::u16string TallyJewelsText(Campaign& c)
 {
-    auto* tally = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+    auto* tally = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardConstants::kLevelCompleteDialog));
     if (tally == nullptr)
         return std::u16string();
     auto* label = dynamic_cast<Korvo::HyperlinkWidget*>(tally->GetUIDescription().GetWidget("PearlsLblValue"));

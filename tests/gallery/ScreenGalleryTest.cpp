@@ -150,10 +150,10 @@ public:
             [&] {
                 mPlayer.DismissTip();
                 if (Board().GetBoardState() == BoardWidjet_t::kMiniGame)
-                    if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardWidjet_t::kSkipGame))
+                    if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardConstants::kSkipGame))
                         c.Click(skip);
                 return Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0 &&
-                       c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr;
+                       c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr;
             },
             60000))
             << "the board never came back into play (state " << Board().GetBoardState() << ")";
@@ -203,12 +203,12 @@ public:
                     }
         };
         int first = -1, last = -1;
-        opaqueRows(board.TopFrame().image.Get(), first, last);
+        opaqueRows(board.Frames().Top().image.Get(), first, last);
         if (last >= 0)
-            top = static_cast<int>(board.TopFrame().y) + last + 1;
-        opaqueRows(board.BottomFrame().image.Get(), first, last);
+            top = static_cast<int>(board.Frames().Top().y) + last + 1;
+        opaqueRows(board.Frames().Bottom().image.Get(), first, last);
         if (first >= 0)
-            bottom = static_cast<int>(board.BottomFrame().y) + first;
+            bottom = static_cast<int>(board.Frames().Bottom().y) + first;
         return Korvo::Rect(0, top, GameApp::kScreenWidth, bottom - top);
     }
 
@@ -366,18 +366,18 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
 
     // The pause, the in-game menu, the clothes screen.
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kPauseDialog) != nullptr; }, 10000));
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kPauseDialog) != nullptr; }, 10000));
     g.Settle(1000);
-    camera.Shoot("pause", c.Dialog(BoardWidjet_t::kPauseDialog));
+    camera.Shoot("pause", c.Dialog(BoardConstants::kPauseDialog));
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kPauseDialog) == nullptr && g.Board().PauseCount() == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) == nullptr && g.Board().PauseCount() == 0; },
                            10000));
     c.PressKey(SDLK_ESCAPE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
     g.Settle(1000);
-    camera.Shoot("game-menu", c.Dialog(BoardWidjet_t::kMenuDialog));
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kMenuDialog) == nullptr && g.Board().PauseCount() == 0; },
+    camera.Shoot("game-menu", c.Dialog(BoardConstants::kMenuDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kMenuDialog) == nullptr && g.Board().PauseCount() == 0; },
                            10000));
 
     // The tally of a completed level.
@@ -385,22 +385,22 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.DismissTip();
-            return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+            return c.ShownPopup(BoardConstants::kLevelCompleteDialog) != nullptr;
         },
         60000))
         << "no tally";
     g.Settle(6000);
-    camera.Shoot("tally", c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
+    camera.Shoot("tally", c.Dialog(BoardConstants::kLevelCompleteDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
     // A lost level.
     g.Board().DeveloperKey(35); // End: the level is lost
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 20000))
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kLoseDialog) != nullptr; }, 20000))
         << "no lost level";
     g.Settle(2000);
-    camera.Shoot("lost", c.Dialog(BoardWidjet_t::kLoseDialog));
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog); }, BoardWidjet_t::kLoseReplay,
+    camera.Shoot("lost", c.Dialog(BoardConstants::kLoseDialog));
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLoseDialog); }, BoardConstants::kLoseReplay,
                   "Replay Level");
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
@@ -465,7 +465,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         camera.Shoot("minigame-" + std::to_string(id), &board);
         // Skipped, and the level back, before the next: a game replaced
         // while running would leave its tips to a game that is gone.
-        c.ClickButton([&] { return &g.Board(); }, BoardWidjet_t::kSkipGame, "Skip");
+        c.ClickButton([&] { return &g.Board(); }, BoardConstants::kSkipGame, "Skip");
         ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
     }
 

@@ -103,7 +103,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
         c.PressKey(SDLK_DELETE);
-        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's OK");
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's OK");
     }
     // A key with Ctrl held.
     void WithCtrl(SDL_Keycode key)
@@ -154,10 +154,10 @@ protected:
         BoardWidjet_t& board = Board();
         const char* const names[] = {"GameTypeLbl", "LevelNameLbl", "TimeLbl", "MatchesLbl",
                                      "TimeLblCap", "ShowFree1Lbl", "ShowFree2Lbl", "TilesRemainingLbl"};
-        ASSERT_EQ(board.FadeGroup().size(), std::size(names));
-        for (size_t i = 0; i < board.FadeGroup().size(); ++i) {
-            ASSERT_NE(board.FadeGroup()[i], nullptr) << names[i];
-            EXPECT_EQ(board.FadeGroup()[i]->mAlpha, 255.0f) << names[i];
+        ASSERT_EQ(board.Frames().FadeGroup().size(), std::size(names));
+        for (size_t i = 0; i < board.Frames().FadeGroup().size(); ++i) {
+            ASSERT_NE(board.Frames().FadeGroup()[i], nullptr) << names[i];
+            EXPECT_EQ(board.Frames().FadeGroup()[i]->mAlpha, 255.0f) << names[i];
         }
         ASSERT_NE(board.PlayedLevel(), nullptr);
         EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")->mLabel, GetText(board.PlayedLevel()->mName));
@@ -176,7 +176,7 @@ protected:
             [&] {
                 player.DismissTip();
                 player.PlayHostedMiniGame();
-                return c.Dialog(BoardWidjet_t::kLevelNameDialog) != nullptr;
+                return c.Dialog(BoardConstants::kLevelNameDialog) != nullptr;
             },
             60000);
     }
@@ -223,7 +223,7 @@ TEST_F(BoardLabels, ReplayFromTheInGameMenu)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     c.PressKey(SDLK_ESCAPE);
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kReplay, "Replay");
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kReplay, "Replay");
     ExpectLabelsShown("replay-from-the-menu", LevelNameComes());
 }
 
@@ -231,11 +231,11 @@ TEST_F(BoardLabels, ReplayAndAnotherLevelFromTheLostLevel)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
-    for (int answer : {BoardWidjet_t::kLoseReplay, BoardWidjet_t::kLoseNewBoard}) {
+    for (int answer : {BoardConstants::kLoseReplay, BoardConstants::kLoseNewBoard}) {
         // The developer's End loses the level.
         c.PressKey(SDLK_END);
-        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog); }, answer, "the lost level's answer");
-        ExpectLabelsShown(answer == BoardWidjet_t::kLoseReplay ? "replay-the-lost-level" : "another-level",
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLoseDialog); }, answer, "the lost level's answer");
+        ExpectLabelsShown(answer == BoardConstants::kLoseReplay ? "replay-the-lost-level" : "another-level",
                           LevelNameComes());
     }
 }
@@ -293,8 +293,8 @@ TEST_F(BoardLabels, ALevelStartedOverAHostedGame)
     c.RunFor(1000);
     c.PressKey(SDLK_3);
     ExpectLabelsShown("a-level-over-a-game", LevelNameComes());
-    EXPECT_EQ(Board().TopFrame().alpha, 255.0f);
-    EXPECT_EQ(Board().BottomFrame().alpha, 255.0f);
+    EXPECT_EQ(Board().Frames().Top().alpha, 255.0f);
+    EXPECT_EQ(Board().Frames().Bottom().alpha, 255.0f);
 }
 
 } // namespace

@@ -354,13 +354,13 @@ TEST_F(BoardLooks, ThePauseDarkensTheBoardAndTheButtonsBehindItAndLightsThemAgai
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const Shot before = Frame();
     c.PressKey(SDLK_SPACE);
-    ASSERT_NE(c.Dialog(BoardWidjet_t::kPauseDialog), nullptr);
-    ASSERT_TRUE(ShadowAt(BoardWidjet_t::kDialogShadowAlpha));
+    ASSERT_NE(c.Dialog(BoardConstants::kPauseDialog), nullptr);
+    ASSERT_TRUE(ShadowAt(BoardConstants::kDialogShadowAlpha));
     c.RunFor(1000);
     const Shot paused = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})
         EXPECT_NEAR(boardlooks::Brightness(paused, part) / boardlooks::Brightness(before, part),
-                    LeftOf(BoardWidjet_t::kDialogShadowAlpha), 0.04)
+                    LeftOf(BoardConstants::kDialogShadowAlpha), 0.04)
             << "at (" << part.x << ", " << part.y << ")";
 
     c.PressKey(SDLK_SPACE);
@@ -376,13 +376,13 @@ TEST_F(BoardLooks, TheInGameMenuDarkensTheBoardBehindIt)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const Shot before = Frame();
     c.PressKey(SDLK_ESCAPE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 30000));
-    ASSERT_TRUE(ShadowAt(BoardWidjet_t::kDialogShadowAlpha));
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 30000));
+    ASSERT_TRUE(ShadowAt(BoardConstants::kDialogShadowAlpha));
     c.RunFor(500);
     const Shot menu = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})
         EXPECT_NEAR(boardlooks::Brightness(menu, part) / boardlooks::Brightness(before, part),
-                    LeftOf(BoardWidjet_t::kDialogShadowAlpha), 0.04)
+                    LeftOf(BoardConstants::kDialogShadowAlpha), 0.04)
             << "at (" << part.x << ", " << part.y << ")";
 }
 
@@ -393,13 +393,13 @@ TEST_F(BoardLooks, TheTallyDarkensTheBoardBehindIt)
     // The developer's keys complete the level.
     c.PressKey(SDLK_BACKQUOTE);
     c.PressKey(SDLK_DELETE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr; }, 60000));
-    ASSERT_TRUE(ShadowAt(BoardWidjet_t::kTallyShadowAlpha));
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog) != nullptr; }, 60000));
+    ASSERT_TRUE(ShadowAt(BoardConstants::kTallyShadowAlpha));
     c.RunFor(500);
     const Shot tally = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})
         EXPECT_NEAR(boardlooks::Brightness(tally, part) / boardlooks::Brightness(before, part),
-                    LeftOf(BoardWidjet_t::kTallyShadowAlpha), 0.04)
+                    LeftOf(BoardConstants::kTallyShadowAlpha), 0.04)
             << "at (" << part.x << ", " << part.y << ")";
 }
 

@@ -122,10 +122,10 @@ TEST_F(EscapeLeaves, TheMenusPopUps)
     EXPECT_EQ(EscapeFrom(MainScreen::kPlayersDialogId, "the players"), NewUserDialog::kCancelButton);
 
     player.ClickOnScreen("menu", MainScreen::kHelp, "Help");
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) != nullptr; }, 10000));
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kHelpDialog) != nullptr; }, 10000));
     c.RunFor(1000);
     c.PressKey(SDLK_ESCAPE);
-    EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == nullptr; }, 5000))
+    EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kHelpDialog) == nullptr; }, 5000))
         << "Escape does not leave the help";
     EXPECT_FALSE(c.mApp->mShutdown.load());
 }
@@ -135,25 +135,25 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
 
     c.PressKey(SDLK_SPACE);
-    EXPECT_EQ(EscapeFrom(BoardWidjet_t::kPauseDialog, "the pause"), 1);
+    EXPECT_EQ(EscapeFrom(BoardConstants::kPauseDialog, "the pause"), 1);
     ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000)) << "the board stays paused";
 
     // The in-game menu's pop-ups leave back to the menu, which Escape
     // then leaves as Continue.
     c.PressKey(SDLK_ESCAPE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kOptions, "Options");
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kOptions, "Options");
     EXPECT_EQ(EscapeFrom(302, "the in-game menu's options"), 1);
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kHelp, "Help");
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) != nullptr; }, 10000));
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kHelp, "Help");
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kHelpDialog) != nullptr; }, 10000));
     c.RunFor(1000);
     c.PressKey(SDLK_ESCAPE);
-    EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == nullptr; }, 5000))
+    EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kHelpDialog) == nullptr; }, 5000))
         << "Escape does not leave the in-game menu's help";
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
     // The quit question: the answer that stays with the level.
     EXPECT_EQ(EscapeFrom(GameMenuWidjet_t::kQuitDialogId, "the quit question"), 3);
-    EXPECT_EQ(EscapeFrom(BoardWidjet_t::kMenuDialog, "the in-game menu"), GameMenuWidjet_t::kContinue);
+    EXPECT_EQ(EscapeFrom(BoardConstants::kMenuDialog, "the in-game menu"), GameMenuWidjet_t::kContinue);
     ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000));
     EXPECT_EQ(c.Screen(), "board");
     EXPECT_EQ(Board().GetBoardState(), BoardWidjet_t::kPlay);
@@ -161,25 +161,25 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
     // F6: the shuffle offer.
     c.PressKey(SDLK_F6);
-    EXPECT_EQ(EscapeFrom(BoardWidjet_t::kNoMovesOffer, "the shuffle offer"), 1);
+    EXPECT_EQ(EscapeFrom(BoardConstants::kNoMovesOffer, "the shuffle offer"), 1);
     ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000));
 
     // A dead end: the message that no move is left goes at Escape, and the
     // lost level comes.
     Board().ShowDeadEnd();
-    EXPECT_NE(EscapeFrom(BoardWidjet_t::kNoMovesMessage, "the message that no move is left"), -1);
-    EXPECT_EQ(EscapeFrom(BoardWidjet_t::kLoseDialog, "the lost level"), BoardWidjet_t::kLoseReplay);
+    EXPECT_NE(EscapeFrom(BoardConstants::kNoMovesMessage, "the message that no move is left"), -1);
+    EXPECT_EQ(EscapeFrom(BoardConstants::kLoseDialog, "the lost level"), BoardConstants::kLoseReplay);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
 
     // End: the level lost; Escape plays it again.
     c.PressKey(SDLK_END);
-    EXPECT_EQ(EscapeFrom(BoardWidjet_t::kLoseDialog, "the lost level"), BoardWidjet_t::kLoseReplay);
+    EXPECT_EQ(EscapeFrom(BoardConstants::kLoseDialog, "the lost level"), BoardConstants::kLoseReplay);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
 
     // Delete: the level complete; Escape takes the tally's OK (which fades
     // the tally out before it flies).
     c.PressKey(SDLK_DELETE);
-    EXPECT_NE(EscapeFrom(BoardWidjet_t::kLevelCompleteDialog, "the tally"), -1);
+    EXPECT_NE(EscapeFrom(BoardConstants::kLevelCompleteDialog, "the tally"), -1);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
     EXPECT_EQ(Board().LevelPosition(), 1) << "the tally's OK leads to the next level";
 }
@@ -194,16 +194,16 @@ TEST_F(EscapeLeaves, TheHelpPageOfferedAtTheFirstLevel)
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.SkipStory();
-            return c.Dialog(BoardWidjet_t::kHelpDialog) != nullptr;
+            return c.Dialog(BoardConstants::kHelpDialog) != nullptr;
         },
         60000))
         << "no help page offered";
     c.RunFor(1000);
     c.PressKey(SDLK_ESCAPE);
-    EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardWidjet_t::kHelpDialog) == nullptr; }, 5000))
+    EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kHelpDialog) == nullptr; }, 5000))
         << "Escape does not leave the help page";
     EXPECT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0 && Board().GetBoardState() == BoardWidjet_t::kPlay; }, 5000));
-    EXPECT_EQ(c.Dialog(BoardWidjet_t::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
+    EXPECT_EQ(c.Dialog(BoardConstants::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
 }
 
 // A mini-game's tip: Escape closes it (as its OK), and the game goes on,
@@ -225,7 +225,7 @@ TEST_F(EscapeLeaves, AMiniGamesTip)
     EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(TipWidget::kDialogId) == nullptr; }, 5000))
         << "Escape does not leave the tip";
     c.RunFor(1000);
-    EXPECT_EQ(c.Dialog(BoardWidjet_t::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
+    EXPECT_EQ(c.Dialog(BoardConstants::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
     EXPECT_EQ(Board().GetBoardState(), BoardWidjet_t::kMiniGame);
 }
 
@@ -245,7 +245,7 @@ TEST_F(EscapeLeaves, TheClearedRoomsMessage)
     finder.mLeaveClearMessage = true;
     ASSERT_TRUE(finder.Play([&] { player.DismissTip(); c.Step(); }, why)) << why;
     EXPECT_EQ(EscapeFrom(RoomClearMessage::kDialogId, "the cleared room's message"), 1);
-    EXPECT_EQ(c.Dialog(BoardWidjet_t::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
+    EXPECT_EQ(c.Dialog(BoardConstants::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
 }
 
 } // namespace

@@ -87,7 +87,7 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 mPlayer.DismissTip();
-                return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+                return c.ShownPopup(BoardConstants::kLevelCompleteDialog) != nullptr;
             },
             120000))
             << "no tally";
@@ -95,15 +95,15 @@ public:
 
         // Ok; the stage's mini-game before the next level skipped, as the
         // window's player skips it; the next level.
-        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 BoardWidjet_t& board = mPlayer.Board();
                 if (board.GetBoardState() == BoardWidjet_t::kMiniGame)
-                    if (Korvo::Widget* skip = campaign::ButtonById(&board, BoardWidjet_t::kSkipGame))
+                    if (Korvo::Widget* skip = campaign::ButtonById(&board, BoardConstants::kSkipGame))
                         c.Click(skip);
                 mPlayer.DismissTip();
-                return c.Dialog(BoardWidjet_t::kLevelCompleteDialog) == nullptr &&
+                return c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr &&
                        board.GetBoardState() == BoardWidjet_t::kPlay && board.PauseCount() == 0;
             },
             60000))
@@ -111,7 +111,7 @@ public:
 
         // Escape, Quit, "to the menu".
         c.PressKey(SDLK_ESCAPE);
-        c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
         c.ClickButton([&] { return c.ShownPopup(GameMenuWidjet_t::kQuitDialogId); },
                       GameMenuWidjet_t::kQuitToMainMenu, "to the menu");
         ASSERT_TRUE(mPlayer.WaitForScreen("menu"));

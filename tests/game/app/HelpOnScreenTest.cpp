@@ -19,7 +19,7 @@ namespace helponscreentest {
 
 namespace {
 
-constexpr int kHelp = BoardWidjet_t::kHelpDialog;
+constexpr int kHelp = BoardConstants::kHelpDialog;
 // The text that says which tiles are free, and those of the special game
 // types' own pages.
 constexpr const char* kFreeTilesRule = "HelpText2";
@@ -74,8 +74,8 @@ TEST(HelpOnScreen, TheNewcomersFirstPageSaysWhichTilesAreFreeAndEscapeLeavesIt)
     // From the in-game menu, mid-level.
     c.RunFor(1000);
     c.PressKey(SDLK_ESCAPE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog) != nullptr; }, 10000));
-    c.ClickButton([&] { return c.Dialog(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kHelp, "Help");
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
+    c.ClickButton([&] { return c.Dialog(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kHelp, "Help");
     ASSERT_TRUE(c.RunUntil([&] { return (help = ShownHelp(c)) != nullptr; }, 5000));
     c.ClickAt(help->mX + 200, help->mY + 300); // a page on, still far from the last
     ASSERT_EQ(help->Pages().mCurrentPage, 1);

@@ -180,7 +180,7 @@ TEST_F(HostedGameTips, LeavingTheLevelThroughTheMenuTakesTheGamesTipAway)
     ASSERT_FALSE(HasFatalFailure());
     // The board's Menu (Escape would first close the tip).
     c.Click(Board().UIWidget<Korvo::ButtonWidget>("Menu"));
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
     c.ClickButton([&] { return c.ShownPopup(GameMenuWidjet_t::kQuitDialogId); }, GameMenuWidjet_t::kQuitToMainMenu,
                   "the quit question's main menu");
     ASSERT_TRUE(ReachScreen("menu"));

@@ -266,7 +266,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.DismissTip();
-            return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+            return c.ShownPopup(BoardConstants::kLevelCompleteDialog) != nullptr;
         },
         120000))
         << "no tally";
@@ -276,7 +276,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     c.MoveTo(1000, 20);
     const platform::HeadlessFrame tally = Frame(c);
     Keep(tally, "tally_winged_heroine.png");
-    auto* dialog = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardWidjet_t::kLevelCompleteDialog));
+    auto* dialog = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardConstants::kLevelCompleteDialog));
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->mDoll.Wings(), nullptr) << "the heroine on the tally has no wings";
     // The wings reach out on both sides of her: something there moves as

@@ -206,7 +206,7 @@ TEST_F(LegibleOnScreen, TheTallysTitleStandsOutInItsBandAndIsCentred)
     c.PressKey(SDLK_BACKQUOTE);
     c.PressKey(SDLK_DELETE);
     FlyWidget_t* tally = nullptr;
-    ASSERT_TRUE(c.RunUntil([&] { return (tally = c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog)) != nullptr; },
+    ASSERT_TRUE(c.RunUntil([&] { return (tally = c.ShownPopup(BoardConstants::kLevelCompleteDialog)) != nullptr; },
                            60000));
     const Frame frame = Settled(c);
     Keep(frame, "tally");

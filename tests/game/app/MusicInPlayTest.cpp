@@ -144,7 +144,7 @@ TEST(MusicInPlay, TheMapAndTheLevelListStartTheMenuTuneAfterALevel)
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
     ASSERT_NO_FATAL_FAILURE(BoardKeysOn(c));
     c.PressKey(SDLK_DELETE);
-    c.ClickButton([&] { return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog); }, 0, "the tally's Ok");
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
     ASSERT_TRUE(player.WaitForScreen("list"));
     ExpectMusicThroughout(Listen(c, kListenMs), "the level list after a level");
 }

@@ -413,9 +413,9 @@ TEST_F(ScreenWords, TheLostLevelsButtonsHoldTheirWordsUnderItsTitle)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     c.Board().LevelClock().Set(1);
-    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardWidjet_t::kLoseDialog) != nullptr; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kLoseDialog) != nullptr; }, 30000));
     Park();
-    FlyWidget_t* lost = c.ShownPopup(BoardWidjet_t::kLoseDialog);
+    FlyWidget_t* lost = c.ShownPopup(BoardConstants::kLoseDialog);
     for (const char* name : {"Replay", "ReplayNewBoard", "ToMenu"})
         ExpectWordsInside(c, dynamic_cast<Korvo::ButtonWidget*>(lost->GetUIDescription().GetWidget(name)));
     ExpectTitle(c, *lost, "Caption");
@@ -561,7 +561,7 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
     EXPECT_GT(namePixels, 1000) << "the names do not show";
     EXPECT_EQ(covered, 0) << "the buttons cover " << covered << " pixels of the room's names";
 
-    c.ClickButton([&]() -> Korvo::WidgetContainer* { return &board; }, BoardWidjet_t::kSkipGame, "Skip");
+    c.ClickButton([&]() -> Korvo::WidgetContainer* { return &board; }, BoardConstants::kSkipGame, "Skip");
     ASSERT_TRUE(c.RunUntil([&] { return !board.HostingMiniGame(); }, 30000));
     for (size_t i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->mX, homes[i].mX) << "a button stays where the room put it";

@@ -218,7 +218,7 @@ TEST(SwapFlightsOnScreen, ExchangedTilesFlyWithTheirPicturesThroughAWholeCollect
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.DismissTip();
-            return c.ShownPopup(BoardWidjet_t::kLevelCompleteDialog) != nullptr;
+            return c.ShownPopup(BoardConstants::kLevelCompleteDialog) != nullptr;
         },
         120000))
         << "no tally";

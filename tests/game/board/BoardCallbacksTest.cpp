@@ -167,15 +167,15 @@ TEST_F(BoardCallbacks, NoMoreMovesDropsTheGameInProgressAndFliesItsMessageInWhos
 
     board->Play().OnNoMoreMoves();
     EXPECT_FALSE(Player().levelSaved) << "a board with no more moves is not resumed";
-    auto* message = dynamic_cast<FlyMessage*>(app.GetDialog(BoardWidjet_t::kNoMovesMessage));
+    auto* message = dynamic_cast<FlyMessage*>(app.GetDialog(BoardConstants::kNoMovesMessage));
     ASSERT_NE(message, nullptr) << "no message flew in";
     auto* label = dynamic_cast<Korvo::ButtonWidget*>(message->GetUIDescription().GetWidget("Label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->mLabel, u"No more moves!");
     ASSERT_NE(board->DialogShadow(), nullptr) << "the board darkens behind it";
 
-    board->DialogButtonDepress(BoardWidjet_t::kNoMovesMessage, 0);
-    EXPECT_NE(app.GetDialog(BoardWidjet_t::kLoseDialog), nullptr) << "its end brings the lost level";
+    board->DialogButtonDepress(BoardConstants::kNoMovesMessage, 0);
+    EXPECT_NE(app.GetDialog(BoardConstants::kLoseDialog), nullptr) << "its end brings the lost level";
 }
 
 } // namespace

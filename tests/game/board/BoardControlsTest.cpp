@@ -53,9 +53,9 @@ TEST_F(BoardControls, HintShowsTheSelectedTilesPartnerFirstThenTheNextPair)
     LayoutItem* partner = layout->PartnerOfSelected();
     ASSERT_NE(partner, nullptr);
 
-    board->ButtonDepress(B::kHint);
+    board->ButtonDepress(BoardConstants::kHint);
     EXPECT_EQ(HintPlaces(*board), std::vector<Korvo::Point>{HintAt(partner)});
-    board->ButtonDepress(B::kHint);
+    board->ButtonDepress(BoardConstants::kHint);
     const std::vector<Korvo::Point> next = {HintAt(layout->HintPairItem(0)), HintAt(layout->HintPairItem(1))};
     EXPECT_EQ(HintPlaces(*board), next);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Hint"), 2);
@@ -64,7 +64,7 @@ TEST_F(BoardControls, HintShowsTheSelectedTilesPartnerFirstThenTheNextPair)
 TEST_F(BoardControls, TheHintsGlowFadesWithTheTilesUnderAPauseAndBack)
 {
     auto board = PlayingBoard();
-    board->ButtonDepress(B::kHint);
+    board->ButtonDepress(BoardConstants::kHint);
     ASSERT_EQ(board->HintEffects().mEntries.size(), 2u);
     auto alphas = [&] {
         std::vector<int> seen;
@@ -101,13 +101,13 @@ TEST_F(BoardControls, UndoTakesThePairsValueOffTheScoreNeverBelowZero)
     RemoveFirstPair(*board);
     EXPECT_EQ(Player().levelScore, 700);
     Player().levelScore = 1000;
-    board->ButtonDepress(B::kUndo);
+    board->ButtonDepress(BoardConstants::kUndo);
     EXPECT_EQ(Player().levelScore, 300);
     EXPECT_EQ(layout->CountActive(), 144);
     // Again, with less than the penalty on the score.
     RemoveFirstPair(*board);
     Player().levelScore = 100;
-    board->ButtonDepress(B::kUndo);
+    board->ButtonDepress(BoardConstants::kUndo);
     EXPECT_EQ(Player().levelScore, 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
     board->KeyUp(' ');
     EXPECT_EQ(board->PauseCount(), 1);
     EXPECT_TRUE(board->LevelClock().Stopped());
-    EXPECT_NE(app.GetDialog(B::kPauseDialog), nullptr);
+    EXPECT_NE(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->ShowPauseDialog(true); // the window loses the focus meanwhile
     EXPECT_EQ(board->PauseCount(), 1);
     EXPECT_EQ(app.GetDialogCount(), 1);
@@ -129,7 +129,7 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
     board->KeyUp(' ');
     EXPECT_EQ(board->PauseCount(), 0);
     EXPECT_FALSE(board->LevelClock().Stopped());
-    EXPECT_EQ(app.GetDialog(B::kPauseDialog), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->Update();
     EXPECT_EQ(board->LevelClock().Ticks(), clock - 1);
 }
@@ -150,16 +150,16 @@ TEST_F(BoardControls, ThePauseBoxsAnswerEndsThePause)
 {
     auto board = PlayingBoard();
     board->ShowPauseDialog(true);
-    board->DialogButtonDepress(B::kPauseDialog, 1);
+    board->DialogButtonDepress(BoardConstants::kPauseDialog, 1);
     EXPECT_EQ(board->PauseCount(), 0);
-    EXPECT_EQ(app.GetDialog(B::kPauseDialog), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
 }
 
 TEST_F(BoardControls, EscapeOpensTheMenuOnce)
 {
     auto board = PlayingBoard();
     board->KeyUp(27);
-    EXPECT_NE(app.GetDialog(B::kMenuDialog), nullptr);
+    EXPECT_NE(app.GetDialog(BoardConstants::kMenuDialog), nullptr);
     EXPECT_EQ(board->PauseCount(), 1);
     board->KeyUp(27);
     EXPECT_EQ(app.GetDialogCount(), 1);

@@ -55,7 +55,7 @@ struct BoardEnd : boardtest::BoardLevel {
     {
         ASSERT_TRUE(UpdateUntil(board, [&] { return board.GetBoardState() == B::kLevelName; }));
         MarkHelpSeen();
-        board.DialogButtonDepress(B::kLevelNameDialog, 0);
+        board.DialogButtonDepress(BoardConstants::kLevelNameDialog, 0);
         ASSERT_TRUE(UpdateUntil(board, [&] { return board.GetBoardState() == B::kPlay; }));
     }
 
@@ -68,7 +68,7 @@ struct BoardEnd : boardtest::BoardLevel {
             ASSERT_FALSE(layout->mPairs.empty());
             RemoveFirstPair(board);
         }
-        ASSERT_TRUE(UpdateUntil(board, [&] { return app.GetDialog(B::kLevelCompleteDialog) != nullptr; }));
+        ASSERT_TRUE(UpdateUntil(board, [&] { return app.GetDialog(BoardConstants::kLevelCompleteDialog) != nullptr; }));
     }
 
     std::unique_ptr<B> PlayingBoard()
@@ -98,7 +98,7 @@ TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
     EXPECT_EQ(Player().levelPosition, 1); // completed once: one step on
     int banners = 0;
     for (const auto& entry : board->OverlayEffects().mEntries)
-        banners += entry->object->mTag == B::kCompleteBannerTag ? 1 : 0;
+        banners += entry->object->mTag == BoardConstants::kCompleteBannerTag ? 1 : 0;
     EXPECT_EQ(banners, 1);
 }
 
@@ -113,12 +113,12 @@ TEST_F(BoardEnd, TheTallyWaitsAHundredTicksAndTheCountDownAndCarriesTheTimeBonus
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelComplete; }));
     EXPECT_EQ(board->LevelClock().Shown(), 3000);
     for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(app.GetDialog(B::kLevelCompleteDialog), nullptr) << i;
+        ASSERT_EQ(app.GetDialog(BoardConstants::kLevelCompleteDialog), nullptr) << i;
         board->Update();
     }
     EXPECT_EQ(board->LevelClock().Shown(), 0);
     board->Update();
-    auto* tally = dynamic_cast<LevelCompleteWidget_t*>(app.GetDialog(B::kLevelCompleteDialog));
+    auto* tally = dynamic_cast<LevelCompleteWidget_t*>(app.GetDialog(BoardConstants::kLevelCompleteDialog));
     ASSERT_NE(tally, nullptr);
     EXPECT_EQ(board->LevelEnd().TimeBonus(), 500);
     EXPECT_EQ(tally->mTally.timeBonus, 500);
@@ -136,10 +136,10 @@ TEST_F(BoardEnd, TheTimeBonusIsAddedExactlyOnceWhenTheTallyClosesEarly)
     const int total = Player().totalScore;
     // Closed before its reveal reached the bonus: the board hears 15 and
     // kills the dialog.
-    board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+    board->DialogButtonDepress(BoardConstants::kLevelCompleteDialog, 1);
     app.ProcessSafeDeleteList();
     EXPECT_EQ(Player().totalScore, total + 500);
-    EXPECT_EQ(app.GetDialog(B::kLevelCompleteDialog), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kLevelCompleteDialog), nullptr);
 }
 
 TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
@@ -149,7 +149,7 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
     layout->mPairs.clear();
     board->CheckEndOfPlay();
     EXPECT_EQ(Count("nomoremoves"), 1);
-    auto* offer = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kNoMovesOffer));
+    auto* offer = dynamic_cast<FlyWidget_t*>(app.GetDialog(BoardConstants::kNoMovesOffer));
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(board->PauseCount(), 1);
     // Open already: no second one.
@@ -159,13 +159,13 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
     auto* box = dynamic_cast<Korvo::Checkbox*>(offer->GetUIDescription().GetWidget("DontShow"));
     ASSERT_NE(box, nullptr);
     box->mChecked = true;
-    board->DialogButtonDepress(B::kNoMovesOffer, 1);
+    board->DialogButtonDepress(BoardConstants::kNoMovesOffer, 1);
     EXPECT_EQ(board->PauseCount(), 0);
     EXPECT_TRUE(Player().pairLeftDontShow);
     app.ProcessSafeDeleteList();
     board->CheckEndOfPlay();
     EXPECT_EQ(Count("nomoremoves"), 3);
-    EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kNoMovesOffer), nullptr);
     EXPECT_EQ(board->PauseCount(), 0);
 }
 
@@ -183,12 +183,12 @@ TEST_F(BoardEnd, PopupsOfPlayOpenWithoutReadingAFile)
     board->ShowTip(19, 100, 100, true, true);
     const uint64_t before = platform::FilesOpenedForReading();
     board->CheckEndOfPlay();
-    ASSERT_NE(app.GetDialog(B::kNoMovesOffer), nullptr);
+    ASSERT_NE(app.GetDialog(BoardConstants::kNoMovesOffer), nullptr);
     board->ShowTip(19, 100, 100, true, true);
     ASSERT_NE(app.GetDialog(TipWidget::kDialogId), nullptr);
     // The level lost (to the clock or to the tiles).
     board->ShowLoseDialog();
-    ASSERT_NE(app.GetDialog(B::kLoseDialog), nullptr);
+    ASSERT_NE(app.GetDialog(BoardConstants::kLoseDialog), nullptr);
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
@@ -218,12 +218,12 @@ TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
     Player().tipSeen.fill(false);
     const uint64_t before = platform::FilesOpenedForReading();
     board->OfferHelpPage();
-    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(B::kHelpDialog));
+    auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(BoardConstants::kHelpDialog));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
     ASSERT_EQ(help->Pages().GetPageCount(), 1);
     EXPECT_NE(help->Pages().Pages()[0].pictures[0]->GetImage(), nullptr) << "the kept picture is shown";
-    app.KillDialog(B::kHelpDialog);
+    app.KillDialog(BoardConstants::kHelpDialog);
     app.ProcessSafeDeleteList();
 }
 
@@ -246,11 +246,11 @@ TEST_F(BoardEnd, ThePauseAndTheInGameMenuOpenWithoutReadingAFile)
     app.ProcessSafeDeleteList();
     const uint64_t before = platform::FilesOpenedForReading();
     board->ShowPauseDialog(true);
-    ASSERT_NE(app.GetDialog(B::kPauseDialog), nullptr);
+    ASSERT_NE(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->ShowPauseDialog(false);
     app.ProcessSafeDeleteList();
     board->OpenMenu();
-    auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(B::kMenuDialog));
+    auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(BoardConstants::kMenuDialog));
     ASSERT_NE(menu, nullptr);
     menu->ButtonDepress(GameMenuWidjet_t::kQuit);
     menu->ButtonDepress(GameMenuWidjet_t::kOptions);
@@ -268,7 +268,7 @@ TEST_F(BoardEnd, AHintInPlayReadsNoFile)
     auto board = PlayingBoard();
     ASSERT_FALSE(board->CurrentLayout()->mPairs.empty());
     const uint64_t before = platform::FilesOpenedForReading();
-    board->ButtonDepress(B::kHint);
+    board->ButtonDepress(BoardConstants::kHint);
     EXPECT_EQ(board->HintEffects().GetCount(), 2) << "the glow on both tiles of the pair";
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
@@ -352,10 +352,10 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
     ASSERT_EQ(layout->mPairs.size(), 1u);
     EXPECT_TRUE(Player().levelSaved);
     RemoveFirstPair(*board);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(B::kNoMovesMessage) != nullptr; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(BoardConstants::kNoMovesMessage) != nullptr; }));
     EXPECT_EQ(layout->CountActive(), 2);
     EXPECT_EQ(Count("nomoremoves"), 1);
-    EXPECT_EQ(app.GetDialog(B::kNoMovesOffer), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kNoMovesOffer), nullptr);
     EXPECT_EQ(board->PauseCount(), 1);
     // The lost board is not resumed.
     EXPECT_FALSE(Player().levelSaved);
@@ -364,20 +364,20 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
     EXPECT_EQ(Count("nomoremoves"), 1);
 
     // The message leaves by itself; its end brings the lost level.
-    Korvo::Widget* message = app.GetDialog(B::kNoMovesMessage);
-    for (int i = 0; i < 5000 && app.GetDialog(B::kLoseDialog) == nullptr; ++i)
+    Korvo::Widget* message = app.GetDialog(BoardConstants::kNoMovesMessage);
+    for (int i = 0; i < 5000 && app.GetDialog(BoardConstants::kLoseDialog) == nullptr; ++i)
         message->Update();
-    auto* lose = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kLoseDialog));
+    auto* lose = dynamic_cast<FlyWidget_t*>(app.GetDialog(BoardConstants::kLoseDialog));
     ASSERT_NE(lose, nullptr);
     auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(lose->GetUIDescription().GetWidget("Caption"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->mLabel, GetText("LoseDeadEndCaption"));
     EXPECT_EQ(board->PauseCount(), 0);
     app.ProcessSafeDeleteList();
-    EXPECT_EQ(app.GetDialog(B::kNoMovesMessage), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kNoMovesMessage), nullptr);
 
     // Replay deals the level afresh, and a later dead end is told again.
-    board->DialogButtonDepress(B::kLoseDialog, B::kLoseReplay);
+    board->DialogButtonDepress(BoardConstants::kLoseDialog, BoardConstants::kLoseReplay);
     EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_EQ(layout->CountActive(), 4);
     EXPECT_FALSE(board->LevelEnd().DeadEnd());
@@ -391,10 +391,10 @@ TEST_F(BoardEnd, TimeUpShowsItsBannerThenTheLostLevel)
     EXPECT_TRUE(board->LevelEnd().TimeIsUp());
     EXPECT_EQ(Count("timeup"), 1);
     EXPECT_FALSE(Player().levelSaved);
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(B::kLoseDialog) != nullptr; }));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(BoardConstants::kLoseDialog) != nullptr; }));
     EXPECT_EQ(Count("timeup"), 1);
     // Two levels left in the stage: a new board is offered.
-    auto* lose = dynamic_cast<FlyWidget_t*>(app.GetDialog(B::kLoseDialog));
+    auto* lose = dynamic_cast<FlyWidget_t*>(app.GetDialog(BoardConstants::kLoseDialog));
     ASSERT_NE(lose, nullptr);
     if (Korvo::Widget* other = lose->GetUIDescription().GetWidget("ReplayNewBoard")) {
         EXPECT_TRUE(other->mVisible);
@@ -412,19 +412,19 @@ TEST_F(BoardEnd, AnswersEveryDialogItHears)
         int dialogOpened;  // a dialog the answer opens (0: none)
     };
     const Case cases[] = {
-        {B::kNoMovesMessage, 1, B::kPlay, 0, B::kLoseDialog},
-        {B::kTryMoreAsk, 1, B::kPlay, 0, B::kTryMoreMessage},
-        {B::kQuietDialog, 1, B::kPlay, 0, 0},
-        {B::kTryMoreMessage, 1, B::kBackToMap, 0, 0},
-        {B::kNoMovesOffer, 1, B::kPlay, 0, 0},
-        {B::kLeaveToMenu, 1, B::kIdle, ScreenCode::kBoardToMainMenu, 0},
-        {B::kLoseDialog, B::kLoseReplay, B::kLevelName, 0, B::kLevelNameDialog},
-        {B::kLoseDialog, B::kLoseNewBoard, B::kLevelName, 0, B::kLevelNameDialog},
-        {B::kLoseDialog, B::kLoseToMenu, B::kIdle, ScreenCode::kBoardToMainMenu, 0},
-        {B::kLoseDialog, 7, B::kPlay, 0, 0},
-        {B::kHelpDialog, 1, B::kPlay, 0, 0},
-        {B::kLevelNameDialog, 1, B::kAppearing, 0, 0},
-        {B::kHighScoresRequest, 1, B::kPlay, 0, HighScoresDialog::kDialogId},
+        {BoardConstants::kNoMovesMessage, 1, B::kPlay, 0, BoardConstants::kLoseDialog},
+        {BoardConstants::kTryMoreAsk, 1, B::kPlay, 0, BoardConstants::kTryMoreMessage},
+        {BoardConstants::kQuietDialog, 1, B::kPlay, 0, 0},
+        {BoardConstants::kTryMoreMessage, 1, B::kBackToMap, 0, 0},
+        {BoardConstants::kNoMovesOffer, 1, B::kPlay, 0, 0},
+        {BoardConstants::kLeaveToMenu, 1, B::kIdle, ScreenCode::kBoardToMainMenu, 0},
+        {BoardConstants::kLoseDialog, BoardConstants::kLoseReplay, B::kLevelName, 0, BoardConstants::kLevelNameDialog},
+        {BoardConstants::kLoseDialog, BoardConstants::kLoseNewBoard, B::kLevelName, 0, BoardConstants::kLevelNameDialog},
+        {BoardConstants::kLoseDialog, BoardConstants::kLoseToMenu, B::kIdle, ScreenCode::kBoardToMainMenu, 0},
+        {BoardConstants::kLoseDialog, 7, B::kPlay, 0, 0},
+        {BoardConstants::kHelpDialog, 1, B::kPlay, 0, 0},
+        {BoardConstants::kLevelNameDialog, 1, B::kAppearing, 0, 0},
+        {BoardConstants::kHighScoresRequest, 1, B::kPlay, 0, HighScoresDialog::kDialogId},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.result));
@@ -446,7 +446,7 @@ TEST_F(BoardEnd, AnswersEveryDialogItHears)
         if (c.dialogOpened != 0) {
             EXPECT_NE(app.GetDialog(c.dialogOpened), nullptr);
         }
-        if (c.id == B::kLoseDialog && c.result == B::kLoseNewBoard) {
+        if (c.id == BoardConstants::kLoseDialog && c.result == BoardConstants::kLoseNewBoard) {
             EXPECT_NE(Player().levelOrder, orderBefore); // this level goes to the end
         }
         // Whatever the answer, the dialog is gone.
@@ -463,7 +463,7 @@ TEST_F(BoardEnd, TheHighScoresPopupLeavesThroughTheBoard)
 {
     Player().totalScore = 50000;
     auto board = PlayingBoard();
-    board->DialogButtonDepress(B::kHighScoresRequest, 1);
+    board->DialogButtonDepress(BoardConstants::kHighScoresRequest, 1);
     auto* scores = dynamic_cast<HighScoresDialog*>(app.GetDialog(HighScoresDialog::kDialogId));
     ASSERT_NE(scores, nullptr);
     EXPECT_EQ(scores->mHighlightRow, 0);
@@ -479,7 +479,7 @@ TEST_F(BoardEnd, AHighScoresRequestWithoutARowGoesToTheMainMenu)
 {
     Player().totalScore = 0;
     auto board = PlayingBoard();
-    board->DialogButtonDepress(B::kHighScoresRequest, 1);
+    board->DialogButtonDepress(BoardConstants::kHighScoresRequest, 1);
     EXPECT_EQ(app.GetDialog(HighScoresDialog::kDialogId), nullptr);
     ASSERT_FALSE(services.mSwitches.empty());
     EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMainMenu);
@@ -513,7 +513,7 @@ TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
         Player().totalScore = 50000;
         auto board = PlayingBoard();
         ClearToTally(*board);
-        board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+        board->DialogButtonDepress(BoardConstants::kLevelCompleteDialog, 1);
         EXPECT_EQ(board->GetBoardState(), c.state);
         if (c.state == B::kBackToMap)
             UpdateUntil(*board, [&] { return !services.mSwitches.empty(); }, 200);
@@ -542,9 +542,9 @@ TEST_F(BoardEnd, AfterTheLastLevelOfTheGameTheNextGameComesIntoPlay)
     Player().levelPosition = 0;
     auto board = PlayingBoard();
     ClearToTally(*board);
-    board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+    board->DialogButtonDepress(BoardConstants::kLevelCompleteDialog, 1);
     ASSERT_EQ(board->GetBoardState(), B::kGameFinished);
-    app.KillDialog(B::kLevelCompleteDialog);
+    app.KillDialog(BoardConstants::kLevelCompleteDialog);
     app.ProcessSafeDeleteList();
 
     services.mMode = GameMode::Simple;
@@ -597,12 +597,12 @@ TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
         services.mSwitches.clear();
         ProfileManager::Instance().StartNewGame();
         auto board = PlayingBoard();
-        board->ButtonDepress(B::kMenu);
-        auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(B::kMenuDialog));
+        board->ButtonDepress(BoardConstants::kMenu);
+        auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(BoardConstants::kMenuDialog));
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(board->PauseCount(), 1);
         menu->DialogButtonDepress(GameMenuWidjet_t::kQuitDialogId, c.quitButton);
-        board->DialogButtonDepress(B::kMenuDialog, c.menuResult);
+        board->DialogButtonDepress(BoardConstants::kMenuDialog, c.menuResult);
         EXPECT_EQ(board->PauseCount(), 0);
         if (c.switchCode != 0) {
             ASSERT_FALSE(services.mSwitches.empty());
@@ -612,7 +612,7 @@ TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
             EXPECT_TRUE(services.mSwitches.empty());
             EXPECT_EQ(board->GetBoardState(), B::kPlay);
         }
-        EXPECT_EQ(app.GetDialog(B::kMenuDialog), nullptr);
+        EXPECT_EQ(app.GetDialog(BoardConstants::kMenuDialog), nullptr);
         app.ProcessSafeDeleteList();
     }
 }
@@ -621,8 +621,8 @@ TEST_F(BoardEnd, TheMenusReplayStartsTheLevelAgain)
 {
     auto board = PlayingBoard();
     RemoveFirstPair(*board);
-    board->ButtonDepress(B::kMenu);
-    board->DialogButtonDepress(B::kMenuDialog, B::kMenuReplay);
+    board->ButtonDepress(BoardConstants::kMenu);
+    board->DialogButtonDepress(BoardConstants::kMenuDialog, BoardConstants::kMenuReplay);
     EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_EQ(board->CurrentLayout()->CountActive(), 8);
 }
@@ -637,7 +637,7 @@ TEST_F(BoardEnd, AStagePlayedThroughReachesTheMapWithItsProgressSaved)
         SCOPED_TRACE(level);
         ToPlay(*board);
         ClearToTally(*board);
-        board->DialogButtonDepress(B::kLevelCompleteDialog, 1);
+        board->DialogButtonDepress(BoardConstants::kLevelCompleteDialog, 1);
         app.ProcessSafeDeleteList();
     }
     ASSERT_TRUE(UpdateUntil(*board, [&] { return !services.mSwitches.empty(); }, 500));
@@ -684,9 +684,9 @@ TEST_F(BoardEnd, TheGameTypesHelpPageOpensOnceAtTheFirstStartOfPlay)
             auto board = MakeBoard();
             board->Activate();
             ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
-            board->DialogButtonDepress(B::kLevelNameDialog, 0);
+            board->DialogButtonDepress(BoardConstants::kLevelNameDialog, 0);
             ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
-            auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(B::kHelpDialog));
+            auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(BoardConstants::kHelpDialog));
             if (!c.opens || round == 1) {
                 EXPECT_EQ(help, nullptr) << "round " << round;
                 EXPECT_EQ(board->PauseCount(), 0);
@@ -696,9 +696,9 @@ TEST_F(BoardEnd, TheGameTypesHelpPageOpensOnceAtTheFirstStartOfPlay)
             EXPECT_TRUE(help->IsSinglePageMode());
             EXPECT_EQ(help->Pages().mCurrentPage, 0); // the pairs game's page
             EXPECT_EQ(board->PauseCount(), 1);
-            EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(B::kHelpTipFirst));
-            board->DialogButtonDepress(B::kHelpDialog, HelpWidget_t::kClose);
-            EXPECT_EQ(app.GetDialog(B::kHelpDialog), nullptr);
+            EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(BoardConstants::kHelpTipFirst));
+            board->DialogButtonDepress(BoardConstants::kHelpDialog, HelpWidget_t::kClose);
+            EXPECT_EQ(app.GetDialog(BoardConstants::kHelpDialog), nullptr);
             EXPECT_EQ(board->PauseCount(), 0);
         }
     }

@@ -101,13 +101,13 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kLoadFailed);
     EXPECT_EQ(board->FailedLayout(), "One.lay");
     // The message names the layout; its answer leads back to the map.
-    Korvo::Dialog* box = app.GetDialog(BoardWidjet_t::kLoadFailedDialog);
+    Korvo::Dialog* box = app.GetDialog(BoardConstants::kLoadFailedDialog);
     ASSERT_NE(box, nullptr);
     // It has the keys: Escape takes its OK.
     EXPECT_EQ(app.mWidgetManager->mFocusWidget, box);
     box->KeyUp(27);
     EXPECT_EQ(dynamic_cast<FlyWidget_t*>(box)->mPressedId, 1);
-    board->DialogButtonDepress(BoardWidjet_t::kLoadFailedDialog, 1);
+    board->DialogButtonDepress(BoardConstants::kLoadFailedDialog, 1);
     EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kIdle);
     ASSERT_FALSE(services.mSwitches.empty());
     EXPECT_EQ(services.mSwitches.back(), ScreenCode::kBoardToMap);

@@ -125,7 +125,7 @@ TEST_F(BoardHosting, TheLevelsGameComesInOnceAfterTheWaitAndIsToldOfItsEndOnce)
 {
     auto board = HostingBoard();
     board->Activate();
-    for (int i = 0; i < B::kStartDelayTicks - 1; ++i)
+    for (int i = 0; i < BoardConstants::kStartDelayTicks - 1; ++i)
         board->Update();
     EXPECT_EQ(calls.made, 0);
     EXPECT_EQ(board->GetBoardState(), B::kWaitingToStart);
@@ -147,7 +147,7 @@ TEST_F(BoardHosting, TheLevelsGameComesInOnceAfterTheWaitAndIsToldOfItsEndOnce)
     EXPECT_EQ(calls.stops, 1);
     EXPECT_TRUE(game->closing);
     EXPECT_EQ(GameState(0), ProgressRecord::kMiniGameCompleted);
-    EXPECT_EQ(Banners(*board, B::kMiniGameBannerTag), 1);
+    EXPECT_EQ(Banners(*board, BoardConstants::kMiniGameBannerTag), 1);
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
     const std::string said = output.Text();
     EXPECT_NE(said.find("MiniGame 0 finished\n"), std::string::npos) << said;
@@ -161,14 +161,14 @@ TEST_F(BoardHosting, ASolvedGamePaysTheBonusAndItsBannerThenTheLevelsName)
     Game(*board)->Solve();
     // The closing game stays on, updated and drawn, behind the banner.
     EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
-    EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kLevelNameDialog), nullptr);
     const int updates = calls.updates;
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
-    EXPECT_GE(calls.updates, updates + 2 * B::kMiniGameBannerTicks);
-    EXPECT_NE(app.GetDialog(B::kLevelNameDialog), nullptr);
+    EXPECT_GE(calls.updates, updates + 2 * BoardConstants::kMiniGameBannerTicks);
+    EXPECT_NE(app.GetDialog(BoardConstants::kLevelNameDialog), nullptr);
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
     // The level then begins as any other, the game done with.
-    board->DialogButtonDepress(B::kLevelNameDialog, 0);
+    board->DialogButtonDepress(BoardConstants::kLevelNameDialog, 0);
     EXPECT_EQ(board->CurrentMiniGame(), nullptr);
     EXPECT_EQ(calls.destroyed, 1);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
@@ -178,29 +178,29 @@ TEST_F(BoardHosting, ASolvedGamePaysTheBonusAndItsBannerThenTheLevelsName)
 TEST_F(BoardHosting, SkippingPaysNothingAndGoesStraightToTheLevelsName)
 {
     auto board = RunningGame();
-    board->ButtonDepress(B::kSkipGame);
+    board->ButtonDepress(BoardConstants::kSkipGame);
     EXPECT_EQ(calls.skips, 1);
     EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_EQ(Player().levelScore, 0);
-    EXPECT_EQ(Banners(*board, B::kMiniGameBannerTag), 0);
+    EXPECT_EQ(Banners(*board, BoardConstants::kMiniGameBannerTag), 0);
     EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
     // Skipped counts as done: it is not offered again.
     EXPECT_EQ(GameState(0), ProgressRecord::kMiniGameCompleted);
     EXPECT_NE(output.Text().find("MiniGame 0 finished skipped\n"), std::string::npos) << output.Text();
     EXPECT_EQ(output.Text().find("bonus"), std::string::npos) << output.Text();
     // A second press has no game to skip.
-    board->ButtonDepress(B::kSkipGame);
+    board->ButtonDepress(BoardConstants::kSkipGame);
     EXPECT_EQ(calls.skips, 1);
 }
 
 TEST_F(BoardHosting, TheBoardsHintGoesToTheRunningGameOnly)
 {
     auto board = RunningGame();
-    board->ButtonDepress(B::kHint);
+    board->ButtonDepress(BoardConstants::kHint);
     EXPECT_EQ(calls.hints, 1);
     EXPECT_EQ(Sounds("Shuffle"), 1);
     Game(*board)->Solve();
-    board->ButtonDepress(B::kHint);
+    board->ButtonDepress(BoardConstants::kHint);
     EXPECT_EQ(calls.hints, 1);
 }
 
@@ -228,7 +228,7 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     EXPECT_TRUE(Game(*board)->closing);
     EXPECT_EQ(Player().levelScore, 0);
     // The bonus only once the cover has lifted.
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return Banners(*board, B::kMiniGameBannerTag) == 1; }, 300));
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return Banners(*board, BoardConstants::kMiniGameBannerTag) == 1; }, 300));
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
     EXPECT_EQ(board->HostedGame().Cover(), nullptr);
     EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
@@ -273,7 +273,7 @@ TEST_F(BoardHosting, AGameThePlayerHasFinishedIsNotPlayedAgain)
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_EQ(calls.made, 0);
     // Replayed after a loss: still without it.
-    board->DialogButtonDepress(B::kLoseDialog, B::kLoseReplay);
+    board->DialogButtonDepress(BoardConstants::kLoseDialog, BoardConstants::kLoseReplay);
     EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_TRUE(calls.ids.empty());
 }
@@ -287,10 +287,10 @@ TEST_F(BoardHosting, AGameLeftUnfinishedComesBackAtOnceWithoutTheStory)
     // Straight in: no wait, no story, no level name.
     EXPECT_EQ(board->GetBoardState(), B::kMiniGame);
     EXPECT_EQ(calls.made, 1);
-    EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kLevelNameDialog), nullptr);
     board->Update();
     // The labels and frames go at once.
-    EXPECT_LE(board->TopFrame().alpha, 1.0f);
+    EXPECT_LE(board->Frames().Top().alpha, 1.0f);
     EXPECT_LE(board->LevelClock().Label()->mTargetAlpha, 1.0f);
     EXPECT_LE(board->LevelClock().Label()->mAlphaStep, -254.0f);
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
@@ -373,7 +373,7 @@ TEST_F(BoardHosting, NoGameToBeHadLeavesTheLevelAsWithoutOne)
         EXPECT_EQ(board->HostedGame().Cover(), nullptr);
         for (int id = 0; id < ProgressRecord::kMiniGameCount; ++id)
             EXPECT_EQ(GameState(id), 0) << id;
-        board->DialogButtonDepress(B::kLevelNameDialog, 0);
+        board->DialogButtonDepress(BoardConstants::kLevelNameDialog, 0);
         ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
         app.ProcessSafeDeleteList();
     }
@@ -391,7 +391,7 @@ TEST_F(BoardHosting, TheDevelopersKeypadStartsAGameByIdAndNoOtherId)
     board->KeyUp(96);
     EXPECT_TRUE(calls.ids.empty());
     board->KeyUp(192);
-    board->DialogButtonDepress(B::kLevelNameDialog, 0);
+    board->DialogButtonDepress(BoardConstants::kLevelNameDialog, 0);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
     board->KeyUp(192);
     // Ctrl with keypad 6 to 9 would be ids 16 to 19: nothing.

@@ -38,11 +38,11 @@ TEST_F(BoardScreen, TakesItsWidgetsFromTheGamesUIFile)
     for (const auto* label : {board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl"), board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl"), board.LevelClock().Label(), board.UIWidget<Korvo::HyperlinkWidget>("MatchesLbl"),
                               board.UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl")})
         EXPECT_NE(label, nullptr);
-    EXPECT_EQ(board.FadeGroup().size(), 8u);
-    for (const auto* label : board.FadeGroup())
+    EXPECT_EQ(board.Frames().FadeGroup().size(), 8u);
+    for (const auto* label : board.Frames().FadeGroup())
         EXPECT_NE(label, nullptr);
     ASSERT_NE(board.HintButton(), nullptr);
-    EXPECT_EQ(board.HintButton()->mReload, BoardWidjet_t::kHintReload);
+    EXPECT_EQ(board.HintButton()->mReload, BoardConstants::kHintReload);
     EXPECT_GT(board.HintButton()->mWidth, 0);
     EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Shuffle"), nullptr);
     EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Undo"), nullptr);

@@ -88,15 +88,15 @@ TEST_F(BoardStory, IsToldOnceAtItsLevelPositionAndNeverAgain)
     EXPECT_EQ(Said("Board: story data/dialogs/intro.txt shown\n"), 1u) << output.Text();
     EXPECT_FALSE(ProfileManager::Instance().HasSeenDialog("intro"));
     // Nothing else meanwhile: no level name, no play.
-    EXPECT_EQ(app.GetDialog(B::kLevelNameDialog), nullptr);
+    EXPECT_EQ(app.GetDialog(BoardConstants::kLevelNameDialog), nullptr);
     // Told to its end by itself, then the level's name.
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     EXPECT_TRUE(board->Story().Popup()->IsFinished());
     EXPECT_EQ(Said("Board: story done\n"), 1u) << output.Text();
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
     EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
-    EXPECT_NE(app.GetDialog(B::kLevelNameDialog), nullptr);
-    app.KillDialog(B::kLevelNameDialog);
+    EXPECT_NE(app.GetDialog(BoardConstants::kLevelNameDialog), nullptr);
+    app.KillDialog(BoardConstants::kLevelNameDialog);
     app.ProcessSafeDeleteList();
 
     // The same level again, for this player: the usual wait, then its name.
@@ -183,10 +183,10 @@ TEST_F(BoardStory, SkipDialogEndsTheWholeStoryButOnlyOnShow)
     ASSERT_EQ(board->GetBoardState(), B::kStoryStarting);
     // Not yet up: the button is hidden and does nothing.
     EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
-    board->ButtonDepress(B::kSkipDialog);
+    board->ButtonDepress(BoardConstants::kSkipDialog);
     EXPECT_EQ(board->GetBoardState(), B::kStoryStarting);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kStoryShown; }));
-    board->ButtonDepress(B::kSkipDialog);
+    board->ButtonDepress(BoardConstants::kSkipDialog);
     EXPECT_EQ(board->GetBoardState(), B::kLevelName);
     EXPECT_TRUE(ProfileManager::Instance().HasSeenDialog("intro"));
     EXPECT_FALSE(board->UIWidget<Korvo::ButtonWidget>("SkipDialog")->mVisible);
@@ -250,7 +250,7 @@ TEST_F(BoardStory, TheNextLevelsStoryComesAfterTheTally)
     // The level is won and its tally closed: the next level's story.
     board->LevelEnd().SetCompleteResult(1);
     Player().levelPosition = 1;
-    board->DialogButtonDepress(B::kLevelCompleteDialog, 0);
+    board->DialogButtonDepress(BoardConstants::kLevelCompleteDialog, 0);
     EXPECT_EQ(board->GetBoardState(), B::kStoryStarting);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kStoryShown; }));
 }
@@ -275,7 +275,7 @@ TEST_F(BoardStory, LosingTheFocusDuringTheStoryPausesWithoutAGameInProgress)
             board->Update();
         EXPECT_EQ(board->StateTicks(), ticks);
         board->ShowPauseDialog(false);
-        app.KillDialog(B::kPauseDialog);
+        app.KillDialog(BoardConstants::kPauseDialog);
         app.ProcessSafeDeleteList();
     }
 }
