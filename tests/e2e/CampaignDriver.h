@@ -362,11 +362,18 @@ public:
         // The loading thread runs on the machine's time: held at its start
         // while the title is looked at (the same frame on every run), then
         // waited for at once rather than spun through on the virtual clock.
+        // The wait is the machine's own: the game's (a sleep of 20 ms at a
+        // time) would move the virtual clock on by as much as the machine
+        // took to load, days of play and past the clock's wrap on a slow
+        // run, so that what follows the title would follow the machine.
         ASSERT_TRUE(RunUntil([&] { return mApp->mLoadingThreadStarted.load(); }, 20000)) << Screen();
         if (mOnTitle)
             mOnTitle(*this);
         mApp->OpenLoadingGate();
-        mApp->WaitForLoadingThread();
+        const uint32_t beforeLoading = platform::TickCountMs();
+        while (!mApp->mLoadingThreadCompleted.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(platform::TickCountMs(), beforeLoading) << "the wait for loading moved the virtual clock";
         ASSERT_TRUE(RunUntil([&] { return Screen() == "menu"; }, 20000)) << Screen();
         // The menu's first frame still belongs to the start.
         NextFrame();
