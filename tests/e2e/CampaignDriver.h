@@ -55,6 +55,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <ctime>
 #include <thread>
 #include <algorithm>
@@ -226,6 +228,28 @@ inline Korvo::Widget* ButtonById(Korvo::WidgetContainer* root, int id)
 class CampaignApp : public TestGameApp {
 public:
     explicit CampaignApp(const std::string& folder) : TestGameApp(folder) {}
+    // A thread held at the gate is let go before the game goes.
+    ~CampaignApp() override { OpenLoadingGate(); }
+    // The loading thread runs on the machine's time, the loop on the virtual
+    // clock: how far it got by a frame of the title (its bar, "Loading" or
+    // "Continue", the menu already fading in) would follow the machine's
+    // pace. So it waits at its start until the run lets it go.
+    void LoadingThreadProc() override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mLoadingGateMutex);
+            mLoadingGateChanged.wait(lock, [this] { return mLoadingGateOpen; });
+        }
+        TestGameApp::LoadingThreadProc();
+    }
+    void OpenLoadingGate()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mLoadingGateMutex);
+            mLoadingGateOpen = true;
+        }
+        mLoadingGateChanged.notify_all();
+    }
     void UpdateFrames() override
     {
         const double start = Now();
@@ -294,6 +318,11 @@ public:
     int mFrame = 0;
     double mHeaviestUpdate = 0.0;
     bool mLoadingSinceDraw = false;
+
+private:
+    std::mutex mLoadingGateMutex;
+    std::condition_variable mLoadingGateChanged;
+    bool mLoadingGateOpen = false;
 };
 
 class Campaign {
@@ -328,12 +357,21 @@ public:
         Step();
         ASSERT_EQ(Screen(), "logos");
         ClickAt(GameApp::kScreenWidth / 2, GameApp::kScreenHeight / 2);
-        // The loading thread runs on the machine's time: waited for at once
-        // rather than spun through on the virtual clock.
+        // The loading thread runs on the machine's time: held at its start
+        // while the title is looked at (the same frame on every run), then
+        // waited for at once rather than spun through on the virtual clock.
+        // The wait is the machine's own: the game's (a sleep of 20 ms at a
+        // time) would move the virtual clock on by as much as the machine
+        // took to load, days of play and past the clock's wrap on a slow
+        // run, so that what follows the title would follow the machine.
         ASSERT_TRUE(RunUntil([&] { return mApp->mLoadingThreadStarted.load(); }, 20000)) << Screen();
         if (mOnTitle)
             mOnTitle(*this);
-        mApp->WaitForLoadingThread();
+        mApp->OpenLoadingGate();
+        const uint32_t beforeLoading = platform::TickCountMs();
+        while (!mApp->mLoadingThreadCompleted.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(platform::TickCountMs(), beforeLoading) << "the wait for loading moved the virtual clock";
         ASSERT_TRUE(RunUntil([&] { return Screen() == "menu"; }, 20000)) << Screen();
         // The menu's first frame still belongs to the start.
         NextFrame();
@@ -354,6 +392,8 @@ public:
     {
         // The program ends from here on: not play.
         mQuitting = true;
+        // A start cut short on the title leaves the loading thread held.
+        mApp->OpenLoadingGate();
         mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
         // Also after a failed check: the program ends in order before it goes.
         const uint32_t end = platform::TickCountMs() + 5000;
