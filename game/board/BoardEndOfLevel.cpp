@@ -39,28 +39,6 @@ using namespace BoardConstants;
 using board::InAdventure;
 using board::Progress;
 
-namespace {
-
-void SwitchTo(int code)
-{
-    if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(code);
-}
-
-// The final score as the table takes it: the player's name, total score,
-// stage and level reached. The row taken, or -1.
-int EnterFinalScore()
-{
-    ProfileManager& profiles = ProfileManager::Instance();
-    const UserProfile* user = profiles.GetCurrentUser();
-    const ProgressRecord* record = profiles.GetProgress();
-    if (user == nullptr || record == nullptr)
-        return -1;
-    return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
-}
-
-} // namespace
-
 void BoardWidjet_t::AddDialog(Dialog* dialog, bool focus)
 {
     if (gKorvoAppBase == nullptr) {
@@ -209,14 +187,14 @@ void BoardWidjet_t::OnMenuClosed(int result)
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(ScreenCode::kBoardToMainMenu);
+        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
     } else if (menu != nullptr && menu->mAbandonGame) {
         // Given up (the menu dropped the saved board): back where the level
         // was chosen.
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(InAdventure() ? ScreenCode::kBoardToMap : ScreenCode::kBoardToSimpleList);
+        board::SwitchScreenTo(InAdventure() ? ScreenCode::kBoardToMap : ScreenCode::kBoardToSimpleList);
     } else if (result == kMenuReplay) {
         ReplayLevel();
     }
@@ -237,7 +215,7 @@ void BoardWidjet_t::OnLoseAnswer(int result)
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(ScreenCode::kBoardToMainMenu);
+        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
         FadeShadowOut();
         break;
     default:
@@ -248,13 +226,13 @@ void BoardWidjet_t::OnLoseAnswer(int result)
 
 void BoardWidjet_t::OnHighScoresRequest()
 {
-    const int row = EnterFinalScore();
+    const int row = board::EnterFinalScore();
     FadeShadowOut();
     if (row == -1) {
         mState = kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(ScreenCode::kBoardToMainMenu);
+        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
         return;
     }
     // The pop-up's Back comes back here as dialog 111.
@@ -310,7 +288,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         FadeShadowOut();
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchTo(ScreenCode::kBoardToMainMenu);
+        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
         break;
     case kLoseDialog:
         OnLoseAnswer(result);

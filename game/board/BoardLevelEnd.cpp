@@ -16,7 +16,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/layout/Layouts.h"
 #include "game/profile/ProfileManager.h"
-#include "game/profile/ScoreTable.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "platform/system/DebugOutput.h"
@@ -24,28 +23,6 @@
 using namespace Korvo;
 using board::InAdventure;
 using board::Progress;
-
-namespace {
-
-void SwitchScreenTo(int code)
-{
-    if (gGameServices != nullptr)
-        gGameServices->SwitchScreen(code);
-}
-
-// The final score as the table takes it: the player's name, total score,
-// stage and level reached. The row taken, or -1.
-int EnterFinalScoreOnce()
-{
-    ProfileManager& profiles = ProfileManager::Instance();
-    const UserProfile* user = profiles.GetCurrentUser();
-    const ProgressRecord* record = profiles.GetProgress();
-    if (user == nullptr || record == nullptr)
-        return -1;
-    return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
-}
-
-} // namespace
 
 void BoardLevelEnd::Reset()
 {
@@ -223,7 +200,7 @@ void BoardLevelEnd::OnTallyClosed()
         mBoard.mState = BoardWidjet_t::kIdle;
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
-        SwitchScreenTo(ScreenCode::kBoardToSimpleList);
+        board::SwitchScreenTo(ScreenCode::kBoardToSimpleList);
         return;
     }
     switch (mCompleteResult) {
@@ -236,7 +213,7 @@ void BoardLevelEnd::OnTallyClosed()
         ++mBoard.mPauseCount;
         ProfileManager& profiles = ProfileManager::Instance();
         profiles.ClearSavedGame();
-        const int row = EnterFinalScoreOnce();
+        const int row = board::EnterFinalScore();
         mBoard.SaveProfile();
         mBoard.FadeShadowOut();
         // The game-over pages leave to the high scores when the score
@@ -245,7 +222,7 @@ void BoardLevelEnd::OnTallyClosed()
             gGameServices->TellFinalScoreEntered(row != -1);
             gamesound::FadeOutMusic();
         }
-        SwitchScreenTo(ScreenCode::kBoardToGameOver);
+        board::SwitchScreenTo(ScreenCode::kBoardToGameOver);
         mBoard.mState = BoardWidjet_t::kGameFinished;
         break;
     }

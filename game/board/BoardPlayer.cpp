@@ -4,6 +4,7 @@
 #include "game/base/GameServices.h"
 #include "game/base/ResourceIds.h"
 #include "game/profile/ProfileManager.h"
+#include "game/profile/ScoreTable.h"
 
 namespace board {
 
@@ -23,6 +24,22 @@ void RestorePointer()
 {
     if (Korvo::gKorvoAppBase != nullptr)
         Korvo::gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
+}
+
+void SwitchScreenTo(int code)
+{
+    if (gGameServices != nullptr)
+        gGameServices->SwitchScreen(code);
+}
+
+int EnterFinalScore()
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    const UserProfile* user = profiles.GetCurrentUser();
+    const ProgressRecord* record = profiles.GetProgress();
+    if (user == nullptr || record == nullptr)
+        return -1;
+    return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
 }
 
 } // namespace board
