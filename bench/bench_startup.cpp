@@ -21,10 +21,10 @@
 //
 // It is not a Google Benchmark: each run is one measure. A --benchmark_filter
 // that does not match "Startup" skips it, as the other benchmarks skip theirs.
+#include "bench/BenchWindow.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
 #include "platform/files/Registry.h"
-#include "platform/host/SdlX11.h"
 #include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
@@ -64,16 +64,6 @@ constexpr int kHeight = 768;
 constexpr double kLimitS = 40.0;
 
 // --- The floor: a minimal SDL2 program ---------------------------------------------
-
-SDL_Renderer* SameRenderer(SDL_Window* window)
-{
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && platform::X11OffersNoDirectRendering(window)) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
 
 // A window, its renderer, one frame filled into a streaming texture and
 // presented; then only its events, until it is closed or stopped.
@@ -416,28 +406,6 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool Selected(int argc, char** argv)
-{
-    const std::string filter = "--benchmark_filter=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind(filter, 0) == 0)
-            return std::regex_search("Startup", std::regex(arg.substr(filter.size())));
-    }
-    return true;
-}
-
-int DefaultCore()
-{
-    cpu_set_t all;
-    if (sched_getaffinity(0, sizeof all, &all) != 0)
-        return 0;
-    for (int core = CPU_SETSIZE - 1; core >= 0; --core)
-        if (CPU_ISSET(core, &all))
-            return core;
-    return 0;
-}
-
 std::string Ms(double s) { return s < 0 ? "   -" : std::to_string(int(s * 1000 + 0.5)); }
 
 } // namespace
@@ -464,14 +432,14 @@ int main(int argc, char** argv)
         else if (arg == "--no-logos-span")
             span = false;
     }
-    if (!Selected(argc, argv))
+    if (!BenchSelected(argc, argv, "Startup"))
         return 0;
     if (!std::filesystem::exists(kProgram) || !ToolInstalled("Xvfb") || !ToolInstalled("xdotool")) {
         std::printf("Startup: skipped (no program folder at %s, or no Xvfb or xdotool)\n", kProgram.c_str());
         return 0;
     }
     if (core < 0)
-        core = DefaultCore();
+        core = LastAllowedCore(0);
     TempDir serverDir;
     XServer server(serverDir);
     Watcher watcher(server.Display());

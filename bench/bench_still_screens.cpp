@@ -21,10 +21,10 @@
 // It is not a Google Benchmark: each screen is one measure. A
 // --benchmark_filter that does not match "StillScreens" skips it, as the
 // other benchmarks skip theirs.
+#include "bench/BenchWindow.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SaveFiles.h"
 #include "platform/files/Registry.h"
-#include "platform/host/SdlX11.h"
 #include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
@@ -58,19 +58,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 // --- The floors: minimal SDL2 programs ------------------------------------------
-
-// The renderer the game's window takes (platform/host/SdlHost.cpp): SDL's
-// software renderer where the X server offers no direct rendering, else an
-// accelerated one.
-SDL_Renderer* SameRenderer(SDL_Window* window)
-{
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && platform::X11OffersNoDirectRendering(window)) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
 
 // A window and its renderer; with `present`, one frame filled into a
 // streaming texture and presented 100 times a second, else presented once
@@ -313,28 +300,6 @@ double ScreenShare(const Options& options, const std::string& display, const Scr
     return share;
 }
 
-bool Selected(int argc, char** argv)
-{
-    const std::string filter = "--benchmark_filter=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind(filter, 0) == 0)
-            return std::regex_search("StillScreens", std::regex(arg.substr(filter.size())));
-    }
-    return true;
-}
-
-int DefaultCore()
-{
-    cpu_set_t all;
-    if (sched_getaffinity(0, sizeof all, &all) != 0)
-        return -1;
-    for (int core = CPU_SETSIZE - 1; core >= 0; --core)
-        if (CPU_ISSET(core, &all))
-            return core;
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,14 +326,14 @@ int main(int argc, char** argv)
         else if (arg == "--road=both")
             options.road3d = true;
     }
-    if (!Selected(argc, argv))
+    if (!BenchSelected(argc, argv, "StillScreens"))
         return 0;
     if (!std::filesystem::exists(kProgram) || !ToolInstalled("Xvfb")) {
         std::printf("StillScreens: skipped (no program folder at %s, or no Xvfb)\n", kProgram.c_str());
         return 0;
     }
     if (options.core < 0)
-        options.core = DefaultCore();
+        options.core = LastAllowedCore(-1);
     TempDir serverDir;
     XServer server(serverDir);
     if (server.Display().empty()) {
