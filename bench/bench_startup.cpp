@@ -56,7 +56,7 @@ namespace {
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
-std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/korvo-mahjong";
+std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 const std::string kFloorTitle = "Startup floor";
 constexpr int kWidth = 1024;
