@@ -8,6 +8,7 @@
 // tally and the help page offered
 // at the first level; a tip on the board and in a mini-game; the room a
 // hidden-object game leaves clear.
+#include "tests/e2e/BoardInPlay.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/HostedMiniGames.h"
@@ -30,35 +31,8 @@ namespace escapeleavespopupstest {
 
 namespace {
 
-bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
-
-class EscapeLeaves : public ::testing::Test {
+class EscapeLeaves : public campaign::BoardInPlayTest {
 protected:
-    void SetUp() override
-    {
-        if (!ProgramFolderBuilt())
-            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-    }
-
-    // A first start, a new adventure, the first level in play (its story
-    // and help page passed).
-    void ToBoard()
-    {
-        ASSERT_NO_FATAL_FAILURE(c.Start());
-        ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-        ASSERT_TRUE(player.WaitForScreen("board"));
-        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    }
-    BoardWidjet_t& Board() { return c.Board(); }
-    void DeveloperKeysOn()
-    {
-        if (!Board().DeveloperMode())
-            c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().DeveloperMode());
-    }
-
     // Waits for the pop-up of that id to be in place, presses Escape, and
     // returns the button it left by (-1 when it did not leave within five
     // seconds of the game's time).
@@ -87,9 +61,6 @@ protected:
         EXPECT_TRUE(left) << "Escape does not leave " << what;
         return left ? pressed : -1;
     }
-
-    campaign::Campaign c{"Ann"};
-    campaign::CampaignPlayer player{c};
 };
 
 // The name a first start asks for: Escape cancels it (no player made, the

@@ -4,6 +4,7 @@
 // the in-game menu, the board left for the map), no tip of it stays on the
 // screen, and a click where its OK stood is harmless. A tip that outlived
 // its game called a game that was gone when its OK was clicked.
+#include "tests/e2e/BoardInPlay.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/HostedMiniGames.h"
@@ -23,8 +24,6 @@ namespace hostedgametips {
 
 namespace {
 
-bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
-
 // A key of the numeric keypad with Num Lock on, as the board's developer
 // keys take it.
 SDL_Event PadKey(bool down, SDL_Keycode sym)
@@ -34,31 +33,8 @@ SDL_Event PadKey(bool down, SDL_Keycode sym)
     return e;
 }
 
-class HostedGameTips : public ::testing::Test {
+class HostedGameTips : public campaign::BoardInPlayTest {
 protected:
-    void SetUp() override
-    {
-        if (!ProgramFolderBuilt())
-            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-    }
-
-    // A first start, a new adventure, the first level in play.
-    void ToBoard()
-    {
-        ASSERT_NO_FATAL_FAILURE(c.Start());
-        ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-        ASSERT_TRUE(player.WaitForScreen("board"));
-        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    }
-    BoardWidjet_t& Board() { return c.Board(); }
-    void DeveloperKeysOn()
-    {
-        if (!Board().DeveloperMode())
-            c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().DeveloperMode());
-    }
     // The keypad's key of the game's id (0 to 9) hosts that game.
     void HostGame(int id)
     {
@@ -118,9 +94,6 @@ protected:
         EXPECT_TRUE(board || (game != nullptr && tip->mDialogListener == game && Board().HostingMiniGame()))
             << how << ": tip " << tip->GetTipId() << " reports to no game on the board";
     }
-
-    campaign::Campaign c{"Ann"};
-    campaign::CampaignPlayer player{c};
 };
 
 TEST_F(HostedGameTips, AGameHostedOverAnotherTakesTheOldGamesTipAway)

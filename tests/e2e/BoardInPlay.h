@@ -1,0 +1,52 @@
+// A test that plays the real game headless up to the first level of a new
+// adventure: a first start, the first player named, the adventure begun,
+// the map's Play, the level's story and help passed.
+#pragma once
+
+#include "game/screens/MapWidget.h"
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/CampaignPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace campaign {
+
+inline bool ProgramFolderBuilt()
+{
+    return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt");
+}
+
+class BoardInPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ProgramFolderBuilt())
+            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    }
+
+    // A first start, a new adventure, the first level in play.
+    void ToBoard()
+    {
+        ASSERT_NO_FATAL_FAILURE(c.Start());
+        ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+        ASSERT_TRUE(player.WaitForScreen("board"));
+        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    }
+    BoardWidjet_t& Board() { return c.Board(); }
+    void DeveloperKeysOn()
+    {
+        if (!Board().DeveloperMode())
+            c.PressKey(SDLK_BACKQUOTE);
+        ASSERT_TRUE(Board().DeveloperMode());
+    }
+
+    Campaign c{"Ann"};
+    CampaignPlayer player{c};
+};
+
+} // namespace campaign
