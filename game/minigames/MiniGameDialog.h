@@ -32,4 +32,13 @@ public:
     // The widget's own press and release, with the button, stay in reach.
     using BaseDialogWidget::MouseDown;
     using BaseDialogWidget::MouseUp;
+
+    // Where a game's rules tip stands (its window's top-left; it has no
+    // arrow): under the board, centred on it, so that it hides none of the
+    // pieces the player reads first.
+    static Korvo::Point TipUnder(const Korvo::Rect& board)
+    {
+        constexpr int kGap = 12;
+        return Korvo::Point(board.mX + (board.mWidth - TipWidget::kAutoWidth) / 2, board.mY + board.mHeight + kGap);
+    }
 };

@@ -111,6 +111,12 @@ public:
     std::function<std::string(Korvo::Image*)> mPictureName;
 
     std::string WhatDrew(int call) const;
+    // The drawing call that changed the screen's pixel (x, y) last: what
+    // the player sees there; -1 when nothing did or outside the screen.
+    int Owner(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < mWidth && y < mHeight ? mOwner[size_t(y) * size_t(mWidth) + size_t(x)] : -1;
+    }
     // Every run of text under `top` (all when null) with what the audit
     // knows of it, a line each: for a developer asking why a text passes.
     std::string Runs(Korvo::Widget* top = nullptr) const;

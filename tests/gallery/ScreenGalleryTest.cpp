@@ -3,7 +3,8 @@
 // fixed moment and audited for what a player reads at a glance: every text
 // inside its box, covered by nothing drawn after it, legible against what
 // lies behind it; on the board, every tile inside the play area the frame
-// leaves. Each frame is kept as "gallery/<moment>.png" in the test's working
+// leaves; a mini-game's tip, shot open, over none of the pieces, names and
+// buttons it must leave in sight. Each frame is kept as "gallery/<moment>.png" in the test's working
 // folder (the build's tests folder); tools/screenshots.sh takes the
 // README's pictures from them.
 //
@@ -15,12 +16,17 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/catalogs/StageList.h"
+#include "game/layout/Layouts.h"
 #include "game/minigames/ISpy/ISpyWidget.h"
+#include "game/minigames/jewels/JewelsWidget.h"
+#include "game/minigames/memory/MemoryWidget2.h"
 #include "game/screens/ClothesWidget.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/ButtonHint.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "tests/e2e/CampaignPlayer.h"
 #include "tests/e2e/RoomAutoPlayer.h"
 
@@ -180,6 +186,98 @@ public:
         FAIL() << "no item of the room could be found by a click";
     }
     BoardWidjet_t& Board() { return c.Board(); }
+
+    // Something a tip must leave in sight: what it is, and where.
+    struct Kept {
+        std::string what;
+        Korvo::Rect box;
+    };
+    // The tip of that id, once it opens, shot with every text of the frame
+    // checked and the things kept looked at: a tip that the player sees
+    // over any of them (2% of its box, and more than a corner's few pixels)
+    // hides what it is there to explain. Closed by its OK after.
+    void ShootTip(const std::string& moment, int tipId, const std::function<std::vector<Kept>()>& kept)
+    {
+        TipWidget* tip = nullptr;
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
+                return tip != nullptr && tip->mTipId == tipId;
+            },
+            30000))
+            << moment << ": tip " << tipId << " never opened";
+        Settle(1000);
+        mCamera.Shoot(moment, nullptr, [&](const frameaudit::FrameAudit& audit, std::vector<Fault>& faults) {
+            for (const Kept& k : kept()) {
+                int hidden = 0;
+                for (int y = k.box.mY; y < k.box.mY + k.box.mHeight; ++y)
+                    for (int x = k.box.mX; x < k.box.mX + k.box.mWidth; ++x)
+                        if (const int call = audit.Owner(x, y); call >= 0 && audit.mCalls[size_t(call)].top == tip)
+                            ++hidden;
+                const int area = k.box.mWidth * k.box.mHeight;
+                if (hidden > kTipCornerPixels && hidden * 50 >= area)
+                    faults.push_back({moment, k.what, "under the tip",
+                                      std::to_string(hidden) + " of its " + std::to_string(area) + " pixels at (" +
+                                          std::to_string(k.box.mX) + "," + std::to_string(k.box.mY) + " " +
+                                          std::to_string(k.box.mWidth) + "x" + std::to_string(k.box.mHeight) +
+                                          ") show the tip (" + std::to_string(tip->mX) + "," + std::to_string(tip->mY) +
+                                          " " + std::to_string(tip->mWidth) + "x" + std::to_string(tip->mHeight) +
+                                          " and its arrow)"});
+            }
+        });
+        mPlayer.DismissTip();
+        ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) == nullptr; }, 5000))
+            << moment << ": the tip stays after its OK";
+    }
+    static constexpr int kTipCornerPixels = 12;
+
+    // What a hidden-object room's tips leave in sight: every listed name
+    // (its letters and a pixel about them) and the room's buttons.
+    std::vector<Kept> RoomKept(ISpyWidget& room)
+    {
+        std::vector<Kept> kept;
+        for (const ItemNameList::Cell& cell : room.names.cells) {
+            if (cell.text.empty() || cell.font == nullptr)
+                continue;
+            kept.push_back({"the name " + cell.key,
+                            Korvo::Rect(cell.textX - 1, cell.textY - cell.font->GetAscent() - 1,
+                                        cell.font->StringWidth(cell.text) + 2, cell.font->GetHeight() + 2)});
+        }
+        const std::pair<const char*, Korvo::Widget*> buttons[] = {
+            {"Hint", static_cast<Korvo::Widget*>(Board().HintButton())},
+            {"Skip", campaign::ButtonById(&Board(), BoardConstants::kSkipGame)},
+            {"Menu", campaign::ButtonById(&Board(), BoardConstants::kMenu)}};
+        for (const auto& [name, button] : buttons)
+            if (button != nullptr && button->mVisible)
+                kept.push_back({std::string("the button ") + name,
+                                Korvo::Rect(button->mX, button->mY, button->mWidth, button->mHeight)});
+        return kept;
+    }
+    // The memory game's tiles, where they show.
+    static std::vector<Kept> MemoryKept()
+    {
+        std::vector<Kept> kept;
+        for (int i = 0; i < gLayoutMemory.GetItemCount(); ++i) {
+            const LayoutCell& cell = gLayoutMemory.Item(i)->q[0];
+            if (!cell.active || cell.picture == nullptr || cell.picture->GetImage() == nullptr)
+                continue;
+            kept.push_back({"tile " + std::to_string(i), TileInk(*cell.picture)});
+        }
+        return kept;
+    }
+    // The amulet game's jewels and stones, where they show.
+    static std::vector<Kept> AmuletKept(JewelsWidget& game)
+    {
+        std::vector<Kept> kept;
+        for (size_t i = 0; i < game.board.pieces.size(); ++i) {
+            TreePiece& piece = *game.board.pieces[i];
+            if (piece.picture.GetImage() == nullptr)
+                continue;
+            kept.push_back({std::string(piece.isJewel != 0 ? "jewel " : "stone ") + piece.imageName,
+                            TileInk(piece.picture)});
+        }
+        return kept;
+    }
 
     // The board's play area: between the rows of the top frame's picture
     // and of the bottom frame's that hold any opaque pixel.
@@ -445,24 +543,49 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     }
 
     // Every mini-game, hosted on the board; a hidden-object room with one
-    // name struck.
+    // name struck. The rules tips of the memory and the amulet games and a
+    // room's two tips are shot open, with what they must leave in sight.
     for (int id = 0; id < Stage::kMiniGameIdCount; ++id) {
         BoardWidjet_t& board = g.Board();
+        const bool memory = id >= 12 && id <= 15, amulet = id == 9;
+        if (amulet)
+            ProfileManager::Instance().GetProgress()->tipSeen[JewelsWidget::kTipId] = false;
+        const bool tipFirst = memory || amulet;
         board.HostMiniGame(id);
         ASSERT_TRUE(c.RunUntil(
             [&] {
-                player.DismissTip();
+                if (!tipFirst)
+                    player.DismissTip();
                 return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Id() == id &&
-                       board.CurrentMiniGame() != nullptr;
+                       board.CurrentMiniGame() != nullptr && board.HostedGame().Cover() == nullptr;
             },
             30000))
             << "mini-game " << id << " never started";
+        const std::string moment = "minigame-" + std::to_string(id);
+        if (memory) {
+            ASSERT_NO_FATAL_FAILURE(g.ShootTip(moment + "-rules-tip", MemoryWidget2::kRulesTip, &Gallery::MemoryKept));
+        }
+        if (auto* game = dynamic_cast<JewelsWidget*>(board.CurrentMiniGame())) {
+            ASSERT_NO_FATAL_FAILURE(
+                g.ShootTip(moment + "-rules-tip", JewelsWidget::kTipId, [game] { return Gallery::AmuletKept(*game); }));
+        }
         g.Settle(3000, [&] { player.DismissTip(); });
         if (auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame())) {
+            // The first tip, then the hint tip that follows it.
+            ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+            progress.tipSeen[ISpyWidget::kTipISpy] = false;
+            progress.tipSeen[ISpyWidget::kTipISpyHint] = false;
+            room->ticks = ISpyWidget::kFirstTipTicks - 1;
+            ASSERT_NO_FATAL_FAILURE(
+                g.ShootTip(moment + "-first-tip", ISpyWidget::kTipISpy, [&] { return g.RoomKept(*room); }));
+            room->hintTipShown = false;
+            room->hintTipTicks = ISpyWidget::kHintTipTicks;
+            ASSERT_NO_FATAL_FAILURE(
+                g.ShootTip(moment + "-hint-tip", ISpyWidget::kTipISpyHint, [&] { return g.RoomKept(*room); }));
             ASSERT_NO_FATAL_FAILURE(g.FindOneItem(*room));
         }
         g.Settle(2500, [&] { player.DismissTip(); });
-        camera.Shoot("minigame-" + std::to_string(id), &board);
+        camera.Shoot(moment, &board);
         // Skipped, and the level back, before the next: a game replaced
         // while running would leave its tips to a game that is gone.
         c.ClickButton([&] { return &g.Board(); }, BoardConstants::kSkipGame, "Skip");

@@ -48,6 +48,14 @@ ISpyWidget::ISpyWidget() : MiniGameDialog(1), ui(std::make_unique<UIDescription>
         hintTipX = tip->mX;
         hintTipY = tip->mY;
     }
+    // The Hint button lies under the names: the hint tip stands above the
+    // panel and its arrow (this far from the tip's side, this long) reaches
+    // down to the button past the end of the names' box, where none is
+    // listed.
+    if (const Korvo::Point* arrow = ui->GetPoint("HintTipArrow")) {
+        hintTipArrow.offset = arrow->mX;
+        hintTipArrow.length = arrow->mY;
+    }
     // Without its own point the first tip points at the names' box from
     // above, where it hides none of them.
     firstTipX = listX + 200;
@@ -143,7 +151,7 @@ void ISpyWidget::Update()
     if (hintTipTicks > kHintTipTicks && !hintTipShown && ProfileManager::Instance().IsTipSeen(kTipISpy) &&
         ProfileManager::Instance().GetProgress() != nullptr) {
         hintTipShown = true;
-        ShowTip(this, kTipISpyHint, hintTipX, hintTipY, false, true);
+        ShowTip(this, kTipISpyHint, hintTipX, hintTipY, false, true, hintTipArrow);
     }
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);

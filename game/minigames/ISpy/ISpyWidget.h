@@ -6,8 +6,10 @@
 // "ui/ISpy.txt" gives the points HintXY (the hint strip), ListBoxXY (the name
 // grid's top-left), PlashkaXY (the panel's top-left), ListColor (the names'
 // colour, 0xAARRGGBB; below 0x1000000 opaque) and TimerXY (unused), and
-// HintTipXY, where the hint tip points (the board's Hint button), and
-// FirstTipXY, where the first tip points (the names' box, from above).
+// HintTipXY, where the hint tip points (the board's Hint button), with
+// HintTipArrow (its arrow's distance from the tip's side in X, its length
+// in Y), and FirstTipXY, where the first tip points (the names' box, from
+// above).
 #pragma once
 
 #include "game/effects/ObjectsManager.h"
@@ -80,6 +82,7 @@ public:
     int listX = 0, listY = 0;
     int listW = 0, listH = 0;
     int hintTipX = 0, hintTipY = 0;
+    TipArrow hintTipArrow;
     int firstTipX = 0, firstTipY = 0;
     ObjectsManager effects;
     std::unique_ptr<EffectHint> hint;

@@ -91,7 +91,8 @@ void JewelsWidget::Update()
     board.Update();
     if (!tipShown) {
         tipShown = true;
-        ShowTip(this, kTipId, kScreenWidth / 2, kScreenHeight / 2, false, false);
+        const Korvo::Point at = RulesTipPlace();
+        ShowTip(this, kTipId, at.mX, at.mY, false, false);
     }
     effects.Update();
     if (board.complete && effects.IsEmpty() && !finishReported) {
@@ -101,6 +102,15 @@ void JewelsWidget::Update()
     }
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+}
+
+Korvo::Point JewelsWidget::RulesTipPlace() const
+{
+    // The board stands about the amulet once its pictures are laid out.
+    if (board.width <= 0 || board.height <= 0)
+        return Korvo::Point(kScreenWidth / 2, kScreenHeight / 2);
+    return TipUnder(Korvo::Rect(board.centreX - board.width / 2, board.centreY - board.height / 2, board.width,
+                                board.height));
 }
 
 void JewelsWidget::UpdateF(float step) { effects.UpdateF(step); }

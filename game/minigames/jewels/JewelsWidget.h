@@ -68,6 +68,11 @@ public:
     void OnEffectGoDone(EffectGo*) override {}
     void OnEffectGoCount(EffectGo* effect) override;
 
+    // Where the rules tip stands: under the amulet, centred on it, where it
+    // hides neither the amulet's settings nor the stones about it (the
+    // screen's centre until the board is laid out).
+    Korvo::Point RulesTipPlace() const;
+
     // A tip window closed.
     void DialogButtonDepress(int dialogId, int buttonId) override;
     void ButtonDepress(int id) override { mResult = id; }

@@ -12,6 +12,8 @@
 #include "game/effects/SimpleEffect2.h"
 #include "game/ui/dialogs/TipWidget.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 MemoryWidget2::MemoryWidget2(LayoutMemory_t& layout) : MiniGameDialog(kDialogId), mLayout(layout)
@@ -83,7 +85,8 @@ void MemoryWidget2::Update()
 
     if (!mRulesTipShown && mLayout.mFadeAlpha == 255.0f) {
         mRulesTipShown = true;
-        ShowTip(kRulesTip, kScreenWidth / 2, kScreenHeight / 2, true);
+        const Korvo::Point at = RulesTipPlace();
+        ShowTip(kRulesTip, at.mX, at.mY, true);
     }
 
     if (mFinishScene != nullptr) {
@@ -176,6 +179,31 @@ void MemoryWidget2::OnLevelComplete()
     mFinishScene->LoadFromFile(kFinishEffect);
     mFinishScene->StartAt(static_cast<float>(kScreenWidth) * 0.5f, static_cast<float>(kScreenHeight) * 0.5f);
     gamesound::PlayByName("puzzlecomplete");
+}
+
+Korvo::Rect MemoryWidget2::TilesBox() const
+{
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int i = 0; i < mLayout.GetItemCount(); ++i) {
+        const LayoutCell& cell = mLayout.Item(i)->First();
+        if (!cell.active)
+            continue;
+        // A tile is drawn about its centre.
+        const int x = static_cast<int>(cell.x) - Layout_t::kCentreX, y = static_cast<int>(cell.y) - Layout_t::kCentreY;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + Layout_t::kTileWidth);
+        bottom = std::max(bottom, y + Layout_t::kTileHeight);
+    }
+    return right > left ? Korvo::Rect(left, top, right - left, bottom - top) : Korvo::Rect();
+}
+
+Korvo::Point MemoryWidget2::RulesTipPlace() const
+{
+    const Korvo::Rect tiles = TilesBox();
+    if (tiles.mWidth <= 0)
+        return Korvo::Point(kScreenWidth / 2, kScreenHeight / 2);
+    return TipUnder(tiles);
 }
 
 void MemoryWidget2::ShowTip(int tipId, int x, int y, bool force)

@@ -84,6 +84,11 @@ public:
     bool RulesTipShown() const { return mRulesTipShown; }
     const EffectScene* FinishScene() const { return mFinishScene.get(); }
     LayoutMemory_t& Layout() { return mLayout; }
+    // Where the tiles on the board lie on the screen; empty without any.
+    Korvo::Rect TilesBox() const;
+    // Where the rules tip stands: under the tiles, centred on them, where it
+    // hides none of them (the screen's centre when there are none).
+    Korvo::Point RulesTipPlace() const;
 
     UIDescription mUI;
     // The tiles fading where they left the board.

@@ -128,10 +128,8 @@ void PuzzleGameWidget::ShowGameTip(int tipId, int x, int y, bool force, bool wit
 
 Korvo::Point PuzzleGameWidget::TipUnderBoard() const
 {
-    constexpr int kGap = 12;
-    const int width = mBoard->cols * mBoard->pieceWidth;
-    const int bottom = mBoard->originY + mBoard->rows * mBoard->pieceHeight;
-    return Korvo::Point(mBoard->originX + (width - TipWidget::kAutoWidth) / 2, bottom + kGap);
+    return TipUnder(Korvo::Rect(mBoard->originX, mBoard->originY, mBoard->cols * mBoard->pieceWidth,
+                                mBoard->rows * mBoard->pieceHeight));
 }
 
 void PuzzleGameWidget::CloseGameTip()

@@ -108,7 +108,10 @@ void TipWidget::PlaceNear(int x, int y)
     const int screenH = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
     const Image* arrow = mArrowImage;
     const int aw = arrow != nullptr ? arrow->mWidth : 0;
-    const int ah = arrow != nullptr ? arrow->mHeight : 0;
+    const int pictureHeight = arrow != nullptr ? arrow->mHeight : 0;
+    // A longer arrow is its picture drawn taller: the window stands further
+    // from the point.
+    const int ah = mArrowLength > 0 && pictureHeight > 0 ? mArrowLength : pictureHeight;
     const int w = mWidth;
     const int h = mHeight;
     // Strict comparisons: a point on the centre lines counts as left and upper.
@@ -123,8 +126,9 @@ void TipWidget::PlaceNear(int x, int y)
     mArrowMirroredY = !lower;
 
     mArrowTransform.Reset();
-    if (mArrowMirroredX || mArrowMirroredY)
-        mArrowTransform.Scale(mArrowMirroredX ? -1.0f : 1.0f, mArrowMirroredY ? -1.0f : 1.0f);
+    const float stretch = pictureHeight > 0 ? static_cast<float>(ah) / static_cast<float>(pictureHeight) : 1.0f;
+    if (mArrowMirroredX || mArrowMirroredY || ah != pictureHeight)
+        mArrowTransform.Scale(mArrowMirroredX ? -1.0f : 1.0f, (mArrowMirroredY ? -1.0f : 1.0f) * stretch);
     mArrowTransform.Translate(static_cast<float>(mArrowPos.mX) + static_cast<float>(aw) * 0.5f,
                               static_cast<float>(mArrowPos.mY) + static_cast<float>(ah) * 0.5f);
     Move(left, top);
@@ -163,7 +167,7 @@ void TipWidget::ButtonDepress(int id)
         CloseOpenTip(*gKorvoAppBase, false);
 }
 
-TipWidget* ShowTip(DialogListener* host, int id, int x, int y, bool force, bool withArrow)
+TipWidget* ShowTip(DialogListener* host, int id, int x, int y, bool force, bool withArrow, const TipArrow& arrow)
 {
     if (id < 0 || id >= kTipIdCount)
         return nullptr;
@@ -175,6 +179,8 @@ TipWidget* ShowTip(DialogListener* host, int id, int x, int y, bool force, bool 
     tip->mDialogListener = host;
     tip->mWithArrow = withArrow;
     tip->mTipId = id;
+    tip->mArrowOffset = arrow.offset;
+    tip->mArrowLength = arrow.length;
     tip->PlaceNear(x, y);
     gKorvoAppBase->AddDialogWidget(tip);
     return tip;

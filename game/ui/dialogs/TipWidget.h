@@ -64,6 +64,7 @@ public:
     UIDescription mUI;            // "ui/tip.txt"
     Korvo::Widget* mOkButton = nullptr;
     int mArrowOffset = 80;        // the arrow's distance from the window's side
+    int mArrowLength = 0;         // drawn this long (0: its picture's height)
     bool mWithArrow = true;
     int mTipId = GameServices::kNoTip;
     bool mPlaySound = true;
@@ -82,12 +83,23 @@ private:
     int AutoHeight();
 };
 
+// Where a tip's arrow stands on its window: its distance from the window's
+// side, and its length (0: its picture's). A target that the window cannot
+// stand beside (a button under a row of names, say) is reached by a longer
+// arrow, down a strip where nothing lies.
+struct TipArrow {
+    int offset = 80;
+    int length = 0;
+};
+
 // Shows the tip of that id unless the current player has seen it (force
 // shows it anyway, the seen flag unchanged): a new auto-sized window with
-// the tip's text, reporting to host, placed near (x, y), registered under
-// the tip dialog id (replacing a tip still open). Ids outside 0 to 21 (from
-// a stage file, say) show nothing. The new window, or null.
-TipWidget* ShowTip(Korvo::DialogListener* host, int id, int x, int y, bool force, bool withArrow);
+// the tip's text, reporting to host, placed near (x, y) with its arrow as
+// given, registered under the tip dialog id (replacing a tip still open).
+// Ids outside 0 to 21 (from a stage file, say) show nothing. The new
+// window, or null.
+TipWidget* ShowTip(Korvo::DialogListener* host, int id, int x, int y, bool force, bool withArrow,
+                   const TipArrow& arrow = TipArrow());
 
 // Closes the open tip of the application: with keepYoungTip, a tip shown
 // for 500 updates or fewer stays. A closed tip is marked seen for the

@@ -247,6 +247,28 @@ TEST_F(JewelsGame, TheRulesTipShowsOnTheFirstUpdateAndForgetsTheGameWhenItGoes)
     run.app.KillDialog(GameServices::kTipDialogId);
 }
 
+// The rules tip opens under the amulet, centred on it: at the screen's
+// centre it lay over the amulet's settings.
+TEST_F(JewelsGame, TheRulesTipStandsUnderTheAmuletCentredOnIt)
+{
+    ProfileManager::Instance().AddUser(std::make_unique<UserProfile>(u"Mei"));
+    JewelsWidget& jewels = Make();
+    static_cast<MiniGame&>(jewels).Update();
+    Korvo::Dialog* tip = run.app.GetDialog(GameServices::kTipDialogId);
+    ASSERT_NE(tip, nullptr);
+    const TreeBoard& board = jewels.board;
+    ASSERT_GT(board.height, 0);
+    EXPECT_GT(tip->mY, board.centreY + board.height / 2) << "the tip reaches up over the amulet";
+    EXPECT_NEAR(tip->mX + tip->mWidth / 2, board.centreX, 1) << "the tip is not centred under the amulet";
+    for (const TreePiece* piece : board.pieces) {
+        const Korvo::Rect box(piece->centreX - piece->width / 2, piece->centreY - piece->height / 2, piece->width,
+                              piece->height);
+        EXPECT_TRUE(box.Intersection(Korvo::Rect(tip->mX, tip->mY, tip->mWidth, tip->mHeight)).mWidth <= 0)
+            << "the tip lies over " << piece->imageName;
+    }
+    run.app.KillDialog(GameServices::kTipDialogId);
+}
+
 #ifdef KORVO_PROGRAM_DIR
 // The shipped board, with the pictures the build drew, is played to its end
 // by pressing, dragging and releasing alone.

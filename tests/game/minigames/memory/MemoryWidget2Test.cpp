@@ -298,4 +298,26 @@ TEST_F(MemoryTipFixture, TheRulesTipShowsOnceTheBoardHasFadedInEvenWhenSeen)
     EXPECT_EQ(app.GetDialog(TipWidget::kDialogId), nullptr) << "once per game";
 }
 
+// The rules tip opens under the tiles, centred on them: at the screen's
+// centre it lay over a corner of the board the player is to read.
+TEST_F(MemoryTipFixture, TheRulesTipStandsUnderTheTilesCentredOnThem)
+{
+    testsupport::WriteFile(env.mDir / "Layouts/mem001.lay", layouttest::LayoutText(1, 20, 38, kSix, "six"));
+    layouttest::FakeTileset tileset;
+    auto layout = std::make_unique<LayoutMemory_t>();
+    layout->InitGraphics();
+    MemoryWidget2 game(*layout);
+    ASSERT_TRUE(game.SetLayoutNumber(0));
+    game.Start();
+    for (int ticks = 0; app.GetDialog(TipWidget::kDialogId) == nullptr && ticks < 1000; ++ticks)
+        game.Update();
+    auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(TipWidget::kDialogId));
+    ASSERT_NE(tip, nullptr);
+    const Korvo::Rect tiles = game.TilesBox();
+    ASSERT_GT(tiles.mWidth, 0) << "no tile shows";
+    EXPECT_GT(tip->mY, tiles.mY + tiles.mHeight) << "the tip reaches up over the tiles";
+    EXPECT_NEAR(tip->mX + tip->mWidth / 2, tiles.mX + tiles.mWidth / 2, 1) << "the tip is not centred under the tiles";
+    app.KillDialog(TipWidget::kDialogId);
+}
+
 } // namespace

@@ -120,6 +120,49 @@ TEST_F(Tip, PlaceNearPutsTheWindowOnTheSideWithRoomAndMirrorsTheArrow)
     EXPECT_EQ(std::make_pair(plain.mX, plain.mY), std::make_pair(900, 700));
 }
 
+// A target the window cannot stand beside is reached by a longer arrow: its
+// picture drawn taller, the window as much further from the point, the
+// arrow where the caller puts it along the window's side.
+TEST_F(Tip, ALongerArrowStandsTheWindowFurtherFromThePointAndStretchesItsPicture)
+{
+    MemoryImage arrow;
+    arrow.Create(40, 48);
+    TipWidget probe(u"A tip");
+    const int h = probe.mHeight;
+    struct Case {
+        int x, y;
+        int left, top;
+        int arrowY;
+        float scaleY;
+    };
+    const Case cases[] = {
+        {54, 700, 54 - 48, 700 - 120 - h, h - 25, 2.5f}, // left, lower: the window above the point
+        {54, 100, 54 - 48, 100 + 120, -23, -2.5f},      // left, upper: below it, the arrow turned up
+    };
+    for (const Case& c : cases) {
+        TipWidget tip(u"A tip");
+        tip.mArrowImage = &arrow;
+        tip.mPlaySound = false;
+        tip.mArrowOffset = 48;
+        tip.mArrowLength = 120;
+        tip.PlaceNear(c.x, c.y);
+        const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(std::make_pair(tip.mX, tip.mY), std::make_pair(c.left, c.top)) << at;
+        EXPECT_EQ(std::make_pair(tip.mArrowPos.mX, tip.mArrowPos.mY), std::make_pair(48, c.arrowY)) << at;
+        Transform2D transform = tip.mArrowTransform;
+        const Matrix3& m = transform.GetMatrix();
+        EXPECT_FLOAT_EQ(m.m[1][1], c.scaleY) << at << ": the picture is not drawn 120 long";
+        EXPECT_FLOAT_EQ(m.m[0][0], 1.0f) << at;
+        EXPECT_FLOAT_EQ(m.m[1][2], float(c.arrowY) + 60.0f) << at << ": the arrow's middle";
+    }
+    // The show-tip operation hands the arrow's place and length on.
+    uitest::RecordingListener host;
+    TipWidget* shown = ShowTip(&host, 12, 54, 700, true, true, TipArrow{48, 120});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->mArrowOffset, 48);
+    EXPECT_EQ(shown->mArrowLength, 120);
+}
+
 TEST_F(Tip, ASeenTipShowsOnlyWhenForcedAndForcingLeavesTheSeenFlag)
 {
     uitest::RecordingListener host;
