@@ -231,6 +231,53 @@ public:
     }
     static constexpr int kTipCornerPixels = 12;
 
+    // A screen whose layout file lays pictures out apart (its static
+    // pictures that do not fill the screen, such as the band along the
+    // bottom and the rug Mei stands on), shot with a look at them: where
+    // one is opaque, the frame shows none of the others drawn over it, or
+    // the one crosses the other.
+    void ShootApart(const std::string& moment, Korvo::Widget* screen, const std::string& uiFile)
+    {
+        std::set<Korvo::Image*> apart;
+        for (const UIDescription* ui : UIDescription::Live())
+            if (ui->FileName() == uiFile)
+                for (const UIDescription::StaticPicture& picture : ui->Pictures())
+                    if (picture.image != nullptr && (picture.image->GetWidth() < GameApp::kScreenWidth ||
+                                                     picture.image->GetHeight() < GameApp::kScreenHeight))
+                        apart.insert(picture.image);
+        EXPECT_GE(apart.size(), 2u) << moment << ": " << uiFile << " lays out no pictures apart";
+        mCamera.Shoot(moment, screen, [&](const frameaudit::FrameAudit& audit, std::vector<Fault>& faults) {
+            std::vector<size_t> calls;
+            for (size_t i = 0; i < audit.mCalls.size(); ++i)
+                if (apart.count(audit.mCalls[i].image) != 0)
+                    calls.push_back(i);
+            for (size_t a = 0; a < calls.size(); ++a) {
+                const frameaudit::DrawCall& under = audit.mCalls[calls[a]];
+                auto* bits = dynamic_cast<Korvo::MemoryImage*>(under.image);
+                if (bits == nullptr || bits->GetBits() == nullptr)
+                    continue;
+                for (size_t b = a + 1; b < calls.size(); ++b) {
+                    const frameaudit::DrawCall& over = audit.mCalls[calls[b]];
+                    const Korvo::Rect both = under.bounds.Intersection(over.bounds);
+                    int crossed = 0;
+                    for (int y = both.mY; y < both.mY + both.mHeight; ++y)
+                        for (int x = both.mX; x < both.mX + both.mWidth; ++x) {
+                            const int px = x - under.bounds.mX, py = y - under.bounds.mY;
+                            if (px < 0 || py < 0 || px >= bits->GetWidth() || py >= bits->GetHeight())
+                                continue;
+                            const uint32_t argb = bits->GetBits()[size_t(py) * size_t(bits->GetWidth()) + size_t(px)];
+                            if ((argb >> 24) >= 128 && audit.Owner(x, y) == int(calls[b]))
+                                ++crossed;
+                        }
+                    if (crossed > kTipCornerPixels)
+                        faults.push_back({moment, under.image->mFileName, "crossed",
+                                          std::to_string(crossed) + " of its opaque pixels show " +
+                                              over.image->mFileName + " drawn over them"});
+                }
+            }
+        });
+    }
+
     // What a hidden-object room's tips leave in sight: every listed name
     // (its letters and a pixel about them) and the room's buttons.
     std::vector<Kept> RoomKept(ISpyWidget& room)
@@ -506,7 +553,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Board().DeveloperKey('S');
     ASSERT_TRUE(player.WaitForScreen("clothes"));
     g.Settle(5000);
-    camera.Shoot("clothes", c.mApp->mClothesScreen);
+    g.ShootApart("clothes", c.mApp->mClothesScreen, ClothesWidget_t::kUiFile);
     player.ClickOnScreen("clothes", ClothesWidget_t::kBack, "Back");
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 

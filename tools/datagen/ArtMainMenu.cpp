@@ -73,7 +73,9 @@ void Twinkles(Canvas& c, int frame)
 }
 
 // The clothes screen's wardrobe: a warm paper room with a round window of
-// the garden, a lacquer rail above and a soft rug under Mei.
+// the garden and a lacquer rail above. The rug Mei stands on and the lacquer
+// band along the bottom are pictures of their own, which the screen's layout
+// places apart.
 void Wardrobe(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
@@ -91,10 +93,29 @@ void Wardrobe(Canvas& c)
     c.Fill(Intersect(Circle(cx, cy, r), Ellipse(cx - r * 0.3f, cy + r, r * 1.1f, r * 0.65f)), Mix(pal::kJade, pal::kJadeLight, 0.4f));
     c.Fill(Intersect(Circle(cx, cy, r), Ellipse(cx + r * 0.5f, cy + r * 1.05f, r * 0.9f, r * 0.5f)), pal::kJade);
     c.Fill(Capsule(w * 0.05f, h * 0.12f, w * 0.95f, h * 0.12f, 7), Linear(0, h * 0.12f - 7, Lighter(pal::kRed, 0.2f), 0, h * 0.12f + 7, pal::kRedDark));
-    c.Fill(Ellipse(w * 0.5f, h * 0.86f, w * 0.22f, h * 0.06f), Radial(w * 0.5f, h * 0.86f, w * 0.22f, Lighter(pal::kJade, 0.2f), pal::kJadeDark));
-    c.Fill(Ring(Ellipse(w * 0.5f, h * 0.86f, w * 0.2f, h * 0.05f), 1.5f), pal::kGold);
-    c.Fill(RoundRect(0, h - 90, w, 90, 0), WithAlpha(pal::kRedDark, 0.85f));
-    c.Fill(Capsule(0, h - 90, w, h - 90, 2.5f), pal::kGold);
+}
+
+// The round jade rug Mei stands on, with a gold ring, seen from a little
+// above: it fills its picture but for a pixel's edge.
+void WardrobeRug(Canvas& c)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    const float cx = w * 0.5f, cy = h * 0.5f, rx = w * 0.5f - 2, ry = h * 0.5f - 2;
+    const Paint jade = Radial(cx, cy, rx, Lighter(pal::kJade, 0.2f), pal::kJadeDark);
+    c.Fill(Ellipse(cx, cy, rx, ry), jade);
+    // The ring: a gold ellipse with the rug's jade within, even all round
+    // (an outline of an ellipse thickens at its ends).
+    c.Fill(Ellipse(cx, cy, rx * 0.91f + 1.5f, ry * 0.83f + 1.5f), pal::kGold);
+    c.Fill(Ellipse(cx, cy, rx * 0.91f - 1.5f, ry * 0.83f - 1.5f), jade);
+}
+
+// The lacquer band along the bottom of the clothes screen, where Back
+// stands, under a thin gold line.
+void WardrobeBand(Canvas& c)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(0, 3, w, h - 3, 0), WithAlpha(pal::kRedDark, 0.85f));
+    c.Fill(Capsule(0, 3, w, 3, 2.5f), pal::kGold);
 }
 
 } // namespace
@@ -106,6 +127,8 @@ std::vector<ImageSpec> MainMenuImages()
         ImageSpec{"", "images/main/wings1.png", 320 * 4, 320, 4, Cells(4, Halo)},
         ImageSpec{"", "images/main/wings2.png", 280 * 4, 360, 4, Cells(4, Twinkles)},
         ImageSpec{"", "images/clothes/back.png", 1024, 768, 1, Wardrobe},
+        ImageSpec{"", "images/clothes/rug.png", 456, 84, 1, WardrobeRug},
+        ImageSpec{"", "images/clothes/band.png", 1024, 93, 1, WardrobeBand},
         // The jade button of the in-game menu, wide enough for its longest
         // words ("Replay Level").
         ImageSpec{"", "images/button_wide.png", 180 * 4, 48, 4, Buttons(pal::kJade, -1)},
