@@ -51,6 +51,9 @@ class Widget;
 
 namespace frameaudit {
 
+// A text as a finding tells it: UTF-8.
+std::string Utf8(const std::u16string& text);
+
 // WCAG's relative luminance of an sRGB colour (0xRRGGBB in the low bytes).
 double Luminance(uint32_t rgb);
 // WCAG's contrast ratio of two luminances: 1 to 21.

@@ -55,11 +55,7 @@ using gallery::KnownFault;
 // the gallery tells them; '*' and '?' match as in file names, '|' parts
 // any of several texts. An entry that lets nothing pass fails the run:
 // take it out as its mend lands.
-const KnownFault kKnownFaults[] = {
-    // A found name of a hidden-object room is struck through: the stroke
-    // crosses its letters, as it is meant to.
-    {"minigame-1?", "*", "covered"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // Whether the text matches one of the '|' parts of the pattern.
 bool Matches(const std::string& pattern, const std::string& text)
@@ -299,6 +295,26 @@ public:
                 kept.push_back({std::string("the button ") + name,
                                 Korvo::Rect(button->mX, button->mY, button->mWidth, button->mHeight)});
         return kept;
+    }
+    // A found name of a hidden-object room is struck through: its stroke
+    // crosses its letters, as it is meant to. Only the stroke: a name that
+    // anything else covers is still told.
+    static void LetStrokesPass(ISpyWidget& room, const frameaudit::FrameAudit& audit, std::vector<Fault>& found)
+    {
+        for (const ItemNameList::Cell& cell : room.names.cells) {
+            if (cell.strikeState == ItemNameList::kNotFound || cell.strike.GetImage() == nullptr)
+                continue;
+            bool byStrokeAlone = false;
+            for (const frameaudit::TextRun& run : audit.mTexts)
+                if (run.text == cell.text && !run.coveredBy.empty())
+                    byStrokeAlone = std::all_of(run.coveredBy.begin(), run.coveredBy.end(), [&](const auto& by) {
+                        return audit.mCalls[size_t(by.first)].image == cell.strike.GetImage();
+                    });
+            if (!byStrokeAlone)
+                continue;
+            const std::string name = frameaudit::Utf8(cell.text);
+            std::erase_if(found, [&](const Fault& f) { return f.text == name && f.reason == "covered"; });
+        }
     }
     // The memory game's tiles, where they show.
     static std::vector<Kept> MemoryKept()
@@ -632,7 +648,11 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
             ASSERT_NO_FATAL_FAILURE(g.FindOneItem(*room));
         }
         g.Settle(2500, [&] { player.DismissTip(); });
-        camera.Shoot(moment, &board);
+        auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+        camera.Shoot(moment, &board, [room](const frameaudit::FrameAudit& audit, std::vector<Fault>& found) {
+            if (room != nullptr)
+                Gallery::LetStrokesPass(*room, audit, found);
+        });
         // Skipped, and the level back, before the next: a game replaced
         // while running would leave its tips to a game that is gone.
         c.ClickButton([&] { return &g.Board(); }, BoardConstants::kSkipGame, "Skip");
