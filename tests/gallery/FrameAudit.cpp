@@ -141,7 +141,6 @@ bool FrameAudit::Pixels(uint32_t*& base, int& pitch) const
         if (dd->mSurface != nullptr) {
             if (dd->mLockCount <= 0 || dd->mLockedDesc.surface == nullptr ||
                 dd->mLockedDesc.pixelFormat.bitCount != 32) {
-                std::fprintf(stderr, "DEBUG lock %d surface %p bits %u bitsptr %p\n", dd->mLockCount, dd->mLockedDesc.surface, dd->mLockedDesc.pixelFormat.bitCount, (void*)dd->mBits);
                 return false;
             }
             base = static_cast<uint32_t*>(dd->mLockedDesc.surface);
