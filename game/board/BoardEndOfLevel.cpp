@@ -107,7 +107,7 @@ void BoardWidjet_t::OfferHelpPage()
     // Tip ids 15 to 17 are the game types' pages 0 to 2, 18 the bonus tiles'
     // page 3; each is offered once in a player's life. A player who ticked
     // "don't show" on the help is not shown it again.
-    const int tip = CurrentLayout()->HasSpecialTiles() ? kHelpTipSpecial : kHelpTipFirst + mGameType;
+    const int tip = CurrentLayout()->HasSpecialTiles() ? kHelpTipSpecial : kHelpTipFirst + mLevel.GameType();
     ProfileManager& profiles = ProfileManager::Instance();
     if (profiles.GetProgress() == nullptr || Progress().helpDontShow || profiles.IsTipSeen(tip))
         return;

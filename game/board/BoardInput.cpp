@@ -157,7 +157,7 @@ void BoardWidjet_t::ButtonDepress(int id)
                 if (const TileFace* face = layout->Item(entry.index)->First().faceRecord)
                     groups.push_back(face->mGroup);
         const int penalty =
-            boardrules::UndoPenalty(mGameType, static_cast<int>(layout->mPendingStep.size()), groups);
+            boardrules::UndoPenalty(mLevel.GameType(), static_cast<int>(layout->mPendingStep.size()), groups);
         // The level's score never goes below 0.
         ProfileManager::Instance().AddScore(-penalty);
         SaveProfile();
@@ -287,7 +287,7 @@ void BoardWidjet_t::DeveloperKey(int key)
     const bool ctrl = gKorvoAppBase != nullptr && gKorvoAppBase->mCtrlDown;
     switch (key) {
     case 'S':
-        mKeepLevel = true;
+        mLevel.KeepForReturn();
         gamesound::FadeOutMusic();
         if (gGameServices != nullptr)
             gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);

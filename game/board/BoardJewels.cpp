@@ -203,7 +203,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
     const int x = centre.mX;
     const int y = centre.mY;
     if (kind == 0) {
-        const Stage* stage = mBoard.CurrentStage();
+        const Stage* stage = mBoard.Level().CurrentStage();
         const int points = stage != nullptr ? stage->mScoresForJewel : 100;
         mJewelScore += points;
         // A found jewel counts, so a resumed level does not place it again.
@@ -240,7 +240,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
 
 void BoardJewels::OnJewelsDone()
 {
-    if (mBoard.StageIndex() == 0 && !ProfileManager::Instance().IsTipSeen(kJewelTip))
+    if (mBoard.Level().StageIndex() == 0 && !ProfileManager::Instance().IsTipSeen(kJewelTip))
         mJewelTipArmed = true;
 }
 

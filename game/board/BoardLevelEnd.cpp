@@ -155,10 +155,10 @@ void BoardLevelEnd::OpenTally()
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
     mScoreAtCompletion = progress.levelScore;
-    const int minutes = mBoard.mLevelRecord != nullptr ? mBoard.mLevelRecord->mTime : 20;
+    const int minutes = mBoard.mLevel.Minutes();
     mTimeBonus = boardrules::TimeBonus(InAdventure(), mBoard.mLevelClock.Ticks(), minutes, gTimeBonus);
     if (!InAdventure()) {
-        if (LevelRecord* best = profiles.FindLevelRecord(mBoard.mGlobalLevelIndex)) {
+        if (LevelRecord* best = profiles.FindLevelRecord(mBoard.mLevel.GlobalIndex())) {
             if (boardrules::TakeBestResult(*best, mBoard.mLevelClock.Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
                 // A fast finish opens two more levels of the list.
                 StageList* stages = CurrentStageList();

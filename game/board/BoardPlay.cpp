@@ -90,7 +90,7 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     if (tile == nullptr)
         return;
     Layout_t* layout = mBoard.CurrentLayout();
-    const int value = boardrules::PairValue(mBoard.mGameType, tile->First().kind, FaceGroupOf(tile));
+    const int value = boardrules::PairValue(mBoard.mLevel.GameType(), tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
     mBoard.PlaySound("RemoveColl");
     ProfileManager::Instance().AddScore(2 * value);
@@ -109,7 +109,7 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     ShowPairEffects(first, second, value);
 
     const Korvo::HyperlinkWidget* gameType = mBoard.mFrames.GameTypeLabel();
-    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && gameType != nullptr)
+    if (InAdventure() && mBoard.mLevel.StageIndex() == 0 && mBoard.mLevel.LevelPosition() == 3 && gameType != nullptr)
         mBoard.ShowTip(14, gameType->mX + gameType->mWidth / 2, gameType->mY + gameType->mHeight / 2, false, true);
 }
 
@@ -309,7 +309,7 @@ void BoardPlay::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
     if (bonus != nullptr)
         mBoard.TileFade(bonus);
     if (tiles != nullptr && !tiles->empty())
-        mBoard.mTileEffects.Add(new EffectBonusChange(*tiles, mBoard.mGameType == 1 ? &mBoard.mEffectEnds : nullptr));
+        mBoard.mTileEffects.Add(new EffectBonusChange(*tiles, mBoard.mLevel.GameType() == 1 ? &mBoard.mEffectEnds : nullptr));
 }
 
 void BoardPlay::OnChangeDone()

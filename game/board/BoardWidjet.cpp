@@ -175,7 +175,7 @@ bool BoardWidjet_t::Moving()
 
 Layout_t* BoardWidjet_t::CurrentLayout() const
 {
-    switch (mGameType) {
+    switch (mLevel.GameType()) {
     case 1:
         return &gLayoutSwapColl;
     case 2:
@@ -212,11 +212,11 @@ void BoardWidjet_t::Activate()
     mJewelsPart.RestartTipCount();
     mMusic.Rewind();
     PlayLevelMusic();
-    if (!mKeepLevel) {
+    if (!mLevel.TakeKept()) {
         // A new level starts with nothing holding the board: the pause
         // taken while the game-over pages showed ends with that game.
         mPauseCount = 0;
-        mLevelRecord = nullptr;
+        mLevel.ForgetPlayed();
         CurrentLayout()->SetFadeMode(2);
         mShadow.reset();
         UpdateTimerText(0);
@@ -230,7 +230,6 @@ void BoardWidjet_t::Activate()
         if (StartLevel(!resumed) && mState != kMiniGame && mState != kMiniGameCovering)
             mFrames.FadeIn(false, 200.0f, 1.0f);
     }
-    mKeepLevel = false;
     // The developer's game comes in place of the level's own; after the
     // story when the level starts with one.
     if (mHosted.WaitsForActivation() && !ShowingStory()) {
@@ -429,7 +428,7 @@ void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 
 bool BoardWidjet_t::BeginStory()
 {
-    if (!mStory.Begin(mStage, mLevelPosition))
+    if (!mStory.Begin(mLevel.CurrentStage(), mLevel.LevelPosition()))
         return false;
     mState = kStoryStarting;
     mStateTicks = 0;
@@ -502,7 +501,7 @@ void BoardWidjet_t::ShowScoreNumber(int value, int x, int y)
 
 void BoardWidjet_t::LeaveForClothes()
 {
-    mKeepLevel = true;
+    mLevel.KeepForReturn();
     gamesound::FadeOutMusic();
     PlaySound("clothesready");
     if (gGameServices != nullptr)
@@ -521,8 +520,8 @@ void BoardWidjet_t::StartMiniGame()
 {
     mStory.End(mState == kStoryShown);
     // The story told before this level counts as seen.
-    if (mStage != nullptr) {
-        const std::string dialog = mStage->GetDialogName(mLevelPosition);
+    if (mLevel.CurrentStage() != nullptr) {
+        const std::string dialog = mLevel.CurrentStage()->GetDialogName(mLevel.LevelPosition());
         if (!dialog.empty()) {
             ProfileManager::Instance().MarkDialogSeen(dialog);
             SaveProfile();
@@ -570,8 +569,8 @@ bool BoardWidjet_t::MiniGameTakesInput() const
 
 void BoardWidjet_t::PlacePers(bool fresh)
 {
-    const PersRecord* pers = mStage != nullptr ? gPersCatalog.FindByName(mStage->mPers) : nullptr;
-    const bool shown = InAdventure() && pers != nullptr && mLevelPosition >= mStage->mPersAppear;
+    const PersRecord* pers = mLevel.CurrentStage() != nullptr ? gPersCatalog.FindByName(mLevel.CurrentStage()->mPers) : nullptr;
+    const bool shown = InAdventure() && pers != nullptr && mLevel.LevelPosition() >= mLevel.CurrentStage()->mPersAppear;
     if (!shown) {
         mPersPicture.ReleaseImage();
         mPersImageName.clear();
@@ -583,7 +582,7 @@ void BoardWidjet_t::PlacePers(bool fresh)
     }
     mPersPicture.x = static_cast<float>(pers->mX);
     mPersPicture.y = static_cast<float>(pers->mY);
-    if (fresh && mLevelPosition == mStage->mPersAppear) {
+    if (fresh && mLevel.LevelPosition() == mLevel.CurrentStage()->mPersAppear) {
         mPersPicture.alpha = 0.0f;
         mPersPicture.target = 255.0f;
         mPersPicture.step = 255.0f / 350.0f;
@@ -600,8 +599,8 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     mLevelEnd.Reset();
     mLevelClock.SetStopped(false);
     mLevelClock.SetShown(0);
-    FindLevelRecords();
-    KeepLevelFiles();
+    mLevel.Find();
+    BoardLevel::KeepFiles();
     DropLastLevelEffects();
     bool restored = false;
     if (!PrepareLayout(fresh, restored))
@@ -609,15 +608,15 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 
     // Jewels: the level's clothes and score jewels, less those of each kind
     // already found in this level.
-    mJewelsPart.PlaceForLevel(mStage, mPositionRecord);
-    if (mStage != nullptr)
-        gBacksTable.SetCurrent(mStage->mBack);
+    mJewelsPart.PlaceForLevel(mLevel.CurrentStage(), mLevel.PositionRecord());
+    if (mLevel.CurrentStage() != nullptr)
+        gBacksTable.SetCurrent(mLevel.CurrentStage()->mBack);
 
     if (mGameTypePicture.image.Get() != nullptr)
-        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
+        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mLevel.GameType(), 0);
     mButtons.ShowSkipDialog(false);
 
-    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
+    const int minutes = mLevel.Minutes();
     mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
     mFrames.HideNames();
     mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
@@ -630,7 +629,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // The mini-game before this level: none in simple mode, none once the
     // player has finished it. One started and left unfinished (a saved
     // game) comes back at once, without the story before it.
-    mHosted.ChooseForLevel(mStage, mLevelPosition);
+    mHosted.ChooseForLevel(mLevel.CurrentStage(), mLevel.LevelPosition());
     if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
         StartMiniGame();
         if (HostingMiniGame())
@@ -662,81 +661,6 @@ void BoardWidjet_t::LeaveHostedGame()
     }
 }
 
-void BoardWidjet_t::FindLevelRecords()
-{
-    const ProgressRecord& progress = Progress();
-    mStageIndex = progress.stageIndex;
-    mLevelPosition = progress.levelPosition;
-    StageList* stages = CurrentStageList();
-    mStage = stages != nullptr ? stages->GetStage(mStageIndex) : nullptr;
-    mPositionRecord = mStage != nullptr ? mStage->GetLevel(mLevelPosition, progress.gameType) : nullptr;
-    mGlobalLevelIndex = stages != nullptr ? stages->GetGlobalLevelIndex(mStageIndex, mLevelPosition) : 0;
-    mLevelRecord = mStage != nullptr
-                       ? mStage->GetLevel(ProfileManager::Instance().CurrentLevelNumber(), progress.gameType)
-                       : nullptr;
-    if (mLevelRecord == nullptr)
-        mLevelRecord = mPositionRecord;
-}
-
-void BoardWidjet_t::KeepLevelFiles()
-{
-    // The tally's layout and pictures are read and made ready to draw here,
-    // behind the level's name, not in the frame that opens it at the level's
-    // end; so are the pop-ups that may open in the middle of play.
-    for (const char* file : {kLevelCompleteFile, LevelCompleteWidget_t::kEffectFile, kNoMovesFile, kLoseFile})
-        effects::KeepParticleFile(file);
-    // So are the tips' frames and the banners that cross the board in play
-    // and at its end.
-    for (int image : {IMAGE_TIP, IMAGE_TIP_ARROW, IMAGE_TIME_BONUS, IMAGE_LEVEL_COMPLETE, IMAGE_TIME_IS_OVER,
-                      IMAGE_MINIGAME_BONUS})
-        effects::PrepareForDrawing(GetImageById(image));
-    // The tally dresses the heroine as the player has dressed her, in the
-    // piece this level may bring too: every piece's picture is made ready.
-    for (const std::unique_ptr<ClothesItem>& piece : gClothesCatalog.mItems)
-        effects::PrepareForDrawing(piece->GetImage());
-    // Her wings beat there, with their bursts.
-    effects::PrepareForDrawing(GetImageById(IMAGE_WINGS));
-    effects::KeepParticleFile(EffectWings::kBurstFile);
-    // The level's jewels show in play.
-    for (const JewelType& kind : gJewelCatalog.mTypes)
-        effects::PrepareForDrawing(kind.GetImage());
-    // The other layouts, and the bursts of removed pairs and bonus changes,
-    // are kept read as well: opening them in play reads no file.
-    for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
-        IniFile_t::KeepFile(file);
-    // So are the pause box and the in-game menu, with the menu's quit
-    // question and options, which the player opens in the middle of play.
-    for (const char* file : {kPauseFile, kMenuFile, GameMenuWidjet_t::kQuitFile, GameMenuWidjet_t::kQuitSimpleFile,
-                             GameMenuWidjet_t::kOptionsFile})
-        IniFile_t::KeepFile(file);
-    for (int kind = 0; kind < 4; ++kind)
-        IniFile_t::KeepFile(EffectMultiply::SceneOfKind(kind));
-    for (const char* scene : EffectBonusChange::kScenes)
-        IniFile_t::KeepFile(scene);
-    IniFile_t::KeepFile("data/Shuffle.anim"); // a shuffle's tiles
-    // The pictures of the shared widget looks (buttons, check boxes) that
-    // every pop-up's widgets take.
-    effects::KeepImagesNamedIn("ui/interf.txt");
-    // The help the board offers at the start of play, or the in-game menu
-    // opens.
-    HelpWidget_t::KeepFiles();
-    // A jewel won flies to the clothes bar (as a remover bonus's lightning
-    // flies to its tiles), whose wings then beat. The flight's animation
-    // is read once here, which puts its sprite in the sprite cache.
-    IniFile_t::KeepFile(EffectRemover::kAnimationFile);
-    AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
-    // Swapped and moving tiles fly with their own pictures on the flight
-    // animation, read once here; so are the mark a bonus tile's mode shows
-    // until its target is picked and the glow that Hint (or a bonus showing
-    // the matches) lights on tiles.
-    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile, HintEffect::kAnimFile}) {
-        IniFile_t::KeepFile(animation);
-        AnimObject2().LoadFromFile(animation);
-    }
-    effects::KeepParticleFile(BoardJewels::kClothesBarBurstFile);
-
-}
-
 void BoardWidjet_t::DropLastLevelEffects()
 {
     // Listeners of the old level's effects are dropped before anything new.
@@ -752,9 +676,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 {
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
-    mGameType = mLevelRecord != nullptr ? mLevelRecord->mType : 0;
-    if (mGameType < 0 || mGameType > 2)
-        mGameType = 0;
+    mLevel.TakeGameType();
     Layout_t* layout = CurrentLayout();
     layout->mListener = &mPlay;
     layout->mShowBlocked = progress.showFree;
@@ -762,14 +684,14 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 
     // The board: the saved one of a resumed level of the usual type, else a
     // fresh deal. A layout that cannot be read ends the level here.
-    const std::string layoutName = mLevelRecord != nullptr ? mLevelRecord->mLayout : std::string();
+    const std::string layoutName = mLevel.PlayedLevel() != nullptr ? mLevel.PlayedLevel()->mLayout : std::string();
     restored = false;
-    if (!fresh && mGameType == 0) {
+    if (!fresh && mLevel.GameType() == 0) {
         profiles.SetBoardLayout(layout);
         restored = profiles.RestoreSavedBoard();
     }
     if (!restored) {
-        if (mLevelRecord == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
+        if (mLevel.PlayedLevel() == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
             StartLevelFailed(layoutName);
             return false;
         }
@@ -786,15 +708,15 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 
 void BoardWidjet_t::WriteLevelLabels()
 {
-    const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
-    mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mGameType]));
+    const std::u16string name = mLevel.PlayedLevel() != nullptr ? GetText(mLevel.PlayedLevel()->mName) : std::u16string();
+    mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mLevel.GameType()]));
 }
 
 void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
 {
     // The board never runs on an empty layout: the player hears which
     // layout is missing and goes back where the level was chosen.
-    mFailedLayout = layoutName;
+    mLevel.SetFailedLayout(layoutName);
     mState = kLoadFailed;
     mStateTicks = 0;
     mButtons.ShowPlayButtons(false);
@@ -818,12 +740,12 @@ void BoardWidjet_t::ShowLevelName()
     mLevelClock.SetShown(0);
     auto* pop = new LayoutNameWidget(kLevelNameFile);
     pop->SetStayTime(kLevelNameTicks);
-    std::string stage = std::to_string(mStageIndex + 1);
-    std::string level = std::to_string(mLevelPosition + 1);
+    std::string stage = std::to_string(mLevel.StageIndex() + 1);
+    std::string level = std::to_string(mLevel.LevelPosition() + 1);
     pop->SetLabel("Stage", GetText("Stage") + u" " + std::u16string(stage.begin(), stage.end()) + u"-" +
                                GetText("Level") + u" " + std::u16string(level.begin(), level.end()));
-    pop->SetLabel("LevelName", mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string());
-    pop->SetGameType(mGameType);
+    pop->SetLabel("LevelName", mLevel.PlayedLevel() != nullptr ? GetText(mLevel.PlayedLevel()->mName) : std::u16string());
+    pop->SetGameType(mLevel.GameType());
     pop->mDialogListener = this;
     pop->mId = kLevelNameDialog;
     mState = kLevelName;

@@ -34,6 +34,7 @@
 #include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
+#include "game/board/BoardLevel.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardMusic.h"
 #include "game/board/BoardPlay.h"
@@ -194,12 +195,12 @@ public:
     // The jewels on the background and the clothes bar they fill.
     BoardJewels& Jewels() { return mJewelsPart; }
     const BoardJewels& Jewels() const { return mJewelsPart; }
-    // What the parts ask of the board: the stage played and its index, the
-    // points a find pays shown where it was found, the banners' effects, and
-    // the way to the clothes once the bar has bought a piece (the level is
-    // kept for the return).
-    Stage* CurrentStage() const { return mStage; }
-    int StageIndex() const { return mStageIndex; }
+    // The level played: its stage, records, position and game type.
+    BoardLevel& Level() { return mLevel; }
+    const BoardLevel& Level() const { return mLevel; }
+    // What the parts ask of the board: the points a find pays shown where it
+    // was found, the banners' effects, and the way to the clothes once the
+    // bar has bought a piece (the level is kept for the return).
     void ShowScoreNumber(int value, int x, int y);
     ObjectsManager& OverlayEffects() { return mOverlayEffects; }
     void LeaveForClothes();
@@ -285,15 +286,6 @@ public:
     int PauseCount() const { return mPauseCount; }
     // Key 192 turns the developer's keys on and off.
     bool DeveloperMode() const { return mDeveloperMode; }
-    // The level played: its game type (the layout it is played on), its
-    // record, its position in the stage, and the layout that failed to load.
-    int GameType() const { return mGameType; }
-    void SetGameType(int type) { mGameType = type; }
-    const StageLevel* PlayedLevel() const { return mLevelRecord; }
-    // The record at the level's position in the stage (its jewel counts).
-    const StageLevel* PositionRecord() const { return mPositionRecord; }
-    int LevelPosition() const { return mLevelPosition; }
-    const std::string& FailedLayout() const { return mFailedLayout; }
 
 private:
     std::function<void(const std::string&)> mSoundSink;
@@ -317,20 +309,11 @@ private:
     int mState = kIdle;
     int mStateTicks = 0;
     int mPauseCount = 0;
-    bool mKeepLevel = false;
-    int mGameType = 0;
-    Stage* mStage = nullptr;
-    int mStageIndex = 0;
-    int mLevelPosition = 0;
-    int mGlobalLevelIndex = 0;
-    StageLevel* mLevelRecord = nullptr;
-    StageLevel* mPositionRecord = nullptr;
+    BoardLevel mLevel;
     // Key 192 turns the developer's keys on and off.
     bool mDeveloperMode = false;
     bool mHintOnce = false;
     int mShowMatchesTicks = 0;
-    // The layout that failed to load, for the message.
-    std::string mFailedLayout;
 
     BoardClock mLevelClock;
     BoardJewels mJewelsPart{*this};
@@ -366,8 +349,6 @@ private:
     // back; false when the layout cannot be read), the labels name the
     // level.
     void LeaveHostedGame();
-    void FindLevelRecords();
-    void KeepLevelFiles();
     void DropLastLevelEffects();
     bool PrepareLayout(bool fresh, bool& restored);
     void WriteLevelLabels();

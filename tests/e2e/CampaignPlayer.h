@@ -326,8 +326,8 @@ public:
             TellLevelJewels();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
-                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().StageIndex() + 1,
-                    Board().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
+                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().Level().StageIndex() + 1,
+                    Board().Level().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
                     progress.totalScore);
         c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr; }, 20000));
@@ -427,7 +427,7 @@ public:
                            layout->IsCleared();
                 },
                 20000))
-                << "type " << board.GameType() << " state " << board.GetBoardState() << " pause " << board.PauseCount()
+                << "type " << board.Level().GameType() << " state " << board.GetBoardState() << " pause " << board.PauseCount()
                 << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
                 << layout->CountRemovable() << " offer " << (c.Dialog(BoardConstants::kNoMovesOffer) != nullptr)
                 << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
@@ -864,7 +864,7 @@ public:
         // last goal tile, however many others are left: the wait comes at
         // the start.
         const bool goals = layout->CountNonGoal() != layout->CountActive();
-        const bool waitNow = Board().GameType() != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
+        const bool waitNow = Board().Level().GameType() != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
         if (!mJewelsAwaited && JewelsLeft() && waitNow) {
             // The jewels stand still while the board is paused (the offer
             // to shuffle when no pair is left, a pop-up): the offer is
@@ -975,14 +975,14 @@ public:
             left += jewel.found ? 0 : 1;
             hidden += !jewel.found && int(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha ? 1 : 0;
         }
-        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().StageIndex() + 1,
-                    Board().LevelPosition() + 1, mLevelJewels, left, hidden);
+        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().Level().StageIndex() + 1,
+                    Board().Level().LevelPosition() + 1, mLevelJewels, left, hidden);
     }
     // The tally's count of jewels: those the player took in the level, of
     // the level's own number.
     void ExpectTallyJewels()
     {
-        const StageLevel* level = Board().PositionRecord();
+        const StageLevel* level = Board().Level().PositionRecord();
         if (c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr || level == nullptr)
             return;
         const std::u16string shown = TallyJewelsText(c);

@@ -152,7 +152,7 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     c.PressKey(SDLK_DELETE);
     EXPECT_NE(EscapeFrom(BoardConstants::kLevelCompleteDialog, "the tally"), -1);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    EXPECT_EQ(Board().LevelPosition(), 1) << "the tally's OK leads to the next level";
+    EXPECT_EQ(Board().Level().LevelPosition(), 1) << "the tally's OK leads to the next level";
 }
 
 // The help page the board offers the first time a game type shows.

@@ -181,7 +181,7 @@ TEST(SwapFlightsOnScreen, ExchangedTilesFlyWithTheirPicturesThroughAWholeCollect
     CampaignPlayer player(c);
     ASSERT_NO_FATAL_FAILURE(OpenAdventureLevel(c, player, 1, 1));
     BoardWidjet_t& board = player.Board();
-    ASSERT_EQ(board.GameType(), 1) << "not the collection-swap game";
+    ASSERT_EQ(board.Level().GameType(), 1) << "not the collection-swap game";
     Layout_t* layout = board.CurrentLayout();
 
     // The exchange whose tiles stand farthest apart, for a long flight.

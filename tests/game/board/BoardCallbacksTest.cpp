@@ -49,7 +49,7 @@ struct BoardCallbacks : BoardLevel {
         for (int i = 0; i < 3; ++i)
             gLayoutSwapColl.SetItemFace(i, faces[static_cast<size_t>(i)]);
         gLayoutSwapColl.RebuildPairs();
-        board.SetGameType(1);
+        board.Level().SetGameType(1);
         gLayoutSwapColl.mListener = &board.Play();
         ASSERT_EQ(board.CurrentLayout(), &gLayoutSwapColl);
     }

@@ -199,7 +199,7 @@ TEST_F(BoardControls, DeveloperJumpsToLevelsAndStagesTheListDoesNotHoldDoNothing
     // The stage holds three levels: "2" jumps, "9" and "0" do nothing.
     board->KeyUp('2');
     EXPECT_EQ(Player().levelPosition, 1);
-    EXPECT_EQ(board->LevelPosition(), 1);
+    EXPECT_EQ(board->Level().LevelPosition(), 1);
     for (int key : {'9', '0', '4'}) {
         board->KeyUp(key);
         EXPECT_EQ(Player().levelPosition, 1) << key;

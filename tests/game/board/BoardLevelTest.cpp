@@ -99,7 +99,7 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     auto board = MakeBoard();
     board->Activate();
     EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kLoadFailed);
-    EXPECT_EQ(board->FailedLayout(), "One.lay");
+    EXPECT_EQ(board->Level().FailedLayout(), "One.lay");
     // The message names the layout; its answer leads back to the map.
     Korvo::Dialog* box = app.GetDialog(BoardConstants::kLoadFailedDialog);
     ASSERT_NE(box, nullptr);
