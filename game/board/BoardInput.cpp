@@ -45,7 +45,7 @@ void BoardWidjet_t::MouseMove(int x, int y)
         mHosted.Game()->MouseMove(x, y);
         return;
     }
-    if (mState == kPlay && mPauseCount == 0) {
+    if (mState == kPlay && !mDialogs.Paused()) {
         CurrentLayout()->MouseMove(x, y);
         MarkDirty();
     }
@@ -58,7 +58,7 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
         mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
-    if (mState != kPlay || mPauseCount > 0 || mLevelEnd.TimeIsUp())
+    if (mState != kPlay || mDialogs.Paused() || mLevelEnd.TimeIsUp())
         return;
     if (clickCount == 1) {
         if (!CurrentLayout()->MouseDown(x, y))
@@ -168,7 +168,7 @@ void BoardWidjet_t::ButtonDepress(int id)
     }
     case kMenu:
     case kMenuCommand:
-        OpenMenu();
+        mDialogs.OpenMenu();
         break;
     case kSkipGame:
         SkipMiniGame();
@@ -203,45 +203,8 @@ void BoardWidjet_t::CheckboxChecked(int id, bool checked)
     SaveProfile();
 }
 
-void BoardWidjet_t::OpenMenu()
-{
-    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kMenuDialog) != nullptr)
-        return;
-    if (mPauseCount > 0)
-        --mPauseCount;
-    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
-        gKorvoAppBase->KillDialog(kHelpDialog);
-    DarkenBehindDialog(kDialogShadowAlpha);
-    ++mPauseCount;
-    auto* menu = new GameMenuWidjet_t(kMenuFile, mState == kPlay);
-    menu->mId = kMenuDialog;
-    menu->mDialogListener = this;
-    AddDialog(menu, true);
-    CurrentLayout()->SetFadeMode(1);
-}
 
-void BoardWidjet_t::ShowPauseDialog(bool show)
-{
-    if (show) {
-        if (mPauseCount != 0)
-            return;
-        CurrentLayout()->SetFadeMode(1);
-        mLevelClock.SetStopped(true);
-        DarkenBehindDialog(kDialogShadowAlpha);
-        ++mPauseCount;
-        auto* pause = new PauseDialog(kPauseFile);
-        pause->mId = kPauseDialog;
-        pause->mDialogListener = this;
-        AddDialog(pause, true);
-        return;
-    }
-    if (mPauseCount == 0)
-        return;
-    CurrentLayout()->SetFadeMode(0);
-    mLevelClock.SetStopped(mLevelEnd.Completed());
-    FadeShadowOut();
-    --mPauseCount;
-}
+void BoardWidjet_t::ShowPauseDialog(bool show) { mDialogs.ShowPause(show); }
 
 bool BoardWidjet_t::IsShownOnScreen() const { return mParent != nullptr && mVisible; }
 
@@ -269,7 +232,7 @@ void BoardWidjet_t::KeyUp(int key)
     } else if (key == kSpace) {
         // The pause box hears the space bar itself while it has the keys;
         // this is the board's answer when the board has them.
-        const bool show = mPauseCount == 0;
+        const bool show = !mDialogs.Paused();
         if (!show && gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kPauseDialog) != nullptr)
             gKorvoAppBase->KillDialog(kPauseDialog);
         ShowPauseDialog(show);

@@ -72,7 +72,7 @@ void BoardLevelEnd::ShowDeadEnd()
     mDeadEnd = true;
     // Nothing reaches the board while the message flies; the lost level
     // takes the pause back.
-    ++mBoard.mPauseCount;
+    mBoard.mDialogs.Hold();
     // The game in progress is dropped and "NoMoreMoves" flies in.
     mBoard.Play().OnNoMoreMoves();
     // For the developer's debug output (and the runs that wait on it).
@@ -121,7 +121,7 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
     }
     if (effect->mTag != BoardConstants::kCompleteBannerTag)
         return;
-    mBoard.FadeShadowOut();
+    mBoard.mDialogs.FadeShadowOut();
     // Tiles still standing (a level completed by the developer's key) fade
     // away in the order they appeared.
     Layout_t* layout = mBoard.CurrentLayout();
@@ -170,7 +170,7 @@ void BoardLevelEnd::OpenTally()
         }
     }
     mBoard.mLevelClock.Set(0);
-    mBoard.DarkenBehindDialog(BoardConstants::kTallyShadowAlpha);
+    mBoard.mDialogs.Darken(BoardConstants::kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
     auto* tally = new LevelCompleteWidget_t(BoardConstants::kLevelCompleteFile, Tally());
@@ -181,7 +181,7 @@ void BoardLevelEnd::OpenTally()
     // The last line reads as the final score when this level finished the
     // whole game.
     tally->SetGameFinished(mCompleteResult == 2);
-    mBoard.AddDialog(tally, true);
+    BoardDialogs::Add(tally, true);
     // For the developer's debug output (and the window tests that wait on it).
     platform::OutputDebugText("Board: tally open, level score " + std::to_string(mScoreAtCompletion) +
                               ", time bonus " + std::to_string(mTimeBonus) + "\n");
@@ -206,16 +206,16 @@ void BoardLevelEnd::OnTallyClosed()
     switch (mCompleteResult) {
     case 0:
         mBoard.mState = BoardWidjet_t::kBackToMap;
-        mBoard.FadeShadowOut();
+        mBoard.mDialogs.FadeShadowOut();
         mBoard.PlaySound("StageComplete");
         break;
     case 2: {
-        ++mBoard.mPauseCount;
+        mBoard.mDialogs.Hold();
         ProfileManager& profiles = ProfileManager::Instance();
         profiles.ClearSavedGame();
         const int row = board::EnterFinalScore();
         mBoard.SaveProfile();
-        mBoard.FadeShadowOut();
+        mBoard.mDialogs.FadeShadowOut();
         // The game-over pages leave to the high scores when the score
         // entered the table.
         if (gGameServices != nullptr) {
@@ -228,7 +228,7 @@ void BoardLevelEnd::OnTallyClosed()
     }
     default:
         mBoard.mState = BoardWidjet_t::kNextLevel;
-        mBoard.FadeShadowOut();
+        mBoard.mDialogs.FadeShadowOut();
         // The next level's mini-game comes first, when it has one.
         if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.ShowingStory())
             mBoard.StartMiniGame();

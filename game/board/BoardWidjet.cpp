@@ -157,7 +157,7 @@ bool BoardWidjet_t::Moving()
     // mini-game, the tally...): drawn at every update.
     if (mState != kPlay)
         return true;
-    if (mShadow != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
+    if (mDialogs.DialogShadow() != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
         mHosted.Cover() != nullptr)
         return true;
     if (mJewelsPart.Moving() || mStory.PictureMoving())
@@ -215,10 +215,9 @@ void BoardWidjet_t::Activate()
     if (!mLevel.TakeKept()) {
         // A new level starts with nothing holding the board: the pause
         // taken while the game-over pages showed ends with that game.
-        mPauseCount = 0;
+        mDialogs.Clear();
         mLevel.ForgetPlayed();
         CurrentLayout()->SetFadeMode(2);
-        mShadow.reset();
         UpdateTimerText(0);
         mState = kWaitingToStart;
         mStateTicks = 0;
@@ -264,8 +263,7 @@ void BoardWidjet_t::StepBoard()
 {
     BaseDialogWidget::Update();
     mMusic.Update(mState != kIdle);
-    if (mShadow != nullptr && mShadow->Update())
-        mShadow.reset();
+    mDialogs.Update();
     mStory.UpdatePicture();
     Layout_t* layout = CurrentLayout();
     layout->Update();
@@ -273,7 +271,7 @@ void BoardWidjet_t::StepBoard()
     for (auto& entry : mHintEffects.mEntries)
         if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
             hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
-    if (mPauseCount > 0) {
+    if (mDialogs.Paused()) {
         if (ButtonHint* hint = mButtons.Hint())
             hint->SetDisabled(true);
         // The tiles fade out and the shadow darkens behind the dialog.
@@ -312,8 +310,7 @@ void BoardWidjet_t::StepState()
         break;
     case kWaitingToStart:
         if (mStateTicks == kStartDelayTicks) {
-            if (mShadow != nullptr)
-                mShadow->FadeOut();
+            mDialogs.FadeShadowOut();
             // The level's mini-game first, when it has one.
             StartMiniGame();
         }
@@ -363,7 +360,7 @@ void BoardWidjet_t::PlayTick()
 
 void BoardWidjet_t::UpdateF(float step)
 {
-    if (mPauseCount > 0)
+    if (mDialogs.Paused())
         return;
     if (mModeCursor != nullptr)
         mModeCursor->UpdateF(step);
@@ -404,7 +401,7 @@ void BoardWidjet_t::Draw(Graphics* g)
     // The shadow behind a dialog and the black cover of a hidden-object
     // room lie over the board's buttons and labels too: they are drawn once
     // the children are, before any dialog above the board.
-    if (mShadow != nullptr || mHosted.Cover() != nullptr)
+    if (mDialogs.DialogShadow() != nullptr || mHosted.Cover() != nullptr)
         DeferOverlay(kOverlayPriority);
     if (gameFillsScreen) {
         mJewelsPart.DrawFlights(g);
@@ -419,8 +416,7 @@ void BoardWidjet_t::Draw(Graphics* g)
 
 void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 {
-    if (mShadow != nullptr)
-        mShadow->Draw(g);
+    mDialogs.DrawShadow(g);
     mHosted.DrawCover(*g);
 }
 
@@ -455,7 +451,7 @@ void BoardWidjet_t::StoryTick()
 
 void BoardWidjet_t::StoryClick()
 {
-    if (mState == kStoryShown && mPauseCount == 0)
+    if (mState == kStoryShown && !mDialogs.Paused())
         mStory.Click();
 }
 
@@ -485,7 +481,7 @@ void BoardWidjet_t::OnAllShown()
     mGameTypePicture.alpha = 0.0f;
     mGameTypePicture.target = 255.0f;
     mGameTypePicture.step = 5.1f;
-    OfferHelpPage();
+    mDialogs.OfferHelpPage();
     SaveProfile();
     TellFirstPair();
 }
@@ -562,7 +558,7 @@ void BoardWidjet_t::SkipMiniGame()
 
 bool BoardWidjet_t::MiniGameTakesInput() const
 {
-    return mState == kMiniGame && mHosted.Game() != nullptr && mPauseCount == 0;
+    return mState == kMiniGame && mHosted.Game() != nullptr && !mDialogs.Paused();
 }
 
 // ------------------------------------------------------------------- the level
@@ -732,7 +728,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     box->mDialogListener = this;
     box->mId = kLoadFailedDialog;
     // With the keys: Enter or Escape takes its OK.
-    AddDialog(box, true);
+    BoardDialogs::Add(box, true);
 }
 
 void BoardWidjet_t::ShowLevelName()
@@ -767,7 +763,7 @@ void BoardWidjet_t::UpdateButtonStates()
     Layout_t* layout = CurrentLayout();
     const bool play = mState == kPlay;
     mButtons.UpdateStates(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0,
-                          play && layout->mBonusMode == 0, play && !mLevelEnd.Completed() && mPauseCount == 0,
+                          play && layout->mBonusMode == 0, play && !mLevelEnd.Completed() && !mDialogs.Paused(),
                           mState == kMiniGame && mHosted.TakesHints());
 }
 

@@ -31,6 +31,7 @@
 #include "game/board/BoardButtons.h"
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
+#include "game/board/BoardDialogs.h"
 #include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
@@ -155,21 +156,17 @@ public:
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
     // give a move and no bonus tile is left to pick, the lost level.
     void CheckEndOfPlay();
-    // A dark shadow and a message that flies in, shows the text of the key
-    // and leaves by itself, reporting as dialogId.
+    // The pop-ups of play (BoardDialogs): a message that flies in over a
+    // dark shadow, reporting as dialogId; the offer to shuffle (dialog 102);
+    // the lost level (dialog 305).
     void ShowFlyMessage(const std::string& textKey, int dialogId);
-    // The offer to shuffle (dialog 102), unless open or ticked away.
     void ShowNoMovesDialog();
-    // The lost level: replay, a new board or the main menu (dialog 305).
     void ShowLoseDialog();
-    // A dead end no shuffle can mend: the message "NoMoreMoves" (dialog
-    // 10), whose end brings the lost level.
-    void ShowDeadEnd();
-    // The first time a player of the adventure meets a game type (or bonus
-    // tiles), the help opens on the page that explains it.
-    void OfferHelpPage();
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
+    // The level dealt again, coming in as any level does (its story, its
+    // game or its name first).
+    void ReplayLevel();
     // The pause box (dialog 103) over a faded board, or its end; a second
     // request while anything holds the board paused does nothing. The
     // application asks for it (show) when the window loses the focus.
@@ -182,8 +179,6 @@ public:
     int StateTicks() const { return mStateTicks; }
     void EnterState(int state);
     bool IsLevelCompleteShowing() const override;
-    // The in-game menu (dialog 55) over a faded board.
-    void OpenMenu();
     // The developer's keys (after key 192): levels, stages, the end of a
     // level. Ids the stage list does not hold do nothing.
     void DeveloperKey(int key);
@@ -273,8 +268,6 @@ public:
     AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
     // The stage's character, beside the board from her level on.
     const AlphaStaticImage& PersPicture() const { return mPersPicture; }
-    // The darkening behind a dialog (null when none).
-    const Shadow* DialogShadow() const { return mShadow.get(); }
     // The effects on the tiles and over the board, and the hints' glow.
     ObjectsManager& TileEffects() { return mTileEffects; }
     ObjectsManager& HintEffects() { return mHintEffects; }
@@ -282,8 +275,9 @@ public:
     BoardPlay& Play() { return mPlay; }
     // Where the ends of the tile effects are heard.
     BoardTileEffects& EffectEnds() { return mEffectEnds; }
-    // Dialogs that hold the board paused (the pause, the menu, the help...).
-    int PauseCount() const { return mPauseCount; }
+    // The pop-ups over play, the shadow behind them and the pause they hold.
+    BoardDialogs& Dialogs() { return mDialogs; }
+    const BoardDialogs& Dialogs() const { return mDialogs; }
     // Key 192 turns the developer's keys on and off.
     bool DeveloperMode() const { return mDeveloperMode; }
 
@@ -304,12 +298,12 @@ private:
     ObjectsManager mHintEffects;
     std::unique_ptr<EffectMode> mModeCursor;
     std::unique_ptr<BoardAppearEffect2> mAppearEffect;
-    std::unique_ptr<Shadow> mShadow;
 
     int mState = kIdle;
     int mStateTicks = 0;
-    int mPauseCount = 0;
     BoardLevel mLevel;
+    BoardDialogs mDialogs{*this};
+    friend class BoardDialogs;
     // Key 192 turns the developer's keys on and off.
     bool mDeveloperMode = false;
     bool mHintOnce = false;
@@ -332,14 +326,6 @@ private:
     void PlayTick();
     void StepBoard();
     void StepState();
-    // End of a level (BoardEndOfLevel.cpp).
-    void OnMenuClosed(int result);
-    void OnLoseAnswer(int result);
-    void OnHighScoresRequest();
-    void ReplayLevel();
-    void FadeShadowOut();
-    void DarkenBehindDialog(int alpha);
-    void AddDialog(Korvo::Dialog* dialog, bool focus);
     void ClearLevelEffects();
     void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);

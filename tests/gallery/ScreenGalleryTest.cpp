@@ -152,7 +152,7 @@ public:
                 if (Board().GetBoardState() == BoardWidjet_t::kMiniGame)
                     if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardConstants::kSkipGame))
                         c.Click(skip);
-                return Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0 &&
+                return Board().GetBoardState() == BoardWidjet_t::kPlay && Board().Dialogs().PauseCount() == 0 &&
                        c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr;
             },
             60000))
@@ -370,14 +370,14 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Settle(1000);
     camera.Shoot("pause", c.Dialog(BoardConstants::kPauseDialog));
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) == nullptr && g.Board().PauseCount() == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) == nullptr && g.Board().Dialogs().PauseCount() == 0; },
                            10000));
     c.PressKey(SDLK_ESCAPE);
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
     g.Settle(1000);
     camera.Shoot("game-menu", c.Dialog(BoardConstants::kMenuDialog));
     c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kMenuDialog) == nullptr && g.Board().PauseCount() == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kMenuDialog) == nullptr && g.Board().Dialogs().PauseCount() == 0; },
                            10000));
 
     // The tally of a completed level.

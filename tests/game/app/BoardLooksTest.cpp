@@ -77,7 +77,7 @@ protected:
     // The shadow has come to its full darkness.
     bool ShadowAt(int alpha)
     {
-        return c.RunUntil([&] { return Board().DialogShadow() != nullptr && Board().DialogShadow()->alpha >= alpha; }, 30000);
+        return c.RunUntil([&] { return Board().Dialogs().DialogShadow() != nullptr && Board().Dialogs().DialogShadow()->alpha >= alpha; }, 30000);
     }
 
     // The test's working folder, found before the game moves to its own.
@@ -364,7 +364,7 @@ TEST_F(BoardLooks, ThePauseDarkensTheBoardAndTheButtonsBehindItAndLightsThemAgai
             << "at (" << part.x << ", " << part.y << ")";
 
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().DialogShadow() == nullptr && Board().Dialogs().PauseCount() == 0; }, 30000));
     c.RunFor(500);
     const Shot again = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})

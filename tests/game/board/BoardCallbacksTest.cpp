@@ -172,7 +172,7 @@ TEST_F(BoardCallbacks, NoMoreMovesDropsTheGameInProgressAndFliesItsMessageInWhos
     auto* label = dynamic_cast<Korvo::ButtonWidget*>(message->GetUIDescription().GetWidget("Label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->mLabel, u"No more moves!");
-    ASSERT_NE(board->DialogShadow(), nullptr) << "the board darkens behind it";
+    ASSERT_NE(board->Dialogs().DialogShadow(), nullptr) << "the board darkens behind it";
 
     board->DialogButtonDepress(BoardConstants::kNoMovesMessage, 0);
     EXPECT_NE(app.GetDialog(BoardConstants::kLoseDialog), nullptr) << "its end brings the lost level";

@@ -115,11 +115,11 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
 {
     auto board = PlayingBoard();
     board->KeyUp(' ');
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     EXPECT_TRUE(board->LevelClock().Stopped());
     EXPECT_NE(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->ShowPauseDialog(true); // the window loses the focus meanwhile
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     EXPECT_EQ(app.GetDialogCount(), 1);
     // Frozen: the clock does not move.
     const int clock = board->LevelClock().Ticks();
@@ -127,7 +127,7 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
         board->Update();
     EXPECT_EQ(board->LevelClock().Ticks(), clock);
     board->KeyUp(' ');
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
     EXPECT_FALSE(board->LevelClock().Stopped());
     EXPECT_EQ(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->Update();
@@ -141,7 +141,7 @@ TEST_F(BoardControls, TheBoardIsWhatTheApplicationPausesOnAFocusLoss)
         EXPECT_EQ(GetFocusPausableBoard(), board.get());
         EXPECT_EQ(GetFocusPausableBoard()->GetBoardState(), B::kPlay);
         GetFocusPausableBoard()->ShowPauseDialog(true);
-        EXPECT_EQ(board->PauseCount(), 1);
+        EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     }
     EXPECT_EQ(GetFocusPausableBoard(), nullptr);
 }
@@ -151,7 +151,7 @@ TEST_F(BoardControls, ThePauseBoxsAnswerEndsThePause)
     auto board = PlayingBoard();
     board->ShowPauseDialog(true);
     board->DialogButtonDepress(BoardConstants::kPauseDialog, 1);
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
     EXPECT_EQ(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
 }
 
@@ -160,10 +160,10 @@ TEST_F(BoardControls, EscapeOpensTheMenuOnce)
     auto board = PlayingBoard();
     board->KeyUp(27);
     EXPECT_NE(app.GetDialog(BoardConstants::kMenuDialog), nullptr);
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     board->KeyUp(27);
     EXPECT_EQ(app.GetDialogCount(), 1);
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
 }
 
 TEST_F(BoardControls, ARightClickOnlyLeavesTheBonusMode)
