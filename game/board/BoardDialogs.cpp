@@ -169,9 +169,7 @@ void BoardDialogs::OfferHelpPage()
 
 void BoardDialogs::ShowLose()
 {
-    AlphaStaticImage& gameType = mBoard.mGameTypePicture;
-    gameType.target = 0.0f;
-    gameType.step = -gameType.alpha * 0.02f;
+    mBoard.Pictures().FadeGameTypeOut();
     Release();
     if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
         gKorvoAppBase->KillDialog(kHelpDialog);

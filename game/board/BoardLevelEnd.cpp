@@ -134,8 +134,7 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
     mBoard.mFrames.WriteCaptions();
     mBoard.mLevelClock.SetShown(mBoard.mLevelClock.Ticks());
     mTallyGate.emplace(mBoard.mLevelClock.Shown());
-    mBoard.mGameTypePicture.target = 0.0f;
-    mBoard.mGameTypePicture.step = -mBoard.mGameTypePicture.alpha * 0.02f;
+    mBoard.mPictures.FadeGameTypeOut();
 }
 
 void BoardLevelEnd::Tick()

@@ -57,12 +57,6 @@ namespace {
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
 
-// The three layouts a level is played on, one a game type.
-std::array<Layout_t*, 3> PlayLayouts()
-{
-    return {&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl};
-}
-
 } // namespace
 
 Point TileCentre(const LayoutItem* tile)
@@ -84,18 +78,8 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mButtons.Attach(mUI, this);
     AddWidget(mButtons.Hint());
 
-    if (const Point* at = mUI.GetPoint("ImageType")) {
-        mGameTypePicture.x = static_cast<float>(at->mX);
-        mGameTypePicture.y = static_cast<float>(at->mY);
-    }
-    mGameTypePicture.SetImage(GetImageById(IMAGE_GAMETYPE));
+    mPictures.Attach(mUI);
     mJewelsPart.PlaceBar(mUI);
-
-    // The veil over the tiles that cannot be taken yet, drawn by the layouts
-    // while the "FreeTiles" box is ticked.
-    mBlockedShade = GetImageById(IMAGE_COLLGRAY);
-    for (Layout_t* layout : PlayLayouts())
-        layout->mBlockedShade->SetImage(mBlockedShade);
 
     for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         manager->mOwning = true;
@@ -113,14 +97,9 @@ BoardWidjet_t::~BoardWidjet_t()
         manager->DetachListeners();
         manager->Clear();
     }
-    for (Layout_t* layout : PlayLayouts()) {
+    for (Layout_t* layout : std::initializer_list<Layout_t*>{&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl})
         if (layout->mListener == &mPlay)
             layout->mListener = nullptr;
-        // The picture belongs to the resources, which may go before the
-        // layouts do.
-        if (mBlockedShade != nullptr && layout->mBlockedShade->GetImage() == mBlockedShade)
-            layout->mBlockedShade->SetImage(nullptr);
-    }
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
     // The hint button is the board's own: a container does not delete the
@@ -140,17 +119,6 @@ uint32_t BoardWidjet_t::PlaySound(const std::string& name)
 
 void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
 
-namespace {
-
-// The image shows and its alpha moves at the next update (a step of 0
-// leaves it where it is).
-bool Fading(const AlphaStaticImage& image)
-{
-    return image.image.Get() != nullptr && image.alpha != image.target && image.delay <= 0 && image.step != 0.0f;
-}
-
-} // namespace
-
 bool BoardWidjet_t::Moving()
 {
     // Every state but play is a passage (the level appearing, a story, a
@@ -165,10 +133,7 @@ bool BoardWidjet_t::Moving()
     for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mHintEffects})
         if (!effects->IsEmpty())
             return true;
-    for (const AlphaStaticImage* image : {&mGameTypePicture, &mPersPicture})
-        if (Fading(*image))
-            return true;
-    if (mFrames.Fading())
+    if (mPictures.Moving() || mFrames.Fading())
         return true;
     return !CurrentLayout()->IsStill();
 }
@@ -281,9 +246,8 @@ void BoardWidjet_t::StepBoard()
     if (mState != kIdle)
         ++mStateTicks;
     StepState();
-    mGameTypePicture.Update();
+    mPictures.Update();
     mFrames.Update();
-    mPersPicture.Update();
     mOverlayEffects.Update();
     mTileEffects.Update();
     mJewelsPart.Update();
@@ -378,8 +342,7 @@ void BoardWidjet_t::Draw(Graphics* g)
     const bool gameFillsScreen = mHosted.FillsScreen();
     if (!gameFillsScreen) {
         gBacksTable.Current().Draw(*g, 255.0f);
-        if (mPersPicture.image.Get() != nullptr)
-            mPersPicture.Draw(*g, 255.0f);
+        mPictures.DrawPers(*g);
         mJewelsPart.DrawJewels(*g);
     }
     Layout_t* layout = CurrentLayout();
@@ -407,7 +370,7 @@ void BoardWidjet_t::Draw(Graphics* g)
         mJewelsPart.DrawFlights(g);
         return;
     }
-    mGameTypePicture.Draw(*g, 255.0f);
+    mPictures.DrawGameType(*g);
     mFrames.Draw(*g);
     const int alpha = static_cast<int>(mFrames.Top().alpha);
     mJewelsPart.DrawBar(*g, alpha);
@@ -437,7 +400,7 @@ void BoardWidjet_t::StoryTick()
         // The story waits twice as fast for the character to finish coming
         // in, then opens.
         ++mStateTicks;
-        if (mPersPicture.image.Get() != nullptr && mPersPicture.alpha != mPersPicture.target)
+        if (mPictures.PersArriving())
             return;
         mStateTicks = 0;
         mState = kStoryShown;
@@ -478,9 +441,7 @@ void BoardWidjet_t::OnAllShown()
     CheckEndOfPlay();
     mButtons.ShowPlayButtons(true);
     mFrames.ShowNames();
-    mGameTypePicture.alpha = 0.0f;
-    mGameTypePicture.target = 255.0f;
-    mGameTypePicture.step = 5.1f;
+    mPictures.FadeGameTypeIn();
     mDialogs.OfferHelpPage();
     SaveProfile();
     TellFirstPair();
@@ -563,29 +524,6 @@ bool BoardWidjet_t::MiniGameTakesInput() const
 
 // ------------------------------------------------------------------- the level
 
-void BoardWidjet_t::PlacePers(bool fresh)
-{
-    const PersRecord* pers = mLevel.CurrentStage() != nullptr ? gPersCatalog.FindByName(mLevel.CurrentStage()->mPers) : nullptr;
-    const bool shown = InAdventure() && pers != nullptr && mLevel.LevelPosition() >= mLevel.CurrentStage()->mPersAppear;
-    if (!shown) {
-        mPersPicture.ReleaseImage();
-        mPersImageName.clear();
-        return;
-    }
-    if (mPersImageName != pers->mPortrait || mPersPicture.image.Get() == nullptr) {
-        mPersPicture.Load(pers->mPortrait);
-        mPersImageName = pers->mPortrait;
-    }
-    mPersPicture.x = static_cast<float>(pers->mX);
-    mPersPicture.y = static_cast<float>(pers->mY);
-    if (fresh && mLevel.LevelPosition() == mLevel.CurrentStage()->mPersAppear) {
-        mPersPicture.alpha = 0.0f;
-        mPersPicture.target = 255.0f;
-        mPersPicture.step = 255.0f / 350.0f;
-    } else {
-        mPersPicture.alpha = mPersPicture.target = 255.0f;
-    }
-}
 
 bool BoardWidjet_t::StartLevel(bool fresh)
 {
@@ -608,17 +546,15 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     if (mLevel.CurrentStage() != nullptr)
         gBacksTable.SetCurrent(mLevel.CurrentStage()->mBack);
 
-    if (mGameTypePicture.image.Get() != nullptr)
-        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mLevel.GameType(), 0);
     mButtons.ShowSkipDialog(false);
 
     const int minutes = mLevel.Minutes();
     mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
     mFrames.HideNames();
-    mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
+    mPictures.ShowGameType(mLevel.GameType());
     if (!restored)
         progress.levelScore = 0;
-    PlacePers(fresh);
+    mPictures.PlacePers(mLevel.CurrentStage(), mLevel.LevelPosition(), fresh);
     // The story before the level, the first time the player comes to it.
     BeginStory();
 

@@ -38,6 +38,7 @@
 #include "game/board/BoardLevel.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardMusic.h"
+#include "game/board/BoardPictures.h"
 #include "game/board/BoardPlay.h"
 #include "game/board/BoardStory.h"
 #include "game/board/BoardTileEffects.h"
@@ -264,10 +265,9 @@ public:
     // The top and bottom bands: their frames and labels.
     BoardFrames& Frames() { return mFrames; }
     const BoardFrames& Frames() const { return mFrames; }
-    // The game type's medallion below the top band.
-    AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
-    // The stage's character, beside the board from her level on.
-    const AlphaStaticImage& PersPicture() const { return mPersPicture; }
+    // The game type's medallion, the heroine beside the board, the veil
+    // over the blocked tiles.
+    BoardPictures& Pictures() { return mPictures; }
     // The effects on the tiles and over the board, and the hints' glow.
     ObjectsManager& TileEffects() { return mTileEffects; }
     ObjectsManager& HintEffects() { return mHintEffects; }
@@ -287,11 +287,7 @@ private:
     BoardFrames mFrames;
     BoardButtons mButtons;
 
-    AlphaStaticImage mGameTypePicture;
-    AlphaStaticImage mPersPicture;
-    std::string mPersImageName;
-    // The veil the layouts draw over blocked tiles (a resource picture).
-    Korvo::MemoryImage* mBlockedShade = nullptr;
+    BoardPictures mPictures;
 
     ObjectsManager mTileEffects;
     ObjectsManager mOverlayEffects;
@@ -339,7 +335,6 @@ private:
     bool PrepareLayout(bool fresh, bool& restored);
     void WriteLevelLabels();
     void StartLevelFailed(const std::string& layoutName);
-    void PlacePers(bool fresh);
     void SaveProfile();
     // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
     // of the first free pair, and the level's score.

@@ -263,7 +263,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
 TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
-    AlphaStaticImage& medallion = Board().GameTypePicture();
+    AlphaStaticImage& medallion = Board().Pictures().GameTypePicture();
     Korvo::MemoryImage* image = medallion.image.Get();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";

@@ -288,7 +288,7 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     EXPECT_GT(alike * 10, probed * 8) << "the tree's game shows another background";
 
     const std::vector<testsupport::Box> jars = {BoxOf(tree->blueJar), BoxOf(tree->yellowJar)};
-    std::vector<testsupport::Box> others = {BoxOf(board.PersPicture())};
+    std::vector<testsupport::Box> others = {BoxOf(board.Pictures().PersPicture())};
     for (const char* name : {"SkipGame", "Menu"})
         if (Korvo::Widget* button = board.UI().GetWidget(name); button != nullptr && button->mVisible)
             others.push_back(BoxOf(*button));
