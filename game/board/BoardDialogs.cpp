@@ -173,7 +173,7 @@ void BoardDialogs::ShowLose()
     Release();
     if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
         gKorvoAppBase->KillDialog(kHelpDialog);
-    mBoard.mModeCursor.reset();
+    mBoard.Effects().DropModeCursor();
     auto* lose = new FlyWidget_t(kLoseFile, kLoseDialog, true);
     lose->mId = kLoseDialog;
     // Escape takes the answer that changes nothing: the level again.

@@ -255,7 +255,7 @@ void BoardHostedGame::Bonus()
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
                                 BoardConstants::kMiniGameBannerTicks, this, BoardConstants::kMiniGameBannerTicks);
     banner->mTag = BoardConstants::kMiniGameBannerTag;
-    mBoard.OverlayEffects().Add(banner);
+    mBoard.Effects().Overlay().Add(banner);
 }
 
 void BoardHostedGame::OnEffectGoDone(EffectGo* effect)

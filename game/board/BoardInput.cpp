@@ -67,7 +67,7 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
         CurrentLayout()->mBonusMode = 0;
         UpdateButtonStates();
         RestorePointer();
-        mModeCursor.reset();
+        mEffects.DropModeCursor();
     }
 }
 
@@ -117,7 +117,7 @@ void BoardWidjet_t::ButtonDepress(int id)
             break;
         PlaySound("Shuffle");
         UpdateButtonStates();
-        mHintEffects.Clear();
+        mEffects.Hints().Clear();
         layout->StartShuffle();
         break;
     case kHint: {
@@ -129,20 +129,17 @@ void BoardWidjet_t::ButtonDepress(int id)
             break;
         PlaySound("Hint");
         UpdateButtonStates();
-        mHintEffects.Clear();
+        mEffects.Hints().Clear();
         // The first press after a selection shows the selected tile's
         // partner; the next ones the hint pairs in turn.
-        LayoutItem* partner = !mHintOnce ? layout->PartnerOfSelected() : nullptr;
+        LayoutItem* partner = !mEffects.HintShowedPartner() ? layout->PartnerOfSelected() : nullptr;
         if (partner != nullptr) {
-            mHintOnce = true;
-            const Point c = TileCentre(partner);
-            mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+            mEffects.SetHintShowedPartner(true);
+            mEffects.Glow(partner);
         } else {
             for (int k = 0; k < 2; ++k)
-                if (LayoutItem* tile = layout->HintPairItem(k)) {
-                    const Point c = TileCentre(tile);
-                    mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
-                }
+                if (LayoutItem* tile = layout->HintPairItem(k))
+                    mEffects.Glow(tile);
         }
         break;
     }
@@ -161,7 +158,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         // The level's score never goes below 0.
         ProfileManager::Instance().AddScore(-penalty);
         SaveProfile();
-        mHintEffects.Clear();
+        mEffects.Hints().Clear();
         UpdateButtonStates();
         CheckEndOfPlay();
         break;

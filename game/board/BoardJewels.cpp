@@ -208,7 +208,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         mJewelScore += points;
         // A found jewel counts, so a resumed level does not place it again.
         ++progress.bonusJewelsFound;
-        mBoard.ShowScoreNumber(points, x, y);
+        mBoard.Effects().ShowScoreNumber(points, x, y);
         ProfileManager::Instance().AddScore(points);
         ProfileManager::Instance().SaveCurrentUser();
         mBoard.PlaySound("jewelfoundscore");
@@ -267,5 +267,5 @@ void BoardJewels::OnStuffValueReached(StuffValueBar* bar)
         return;
     }
     if (bar->value > 0)
-        mBoard.OverlayEffects().Add(new EffectParticle(bar->x, bar->y, kClothesBarBurstFile));
+        mBoard.Effects().Overlay().Add(new EffectParticle(bar->x, bar->y, kClothesBarBurstFile));
 }

@@ -88,7 +88,7 @@ void BoardLevelEnd::TimeUp()
     ProfileManager::Instance().ClearInProgressAndSave();
     auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kTimeUpBannerTag;
-    mBoard.mOverlayEffects.Add(banner);
+    mBoard.Effects().Overlay().Add(banner);
     mBoard.PlaySound("timeup");
 }
 
@@ -102,12 +102,12 @@ void BoardLevelEnd::Complete()
     profiles.ClearInProgressAndSave();
     profiles.SaveCurrentUser();
     mBoard.mFrames.WriteCaptions();
-    mBoard.mModeCursor.reset();
+    mBoard.Effects().DropModeCursor();
     mCompleteResult = profiles.CompleteCurrentLevel();
     mBoard.SaveProfile();
     auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kCompleteBannerTag;
-    mBoard.mOverlayEffects.Add(banner);
+    mBoard.Effects().Overlay().Add(banner);
     mBoard.PlaySound("LevelComplete");
 }
 
@@ -128,7 +128,7 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
     layout->BuildAppearOrder();
     for (int index : layout->mAppearOrder)
         if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
-            mBoard.TileFade(layout->Item(index), RandomInRange(0, 50), 20);
+            mBoard.Effects().TileFade(layout->Item(index), RandomInRange(0, 50), 20);
     mBoard.mState = BoardWidjet_t::kLevelComplete;
     mBoard.mStateTicks = 0;
     mBoard.mFrames.WriteCaptions();

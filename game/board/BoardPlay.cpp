@@ -117,26 +117,26 @@ void BoardPlay::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value
 {
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
-    mBoard.mHintEffects.Clear();
+    mBoard.mEffects.Hints().Clear();
     for (LayoutItem* tile : {first, second}) {
         if (tile == nullptr)
             continue;
-        mBoard.TileFade(tile);
+        mBoard.mEffects.TileFade(tile);
         const Point c = TileCentre(tile);
-        mBoard.mTileEffects.Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
+        mBoard.mEffects.Tiles().Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
     }
     for (LayoutItem* tile : {second, first}) {
         if (tile == nullptr)
             continue;
         const Point c = TileCentre(tile);
-        mBoard.ShowScoreNumber(value, c.mX, c.mY);
+        mBoard.mEffects.ShowScoreNumber(value, c.mX, c.mY);
     }
 }
 
 void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
 {
     if (bonus != nullptr)
-        mBoard.TileFade(bonus);
+        mBoard.mEffects.TileFade(bonus);
     mLastPairValue = gBonusSimple;
     mBoard.PlaySound("RemoveColl");
     const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
@@ -146,9 +146,9 @@ void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
         return;
     const int share = boardrules::CollectionShare(n);
     for (LayoutItem* tile : *tiles) {
-        mBoard.TileFade(tile);
+        mBoard.mEffects.TileFade(tile);
         const Point c = TileCentre(tile);
-        mBoard.ShowScoreNumber(share, c.mX, c.mY);
+        mBoard.mEffects.ShowScoreNumber(share, c.mX, c.mY);
     }
 }
 
@@ -158,11 +158,11 @@ void BoardPlay::OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles)
 {
     if (pairTiles != nullptr)
         for (LayoutItem* tile : *pairTiles)
-            mBoard.TileFade(tile);
+            mBoard.mEffects.TileFade(tile);
     if (layerTiles != nullptr)
         for (LayoutItem* tile : *layerTiles)
-            mBoard.TileFade(tile, 5, 10);
-    mBoard.mHintEffects.Clear();
+            mBoard.mEffects.TileFade(tile, 5, 10);
+    mBoard.mEffects.Hints().Clear();
 }
 
 // ------------------------------------------------------------ selection, moves
@@ -171,17 +171,15 @@ void BoardPlay::OnSelectionChanged(LayoutItem* tile)
 {
     if (tile != nullptr) {
         mBoard.PlaySound("SelectColl");
-        if (mBoard.mShowMatchesTicks > 0) {
-            mBoard.mHintEffects.Clear();
+        if (mBoard.mEffects.ShowingMatches()) {
+            mBoard.mEffects.Hints().Clear();
             std::vector<LayoutItem*> matches;
             mBoard.CurrentLayout()->GetMatchesForSelected(matches);
-            for (LayoutItem* match : matches) {
-                const Point c = TileCentre(match);
-                mBoard.mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
-            }
+            for (LayoutItem* match : matches)
+                mBoard.mEffects.Glow(match);
         }
     }
-    mBoard.mHintOnce = false;
+    mBoard.mEffects.SetHintShowedPartner(false);
 }
 
 void BoardPlay::OnNoMoreMoves()
@@ -206,7 +204,7 @@ void BoardPlay::OnSwapApplied()
 {
     RestorePointer();
     mBoard.UpdateButtonStates();
-    mBoard.mHintEffects.Clear();
+    mBoard.mEffects.Hints().Clear();
 }
 
 void BoardPlay::OnChangeApplied() { OnSwapApplied(); }
@@ -214,13 +212,13 @@ void BoardPlay::OnChangeApplied() { OnSwapApplied(); }
 void BoardPlay::OnRemoverFinished()
 {
     mBoard.SaveProfile();
-    mBoard.mHintEffects.Clear();
+    mBoard.mEffects.Hints().Clear();
 }
 
 void BoardPlay::OnComboMode(LayoutItem*)
 {
     // The combo's banner only shows: nothing waits for its end.
-    mBoard.mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
+    mBoard.mEffects.Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
     ProfileManager::Instance().AddTotalScore(100);
 }
 
@@ -239,42 +237,35 @@ void BoardPlay::OnBonusActivated(int action, LayoutItem* bonus)
         mBoard.PlaySound("swap");
         break;
     case 4:
-        mBoard.mShowMatchesTicks = BoardConstants::kShowMatchesTicks;
-        mBoard.TileFade(bonus);
+        mBoard.mEffects.ShowMatchesFor(BoardConstants::kShowMatchesTicks);
+        mBoard.mEffects.TileFade(bonus);
         return;
     default:
         return;
     }
-    mBoard.mModeCursor.reset();
-    if (bonus != nullptr) {
-        const Point c = TileCentre(bonus);
-        mBoard.mModeCursor = std::make_unique<EffectMode>(static_cast<float>(c.mX), static_cast<float>(c.mY),
-                                                   bonus->First().layer);
-    }
+    mBoard.mEffects.FollowBonus(bonus);
 }
 
 void BoardPlay::OnBonusModeEnded(int mode, LayoutItem*)
 {
     if (mode >= 1 && mode <= 3) {
-        mBoard.mModeCursor.reset();
+        mBoard.mEffects.DropModeCursor();
     } else if (mode == 4) {
-        mBoard.mShowMatchesTicks = 0;
-        mBoard.mHintEffects.Clear();
+        mBoard.mEffects.ShowMatchesFor(0);
+        mBoard.mEffects.Hints().Clear();
     }
 }
 
 void BoardPlay::OnDrawLayer(int layer, Graphics* g)
 {
-    if (mBoard.mModeCursor != nullptr && mBoard.mModeCursor->GetLayer() == layer) {
-        mBoard.mModeCursor->DrawWithAlpha(g, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
-    }
+    mBoard.mEffects.DrawModeCursor(g, layer, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
 }
 
 void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 {
-    mBoard.mModeCursor.reset();
+    mBoard.mEffects.DropModeCursor();
     if (bonus != nullptr)
-        mBoard.TileFade(bonus);
+        mBoard.mEffects.TileFade(bonus);
     if (a != nullptr && b != nullptr) {
         const Point pa = TileCentre(a);
         const Point pb = TileCentre(b);
@@ -287,10 +278,10 @@ void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
             }
             return sinus;
         };
-        mBoard.mTileEffects.Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
+        mBoard.mEffects.Tiles().Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
         auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, &mBoard.mEffectEnds), b);
         const bool flies = !back->IsFinished();
-        mBoard.mTileEffects.Add(back);
+        mBoard.mEffects.Tiles().Add(back);
         // For the developer's output (and the runs that watch the flights).
         platform::OutputDebugText("Board: swap flight " + std::to_string(pa.mX) + "," + std::to_string(pa.mY) + " " +
                                   std::to_string(pb.mX) + "," + std::to_string(pb.mY) + "\n");
@@ -305,11 +296,11 @@ void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 void BoardPlay::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
 {
     mBoard.PlaySound("changebonus");
-    mBoard.mModeCursor.reset();
+    mBoard.mEffects.DropModeCursor();
     if (bonus != nullptr)
-        mBoard.TileFade(bonus);
+        mBoard.mEffects.TileFade(bonus);
     if (tiles != nullptr && !tiles->empty())
-        mBoard.mTileEffects.Add(new EffectBonusChange(*tiles, mBoard.mLevel.GameType() == 1 ? &mBoard.mEffectEnds : nullptr));
+        mBoard.mEffects.Tiles().Add(new EffectBonusChange(*tiles, mBoard.mLevel.GameType() == 1 ? &mBoard.mEffectEnds : nullptr));
 }
 
 void BoardPlay::OnChangeDone()
@@ -322,8 +313,8 @@ void BoardPlay::OnChangeDone()
 
 void BoardPlay::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
 {
-    mBoard.mModeCursor.reset();
-    mBoard.TileFade(bonus);
+    mBoard.mEffects.DropModeCursor();
+    mBoard.mEffects.TileFade(bonus);
     if (tiles != nullptr && !tiles->empty()) {
         std::vector<Point> targets;
         for (LayoutItem* tile : *tiles)
@@ -331,7 +322,7 @@ void BoardPlay::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
         const Point c = TileCentre(bonus);
         auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, &mBoard.mEffectEnds);
         remover->mTag = 0;
-        mBoard.mTileEffects.Add(remover);
+        mBoard.mEffects.Tiles().Add(remover);
     }
     mBoard.PlaySound("remover");
 }
@@ -361,7 +352,7 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
         mover->Restart();
         mover->SetPositionF(static_cast<float>(x1), static_cast<float>(y1));
         mover->SetValueInt(static_cast<int>(i));
-        mBoard.mOverlayEffects.Add(mover);
+        mBoard.mEffects.Overlay().Add(mover);
     }
 }
 

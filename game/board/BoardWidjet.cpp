@@ -81,9 +81,6 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mPictures.Attach(mUI);
     mJewelsPart.PlaceBar(mUI);
 
-    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects})
-        manager->mOwning = true;
-    mTileEffects.mListener = &mEffectEnds;
     // The application pauses the board when the window loses the focus.
     SetFocusPausableBoard(this);
 }
@@ -93,10 +90,7 @@ BoardWidjet_t::~BoardWidjet_t()
     mHosted.Release();
     if (GetFocusPausableBoard() == this)
         SetFocusPausableBoard(nullptr);
-    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects}) {
-        manager->DetachListeners();
-        manager->Clear();
-    }
+    mEffects.Release();
     for (Layout_t* layout : std::initializer_list<Layout_t*>{&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl})
         if (layout->mListener == &mPlay)
             layout->mListener = nullptr;
@@ -125,14 +119,11 @@ bool BoardWidjet_t::Moving()
     // mini-game, the tally...): drawn at every update.
     if (mState != kPlay)
         return true;
-    if (mDialogs.DialogShadow() != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
+    if (mDialogs.DialogShadow() != nullptr || mEffects.Moving() || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
         mHosted.Cover() != nullptr)
         return true;
     if (mJewelsPart.Moving() || mStory.PictureMoving())
         return true;
-    for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mHintEffects})
-        if (!effects->IsEmpty())
-            return true;
     if (mPictures.Moving() || mFrames.Fading())
         return true;
     return !CurrentLayout()->IsStill();
@@ -147,26 +138,6 @@ Layout_t* BoardWidjet_t::CurrentLayout() const
         return &gLayoutOneColl;
     default:
         return &gLayoutUsual;
-    }
-}
-
-void BoardWidjet_t::TileFade(LayoutItem* tile, int delay, int ticks)
-{
-    if (tile == nullptr || tile->First().picture == nullptr)
-        return;
-    const Point centre = TileCentre(tile);
-    mTileEffects.Add(new SimpleEffect2(static_cast<float>(centre.mX), static_cast<float>(centre.mY),
-                                       tile->First().picture->GetImage(), nullptr, delay, ticks));
-}
-
-void BoardWidjet_t::ClearLevelEffects()
-{
-    mModeCursor.reset();
-    for (ObjectsManager* manager : {&mOverlayEffects, &mTileEffects, &mHintEffects}) {
-        ObjectsManagerListener* keep = manager->mListener;
-        manager->DetachListeners();
-        manager->Clear();
-        manager->mListener = keep;
     }
 }
 
@@ -233,9 +204,7 @@ void BoardWidjet_t::StepBoard()
     Layout_t* layout = CurrentLayout();
     layout->Update();
     // The hint's glow fades with the tiles (out under a pause, back after).
-    for (auto& entry : mHintEffects.mEntries)
-        if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
-            hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
+    mEffects.FadeHints(static_cast<int>(layout->mFadeAlpha));
     if (mDialogs.Paused()) {
         if (ButtonHint* hint = mButtons.Hint())
             hint->SetDisabled(true);
@@ -248,10 +217,8 @@ void BoardWidjet_t::StepBoard()
     StepState();
     mPictures.Update();
     mFrames.Update();
-    mOverlayEffects.Update();
-    mTileEffects.Update();
+    mEffects.Update();
     mJewelsPart.Update();
-    mHintEffects.Update();
     UpdateButtonStates();
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
@@ -308,16 +275,10 @@ void BoardWidjet_t::PlayTick()
     UpdateTimerText(mLevelClock.Ticks());
     if (mStateTicks % 100 == 0)
         Progress().boardClock = mLevelClock.Ticks();
-    if (mShowMatchesTicks > 0)
-        --mShowMatchesTicks;
     if (mAppearEffect == nullptr)
         mFrames.WriteCounts(layout->GetPairCount(), layout->CountActive());
     mLevelClock.Tick();
-    if (mModeCursor != nullptr) {
-        mModeCursor->Update();
-        if (mModeCursor->IsFinished())
-            mModeCursor.reset();
-    }
+    mEffects.PlayTick();
     if (mLevelClock.Ticks() <= 0 && InAdventure() && !mLevelEnd.Lost() && !mLevelEnd.Completed() && mState == kPlay)
         mLevelEnd.TimeUp();
 }
@@ -326,11 +287,8 @@ void BoardWidjet_t::UpdateF(float step)
 {
     if (mDialogs.Paused())
         return;
-    if (mModeCursor != nullptr)
-        mModeCursor->UpdateF(step);
+    mEffects.UpdateF(step);
     mHosted.UpdateF(step);
-    mOverlayEffects.UpdateF(step);
-    mTileEffects.UpdateF(step);
     mJewelsPart.UpdateF(step);
 }
 
@@ -358,9 +316,7 @@ void BoardWidjet_t::Draw(Graphics* g)
     } else {
         mHosted.Draw(g);
     }
-    mHintEffects.Draw(g);
-    mOverlayEffects.Draw(g);
-    mTileEffects.Draw(g);
+    mEffects.Draw(g);
     // The shadow behind a dialog and the black cover of a hidden-object
     // room lie over the board's buttons and labels too: they are drawn once
     // the children are, before any dialog above the board.
@@ -445,15 +401,6 @@ void BoardWidjet_t::OnAllShown()
     mDialogs.OfferHelpPage();
     SaveProfile();
     TellFirstPair();
-}
-
-void BoardWidjet_t::ShowScoreNumber(int value, int x, int y)
-{
-    ScoreEffectInfo info;
-    info.value = value;
-    info.x = static_cast<float>(x);
-    info.y = static_cast<float>(y);
-    mOverlayEffects.Add(new ScoreEffect2(info));
 }
 
 void BoardWidjet_t::LeaveForClothes()
@@ -596,7 +543,7 @@ void BoardWidjet_t::LeaveHostedGame()
 void BoardWidjet_t::DropLastLevelEffects()
 {
     // Listeners of the old level's effects are dropped before anything new.
-    ClearLevelEffects();
+    mEffects.ClearLevel();
     mJewelsPart.DropLastLevel();
     if (mAppearEffect != nullptr) {
         mAppearEffect->DetachListener();

@@ -32,6 +32,7 @@
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
 #include "game/board/BoardDialogs.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
@@ -194,11 +195,8 @@ public:
     // The level played: its stage, records, position and game type.
     BoardLevel& Level() { return mLevel; }
     const BoardLevel& Level() const { return mLevel; }
-    // What the parts ask of the board: the points a find pays shown where it
-    // was found, the banners' effects, and the way to the clothes once the
-    // bar has bought a piece (the level is kept for the return).
-    void ShowScoreNumber(int value, int x, int y);
-    ObjectsManager& OverlayEffects() { return mOverlayEffects; }
+    // The way to the clothes once the bar has bought a piece (the level is
+    // kept for the return).
     void LeaveForClothes();
 
     // --- The story before a level (BoardStory) ------------------------------------------
@@ -268,9 +266,9 @@ public:
     // The game type's medallion, the heroine beside the board, the veil
     // over the blocked tiles.
     BoardPictures& Pictures() { return mPictures; }
-    // The effects on the tiles and over the board, and the hints' glow.
-    ObjectsManager& TileEffects() { return mTileEffects; }
-    ObjectsManager& HintEffects() { return mHintEffects; }
+    // The effects on the tiles and over the board, the hints' glow and the
+    // mode cursor.
+    BoardEffects& Effects() { return mEffects; }
     // Where the layout's moves are scored, sounded and shown.
     BoardPlay& Play() { return mPlay; }
     // Where the ends of the tile effects are heard.
@@ -289,10 +287,6 @@ private:
 
     BoardPictures mPictures;
 
-    ObjectsManager mTileEffects;
-    ObjectsManager mOverlayEffects;
-    ObjectsManager mHintEffects;
-    std::unique_ptr<EffectMode> mModeCursor;
     std::unique_ptr<BoardAppearEffect2> mAppearEffect;
 
     int mState = kIdle;
@@ -302,8 +296,6 @@ private:
     friend class BoardDialogs;
     // Key 192 turns the developer's keys on and off.
     bool mDeveloperMode = false;
-    bool mHintOnce = false;
-    int mShowMatchesTicks = 0;
 
     BoardClock mLevelClock;
     BoardJewels mJewelsPart{*this};
@@ -312,6 +304,7 @@ private:
     BoardLevelEnd mLevelEnd{*this};
     BoardTileEffects mEffectEnds{*this};
     friend class BoardTileEffects;
+    BoardEffects mEffects{&mEffectEnds};
     BoardPlay mPlay{*this};
     BoardMusic mMusic;
     friend class BoardPlay;
@@ -322,9 +315,6 @@ private:
     void PlayTick();
     void StepBoard();
     void StepState();
-    void ClearLevelEffects();
-    void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
-    void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
     // The steps of the level's start: the game hosted before goes, the
     // level's records are found, everything play may open is read, the old
     // level's effects go, the layout is dealt (or the saved board comes

@@ -244,7 +244,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
         [&] {
             player.DismissTip();
             return c.mApp->GetOpenTipId() == GameServices::kNoTip && board.Jewels().Flights().IsEmpty() &&
-                   board.OverlayEffects().IsEmpty();
+                   board.Effects().Overlay().IsEmpty();
         },
         20000));
     const platform::HeadlessFrame filled = Frame(c);

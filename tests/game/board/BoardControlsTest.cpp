@@ -29,7 +29,7 @@ struct BoardControls : boardtest::BoardLevel {
     static std::vector<Korvo::Point> HintPlaces(B& board)
     {
         std::vector<Korvo::Point> places;
-        for (const auto& entry : board.HintEffects().mEntries)
+        for (const auto& entry : board.Effects().Hints().mEntries)
             if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
                 places.push_back(Korvo::Point(static_cast<int>(hint->mAnim.x), static_cast<int>(hint->mAnim.y)));
         return places;
@@ -65,10 +65,10 @@ TEST_F(BoardControls, TheHintsGlowFadesWithTheTilesUnderAPauseAndBack)
 {
     auto board = PlayingBoard();
     board->ButtonDepress(BoardConstants::kHint);
-    ASSERT_EQ(board->HintEffects().mEntries.size(), 2u);
+    ASSERT_EQ(board->Effects().Hints().mEntries.size(), 2u);
     auto alphas = [&] {
         std::vector<int> seen;
-        for (const auto& entry : board->HintEffects().mEntries)
+        for (const auto& entry : board->Effects().Hints().mEntries)
             if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
                 seen.push_back(hint->mAlpha);
         return seen;

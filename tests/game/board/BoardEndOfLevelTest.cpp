@@ -97,7 +97,7 @@ TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
     EXPECT_EQ(Count("LevelComplete"), 1);
     EXPECT_EQ(Player().levelPosition, 1); // completed once: one step on
     int banners = 0;
-    for (const auto& entry : board->OverlayEffects().mEntries)
+    for (const auto& entry : board->Effects().Overlay().mEntries)
         banners += entry->object->mTag == BoardConstants::kCompleteBannerTag ? 1 : 0;
     EXPECT_EQ(banners, 1);
 }
@@ -269,7 +269,7 @@ TEST_F(BoardEnd, AHintInPlayReadsNoFile)
     ASSERT_FALSE(board->CurrentLayout()->mPairs.empty());
     const uint64_t before = platform::FilesOpenedForReading();
     board->ButtonDepress(BoardConstants::kHint);
-    EXPECT_EQ(board->HintEffects().GetCount(), 2) << "the glow on both tiles of the pair";
+    EXPECT_EQ(board->Effects().Hints().GetCount(), 2) << "the glow on both tiles of the pair";
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 

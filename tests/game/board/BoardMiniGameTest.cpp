@@ -110,7 +110,7 @@ struct BoardHosting : boardtest::BoardLevel {
     int Banners(B& board, int tag)
     {
         int count = 0;
-        for (const auto& entry : board.OverlayEffects().mEntries)
+        for (const auto& entry : board.Effects().Overlay().mEntries)
             count += entry->object != nullptr && entry->object->mTag == tag ? 1 : 0;
         return count;
     }
