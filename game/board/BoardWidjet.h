@@ -188,13 +188,10 @@ public:
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
     BoardClock& LevelClock() { return mLevelClock; }
-    const BoardClock& LevelClock() const { return mLevelClock; }
     // The jewels on the background and the clothes bar they fill.
     BoardJewels& Jewels() { return mJewelsPart; }
-    const BoardJewels& Jewels() const { return mJewelsPart; }
     // The level played: its stage, records, position and game type.
     BoardLevel& Level() { return mLevel; }
-    const BoardLevel& Level() const { return mLevel; }
     // The way to the clothes once the bar has bought a piece (the level is
     // kept for the return).
     void LeaveForClothes();
@@ -212,7 +209,6 @@ public:
     // mini-game, or the developer's, or the level's name.
     void StoryTold();
     BoardStory& Story() { return mStory; }
-    const BoardStory& Story() const { return mStory; }
 
     // --- The hosted mini-game (BoardHostedGame) ----------------------------------------
     // Where the story before a level ends: the level's mini-game comes in
@@ -235,8 +231,6 @@ public:
     BoardHostedGame& HostedGame() { return mHosted; }
     // The level's end: its checks, the count-down and the tally.
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
-    const BoardLevelEnd& LevelEnd() const { return mLevelEnd; }
-    const BoardHostedGame& HostedGame() const { return mHosted; }
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
@@ -262,7 +256,6 @@ public:
     ButtonHint* HintButton() const { return mButtons.Hint(); }
     // The top and bottom bands: their frames and labels.
     BoardFrames& Frames() { return mFrames; }
-    const BoardFrames& Frames() const { return mFrames; }
     // The game type's medallion, the heroine beside the board, the veil
     // over the blocked tiles.
     BoardPictures& Pictures() { return mPictures; }
@@ -275,7 +268,6 @@ public:
     BoardTileEffects& EffectEnds() { return mEffectEnds; }
     // The pop-ups over play, the shadow behind them and the pause they hold.
     BoardDialogs& Dialogs() { return mDialogs; }
-    const BoardDialogs& Dialogs() const { return mDialogs; }
     // Key 192 turns the developer's keys on and off.
     bool DeveloperMode() const { return mDeveloperMode; }
 
