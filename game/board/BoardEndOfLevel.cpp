@@ -56,7 +56,7 @@ void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
 void BoardWidjet_t::ReplayLevel()
 {
     SaveProfile();
-    if (StartLevel(true) && !HostingMiniGame() && !ShowingStory())
+    if (StartLevel(true) && !HostingMiniGame() && !mStory.Showing())
         StartMiniGame();
 }
 

@@ -41,7 +41,7 @@ constexpr int kKeypad9 = 105;
 void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
-    if (MiniGameTakesInput()) {
+    if (mHosted.TakesInput()) {
         mHosted.Game()->MouseMove(x, y);
         return;
     }
@@ -54,7 +54,7 @@ void BoardWidjet_t::MouseMove(int x, int y)
 void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
-    if (MiniGameTakesInput()) {
+    if (mHosted.TakesInput()) {
         mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
@@ -76,16 +76,16 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
-    if (MiniGameTakesInput())
+    if (mHosted.TakesInput())
         mHosted.Game()->MouseDown(x, y, clickCount);
     else
-        StoryClick();
+        mStory.Click();
 }
 
 void BoardWidjet_t::MouseDrag(int x, int y)
 {
     BaseDialogWidget::MouseDrag(x, y);
-    if (MiniGameTakesInput())
+    if (mHosted.TakesInput())
         mHosted.Game()->MouseDrag(x, y);
 }
 
@@ -122,7 +122,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         break;
     case kHint: {
         if (HostingMiniGame()) {
-            MiniGameHint();
+            mHosted.Hint();
             break;
         }
         if (mState != kPlay || !layout->NextHintPair())
@@ -168,7 +168,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         mDialogs.OpenMenu();
         break;
     case kSkipGame:
-        SkipMiniGame();
+        mHosted.Skip();
         break;
     case kSkipDialog:
         // The whole story at once.

@@ -229,7 +229,7 @@ void BoardLevelEnd::OnTallyClosed()
         mBoard.mState = BoardWidjet_t::kNextLevel;
         mBoard.mDialogs.FadeShadowOut();
         // The next level's mini-game comes first, when it has one.
-        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.ShowingStory())
+        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.Story().Showing())
             mBoard.StartMiniGame();
         break;
     }

@@ -167,7 +167,7 @@ void BoardWidjet_t::Activate()
     }
     // The developer's game comes in place of the level's own; after the
     // story when the level starts with one.
-    if (mHosted.WaitsForActivation() && !ShowingStory()) {
+    if (mHosted.WaitsForActivation() && !mStory.Showing()) {
         const int id = mHosted.TakeOnActivate();
         if (mState == kWaitingToStart)
             HostMiniGame(id);
@@ -341,15 +341,6 @@ void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 
 // ------------------------------------------------------- the story before a level
 
-bool BoardWidjet_t::BeginStory()
-{
-    if (!mStory.Begin(mLevel.CurrentStage(), mLevel.LevelPosition()))
-        return false;
-    mState = kStoryStarting;
-    mStateTicks = 0;
-    return true;
-}
-
 void BoardWidjet_t::StoryTick()
 {
     if (mState == kStoryStarting) {
@@ -366,20 +357,6 @@ void BoardWidjet_t::StoryTick()
     }
     if (mState == kStoryShown)
         mStory.Tick();
-}
-
-void BoardWidjet_t::StoryClick()
-{
-    if (mState == kStoryShown && !mDialogs.Paused())
-        mStory.Click();
-}
-
-void BoardWidjet_t::StoryTold()
-{
-    // The developer's start switch may have asked for a game of its own.
-    if (mHosted.WaitsForActivation())
-        mHosted.SetId(mHosted.TakeOnActivate());
-    StartMiniGame();
 }
 
 // ------------------------------------------------------------ play opens
@@ -442,31 +419,10 @@ void BoardWidjet_t::HostMiniGame(int id)
     // Only before the level's name, in play or over a running game: the
     // level's name and the tiles' appearance would take the board back
     // from under a game, and a game coming in or going out ends first.
-    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame && !ShowingStory())
+    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame && !mStory.Showing())
         return;
     mHosted.SetId(id);
     StartMiniGame();
-}
-
-void BoardWidjet_t::MiniGameHint() { mHosted.Hint(); }
-
-void BoardWidjet_t::SkipMiniGame()
-{
-    if (!mHosted.CanSkip())
-        return;
-    mHosted.Game()->skipped = 1;
-    mButtons.ShowSkipGame(false);
-    if (ButtonHint* hint = mButtons.Hint(); hint != nullptr && hint->mVisible)
-        hint->SetVisible(false);
-    if (gGameServices != nullptr)
-        gGameServices->CloseTipWindow(false);
-    // The game then reports its end.
-    mHosted.Game()->Skip();
-}
-
-bool BoardWidjet_t::MiniGameTakesInput() const
-{
-    return mState == kMiniGame && mHosted.Game() != nullptr && !mDialogs.Paused();
 }
 
 // ------------------------------------------------------------------- the level
@@ -475,7 +431,7 @@ bool BoardWidjet_t::MiniGameTakesInput() const
 bool BoardWidjet_t::StartLevel(bool fresh)
 {
     ProgressRecord& progress = Progress();
-    LeaveHostedGame();
+    mHosted.LeaveWithLevel();
     mStory.Forget();
     mLevelEnd.Reset();
     mLevelClock.SetStopped(false);
@@ -503,7 +459,8 @@ bool BoardWidjet_t::StartLevel(bool fresh)
         progress.levelScore = 0;
     mPictures.PlacePers(mLevel.CurrentStage(), mLevel.LevelPosition(), fresh);
     // The story before the level, the first time the player comes to it.
-    BeginStory();
+    if (mStory.Begin(mLevel.CurrentStage(), mLevel.LevelPosition()))
+        EnterState(kStoryStarting);
 
     // The mini-game before this level: none in simple mode, none once the
     // player has finished it. One started and left unfinished (a saved
@@ -521,23 +478,6 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     mJewelsPart.FillBar();
     SaveProfile();
     return true;
-}
-
-void BoardWidjet_t::LeaveHostedGame()
-{
-    // A game still hosted goes with the level it came before; a level
-    // started again over it begins with the wait before the level's name,
-    // on the board the game took: its buttons, and the frames and labels it
-    // faded away.
-    mHosted.Reset();
-    mButtons.PlaceForRoom(mUI, false);
-    if (HostingMiniGame()) {
-        mState = kWaitingToStart;
-        mStateTicks = 0;
-        mButtons.ShowPlayButtons(true);
-        mButtons.ShowSkipGame(false);
-        mFrames.FadeIn(false, 200.0f, 1.0f);
-    }
 }
 
 void BoardWidjet_t::DropLastLevelEffects()
@@ -681,7 +621,7 @@ BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }
 void HostMiniGameOnBoard(BaseDialogWidget* board, int id)
 {
     if (auto* host = dynamic_cast<BoardWidjet_t*>(board); host != nullptr && Stage::IsMiniGameId(id))
-        host->HostMiniGameOnActivate(id);
+        host->HostedGame().HostOnActivate(id);
 }
 
 void BoardWidjet_t::TellFirstPair()

@@ -197,17 +197,6 @@ public:
     void LeaveForClothes();
 
     // --- The story before a level (BoardStory) ------------------------------------------
-    // The stage's story dialog at this level position, the first time the
-    // player comes to it, in the adventure only: true when it was started
-    // (state 13).
-    bool BeginStory();
-    // States 13 and 14: the story is on the board.
-    bool ShowingStory() const { return mState == kStoryStarting || mState == kStoryShown; }
-    // The player's click on the story: the whole text, or the next item.
-    void StoryClick();
-    // The story on show is over (told to its end or skipped): the level's
-    // mini-game, or the developer's, or the level's name.
-    void StoryTold();
     BoardStory& Story() { return mStory; }
 
     // --- The hosted mini-game (BoardHostedGame) ----------------------------------------
@@ -220,14 +209,9 @@ public:
     // own, before the level's name, in play or over a running game; an id
     // that is no mini-game (outside 0 to 15) does nothing.
     void HostMiniGame(int id);
-    // The game of that id comes in at the next activation, after the level
-    // has been set up, or where the level's story ends (the developer's
-    // start switch).
-    void HostMiniGameOnActivate(int id) { mHosted.HostOnActivate(id); }
-    // The board's Hint and Skip while a game runs.
-    void MiniGameHint();
-    void SkipMiniGame();
-    MiniGame* CurrentMiniGame() const { return mHosted.Game(); }
+    // The game running (HostedGame().Game()), the developer's game at the
+    // next activation (HostedGame().HostOnActivate), the board's Hint and
+    // Skip while a game runs.
     BoardHostedGame& HostedGame() { return mHosted; }
     // The level's end: its checks, the count-down and the tally.
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
@@ -253,7 +237,6 @@ public:
     }
     // The board's buttons, the refilling hint button among them.
     BoardButtons& Buttons() { return mButtons; }
-    ButtonHint* HintButton() const { return mButtons.Hint(); }
     // The top and bottom bands: their frames and labels.
     BoardFrames& Frames() { return mFrames; }
     // The game type's medallion, the heroine beside the board, the veil
@@ -307,12 +290,9 @@ private:
     void PlayTick();
     void StepBoard();
     void StepState();
-    // The steps of the level's start: the game hosted before goes, the
-    // level's records are found, everything play may open is read, the old
-    // level's effects go, the layout is dealt (or the saved board comes
-    // back; false when the layout cannot be read), the labels name the
-    // level.
-    void LeaveHostedGame();
+    // The steps of the level's start: the old level's effects go, the
+    // layout is dealt (or the saved board comes back; false when the layout
+    // cannot be read), the labels name the level.
     void DropLastLevelEffects();
     bool PrepareLayout(bool fresh, bool& restored);
     void WriteLevelLabels();
@@ -323,9 +303,6 @@ private:
     void TellFirstPair();
     // The story's own step in states 13 and 14.
     void StoryTick();
-    // The pointer reaches a hosted game only while it runs and nothing
-    // pauses the board.
-    bool MiniGameTakesInput() const;
 };
 
 // The time of a tile's picture centre on the screen.

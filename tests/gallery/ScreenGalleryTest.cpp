@@ -431,7 +431,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
                 // Started as the game starts a level again: then its name
                 // (or its story, or its mini-game) before the tiles, and
                 // the frame's labels as the tiles have come.
-                if (g.Board().StartLevel(true) && !g.Board().HostingMiniGame() && !g.Board().ShowingStory())
+                if (g.Board().StartLevel(true) && !g.Board().HostingMiniGame() && !g.Board().Story().Showing())
                     g.Board().StartMiniGame();
                 ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
                 const std::string layout = g.Board().CurrentLayout()->mLayoutName;
@@ -453,12 +453,12 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
             [&] {
                 player.DismissTip();
                 return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Id() == id &&
-                       board.CurrentMiniGame() != nullptr;
+                       board.HostedGame().Game() != nullptr;
             },
             30000))
             << "mini-game " << id << " never started";
         g.Settle(3000, [&] { player.DismissTip(); });
-        if (auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame())) {
+        if (auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game())) {
             ASSERT_NO_FATAL_FAILURE(g.FindOneItem(*room));
         }
         g.Settle(2500, [&] { player.DismissTip(); });

@@ -206,9 +206,9 @@ TEST_F(EscapeLeaves, TheClearedRoomsMessage)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
     Board().HostMiniGame(11);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame && Board().CurrentMiniGame(); },
+    ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame && Board().HostedGame().Game(); },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(Board().CurrentMiniGame());
+    auto* room = dynamic_cast<ISpyWidget*>(Board().HostedGame().Game());
     ASSERT_NE(room, nullptr);
     // Every item found, the message left to the test.
     campaign::RoomAutoPlayer finder(*room, c);
