@@ -1,6 +1,6 @@
 // The board's controls: the mouse on the tiles, the buttons (shuffle, hint,
-// undo, the menu), the free-tiles box, the pause on the space bar, the menu
-// on Escape, and the developer's keys.
+// undo, the menu), the free-tiles box, the pause on the space bar and the
+// menu on Escape; the developer's keys go to BoardDeveloper.
 #include "game/board/BoardWidjet.h"
 
 #include "framework/app/KorvoAppBase.h"
@@ -30,9 +30,6 @@ namespace {
 
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
-constexpr int kDeveloperToggle = 192;
-constexpr int kKeypad0 = 96;
-constexpr int kKeypad9 = 105;
 
 } // namespace
 
@@ -215,12 +212,8 @@ bool BoardWidjet_t::IsLevelCompleteShowing() const
 void BoardWidjet_t::KeyUp(int key)
 {
     BaseDialogWidget::KeyUp(key);
-    if (key == kDeveloperToggle) {
-        mDeveloperMode = !mDeveloperMode;
+    if (mDeveloper.KeyUp(key))
         return;
-    }
-    if (mDeveloperMode)
-        DeveloperKey(key);
     if (key == kEscape && gGameServices != nullptr && gGameServices->GetOpenTipId() != GameServices::kNoTip) {
         // A tip over the board (or its game) leaves first, as with its OK.
         gGameServices->CloseTipWindow(false);
@@ -233,76 +226,5 @@ void BoardWidjet_t::KeyUp(int key)
         if (!show && gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kPauseDialog) != nullptr)
             gKorvoAppBase->KillDialog(kPauseDialog);
         ShowPauseDialog(show);
-    }
-}
-
-void BoardWidjet_t::DeveloperKey(int key)
-{
-    ProgressRecord& progress = Progress();
-    StageList* stages = CurrentStageList();
-    auto levelCount = [&](int stage) {
-        Stage* s = stages != nullptr ? stages->GetStage(stage) : nullptr;
-        return s != nullptr ? s->GetLevelCount(progress.gameType) : 0;
-    };
-    const bool ctrl = gKorvoAppBase != nullptr && gKorvoAppBase->mCtrlDown;
-    switch (key) {
-    case 'S':
-        mLevel.KeepForReturn();
-        gamesound::FadeOutMusic();
-        if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
-        return;
-    case 116: // F5: dealt again, coming in as any level does
-        ReplayLevel();
-        return;
-    case 117: // F6
-        ShowNoMovesDialog();
-        return;
-    case 46: // Delete: the level counts as completed
-        if (mState != kPlay)
-            return;
-        mLevelClock.SetStopped(true);
-        mLevelEnd.Complete();
-        return;
-    case 34: // Page Down: the next stage, back on the map
-        mStateTicks = 0;
-        mState = kBackToMap;
-        ProfileManager::Instance().SkipToNextStage();
-        return;
-    case 35: // End
-        ShowLoseDialog();
-        return;
-    case 38: // Up
-        mLevelClock.ChangeStep(1);
-        return;
-    case 40: // Down
-        mLevelClock.ChangeStep(-1);
-        return;
-    default:
-        break;
-    }
-    if (key >= kKeypad0 && key <= kKeypad9) {
-        // The keypad starts a mini-game by id (ten more with Ctrl); an id
-        // that is no mini-game does nothing.
-        HostMiniGame(key - kKeypad0 + (ctrl ? 10 : 0));
-        return;
-    }
-    if (key >= '0' && key <= '9') {
-        const int number = key == '0' ? 9 : key - '1';
-        if (ctrl) {
-            // A stage the list does not hold is no jump.
-            if (key == '0' || number >= (stages != nullptr ? stages->GetStageCount() : 0) || levelCount(number) == 0)
-                return;
-            progress.stageIndex = number;
-            progress.levelPosition = 0;
-            ProfileManager::Instance().RebuildLevelOrder(progress);
-        } else {
-            if (number >= levelCount(progress.stageIndex))
-                return;
-            progress.levelPosition = number;
-        }
-        // The level comes in as any level does: its story, its game or its
-        // name first, then its tiles, and the frame's labels with them.
-        ReplayLevel();
     }
 }

@@ -196,7 +196,7 @@ void BoardPlay::OnBlockedTileClicked() { mBoard.PlaySound("invalid"); }
 void BoardPlay::OnShuffleFinished()
 {
     // The debug output names the first free pair of the new deal too.
-    mBoard.TellFirstPair();
+    mBoard.Developer().TellFirstPair();
     mBoard.CheckEndOfPlay();
 }
 
@@ -363,7 +363,7 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
 
 
 
-void BoardPlay::OnBoardChanged() { mBoard.TellFirstPair(); }
+void BoardPlay::OnBoardChanged() { mBoard.Developer().TellFirstPair(); }
 
 void BoardPlay::OnLevelComplete() { mBoard.mLevelEnd.Complete(); }
 

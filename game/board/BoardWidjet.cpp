@@ -377,7 +377,7 @@ void BoardWidjet_t::OnAllShown()
     mPictures.FadeGameTypeIn();
     mDialogs.OfferHelpPage();
     SaveProfile();
-    TellFirstPair();
+    mDeveloper.TellFirstPair();
 }
 
 void BoardWidjet_t::LeaveForClothes()
@@ -622,18 +622,4 @@ void HostMiniGameOnBoard(BaseDialogWidget* board, int id)
 {
     if (auto* host = dynamic_cast<BoardWidjet_t*>(board); host != nullptr && Stage::IsMiniGameId(id))
         host->HostedGame().HostOnActivate(id);
-}
-
-void BoardWidjet_t::TellFirstPair()
-{
-    Layout_t* layout = CurrentLayout();
-    std::string line = "Board: score " + std::to_string(Progress().levelScore) + ", pairs " +
-                       std::to_string(layout->GetPairCount());
-    if (!layout->mPairs.empty()) {
-        const Point a = TileCentre(layout->Item(layout->mPairs.front().first));
-        const Point b = TileCentre(layout->Item(layout->mPairs.front().second));
-        line += ", first " + std::to_string(a.mX) + "," + std::to_string(a.mY) + " " + std::to_string(b.mX) + "," +
-                std::to_string(b.mY);
-    }
-    platform::OutputDebugText(line + "\n");
 }

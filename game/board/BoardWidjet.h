@@ -31,6 +31,7 @@
 #include "game/board/BoardButtons.h"
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
+#include "game/board/BoardDeveloper.h"
 #include "game/board/BoardDialogs.h"
 #include "game/board/BoardEffects.h"
 #include "game/board/BoardFrames.h"
@@ -181,9 +182,6 @@ public:
     int StateTicks() const { return mStateTicks; }
     void EnterState(int state);
     bool IsLevelCompleteShowing() const override;
-    // The developer's keys (after key 192): levels, stages, the end of a
-    // level. Ids the stage list does not hold do nothing.
-    void DeveloperKey(int key);
 
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
@@ -251,8 +249,8 @@ public:
     BoardTileEffects& EffectEnds() { return mEffectEnds; }
     // The pop-ups over play, the shadow behind them and the pause they hold.
     BoardDialogs& Dialogs() { return mDialogs; }
-    // Key 192 turns the developer's keys on and off.
-    bool DeveloperMode() const { return mDeveloperMode; }
+    // The developer's keys, on and off with key 192.
+    BoardDeveloper& Developer() { return mDeveloper; }
 
 private:
     std::function<void(const std::string&)> mSoundSink;
@@ -268,9 +266,7 @@ private:
     int mStateTicks = 0;
     BoardLevel mLevel;
     BoardDialogs mDialogs{*this};
-    friend class BoardDialogs;
-    // Key 192 turns the developer's keys on and off.
-    bool mDeveloperMode = false;
+    BoardDeveloper mDeveloper{*this};
 
     BoardClock mLevelClock;
     BoardJewels mJewelsPart{*this};
@@ -298,9 +294,6 @@ private:
     void WriteLevelLabels();
     void StartLevelFailed(const std::string& layoutName);
     void SaveProfile();
-    // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
-    // of the first free pair, and the level's score.
-    void TellFirstPair();
     // The story's own step in states 13 and 14.
     void StoryTick();
 };

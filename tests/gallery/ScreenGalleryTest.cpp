@@ -381,7 +381,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
                            10000));
 
     // The tally of a completed level.
-    g.Board().DeveloperKey(46); // Delete: the level counts as completed
+    g.Board().Developer().Key(46); // Delete: the level counts as completed
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.DismissTip();
@@ -395,7 +395,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
     // A lost level.
-    g.Board().DeveloperKey(35); // End: the level is lost
+    g.Board().Developer().Key(35); // End: the level is lost
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kLoseDialog) != nullptr; }, 20000))
         << "no lost level";
     g.Settle(2000);
@@ -405,7 +405,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
     // The clothes screen, as the board opens it (the newest piece fades in).
-    g.Board().DeveloperKey('S');
+    g.Board().Developer().Key('S');
     ASSERT_TRUE(player.WaitForScreen("clothes"));
     g.Settle(5000);
     camera.Shoot("clothes", c.mApp->mClothesScreen);

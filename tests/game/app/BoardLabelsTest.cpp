@@ -92,9 +92,9 @@ protected:
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()
     {
-        if (!Board().DeveloperMode())
+        if (!Board().Developer().On())
             c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().DeveloperMode());
+        ASSERT_TRUE(Board().Developer().On());
     }
 
     // The developer's Delete completes the level; the tally's OK then
