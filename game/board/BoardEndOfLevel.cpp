@@ -55,7 +55,7 @@ void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
 
 void BoardWidjet_t::ReplayLevel()
 {
-    SaveProfile();
+    board::SaveProfile();
     if (StartLevel(true) && !HostingMiniGame() && !mStory.Showing())
         StartMiniGame();
 }

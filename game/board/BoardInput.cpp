@@ -154,7 +154,7 @@ void BoardWidjet_t::ButtonDepress(int id)
             boardrules::UndoPenalty(mLevel.GameType(), static_cast<int>(layout->mPendingStep.size()), groups);
         // The level's score never goes below 0.
         ProfileManager::Instance().AddScore(-penalty);
-        SaveProfile();
+        board::SaveProfile();
         mEffects.Hints().Clear();
         UpdateButtonStates();
         CheckEndOfPlay();
@@ -194,7 +194,7 @@ void BoardWidjet_t::CheckboxChecked(int id, bool checked)
         return;
     Progress().showFree = checked;
     CurrentLayout()->mShowBlocked = checked;
-    SaveProfile();
+    board::SaveProfile();
 }
 
 

@@ -90,11 +90,11 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     if (tile == nullptr)
         return;
     Layout_t* layout = mBoard.CurrentLayout();
-    const int value = boardrules::PairValue(mBoard.mLevel.GameType(), tile->First().kind, FaceGroupOf(tile));
+    const int value = boardrules::PairValue(mBoard.Level().GameType(), tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
     mBoard.PlaySound("RemoveColl");
     ProfileManager::Instance().AddScore(2 * value);
-    mBoard.SaveProfile();
+    board::SaveProfile();
 
     // The two tiles of this pair are the step being recorded now; the
     // history's newest step is still the pair before.
@@ -108,8 +108,8 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     }
     ShowPairEffects(first, second, value);
 
-    const Korvo::HyperlinkWidget* gameType = mBoard.mFrames.GameTypeLabel();
-    if (InAdventure() && mBoard.mLevel.StageIndex() == 0 && mBoard.mLevel.LevelPosition() == 3 && gameType != nullptr)
+    const Korvo::HyperlinkWidget* gameType = mBoard.Frames().GameTypeLabel();
+    if (InAdventure() && mBoard.Level().StageIndex() == 0 && mBoard.Level().LevelPosition() == 3 && gameType != nullptr)
         mBoard.ShowTip(14, gameType->mX + gameType->mWidth / 2, gameType->mY + gameType->mHeight / 2, false, true);
 }
 
@@ -117,38 +117,38 @@ void BoardPlay::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value
 {
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
-    mBoard.mEffects.Hints().Clear();
+    mBoard.Effects().Hints().Clear();
     for (LayoutItem* tile : {first, second}) {
         if (tile == nullptr)
             continue;
-        mBoard.mEffects.TileFade(tile);
+        mBoard.Effects().TileFade(tile);
         const Point c = TileCentre(tile);
-        mBoard.mEffects.Tiles().Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
+        mBoard.Effects().Tiles().Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
     }
     for (LayoutItem* tile : {second, first}) {
         if (tile == nullptr)
             continue;
         const Point c = TileCentre(tile);
-        mBoard.mEffects.ShowScoreNumber(value, c.mX, c.mY);
+        mBoard.Effects().ShowScoreNumber(value, c.mX, c.mY);
     }
 }
 
 void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
 {
     if (bonus != nullptr)
-        mBoard.mEffects.TileFade(bonus);
+        mBoard.Effects().TileFade(bonus);
     mLastPairValue = gBonusSimple;
     mBoard.PlaySound("RemoveColl");
     const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
     ProfileManager::Instance().AddScore(boardrules::CollectionPoints(n));
-    mBoard.SaveProfile();
+    board::SaveProfile();
     if (tiles == nullptr)
         return;
     const int share = boardrules::CollectionShare(n);
     for (LayoutItem* tile : *tiles) {
-        mBoard.mEffects.TileFade(tile);
+        mBoard.Effects().TileFade(tile);
         const Point c = TileCentre(tile);
-        mBoard.mEffects.ShowScoreNumber(share, c.mX, c.mY);
+        mBoard.Effects().ShowScoreNumber(share, c.mX, c.mY);
     }
 }
 
@@ -158,11 +158,11 @@ void BoardPlay::OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles)
 {
     if (pairTiles != nullptr)
         for (LayoutItem* tile : *pairTiles)
-            mBoard.mEffects.TileFade(tile);
+            mBoard.Effects().TileFade(tile);
     if (layerTiles != nullptr)
         for (LayoutItem* tile : *layerTiles)
-            mBoard.mEffects.TileFade(tile, 5, 10);
-    mBoard.mEffects.Hints().Clear();
+            mBoard.Effects().TileFade(tile, 5, 10);
+    mBoard.Effects().Hints().Clear();
 }
 
 // ------------------------------------------------------------ selection, moves
@@ -171,15 +171,15 @@ void BoardPlay::OnSelectionChanged(LayoutItem* tile)
 {
     if (tile != nullptr) {
         mBoard.PlaySound("SelectColl");
-        if (mBoard.mEffects.ShowingMatches()) {
-            mBoard.mEffects.Hints().Clear();
+        if (mBoard.Effects().ShowingMatches()) {
+            mBoard.Effects().Hints().Clear();
             std::vector<LayoutItem*> matches;
             mBoard.CurrentLayout()->GetMatchesForSelected(matches);
             for (LayoutItem* match : matches)
-                mBoard.mEffects.Glow(match);
+                mBoard.Effects().Glow(match);
         }
     }
-    mBoard.mEffects.SetHintShowedPartner(false);
+    mBoard.Effects().SetHintShowedPartner(false);
 }
 
 void BoardPlay::OnNoMoreMoves()
@@ -204,21 +204,21 @@ void BoardPlay::OnSwapApplied()
 {
     RestorePointer();
     mBoard.UpdateButtonStates();
-    mBoard.mEffects.Hints().Clear();
+    mBoard.Effects().Hints().Clear();
 }
 
 void BoardPlay::OnChangeApplied() { OnSwapApplied(); }
 
 void BoardPlay::OnRemoverFinished()
 {
-    mBoard.SaveProfile();
-    mBoard.mEffects.Hints().Clear();
+    board::SaveProfile();
+    mBoard.Effects().Hints().Clear();
 }
 
 void BoardPlay::OnComboMode(LayoutItem*)
 {
     // The combo's banner only shows: nothing waits for its end.
-    mBoard.mEffects.Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
+    mBoard.Effects().Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
     ProfileManager::Instance().AddTotalScore(100);
 }
 
@@ -237,35 +237,35 @@ void BoardPlay::OnBonusActivated(int action, LayoutItem* bonus)
         mBoard.PlaySound("swap");
         break;
     case 4:
-        mBoard.mEffects.ShowMatchesFor(BoardConstants::kShowMatchesTicks);
-        mBoard.mEffects.TileFade(bonus);
+        mBoard.Effects().ShowMatchesFor(BoardConstants::kShowMatchesTicks);
+        mBoard.Effects().TileFade(bonus);
         return;
     default:
         return;
     }
-    mBoard.mEffects.FollowBonus(bonus);
+    mBoard.Effects().FollowBonus(bonus);
 }
 
 void BoardPlay::OnBonusModeEnded(int mode, LayoutItem*)
 {
     if (mode >= 1 && mode <= 3) {
-        mBoard.mEffects.DropModeCursor();
+        mBoard.Effects().DropModeCursor();
     } else if (mode == 4) {
-        mBoard.mEffects.ShowMatchesFor(0);
-        mBoard.mEffects.Hints().Clear();
+        mBoard.Effects().ShowMatchesFor(0);
+        mBoard.Effects().Hints().Clear();
     }
 }
 
 void BoardPlay::OnDrawLayer(int layer, Graphics* g)
 {
-    mBoard.mEffects.DrawModeCursor(g, layer, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
+    mBoard.Effects().DrawModeCursor(g, layer, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
 }
 
 void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 {
-    mBoard.mEffects.DropModeCursor();
+    mBoard.Effects().DropModeCursor();
     if (bonus != nullptr)
-        mBoard.mEffects.TileFade(bonus);
+        mBoard.Effects().TileFade(bonus);
     if (a != nullptr && b != nullptr) {
         const Point pa = TileCentre(a);
         const Point pb = TileCentre(b);
@@ -278,16 +278,16 @@ void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
             }
             return sinus;
         };
-        mBoard.mEffects.Tiles().Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
-        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, &mBoard.mEffectEnds), b);
+        mBoard.Effects().Tiles().Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
+        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, &mBoard.EffectEnds()), b);
         const bool flies = !back->IsFinished();
-        mBoard.mEffects.Tiles().Add(back);
+        mBoard.Effects().Tiles().Add(back);
         // For the developer's output (and the runs that watch the flights).
         platform::OutputDebugText("Board: swap flight " + std::to_string(pa.mX) + "," + std::to_string(pa.mY) + " " +
                                   std::to_string(pb.mX) + "," + std::to_string(pb.mY) + "\n");
         // Two tiles in one place make no flight: the swap ends at once.
         if (!flies)
-            mBoard.mEffectEnds.OnSwapDone();
+            mBoard.EffectEnds().OnSwapDone();
     }
     mBoard.PlaySound("swapbonus");
 }
@@ -296,11 +296,11 @@ void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 void BoardPlay::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
 {
     mBoard.PlaySound("changebonus");
-    mBoard.mEffects.DropModeCursor();
+    mBoard.Effects().DropModeCursor();
     if (bonus != nullptr)
-        mBoard.mEffects.TileFade(bonus);
+        mBoard.Effects().TileFade(bonus);
     if (tiles != nullptr && !tiles->empty())
-        mBoard.mEffects.Tiles().Add(new EffectBonusChange(*tiles, mBoard.mLevel.GameType() == 1 ? &mBoard.mEffectEnds : nullptr));
+        mBoard.Effects().Tiles().Add(new EffectBonusChange(*tiles, mBoard.Level().GameType() == 1 ? &mBoard.EffectEnds() : nullptr));
 }
 
 void BoardPlay::OnChangeDone()
@@ -313,16 +313,16 @@ void BoardPlay::OnChangeDone()
 
 void BoardPlay::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
 {
-    mBoard.mEffects.DropModeCursor();
-    mBoard.mEffects.TileFade(bonus);
+    mBoard.Effects().DropModeCursor();
+    mBoard.Effects().TileFade(bonus);
     if (tiles != nullptr && !tiles->empty()) {
         std::vector<Point> targets;
         for (LayoutItem* tile : *tiles)
             targets.push_back(TileCentre(tile));
         const Point c = TileCentre(bonus);
-        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, &mBoard.mEffectEnds);
+        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, &mBoard.EffectEnds());
         remover->mTag = 0;
-        mBoard.mEffects.Tiles().Add(remover);
+        mBoard.Effects().Tiles().Add(remover);
     }
     mBoard.PlaySound("remover");
 }
@@ -347,12 +347,12 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
         const int x1 = from.x + Layout_t::kCentreX;
         const int y1 = from.y + Layout_t::kCentreY;
         const float distance = std::hypot(static_cast<float>(to.mX - x1), static_cast<float>(to.mY - y1));
-        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), &mBoard.mEffectEnds);
+        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), &mBoard.EffectEnds());
         GiveTilePicture(*mover, tile);
         mover->Restart();
         mover->SetPositionF(static_cast<float>(x1), static_cast<float>(y1));
         mover->SetValueInt(static_cast<int>(i));
-        mBoard.mEffects.Overlay().Add(mover);
+        mBoard.Effects().Overlay().Add(mover);
     }
 }
 
@@ -365,7 +365,7 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
 
 void BoardPlay::OnBoardChanged() { mBoard.Developer().TellFirstPair(); }
 
-void BoardPlay::OnLevelComplete() { mBoard.mLevelEnd.Complete(); }
+void BoardPlay::OnLevelComplete() { mBoard.LevelEnd().Complete(); }
 
 // ------------------------------------------------------------ for the parts
 

@@ -111,8 +111,6 @@ uint32_t BoardWidjet_t::PlaySound(const std::string& name)
     return 0;
 }
 
-void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
-
 bool BoardWidjet_t::Moving()
 {
     // Every state but play is a passage (the level appearing, a story, a
@@ -376,7 +374,7 @@ void BoardWidjet_t::OnAllShown()
     mFrames.ShowNames();
     mPictures.FadeGameTypeIn();
     mDialogs.OfferHelpPage();
-    SaveProfile();
+    board::SaveProfile();
     mDeveloper.TellFirstPair();
 }
 
@@ -405,7 +403,7 @@ void BoardWidjet_t::StartMiniGame()
         const std::string dialog = mLevel.CurrentStage()->GetDialogName(mLevel.LevelPosition());
         if (!dialog.empty()) {
             ProfileManager::Instance().MarkDialogSeen(dialog);
-            SaveProfile();
+            board::SaveProfile();
         }
     }
     mButtons.ShowSkipDialog(false);
@@ -476,7 +474,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     WriteLevelLabels();
     // The clothes bar: toward the first item not yet owned.
     mJewelsPart.FillBar();
-    SaveProfile();
+    board::SaveProfile();
     return true;
 }
 

@@ -274,14 +274,9 @@ private:
     BoardHostedGame mHosted{*this};
     BoardLevelEnd mLevelEnd{*this};
     BoardTileEffects mEffectEnds{*this};
-    friend class BoardTileEffects;
     BoardEffects mEffects{&mEffectEnds};
     BoardPlay mPlay{*this};
     BoardMusic mMusic;
-    friend class BoardPlay;
-    // The level's end steps the board through its states, dialogs and
-    // labels as the board's own code would.
-    friend class BoardLevelEnd;
 
     void PlayTick();
     void StepBoard();
@@ -293,7 +288,6 @@ private:
     bool PrepareLayout(bool fresh, bool& restored);
     void WriteLevelLabels();
     void StartLevelFailed(const std::string& layoutName);
-    void SaveProfile();
     // The story's own step in states 13 and 14.
     void StoryTick();
 };
