@@ -1,18 +1,25 @@
-// The screen a level is played on. It owns its labels and buttons, the frame
-// pictures and three effect managers, and drives the tile layout of the
+// The screen a level is played on. It owns its widgets (read from
+// "ui/board.txt") and the tiles' appearing, and drives the tile layout of the
 // level's game type: clicks go to the layout. The rest it holds as parts,
 // each with its own state, step, drawing and listener role:
+//   BoardLevel        the level played: its stage, records and game type;
 //   BoardButtons      its buttons and their places in a hidden-object room;
 //   BoardClock        the level's clock and its label;
 //   BoardFrames       the top and bottom bands: frames and labels;
+//   BoardPictures     the game type's medallion, the heroine, the veil over
+//                     the blocked tiles;
 //   BoardJewels       the jewels on the background and the clothes bar;
 //   BoardStory        the story told before a level (states 13 and 14);
 //   BoardHostedGame   the mini-game hosted before a level (states 15 to 18);
 //   BoardLevelEnd     the end of play, state 8, the tally, the lost level;
+//   BoardDialogs      the pop-ups over play, the shadow behind them and the
+//                     pause they hold the board in;
 //   BoardPlay         the answers to the layout (LayoutListener): scoring,
 //                     sounds and the effects of pairs and bonuses;
+//   BoardEffects      the effect managers, the mode cursor, the hints' glow;
 //   BoardTileEffects  the ends of the tile effects;
-//   BoardMusic        the level's playlist.
+//   BoardMusic        the level's playlist;
+//   BoardDeveloper    the developer's keys.
 //
 // Everything is paced by the state number, advanced once per update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
