@@ -13,7 +13,7 @@
 #include <memory>
 
 class EffectMode;
-class LayoutItem;
+struct LayoutItem;
 
 namespace Korvo {
 class Graphics;
