@@ -117,8 +117,8 @@ bool BoardWidjet_t::Moving()
     // mini-game, the tally...): drawn at every update.
     if (mState != kPlay)
         return true;
-    if (mDialogs.DialogShadow() != nullptr || mEffects.Moving() || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
-        mHosted.Cover() != nullptr)
+    if (mDialogs.DialogShadow() != nullptr || mEffects.Moving() || mAppearEffect != nullptr ||
+        mHosted.Game() != nullptr || mHosted.Cover() != nullptr)
         return true;
     if (mJewelsPart.Moving() || mStory.PictureMoving())
         return true;
@@ -525,7 +525,8 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 
 void BoardWidjet_t::WriteLevelLabels()
 {
-    const std::u16string name = mLevel.PlayedLevel() != nullptr ? GetText(mLevel.PlayedLevel()->mName) : std::u16string();
+    const StageLevel* played = mLevel.PlayedLevel();
+    const std::u16string name = played != nullptr ? GetText(played->mName) : std::u16string();
     mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mLevel.GameType()]));
 }
 
@@ -561,7 +562,8 @@ void BoardWidjet_t::ShowLevelName()
     std::string level = std::to_string(mLevel.LevelPosition() + 1);
     pop->SetLabel("Stage", GetText("Stage") + u" " + std::u16string(stage.begin(), stage.end()) + u"-" +
                                GetText("Level") + u" " + std::u16string(level.begin(), level.end()));
-    pop->SetLabel("LevelName", mLevel.PlayedLevel() != nullptr ? GetText(mLevel.PlayedLevel()->mName) : std::u16string());
+    const StageLevel* played = mLevel.PlayedLevel();
+    pop->SetLabel("LevelName", played != nullptr ? GetText(played->mName) : std::u16string());
     pop->SetGameType(mLevel.GameType());
     pop->mDialogListener = this;
     pop->mId = kLevelNameDialog;
