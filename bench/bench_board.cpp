@@ -154,7 +154,7 @@ void Counters(benchmark::State& state, const RunningBoard& running)
     Layout_t* layout = running.board->CurrentLayout();
     state.counters["tiles"] = layout->CountActive();
     state.counters["jewels"] = static_cast<double>(running.board->Jewels().OnBoard().jewels.size());
-    state.counters["effects"] = running.board->TileEffects().GetCount() + running.board->OverlayEffects().GetCount();
+    state.counters["effects"] = running.board->Effects().Tiles().GetCount() + running.board->Effects().Overlay().GetCount();
 }
 
 void BM_BoardFrame(benchmark::State& state)

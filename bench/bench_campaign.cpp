@@ -119,10 +119,10 @@ std::string CampaignFrameContext(campaign::Campaign& c, double update, double dr
         if (Layout_t* layout = board->CurrentLayout())
             what += " " + layout->mLayoutName + " " + std::to_string(layout->CountActive()) + " tiles";
         // The active effects by kind, each manager apart.
-        for (const auto& [name, manager] : {std::pair<const char*, ObjectsManager*>{"tile", &board->TileEffects()},
-                                            {"overlay", &board->OverlayEffects()},
+        for (const auto& [name, manager] : {std::pair<const char*, ObjectsManager*>{"tile", &board->Effects().Tiles()},
+                                            {"overlay", &board->Effects().Overlay()},
                                             {"clothes", &board->Jewels().Flights()},
-                                            {"hint", &board->HintEffects()}}) {
+                                            {"hint", &board->Effects().Hints()}}) {
             std::map<std::string, int> kinds;
             for (const auto& entry : manager->mEntries)
                 if (entry->active && entry->object != nullptr)

@@ -77,7 +77,7 @@ struct RunningRoomGame {
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
             if (board->HostedGame().Id() == id && board->GetBoardState() == BoardWidjet_t::kMiniGame &&
-                board->HostedGame().Cover() == nullptr && board->CurrentMiniGame() != nullptr)
+                board->HostedGame().Cover() == nullptr && board->HostedGame().Game() != nullptr)
                 return true;
         }
         return false;
@@ -139,7 +139,7 @@ void BM_RoomInPlay(benchmark::State& state)
 {
     RunningRoomGame& running = RoomGame();
     const int id = static_cast<int>(state.range(0));
-    auto* spy = running.Host(id) ? dynamic_cast<ISpyWidget*>(running.board->CurrentMiniGame()) : nullptr;
+    auto* spy = running.Host(id) ? dynamic_cast<ISpyWidget*>(running.board->HostedGame().Game()) : nullptr;
     if (spy == nullptr || spy->room == nullptr) {
         state.SkipWithError("no hidden-object room ran (build the targets program_folder and tessaline-mahjong)");
         return;

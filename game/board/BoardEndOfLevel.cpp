@@ -1,7 +1,6 @@
-// The end of a level on the board: the check after every move, the offer to
-// shuffle when no pair is left, the clock running out, the level-complete
-// banner, the count-down and the tally with its time bonus, and the board's
-// answer to each of its dialogs.
+// The end of play on the board (its check and the pop-ups it opens, which
+// BoardLevelEnd and BoardDialogs carry out), the level dealt again, and the
+// board's answer to each of its dialogs.
 #include "game/board/BoardWidjet.h"
 
 #include "core/CRandom.h"
@@ -39,210 +38,26 @@ using namespace BoardConstants;
 using board::InAdventure;
 using board::Progress;
 
-void BoardWidjet_t::AddDialog(Dialog* dialog, bool focus)
-{
-    if (gKorvoAppBase == nullptr) {
-        delete dialog;
-        return;
-    }
-    gKorvoAppBase->AddDialogWidget(dialog);
-    if (focus && gKorvoAppBase->mWidgetManager != nullptr)
-        gKorvoAppBase->mWidgetManager->SetFocus(dialog);
-}
-
-void BoardWidjet_t::DarkenBehindDialog(int alpha)
-{
-    mShadow = std::make_unique<Shadow>();
-    mShadow->target = alpha;
-}
-
-void BoardWidjet_t::FadeShadowOut()
-{
-    if (mShadow != nullptr)
-        mShadow->FadeOut();
-}
-
-
 // ---------------------------------------------------------------- end of play
 
 void BoardWidjet_t::CheckEndOfPlay() { mLevelEnd.CheckEndOfPlay(); }
 
-void BoardWidjet_t::ShowDeadEnd() { mLevelEnd.ShowDeadEnd(); }
+void BoardWidjet_t::ShowNoMovesDialog() { mDialogs.ShowNoMoves(); }
 
-
-
-
-void BoardWidjet_t::ShowNoMovesDialog()
-{
-    const bool open = gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kNoMovesOffer) != nullptr;
-    if (!ReactToNoMoves(open, Progress().pairLeftDontShow).showOffer)
-        return;
-    ++mPauseCount;
-    auto* offer = new FlyWidget_t(kNoMovesFile, kNoMovesOffer, true);
-    offer->mId = kNoMovesOffer;
-    offer->mEscapeId = kNoMovesOk;
-    if (auto* message = dynamic_cast<HyperlinkWidget*>(offer->GetUIDescription().GetWidget("Message1"))) {
-        message->mLabel = GetText("OneParaLeftShuffle");
-        message->MarkDirty();
-    }
-    offer->mDialogListener = this;
-    AddDialog(offer, true);
-}
+void BoardWidjet_t::ShowLoseDialog() { mDialogs.ShowLose(); }
 
 void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
 {
-    DarkenBehindDialog(kDialogShadowAlpha);
-    auto* message = new FlyMessage(kFlyMessageFile, GetText(textKey));
-    message->mId = dialogId;
-    message->mDialogListener = this;
-    // With the keys, so that Escape sends it on (and opens no menu).
-    AddDialog(message, true);
+    mDialogs.ShowFlyMessage(textKey, dialogId);
 }
-
-
-void BoardWidjet_t::OfferHelpPage()
-{
-    if (!InAdventure() || gKorvoAppBase == nullptr)
-        return;
-    // Tip ids 15 to 17 are the game types' pages 0 to 2, 18 the bonus tiles'
-    // page 3; each is offered once in a player's life. A player who ticked
-    // "don't show" on the help is not shown it again.
-    const int tip = CurrentLayout()->HasSpecialTiles() ? kHelpTipSpecial : kHelpTipFirst + mGameType;
-    ProfileManager& profiles = ProfileManager::Instance();
-    if (profiles.GetProgress() == nullptr || Progress().helpDontShow || profiles.IsTipSeen(tip))
-        return;
-    profiles.MarkTipSeen(tip);
-    auto* help = new HelpWidget_t(true);
-    help->SetSinglePageMode(true);
-    help->SkipPages(tip - kHelpTipFirst);
-    help->mDialogListener = this;
-    ++mPauseCount;
-    AddDialog(help, true);
-    platform::OutputDebugText("Board: help page " + std::to_string(tip - kHelpTipFirst) + " offered\n");
-}
-
-void BoardWidjet_t::ShowLoseDialog()
-{
-    mGameTypePicture.target = 0.0f;
-    mGameTypePicture.step = -mGameTypePicture.alpha * 0.02f;
-    if (mPauseCount > 0)
-        --mPauseCount;
-    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
-        gKorvoAppBase->KillDialog(kHelpDialog);
-    mModeCursor.reset();
-    auto* lose = new FlyWidget_t(kLoseFile, kLoseDialog, true);
-    lose->mId = kLoseDialog;
-    // Escape takes the answer that changes nothing: the level again.
-    lose->mEscapeId = kLoseReplay;
-    lose->mDialogListener = this;
-    if (mLevelEnd.DeadEnd()) {
-        // Lost to the tiles, not to the clock.
-        auto show = [lose](const char* name, const std::u16string& text) {
-            if (auto* label = dynamic_cast<HyperlinkWidget*>(lose->GetUIDescription().GetWidget(name))) {
-                label->mLabel = text;
-                label->MarkDirty();
-            }
-        };
-        show("Caption", GetText("LoseDeadEndCaption"));
-        show("Text", GetText("LoseDeadEndText"));
-    }
-    // A new board is offered only while another level of the stage is left
-    // to play instead.
-    if (!InAdventure() || ProfileManager::Instance().IsLastLevelLeft())
-        for (const char* name : {"NewBoardLbl", "ReplayNewBoard"})
-            if (Widget* widget = lose->GetUIDescription().GetWidget(name))
-                widget->SetVisible(false);
-    AddDialog(lose, true);
-}
-
-// ------------------------------------------------------------ level complete
-
-
-
-
 
 // -------------------------------------------------------------- the dialogs
 
 void BoardWidjet_t::ReplayLevel()
 {
-    SaveProfile();
-    if (StartLevel(true) && !HostingMiniGame() && !ShowingStory())
+    board::SaveProfile();
+    if (StartLevel(true) && !HostingMiniGame() && !mStory.Showing())
         StartMiniGame();
-}
-
-
-void BoardWidjet_t::OnMenuClosed(int result)
-{
-    auto* menu = gKorvoAppBase != nullptr ? dynamic_cast<GameMenuWidjet_t*>(gKorvoAppBase->GetDialog(kMenuDialog))
-                                          : nullptr;
-    UpdateButtonStates();
-    if (gKorvoAppBase != nullptr)
-        gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
-    if (mPauseCount > 0)
-        --mPauseCount;
-    CurrentLayout()->SetFadeMode(0);
-    FadeShadowOut();
-    if (menu != nullptr && menu->mToMainMenu) {
-        // The level stays saved to be resumed.
-        mState = kIdle;
-        if (gGameServices != nullptr)
-            gamesound::FadeOutMusic();
-        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
-    } else if (menu != nullptr && menu->mAbandonGame) {
-        // Given up (the menu dropped the saved board): back where the level
-        // was chosen.
-        mState = kIdle;
-        if (gGameServices != nullptr)
-            gamesound::FadeOutMusic();
-        board::SwitchScreenTo(InAdventure() ? ScreenCode::kBoardToMap : ScreenCode::kBoardToSimpleList);
-    } else if (result == kMenuReplay) {
-        ReplayLevel();
-    }
-}
-
-void BoardWidjet_t::OnLoseAnswer(int result)
-{
-    switch (result) {
-    case kLoseNewBoard:
-        ProfileManager::Instance().PostponeCurrentLevel();
-        [[fallthrough]];
-    case kLoseReplay:
-        ReplayLevel();
-        FadeShadowOut();
-        break;
-    case kLoseToMenu:
-        SaveProfile();
-        mState = kIdle;
-        if (gGameServices != nullptr)
-            gamesound::FadeOutMusic();
-        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
-        FadeShadowOut();
-        break;
-    default:
-        FadeShadowOut();
-        break;
-    }
-}
-
-void BoardWidjet_t::OnHighScoresRequest()
-{
-    const int row = board::EnterFinalScore();
-    FadeShadowOut();
-    if (row == -1) {
-        mState = kIdle;
-        if (gGameServices != nullptr)
-            gamesound::FadeOutMusic();
-        board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
-        return;
-    }
-    // The pop-up's Back comes back here as dialog 111.
-    auto* scores = new HighScoresDialog(ScoreTable::Instance(), row);
-    scores->Resize(0, 0, 1024, 768);
-    scores->mParams[0] = 1;
-    scores->mDialogListener = this;
-    scores->mBackListener = this;
-    scores->Activate();
-    AddDialog(scores, true);
 }
 
 void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
@@ -264,20 +79,19 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         mLevelEnd.OnTallyClosed();
         break;
     case kTryMoreMessage:
-        FadeShadowOut();
+        mDialogs.FadeShadowOut();
         mState = kBackToMap;
         mStateTicks = 0;
         break;
     case kMenuDialog:
-        OnMenuClosed(result);
+        mDialogs.OnMenuClosed(result);
         break;
     case kNoMovesOffer:
         if (gKorvoAppBase != nullptr)
             if (auto* offer = dynamic_cast<FlyWidget_t*>(gKorvoAppBase->GetDialog(kNoMovesOffer)))
                 if (auto* box = dynamic_cast<Checkbox*>(offer->GetUIDescription().GetWidget("DontShow")))
                     Progress().pairLeftDontShow = box->mChecked;
-        if (mPauseCount > 0)
-            --mPauseCount;
+        mDialogs.Release();
         break;
     case kPauseDialog:
         ShowPauseDialog(false);
@@ -285,17 +99,16 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
     case kLeaveToMenu:
         mStateTicks = 0;
         mState = kIdle;
-        FadeShadowOut();
+        mDialogs.FadeShadowOut();
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
         board::SwitchScreenTo(ScreenCode::kBoardToMainMenu);
         break;
     case kLoseDialog:
-        OnLoseAnswer(result);
+        mDialogs.OnLoseAnswer(result);
         break;
     case kHelpDialog:
-        if (mPauseCount > 0)
-            --mPauseCount;
+        mDialogs.Release();
         platform::OutputDebugText("Board: help closed\n");
         break;
     case kLevelNameDialog:
@@ -304,10 +117,10 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         mStateTicks = 0;
         mState = kAppearing;
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
-        FadeShadowOut();
+        mDialogs.FadeShadowOut();
         break;
     case kHighScoresRequest:
-        OnHighScoresRequest();
+        mDialogs.OnHighScoresRequest();
         break;
     case kLoadFailedDialog:
         LeaveToMapOrList();

@@ -12,6 +12,7 @@
 #include "game/minigames/factory/MiniGameReport.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ProgressRecord.h"
+#include "game/ui/ButtonHint.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "platform/system/DebugOutput.h"
 
@@ -255,7 +256,7 @@ void BoardHostedGame::Bonus()
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
                                 BoardConstants::kMiniGameBannerTicks, this, BoardConstants::kMiniGameBannerTicks);
     banner->mTag = BoardConstants::kMiniGameBannerTag;
-    mBoard.OverlayEffects().Add(banner);
+    mBoard.Effects().Overlay().Add(banner);
 }
 
 void BoardHostedGame::OnEffectGoDone(EffectGo* effect)
@@ -289,4 +290,36 @@ void BoardHostedGame::Reset()
     Drop();
     mMiniGameCover.reset();
     mMiniGameFinished = false;
+}
+
+void BoardHostedGame::Skip()
+{
+    if (!CanSkip())
+        return;
+    mMiniGame->skipped = 1;
+    BoardButtons& buttons = mBoard.Buttons();
+    buttons.ShowSkipGame(false);
+    if (ButtonHint* hint = buttons.Hint(); hint != nullptr && hint->mVisible)
+        hint->SetVisible(false);
+    if (gGameServices != nullptr)
+        gGameServices->CloseTipWindow(false);
+    // The game then reports its end.
+    mMiniGame->Skip();
+}
+
+bool BoardHostedGame::TakesInput() const
+{
+    return mBoard.GetBoardState() == BoardWidjet_t::kMiniGame && mMiniGame != nullptr && !mBoard.Dialogs().Paused();
+}
+
+void BoardHostedGame::LeaveWithLevel()
+{
+    Reset();
+    mBoard.Buttons().PlaceForRoom(mBoard.UI(), false);
+    if (mBoard.HostingMiniGame()) {
+        mBoard.EnterState(BoardWidjet_t::kWaitingToStart);
+        mBoard.Buttons().ShowPlayButtons(true);
+        mBoard.Buttons().ShowSkipGame(false);
+        mBoard.Frames().FadeIn(false, 200.0f, 1.0f);
+    }
 }

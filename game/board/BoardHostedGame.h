@@ -66,7 +66,17 @@ public:
     bool FillsScreen() const;
     // The board's Hint while a game runs.
     void Hint();
-    // The player skips the game: it then reports its end.
+    // The player's Skip: the game's buttons go and it reports its end.
+    void Skip();
+    // The pointer reaches the game only while it runs (state 15) and
+    // nothing pauses the board.
+    bool TakesInput() const;
+    // A level starts: a game still hosted goes with the level it came
+    // before; a level started again over it begins with the wait before the
+    // level's name, on the board the game took (its buttons, and the frames
+    // and labels it faded away).
+    void LeaveWithLevel();
+    // The player may skip the game.
     bool CanSkip() const { return mMiniGame != nullptr && !mMiniGameFinished; }
     // The game takes hints while the board's Hint shows.
     bool TakesHints() const { return mMiniGame != nullptr && !mMiniGame->closing; }

@@ -1,6 +1,6 @@
 // The board's controls: the mouse on the tiles, the buttons (shuffle, hint,
-// undo, the menu), the free-tiles box, the pause on the space bar, the menu
-// on Escape, and the developer's keys.
+// undo, the menu), the free-tiles box, the pause on the space bar and the
+// menu on Escape; the developer's keys go to BoardDeveloper.
 #include "game/board/BoardWidjet.h"
 
 #include "framework/app/KorvoAppBase.h"
@@ -30,9 +30,6 @@ namespace {
 
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
-constexpr int kDeveloperToggle = 192;
-constexpr int kKeypad0 = 96;
-constexpr int kKeypad9 = 105;
 
 } // namespace
 
@@ -41,11 +38,11 @@ constexpr int kKeypad9 = 105;
 void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
-    if (MiniGameTakesInput()) {
+    if (mHosted.TakesInput()) {
         mHosted.Game()->MouseMove(x, y);
         return;
     }
-    if (mState == kPlay && mPauseCount == 0) {
+    if (mState == kPlay && !mDialogs.Paused()) {
         CurrentLayout()->MouseMove(x, y);
         MarkDirty();
     }
@@ -54,11 +51,11 @@ void BoardWidjet_t::MouseMove(int x, int y)
 void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
-    if (MiniGameTakesInput()) {
+    if (mHosted.TakesInput()) {
         mHosted.Game()->MouseUp(x, y, clickCount);
         return;
     }
-    if (mState != kPlay || mPauseCount > 0 || mLevelEnd.TimeIsUp())
+    if (mState != kPlay || mDialogs.Paused() || mLevelEnd.TimeIsUp())
         return;
     if (clickCount == 1) {
         if (!CurrentLayout()->MouseDown(x, y))
@@ -67,7 +64,7 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
         CurrentLayout()->mBonusMode = 0;
         UpdateButtonStates();
         RestorePointer();
-        mModeCursor.reset();
+        mEffects.DropModeCursor();
     }
 }
 
@@ -76,16 +73,16 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
-    if (MiniGameTakesInput())
+    if (mHosted.TakesInput())
         mHosted.Game()->MouseDown(x, y, clickCount);
     else
-        StoryClick();
+        mStory.Click();
 }
 
 void BoardWidjet_t::MouseDrag(int x, int y)
 {
     BaseDialogWidget::MouseDrag(x, y);
-    if (MiniGameTakesInput())
+    if (mHosted.TakesInput())
         mHosted.Game()->MouseDrag(x, y);
 }
 
@@ -117,32 +114,29 @@ void BoardWidjet_t::ButtonDepress(int id)
             break;
         PlaySound("Shuffle");
         UpdateButtonStates();
-        mHintEffects.Clear();
+        mEffects.Hints().Clear();
         layout->StartShuffle();
         break;
     case kHint: {
         if (HostingMiniGame()) {
-            MiniGameHint();
+            mHosted.Hint();
             break;
         }
         if (mState != kPlay || !layout->NextHintPair())
             break;
         PlaySound("Hint");
         UpdateButtonStates();
-        mHintEffects.Clear();
+        mEffects.Hints().Clear();
         // The first press after a selection shows the selected tile's
         // partner; the next ones the hint pairs in turn.
-        LayoutItem* partner = !mHintOnce ? layout->PartnerOfSelected() : nullptr;
+        LayoutItem* partner = !mEffects.HintShowedPartner() ? layout->PartnerOfSelected() : nullptr;
         if (partner != nullptr) {
-            mHintOnce = true;
-            const Point c = TileCentre(partner);
-            mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
+            mEffects.SetHintShowedPartner(true);
+            mEffects.Glow(partner);
         } else {
             for (int k = 0; k < 2; ++k)
-                if (LayoutItem* tile = layout->HintPairItem(k)) {
-                    const Point c = TileCentre(tile);
-                    mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
-                }
+                if (LayoutItem* tile = layout->HintPairItem(k))
+                    mEffects.Glow(tile);
         }
         break;
     }
@@ -157,21 +151,21 @@ void BoardWidjet_t::ButtonDepress(int id)
                 if (const TileFace* face = layout->Item(entry.index)->First().faceRecord)
                     groups.push_back(face->mGroup);
         const int penalty =
-            boardrules::UndoPenalty(mGameType, static_cast<int>(layout->mPendingStep.size()), groups);
+            boardrules::UndoPenalty(mLevel.GameType(), static_cast<int>(layout->mPendingStep.size()), groups);
         // The level's score never goes below 0.
         ProfileManager::Instance().AddScore(-penalty);
-        SaveProfile();
-        mHintEffects.Clear();
+        board::SaveProfile();
+        mEffects.Hints().Clear();
         UpdateButtonStates();
         CheckEndOfPlay();
         break;
     }
     case kMenu:
     case kMenuCommand:
-        OpenMenu();
+        mDialogs.OpenMenu();
         break;
     case kSkipGame:
-        SkipMiniGame();
+        mHosted.Skip();
         break;
     case kSkipDialog:
         // The whole story at once.
@@ -200,48 +194,11 @@ void BoardWidjet_t::CheckboxChecked(int id, bool checked)
         return;
     Progress().showFree = checked;
     CurrentLayout()->mShowBlocked = checked;
-    SaveProfile();
+    board::SaveProfile();
 }
 
-void BoardWidjet_t::OpenMenu()
-{
-    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kMenuDialog) != nullptr)
-        return;
-    if (mPauseCount > 0)
-        --mPauseCount;
-    if (gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kHelpDialog) != nullptr)
-        gKorvoAppBase->KillDialog(kHelpDialog);
-    DarkenBehindDialog(kDialogShadowAlpha);
-    ++mPauseCount;
-    auto* menu = new GameMenuWidjet_t(kMenuFile, mState == kPlay);
-    menu->mId = kMenuDialog;
-    menu->mDialogListener = this;
-    AddDialog(menu, true);
-    CurrentLayout()->SetFadeMode(1);
-}
 
-void BoardWidjet_t::ShowPauseDialog(bool show)
-{
-    if (show) {
-        if (mPauseCount != 0)
-            return;
-        CurrentLayout()->SetFadeMode(1);
-        mLevelClock.SetStopped(true);
-        DarkenBehindDialog(kDialogShadowAlpha);
-        ++mPauseCount;
-        auto* pause = new PauseDialog(kPauseFile);
-        pause->mId = kPauseDialog;
-        pause->mDialogListener = this;
-        AddDialog(pause, true);
-        return;
-    }
-    if (mPauseCount == 0)
-        return;
-    CurrentLayout()->SetFadeMode(0);
-    mLevelClock.SetStopped(mLevelEnd.Completed());
-    FadeShadowOut();
-    --mPauseCount;
-}
+void BoardWidjet_t::ShowPauseDialog(bool show) { mDialogs.ShowPause(show); }
 
 bool BoardWidjet_t::IsShownOnScreen() const { return mParent != nullptr && mVisible; }
 
@@ -255,12 +212,8 @@ bool BoardWidjet_t::IsLevelCompleteShowing() const
 void BoardWidjet_t::KeyUp(int key)
 {
     BaseDialogWidget::KeyUp(key);
-    if (key == kDeveloperToggle) {
-        mDeveloperMode = !mDeveloperMode;
+    if (mDeveloper.KeyUp(key))
         return;
-    }
-    if (mDeveloperMode)
-        DeveloperKey(key);
     if (key == kEscape && gGameServices != nullptr && gGameServices->GetOpenTipId() != GameServices::kNoTip) {
         // A tip over the board (or its game) leaves first, as with its OK.
         gGameServices->CloseTipWindow(false);
@@ -269,80 +222,9 @@ void BoardWidjet_t::KeyUp(int key)
     } else if (key == kSpace) {
         // The pause box hears the space bar itself while it has the keys;
         // this is the board's answer when the board has them.
-        const bool show = mPauseCount == 0;
+        const bool show = !mDialogs.Paused();
         if (!show && gKorvoAppBase != nullptr && gKorvoAppBase->GetDialog(kPauseDialog) != nullptr)
             gKorvoAppBase->KillDialog(kPauseDialog);
         ShowPauseDialog(show);
-    }
-}
-
-void BoardWidjet_t::DeveloperKey(int key)
-{
-    ProgressRecord& progress = Progress();
-    StageList* stages = CurrentStageList();
-    auto levelCount = [&](int stage) {
-        Stage* s = stages != nullptr ? stages->GetStage(stage) : nullptr;
-        return s != nullptr ? s->GetLevelCount(progress.gameType) : 0;
-    };
-    const bool ctrl = gKorvoAppBase != nullptr && gKorvoAppBase->mCtrlDown;
-    switch (key) {
-    case 'S':
-        mKeepLevel = true;
-        gamesound::FadeOutMusic();
-        if (gGameServices != nullptr)
-            gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
-        return;
-    case 116: // F5: dealt again, coming in as any level does
-        ReplayLevel();
-        return;
-    case 117: // F6
-        ShowNoMovesDialog();
-        return;
-    case 46: // Delete: the level counts as completed
-        if (mState != kPlay)
-            return;
-        mLevelClock.SetStopped(true);
-        mLevelEnd.Complete();
-        return;
-    case 34: // Page Down: the next stage, back on the map
-        mStateTicks = 0;
-        mState = kBackToMap;
-        ProfileManager::Instance().SkipToNextStage();
-        return;
-    case 35: // End
-        ShowLoseDialog();
-        return;
-    case 38: // Up
-        mLevelClock.ChangeStep(1);
-        return;
-    case 40: // Down
-        mLevelClock.ChangeStep(-1);
-        return;
-    default:
-        break;
-    }
-    if (key >= kKeypad0 && key <= kKeypad9) {
-        // The keypad starts a mini-game by id (ten more with Ctrl); an id
-        // that is no mini-game does nothing.
-        HostMiniGame(key - kKeypad0 + (ctrl ? 10 : 0));
-        return;
-    }
-    if (key >= '0' && key <= '9') {
-        const int number = key == '0' ? 9 : key - '1';
-        if (ctrl) {
-            // A stage the list does not hold is no jump.
-            if (key == '0' || number >= (stages != nullptr ? stages->GetStageCount() : 0) || levelCount(number) == 0)
-                return;
-            progress.stageIndex = number;
-            progress.levelPosition = 0;
-            ProfileManager::Instance().RebuildLevelOrder(progress);
-        } else {
-            if (number >= levelCount(progress.stageIndex))
-                return;
-            progress.levelPosition = number;
-        }
-        // The level comes in as any level does: its story, its game or its
-        // name first, then its tiles, and the frame's labels with them.
-        ReplayLevel();
     }
 }

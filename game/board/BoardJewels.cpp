@@ -203,12 +203,12 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
     const int x = centre.mX;
     const int y = centre.mY;
     if (kind == 0) {
-        const Stage* stage = mBoard.CurrentStage();
+        const Stage* stage = mBoard.Level().CurrentStage();
         const int points = stage != nullptr ? stage->mScoresForJewel : 100;
         mJewelScore += points;
         // A found jewel counts, so a resumed level does not place it again.
         ++progress.bonusJewelsFound;
-        mBoard.ShowScoreNumber(points, x, y);
+        mBoard.Effects().ShowScoreNumber(points, x, y);
         ProfileManager::Instance().AddScore(points);
         ProfileManager::Instance().SaveCurrentUser();
         mBoard.PlaySound("jewelfoundscore");
@@ -240,7 +240,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
 
 void BoardJewels::OnJewelsDone()
 {
-    if (mBoard.StageIndex() == 0 && !ProfileManager::Instance().IsTipSeen(kJewelTip))
+    if (mBoard.Level().StageIndex() == 0 && !ProfileManager::Instance().IsTipSeen(kJewelTip))
         mJewelTipArmed = true;
 }
 
@@ -267,5 +267,5 @@ void BoardJewels::OnStuffValueReached(StuffValueBar* bar)
         return;
     }
     if (bar->value > 0)
-        mBoard.OverlayEffects().Add(new EffectParticle(bar->x, bar->y, kClothesBarBurstFile));
+        mBoard.Effects().Overlay().Add(new EffectParticle(bar->x, bar->y, kClothesBarBurstFile));
 }

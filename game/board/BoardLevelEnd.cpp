@@ -36,9 +36,9 @@ void BoardLevelEnd::Reset()
 LevelTally BoardLevelEnd::Tally() const
 {
     LevelTally tally;
-    tally.jewelsTotal = mBoard.mJewelsPart.Total();
-    tally.jewelsFound = mBoard.mJewelsPart.Found();
-    tally.jewelPoints = mBoard.mJewelsPart.Score();
+    tally.jewelsTotal = mBoard.Jewels().Total();
+    tally.jewelsFound = mBoard.Jewels().Found();
+    tally.jewelPoints = mBoard.Jewels().Score();
     tally.levelScore = mScoreAtCompletion;
     tally.timeBonus = mTimeBonus;
     return tally;
@@ -50,11 +50,11 @@ void BoardLevelEnd::CheckEndOfPlay()
         return;
     Layout_t* layout = mBoard.CurrentLayout();
     if (layout->IsCleared()) {
-        mBoard.mLevelClock.SetStopped(true);
+        mBoard.LevelClock().SetStopped(true);
         Complete();
         return;
     }
-    if (layout->GetPairCount() > 0 || mBoard.mState != BoardWidjet_t::kPlay || mTimeIsUp || mDeadEnd)
+    if (layout->GetPairCount() > 0 || mBoard.GetBoardState() != BoardWidjet_t::kPlay || mTimeIsUp || mDeadEnd)
         return;
     mBoard.PlaySound("nomoremoves");
     if (!layout->ShuffleCanGiveMove() && !layout->HasPickableBonusTile()) {
@@ -72,7 +72,7 @@ void BoardLevelEnd::ShowDeadEnd()
     mDeadEnd = true;
     // Nothing reaches the board while the message flies; the lost level
     // takes the pause back.
-    ++mBoard.mPauseCount;
+    mBoard.Dialogs().Hold();
     // The game in progress is dropped and "NoMoreMoves" flies in.
     mBoard.Play().OnNoMoreMoves();
     // For the developer's debug output (and the runs that wait on it).
@@ -88,7 +88,7 @@ void BoardLevelEnd::TimeUp()
     ProfileManager::Instance().ClearInProgressAndSave();
     auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kTimeUpBannerTag;
-    mBoard.mOverlayEffects.Add(banner);
+    mBoard.Effects().Overlay().Add(banner);
     mBoard.PlaySound("timeup");
 }
 
@@ -101,13 +101,13 @@ void BoardLevelEnd::Complete()
     profiles.AddTotalScore(Progress().levelScore);
     profiles.ClearInProgressAndSave();
     profiles.SaveCurrentUser();
-    mBoard.mFrames.WriteCaptions();
-    mBoard.mModeCursor.reset();
+    mBoard.Frames().WriteCaptions();
+    mBoard.Effects().DropModeCursor();
     mCompleteResult = profiles.CompleteCurrentLevel();
-    mBoard.SaveProfile();
+    board::SaveProfile();
     auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kCompleteBannerTag;
-    mBoard.mOverlayEffects.Add(banner);
+    mBoard.Effects().Overlay().Add(banner);
     mBoard.PlaySound("LevelComplete");
 }
 
@@ -121,21 +121,19 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
     }
     if (effect->mTag != BoardConstants::kCompleteBannerTag)
         return;
-    mBoard.FadeShadowOut();
+    mBoard.Dialogs().FadeShadowOut();
     // Tiles still standing (a level completed by the developer's key) fade
     // away in the order they appeared.
     Layout_t* layout = mBoard.CurrentLayout();
     layout->BuildAppearOrder();
     for (int index : layout->mAppearOrder)
         if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
-            mBoard.TileFade(layout->Item(index), RandomInRange(0, 50), 20);
-    mBoard.mState = BoardWidjet_t::kLevelComplete;
-    mBoard.mStateTicks = 0;
-    mBoard.mFrames.WriteCaptions();
-    mBoard.mLevelClock.SetShown(mBoard.mLevelClock.Ticks());
-    mTallyGate.emplace(mBoard.mLevelClock.Shown());
-    mBoard.mGameTypePicture.target = 0.0f;
-    mBoard.mGameTypePicture.step = -mBoard.mGameTypePicture.alpha * 0.02f;
+            mBoard.Effects().TileFade(layout->Item(index), RandomInRange(0, 50), 20);
+    mBoard.EnterState(BoardWidjet_t::kLevelComplete);
+    mBoard.Frames().WriteCaptions();
+    mBoard.LevelClock().SetShown(mBoard.LevelClock().Ticks());
+    mTallyGate.emplace(mBoard.LevelClock().Shown());
+    mBoard.Pictures().FadeGameTypeOut();
 }
 
 void BoardLevelEnd::Tick()
@@ -143,8 +141,8 @@ void BoardLevelEnd::Tick()
     if (!mTallyGate.has_value())
         return;
     const bool open = mTallyGate->Tick();
-    mBoard.mLevelClock.SetShown(mTallyGate->ShownClock());
-    mBoard.UpdateTimerText(mBoard.mLevelClock.Shown());
+    mBoard.LevelClock().SetShown(mTallyGate->ShownClock());
+    mBoard.UpdateTimerText(mBoard.LevelClock().Shown());
     if (open && !mCompletionShown)
         OpenTally();
 }
@@ -155,33 +153,33 @@ void BoardLevelEnd::OpenTally()
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
     mScoreAtCompletion = progress.levelScore;
-    const int minutes = mBoard.mLevelRecord != nullptr ? mBoard.mLevelRecord->mTime : 20;
-    mTimeBonus = boardrules::TimeBonus(InAdventure(), mBoard.mLevelClock.Ticks(), minutes, gTimeBonus);
+    const int minutes = mBoard.Level().Minutes();
+    mTimeBonus = boardrules::TimeBonus(InAdventure(), mBoard.LevelClock().Ticks(), minutes, gTimeBonus);
     if (!InAdventure()) {
-        if (LevelRecord* best = profiles.FindLevelRecord(mBoard.mGlobalLevelIndex)) {
-            if (boardrules::TakeBestResult(*best, mBoard.mLevelClock.Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
+        if (LevelRecord* best = profiles.FindLevelRecord(mBoard.Level().GlobalIndex())) {
+            if (boardrules::TakeBestResult(*best, mBoard.LevelClock().Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
                 // A fast finish opens two more levels of the list.
                 StageList* stages = CurrentStageList();
                 const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;
                 for (int i = 0; i < 2; ++i)
                     profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(count));
             }
-            mBoard.SaveProfile();
+            board::SaveProfile();
         }
     }
-    mBoard.mLevelClock.Set(0);
-    mBoard.DarkenBehindDialog(BoardConstants::kTallyShadowAlpha);
+    mBoard.LevelClock().Set(0);
+    mBoard.Dialogs().Darken(BoardConstants::kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
     auto* tally = new LevelCompleteWidget_t(BoardConstants::kLevelCompleteFile, Tally());
     tally->mDialogListener = &mBoard;
     if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
-        if (mBoard.mFrames.LevelNameLabel() != nullptr)
-            level->mLabel = mBoard.mFrames.LevelNameLabel()->mLabel;
+        if (mBoard.Frames().LevelNameLabel() != nullptr)
+            level->mLabel = mBoard.Frames().LevelNameLabel()->mLabel;
     // The last line reads as the final score when this level finished the
     // whole game.
     tally->SetGameFinished(mCompleteResult == 2);
-    mBoard.AddDialog(tally, true);
+    BoardDialogs::Add(tally, true);
     // For the developer's debug output (and the window tests that wait on it).
     platform::OutputDebugText("Board: tally open, level score " + std::to_string(mScoreAtCompletion) +
                               ", time bonus " + std::to_string(mTimeBonus) + "\n");
@@ -191,13 +189,12 @@ void BoardLevelEnd::OnTallyClosed()
 {
     if (gGameServices != nullptr)
         gamesound::FadeOutEffectSounds();
-    mBoard.mStateTicks = 0;
     mCompletionShown = false;
     mTallyGate.reset();
     if (!InAdventure()) {
         if (gKorvoAppBase != nullptr)
             gKorvoAppBase->KillDialog(BoardConstants::kLevelCompleteDialog);
-        mBoard.mState = BoardWidjet_t::kIdle;
+        mBoard.EnterState(BoardWidjet_t::kIdle);
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
         board::SwitchScreenTo(ScreenCode::kBoardToSimpleList);
@@ -205,17 +202,17 @@ void BoardLevelEnd::OnTallyClosed()
     }
     switch (mCompleteResult) {
     case 0:
-        mBoard.mState = BoardWidjet_t::kBackToMap;
-        mBoard.FadeShadowOut();
+        mBoard.EnterState(BoardWidjet_t::kBackToMap);
+        mBoard.Dialogs().FadeShadowOut();
         mBoard.PlaySound("StageComplete");
         break;
     case 2: {
-        ++mBoard.mPauseCount;
+        mBoard.Dialogs().Hold();
         ProfileManager& profiles = ProfileManager::Instance();
         profiles.ClearSavedGame();
         const int row = board::EnterFinalScore();
-        mBoard.SaveProfile();
-        mBoard.FadeShadowOut();
+        board::SaveProfile();
+        mBoard.Dialogs().FadeShadowOut();
         // The game-over pages leave to the high scores when the score
         // entered the table.
         if (gGameServices != nullptr) {
@@ -223,14 +220,14 @@ void BoardLevelEnd::OnTallyClosed()
             gamesound::FadeOutMusic();
         }
         board::SwitchScreenTo(ScreenCode::kBoardToGameOver);
-        mBoard.mState = BoardWidjet_t::kGameFinished;
+        mBoard.EnterState(BoardWidjet_t::kGameFinished);
         break;
     }
     default:
-        mBoard.mState = BoardWidjet_t::kNextLevel;
-        mBoard.FadeShadowOut();
+        mBoard.EnterState(BoardWidjet_t::kNextLevel);
+        mBoard.Dialogs().FadeShadowOut();
         // The next level's mini-game comes first, when it has one.
-        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.ShowingStory())
+        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.Story().Showing())
             mBoard.StartMiniGame();
         break;
     }

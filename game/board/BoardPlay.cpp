@@ -90,11 +90,11 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     if (tile == nullptr)
         return;
     Layout_t* layout = mBoard.CurrentLayout();
-    const int value = boardrules::PairValue(mBoard.mGameType, tile->First().kind, FaceGroupOf(tile));
+    const int value = boardrules::PairValue(mBoard.Level().GameType(), tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
     mBoard.PlaySound("RemoveColl");
     ProfileManager::Instance().AddScore(2 * value);
-    mBoard.SaveProfile();
+    board::SaveProfile();
 
     // The two tiles of this pair are the step being recorded now; the
     // history's newest step is still the pair before.
@@ -108,8 +108,8 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     }
     ShowPairEffects(first, second, value);
 
-    const Korvo::HyperlinkWidget* gameType = mBoard.mFrames.GameTypeLabel();
-    if (InAdventure() && mBoard.mStageIndex == 0 && mBoard.mLevelPosition == 3 && gameType != nullptr)
+    const Korvo::HyperlinkWidget* gameType = mBoard.Frames().GameTypeLabel();
+    if (InAdventure() && mBoard.Level().StageIndex() == 0 && mBoard.Level().LevelPosition() == 3 && gameType != nullptr)
         mBoard.ShowTip(14, gameType->mX + gameType->mWidth / 2, gameType->mY + gameType->mHeight / 2, false, true);
 }
 
@@ -117,38 +117,38 @@ void BoardPlay::ShowPairEffects(LayoutItem* first, LayoutItem* second, int value
 {
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
-    mBoard.mHintEffects.Clear();
+    mBoard.Effects().Hints().Clear();
     for (LayoutItem* tile : {first, second}) {
         if (tile == nullptr)
             continue;
-        mBoard.TileFade(tile);
+        mBoard.Effects().TileFade(tile);
         const Point c = TileCentre(tile);
-        mBoard.mTileEffects.Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
+        mBoard.Effects().Tiles().Add(new EffectMultiply(static_cast<float>(c.mX), static_cast<float>(c.mY), EffectTypeOf(tile)));
     }
     for (LayoutItem* tile : {second, first}) {
         if (tile == nullptr)
             continue;
         const Point c = TileCentre(tile);
-        mBoard.ShowScoreNumber(value, c.mX, c.mY);
+        mBoard.Effects().ShowScoreNumber(value, c.mX, c.mY);
     }
 }
 
 void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
 {
     if (bonus != nullptr)
-        mBoard.TileFade(bonus);
+        mBoard.Effects().TileFade(bonus);
     mLastPairValue = gBonusSimple;
     mBoard.PlaySound("RemoveColl");
     const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
     ProfileManager::Instance().AddScore(boardrules::CollectionPoints(n));
-    mBoard.SaveProfile();
+    board::SaveProfile();
     if (tiles == nullptr)
         return;
     const int share = boardrules::CollectionShare(n);
     for (LayoutItem* tile : *tiles) {
-        mBoard.TileFade(tile);
+        mBoard.Effects().TileFade(tile);
         const Point c = TileCentre(tile);
-        mBoard.ShowScoreNumber(share, c.mX, c.mY);
+        mBoard.Effects().ShowScoreNumber(share, c.mX, c.mY);
     }
 }
 
@@ -158,11 +158,11 @@ void BoardPlay::OnLayerCleared(ItemList* layerTiles, ItemList* pairTiles)
 {
     if (pairTiles != nullptr)
         for (LayoutItem* tile : *pairTiles)
-            mBoard.TileFade(tile);
+            mBoard.Effects().TileFade(tile);
     if (layerTiles != nullptr)
         for (LayoutItem* tile : *layerTiles)
-            mBoard.TileFade(tile, 5, 10);
-    mBoard.mHintEffects.Clear();
+            mBoard.Effects().TileFade(tile, 5, 10);
+    mBoard.Effects().Hints().Clear();
 }
 
 // ------------------------------------------------------------ selection, moves
@@ -171,17 +171,15 @@ void BoardPlay::OnSelectionChanged(LayoutItem* tile)
 {
     if (tile != nullptr) {
         mBoard.PlaySound("SelectColl");
-        if (mBoard.mShowMatchesTicks > 0) {
-            mBoard.mHintEffects.Clear();
+        if (mBoard.Effects().ShowingMatches()) {
+            mBoard.Effects().Hints().Clear();
             std::vector<LayoutItem*> matches;
             mBoard.CurrentLayout()->GetMatchesForSelected(matches);
-            for (LayoutItem* match : matches) {
-                const Point c = TileCentre(match);
-                mBoard.mHintEffects.Add(new HintEffect(c.mX + 5.0f, c.mY - 5.0f));
-            }
+            for (LayoutItem* match : matches)
+                mBoard.Effects().Glow(match);
         }
     }
-    mBoard.mHintOnce = false;
+    mBoard.Effects().SetHintShowedPartner(false);
 }
 
 void BoardPlay::OnNoMoreMoves()
@@ -198,7 +196,7 @@ void BoardPlay::OnBlockedTileClicked() { mBoard.PlaySound("invalid"); }
 void BoardPlay::OnShuffleFinished()
 {
     // The debug output names the first free pair of the new deal too.
-    mBoard.TellFirstPair();
+    mBoard.Developer().TellFirstPair();
     mBoard.CheckEndOfPlay();
 }
 
@@ -206,21 +204,21 @@ void BoardPlay::OnSwapApplied()
 {
     RestorePointer();
     mBoard.UpdateButtonStates();
-    mBoard.mHintEffects.Clear();
+    mBoard.Effects().Hints().Clear();
 }
 
 void BoardPlay::OnChangeApplied() { OnSwapApplied(); }
 
 void BoardPlay::OnRemoverFinished()
 {
-    mBoard.SaveProfile();
-    mBoard.mHintEffects.Clear();
+    board::SaveProfile();
+    mBoard.Effects().Hints().Clear();
 }
 
 void BoardPlay::OnComboMode(LayoutItem*)
 {
     // The combo's banner only shows: nothing waits for its end.
-    mBoard.mOverlayEffects.Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
+    mBoard.Effects().Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
     ProfileManager::Instance().AddTotalScore(100);
 }
 
@@ -239,42 +237,35 @@ void BoardPlay::OnBonusActivated(int action, LayoutItem* bonus)
         mBoard.PlaySound("swap");
         break;
     case 4:
-        mBoard.mShowMatchesTicks = BoardConstants::kShowMatchesTicks;
-        mBoard.TileFade(bonus);
+        mBoard.Effects().ShowMatchesFor(BoardConstants::kShowMatchesTicks);
+        mBoard.Effects().TileFade(bonus);
         return;
     default:
         return;
     }
-    mBoard.mModeCursor.reset();
-    if (bonus != nullptr) {
-        const Point c = TileCentre(bonus);
-        mBoard.mModeCursor = std::make_unique<EffectMode>(static_cast<float>(c.mX), static_cast<float>(c.mY),
-                                                   bonus->First().layer);
-    }
+    mBoard.Effects().FollowBonus(bonus);
 }
 
 void BoardPlay::OnBonusModeEnded(int mode, LayoutItem*)
 {
     if (mode >= 1 && mode <= 3) {
-        mBoard.mModeCursor.reset();
+        mBoard.Effects().DropModeCursor();
     } else if (mode == 4) {
-        mBoard.mShowMatchesTicks = 0;
-        mBoard.mHintEffects.Clear();
+        mBoard.Effects().ShowMatchesFor(0);
+        mBoard.Effects().Hints().Clear();
     }
 }
 
 void BoardPlay::OnDrawLayer(int layer, Graphics* g)
 {
-    if (mBoard.mModeCursor != nullptr && mBoard.mModeCursor->GetLayer() == layer) {
-        mBoard.mModeCursor->DrawWithAlpha(g, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
-    }
+    mBoard.Effects().DrawModeCursor(g, layer, static_cast<int>(mBoard.CurrentLayout()->mFadeAlpha));
 }
 
 void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 {
-    mBoard.mModeCursor.reset();
+    mBoard.Effects().DropModeCursor();
     if (bonus != nullptr)
-        mBoard.TileFade(bonus);
+        mBoard.Effects().TileFade(bonus);
     if (a != nullptr && b != nullptr) {
         const Point pa = TileCentre(a);
         const Point pb = TileCentre(b);
@@ -287,16 +278,16 @@ void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
             }
             return sinus;
         };
-        mBoard.mTileEffects.Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
-        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, &mBoard.mEffectEnds), b);
+        mBoard.Effects().Tiles().Add(flight(new EffectSinus(pa.mX, pa.mY, pb.mX, pb.mY, nullptr), a));
+        auto* back = flight(new EffectSinus(pb.mX, pb.mY, pa.mX, pa.mY, &mBoard.EffectEnds()), b);
         const bool flies = !back->IsFinished();
-        mBoard.mTileEffects.Add(back);
+        mBoard.Effects().Tiles().Add(back);
         // For the developer's output (and the runs that watch the flights).
         platform::OutputDebugText("Board: swap flight " + std::to_string(pa.mX) + "," + std::to_string(pa.mY) + " " +
                                   std::to_string(pb.mX) + "," + std::to_string(pb.mY) + "\n");
         // Two tiles in one place make no flight: the swap ends at once.
         if (!flies)
-            mBoard.mEffectEnds.OnSwapDone();
+            mBoard.EffectEnds().OnSwapDone();
     }
     mBoard.PlaySound("swapbonus");
 }
@@ -305,11 +296,11 @@ void BoardPlay::OnSwapBonus(LayoutItem* a, LayoutItem* b, LayoutItem* bonus)
 void BoardPlay::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
 {
     mBoard.PlaySound("changebonus");
-    mBoard.mModeCursor.reset();
+    mBoard.Effects().DropModeCursor();
     if (bonus != nullptr)
-        mBoard.TileFade(bonus);
+        mBoard.Effects().TileFade(bonus);
     if (tiles != nullptr && !tiles->empty())
-        mBoard.mTileEffects.Add(new EffectBonusChange(*tiles, mBoard.mGameType == 1 ? &mBoard.mEffectEnds : nullptr));
+        mBoard.Effects().Tiles().Add(new EffectBonusChange(*tiles, mBoard.Level().GameType() == 1 ? &mBoard.EffectEnds() : nullptr));
 }
 
 void BoardPlay::OnChangeDone()
@@ -322,16 +313,16 @@ void BoardPlay::OnChangeDone()
 
 void BoardPlay::OnRemoverBonus(ItemList* tiles, LayoutItem* bonus)
 {
-    mBoard.mModeCursor.reset();
-    mBoard.TileFade(bonus);
+    mBoard.Effects().DropModeCursor();
+    mBoard.Effects().TileFade(bonus);
     if (tiles != nullptr && !tiles->empty()) {
         std::vector<Point> targets;
         for (LayoutItem* tile : *tiles)
             targets.push_back(TileCentre(tile));
         const Point c = TileCentre(bonus);
-        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, &mBoard.mEffectEnds);
+        auto* remover = new EffectRemover(c.mX, c.mY - 20, targets, &mBoard.EffectEnds());
         remover->mTag = 0;
-        mBoard.mTileEffects.Add(remover);
+        mBoard.Effects().Tiles().Add(remover);
     }
     mBoard.PlaySound("remover");
 }
@@ -356,12 +347,12 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
         const int x1 = from.x + Layout_t::kCentreX;
         const int y1 = from.y + Layout_t::kCentreY;
         const float distance = std::hypot(static_cast<float>(to.mX - x1), static_cast<float>(to.mY - y1));
-        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), &mBoard.mEffectEnds);
+        auto* mover = new LineMoveObj(x1, y1, to.mX, to.mY, std::max(distance / 30.0f, 1.0f), &mBoard.EffectEnds());
         GiveTilePicture(*mover, tile);
         mover->Restart();
         mover->SetPositionF(static_cast<float>(x1), static_cast<float>(y1));
         mover->SetValueInt(static_cast<int>(i));
-        mBoard.mOverlayEffects.Add(mover);
+        mBoard.Effects().Overlay().Add(mover);
     }
 }
 
@@ -372,9 +363,9 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
 
 
 
-void BoardPlay::OnBoardChanged() { mBoard.TellFirstPair(); }
+void BoardPlay::OnBoardChanged() { mBoard.Developer().TellFirstPair(); }
 
-void BoardPlay::OnLevelComplete() { mBoard.mLevelEnd.Complete(); }
+void BoardPlay::OnLevelComplete() { mBoard.LevelEnd().Complete(); }
 
 // ------------------------------------------------------------ for the parts
 

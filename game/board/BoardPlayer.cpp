@@ -26,6 +26,8 @@ void RestorePointer()
         Korvo::gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
 }
 
+void SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
+
 void SwitchScreenTo(int code)
 {
     if (gGameServices != nullptr)

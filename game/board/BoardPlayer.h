@@ -2,8 +2,8 @@
 // player's progress record (a blank one while no player is chosen, so that
 // a board shown without a player reads and writes harmlessly), whether the
 // adventure is played, the pointer put back to the plain arrow when a
-// bonus mode's cursor ends, the switch to another screen and the player's
-// final score entered in the high scores.
+// bonus mode's cursor ends, the profile saved, the switch to another screen
+// and the player's final score entered in the high scores.
 #pragma once
 
 #include "game/profile/ProgressRecord.h"
@@ -13,6 +13,8 @@ namespace board {
 ProgressRecord& Progress();
 bool InAdventure();
 void RestorePointer();
+// The current player's profile (its progress with it) saved.
+void SaveProfile();
 // Asks the application to switch screens by the code (nothing without one).
 void SwitchScreenTo(int code);
 // The final score as the table takes it: the player's name, total score,

@@ -62,6 +62,9 @@ void BoardStory::Tick()
 
 void BoardStory::Click()
 {
+    // Only the story on show hears it, and not under a pause.
+    if (mBoard.GetBoardState() != BoardWidjet_t::kStoryShown || mBoard.Dialogs().Paused())
+        return;
     if (mStoryPopup != nullptr)
         mStoryPopup->SkipText();
 }
@@ -96,6 +99,17 @@ void BoardStory::OnAllElementsShown()
 {
     // The pop-up's end and the "SkipDialog" button both land here; only a
     // story on show ends.
-    if (mBoard.GetBoardState() == BoardWidjet_t::kStoryShown)
-        mBoard.StoryTold();
+    if (mBoard.GetBoardState() != BoardWidjet_t::kStoryShown)
+        return;
+    // The developer's start switch may have asked for a game of its own.
+    BoardHostedGame& hosted = mBoard.HostedGame();
+    if (hosted.WaitsForActivation())
+        hosted.SetId(hosted.TakeOnActivate());
+    mBoard.StartMiniGame();
+}
+
+bool BoardStory::Showing() const
+{
+    const int state = mBoard.GetBoardState();
+    return state == BoardWidjet_t::kStoryStarting || state == BoardWidjet_t::kStoryShown;
 }

@@ -37,7 +37,8 @@ public:
     void Opened();
     // State 14: the pop-up types its text; its last item ends the story.
     void Tick();
-    // The player's click: the whole text, or the next item.
+    // The player's click on the story on show (state 14, nothing pausing
+    // the board): the whole text, or the next item.
     void Click();
     // The story ends (or is passed by): its picture fades; the developer's
     // output says so when it was on show.
@@ -49,6 +50,8 @@ public:
     // The pop-up and the picture (state 14).
     void Draw(Korvo::Graphics* g);
 
+    // States 13 and 14: the story is on the board.
+    bool Showing() const;
     // A story was started for this level.
     bool Active() const { return mStoryActive; }
     const std::string& File() const { return mStoryFile; }

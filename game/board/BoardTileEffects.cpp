@@ -38,9 +38,9 @@ void BoardTileEffects::OnRemoverReached(EffectRemover* effect, int target)
         return;
     layout->RemoveItem(index, 0, true);
     LayoutItem* tile = layout->Item(index);
-    mBoard.TileFade(tile);
+    mBoard.Effects().TileFade(tile);
     const Point c = TileCentre(tile);
-    mBoard.TileEffects().Add(new EffectChange3One(static_cast<float>(c.mX), static_cast<float>(c.mY), nullptr, true));
+    mBoard.Effects().Tiles().Add(new EffectChange3One(static_cast<float>(c.mX), static_cast<float>(c.mY), nullptr, true));
 }
 
 void BoardTileEffects::OnRemoverDone(EffectRemover* effect)
@@ -60,5 +60,5 @@ void BoardTileEffects::OnRazlet(int kind, int x, int y)
     // Valued as a plain tile of the usual game whose face group is the kind.
     const int value = boardrules::PairValue(0, 0, kind);
     ProfileManager::Instance().AddScore(value);
-    mBoard.ShowScoreNumber(value, x, y);
+    mBoard.Effects().ShowScoreNumber(value, x, y);
 }

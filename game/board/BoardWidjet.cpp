@@ -57,12 +57,6 @@ namespace {
 
 const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
 
-// The three layouts a level is played on, one a game type.
-std::array<Layout_t*, 3> PlayLayouts()
-{
-    return {&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl};
-}
-
 } // namespace
 
 Point TileCentre(const LayoutItem* tile)
@@ -84,22 +78,9 @@ BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
     mButtons.Attach(mUI, this);
     AddWidget(mButtons.Hint());
 
-    if (const Point* at = mUI.GetPoint("ImageType")) {
-        mGameTypePicture.x = static_cast<float>(at->mX);
-        mGameTypePicture.y = static_cast<float>(at->mY);
-    }
-    mGameTypePicture.SetImage(GetImageById(IMAGE_GAMETYPE));
+    mPictures.Attach(mUI);
     mJewelsPart.PlaceBar(mUI);
 
-    // The veil over the tiles that cannot be taken yet, drawn by the layouts
-    // while the "FreeTiles" box is ticked.
-    mBlockedShade = GetImageById(IMAGE_COLLGRAY);
-    for (Layout_t* layout : PlayLayouts())
-        layout->mBlockedShade->SetImage(mBlockedShade);
-
-    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects})
-        manager->mOwning = true;
-    mTileEffects.mListener = &mEffectEnds;
     // The application pauses the board when the window loses the focus.
     SetFocusPausableBoard(this);
 }
@@ -109,18 +90,10 @@ BoardWidjet_t::~BoardWidjet_t()
     mHosted.Release();
     if (GetFocusPausableBoard() == this)
         SetFocusPausableBoard(nullptr);
-    for (ObjectsManager* manager : {&mTileEffects, &mOverlayEffects, &mHintEffects}) {
-        manager->DetachListeners();
-        manager->Clear();
-    }
-    for (Layout_t* layout : PlayLayouts()) {
+    mEffects.Release();
+    for (Layout_t* layout : std::initializer_list<Layout_t*>{&gLayoutUsual, &gLayoutSwapColl, &gLayoutOneColl})
         if (layout->mListener == &mPlay)
             layout->mListener = nullptr;
-        // The picture belongs to the resources, which may go before the
-        // layouts do.
-        if (mBlockedShade != nullptr && layout->mBlockedShade->GetImage() == mBlockedShade)
-            layout->mBlockedShade->SetImage(nullptr);
-    }
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
     // The hint button is the board's own: a container does not delete the
@@ -138,70 +111,31 @@ uint32_t BoardWidjet_t::PlaySound(const std::string& name)
     return 0;
 }
 
-void BoardWidjet_t::SaveProfile() { ProfileManager::Instance().SaveCurrentUser(); }
-
-namespace {
-
-// The image shows and its alpha moves at the next update (a step of 0
-// leaves it where it is).
-bool Fading(const AlphaStaticImage& image)
-{
-    return image.image.Get() != nullptr && image.alpha != image.target && image.delay <= 0 && image.step != 0.0f;
-}
-
-} // namespace
-
 bool BoardWidjet_t::Moving()
 {
     // Every state but play is a passage (the level appearing, a story, a
     // mini-game, the tally...): drawn at every update.
     if (mState != kPlay)
         return true;
-    if (mShadow != nullptr || mModeCursor != nullptr || mAppearEffect != nullptr || mHosted.Game() != nullptr ||
-        mHosted.Cover() != nullptr)
+    if (mDialogs.DialogShadow() != nullptr || mEffects.Moving() || mAppearEffect != nullptr ||
+        mHosted.Game() != nullptr || mHosted.Cover() != nullptr)
         return true;
     if (mJewelsPart.Moving() || mStory.PictureMoving())
         return true;
-    for (const ObjectsManager* effects : {&mTileEffects, &mOverlayEffects, &mHintEffects})
-        if (!effects->IsEmpty())
-            return true;
-    for (const AlphaStaticImage* image : {&mGameTypePicture, &mPersPicture})
-        if (Fading(*image))
-            return true;
-    if (mFrames.Fading())
+    if (mPictures.Moving() || mFrames.Fading())
         return true;
     return !CurrentLayout()->IsStill();
 }
 
 Layout_t* BoardWidjet_t::CurrentLayout() const
 {
-    switch (mGameType) {
+    switch (mLevel.GameType()) {
     case 1:
         return &gLayoutSwapColl;
     case 2:
         return &gLayoutOneColl;
     default:
         return &gLayoutUsual;
-    }
-}
-
-void BoardWidjet_t::TileFade(LayoutItem* tile, int delay, int ticks)
-{
-    if (tile == nullptr || tile->First().picture == nullptr)
-        return;
-    const Point centre = TileCentre(tile);
-    mTileEffects.Add(new SimpleEffect2(static_cast<float>(centre.mX), static_cast<float>(centre.mY),
-                                       tile->First().picture->GetImage(), nullptr, delay, ticks));
-}
-
-void BoardWidjet_t::ClearLevelEffects()
-{
-    mModeCursor.reset();
-    for (ObjectsManager* manager : {&mOverlayEffects, &mTileEffects, &mHintEffects}) {
-        ObjectsManagerListener* keep = manager->mListener;
-        manager->DetachListeners();
-        manager->Clear();
-        manager->mListener = keep;
     }
 }
 
@@ -212,13 +146,12 @@ void BoardWidjet_t::Activate()
     mJewelsPart.RestartTipCount();
     mMusic.Rewind();
     PlayLevelMusic();
-    if (!mKeepLevel) {
+    if (!mLevel.TakeKept()) {
         // A new level starts with nothing holding the board: the pause
         // taken while the game-over pages showed ends with that game.
-        mPauseCount = 0;
-        mLevelRecord = nullptr;
+        mDialogs.Clear();
+        mLevel.ForgetPlayed();
         CurrentLayout()->SetFadeMode(2);
-        mShadow.reset();
         UpdateTimerText(0);
         mState = kWaitingToStart;
         mStateTicks = 0;
@@ -230,10 +163,9 @@ void BoardWidjet_t::Activate()
         if (StartLevel(!resumed) && mState != kMiniGame && mState != kMiniGameCovering)
             mFrames.FadeIn(false, 200.0f, 1.0f);
     }
-    mKeepLevel = false;
     // The developer's game comes in place of the level's own; after the
     // story when the level starts with one.
-    if (mHosted.WaitsForActivation() && !ShowingStory()) {
+    if (mHosted.WaitsForActivation() && !mStory.Showing()) {
         const int id = mHosted.TakeOnActivate();
         if (mState == kWaitingToStart)
             HostMiniGame(id);
@@ -265,16 +197,13 @@ void BoardWidjet_t::StepBoard()
 {
     BaseDialogWidget::Update();
     mMusic.Update(mState != kIdle);
-    if (mShadow != nullptr && mShadow->Update())
-        mShadow.reset();
+    mDialogs.Update();
     mStory.UpdatePicture();
     Layout_t* layout = CurrentLayout();
     layout->Update();
     // The hint's glow fades with the tiles (out under a pause, back after).
-    for (auto& entry : mHintEffects.mEntries)
-        if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
-            hint->mAlpha = static_cast<int>(layout->mFadeAlpha);
-    if (mPauseCount > 0) {
+    mEffects.FadeHints(static_cast<int>(layout->mFadeAlpha));
+    if (mDialogs.Paused()) {
         if (ButtonHint* hint = mButtons.Hint())
             hint->SetDisabled(true);
         // The tiles fade out and the shadow darkens behind the dialog.
@@ -284,13 +213,10 @@ void BoardWidjet_t::StepBoard()
     if (mState != kIdle)
         ++mStateTicks;
     StepState();
-    mGameTypePicture.Update();
+    mPictures.Update();
     mFrames.Update();
-    mPersPicture.Update();
-    mOverlayEffects.Update();
-    mTileEffects.Update();
+    mEffects.Update();
     mJewelsPart.Update();
-    mHintEffects.Update();
     UpdateButtonStates();
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
@@ -313,8 +239,7 @@ void BoardWidjet_t::StepState()
         break;
     case kWaitingToStart:
         if (mStateTicks == kStartDelayTicks) {
-            if (mShadow != nullptr)
-                mShadow->FadeOut();
+            mDialogs.FadeShadowOut();
             // The level's mini-game first, when it has one.
             StartMiniGame();
         }
@@ -348,29 +273,20 @@ void BoardWidjet_t::PlayTick()
     UpdateTimerText(mLevelClock.Ticks());
     if (mStateTicks % 100 == 0)
         Progress().boardClock = mLevelClock.Ticks();
-    if (mShowMatchesTicks > 0)
-        --mShowMatchesTicks;
     if (mAppearEffect == nullptr)
         mFrames.WriteCounts(layout->GetPairCount(), layout->CountActive());
     mLevelClock.Tick();
-    if (mModeCursor != nullptr) {
-        mModeCursor->Update();
-        if (mModeCursor->IsFinished())
-            mModeCursor.reset();
-    }
+    mEffects.PlayTick();
     if (mLevelClock.Ticks() <= 0 && InAdventure() && !mLevelEnd.Lost() && !mLevelEnd.Completed() && mState == kPlay)
         mLevelEnd.TimeUp();
 }
 
 void BoardWidjet_t::UpdateF(float step)
 {
-    if (mPauseCount > 0)
+    if (mDialogs.Paused())
         return;
-    if (mModeCursor != nullptr)
-        mModeCursor->UpdateF(step);
+    mEffects.UpdateF(step);
     mHosted.UpdateF(step);
-    mOverlayEffects.UpdateF(step);
-    mTileEffects.UpdateF(step);
     mJewelsPart.UpdateF(step);
 }
 
@@ -382,8 +298,7 @@ void BoardWidjet_t::Draw(Graphics* g)
     const bool gameFillsScreen = mHosted.FillsScreen();
     if (!gameFillsScreen) {
         gBacksTable.Current().Draw(*g, 255.0f);
-        if (mPersPicture.image.Get() != nullptr)
-            mPersPicture.Draw(*g, 255.0f);
+        mPictures.DrawPers(*g);
         mJewelsPart.DrawJewels(*g);
     }
     Layout_t* layout = CurrentLayout();
@@ -399,19 +314,17 @@ void BoardWidjet_t::Draw(Graphics* g)
     } else {
         mHosted.Draw(g);
     }
-    mHintEffects.Draw(g);
-    mOverlayEffects.Draw(g);
-    mTileEffects.Draw(g);
+    mEffects.Draw(g);
     // The shadow behind a dialog and the black cover of a hidden-object
     // room lie over the board's buttons and labels too: they are drawn once
     // the children are, before any dialog above the board.
-    if (mShadow != nullptr || mHosted.Cover() != nullptr)
+    if (mDialogs.DialogShadow() != nullptr || mHosted.Cover() != nullptr)
         DeferOverlay(kOverlayPriority);
     if (gameFillsScreen) {
         mJewelsPart.DrawFlights(g);
         return;
     }
-    mGameTypePicture.Draw(*g, 255.0f);
+    mPictures.DrawGameType(*g);
     mFrames.Draw(*g);
     const int alpha = static_cast<int>(mFrames.Top().alpha);
     mJewelsPart.DrawBar(*g, alpha);
@@ -420,21 +333,11 @@ void BoardWidjet_t::Draw(Graphics* g)
 
 void BoardWidjet_t::DrawOverlayPriority(Graphics* g)
 {
-    if (mShadow != nullptr)
-        mShadow->Draw(g);
+    mDialogs.DrawShadow(g);
     mHosted.DrawCover(*g);
 }
 
 // ------------------------------------------------------- the story before a level
-
-bool BoardWidjet_t::BeginStory()
-{
-    if (!mStory.Begin(mStage, mLevelPosition))
-        return false;
-    mState = kStoryStarting;
-    mStateTicks = 0;
-    return true;
-}
 
 void BoardWidjet_t::StoryTick()
 {
@@ -442,7 +345,7 @@ void BoardWidjet_t::StoryTick()
         // The story waits twice as fast for the character to finish coming
         // in, then opens.
         ++mStateTicks;
-        if (mPersPicture.image.Get() != nullptr && mPersPicture.alpha != mPersPicture.target)
+        if (mPictures.PersArriving())
             return;
         mStateTicks = 0;
         mState = kStoryShown;
@@ -452,20 +355,6 @@ void BoardWidjet_t::StoryTick()
     }
     if (mState == kStoryShown)
         mStory.Tick();
-}
-
-void BoardWidjet_t::StoryClick()
-{
-    if (mState == kStoryShown && mPauseCount == 0)
-        mStory.Click();
-}
-
-void BoardWidjet_t::StoryTold()
-{
-    // The developer's start switch may have asked for a game of its own.
-    if (mHosted.WaitsForActivation())
-        mHosted.SetId(mHosted.TakeOnActivate());
-    StartMiniGame();
 }
 
 // ------------------------------------------------------------ play opens
@@ -483,26 +372,15 @@ void BoardWidjet_t::OnAllShown()
     CheckEndOfPlay();
     mButtons.ShowPlayButtons(true);
     mFrames.ShowNames();
-    mGameTypePicture.alpha = 0.0f;
-    mGameTypePicture.target = 255.0f;
-    mGameTypePicture.step = 5.1f;
-    OfferHelpPage();
-    SaveProfile();
-    TellFirstPair();
-}
-
-void BoardWidjet_t::ShowScoreNumber(int value, int x, int y)
-{
-    ScoreEffectInfo info;
-    info.value = value;
-    info.x = static_cast<float>(x);
-    info.y = static_cast<float>(y);
-    mOverlayEffects.Add(new ScoreEffect2(info));
+    mPictures.FadeGameTypeIn();
+    mDialogs.OfferHelpPage();
+    board::SaveProfile();
+    mDeveloper.TellFirstPair();
 }
 
 void BoardWidjet_t::LeaveForClothes()
 {
-    mKeepLevel = true;
+    mLevel.KeepForReturn();
     gamesound::FadeOutMusic();
     PlaySound("clothesready");
     if (gGameServices != nullptr)
@@ -521,11 +399,11 @@ void BoardWidjet_t::StartMiniGame()
 {
     mStory.End(mState == kStoryShown);
     // The story told before this level counts as seen.
-    if (mStage != nullptr) {
-        const std::string dialog = mStage->GetDialogName(mLevelPosition);
+    if (mLevel.CurrentStage() != nullptr) {
+        const std::string dialog = mLevel.CurrentStage()->GetDialogName(mLevel.LevelPosition());
         if (!dialog.empty()) {
             ProfileManager::Instance().MarkDialogSeen(dialog);
-            SaveProfile();
+            board::SaveProfile();
         }
     }
     mButtons.ShowSkipDialog(false);
@@ -539,69 +417,25 @@ void BoardWidjet_t::HostMiniGame(int id)
     // Only before the level's name, in play or over a running game: the
     // level's name and the tiles' appearance would take the board back
     // from under a game, and a game coming in or going out ends first.
-    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame && !ShowingStory())
+    if (mState != kWaitingToStart && mState != kPlay && mState != kMiniGame && !mStory.Showing())
         return;
     mHosted.SetId(id);
     StartMiniGame();
 }
 
-void BoardWidjet_t::MiniGameHint() { mHosted.Hint(); }
-
-void BoardWidjet_t::SkipMiniGame()
-{
-    if (!mHosted.CanSkip())
-        return;
-    mHosted.Game()->skipped = 1;
-    mButtons.ShowSkipGame(false);
-    if (ButtonHint* hint = mButtons.Hint(); hint != nullptr && hint->mVisible)
-        hint->SetVisible(false);
-    if (gGameServices != nullptr)
-        gGameServices->CloseTipWindow(false);
-    // The game then reports its end.
-    mHosted.Game()->Skip();
-}
-
-bool BoardWidjet_t::MiniGameTakesInput() const
-{
-    return mState == kMiniGame && mHosted.Game() != nullptr && mPauseCount == 0;
-}
-
 // ------------------------------------------------------------------- the level
 
-void BoardWidjet_t::PlacePers(bool fresh)
-{
-    const PersRecord* pers = mStage != nullptr ? gPersCatalog.FindByName(mStage->mPers) : nullptr;
-    const bool shown = InAdventure() && pers != nullptr && mLevelPosition >= mStage->mPersAppear;
-    if (!shown) {
-        mPersPicture.ReleaseImage();
-        mPersImageName.clear();
-        return;
-    }
-    if (mPersImageName != pers->mPortrait || mPersPicture.image.Get() == nullptr) {
-        mPersPicture.Load(pers->mPortrait);
-        mPersImageName = pers->mPortrait;
-    }
-    mPersPicture.x = static_cast<float>(pers->mX);
-    mPersPicture.y = static_cast<float>(pers->mY);
-    if (fresh && mLevelPosition == mStage->mPersAppear) {
-        mPersPicture.alpha = 0.0f;
-        mPersPicture.target = 255.0f;
-        mPersPicture.step = 255.0f / 350.0f;
-    } else {
-        mPersPicture.alpha = mPersPicture.target = 255.0f;
-    }
-}
 
 bool BoardWidjet_t::StartLevel(bool fresh)
 {
     ProgressRecord& progress = Progress();
-    LeaveHostedGame();
+    mHosted.LeaveWithLevel();
     mStory.Forget();
     mLevelEnd.Reset();
     mLevelClock.SetStopped(false);
     mLevelClock.SetShown(0);
-    FindLevelRecords();
-    KeepLevelFiles();
+    mLevel.Find();
+    BoardLevel::KeepFiles();
     DropLastLevelEffects();
     bool restored = false;
     if (!PrepareLayout(fresh, restored))
@@ -609,28 +443,27 @@ bool BoardWidjet_t::StartLevel(bool fresh)
 
     // Jewels: the level's clothes and score jewels, less those of each kind
     // already found in this level.
-    mJewelsPart.PlaceForLevel(mStage, mPositionRecord);
-    if (mStage != nullptr)
-        gBacksTable.SetCurrent(mStage->mBack);
+    mJewelsPart.PlaceForLevel(mLevel.CurrentStage(), mLevel.PositionRecord());
+    if (mLevel.CurrentStage() != nullptr)
+        gBacksTable.SetCurrent(mLevel.CurrentStage()->mBack);
 
-    if (mGameTypePicture.image.Get() != nullptr)
-        mGameTypePicture.srcRect = mGameTypePicture.image.Get()->GetCelRect(mGameType, 0);
     mButtons.ShowSkipDialog(false);
 
-    const int minutes = mLevelRecord != nullptr ? mLevelRecord->mTime : 20;
+    const int minutes = mLevel.Minutes();
     mLevelClock.Start(InAdventure(), minutes, restored ? progress.boardClock : 0);
     mFrames.HideNames();
-    mGameTypePicture.alpha = mGameTypePicture.target = 0.0f;
+    mPictures.ShowGameType(mLevel.GameType());
     if (!restored)
         progress.levelScore = 0;
-    PlacePers(fresh);
+    mPictures.PlacePers(mLevel.CurrentStage(), mLevel.LevelPosition(), fresh);
     // The story before the level, the first time the player comes to it.
-    BeginStory();
+    if (mStory.Begin(mLevel.CurrentStage(), mLevel.LevelPosition()))
+        EnterState(kStoryStarting);
 
     // The mini-game before this level: none in simple mode, none once the
     // player has finished it. One started and left unfinished (a saved
     // game) comes back at once, without the story before it.
-    mHosted.ChooseForLevel(mStage, mLevelPosition);
+    mHosted.ChooseForLevel(mLevel.CurrentStage(), mLevel.LevelPosition());
     if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
         StartMiniGame();
         if (HostingMiniGame())
@@ -641,106 +474,14 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     WriteLevelLabels();
     // The clothes bar: toward the first item not yet owned.
     mJewelsPart.FillBar();
-    SaveProfile();
+    board::SaveProfile();
     return true;
-}
-
-void BoardWidjet_t::LeaveHostedGame()
-{
-    // A game still hosted goes with the level it came before; a level
-    // started again over it begins with the wait before the level's name,
-    // on the board the game took: its buttons, and the frames and labels it
-    // faded away.
-    mHosted.Reset();
-    mButtons.PlaceForRoom(mUI, false);
-    if (HostingMiniGame()) {
-        mState = kWaitingToStart;
-        mStateTicks = 0;
-        mButtons.ShowPlayButtons(true);
-        mButtons.ShowSkipGame(false);
-        mFrames.FadeIn(false, 200.0f, 1.0f);
-    }
-}
-
-void BoardWidjet_t::FindLevelRecords()
-{
-    const ProgressRecord& progress = Progress();
-    mStageIndex = progress.stageIndex;
-    mLevelPosition = progress.levelPosition;
-    StageList* stages = CurrentStageList();
-    mStage = stages != nullptr ? stages->GetStage(mStageIndex) : nullptr;
-    mPositionRecord = mStage != nullptr ? mStage->GetLevel(mLevelPosition, progress.gameType) : nullptr;
-    mGlobalLevelIndex = stages != nullptr ? stages->GetGlobalLevelIndex(mStageIndex, mLevelPosition) : 0;
-    mLevelRecord = mStage != nullptr
-                       ? mStage->GetLevel(ProfileManager::Instance().CurrentLevelNumber(), progress.gameType)
-                       : nullptr;
-    if (mLevelRecord == nullptr)
-        mLevelRecord = mPositionRecord;
-}
-
-void BoardWidjet_t::KeepLevelFiles()
-{
-    // The tally's layout and pictures are read and made ready to draw here,
-    // behind the level's name, not in the frame that opens it at the level's
-    // end; so are the pop-ups that may open in the middle of play.
-    for (const char* file : {kLevelCompleteFile, LevelCompleteWidget_t::kEffectFile, kNoMovesFile, kLoseFile})
-        effects::KeepParticleFile(file);
-    // So are the tips' frames and the banners that cross the board in play
-    // and at its end.
-    for (int image : {IMAGE_TIP, IMAGE_TIP_ARROW, IMAGE_TIME_BONUS, IMAGE_LEVEL_COMPLETE, IMAGE_TIME_IS_OVER,
-                      IMAGE_MINIGAME_BONUS})
-        effects::PrepareForDrawing(GetImageById(image));
-    // The tally dresses the heroine as the player has dressed her, in the
-    // piece this level may bring too: every piece's picture is made ready.
-    for (const std::unique_ptr<ClothesItem>& piece : gClothesCatalog.mItems)
-        effects::PrepareForDrawing(piece->GetImage());
-    // Her wings beat there, with their bursts.
-    effects::PrepareForDrawing(GetImageById(IMAGE_WINGS));
-    effects::KeepParticleFile(EffectWings::kBurstFile);
-    // The level's jewels show in play.
-    for (const JewelType& kind : gJewelCatalog.mTypes)
-        effects::PrepareForDrawing(kind.GetImage());
-    // The other layouts, and the bursts of removed pairs and bonus changes,
-    // are kept read as well: opening them in play reads no file.
-    for (const char* file : {kFlyMessageFile, kLevelNameFile, TipWidget::kUiFile})
-        IniFile_t::KeepFile(file);
-    // So are the pause box and the in-game menu, with the menu's quit
-    // question and options, which the player opens in the middle of play.
-    for (const char* file : {kPauseFile, kMenuFile, GameMenuWidjet_t::kQuitFile, GameMenuWidjet_t::kQuitSimpleFile,
-                             GameMenuWidjet_t::kOptionsFile})
-        IniFile_t::KeepFile(file);
-    for (int kind = 0; kind < 4; ++kind)
-        IniFile_t::KeepFile(EffectMultiply::SceneOfKind(kind));
-    for (const char* scene : EffectBonusChange::kScenes)
-        IniFile_t::KeepFile(scene);
-    IniFile_t::KeepFile("data/Shuffle.anim"); // a shuffle's tiles
-    // The pictures of the shared widget looks (buttons, check boxes) that
-    // every pop-up's widgets take.
-    effects::KeepImagesNamedIn("ui/interf.txt");
-    // The help the board offers at the start of play, or the in-game menu
-    // opens.
-    HelpWidget_t::KeepFiles();
-    // A jewel won flies to the clothes bar (as a remover bonus's lightning
-    // flies to its tiles), whose wings then beat. The flight's animation
-    // is read once here, which puts its sprite in the sprite cache.
-    IniFile_t::KeepFile(EffectRemover::kAnimationFile);
-    AnimObject2().LoadFromFile(EffectRemover::kAnimationFile);
-    // Swapped and moving tiles fly with their own pictures on the flight
-    // animation, read once here; so are the mark a bonus tile's mode shows
-    // until its target is picked and the glow that Hint (or a bonus showing
-    // the matches) lights on tiles.
-    for (const char* animation : {kFlightAnimation, EffectMode::kAnimFile, HintEffect::kAnimFile}) {
-        IniFile_t::KeepFile(animation);
-        AnimObject2().LoadFromFile(animation);
-    }
-    effects::KeepParticleFile(BoardJewels::kClothesBarBurstFile);
-
 }
 
 void BoardWidjet_t::DropLastLevelEffects()
 {
     // Listeners of the old level's effects are dropped before anything new.
-    ClearLevelEffects();
+    mEffects.ClearLevel();
     mJewelsPart.DropLastLevel();
     if (mAppearEffect != nullptr) {
         mAppearEffect->DetachListener();
@@ -752,9 +493,7 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 {
     ProgressRecord& progress = Progress();
     ProfileManager& profiles = ProfileManager::Instance();
-    mGameType = mLevelRecord != nullptr ? mLevelRecord->mType : 0;
-    if (mGameType < 0 || mGameType > 2)
-        mGameType = 0;
+    mLevel.TakeGameType();
     Layout_t* layout = CurrentLayout();
     layout->mListener = &mPlay;
     layout->mShowBlocked = progress.showFree;
@@ -762,14 +501,14 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 
     // The board: the saved one of a resumed level of the usual type, else a
     // fresh deal. A layout that cannot be read ends the level here.
-    const std::string layoutName = mLevelRecord != nullptr ? mLevelRecord->mLayout : std::string();
+    const std::string layoutName = mLevel.PlayedLevel() != nullptr ? mLevel.PlayedLevel()->mLayout : std::string();
     restored = false;
-    if (!fresh && mGameType == 0) {
+    if (!fresh && mLevel.GameType() == 0) {
         profiles.SetBoardLayout(layout);
         restored = profiles.RestoreSavedBoard();
     }
     if (!restored) {
-        if (mLevelRecord == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
+        if (mLevel.PlayedLevel() == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
             StartLevelFailed(layoutName);
             return false;
         }
@@ -786,15 +525,16 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 
 void BoardWidjet_t::WriteLevelLabels()
 {
-    const std::u16string name = mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string();
-    mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mGameType]));
+    const StageLevel* played = mLevel.PlayedLevel();
+    const std::u16string name = played != nullptr ? GetText(played->mName) : std::u16string();
+    mFrames.WriteLevel(name.empty() ? u"Layout name" : name, GetText(kGameTypeKeys[mLevel.GameType()]));
 }
 
 void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
 {
     // The board never runs on an empty layout: the player hears which
     // layout is missing and goes back where the level was chosen.
-    mFailedLayout = layoutName;
+    mLevel.SetFailedLayout(layoutName);
     mState = kLoadFailed;
     mStateTicks = 0;
     mButtons.ShowPlayButtons(false);
@@ -810,7 +550,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     box->mDialogListener = this;
     box->mId = kLoadFailedDialog;
     // With the keys: Enter or Escape takes its OK.
-    AddDialog(box, true);
+    BoardDialogs::Add(box, true);
 }
 
 void BoardWidjet_t::ShowLevelName()
@@ -818,12 +558,13 @@ void BoardWidjet_t::ShowLevelName()
     mLevelClock.SetShown(0);
     auto* pop = new LayoutNameWidget(kLevelNameFile);
     pop->SetStayTime(kLevelNameTicks);
-    std::string stage = std::to_string(mStageIndex + 1);
-    std::string level = std::to_string(mLevelPosition + 1);
+    std::string stage = std::to_string(mLevel.StageIndex() + 1);
+    std::string level = std::to_string(mLevel.LevelPosition() + 1);
     pop->SetLabel("Stage", GetText("Stage") + u" " + std::u16string(stage.begin(), stage.end()) + u"-" +
                                GetText("Level") + u" " + std::u16string(level.begin(), level.end()));
-    pop->SetLabel("LevelName", mLevelRecord != nullptr ? GetText(mLevelRecord->mName) : std::u16string());
-    pop->SetGameType(mGameType);
+    const StageLevel* played = mLevel.PlayedLevel();
+    pop->SetLabel("LevelName", played != nullptr ? GetText(played->mName) : std::u16string());
+    pop->SetGameType(mLevel.GameType());
     pop->mDialogListener = this;
     pop->mId = kLevelNameDialog;
     mState = kLevelName;
@@ -845,7 +586,7 @@ void BoardWidjet_t::UpdateButtonStates()
     Layout_t* layout = CurrentLayout();
     const bool play = mState == kPlay;
     mButtons.UpdateStates(play && layout->mBonusMode == 0 && layout->mShuffleState != 1 && layout->CountNonGoal() > 0,
-                          play && layout->mBonusMode == 0, play && !mLevelEnd.Completed() && mPauseCount == 0,
+                          play && layout->mBonusMode == 0, play && !mLevelEnd.Completed() && !mDialogs.Paused(),
                           mState == kMiniGame && mHosted.TakesHints());
 }
 
@@ -880,19 +621,5 @@ BaseDialogWidget* CreateBoardScreen() { return new BoardWidjet_t(); }
 void HostMiniGameOnBoard(BaseDialogWidget* board, int id)
 {
     if (auto* host = dynamic_cast<BoardWidjet_t*>(board); host != nullptr && Stage::IsMiniGameId(id))
-        host->HostMiniGameOnActivate(id);
-}
-
-void BoardWidjet_t::TellFirstPair()
-{
-    Layout_t* layout = CurrentLayout();
-    std::string line = "Board: score " + std::to_string(Progress().levelScore) + ", pairs " +
-                       std::to_string(layout->GetPairCount());
-    if (!layout->mPairs.empty()) {
-        const Point a = TileCentre(layout->Item(layout->mPairs.front().first));
-        const Point b = TileCentre(layout->Item(layout->mPairs.front().second));
-        line += ", first " + std::to_string(a.mX) + "," + std::to_string(a.mY) + " " + std::to_string(b.mX) + "," +
-                std::to_string(b.mY);
-    }
-    platform::OutputDebugText(line + "\n");
+        host->HostedGame().HostOnActivate(id);
 }

@@ -1,18 +1,25 @@
-// The screen a level is played on. It owns its labels and buttons, the frame
-// pictures and three effect managers, and drives the tile layout of the
+// The screen a level is played on. It owns its widgets (read from
+// "ui/board.txt") and the tiles' appearing, and drives the tile layout of the
 // level's game type: clicks go to the layout. The rest it holds as parts,
 // each with its own state, step, drawing and listener role:
+//   BoardLevel        the level played: its stage, records and game type;
 //   BoardButtons      its buttons and their places in a hidden-object room;
 //   BoardClock        the level's clock and its label;
 //   BoardFrames       the top and bottom bands: frames and labels;
+//   BoardPictures     the game type's medallion, the heroine, the veil over
+//                     the blocked tiles;
 //   BoardJewels       the jewels on the background and the clothes bar;
 //   BoardStory        the story told before a level (states 13 and 14);
 //   BoardHostedGame   the mini-game hosted before a level (states 15 to 18);
 //   BoardLevelEnd     the end of play, state 8, the tally, the lost level;
+//   BoardDialogs      the pop-ups over play, the shadow behind them and the
+//                     pause they hold the board in;
 //   BoardPlay         the answers to the layout (LayoutListener): scoring,
 //                     sounds and the effects of pairs and bonuses;
+//   BoardEffects      the effect managers, the mode cursor, the hints' glow;
 //   BoardTileEffects  the ends of the tile effects;
-//   BoardMusic        the level's playlist.
+//   BoardMusic        the level's playlist;
+//   BoardDeveloper    the developer's keys.
 //
 // Everything is paced by the state number, advanced once per update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
@@ -31,11 +38,16 @@
 #include "game/board/BoardButtons.h"
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
+#include "game/board/BoardDeveloper.h"
+#include "game/board/BoardDialogs.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
+#include "game/board/BoardLevel.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardMusic.h"
+#include "game/board/BoardPictures.h"
 #include "game/board/BoardPlay.h"
 #include "game/board/BoardStory.h"
 #include "game/board/BoardTileEffects.h"
@@ -154,21 +166,17 @@ public:
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
     // give a move and no bonus tile is left to pick, the lost level.
     void CheckEndOfPlay();
-    // A dark shadow and a message that flies in, shows the text of the key
-    // and leaves by itself, reporting as dialogId.
+    // The pop-ups of play (BoardDialogs): a message that flies in over a
+    // dark shadow, reporting as dialogId; the offer to shuffle (dialog 102);
+    // the lost level (dialog 305).
     void ShowFlyMessage(const std::string& textKey, int dialogId);
-    // The offer to shuffle (dialog 102), unless open or ticked away.
     void ShowNoMovesDialog();
-    // The lost level: replay, a new board or the main menu (dialog 305).
     void ShowLoseDialog();
-    // A dead end no shuffle can mend: the message "NoMoreMoves" (dialog
-    // 10), whose end brings the lost level.
-    void ShowDeadEnd();
-    // The first time a player of the adventure meets a game type (or bonus
-    // tiles), the help opens on the page that explains it.
-    void OfferHelpPage();
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
+    // The level dealt again, coming in as any level does (its story, its
+    // game or its name first).
+    void ReplayLevel();
     // The pause box (dialog 103) over a faded board, or its end; a second
     // request while anything holds the board paused does nothing. The
     // application asks for it (show) when the window loses the focus.
@@ -181,43 +189,20 @@ public:
     int StateTicks() const { return mStateTicks; }
     void EnterState(int state);
     bool IsLevelCompleteShowing() const override;
-    // The in-game menu (dialog 55) over a faded board.
-    void OpenMenu();
-    // The developer's keys (after key 192): levels, stages, the end of a
-    // level. Ids the stage list does not hold do nothing.
-    void DeveloperKey(int key);
 
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
     BoardClock& LevelClock() { return mLevelClock; }
-    const BoardClock& LevelClock() const { return mLevelClock; }
     // The jewels on the background and the clothes bar they fill.
     BoardJewels& Jewels() { return mJewelsPart; }
-    const BoardJewels& Jewels() const { return mJewelsPart; }
-    // What the parts ask of the board: the stage played and its index, the
-    // points a find pays shown where it was found, the banners' effects, and
-    // the way to the clothes once the bar has bought a piece (the level is
+    // The level played: its stage, records, position and game type.
+    BoardLevel& Level() { return mLevel; }
+    // The way to the clothes once the bar has bought a piece (the level is
     // kept for the return).
-    Stage* CurrentStage() const { return mStage; }
-    int StageIndex() const { return mStageIndex; }
-    void ShowScoreNumber(int value, int x, int y);
-    ObjectsManager& OverlayEffects() { return mOverlayEffects; }
     void LeaveForClothes();
 
     // --- The story before a level (BoardStory) ------------------------------------------
-    // The stage's story dialog at this level position, the first time the
-    // player comes to it, in the adventure only: true when it was started
-    // (state 13).
-    bool BeginStory();
-    // States 13 and 14: the story is on the board.
-    bool ShowingStory() const { return mState == kStoryStarting || mState == kStoryShown; }
-    // The player's click on the story: the whole text, or the next item.
-    void StoryClick();
-    // The story on show is over (told to its end or skipped): the level's
-    // mini-game, or the developer's, or the level's name.
-    void StoryTold();
     BoardStory& Story() { return mStory; }
-    const BoardStory& Story() const { return mStory; }
 
     // --- The hosted mini-game (BoardHostedGame) ----------------------------------------
     // Where the story before a level ends: the level's mini-game comes in
@@ -229,19 +214,12 @@ public:
     // own, before the level's name, in play or over a running game; an id
     // that is no mini-game (outside 0 to 15) does nothing.
     void HostMiniGame(int id);
-    // The game of that id comes in at the next activation, after the level
-    // has been set up, or where the level's story ends (the developer's
-    // start switch).
-    void HostMiniGameOnActivate(int id) { mHosted.HostOnActivate(id); }
-    // The board's Hint and Skip while a game runs.
-    void MiniGameHint();
-    void SkipMiniGame();
-    MiniGame* CurrentMiniGame() const { return mHosted.Game(); }
+    // The game running (HostedGame().Game()), the developer's game at the
+    // next activation (HostedGame().HostOnActivate), the board's Hint and
+    // Skip while a game runs.
     BoardHostedGame& HostedGame() { return mHosted; }
     // The level's end: its checks, the count-down and the tally.
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
-    const BoardLevelEnd& LevelEnd() const { return mLevelEnd; }
-    const BoardHostedGame& HostedGame() const { return mHosted; }
     // States 15 to 18: a game comes in, runs or goes.
     bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
@@ -264,36 +242,22 @@ public:
     }
     // The board's buttons, the refilling hint button among them.
     BoardButtons& Buttons() { return mButtons; }
-    ButtonHint* HintButton() const { return mButtons.Hint(); }
     // The top and bottom bands: their frames and labels.
     BoardFrames& Frames() { return mFrames; }
-    const BoardFrames& Frames() const { return mFrames; }
-    // The game type's medallion below the top band.
-    AlphaStaticImage& GameTypePicture() { return mGameTypePicture; }
-    // The stage's character, beside the board from her level on.
-    const AlphaStaticImage& PersPicture() const { return mPersPicture; }
-    // The darkening behind a dialog (null when none).
-    const Shadow* DialogShadow() const { return mShadow.get(); }
-    // The effects on the tiles and over the board, and the hints' glow.
-    ObjectsManager& TileEffects() { return mTileEffects; }
-    ObjectsManager& HintEffects() { return mHintEffects; }
+    // The game type's medallion, the heroine beside the board, the veil
+    // over the blocked tiles.
+    BoardPictures& Pictures() { return mPictures; }
+    // The effects on the tiles and over the board, the hints' glow and the
+    // mode cursor.
+    BoardEffects& Effects() { return mEffects; }
     // Where the layout's moves are scored, sounded and shown.
     BoardPlay& Play() { return mPlay; }
     // Where the ends of the tile effects are heard.
     BoardTileEffects& EffectEnds() { return mEffectEnds; }
-    // Dialogs that hold the board paused (the pause, the menu, the help...).
-    int PauseCount() const { return mPauseCount; }
-    // Key 192 turns the developer's keys on and off.
-    bool DeveloperMode() const { return mDeveloperMode; }
-    // The level played: its game type (the layout it is played on), its
-    // record, its position in the stage, and the layout that failed to load.
-    int GameType() const { return mGameType; }
-    void SetGameType(int type) { mGameType = type; }
-    const StageLevel* PlayedLevel() const { return mLevelRecord; }
-    // The record at the level's position in the stage (its jewel counts).
-    const StageLevel* PositionRecord() const { return mPositionRecord; }
-    int LevelPosition() const { return mLevelPosition; }
-    const std::string& FailedLayout() const { return mFailedLayout; }
+    // The pop-ups over play, the shadow behind them and the pause they hold.
+    BoardDialogs& Dialogs() { return mDialogs; }
+    // The developer's keys, on and off with key 192.
+    BoardDeveloper& Developer() { return mDeveloper; }
 
 private:
     std::function<void(const std::string&)> mSoundSink;
@@ -301,36 +265,15 @@ private:
     BoardFrames mFrames;
     BoardButtons mButtons;
 
-    AlphaStaticImage mGameTypePicture;
-    AlphaStaticImage mPersPicture;
-    std::string mPersImageName;
-    // The veil the layouts draw over blocked tiles (a resource picture).
-    Korvo::MemoryImage* mBlockedShade = nullptr;
+    BoardPictures mPictures;
 
-    ObjectsManager mTileEffects;
-    ObjectsManager mOverlayEffects;
-    ObjectsManager mHintEffects;
-    std::unique_ptr<EffectMode> mModeCursor;
     std::unique_ptr<BoardAppearEffect2> mAppearEffect;
-    std::unique_ptr<Shadow> mShadow;
 
     int mState = kIdle;
     int mStateTicks = 0;
-    int mPauseCount = 0;
-    bool mKeepLevel = false;
-    int mGameType = 0;
-    Stage* mStage = nullptr;
-    int mStageIndex = 0;
-    int mLevelPosition = 0;
-    int mGlobalLevelIndex = 0;
-    StageLevel* mLevelRecord = nullptr;
-    StageLevel* mPositionRecord = nullptr;
-    // Key 192 turns the developer's keys on and off.
-    bool mDeveloperMode = false;
-    bool mHintOnce = false;
-    int mShowMatchesTicks = 0;
-    // The layout that failed to load, for the message.
-    std::string mFailedLayout;
+    BoardLevel mLevel;
+    BoardDialogs mDialogs{*this};
+    BoardDeveloper mDeveloper{*this};
 
     BoardClock mLevelClock;
     BoardJewels mJewelsPart{*this};
@@ -338,50 +281,22 @@ private:
     BoardHostedGame mHosted{*this};
     BoardLevelEnd mLevelEnd{*this};
     BoardTileEffects mEffectEnds{*this};
-    friend class BoardTileEffects;
+    BoardEffects mEffects{&mEffectEnds};
     BoardPlay mPlay{*this};
     BoardMusic mMusic;
-    friend class BoardPlay;
-    // The level's end steps the board through its states, dialogs and
-    // labels as the board's own code would.
-    friend class BoardLevelEnd;
 
     void PlayTick();
     void StepBoard();
     void StepState();
-    // End of a level (BoardEndOfLevel.cpp).
-    void OnMenuClosed(int result);
-    void OnLoseAnswer(int result);
-    void OnHighScoresRequest();
-    void ReplayLevel();
-    void FadeShadowOut();
-    void DarkenBehindDialog(int alpha);
-    void AddDialog(Korvo::Dialog* dialog, bool focus);
-    void ClearLevelEffects();
-    void TileFade(LayoutItem* tile, int delay = 0, int ticks = 20);
-    void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
-    // The steps of the level's start: the game hosted before goes, the
-    // level's records are found, everything play may open is read, the old
-    // level's effects go, the layout is dealt (or the saved board comes
-    // back; false when the layout cannot be read), the labels name the
-    // level.
-    void LeaveHostedGame();
-    void FindLevelRecords();
-    void KeepLevelFiles();
+    // The steps of the level's start: the old level's effects go, the
+    // layout is dealt (or the saved board comes back; false when the layout
+    // cannot be read), the labels name the level.
     void DropLastLevelEffects();
     bool PrepareLayout(bool fresh, bool& restored);
     void WriteLevelLabels();
     void StartLevelFailed(const std::string& layoutName);
-    void PlacePers(bool fresh);
-    void SaveProfile();
-    // For the developer's output (KORVO_DEBUG_OUTPUT): the screen centres
-    // of the first free pair, and the level's score.
-    void TellFirstPair();
     // The story's own step in states 13 and 14.
     void StoryTick();
-    // The pointer reaches a hosted game only while it runs and nothing
-    // pauses the board.
-    bool MiniGameTakesInput() const;
 };
 
 // The time of a tile's picture centre on the screen.

@@ -40,9 +40,9 @@ protected:
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()
     {
-        if (!Board().DeveloperMode())
+        if (!Board().Developer().On())
             c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().DeveloperMode());
+        ASSERT_TRUE(Board().Developer().On());
     }
 
     Campaign c{"Ann"};

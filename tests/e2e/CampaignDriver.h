@@ -461,7 +461,7 @@ public:
             mSwitchScreenJoined = joined;
         }
         if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
-            const LevelKey level{board->PlayedLevel(), board->StageIndex(), board->LevelPosition(), board->GameType()};
+            const LevelKey level{board->Level().PlayedLevel(), board->Level().StageIndex(), board->Level().LevelPosition(), board->Level().GameType()};
             loading = loading || !(level == mLevel);
             mLevel = level;
             // The same level started again (lost and replayed) shows its
@@ -803,8 +803,8 @@ public:
         std::string where = FrameScreen();
         if (where == "board") {
             BoardWidjet_t& board = Board();
-            where += " (stage " + std::to_string(board.StageIndex() + 1) + " level " +
-                     std::to_string(board.LevelPosition() + 1);
+            where += " (stage " + std::to_string(board.Level().StageIndex() + 1) + " level " +
+                     std::to_string(board.Level().LevelPosition() + 1);
             if (board.CurrentLayout() != nullptr)
                 where += ", " + board.CurrentLayout()->mLayoutName;
             where += ", state " + std::to_string(board.GetBoardState());

@@ -206,12 +206,12 @@ public:
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) != nullptr; }, 10000));
         ExpectShadowDarkens("pause", BoardConstants::kDialogShadowAlpha);
         c.PressKey(SDLK_SPACE);
-        ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 10000));
+        ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().DialogShadow() == nullptr && Board().Dialogs().PauseCount() == 0; }, 10000));
         c.PressKey(SDLK_ESCAPE);
         ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
         ExpectShadowDarkens("in-game menu", BoardConstants::kDialogShadowAlpha);
         c.PressKey(SDLK_ESCAPE);
-        ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 10000));
+        ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().DialogShadow() == nullptr && Board().Dialogs().PauseCount() == 0; }, 10000));
         c.RunFor(500);
         const TilesLeft left = TilesOf(*Board().CurrentLayout());
         const ProgressRecord before = *ProfileManager::Instance().GetProgress();
@@ -326,8 +326,8 @@ public:
             TellLevelJewels();
         const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
         std::printf("Campaign: %s level %d-%d (%s) cleared, level score %d, total %d\n",
-                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().StageIndex() + 1,
-                    Board().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
+                    CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().Level().StageIndex() + 1,
+                    Board().Level().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
                     progress.totalScore);
         c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr; }, 20000));
@@ -359,10 +359,10 @@ public:
             [&] {
                 DismissTip();
                 PlayHostedMiniGame();
-                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0;
+                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().Dialogs().PauseCount() == 0;
             },
             60000))
-            << "the board never came into play (state " << Board().GetBoardState() << ", pause " << Board().PauseCount()
+            << "the board never came into play (state " << Board().GetBoardState() << ", pause " << Board().Dialogs().PauseCount()
             << ", mini-game " << Board().HostedGame().Id() << ")";
         c.Note("board");
     }
@@ -427,7 +427,7 @@ public:
                            layout->IsCleared();
                 },
                 20000))
-                << "type " << board.GameType() << " state " << board.GetBoardState() << " pause " << board.PauseCount()
+                << "type " << board.Level().GameType() << " state " << board.GetBoardState() << " pause " << board.Dialogs().PauseCount()
                 << " nongoal " << layout->CountNonGoal() << " shuffle " << layout->mShuffleState << " removable "
                 << layout->CountRemovable() << " offer " << (c.Dialog(BoardConstants::kNoMovesOffer) != nullptr)
                 << " dontshow " << ProfileManager::Instance().GetProgress()->pairLeftDontShow << " tiles "
@@ -488,7 +488,7 @@ public:
             },
             5000, kDrawEveryMoving))
             << "the pair " << pair.first << "," << pair.second << " stayed (board state " << board.GetBoardState() << ", pause "
-            << board.PauseCount() << ", mini-game " << board.HostedGame().Id() << ", under the pointer "
+            << board.Dialogs().PauseCount() << ", mini-game " << board.HostedGame().Id() << ", under the pointer "
             << (c.WidgetAt(x, y) == &board ? "the board" : "another widget") << ", selected " << layout->mSelected
             << ")";
         if (mPairPauseMs > 0)
@@ -717,7 +717,7 @@ public:
                 return layout->mFadeMode == 2 && layout->mShuffleState == 0;
             },
             5000);
-        if (board.GetBoardState() != BoardWidjet_t::kPlay || board.PauseCount() != 0 ||
+        if (board.GetBoardState() != BoardWidjet_t::kPlay || board.Dialogs().PauseCount() != 0 ||
             c.Dialog(GameServices::kTipDialogId) != nullptr)
             return;
         std::vector<boardlooks::Box> blocked;
@@ -784,7 +784,7 @@ public:
     {
         if (mLitBoard.width == 0)
             return;
-        c.RunUntil([&] { return Board().DialogShadow() != nullptr && Board().DialogShadow()->alpha >= alpha; }, 10000);
+        c.RunUntil([&] { return Board().Dialogs().DialogShadow() != nullptr && Board().Dialogs().DialogShadow()->alpha >= alpha; }, 10000);
         ++mShadowsSeen;
         const double lit = boardlooks::Brightness(mLitBoard, kUnderButtons);
         const double dark = boardlooks::Brightness(boardlooks::Frame(c), kUnderButtons);
@@ -806,7 +806,7 @@ public:
         c.RunUntil(
             [&] {
                 DismissTip();
-                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.PauseCount() == 0 &&
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.Dialogs().PauseCount() == 0 &&
                        board.HostedGame().Cover() == nullptr;
             },
             10000);
@@ -864,7 +864,7 @@ public:
         // last goal tile, however many others are left: the wait comes at
         // the start.
         const bool goals = layout->CountNonGoal() != layout->CountActive();
-        const bool waitNow = Board().GameType() != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
+        const bool waitNow = Board().Level().GameType() != 0 || goals || layout->CountActive() <= kJewelWaitTiles;
         if (!mJewelsAwaited && JewelsLeft() && waitNow) {
             // The jewels stand still while the board is paused (the offer
             // to shuffle when no pair is left, a pop-up): the offer is
@@ -874,7 +874,7 @@ public:
                     DismissTip();
                     CloseNoMovesOffer();
                     return JewelsShown() || c.Screen() != "board" || Board().GetBoardState() != BoardWidjet_t::kPlay ||
-                           (Board().PauseCount() != 0 && c.Dialog(BoardConstants::kNoMovesOffer) == nullptr);
+                           (Board().Dialogs().PauseCount() != 0 && c.Dialog(BoardConstants::kNoMovesOffer) == nullptr);
                 },
                 240000, kDrawEveryWaiting);
             mJewelsAwaited = JewelsShown();
@@ -883,7 +883,7 @@ public:
             return;
         for (;;) {
             DismissTip();
-            if (c.Screen() != "board" || Board().GetBoardState() != BoardWidjet_t::kPlay || Board().PauseCount() != 0)
+            if (c.Screen() != "board" || Board().GetBoardState() != BoardWidjet_t::kPlay || Board().Dialogs().PauseCount() != 0)
                 return;
             JewelOnBoard* jewel = JewelUnderReach(c, -1);
             if (jewel == nullptr)
@@ -960,7 +960,7 @@ public:
         ASSERT_TRUE(c.RunUntil(
             [&] {
                 DismissTip();
-                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0;
+                return c.Screen() == "board" && Board().GetBoardState() == BoardWidjet_t::kPlay && Board().Dialogs().PauseCount() == 0;
             },
             30000))
             << "the clothes screen's Back did not return to the level; on " << c.Where();
@@ -975,14 +975,14 @@ public:
             left += jewel.found ? 0 : 1;
             hidden += !jewel.found && int(jewel.image.alpha) <= JewelsOnBoard::kClickableAlpha ? 1 : 0;
         }
-        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().StageIndex() + 1,
-                    Board().LevelPosition() + 1, mLevelJewels, left, hidden);
+        std::printf("Campaign: level %d-%d, %d jewels taken, %d left (%d never shown)\n", Board().Level().StageIndex() + 1,
+                    Board().Level().LevelPosition() + 1, mLevelJewels, left, hidden);
     }
     // The tally's count of jewels: those the player took in the level, of
     // the level's own number.
     void ExpectTallyJewels()
     {
-        const StageLevel* level = Board().PositionRecord();
+        const StageLevel* level = Board().Level().PositionRecord();
         if (c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr || level == nullptr)
             return;
         const std::u16string shown = TallyJewelsText(c);

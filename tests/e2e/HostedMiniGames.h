@@ -30,7 +30,7 @@
 namespace campaign {
 
 // The game the board hosts right now, null when none.
-inline MiniGame* HostedMiniGame(BoardWidjet_t& board) { return board.CurrentMiniGame(); }
+inline MiniGame* HostedMiniGame(BoardWidjet_t& board) { return board.HostedGame().Game(); }
 
 // Solves the game, running the program a step (step(), which also closes
 // the tips that open meanwhile) between moves where the game animates.

@@ -39,7 +39,7 @@ public:
             mGame.panel.GetImage() != nullptr ? static_cast<int>(mGame.panel.y) : GameApp::kScreenHeight;
         auto seen = [&](int x, int y) { return y < panelTop && c.WidgetAt(x, y) == &c.Board(); };
         BoardWidjet_t& board = c.Board();
-        auto takesClicks = [&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.PauseCount() == 0; };
+        auto takesClicks = [&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.Dialogs().PauseCount() == 0; };
         while (room.CountRemaining() > 0) {
             Item_t* target = nullptr;
             for (const auto& item : room.items)
@@ -58,7 +58,7 @@ public:
             }
             if (!RunSteps(takesClicks, step, 10000)) {
                 why = "the board never took the pointer for the room (state " + std::to_string(board.GetBoardState()) +
-                      ", pause " + std::to_string(board.PauseCount()) + ")";
+                      ", pause " + std::to_string(board.Dialogs().PauseCount()) + ")";
                 return false;
             }
             c.ClickAt(x, y);

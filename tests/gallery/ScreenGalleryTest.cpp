@@ -154,7 +154,7 @@ public:
                 if (Board().GetBoardState() == BoardWidjet_t::kMiniGame)
                     if (Korvo::Widget* skip = campaign::ButtonById(&Board(), BoardConstants::kSkipGame))
                         c.Click(skip);
-                return Board().GetBoardState() == BoardWidjet_t::kPlay && Board().PauseCount() == 0 &&
+                return Board().GetBoardState() == BoardWidjet_t::kPlay && Board().Dialogs().PauseCount() == 0 &&
                        c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr;
             },
             60000))
@@ -287,7 +287,7 @@ public:
                                         cell.font->StringWidth(cell.text) + 2, cell.font->GetHeight() + 2)});
         }
         const std::pair<const char*, Korvo::Widget*> buttons[] = {
-            {"Hint", static_cast<Korvo::Widget*>(Board().HintButton())},
+            {"Hint", static_cast<Korvo::Widget*>(Board().Buttons().Hint())},
             {"Skip", campaign::ButtonById(&Board(), BoardConstants::kSkipGame)},
             {"Menu", campaign::ButtonById(&Board(), BoardConstants::kMenu)}};
         for (const auto& [name, button] : buttons)
@@ -531,18 +531,18 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Settle(1000);
     camera.Shoot("pause", c.Dialog(BoardConstants::kPauseDialog));
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) == nullptr && g.Board().PauseCount() == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kPauseDialog) == nullptr && g.Board().Dialogs().PauseCount() == 0; },
                            10000));
     c.PressKey(SDLK_ESCAPE);
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kMenuDialog) != nullptr; }, 10000));
     g.Settle(1000);
     camera.Shoot("game-menu", c.Dialog(BoardConstants::kMenuDialog));
     c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kContinue, "Continue");
-    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kMenuDialog) == nullptr && g.Board().PauseCount() == 0; },
+    ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kMenuDialog) == nullptr && g.Board().Dialogs().PauseCount() == 0; },
                            10000));
 
     // The tally of a completed level.
-    g.Board().DeveloperKey(46); // Delete: the level counts as completed
+    g.Board().Developer().Key(46); // Delete: the level counts as completed
     ASSERT_TRUE(c.RunUntil(
         [&] {
             player.DismissTip();
@@ -556,7 +556,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
     // A lost level.
-    g.Board().DeveloperKey(35); // End: the level is lost
+    g.Board().Developer().Key(35); // End: the level is lost
     ASSERT_TRUE(c.RunUntil([&] { return c.ShownPopup(BoardConstants::kLoseDialog) != nullptr; }, 20000))
         << "no lost level";
     g.Settle(2000);
@@ -566,7 +566,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
     // The clothes screen, as the board opens it (the newest piece fades in).
-    g.Board().DeveloperKey('S');
+    g.Board().Developer().Key('S');
     ASSERT_TRUE(player.WaitForScreen("clothes"));
     g.Settle(5000);
     g.ShootApart("clothes", c.mApp->mClothesScreen, ClothesWidget_t::kUiFile);
@@ -592,7 +592,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
                 // Started as the game starts a level again: then its name
                 // (or its story, or its mini-game) before the tiles, and
                 // the frame's labels as the tiles have come.
-                if (g.Board().StartLevel(true) && !g.Board().HostingMiniGame() && !g.Board().ShowingStory())
+                if (g.Board().StartLevel(true) && !g.Board().HostingMiniGame() && !g.Board().Story().Showing())
                     g.Board().StartMiniGame();
                 ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
                 const std::string layout = g.Board().CurrentLayout()->mLayoutName;
@@ -620,7 +620,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
                 if (!tipFirst)
                     player.DismissTip();
                 return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Id() == id &&
-                       board.CurrentMiniGame() != nullptr && board.HostedGame().Cover() == nullptr;
+                       board.HostedGame().Game() != nullptr && board.HostedGame().Cover() == nullptr;
             },
             30000))
             << "mini-game " << id << " never started";
@@ -628,12 +628,12 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         if (memory) {
             ASSERT_NO_FATAL_FAILURE(g.ShootTip(moment + "-rules-tip", MemoryWidget2::kRulesTip, &Gallery::MemoryKept));
         }
-        if (auto* game = dynamic_cast<JewelsWidget*>(board.CurrentMiniGame())) {
+        if (auto* game = dynamic_cast<JewelsWidget*>(board.HostedGame().Game())) {
             ASSERT_NO_FATAL_FAILURE(
                 g.ShootTip(moment + "-rules-tip", JewelsWidget::kTipId, [game] { return Gallery::AmuletKept(*game); }));
         }
         g.Settle(3000, [&] { player.DismissTip(); });
-        if (auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame())) {
+        if (auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game())) {
             // The first tip, then the hint tip that follows it.
             ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
             progress.tipSeen[ISpyWidget::kTipISpy] = false;
@@ -648,7 +648,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
             ASSERT_NO_FATAL_FAILURE(g.FindOneItem(*room));
         }
         g.Settle(2500, [&] { player.DismissTip(); });
-        auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+        auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
         camera.Shoot(moment, &board, [room](const frameaudit::FrameAudit& audit, std::vector<Fault>& found) {
             if (room != nullptr)
                 Gallery::LetStrokesPass(*room, audit, found);

@@ -108,15 +108,15 @@ TEST_F(BoardAppearSound, ATileEffectThatEndsSoundsItOnceAtATime)
     BoardWidjet_t board;
     EXPECT_EQ(Loudest(50), 0) << "silence before";
 
-    board.TileEffects().Add(EndingEffect());
-    board.TileEffects().Update();
+    board.Effects().Tiles().Add(EndingEffect());
+    board.Effects().Tiles().Update();
     const int one = Loudest(50);
     EXPECT_GT(one, 0) << "a tile effect ended without a sound";
 
     // Ended while the sound plays: no second voice joins it.
-    board.TileEffects().Add(EndingEffect());
-    board.TileEffects().Add(EndingEffect());
-    board.TileEffects().Update();
+    board.Effects().Tiles().Add(EndingEffect());
+    board.Effects().Tiles().Add(EndingEffect());
+    board.Effects().Tiles().Update();
     const int still = Loudest(50);
     EXPECT_GT(still, 0);
     EXPECT_LT(still, one + one / 2) << "the sound was started again over itself";
@@ -124,13 +124,13 @@ TEST_F(BoardAppearSound, ATileEffectThatEndsSoundsItOnceAtATime)
     // Played out, it sounds at the next end.
     Play(400);
     EXPECT_EQ(Loudest(50), 0) << "the sound never ended";
-    board.TileEffects().Add(EndingEffect());
-    board.TileEffects().Update();
+    board.Effects().Tiles().Add(EndingEffect());
+    board.Effects().Tiles().Update();
     EXPECT_GT(Loudest(50), 0) << "the next end was silent";
     Play(400);
 
     // The board hears the tile effects only.
-    for (ObjectsManager* other : {&board.OverlayEffects(), &board.Jewels().Flights(), &board.HintEffects()}) {
+    for (ObjectsManager* other : {&board.Effects().Overlay(), &board.Jewels().Flights(), &board.Effects().Hints()}) {
         other->Add(EndingEffect());
         other->Update();
         EXPECT_EQ(Loudest(50), 0);

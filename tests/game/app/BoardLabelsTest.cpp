@@ -92,9 +92,9 @@ protected:
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()
     {
-        if (!Board().DeveloperMode())
+        if (!Board().Developer().On())
             c.PressKey(SDLK_BACKQUOTE);
-        ASSERT_TRUE(Board().DeveloperMode());
+        ASSERT_TRUE(Board().Developer().On());
     }
 
     // The developer's Delete completes the level; the tally's OK then
@@ -159,10 +159,10 @@ protected:
             ASSERT_NE(board.Frames().FadeGroup()[i], nullptr) << names[i];
             EXPECT_EQ(board.Frames().FadeGroup()[i]->mAlpha, 255.0f) << names[i];
         }
-        ASSERT_NE(board.PlayedLevel(), nullptr);
-        EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")->mLabel, GetText(board.PlayedLevel()->mName));
+        ASSERT_NE(board.Level().PlayedLevel(), nullptr);
+        EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")->mLabel, GetText(board.Level().PlayedLevel()->mName));
         const char* const types[] = {"GameUsual", "GameSwapColl", "GameOneColl"};
-        EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl")->mLabel, GetText(types[board.GameType()]));
+        EXPECT_EQ(board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl")->mLabel, GetText(types[board.Level().GameType()]));
         EXPECT_GT(InkShare(frame, *board.UIWidget<Korvo::HyperlinkWidget>("LevelNameLbl")), 0.02) << "the level's name does not show";
         EXPECT_GT(InkShare(frame, *board.UIWidget<Korvo::HyperlinkWidget>("GameTypeLbl")), 0.02) << "the game type does not show";
     }
@@ -212,7 +212,7 @@ TEST_F(BoardLabels, TheTallysOkToTheNextLevelAndAfterAMiniGame)
         ASSERT_NO_FATAL_FAILURE(CompleteLevel());
         const int games = player.mMiniGamesSolved;
         const bool sawName = LevelNameComes();
-        ASSERT_EQ(Board().LevelPosition(), level);
+        ASSERT_EQ(Board().Level().LevelPosition(), level);
         afterGame = player.mMiniGamesSolved > games;
         ExpectLabelsShown(afterGame ? "after-a-mini-game" : "the-tallys-ok-" + std::to_string(level + 1), sawName);
     }
@@ -275,7 +275,7 @@ TEST_F(BoardLabels, TheDevelopersLevelKeys)
     c.PressKey(SDLK_F5);
     ExpectLabelsShown("developer-key-f5", LevelNameComes());
     WithCtrl(SDLK_2);
-    EXPECT_EQ(Board().StageIndex(), 1);
+    EXPECT_EQ(Board().Level().StageIndex(), 1);
     ExpectLabelsShown("developer-key-ctrl-2", LevelNameComes());
     c.PressKey(SDLK_PAGEDOWN);
     ASSERT_TRUE(player.WaitForScreen("map"));

@@ -77,7 +77,7 @@ protected:
     // The shadow has come to its full darkness.
     bool ShadowAt(int alpha)
     {
-        return c.RunUntil([&] { return Board().DialogShadow() != nullptr && Board().DialogShadow()->alpha >= alpha; }, 30000);
+        return c.RunUntil([&] { return Board().Dialogs().DialogShadow() != nullptr && Board().Dialogs().DialogShadow()->alpha >= alpha; }, 30000);
     }
 
     // The test's working folder, found before the game moves to its own.
@@ -101,8 +101,8 @@ TEST_F(BoardLooks, HintGlowsOnBothTilesOfThePairItPointsTo)
     ASSERT_FALSE(layout->mPairs.empty());
     const Shot before = Frame();
 
-    ClickAndPark(Board().HintButton());
-    EXPECT_TRUE(Board().HintButton()->mDisabled) << "the button refills after a hint";
+    ClickAndPark(Board().Buttons().Hint());
+    EXPECT_TRUE(Board().Buttons().Hint()->mDisabled) << "the button refills after a hint";
     const LayoutItem* first = layout->HintPairItem(0);
     const LayoutItem* second = layout->HintPairItem(1);
     ASSERT_NE(first, nullptr) << "the board gave no hint";
@@ -133,12 +133,12 @@ TEST_F(BoardLooks, AHiddenObjectRoomsHintGlowsOnAnItemStillToBeFound)
     board.StartMiniGame();
     ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+    auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();
 
-    ClickAndPark(board.HintButton());
+    ClickAndPark(board.Buttons().Hint());
     ASSERT_NE(room->hint, nullptr) << "the room took no hint";
     // The ring turns and breathes about the item, 128 pixels wide at most
     // 1.1 times.
@@ -161,7 +161,7 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
     board.StartMiniGame();
     ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+    auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
     ASSERT_NE(room, nullptr);
     Park();
     const Shot before = Frame();
@@ -184,7 +184,7 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
             }
     }
     ASSERT_GE(lowest, 0) << "no tip shows";
-    const ButtonHint& hint = *board.HintButton();
+    const ButtonHint& hint = *board.Buttons().Hint();
     const long pointX = sumX / count;
     EXPECT_GE(pointX, hint.mX) << "the tip points left of the Hint button";
     EXPECT_LT(pointX, hint.mX + hint.mWidth) << "the tip points right of the Hint button";
@@ -210,7 +210,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
         board.StartMiniGame();
         ASSERT_TRUE(c.RunUntil(
             [&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; }, 30000));
-        auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+        auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
         ASSERT_NE(room, nullptr);
         Park();
         const Shot before = Frame();
@@ -238,7 +238,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
             kept.push_back({"the name \"" + cell.key + "\"", letters});
         }
         ASSERT_FALSE(kept.empty()) << "the room lists no names";
-        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.HintButton(), board.UIWidget<Korvo::ButtonWidget>("SkipGame"), board.UIWidget<Korvo::ButtonWidget>("Menu")})
+        for (Korvo::Widget* button : std::vector<Korvo::Widget*>{board.Buttons().Hint(), board.UIWidget<Korvo::ButtonWidget>("SkipGame"), board.UIWidget<Korvo::ButtonWidget>("Menu")})
             if (button != nullptr && button->mVisible)
                 kept.push_back({"the button at (" + std::to_string(button->mX) + ", " + std::to_string(button->mY) +
                                     ")",
@@ -263,7 +263,7 @@ TEST_F(BoardLooks, ARoomsFirstTipHidesNoNameAndNoButton)
 TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
-    AlphaStaticImage& medallion = Board().GameTypePicture();
+    AlphaStaticImage& medallion = Board().Pictures().GameTypePicture();
     Korvo::MemoryImage* image = medallion.image.Get();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";
@@ -364,7 +364,7 @@ TEST_F(BoardLooks, ThePauseDarkensTheBoardAndTheButtonsBehindItAndLightsThemAgai
             << "at (" << part.x << ", " << part.y << ")";
 
     c.PressKey(SDLK_SPACE);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().DialogShadow() == nullptr && Board().PauseCount() == 0; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().DialogShadow() == nullptr && Board().Dialogs().PauseCount() == 0; }, 30000));
     c.RunFor(500);
     const Shot again = Frame();
     for (const Box& part : {kBesideDialogs, kUnderButtons})

@@ -107,7 +107,7 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
 
     c.PressKey(SDLK_SPACE);
     EXPECT_EQ(EscapeFrom(BoardConstants::kPauseDialog, "the pause"), 1);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000)) << "the board stays paused";
+    ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().PauseCount() == 0; }, 5000)) << "the board stays paused";
 
     // The in-game menu's pop-ups leave back to the menu, which Escape
     // then leaves as Continue.
@@ -125,7 +125,7 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     // The quit question: the answer that stays with the level.
     EXPECT_EQ(EscapeFrom(GameMenuWidjet_t::kQuitDialogId, "the quit question"), 3);
     EXPECT_EQ(EscapeFrom(BoardConstants::kMenuDialog, "the in-game menu"), GameMenuWidjet_t::kContinue);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().PauseCount() == 0; }, 5000));
     EXPECT_EQ(c.Screen(), "board");
     EXPECT_EQ(Board().GetBoardState(), BoardWidjet_t::kPlay);
 
@@ -133,11 +133,11 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     // F6: the shuffle offer.
     c.PressKey(SDLK_F6);
     EXPECT_EQ(EscapeFrom(BoardConstants::kNoMovesOffer, "the shuffle offer"), 1);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0; }, 5000));
+    ASSERT_TRUE(c.RunUntil([&] { return Board().Dialogs().PauseCount() == 0; }, 5000));
 
     // A dead end: the message that no move is left goes at Escape, and the
     // lost level comes.
-    Board().ShowDeadEnd();
+    Board().LevelEnd().ShowDeadEnd();
     EXPECT_NE(EscapeFrom(BoardConstants::kNoMovesMessage, "the message that no move is left"), -1);
     EXPECT_EQ(EscapeFrom(BoardConstants::kLoseDialog, "the lost level"), BoardConstants::kLoseReplay);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
@@ -152,7 +152,7 @@ TEST_F(EscapeLeaves, TheBoardsPopUps)
     c.PressKey(SDLK_DELETE);
     EXPECT_NE(EscapeFrom(BoardConstants::kLevelCompleteDialog, "the tally"), -1);
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    EXPECT_EQ(Board().LevelPosition(), 1) << "the tally's OK leads to the next level";
+    EXPECT_EQ(Board().Level().LevelPosition(), 1) << "the tally's OK leads to the next level";
 }
 
 // The help page the board offers the first time a game type shows.
@@ -173,7 +173,7 @@ TEST_F(EscapeLeaves, TheHelpPageOfferedAtTheFirstLevel)
     c.PressKey(SDLK_ESCAPE);
     EXPECT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kHelpDialog) == nullptr; }, 5000))
         << "Escape does not leave the help page";
-    EXPECT_TRUE(c.RunUntil([&] { return Board().PauseCount() == 0 && Board().GetBoardState() == BoardWidjet_t::kPlay; }, 5000));
+    EXPECT_TRUE(c.RunUntil([&] { return Board().Dialogs().PauseCount() == 0 && Board().GetBoardState() == BoardWidjet_t::kPlay; }, 5000));
     EXPECT_EQ(c.Dialog(BoardConstants::kMenuDialog), nullptr) << "the same Escape opened the in-game menu";
 }
 
@@ -206,9 +206,9 @@ TEST_F(EscapeLeaves, TheClearedRoomsMessage)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     ASSERT_NO_FATAL_FAILURE(DeveloperKeysOn());
     Board().HostMiniGame(11);
-    ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame && Board().CurrentMiniGame(); },
+    ASSERT_TRUE(c.RunUntil([&] { return Board().GetBoardState() == BoardWidjet_t::kMiniGame && Board().HostedGame().Game(); },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(Board().CurrentMiniGame());
+    auto* room = dynamic_cast<ISpyWidget*>(Board().HostedGame().Game());
     ASSERT_NE(room, nullptr);
     // Every item found, the message left to the test.
     campaign::RoomAutoPlayer finder(*room, c);

@@ -104,7 +104,7 @@ public:
                         c.Click(skip);
                 mPlayer.DismissTip();
                 return c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr &&
-                       board.GetBoardState() == BoardWidjet_t::kPlay && board.PauseCount() == 0;
+                       board.GetBoardState() == BoardWidjet_t::kPlay && board.Dialogs().PauseCount() == 0;
             },
             60000))
             << "the next level never came into play";

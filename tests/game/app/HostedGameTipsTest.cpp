@@ -68,7 +68,7 @@ protected:
         HostGame(0);
         if (::testing::Test::HasFatalFailure())
             return {};
-        MiniGame* game = Board().CurrentMiniGame();
+        MiniGame* game = Board().HostedGame().Game();
         EXPECT_TRUE(c.RunUntil([&] { return OpenTip() != nullptr; }, 30000)) << "the puzzle's rules tip never opened";
         TipWidget* tip = OpenTip();
         if (tip == nullptr || tip->mOkButton == nullptr) {
@@ -89,7 +89,7 @@ protected:
         if (tip == nullptr)
             return;
         EXPECT_NE(tip, old.tip) << how << ": the ended game's tip is still open";
-        auto* game = dynamic_cast<Korvo::DialogListener*>(Board().CurrentMiniGame());
+        auto* game = dynamic_cast<Korvo::DialogListener*>(Board().HostedGame().Game());
         const bool board = tip->mDialogListener == static_cast<Korvo::DialogListener*>(&Board());
         EXPECT_TRUE(board || (game != nullptr && tip->mDialogListener == game && Board().HostingMiniGame()))
             << how << ": tip " << tip->GetTipId() << " reports to no game on the board";
@@ -138,11 +138,11 @@ TEST_F(HostedGameTips, ASolvedGameTakesItsTipAway)
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     const GameTip old = PuzzleWithItsTip();
     ASSERT_FALSE(HasFatalFailure());
-    MiniGame* game = Board().CurrentMiniGame();
+    MiniGame* game = Board().HostedGame().Game();
     ASSERT_NE(game, nullptr);
     // Solved with the tip left open.
     ASSERT_TRUE(campaign::SolveMiniGame(*game, c, [&] { c.Step(); }));
-    ASSERT_TRUE(c.RunUntil([&] { return !Board().HostingMiniGame() || Board().CurrentMiniGame()->closing; }, 30000));
+    ASSERT_TRUE(c.RunUntil([&] { return !Board().HostingMiniGame() || Board().HostedGame().Game()->closing; }, 30000));
     ExpectNoTipOutlivesItsGame(old, "solved");
 }
 

@@ -174,7 +174,7 @@ TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
     EXPECT_EQ(board.Jewels().Found(), 1);
     const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
     if (kind == campaign::kScoreJewel) {
-        EXPECT_EQ(saved.levelScore, before.levelScore + board.CurrentStage()->mScoresForJewel);
+        EXPECT_EQ(saved.levelScore, before.levelScore + board.Level().CurrentStage()->mScoresForJewel);
         EXPECT_EQ(saved.bonusJewelsFound, before.bonusJewelsFound + 1);
     } else {
         EXPECT_EQ(saved.clothesValue, before.clothesValue + 1);
@@ -195,7 +195,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     CampaignPlayer player(c);
     ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
     BoardWidjet_t& board = c.Board();
-    const int scoreForJewel = board.CurrentStage()->mScoresForJewel;
+    const int scoreForJewel = board.Level().CurrentStage()->mScoresForJewel;
 
     // A score jewel: its points on the level's score, on the disk.
     JewelOnBoard* score = campaign::WaitForJewel(c, player, campaign::kScoreJewel);
@@ -244,7 +244,7 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
         [&] {
             player.DismissTip();
             return c.mApp->GetOpenTipId() == GameServices::kNoTip && board.Jewels().Flights().IsEmpty() &&
-                   board.OverlayEffects().IsEmpty();
+                   board.Effects().Overlay().IsEmpty();
         },
         20000));
     const platform::HeadlessFrame filled = Frame(c);

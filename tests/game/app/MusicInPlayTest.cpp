@@ -82,9 +82,9 @@ void ExpectMusicThroughout(const Heard& heard, const std::string& where)
 // Presses the key left of "1" once, when the board's developer keys are off.
 void BoardKeysOn(Campaign& c)
 {
-    if (!c.Board().DeveloperMode())
+    if (!c.Board().Developer().On())
         c.PressKey(SDLK_BACKQUOTE);
-    ASSERT_TRUE(c.Board().DeveloperMode());
+    ASSERT_TRUE(c.Board().Developer().On());
 }
 
 TEST(MusicInPlay, TheMenuTunePlaysOnForAMinuteWithoutASeam)

@@ -268,8 +268,8 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     ASSERT_TRUE(board.StartLevel(true));
     ASSERT_EQ(board.HostedGame().Id(), 4) << "the Great Tree is not the game before the last stage's fifth level";
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
-    auto* tree = dynamic_cast<GreatWidget*>(board.CurrentMiniGame());
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Game() != nullptr; }, 30000));
+    auto* tree = dynamic_cast<GreatWidget*>(board.HostedGame().Game());
     ASSERT_NE(tree, nullptr);
     c.RunFor(3000);
     Park();
@@ -288,12 +288,12 @@ TEST_F(ScreenWords, TheGreatTreesJarsStandClearOnTheGreatTreesOwnBackground)
     EXPECT_GT(alike * 10, probed * 8) << "the tree's game shows another background";
 
     const std::vector<testsupport::Box> jars = {BoxOf(tree->blueJar), BoxOf(tree->yellowJar)};
-    std::vector<testsupport::Box> others = {BoxOf(board.PersPicture())};
+    std::vector<testsupport::Box> others = {BoxOf(board.Pictures().PersPicture())};
     for (const char* name : {"SkipGame", "Menu"})
         if (Korvo::Widget* button = board.UI().GetWidget(name); button != nullptr && button->mVisible)
             others.push_back(BoxOf(*button));
-    if (board.HintButton()->mVisible)
-        others.push_back(BoxOf(*board.HintButton()));
+    if (board.Buttons().Hint()->mVisible)
+        others.push_back(BoxOf(*board.Buttons().Hint()));
     for (const testsupport::Box& jar : jars) {
         ASSERT_GT(jar.width, 0);
         for (const testsupport::Box& other : others)
@@ -312,8 +312,8 @@ TEST_F(ScreenWords, TheAmuletsSocketsShowNoBackgroundThroughThem)
     BoardWidjet_t& board = c.Board();
     board.HostedGame().SetId(9);
     board.StartMiniGame();
-    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.CurrentMiniGame() != nullptr; }, 30000));
-    auto* game = dynamic_cast<JewelsWidget*>(board.CurrentMiniGame());
+    ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Game() != nullptr; }, 30000));
+    auto* game = dynamic_cast<JewelsWidget*>(board.HostedGame().Game());
     ASSERT_NE(game, nullptr);
     c.RunFor(3000);
     Park();
@@ -479,10 +479,10 @@ TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
     board.StartMiniGame();
     ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+    auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
     ASSERT_NE(room, nullptr);
     // The board's buttons are hidden, so that only the list is looked at.
-    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.HintButton()), board.UI().GetWidget("Menu"),
+    for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.Buttons().Hint()), board.UI().GetWidget("Menu"),
                                   board.UI().GetWidget("SkipGame")})
         if (button != nullptr)
             button->mVisible = false;
@@ -516,7 +516,7 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
 {
     ASSERT_NO_FATAL_FAILURE(ToBoard());
     BoardWidjet_t& board = c.Board();
-    std::vector<Korvo::Widget*> buttons = {board.HintButton(), board.UI().GetWidget("SkipGame"), board.UI().GetWidget("Menu")};
+    std::vector<Korvo::Widget*> buttons = {board.Buttons().Hint(), board.UI().GetWidget("SkipGame"), board.UI().GetWidget("Menu")};
     std::vector<Korvo::Point> homes;
     for (Korvo::Widget* button : buttons) {
         ASSERT_NE(button, nullptr);
@@ -527,7 +527,7 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
     board.StartMiniGame();
     ASSERT_TRUE(c.RunUntil([&] { return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr; },
                            30000));
-    auto* room = dynamic_cast<ISpyWidget*>(board.CurrentMiniGame());
+    auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
     ASSERT_NE(room, nullptr);
     Park();
     // The names' pixels with the buttons out of the way, then the buttons'.

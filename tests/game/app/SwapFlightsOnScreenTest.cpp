@@ -55,7 +55,7 @@ void OpenAdventureLevel(Campaign& c, CampaignPlayer& player, int stage, int posi
 std::vector<EffectSinus*> SwapFlights(BoardWidjet_t& board)
 {
     std::vector<EffectSinus*> flights;
-    for (const auto& entry : board.TileEffects().mEntries)
+    for (const auto& entry : board.Effects().Tiles().mEntries)
         if (auto* sinus = dynamic_cast<EffectSinus*>(entry->object); sinus != nullptr && sinus->GetFlight() != nullptr)
             flights.push_back(sinus);
     return flights;
@@ -181,7 +181,7 @@ TEST(SwapFlightsOnScreen, ExchangedTilesFlyWithTheirPicturesThroughAWholeCollect
     CampaignPlayer player(c);
     ASSERT_NO_FATAL_FAILURE(OpenAdventureLevel(c, player, 1, 1));
     BoardWidjet_t& board = player.Board();
-    ASSERT_EQ(board.GameType(), 1) << "not the collection-swap game";
+    ASSERT_EQ(board.Level().GameType(), 1) << "not the collection-swap game";
     Layout_t* layout = board.CurrentLayout();
 
     // The exchange whose tiles stand farthest apart, for a long flight.
@@ -250,7 +250,7 @@ TEST(SwapFlightsOnScreen, TheSwapBonusFliesBothTilesWithTheirPictures)
         ASSERT_LT(moves, 80) << "the swap tile never comes free";
         ASSERT_NO_FATAL_FAILURE(player.TakeOnePair());
     }
-    ASSERT_TRUE(c.RunUntil([&] { return board.TileEffects().IsEmpty(); }, 5000));
+    ASSERT_TRUE(c.RunUntil([&] { return board.Effects().Tiles().IsEmpty(); }, 5000));
     ClickTile(c, *layout, bonus);
     ASSERT_TRUE(c.RunUntil([&] { return layout->mBonusMode == 1; }, 2000)) << "the swap tile did not start its mode";
 

@@ -49,7 +49,7 @@ struct BoardCallbacks : BoardLevel {
         for (int i = 0; i < 3; ++i)
             gLayoutSwapColl.SetItemFace(i, faces[static_cast<size_t>(i)]);
         gLayoutSwapColl.RebuildPairs();
-        board.SetGameType(1);
+        board.Level().SetGameType(1);
         gLayoutSwapColl.mListener = &board.Play();
         ASSERT_EQ(board.CurrentLayout(), &gLayoutSwapColl);
     }
@@ -68,7 +68,7 @@ LineMoveObj* OnlyMover(BoardWidjet_t& board)
 {
     LineMoveObj* mover = nullptr;
     int count = 0;
-    for (const auto& entry : board.OverlayEffects().mEntries)
+    for (const auto& entry : board.Effects().Overlay().mEntries)
         if (auto* m = dynamic_cast<LineMoveObj*>(entry->object)) {
             mover = m;
             ++count;
@@ -105,8 +105,8 @@ TEST_F(BoardCallbacks, ACollectionsMovingTileFliesItsOwnPictureFromThePlaceItLef
     int steps = 0;
     const float whole = std::hypot(mover->endX - mover->startX, mover->endY - mover->startY);
     while (std::hypot(mover->x - mover->startX, mover->y - mover->startY) < whole / 2 && steps < 100) {
-        board->OverlayEffects().Update();
-        board->OverlayEffects().UpdateF(1.0f);
+        board->Effects().Overlay().Update();
+        board->Effects().Overlay().UpdateF(1.0f);
         ++steps;
     }
     EXPECT_GE(steps, 10) << "the flight should take its time";
@@ -114,19 +114,19 @@ TEST_F(BoardCallbacks, ACollectionsMovingTileFliesItsOwnPictureFromThePlaceItLef
     Korvo::MemoryImage screen(nullptr);
     screen.Create(1024, 768);
     Korvo::Graphics g(&screen);
-    board->OverlayEffects().Draw(&g);
+    board->Effects().Overlay().Draw(&g);
     const int x = static_cast<int>(mover->x), y = static_cast<int>(mover->y);
     EXPECT_TRUE(Near(screen.GetBits()[y * 1024 + x], FaceColour(tile->First().face - 1)))
         << "the flying tile is not seen halfway at (" << x << ", " << y << ")";
 
     // On its arrival the tile shows on its new place; it stands next to the
     // tile of its face, and the two go.
-    for (int k = 0; k < 100 && !board->OverlayEffects().IsEmpty(); ++k) {
-        board->OverlayEffects().Update();
-        board->OverlayEffects().UpdateF(1.0f);
+    for (int k = 0; k < 100 && !board->Effects().Overlay().IsEmpty(); ++k) {
+        board->Effects().Overlay().Update();
+        board->Effects().Overlay().UpdateF(1.0f);
     }
-    EXPECT_TRUE(board->OverlayEffects().IsEmpty() ||
-                std::none_of(board->OverlayEffects().mEntries.begin(), board->OverlayEffects().mEntries.end(),
+    EXPECT_TRUE(board->Effects().Overlay().IsEmpty() ||
+                std::none_of(board->Effects().Overlay().mEntries.begin(), board->Effects().Overlay().mEntries.end(),
                              [](const auto& e) { return dynamic_cast<LineMoveObj*>(e->object) != nullptr; }));
     EXPECT_TRUE(tile->First().picture->visible);
     EXPECT_EQ(gLayoutSwapColl.CountActive(), 1);
@@ -143,12 +143,12 @@ TEST_F(BoardCallbacks, AScatteredTilesPointsGoByItsKindAndShowWhereItLanded)
     const Case cases[] = {{0, 150}, {1, 350}, {2, 400}, {3, 500}, {9, 500}, {-1, 500}};
     int total = Player().levelScore;
     for (const Case& c : cases) {
-        board->OverlayEffects().Clear();
+        board->Effects().Overlay().Clear();
         board->EffectEnds().OnRazlet(c.kind, 300, 200);
         total += c.value;
         EXPECT_EQ(Player().levelScore, total) << "kind " << c.kind;
-        ASSERT_EQ(board->OverlayEffects().GetCount(), 1) << "kind " << c.kind;
-        auto* number = dynamic_cast<ScoreEffect2*>(board->OverlayEffects().mEntries[0]->object);
+        ASSERT_EQ(board->Effects().Overlay().GetCount(), 1) << "kind " << c.kind;
+        auto* number = dynamic_cast<ScoreEffect2*>(board->Effects().Overlay().mEntries[0]->object);
         ASSERT_NE(number, nullptr) << "kind " << c.kind;
         EXPECT_EQ(number->GetText(), std::to_string(c.value));
         EXPECT_EQ(number->GetX(), 300.0f);
@@ -172,7 +172,7 @@ TEST_F(BoardCallbacks, NoMoreMovesDropsTheGameInProgressAndFliesItsMessageInWhos
     auto* label = dynamic_cast<Korvo::ButtonWidget*>(message->GetUIDescription().GetWidget("Label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->mLabel, u"No more moves!");
-    ASSERT_NE(board->DialogShadow(), nullptr) << "the board darkens behind it";
+    ASSERT_NE(board->Dialogs().DialogShadow(), nullptr) << "the board darkens behind it";
 
     board->DialogButtonDepress(BoardConstants::kNoMovesMessage, 0);
     EXPECT_NE(app.GetDialog(BoardConstants::kLoseDialog), nullptr) << "its end brings the lost level";

@@ -29,7 +29,7 @@ struct BoardControls : boardtest::BoardLevel {
     static std::vector<Korvo::Point> HintPlaces(B& board)
     {
         std::vector<Korvo::Point> places;
-        for (const auto& entry : board.HintEffects().mEntries)
+        for (const auto& entry : board.Effects().Hints().mEntries)
             if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
                 places.push_back(Korvo::Point(static_cast<int>(hint->mAnim.x), static_cast<int>(hint->mAnim.y)));
         return places;
@@ -65,10 +65,10 @@ TEST_F(BoardControls, TheHintsGlowFadesWithTheTilesUnderAPauseAndBack)
 {
     auto board = PlayingBoard();
     board->ButtonDepress(BoardConstants::kHint);
-    ASSERT_EQ(board->HintEffects().mEntries.size(), 2u);
+    ASSERT_EQ(board->Effects().Hints().mEntries.size(), 2u);
     auto alphas = [&] {
         std::vector<int> seen;
-        for (const auto& entry : board->HintEffects().mEntries)
+        for (const auto& entry : board->Effects().Hints().mEntries)
             if (auto* hint = dynamic_cast<HintEffect*>(entry->object))
                 seen.push_back(hint->mAlpha);
         return seen;
@@ -115,11 +115,11 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
 {
     auto board = PlayingBoard();
     board->KeyUp(' ');
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     EXPECT_TRUE(board->LevelClock().Stopped());
     EXPECT_NE(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->ShowPauseDialog(true); // the window loses the focus meanwhile
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     EXPECT_EQ(app.GetDialogCount(), 1);
     // Frozen: the clock does not move.
     const int clock = board->LevelClock().Ticks();
@@ -127,7 +127,7 @@ TEST_F(BoardControls, SpaceTwicePausesAndResumesAndASecondPauseIsIgnored)
         board->Update();
     EXPECT_EQ(board->LevelClock().Ticks(), clock);
     board->KeyUp(' ');
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
     EXPECT_FALSE(board->LevelClock().Stopped());
     EXPECT_EQ(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->Update();
@@ -141,7 +141,7 @@ TEST_F(BoardControls, TheBoardIsWhatTheApplicationPausesOnAFocusLoss)
         EXPECT_EQ(GetFocusPausableBoard(), board.get());
         EXPECT_EQ(GetFocusPausableBoard()->GetBoardState(), B::kPlay);
         GetFocusPausableBoard()->ShowPauseDialog(true);
-        EXPECT_EQ(board->PauseCount(), 1);
+        EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     }
     EXPECT_EQ(GetFocusPausableBoard(), nullptr);
 }
@@ -151,7 +151,7 @@ TEST_F(BoardControls, ThePauseBoxsAnswerEndsThePause)
     auto board = PlayingBoard();
     board->ShowPauseDialog(true);
     board->DialogButtonDepress(BoardConstants::kPauseDialog, 1);
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
     EXPECT_EQ(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
 }
 
@@ -160,10 +160,10 @@ TEST_F(BoardControls, EscapeOpensTheMenuOnce)
     auto board = PlayingBoard();
     board->KeyUp(27);
     EXPECT_NE(app.GetDialog(BoardConstants::kMenuDialog), nullptr);
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     board->KeyUp(27);
     EXPECT_EQ(app.GetDialogCount(), 1);
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
 }
 
 TEST_F(BoardControls, ARightClickOnlyLeavesTheBonusMode)
@@ -199,7 +199,7 @@ TEST_F(BoardControls, DeveloperJumpsToLevelsAndStagesTheListDoesNotHoldDoNothing
     // The stage holds three levels: "2" jumps, "9" and "0" do nothing.
     board->KeyUp('2');
     EXPECT_EQ(Player().levelPosition, 1);
-    EXPECT_EQ(board->LevelPosition(), 1);
+    EXPECT_EQ(board->Level().LevelPosition(), 1);
     for (int key : {'9', '0', '4'}) {
         board->KeyUp(key);
         EXPECT_EQ(Player().levelPosition, 1) << key;

@@ -97,7 +97,7 @@ TEST_F(BoardEnd, AClearedLevelCompletesOnceHoweverManyEffectsEndAfterwards)
     EXPECT_EQ(Count("LevelComplete"), 1);
     EXPECT_EQ(Player().levelPosition, 1); // completed once: one step on
     int banners = 0;
-    for (const auto& entry : board->OverlayEffects().mEntries)
+    for (const auto& entry : board->Effects().Overlay().mEntries)
         banners += entry->object->mTag == BoardConstants::kCompleteBannerTag ? 1 : 0;
     EXPECT_EQ(banners, 1);
 }
@@ -151,22 +151,22 @@ TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)
     EXPECT_EQ(Count("nomoremoves"), 1);
     auto* offer = dynamic_cast<FlyWidget_t*>(app.GetDialog(BoardConstants::kNoMovesOffer));
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     // Open already: no second one.
     board->CheckEndOfPlay();
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     // The player ticks "don't show" and closes it.
     auto* box = dynamic_cast<Korvo::Checkbox*>(offer->GetUIDescription().GetWidget("DontShow"));
     ASSERT_NE(box, nullptr);
     box->mChecked = true;
     board->DialogButtonDepress(BoardConstants::kNoMovesOffer, 1);
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
     EXPECT_TRUE(Player().pairLeftDontShow);
     app.ProcessSafeDeleteList();
     board->CheckEndOfPlay();
     EXPECT_EQ(Count("nomoremoves"), 3);
     EXPECT_EQ(app.GetDialog(BoardConstants::kNoMovesOffer), nullptr);
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
 }
 
 // The pop-ups that open in the middle of play (the shuffle offer, a tip)
@@ -217,7 +217,7 @@ TEST_F(BoardEnd, TheHelpOfPlayOpensWithoutReadingAFile)
     UIDescription::GetFont(-1, "");
     Player().tipSeen.fill(false);
     const uint64_t before = platform::FilesOpenedForReading();
-    board->OfferHelpPage();
+    board->Dialogs().OfferHelpPage();
     auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(BoardConstants::kHelpDialog));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
@@ -249,7 +249,7 @@ TEST_F(BoardEnd, ThePauseAndTheInGameMenuOpenWithoutReadingAFile)
     ASSERT_NE(app.GetDialog(BoardConstants::kPauseDialog), nullptr);
     board->ShowPauseDialog(false);
     app.ProcessSafeDeleteList();
-    board->OpenMenu();
+    board->Dialogs().OpenMenu();
     auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(BoardConstants::kMenuDialog));
     ASSERT_NE(menu, nullptr);
     menu->ButtonDepress(GameMenuWidjet_t::kQuit);
@@ -269,7 +269,7 @@ TEST_F(BoardEnd, AHintInPlayReadsNoFile)
     ASSERT_FALSE(board->CurrentLayout()->mPairs.empty());
     const uint64_t before = platform::FilesOpenedForReading();
     board->ButtonDepress(BoardConstants::kHint);
-    EXPECT_EQ(board->HintEffects().GetCount(), 2) << "the glow on both tiles of the pair";
+    EXPECT_EQ(board->Effects().Hints().GetCount(), 2) << "the glow on both tiles of the pair";
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
 }
 
@@ -356,7 +356,7 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
     EXPECT_EQ(layout->CountActive(), 2);
     EXPECT_EQ(Count("nomoremoves"), 1);
     EXPECT_EQ(app.GetDialog(BoardConstants::kNoMovesOffer), nullptr);
-    EXPECT_EQ(board->PauseCount(), 1);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 1);
     // The lost board is not resumed.
     EXPECT_FALSE(Player().levelSaved);
     // Checked again as effects end: one message still.
@@ -372,7 +372,7 @@ TEST_F(BoardEnd, ADeadEndNoShuffleCanMendLosesTheLevelInsteadOfOfferingAShuffle)
     auto* caption = dynamic_cast<Korvo::HyperlinkWidget*>(lose->GetUIDescription().GetWidget("Caption"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->mLabel, GetText("LoseDeadEndCaption"));
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
     app.ProcessSafeDeleteList();
     EXPECT_EQ(app.GetDialog(BoardConstants::kNoMovesMessage), nullptr);
 
@@ -552,7 +552,7 @@ TEST_F(BoardEnd, AfterTheLastLevelOfTheGameTheNextGameComesIntoPlay)
     ProfileManager::Instance().AddLevelRecord(0);
     board->Activate();
     ToPlay(*board);
-    EXPECT_EQ(board->PauseCount(), 0);
+    EXPECT_EQ(board->Dialogs().PauseCount(), 0);
 }
 
 TEST_F(BoardEnd, ASimpleLevelKeepsItsBestResultAndAFastFinishOpensTwoLevels)
@@ -600,10 +600,10 @@ TEST_F(BoardEnd, TheMenusQuitAnswersLeadWhereTheySay)
         board->ButtonDepress(BoardConstants::kMenu);
         auto* menu = dynamic_cast<GameMenuWidjet_t*>(app.GetDialog(BoardConstants::kMenuDialog));
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(board->PauseCount(), 1);
+        EXPECT_EQ(board->Dialogs().PauseCount(), 1);
         menu->DialogButtonDepress(GameMenuWidjet_t::kQuitDialogId, c.quitButton);
         board->DialogButtonDepress(BoardConstants::kMenuDialog, c.menuResult);
-        EXPECT_EQ(board->PauseCount(), 0);
+        EXPECT_EQ(board->Dialogs().PauseCount(), 0);
         if (c.switchCode != 0) {
             ASSERT_FALSE(services.mSwitches.empty());
             EXPECT_EQ(services.mSwitches.back(), c.switchCode);
@@ -689,17 +689,17 @@ TEST_F(BoardEnd, TheGameTypesHelpPageOpensOnceAtTheFirstStartOfPlay)
             auto* help = dynamic_cast<HelpWidget_t*>(app.GetDialog(BoardConstants::kHelpDialog));
             if (!c.opens || round == 1) {
                 EXPECT_EQ(help, nullptr) << "round " << round;
-                EXPECT_EQ(board->PauseCount(), 0);
+                EXPECT_EQ(board->Dialogs().PauseCount(), 0);
                 continue;
             }
             ASSERT_NE(help, nullptr);
             EXPECT_TRUE(help->IsSinglePageMode());
             EXPECT_EQ(help->Pages().mCurrentPage, 0); // the pairs game's page
-            EXPECT_EQ(board->PauseCount(), 1);
+            EXPECT_EQ(board->Dialogs().PauseCount(), 1);
             EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(BoardConstants::kHelpTipFirst));
             board->DialogButtonDepress(BoardConstants::kHelpDialog, HelpWidget_t::kClose);
             EXPECT_EQ(app.GetDialog(BoardConstants::kHelpDialog), nullptr);
-            EXPECT_EQ(board->PauseCount(), 0);
+            EXPECT_EQ(board->Dialogs().PauseCount(), 0);
         }
     }
 }

@@ -75,7 +75,7 @@ TEST_F(BoardLevel, PairsRemovedByClicksScoreAndSoundInOrder)
     // Every pair shows its own two numbers, the first pair too (three quick
     // pairs also start the combo banner).
     int numbers = 0;
-    for (const auto& entry : board->OverlayEffects().mEntries)
+    for (const auto& entry : board->Effects().Overlay().mEntries)
         numbers += dynamic_cast<ScoreEffect2*>(entry->object) != nullptr ? 1 : 0;
     EXPECT_EQ(numbers, 6);
 }
@@ -88,8 +88,8 @@ TEST_F(BoardLevel, TheFirstPairShowsItsOwnTilesNotThePairBefore)
     RemoveFirstPair(*board);
     // A fade and a burst for each of the two tiles, from the step being
     // recorded (the history held no step yet).
-    EXPECT_EQ(board->TileEffects().GetCount(), 4);
-    EXPECT_EQ(board->OverlayEffects().GetCount(), 2);
+    EXPECT_EQ(board->Effects().Tiles().GetCount(), 4);
+    EXPECT_EQ(board->Effects().Overlay().GetCount(), 2);
 }
 
 TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
@@ -99,7 +99,7 @@ TEST_F(BoardLevel, ALayoutThatCannotBeReadNeverRuns)
     auto board = MakeBoard();
     board->Activate();
     EXPECT_EQ(board->GetBoardState(), BoardWidjet_t::kLoadFailed);
-    EXPECT_EQ(board->FailedLayout(), "One.lay");
+    EXPECT_EQ(board->Level().FailedLayout(), "One.lay");
     // The message names the layout; its answer leads back to the map.
     Korvo::Dialog* box = app.GetDialog(BoardConstants::kLoadFailedDialog);
     ASSERT_NE(box, nullptr);

@@ -106,11 +106,11 @@ struct BoardHosting : boardtest::BoardLevel {
         return board;
     }
 
-    StandInGame* Game(B& board) { return dynamic_cast<StandInGame*>(board.CurrentMiniGame()); }
+    StandInGame* Game(B& board) { return dynamic_cast<StandInGame*>(board.HostedGame().Game()); }
     int Banners(B& board, int tag)
     {
         int count = 0;
-        for (const auto& entry : board.OverlayEffects().mEntries)
+        for (const auto& entry : board.Effects().Overlay().mEntries)
             count += entry->object != nullptr && entry->object->mTag == tag ? 1 : 0;
         return count;
     }
@@ -169,7 +169,7 @@ TEST_F(BoardHosting, ASolvedGamePaysTheBonusAndItsBannerThenTheLevelsName)
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
     // The level then begins as any other, the game done with.
     board->DialogButtonDepress(BoardConstants::kLevelNameDialog, 0);
-    EXPECT_EQ(board->CurrentMiniGame(), nullptr);
+    EXPECT_EQ(board->HostedGame().Game(), nullptr);
     EXPECT_EQ(calls.destroyed, 1);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kPlay; }));
     EXPECT_EQ(Player().levelScore, gBonusMinigame);
@@ -217,7 +217,7 @@ TEST_F(BoardHosting, AHiddenObjectRoomComesAndGoesBehindTheBlackCover)
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kMiniGame; }, 200));
     EXPECT_EQ(calls.made, 1);
     EXPECT_EQ(calls.starts, 1);
-    EXPECT_TRUE(board->HintButton()->mVisible);
+    EXPECT_TRUE(board->Buttons().Hint()->mVisible);
     EXPECT_TRUE(board->UIWidget<Korvo::ButtonWidget>("SkipGame")->mVisible);
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->HostedGame().Cover() == nullptr; }, 300));
     Game(*board)->Solve();
@@ -249,20 +249,20 @@ TEST_F(BoardHosting, HintsTakenInARoomLeaveTheHintButtonReadyForTheLevel)
     board->Resize(0, 0, 1024, 768);
     manager->AddWidget(board.get());
     manager->mHasFocus = true; // the game's window is the active one
-    const Korvo::Point at = board->HintButton()->GetAbsPos();
+    const Korvo::Point at = board->Buttons().Hint()->GetAbsPos();
     for (int click = 0; click < 2; ++click) {
         manager->MouseMove(at.mX + 5, at.mY + 5);
         manager->MouseDown(at.mX + 5, at.mY + 5, 1);
         manager->MouseUp(at.mX + 5, at.mY + 5, 1);
         board->Update();
-        EXPECT_FALSE(board->HintButton()->mDisabled);
+        EXPECT_FALSE(board->Buttons().Hint()->mDisabled);
     }
     manager->RemoveWidget(board.get());
     EXPECT_EQ(calls.hints, 2);
     // Nothing of them is left to refill into the level after the room.
     Game(*board)->Solve();
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }, 1000));
-    EXPECT_FALSE(board->HintButton()->mRefilling) << "the level would begin with the Hint button greyed";
+    EXPECT_FALSE(board->Buttons().Hint()->mRefilling) << "the level would begin with the Hint button greyed";
 }
 
 TEST_F(BoardHosting, AGameThePlayerHasFinishedIsNotPlayedAgain)
@@ -369,7 +369,7 @@ TEST_F(BoardHosting, NoGameToBeHadLeavesTheLevelAsWithoutOne)
         ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }, 2000));
         EXPECT_EQ(!calls.ids.empty(), c.asked);
         EXPECT_EQ(calls.made, 0);
-        EXPECT_EQ(board->CurrentMiniGame(), nullptr);
+        EXPECT_EQ(board->HostedGame().Game(), nullptr);
         EXPECT_EQ(board->HostedGame().Cover(), nullptr);
         for (int id = 0; id < ProgressRecord::kMiniGameCount; ++id)
             EXPECT_EQ(GameState(id), 0) << id;
@@ -414,7 +414,7 @@ TEST_F(BoardHosting, TheFactorysOwnGameOfAnIdWithoutDataIsNoGame)
     auto board = MakeBoard();
     board->Activate();
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
-    EXPECT_EQ(board->CurrentMiniGame(), nullptr);
+    EXPECT_EQ(board->HostedGame().Game(), nullptr);
     EXPECT_EQ(GameState(0), 0);
     EXPECT_NE(output.Text().find("MiniGame 0 none\n"), std::string::npos) << output.Text();
 }

@@ -54,7 +54,7 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl"), nullptr);
     // The buttons have a look of their own when disabled, as the game's do:
     // telling them their state marks them for drawing.
-    for (Korvo::ButtonWidget* button : {board->UIWidget<Korvo::ButtonWidget>("Shuffle"), board->UIWidget<Korvo::ButtonWidget>("Undo"), static_cast<Korvo::ButtonWidget*>(board->HintButton())})
+    for (Korvo::ButtonWidget* button : {board->UIWidget<Korvo::ButtonWidget>("Shuffle"), board->UIWidget<Korvo::ButtonWidget>("Undo"), static_cast<Korvo::ButtonWidget*>(board->Buttons().Hint())})
         if (button != nullptr)
             button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
     int updates = 0;

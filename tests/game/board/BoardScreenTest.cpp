@@ -41,9 +41,9 @@ TEST_F(BoardScreen, TakesItsWidgetsFromTheGamesUIFile)
     EXPECT_EQ(board.Frames().FadeGroup().size(), 8u);
     for (const auto* label : board.Frames().FadeGroup())
         EXPECT_NE(label, nullptr);
-    ASSERT_NE(board.HintButton(), nullptr);
-    EXPECT_EQ(board.HintButton()->mReload, BoardConstants::kHintReload);
-    EXPECT_GT(board.HintButton()->mWidth, 0);
+    ASSERT_NE(board.Buttons().Hint(), nullptr);
+    EXPECT_EQ(board.Buttons().Hint()->mReload, BoardConstants::kHintReload);
+    EXPECT_GT(board.Buttons().Hint()->mWidth, 0);
     EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Shuffle"), nullptr);
     EXPECT_NE(board.UIWidget<Korvo::ButtonWidget>("Undo"), nullptr);
 }

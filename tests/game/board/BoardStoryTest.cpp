@@ -269,7 +269,7 @@ TEST_F(BoardStory, LosingTheFocusDuringTheStoryPausesWithoutAGameInProgress)
         facts.hasPlayer = true;
         EXPECT_TRUE(FocusLossPauses(facts));
         board->ShowPauseDialog(true);
-        EXPECT_EQ(board->PauseCount(), 1);
+        EXPECT_EQ(board->Dialogs().PauseCount(), 1);
         const int ticks = board->StateTicks();
         for (int i = 0; i < 20; ++i)
             board->Update();
