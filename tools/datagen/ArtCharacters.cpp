@@ -171,9 +171,8 @@ void MainGirl(Canvas& c, bool wingsUp)
 // The dress-up doll's wings. The doll draws the picture centred a little
 // right of her middle at her chin's height (ClothesDoll::kWingsX, kWingsY on
 // her pictures, kDollHeadroom rows below their top) and folds it about its
-// middle; so the wings grow
-// from the picture's lower middle, where her shoulder blades are, 5 pixels
-// left of its centre.
+// middle; so the wings grow from the picture's lower middle, where her
+// shoulder blades are, 5 pixels left of its centre.
 void Wings(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
