@@ -24,10 +24,11 @@ public:
     // The catalog item that is the base figure.
     static constexpr const char* kBaseFigure = "girl";
     // Where her wings' picture is centred, from the doll's place, at her
-    // full size: over her neck; the picture grows the wings from its lower
+    // full size: over her neck (her pictures keep 24 rows above her head for
+    // her bun and her hat); the picture grows the wings from its lower
     // middle, between her shoulders.
     static constexpr int kWingsX = 135;
-    static constexpr int kWingsY = 118;
+    static constexpr int kWingsY = 142;
 
     // The doll owns the effects added over it.
     ClothesDoll() { mEffects.mOwning = true; }

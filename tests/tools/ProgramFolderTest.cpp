@@ -300,6 +300,41 @@ TEST(ProgramFolder, TheBoardsFramesLeaveThePlayAreaClear)
         << "the bottom frame rises into the play area";
 }
 
+// Mei stands whole in every picture of her: her bun (and the dress-up
+// doll's hat) keeps clear of the picture's top edge, which would otherwise
+// cut it flat on the clothes screen, the tally, the story dialogs, the help
+// and the great tree. A faint anti-aliasing fringe may reach it. The
+// doll's figure and garments share one size, for they are drawn over one
+// another at one place.
+TEST(ProgramFolder, MeisPicturesLeaveHerHeadClearOfTheirTopEdge)
+{
+    constexpr uint32_t kFringe = 32; // alpha below this is a soft edge, not hair
+    const char* const kDoll[] = {"clothes_girl", "clothes_skirt", "clothes_pants", "clothes_boots", "clothes_top",
+                                 "clothes_gloves", "clothes_purse", "clothes_belt", "clothes_top2", "clothes_top3",
+                                 "clothes_top4", "clothes_wintertop", "clothes_hat"};
+    std::vector<std::string> pictures(std::begin(kDoll), std::end(kDoll));
+    for (const char* other : {"main_girl1", "main_girl2", "great_girl", "girldialog", "map/tiarel"})
+        pictures.emplace_back(other);
+    int dollWidth = 0, dollHeight = 0;
+    for (const std::string& name : pictures) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<ImageLib::Image> image = ImageLib::GetPNGImage((kProgram / "images" / (name + ".png")).string());
+        ASSERT_TRUE(image && image->mBits != nullptr && image->mWidth > 0);
+        int touching = 0;
+        for (int x = 0; x < image->mWidth; ++x)
+            touching += (image->mBits[size_t(x)] >> 24) >= kFringe ? 1 : 0;
+        EXPECT_EQ(touching, 0) << "her head is cut by the top edge across " << touching << " pixels";
+        if (name.rfind("clothes_", 0) != 0)
+            continue;
+        if (dollWidth == 0) {
+            dollWidth = image->mWidth;
+            dollHeight = image->mHeight;
+        }
+        EXPECT_EQ(image->mWidth, dollWidth) << "not the size of the doll's figure";
+        EXPECT_EQ(image->mHeight, dollHeight) << "not the size of the doll's figure";
+    }
+}
+
 TEST(ProgramFolder, SoundsPlayedByNameAreThere)
 {
     // The manifest's sounds are found by adding ".wav" to their path.

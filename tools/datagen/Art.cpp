@@ -79,13 +79,13 @@ std::vector<ImageSpec> AllImages()
     add("", "COLLGRAY", kTileWidth, kTileHeight, 1, BlockedVeil);
     add("", "GOLDCHAIN", 512, 32, 1, GoldChain);
     add("", "WINGS", 296, 236, 1, Wings);
-    add("", "CLOTHES_GIRL", 260, 520, 1, [](Canvas& c) { Girl(c, 130, 10.4f, 509.6f, pal::kIvoryShade, 0.0f); });
+    add("", "CLOTHES_GIRL", kDollWidth, kDollHeight, 1, Doll);
     const char* garments[] = {"CLOTHES_SKIRT", "CLOTHES_PANTS", "CLOTHES_BOOTS", "CLOTHES_TOP", "CLOTHES_GLOVES", "CLOTHES_PURSE",
                               "CLOTHES_BELT", "CLOTHES_TOP2", "CLOTHES_TOP3", "CLOTHES_TOP4", "CLOTHES_WINTERTOP", "CLOTHES_HAT"};
     const int garmentKinds[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 7};
     for (int i = 0; i < 12; ++i) {
         const int kind = garmentKinds[i];
-        add("", garments[i], 260, 520, 1, [kind](Canvas& c) { Garment(c, kind); });
+        add("", garments[i], kDollWidth, kDollHeight, 1, [kind](Canvas& c) { Garment(c, kind); });
     }
     add("", "TIP", 96, 96, 1, [](Canvas& c) { DialogArt(c, false); });
     add("", "DIALOG", 96, 96, 1, [](Canvas& c) { DialogArt(c, false); });
@@ -128,10 +128,12 @@ std::vector<ImageSpec> AllImages()
     add("", "YELLOW_SHINE", 256, 256, 1, [](Canvas& c) { Orb(c, pal::kYellow, 1); });
     add("", "YELLOW_BIG", 48, 48, 1, [](Canvas& c) { Orb(c, pal::kYellow, 2); });
     add("", "YELLOW_SMALL", 24, 24, 1, [](Canvas& c) { Orb(c, pal::kYellow, 2); });
-    add("", "GREAT_GIRL", 200, 320, 1, [](Canvas& c) {
-        Wing(c, 100, 110, 90, 1.1f, true, pal::kJadeLight);
-        Wing(c, 100, 110, 90, 1.1f, false, pal::kJadeLight);
-        Girl(c, 100, 8, 308, pal::kJade, 0.8f);
+    // The game draws her centred on the pointer: the picture grows by as
+    // many rows below as above, where her bun needs room, so she stays put.
+    add("", "GREAT_GIRL", 200, 328, 1, [](Canvas& c) {
+        Wing(c, 100, 114, 90, 1.1f, true, pal::kJadeLight);
+        Wing(c, 100, 114, 90, 1.1f, false, pal::kJadeLight);
+        Girl(c, 100, 12, 308, pal::kJade, 0.8f);
     });
     add("", "LINEDONE", 112, 24, 1, LineDone);
     add("", "ISPYHINT", 128, 128, 1, SpyHint);
@@ -146,7 +148,7 @@ std::vector<ImageSpec> AllImages()
     add("", "PROGRESSCLOTHES", 30, 80, 1, [](Canvas& c) { ClothesProgress(c, false); });
     add("", "PROGRESSCLOTHESCONTUR", 30, 80, 1, [](Canvas& c) { ClothesProgress(c, true); });
     add("", "GAMETYPE", 288, 96, 3, Cells(3, GameType));
-    add("", "GIRLDIALOG", 220, 360, 1, GirlDialog);
+    add("", "GIRLDIALOG", 220, 360 + kGirlDialogHeadroom, 1, GirlDialog);
     add("", "HELP_BACK", 640, 480, 1, HelpBack);
     return images;
 }

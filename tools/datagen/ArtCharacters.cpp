@@ -73,12 +73,33 @@ void Butterfly(Canvas& c, float cx, float cy, float size, const Rgba& colour, bo
     c.Fill(Capsule(cx, cy - size * 0.22f, cx + size * 0.12f, cy - size * 0.4f, size * 0.015f), pal::kInk);
 }
 
+namespace {
+
+// Where the doll's figure stands on a canvas of the doll's pictures' size.
+struct DollMeasures {
+    float cx, top, height;
+};
+
+DollMeasures DollOn(const Canvas& c)
+{
+    const float body = static_cast<float>(c.Height() - kDollHeadroom);
+    return DollMeasures{static_cast<float>(c.Width()) / 2, kDollHeadroom + body * 0.02f, body * 0.98f};
+}
+
+} // namespace
+
+void Doll(Canvas& c)
+{
+    const DollMeasures doll = DollOn(c);
+    Girl(c, doll.cx, doll.top, doll.height, pal::kIvoryShade, 0.0f);
+}
+
 // A garment on a canvas the size of the dress-up doll, in its place on her.
 void Garment(Canvas& c, int kind)
 {
-    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     // The same measures as the doll drawn on a canvas of this size.
-    const float cx = w / 2, u = h * 0.98f / 10.0f, top = h * 0.02f;
+    const DollMeasures doll = DollOn(c);
+    const float cx = doll.cx, u = doll.height / 10.0f, top = doll.top;
     const float headY = top + u * 1.2f;
     auto cloth = [&](const Sdf& shape, const Rgba& colour) {
         c.Shadow(shape, 0, 2, 4, 0.2f);
@@ -149,9 +170,9 @@ void MainGirl(Canvas& c, bool wingsUp)
 
 // The dress-up doll's wings. The doll draws the picture centred a little
 // right of her middle at her chin's height (ClothesDoll::kWingsX, kWingsY on
-// her 260 x 520 pictures) and folds it about its middle; so the wings grow
-// from the picture's lower middle, where her shoulder blades are, 5 pixels
-// left of its centre.
+// her pictures, kDollHeadroom rows below their top) and folds it about its
+// middle; so the wings grow from the picture's lower middle, where her
+// shoulder blades are, 5 pixels left of its centre.
 void Wings(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
@@ -191,8 +212,11 @@ void ClothesProgress(Canvas& c, bool contour)
 void GirlDialog(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    Glow(c, w / 2, h * 0.4f, w * 0.55f, pal::kGoldLight, 0.35f);
-    Girl(c, w / 2, h * 0.02f, h * 0.97f, pal::kJade, 0.6f);
+    // She is drawn as on a picture kGirlDialogHeadroom rows shorter, below
+    // room for her bun; the story files place the picture that much higher.
+    const float body = h - kGirlDialogHeadroom;
+    Glow(c, w / 2, kGirlDialogHeadroom + body * 0.4f, w * 0.55f, pal::kGoldLight, 0.35f);
+    Girl(c, w / 2, kGirlDialogHeadroom + body * 0.02f, body * 0.97f, pal::kJade, 0.6f);
 }
 
 } // namespace datagen

@@ -147,8 +147,9 @@ TEST_F(Doll, WearsWingsBehindHerBetweenHerShouldersThatKeepToHerPlaceAndSize)
 
     doll.AddWings(&wings);
     ASSERT_NE(doll.Wings(), nullptr);
-    // Centred 135 across and 118 down from her place.
-    EXPECT_EQ(doll.WingsRect(), Korvo::Rect(215, 158, 40, 20));
+    // Centred 135 across and 142 down from her place (her pictures keep 24
+    // rows of room above her head).
+    EXPECT_EQ(doll.WingsRect(), Korvo::Rect(215, 182, 40, 20));
     auto draw = [&] {
         gfxtest::RecordingImage dest(1024, 768);
         Korvo::Graphics g(&dest);
@@ -157,7 +158,7 @@ TEST_F(Doll, WearsWingsBehindHerBetweenHerShouldersThatKeepToHerPlaceAndSize)
     };
     std::vector<std::string> calls = draw();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_NE(calls[0].find("wings dest=215,158,40,20"), std::string::npos) << "the wings first: " << calls[0];
+    EXPECT_NE(calls[0].find("wings dest=215,182,40,20"), std::string::npos) << "the wings first: " << calls[0];
     EXPECT_EQ(calls[1].find("Blit(body 100,50 "), 0u) << calls[1];
 
     // Moved and drawn at half her size, as the tally fits her into its
@@ -165,7 +166,7 @@ TEST_F(Doll, WearsWingsBehindHerBetweenHerShouldersThatKeepToHerPlaceAndSize)
     doll.x = 10;
     doll.y = 20;
     doll.scale = 0.5f;
-    EXPECT_EQ(doll.WingsRect(), Korvo::Rect(68, 74, 20, 10));
+    EXPECT_EQ(doll.WingsRect(), Korvo::Rect(68, 86, 20, 10));
     calls = draw();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find("wings dest=6"), std::string::npos) << calls[0];
