@@ -124,7 +124,7 @@ GameApp::GameApp(const std::string& programFolder)
     mVSyncUpdates = true;
     mWaitForVSync = true;
     mSoftVSyncWait = false;
-    mAutoStartLoadingThread = false; // started after the logos
+    mAutoStartLoadingThread = false; // started behind the first logo
     mDebugKeysEnabled = false;
 
     InitTriangleFillers();
@@ -311,19 +311,18 @@ void GameApp::OnLogosFinished()
     if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
         mLogosScreen->mParent->RemoveWidget(mLogosScreen);
     Record("logos finished");
-    // Until loading is done, a picture file decoded twice is not decoded
-    // again (button faces, list cards): start-up's biggest repeated work.
-    KeepRepeatedPictures(true);
-
-    LoadResourceManifest();
-    Record("manifest");
-    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager)) {
+    // Normally loading began behind the first logo; without a frame shown
+    // (no window, or no logo to show) it begins now.
+    BeginLoading();
+    if (mYieldMainThread)
+        return;
+    // The title's groups come first on the loading thread, long before the
+    // logos end; on a machine slower than that the dark screen waits.
+    if (!WaitForTitleGroups()) {
         mYieldMainThread = true;
         ShowResourceError(true);
         return;
     }
-    Record("group Init");
-    LoadTilesets();
 
     SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
     SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
@@ -332,22 +331,59 @@ void GameApp::OnLogosFinished()
     SetAlwaysCustomCursor(true);
     Record("cursors");
 
-    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(*mResourceManager)) {
-        mYieldMainThread = true;
-        ShowResourceError(true);
-        return;
-    }
-    Record("group TitleScreen");
-
     mTitleScreen =
         mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
     mWidgetManager->SetFocus(mTitleScreen);
     Record("title screen");
+    // When loading ended behind the logos the bar shows full at once.
     ShowTitle();
-
     StopUpdatesBelowModal(mWidgetManager);
+}
+
+void GameApp::BeginLoading()
+{
+    if (mLoadingBegun)
+        return;
+    mLoadingBegun = true;
+    // Until loading is done, a picture file decoded twice is not decoded
+    // again (button faces, list cards): start-up's biggest repeated work.
+    KeepRepeatedPictures(true);
+    LoadResourceManifest();
+    Record("manifest");
+    if (mYieldMainThread)
+        return;
+    Record("loading thread");
+    StartLoadingThread();
+}
+
+bool GameApp::WaitForTitleGroups()
+{
+    std::unique_lock<std::mutex> lock(mTitleGroupsLock);
+    mTitleGroupsChanged.wait(lock, [this] { return mTitleGroups != TitleGroups::Loading; });
+    return mTitleGroups == TitleGroups::Ready;
+}
+
+void GameApp::TellTitleGroups(TitleGroups state)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
+        mTitleGroups = state;
+    }
+    mTitleGroupsChanged.notify_all();
+}
+
+bool GameApp::LoadTitleGroups()
+{
+    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager))
+        return false;
+    Record("group Init");
+    LoadTilesets();
+    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(*mResourceManager))
+        return false;
+    Record("group TitleScreen");
+
     InitLayoutGraphics();
     // Counted once the layouts have registered their sprite images: the
     // loading thread loads those as the images manager's unnamed group, one
@@ -363,9 +399,8 @@ void GameApp::OnLogosFinished()
     Sound::SetWaveStorage(mWaveStorage);
     Sound::SetDescrStorage(mDescrStorage);
     Record("sound storages");
-    Record("loading thread");
-    StartLoadingThread();
     LoadMusicLists();
+    return true;
 }
 
 void GameApp::ShowTitle()
@@ -570,6 +605,18 @@ bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& grou
 
 void GameApp::LoadingThreadProc()
 {
+    // Loading runs behind the logos: on a busy core their frames come first.
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+    const bool titleReady = LoadTitleGroups();
+    TellTitleGroups(titleReady ? TitleGroups::Ready : TitleGroups::Failed);
+    // A failed early group ends the run from the main thread, with its error.
+    if (!titleReady || mShutdown || mYieldMainThread)
+        return;
+    LoadCountedGroups();
+}
+
+void GameApp::LoadCountedGroups()
+{
     auto fail = [this] {
         ShowResourceError(false);
         mYieldMainThread = true;
@@ -636,6 +683,12 @@ bool GameApp::StartSoundLibrary()
 
 void GameApp::LoadingThreadCompleted()
 {
+    // Loading that ended behind the logos waits for the title: the sound
+    // library starts and the title hands over once it has shown.
+    if (!mLogosFinished && !mShutdown && !mYieldMainThread) {
+        mLoadingCompletedDue = true;
+        return;
+    }
     mSoundRunning = StartSoundLibrary() && Sound::IsSoundInitialized();
     Record(mSoundRunning ? "sound" : "no sound");
     if (mSoundRunning) {
@@ -686,6 +739,18 @@ void GameApp::UpdateFrames()
 {
     if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
+    // Loading begins behind the logos as soon as the window has shown the
+    // first of them.
+    if (!mLoadingBegun && !mShutdown && mLogosScreen != nullptr) {
+        if (mFirstLogoDraw < 0 && mLogosScreen->mState != LogosScreen::kNotStarted)
+            mFirstLogoDraw = mDrawCount;
+        else if (mFirstLogoDraw >= 0 && mDrawCount > mFirstLogoDraw)
+            BeginLoading();
+    }
+    if (mLoadingCompletedDue && mLogosFinished) {
+        mLoadingCompletedDue = false;
+        LoadingThreadCompleted();
+    }
     RunMusicNudge();
     if (mDeveloperPopupDue) {
         mDeveloperPopupDue = false;
