@@ -354,6 +354,13 @@ void GameApp::BeginLoading()
     Record("manifest");
     if (mYieldMainThread)
         return;
+    // The sound library opens now (it reads only its small descriptions);
+    // the loading thread reads every wave and track it will play.
+    Sound::SetWaveStorage(mWaveStorage);
+    Sound::SetDescrStorage(mDescrStorage);
+    Record("sound storages");
+    mSoundOpenedEarly = OpenSoundLibrary();
+    mSoundRunning = mSoundOpenedEarly;
     Record("loading thread");
     StartLoadingThread();
 }
@@ -396,9 +403,6 @@ bool GameApp::LoadTitleGroups()
     LoadPlayers();
     LoadScores();
     SelectPlayerTileset();
-    Sound::SetWaveStorage(mWaveStorage);
-    Sound::SetDescrStorage(mDescrStorage);
-    Record("sound storages");
     LoadMusicLists();
     return true;
 }
@@ -647,6 +651,8 @@ void GameApp::LoadCountedGroups()
     LoadRooms();
     CreateScreens();
     ResolveClothesImages();
+    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread)
+        KeepSounds();
 }
 
 void GameApp::KeepMusicTracks()
@@ -660,13 +666,31 @@ void GameApp::KeepMusicTracks()
 
 bool GameApp::StartSoundLibrary()
 {
+    return OpenSoundLibrary() && KeepSounds();
+}
+
+bool GameApp::OpenSoundLibrary()
+{
     platform::OsVersionInfo version;
     const bool noStreaming = platform::GetOsVersion(version, false) && version.majorVersion > 5;
     // The library reports broken descriptions and a device that will not be
     // set up by throwing; the game then runs without sound.
     try {
-        if (!Sound::SoundInit(mHWnd, noStreaming))
-            return false;
+        return Sound::SoundInit(mHWnd, noStreaming);
+    } catch (...) {
+        try {
+            Sound::SoundShutdown();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+bool GameApp::KeepSounds()
+{
+    if (!Sound::IsSoundInitialized())
+        return false;
+    try {
         // Every sound is read now, at the start: none in the middle of play.
         // So is every track, for the board's next song starts in play.
         Sound::KeepWaves("base");
@@ -689,7 +713,10 @@ void GameApp::LoadingThreadCompleted()
         mLoadingCompletedDue = true;
         return;
     }
-    mSoundRunning = StartSoundLibrary() && Sound::IsSoundInitialized();
+    // Opened behind the logos, the library has its sounds from the loading
+    // thread; otherwise it starts now.
+    mSoundRunning = (mSoundOpenedEarly ? Sound::IsSoundInitialized() : StartSoundLibrary()) &&
+                    Sound::IsSoundInitialized();
     Record(mSoundRunning ? "sound" : "no sound");
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
@@ -739,6 +766,9 @@ void GameApp::UpdateFrames()
 {
     if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
+    // The logos' fades keep every frame while loading runs behind them;
+    // the title's bar leaves the loading thread the time.
+    mYieldToLoadingThread = mLogosFinished;
     // Loading begins behind the logos as soon as the window has shown the
     // first of them.
     if (!mLoadingBegun && !mShutdown && mLogosScreen != nullptr) {

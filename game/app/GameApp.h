@@ -178,8 +178,14 @@ protected:
     virtual void ResolveClothesImages();     // the clothes catalog
     virtual void TellTitleLoadingDone();     // the title hands over to the main menu
     virtual void SaveOnExit();               // the current player and the score table
-    // Starts the game's sound library; false when it cannot start.
+    // Starts the game's sound library and reads every sound it plays;
+    // false when it cannot start.
     virtual bool StartSoundLibrary();
+    // The two halves: the library opened (on the main thread), then every
+    // wave and track read (on the loading thread when it opened behind the
+    // logos). False when it cannot open, or a read threw and it shut down.
+    bool OpenSoundLibrary();
+    bool KeepSounds();
     // Reads the menus' and the puzzles' tunes and every track of the board's
     // playlists, so that no music reads a file when it starts.
     void KeepMusicTracks();
@@ -187,7 +193,8 @@ protected:
     void Record(const std::string& step);
     // On the loading thread, after the title's groups, players and scores:
     // the groups counted on the title's bar ("Game", "Vostrel", the sprite
-    // images), the rooms and every screen.
+    // images), the rooms, every screen, and the sounds of a sound library
+    // opened behind the logos.
     virtual void LoadCountedGroups();
 
 private:
@@ -195,8 +202,8 @@ private:
     void BeginLoading();
     // On the loading thread: "Init", the tilesets, "TitleScreen", the
     // layouts' graphics (and so the bar's total), the data folder, players,
-    // scores, the tileset, the sound storages and the music lists. False
-    // when a group or its ids failed.
+    // scores, the tileset and the music lists. False when a group or its
+    // ids failed.
     bool LoadTitleGroups();
     enum class TitleGroups { Loading, Ready, Failed };
     void TellTitleGroups(TitleGroups state);
@@ -221,6 +228,8 @@ private:
     bool mSoundRunning = false;
     bool mSavingOnExit = false;
     bool mLoadingBegun = false;
+    // The sound library opened behind the logos, before the loading thread.
+    bool mSoundOpenedEarly = false;
     // The draw count when the first logo became visible: loading begins
     // once a later frame has been drawn (the logo is on the screen).
     int mFirstLogoDraw = -1;

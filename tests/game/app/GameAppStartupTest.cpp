@@ -174,12 +174,12 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
         return kept;
     };
     // The threads' steps interleave; each thread's order holds.
-    const std::vector<std::string> main = {"logos finished", "manifest",     "loading thread",
+    const std::vector<std::string> main = {"logos finished", "manifest", "sound storages", "loading thread",
                                            "cursors",        "title screen", "title shown"};
     EXPECT_EQ(only(main), main);
     const std::vector<std::string> loading = {
         "group Init",  "tilesets",       "group TitleScreen", "layout graphics", "data folder",  "players",
-        "scores",      "tileset",        "sound storages",    "music lists",     "group Game",   "group Vostrel",
+        "scores",      "tileset",        "music lists",       "group Game",      "group Vostrel",
         "sprite group", "sprite images", "jewel images",      "rooms",           "screens",      "clothes images"};
     EXPECT_EQ(only(loading), loading);
     // The title comes once the loading thread has what it needs (its
