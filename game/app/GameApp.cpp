@@ -372,6 +372,12 @@ bool GameApp::WaitForTitleGroups()
     return mTitleGroups == TitleGroups::Ready;
 }
 
+GameApp::TitleGroups GameApp::TitleGroupsState()
+{
+    const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
+    return mTitleGroups;
+}
+
 void GameApp::TellTitleGroups(TitleGroups state)
 {
     {
@@ -776,6 +782,13 @@ void GameApp::UpdateFrames()
             mFirstLogoDraw = mDrawCount;
         else if (mFirstLogoDraw >= 0 && mDrawCount > mFirstLogoDraw)
             BeginLoading();
+    }
+    // The title's groups failed behind the logos: the error ends the run now,
+    // not when the logos have run out.
+    if (mLoadingBegun && !mLogosFinished && !mYieldMainThread && TitleGroupsState() == TitleGroups::Failed) {
+        mYieldMainThread = true;
+        ShowResourceError(true);
+        return;
     }
     if (mLoadingCompletedDue && mLogosFinished) {
         mLoadingCompletedDue = false;

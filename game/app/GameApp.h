@@ -207,6 +207,7 @@ private:
     bool LoadTitleGroups();
     enum class TitleGroups { Loading, Ready, Failed };
     void TellTitleGroups(TitleGroups state);
+    TitleGroups TitleGroupsState();
     // Main thread: until the loading thread has the title's groups; false
     // when they failed.
     bool WaitForTitleGroups();

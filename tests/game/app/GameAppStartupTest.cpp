@@ -366,6 +366,31 @@ TEST(GameAppStartup, TheSplashLogosComeFirstAndHandOverAtTheirEnd)
     EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mTitleScreen));
 }
 
+// A group the title needs fails behind the logos: the error ends the run at
+// once, not when the logos have run out.
+TEST(GameAppStartup, AnEarlyGroupThatFailsBehindTheLogosEndsTheRunWithoutWaitingForThem)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path(), {"IMAGE_CUSTOM_TEXT"});
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    try {
+        for (int i = 0; i < 3; ++i) {
+            app.DoUpdateFrames();
+            app.DrawDirtyStuff();
+        }
+        app.WaitForLoadingThread();
+        app.DoUpdateFrames();
+        FAIL() << "no exit";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    EXPECT_FALSE(app.mLogosFinished);
+    ASSERT_FALSE(env.mBoxes.empty());
+    EXPECT_NE(env.mBoxes.back().text.find("IMAGE_CUSTOM_TEXT"), std::string::npos) << env.mBoxes.back().text;
+}
+
 // Loading runs on its thread from the first logo's first frame. A click that
 // skips the logos leaves their quick fade-out and dark pause (99 updates);
 // by then the game is loaded, the title shows with its bar full and hands
