@@ -7,6 +7,9 @@
 //   title         the title's first frame, after the logos clicked away at once
 //                 (the click goes as soon as the first logo shows)
 //   menu          the main menu's first frame
+//   logos gap     the longest wait for a new picture while the logos fade
+//                 out after the click (unclicked: the first fade-in), with
+//                 loading behind them
 //
 // beside a minimal SDL2 program (this bench started again) that opens the same
 // window on the same renderer and presents one frame: its first frame is the
@@ -187,6 +190,9 @@ double Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 
 // --- One core, and a busy loop on it ------------------------------------------------------
 
+// The cores the bench was started on (taskset): it keeps off the others.
+cpu_set_t gGiven;
+
 void PinSelf(int core)
 {
     cpu_set_t set;
@@ -194,10 +200,11 @@ void PinSelf(int core)
     if (core >= 0) {
         CPU_SET(core, &set);
     } else {
-        // Every core but the game's.
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            CPU_SET(c, &set);
+        // Every given core but the game's.
+        set = gGiven;
         CPU_CLR(-core - 1, &set);
+        if (CPU_COUNT(&set) == 0)
+            set = gGiven;
     }
     sched_setaffinity(0, sizeof set, &set);
 }
@@ -271,6 +278,9 @@ struct Run {
     double title = -1;
     double menu = -1;
     double logosSpan = -1; // from the game's own record: logos shown to logos finished
+    // The longest wait for a new picture while the logos fade (loading runs
+    // behind them): the fade-out after the click, or the first fade-in.
+    double logosGap = -1;
     bool ok = false;
 };
 
@@ -337,7 +347,8 @@ Run GameRun(const std::string& display, Watcher& watcher, int core, int away, bo
                 {}};
     enum Phase { kSeekWindow, kSeekFirst, kSeekDark, kSeekTitle, kSeekMenu, kFinished } phase = kSeekWindow;
     Window window = 0;
-    std::vector<uint32_t> titleShot;
+    std::vector<uint32_t> titleShot, lastShot;
+    double lastChange = -1;
     while (phase != kFinished && Since(start) < kLimitS) {
         if (phase == kSeekWindow) {
             window = watcher.Find(kTitle);
@@ -349,6 +360,17 @@ Run GameRun(const std::string& display, Watcher& watcher, int core, int away, bo
         lines.Poll(*game, now);
         if (shot.empty())
             continue;
+        // The logos' frames: every update of a fade is a new picture.
+        const bool fading = clickAway ? phase == kSeekDark : phase == kSeekDark && now - run.firstFrame < 1.0;
+        if (fading && shot != lastShot) {
+            if (lastChange >= 0)
+                run.logosGap = std::max(run.logosGap, now - lastChange);
+            lastChange = now;
+        }
+        if (phase == kSeekFirst || fading)
+            lastShot = shot;
+        if (phase == kSeekFirst && NotBlack(shot))
+            lastChange = now;
         switch (phase) {
         case kSeekFirst:
             if (!NotBlack(shot))
@@ -360,6 +382,8 @@ Run GameRun(const std::string& display, Watcher& watcher, int core, int away, bo
             }
             game->Xdotool("mousemove --window " + std::to_string(window) + " 512 384 click 1");
             run.click = Since(start);
+            // The fade-out's frames are timed from the first after the click.
+            lastChange = -1;
             phase = kSeekDark;
             break;
         case kSeekDark:
@@ -434,6 +458,11 @@ int main(int argc, char** argv)
     }
     if (!BenchSelected(argc, argv, "Startup"))
         return 0;
+    if (sched_getaffinity(0, sizeof gGiven, &gGiven) != 0) {
+        CPU_ZERO(&gGiven);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            CPU_SET(c, &gGiven);
+    }
     if (!std::filesystem::exists(kProgram) || !ToolInstalled("Xvfb") || !ToolInstalled("xdotool")) {
         std::printf("Startup: skipped (no program folder at %s, or no Xvfb or xdotool)\n", kProgram.c_str());
         return 0;
@@ -450,13 +479,13 @@ int main(int argc, char** argv)
     // The bench itself reads the window from the other cores.
     PinSelf(-core - 1);
     std::printf("Start-up on core %d, %d runs each, medians in ms from the start of the process\n", core, runs);
-    std::printf("  %-7s %8s %8s %8s %8s %8s %11s %11s %11s %10s\n", "core", "floor", "first", "/ floor", "click",
-                "title", "title-logos", "title-click", "menu-click", "logos span");
+    std::printf("  %-7s %8s %8s %8s %8s %8s %11s %11s %11s %10s %9s\n", "core", "floor", "first", "/ floor", "click",
+                "title", "title-logos", "title-click", "menu-click", "logos span", "logos gap");
     for (bool load : {false, true}) {
         if ((load && !loaded) || (!load && !quiet))
             continue;
         std::unique_ptr<BusyLoop> busy = load ? std::make_unique<BusyLoop>(core) : nullptr;
-        std::vector<double> floors, firsts, clicks, titles, titleNoLogos, titleClick, menuClick, spans;
+        std::vector<double> floors, firsts, clicks, titles, titleNoLogos, titleClick, menuClick, spans, gaps;
         for (int r = 0; r < runs; ++r) {
             floors.push_back(FloorRun(server.Display(), watcher, core, core).firstFrame);
             const Run run = GameRun(server.Display(), watcher, core, core, true);
@@ -466,22 +495,28 @@ int main(int argc, char** argv)
             titleNoLogos.push_back(run.title >= 0 && run.logosSpan >= 0 ? run.title - run.logosSpan : -1);
             titleClick.push_back(run.title >= 0 ? run.title - run.click : -1);
             menuClick.push_back(run.menu >= 0 ? run.menu - run.click : -1);
-            std::printf("  run %d %-6s floor %s, first %s, click %s, title %s, menu %s, logos %s\n", r + 1,
-                        load ? "loaded" : "quiet", Ms(floors.back()).c_str(), Ms(run.firstFrame).c_str(),
+            gaps.push_back(run.logosGap);
+            std::printf("  run %d %-6s floor %s, first %s, click %s, title %s, menu %s, logos %s, logos gap %s\n",
+                        r + 1, load ? "loaded" : "quiet", Ms(floors.back()).c_str(), Ms(run.firstFrame).c_str(),
                         Ms(run.click).c_str(), Ms(run.title).c_str(), Ms(run.menu).c_str(),
-                        Ms(run.logosSpan).c_str());
+                        Ms(run.logosSpan).c_str(), Ms(run.logosGap).c_str());
             std::fflush(stdout);
         }
-        if (span)
-            spans.push_back(GameRun(server.Display(), watcher, core, core, false).logosSpan);
+        if (span) {
+            const Run whole = GameRun(server.Display(), watcher, core, core, false);
+            spans.push_back(whole.logosSpan);
+            std::printf("  unclicked %-6s logos %s, logos gap in the first fade-in %s\n", load ? "loaded" : "quiet",
+                        Ms(whole.logosSpan).c_str(), Ms(whole.logosGap).c_str());
+        }
         const double floor = Median(floors), first = Median(firsts);
-        std::printf("  %-7s %8s %8s %7.2fx %8s %8s %11s %11s %11s %10s\n", load ? "loaded" : "quiet",
+        std::printf("  %-7s %8s %8s %7.2fx %8s %8s %11s %11s %11s %10s %9s\n", load ? "loaded" : "quiet",
                     Ms(floor).c_str(), Ms(first).c_str(), floor > 0 ? first / floor : 0.0, Ms(Median(clicks)).c_str(),
                     Ms(Median(titles)).c_str(), Ms(Median(titleNoLogos)).c_str(), Ms(Median(titleClick)).c_str(),
-                    Ms(Median(menuClick)).c_str(), Ms(Median(spans)).c_str());
+                    Ms(Median(menuClick)).c_str(), Ms(Median(spans)).c_str(), Ms(Median(gaps)).c_str());
         std::fflush(stdout);
     }
     std::printf("  goals: first <= 1.5x floor; title-logos <= 500; menu-click <= 1000; the logos' span as the "
-                "game's record gives it unclicked (8470)\n");
+                "game's record gives it unclicked (8470); logos gap: the longest wait for a new picture while the "
+                "logos fade, loading behind them (a frame is 10 ms)\n");
     return 0;
 }

@@ -524,6 +524,10 @@ public:
     std::atomic<bool> mLoadingThreadCompleted{false};
     bool mLoaded = false; // the completion has been seen
     std::atomic<bool> mLoadingThreadRunning{false};
+    // While the loading thread runs the loop gives it time: a sleep after
+    // each update and a frame at most every 50 ms. An application that
+    // loads behind a moving screen clears it for that screen's frames.
+    bool mYieldToLoadingThread = true;
     std::atomic<bool> mYieldMainThread{false}; // shut-down asked from another thread
     std::atomic<bool> mCursorThreadRunning{false};
     bool mSysCursor = true;

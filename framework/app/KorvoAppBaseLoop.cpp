@@ -275,7 +275,7 @@ bool KorvoAppBase::Process(bool allowSleep)
             }
         }
 
-        if (mLoadingThreadStarted && !mLoadingThreadCompleted) {
+        if (mYieldToLoadingThread && mLoadingThreadStarted && !mLoadingThreadCompleted) {
             int yield = std::min(250, int(platform::TickCountMs() - startTime - uint32_t(slept)) * 2 - slept);
             if (yield >= 0) {
                 if (!allowSleep)
@@ -461,7 +461,7 @@ bool KorvoAppBase::DrawDirtyStuff()
             uint32_t presentEnd = platform::TickCountMs();
             mScreenBltTime = int(presentEnd - presentStart);
 
-            if (mLoadingThreadStarted && !mLoadingThreadCompleted) {
+            if (mYieldToLoadingThread && mLoadingThreadStarted && !mLoadingThreadCompleted) {
                 int spent = int(presentEnd - startTime);
                 mNextDrawTick = mNextDrawTick + uint32_t(std::max(spent, 15) + 35);
                 if (TickReached(presentEnd, mNextDrawTick))

@@ -124,7 +124,7 @@ GameApp::GameApp(const std::string& programFolder)
     mVSyncUpdates = true;
     mWaitForVSync = true;
     mSoftVSyncWait = false;
-    mAutoStartLoadingThread = false; // started after the logos
+    mAutoStartLoadingThread = false; // started behind the first logo
     mDebugKeysEnabled = false;
 
     InitTriangleFillers();
@@ -311,19 +311,18 @@ void GameApp::OnLogosFinished()
     if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
         mLogosScreen->mParent->RemoveWidget(mLogosScreen);
     Record("logos finished");
-    // Until loading is done, a picture file decoded twice is not decoded
-    // again (button faces, list cards): start-up's biggest repeated work.
-    KeepRepeatedPictures(true);
-
-    LoadResourceManifest();
-    Record("manifest");
-    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager)) {
+    // Normally loading began behind the first logo; without a frame shown
+    // (no window, or no logo to show) it begins now.
+    BeginLoading();
+    if (mYieldMainThread)
+        return;
+    // The title's groups come first on the loading thread, long before the
+    // logos end; on a machine slower than that the dark screen waits.
+    if (!WaitForTitleGroups()) {
         mYieldMainThread = true;
         ShowResourceError(true);
         return;
     }
-    Record("group Init");
-    LoadTilesets();
 
     SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
     SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
@@ -332,22 +331,72 @@ void GameApp::OnLogosFinished()
     SetAlwaysCustomCursor(true);
     Record("cursors");
 
-    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(*mResourceManager)) {
-        mYieldMainThread = true;
-        ShowResourceError(true);
-        return;
-    }
-    Record("group TitleScreen");
-
     mTitleScreen =
         mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
     mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mTitleScreen);
     mWidgetManager->SetFocus(mTitleScreen);
     Record("title screen");
+    // When loading ended behind the logos the bar shows full at once.
     ShowTitle();
-
     StopUpdatesBelowModal(mWidgetManager);
+}
+
+void GameApp::BeginLoading()
+{
+    if (mLoadingBegun)
+        return;
+    mLoadingBegun = true;
+    // Until loading is done, a picture file decoded twice is not decoded
+    // again (button faces, list cards): start-up's biggest repeated work.
+    KeepRepeatedPictures(true);
+    LoadResourceManifest();
+    Record("manifest");
+    if (mYieldMainThread)
+        return;
+    // The sound library opens now (it reads only its small descriptions);
+    // the loading thread reads every wave and track it will play.
+    Sound::SetWaveStorage(mWaveStorage);
+    Sound::SetDescrStorage(mDescrStorage);
+    Record("sound storages");
+    mSoundOpenedEarly = OpenSoundLibrary();
+    mSoundRunning = mSoundOpenedEarly;
+    Record("loading thread");
+    StartLoadingThread();
+}
+
+bool GameApp::WaitForTitleGroups()
+{
+    std::unique_lock<std::mutex> lock(mTitleGroupsLock);
+    mTitleGroupsChanged.wait(lock, [this] { return mTitleGroups != TitleGroups::Loading; });
+    return mTitleGroups == TitleGroups::Ready;
+}
+
+GameApp::TitleGroups GameApp::TitleGroupsState()
+{
+    const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
+    return mTitleGroups;
+}
+
+void GameApp::TellTitleGroups(TitleGroups state)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
+        mTitleGroups = state;
+    }
+    mTitleGroupsChanged.notify_all();
+}
+
+bool GameApp::LoadTitleGroups()
+{
+    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager))
+        return false;
+    Record("group Init");
+    LoadTilesets();
+    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(*mResourceManager))
+        return false;
+    Record("group TitleScreen");
+
     InitLayoutGraphics();
     // Counted once the layouts have registered their sprite images: the
     // loading thread loads those as the images manager's unnamed group, one
@@ -360,12 +409,8 @@ void GameApp::OnLogosFinished()
     LoadPlayers();
     LoadScores();
     SelectPlayerTileset();
-    Sound::SetWaveStorage(mWaveStorage);
-    Sound::SetDescrStorage(mDescrStorage);
-    Record("sound storages");
-    Record("loading thread");
-    StartLoadingThread();
     LoadMusicLists();
+    return true;
 }
 
 void GameApp::ShowTitle()
@@ -570,6 +615,18 @@ bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& grou
 
 void GameApp::LoadingThreadProc()
 {
+    // Loading runs behind the logos: on a busy core their frames come first.
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+    const bool titleReady = LoadTitleGroups();
+    TellTitleGroups(titleReady ? TitleGroups::Ready : TitleGroups::Failed);
+    // A failed early group ends the run from the main thread, with its error.
+    if (!titleReady || mShutdown || mYieldMainThread)
+        return;
+    LoadCountedGroups();
+}
+
+void GameApp::LoadCountedGroups()
+{
     auto fail = [this] {
         ShowResourceError(false);
         mYieldMainThread = true;
@@ -600,6 +657,8 @@ void GameApp::LoadingThreadProc()
     LoadRooms();
     CreateScreens();
     ResolveClothesImages();
+    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread)
+        KeepSounds();
 }
 
 void GameApp::KeepMusicTracks()
@@ -613,13 +672,31 @@ void GameApp::KeepMusicTracks()
 
 bool GameApp::StartSoundLibrary()
 {
+    return OpenSoundLibrary() && KeepSounds();
+}
+
+bool GameApp::OpenSoundLibrary()
+{
     platform::OsVersionInfo version;
     const bool noStreaming = platform::GetOsVersion(version, false) && version.majorVersion > 5;
     // The library reports broken descriptions and a device that will not be
     // set up by throwing; the game then runs without sound.
     try {
-        if (!Sound::SoundInit(mHWnd, noStreaming))
-            return false;
+        return Sound::SoundInit(mHWnd, noStreaming);
+    } catch (...) {
+        try {
+            Sound::SoundShutdown();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+bool GameApp::KeepSounds()
+{
+    if (!Sound::IsSoundInitialized())
+        return false;
+    try {
         // Every sound is read now, at the start: none in the middle of play.
         // So is every track, for the board's next song starts in play.
         Sound::KeepWaves("base");
@@ -636,7 +713,16 @@ bool GameApp::StartSoundLibrary()
 
 void GameApp::LoadingThreadCompleted()
 {
-    mSoundRunning = StartSoundLibrary() && Sound::IsSoundInitialized();
+    // Loading that ended behind the logos waits for the title: the sound
+    // library starts and the title hands over once it has shown.
+    if (!mLogosFinished && !mShutdown && !mYieldMainThread) {
+        mLoadingCompletedDue = true;
+        return;
+    }
+    // Opened behind the logos, the library has its sounds from the loading
+    // thread; otherwise it starts now.
+    mSoundRunning = (mSoundOpenedEarly ? Sound::IsSoundInitialized() : StartSoundLibrary()) &&
+                    Sound::IsSoundInitialized();
     Record(mSoundRunning ? "sound" : "no sound");
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
@@ -686,6 +772,28 @@ void GameApp::UpdateFrames()
 {
     if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
         OnLogosFinished();
+    // The logos' fades keep every frame while loading runs behind them;
+    // the title's bar leaves the loading thread the time.
+    mYieldToLoadingThread = mLogosFinished;
+    // Loading begins behind the logos as soon as the window has shown the
+    // first of them.
+    if (!mLoadingBegun && !mShutdown && mLogosScreen != nullptr) {
+        if (mFirstLogoDraw < 0 && mLogosScreen->mState != LogosScreen::kNotStarted)
+            mFirstLogoDraw = mDrawCount;
+        else if (mFirstLogoDraw >= 0 && mDrawCount > mFirstLogoDraw)
+            BeginLoading();
+    }
+    // The title's groups failed behind the logos: the error ends the run now,
+    // not when the logos have run out.
+    if (mLoadingBegun && !mLogosFinished && !mYieldMainThread && TitleGroupsState() == TitleGroups::Failed) {
+        mYieldMainThread = true;
+        ShowResourceError(true);
+        return;
+    }
+    if (mLoadingCompletedDue && mLogosFinished) {
+        mLoadingCompletedDue = false;
+        LoadingThreadCompleted();
+    }
     RunMusicNudge();
     if (mDeveloperPopupDue) {
         mDeveloperPopupDue = false;

@@ -1,9 +1,10 @@
 // The game's one application object. It sets the display and sound defaults,
 // the program's names and title, reads the data files in their order, loads
-// the resource groups behind the logos and the loading screen (the groups
-// "Init" and "TitleScreen" at once, "Game", "Vostrel" and the sprite images
-// on the loading thread), starts the game's sound library once loading is
-// done, and shuts everything down in order.
+// the resource groups behind the logos and the loading screen (on the
+// loading thread, from the first logo's first frame: the title's groups
+// "Init" and "TitleScreen" first, then "Game", "Vostrel" and the sprite
+// images counted on the title's bar), starts the game's sound library once
+// loading is done and the title shows, and shuts everything down in order.
 //
 // The screens, catalogs, players and scores plug into the start-up through
 // the named hooks below; each start-up step is written to a record that the
@@ -15,6 +16,7 @@
 #include "game/base/GameServices.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,8 +70,9 @@ public:
     virtual int ExtraHook(int, int, int, int, int, int) { return 0; }
 
     // --- Start-up -----------------------------------------------------------------------
-    // After the last logo: manifest, "Init", cursors, "TitleScreen", the
-    // loading screen, players and scores, then the loading thread.
+    // After the last logo: the cursors and the title with its loading bar,
+    // once the loading thread has the title's groups (it began behind the
+    // logos, or begins now when no logo was shown).
     void OnLogosFinished();
     // Releases the group "TitleScreen" once the title has handed over.
     void FreeTitleScreenResources();
@@ -175,15 +178,39 @@ protected:
     virtual void ResolveClothesImages();     // the clothes catalog
     virtual void TellTitleLoadingDone();     // the title hands over to the main menu
     virtual void SaveOnExit();               // the current player and the score table
-    // Starts the game's sound library; false when it cannot start.
+    // Starts the game's sound library and reads every sound it plays;
+    // false when it cannot start.
     virtual bool StartSoundLibrary();
+    // The two halves: the library opened (on the main thread), then every
+    // wave and track read (on the loading thread when it opened behind the
+    // logos). False when it cannot open, or a read threw and it shut down.
+    bool OpenSoundLibrary();
+    bool KeepSounds();
     // Reads the menus' and the puzzles' tunes and every track of the board's
     // playlists, so that no music reads a file when it starts.
     void KeepMusicTracks();
 
     void Record(const std::string& step);
+    // On the loading thread, after the title's groups, players and scores:
+    // the groups counted on the title's bar ("Game", "Vostrel", the sprite
+    // images), the rooms, every screen, and the sounds of a sound library
+    // opened behind the logos.
+    virtual void LoadCountedGroups();
 
 private:
+    // The manifest, then the loading thread; once per run.
+    void BeginLoading();
+    // On the loading thread: "Init", the tilesets, "TitleScreen", the
+    // layouts' graphics (and so the bar's total), the data folder, players,
+    // scores, the tileset and the music lists. False when a group or its
+    // ids failed.
+    bool LoadTitleGroups();
+    enum class TitleGroups { Loading, Ready, Failed };
+    void TellTitleGroups(TitleGroups state);
+    TitleGroups TitleGroupsState();
+    // Main thread: until the loading thread has the title's groups; false
+    // when they failed.
+    bool WaitForTitleGroups();
     // The developer's start screen (game/app/DeveloperStart.h): once loading
     // is done, straight to it in place of the title; false when none is
     // asked for or it cannot be shown.
@@ -201,6 +228,17 @@ private:
     std::vector<std::string> mRecord;
     bool mSoundRunning = false;
     bool mSavingOnExit = false;
+    bool mLoadingBegun = false;
+    // The sound library opened behind the logos, before the loading thread.
+    bool mSoundOpenedEarly = false;
+    // The draw count when the first logo became visible: loading begins
+    // once a later frame has been drawn (the logo is on the screen).
+    int mFirstLogoDraw = -1;
+    // Loading ended before the title showed: its completion waits for it.
+    bool mLoadingCompletedDue = false;
+    std::mutex mTitleGroupsLock;
+    std::condition_variable mTitleGroupsChanged;
+    TitleGroups mTitleGroups = TitleGroups::Loading;
     // Creates the first player from the name dialog opened by the
     // developer's switch.
     std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;

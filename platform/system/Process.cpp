@@ -103,6 +103,9 @@ void SetCurrentThreadPriority(ThreadPriority priority)
     }();
     int nice = base;
     switch (priority) {
+    case ThreadPriority::BelowNormal:
+        nice = base + 2;
+        break;
     case ThreadPriority::Normal:
         break;
     case ThreadPriority::AboveNormal:

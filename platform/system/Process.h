@@ -32,7 +32,7 @@ std::string CommandLine();
 uint32_t CurrentThreadId();
 
 // Thread priorities, best effort: nothing depends on them.
-enum class ThreadPriority { Normal, AboveNormal, Highest };
+enum class ThreadPriority { BelowNormal, Normal, AboveNormal, Highest };
 void SetCurrentThreadPriority(ThreadPriority priority);
 
 // Ends the process with the code through the C library's exit: the exit hook

@@ -233,14 +233,15 @@ public:
     // The loading thread runs on the machine's time, the loop on the virtual
     // clock: how far it got by a frame of the title (its bar, "Loading" or
     // "Continue", the menu already fading in) would follow the machine's
-    // pace. So it waits at its start until the run lets it go.
-    void LoadingThreadProc() override
+    // pace. So, once it has the title's groups, it waits before the groups
+    // counted on the bar until the run lets it go.
+    void LoadCountedGroups() override
     {
         {
             std::unique_lock<std::mutex> lock(mLoadingGateMutex);
             mLoadingGateChanged.wait(lock, [this] { return mLoadingGateOpen; });
         }
-        TestGameApp::LoadingThreadProc();
+        TestGameApp::LoadCountedGroups();
     }
     void OpenLoadingGate()
     {
@@ -357,14 +358,14 @@ public:
         Step();
         ASSERT_EQ(Screen(), "logos");
         ClickAt(GameApp::kScreenWidth / 2, GameApp::kScreenHeight / 2);
-        // The loading thread runs on the machine's time: held at its start
-        // while the title is looked at (the same frame on every run), then
+        // The loading thread runs on the machine's time: held before the
+        // bar's groups while the title is looked at (the same frame on every run), then
         // waited for at once rather than spun through on the virtual clock.
         // The wait is the machine's own: the game's (a sleep of 20 ms at a
         // time) would move the virtual clock on by as much as the machine
         // took to load, days of play and past the clock's wrap on a slow
         // run, so that what follows the title would follow the machine.
-        ASSERT_TRUE(RunUntil([&] { return mApp->mLoadingThreadStarted.load(); }, 20000)) << Screen();
+        ASSERT_TRUE(RunUntil([&] { return Screen() == "title"; }, 20000)) << Screen();
         if (mOnTitle)
             mOnTitle(*this);
         mApp->OpenLoadingGate();

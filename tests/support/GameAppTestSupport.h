@@ -25,6 +25,7 @@ class TestGameApp : public GameApp {
 public:
     explicit TestGameApp(const std::string& folder) : GameApp(folder) {}
     void StartCursorThread() override {}
+    using GameApp::LoadCountedGroups;
     using GameApp::Record;
     using GameApp::StartSoundLibrary;
 };

@@ -9,6 +9,7 @@
 #include "game/base/TextTable.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/screens/LogosScreen.h"
+#include "game/screens/MainScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -163,26 +164,29 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     // Until the logos exist, the first update hands over.
     app.UpdateFrames();
     app.WaitForLoadingThread();
-    const std::vector<std::string> main = {"logos finished", "manifest",     "group Init",     "tilesets",
-                                           "cursors",        "group TitleScreen", "title screen", "title shown", "layout graphics",
-                                           "data folder",    "players",      "scores",         "tileset",
-                                           "sound storages", "loading thread"};
     std::vector<std::string> record = app.GetStartupRecord();
-    std::vector<std::string> upToThread = Before(record, "music lists");
-    upToThread.erase(upToThread.begin(), upToThread.begin() + 10);
-    // The loading thread's steps may come between; the main thread's order holds.
-    std::vector<std::string> mainOnly;
-    for (const std::string& step : upToThread)
-        if (std::find(main.begin(), main.end(), step) != main.end())
-            mainOnly.push_back(step);
-    EXPECT_EQ(mainOnly, main);
-    const std::vector<std::string> loading = {"group Game",  "group Vostrel", "sprite group",  "sprite images",
-                                              "jewel images", "rooms",        "screens",       "clothes images"};
-    std::vector<std::string> loadingOnly;
-    for (const std::string& step : record)
-        if (std::find(loading.begin(), loading.end(), step) != loading.end())
-            loadingOnly.push_back(step);
-    EXPECT_EQ(loadingOnly, loading);
+    record.erase(record.begin(), record.begin() + 10);
+    auto only = [&record](const std::vector<std::string>& steps) {
+        std::vector<std::string> kept;
+        for (const std::string& step : record)
+            if (std::find(steps.begin(), steps.end(), step) != steps.end())
+                kept.push_back(step);
+        return kept;
+    };
+    // The threads' steps interleave; each thread's order holds.
+    const std::vector<std::string> main = {"logos finished", "manifest", "sound storages", "loading thread",
+                                           "cursors",        "title screen", "title shown"};
+    EXPECT_EQ(only(main), main);
+    const std::vector<std::string> loading = {
+        "group Init",  "tilesets",       "group TitleScreen", "layout graphics", "data folder",  "players",
+        "scores",      "tileset",        "music lists",       "group Game",      "group Vostrel",
+        "sprite group", "sprite images", "jewel images",      "rooms",           "screens",      "clothes images"};
+    EXPECT_EQ(only(loading), loading);
+    // The title comes once the loading thread has what it needs (its
+    // groups, the players, the music lists), not before.
+    const std::vector<std::string> untilTitle = Before(record, "cursors");
+    for (const char* step : {"group Init", "group TitleScreen", "players", "scores", "music lists"})
+        EXPECT_TRUE(std::find(untilTitle.begin(), untilTitle.end(), step) != untilTitle.end()) << step;
 
     EXPECT_EQ(app.mNumLoadingThreadTasks, 99 + 1);
     EXPECT_EQ(app.mCompletedLoadingThreadTasks, 99 + 1);
@@ -293,7 +297,9 @@ TEST(GameAppStartup, AMissingIdOfAnEarlyGroupEndsTheRunWithTheResourceError)
         }
         ASSERT_FALSE(env.mBoxes.empty());
         EXPECT_NE(env.mBoxes.back().text.find(missing), std::string::npos) << env.mBoxes.back().text;
-        EXPECT_FALSE(Has(app.GetStartupRecord(), "loading thread"));
+        // Neither the title nor the groups counted on its bar follow.
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "title screen"));
+        EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
     }
 }
 
@@ -328,7 +334,7 @@ TEST(GameAppStartup, AClosedApplicationStopsLoadingAfterTheCurrentResource)
     app.Init();
     app.LoadResourceManifest();
     app.mShutdown = true;
-    app.LoadingThreadProc(); // on this thread, as the loading thread would
+    app.LoadCountedGroups(); // on this thread, as the loading thread would
     EXPECT_EQ(app.mCompletedLoadingThreadTasks, 1);
     EXPECT_TRUE(env.mBoxes.empty());
     EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
@@ -358,6 +364,83 @@ TEST(GameAppStartup, TheSplashLogosComeFirstAndHandOverAtTheirEnd)
     EXPECT_FALSE(app.mWidgetManager->HasWidget(app.mLogosScreen));
     ASSERT_NE(app.mTitleScreen, nullptr);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mTitleScreen));
+}
+
+// A group the title needs fails behind the logos: the error ends the run at
+// once, not when the logos have run out.
+TEST(GameAppStartup, AnEarlyGroupThatFailsBehindTheLogosEndsTheRunWithoutWaitingForThem)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path(), {"IMAGE_CUSTOM_TEXT"});
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    try {
+        for (int i = 0; i < 3; ++i) {
+            app.DoUpdateFrames();
+            app.DrawDirtyStuff();
+        }
+        app.WaitForLoadingThread();
+        app.DoUpdateFrames();
+        FAIL() << "no exit";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    EXPECT_FALSE(app.mLogosFinished);
+    ASSERT_FALSE(env.mBoxes.empty());
+    EXPECT_NE(env.mBoxes.back().text.find("IMAGE_CUSTOM_TEXT"), std::string::npos) << env.mBoxes.back().text;
+}
+
+// Loading runs on its thread from the first logo's first frame. A click that
+// skips the logos leaves their quick fade-out and dark pause (99 updates);
+// by then the game is loaded, the title shows with its bar full and hands
+// over to the menu on the next update, as on a fast machine.
+TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnce)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    ASSERT_NE(app.mLogosScreen, nullptr);
+    // The first logo fades in and is on the screen.
+    for (int i = 0; i < 3; ++i) {
+        app.DoUpdateFrames();
+        app.DrawDirtyStuff();
+    }
+    EXPECT_FALSE(app.mLogosFinished);
+    EXPECT_EQ(app.mTitleScreen, nullptr);
+    // The loading thread's work takes the machine's time, behind the logo.
+    app.WaitForLoadingThread();
+    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    int updates = 0;
+    bool loadedAtTitle = false;
+    int barAtTitle = -1;
+    auto menuShown = [&app] {
+        return app.mMainScreen != nullptr && app.mScreenSwitch->NewScreen() == static_cast<BaseDialogWidget*>(app.mMainScreen) &&
+               !app.mScreenSwitch->IsSwitching() && app.mMainScreen->mVisible;
+    };
+    while (updates < 1000 && !menuShown()) {
+        const bool titleBefore = app.mTitleScreen != nullptr;
+        app.DoUpdateFrames();
+        ++updates;
+        if (!titleBefore && app.mTitleScreen != nullptr) {
+            loadedAtTitle = app.mLoadingThreadCompleted.load();
+            barAtTitle = app.mTitleScreen->mLastBarWidth;
+            // The logos' span stays as it is: fade-out and dark pause.
+            EXPECT_EQ(updates, 99);
+        }
+    }
+    EXPECT_TRUE(loadedAtTitle);
+    EXPECT_EQ(barAtTitle, 40);
+    EXPECT_TRUE(menuShown());
+    EXPECT_LE(updates, 99 + 2);
+    // The order the player sees holds: the logos, the title, then the menu
+    // (the title was told only once it had shown).
+    const std::vector<std::string> record = app.GetStartupRecord();
+    const std::vector<std::string> untilTold = Before(record, "title told");
+    EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "title shown") != untilTold.end());
+    EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "logos finished") != untilTold.end());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The four global layouts get their graphics at the application's
-// layout-graphics step, after the logos.
+// layout-graphics step, on the loading thread behind the logos.
 #include "tests/support/GameAppTestSupport.h"
 
 #include "game/screens/TitleScreen.h"
@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gametest {
@@ -77,25 +78,22 @@ TEST(LayoutStartup, TheApplicationSetsUpTheLayoutsGraphicsRightAfterTheStepsReco
     EXPECT_EQ(app.mInitsDuringStep, (std::vector<int>{1}));
 }
 
-// The title is drawn and on screen before the layouts' graphics, the first
-// step it does not need.
-TEST(LayoutStartup, TheTitleIsOnScreenBeforeTheLayoutGraphicsArePrepared)
+// The layouts' graphics, which the title does not need, are prepared on the
+// loading thread: no frame of the logos or of the title waits for them.
+TEST(LayoutStartup, TheLayoutGraphicsArePreparedOnTheLoadingThread)
 {
     AppEnvironment env(WideHost());
     WriteProgramFolder(env.mDir.Path());
     WatchingApp app(env.mDir.Path());
-    size_t presentsAtLayouts = 0;
-    bool titleDrawn = false;
-    app.mAtStep = [&] {
-        presentsAtLayouts = env.mHost.PresentCount();
-        titleDrawn = app.mTitleScreen != nullptr && app.mTitleScreen->mLastBarWidth >= 0;
-    };
+    std::thread::id stepThread;
+    app.mAtStep = [&] { stepThread = std::this_thread::get_id(); };
     app.Init();
-    const size_t presentsBefore = env.mHost.PresentCount();
     app.UpdateFrames();
     app.WaitForLoadingThread();
-    EXPECT_TRUE(titleDrawn);
-    EXPECT_GT(presentsAtLayouts, presentsBefore);
+    EXPECT_NE(stepThread, std::thread::id());
+    EXPECT_NE(stepThread, std::this_thread::get_id());
+    ASSERT_NE(app.mTitleScreen, nullptr);
+    EXPECT_GE(app.mTitleScreen->mLastBarWidth, 0);
 }
 
 // The hover and the selection both come from "data/over.anim"; the hover is

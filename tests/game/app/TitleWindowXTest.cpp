@@ -1,7 +1,7 @@
 // The game's first minute as a player sees it, in a real window on a private
 // X server: a splash logo, then the title picture whose bar fills while the
-// game loads, then the main menu, to which the title hands over as soon as
-// loading is done. Every check compares grabs of the window with later grabs of
+// game loads (full at once when loading ended behind the logos), then the
+// main menu, to which the title hands over as soon as loading is done. Every check compares grabs of the window with later grabs of
 // the same window, never with a picture drawn elsewhere, so the skinned
 // button's font and the window's renderer may draw as they like. The
 // program's debug output says which phase a grab belongs to.
@@ -283,7 +283,27 @@ TEST(TitleWindowX, LogosThenTheTitleFillsItsBarAndHandsOverToTheMainMenu)
         },
         kWindowWaitLimit, std::chrono::milliseconds(10)));
     ASSERT_FALSE(game.Program().Ended()) << game.Output();
-    ASSERT_FALSE(loadingBars.empty()) << "no grab while the game loaded\n" << game.Output();
+    // The game loads behind the logos: on a quick machine loading is done
+    // when the title comes, which shows its bar full for a frame and hands
+    // over on the next update, too soon for a grab. Then the order of the
+    // steps and a lit menu are what can be judged.
+    if (loadingBars.empty()) {
+        const std::string out = game.Output();
+        const size_t logosEnd = out.find("Start-up: logos finished"), shown = out.find("Start-up: title shown"),
+                     told = out.find("Start-up: title told");
+        EXPECT_TRUE(logosEnd < shown && shown < told && told != std::string::npos) << out;
+        ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code 13 done")) << out;
+        Shot menu;
+        EXPECT_TRUE(WaitUntil([&] {
+            menu = game.Grab();
+            return game.Program().Ended() || (menu.width != 0 && Lit(menu) > kWidth * kHeight / 2);
+        })) << "the main menu did not show\n"
+            << game.Output();
+        ASSERT_TRUE(game.PressKeys(window, "alt+F4"));
+        ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();
+        EXPECT_EQ(game.Program().ExitCode(), 0) << game.Output();
+        return;
+    }
 
     // Loading done: the title hands over to the main menu at once.
     ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code 13 done")) << game.Output();
