@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform {
 
 // SDL's software renderer over a small surface of its own: devices draw into
@@ -87,6 +89,11 @@ std::vector<int16_t> HeadlessHost::AudioOutput() const
     return mAudioPump ? mAudioPump->KeptOutput() : std::vector<int16_t>{};
 }
 
+std::vector<int16_t> HeadlessHost::AudioOutput(size_t newestFrames) const
+{
+    return mAudioPump ? mAudioPump->KeptOutput(newestFrames) : std::vector<int16_t>{};
+}
+
 void HeadlessHost::ClearAudioOutput()
 {
     if (mAudioPump)
@@ -113,10 +120,26 @@ bool HeadlessHost::Present(const FrameView& frame)
         kept.rowsChangedKnown = frame.rowsChangedKnown;
         kept.changedTop = frame.changedTop;
         kept.changedBottom = frame.changedBottom;
-        kept.pixels.resize(size_t(frame.width) * size_t(frame.height));
-        for (int y = 0; y < frame.height; ++y)
+        const size_t width = size_t(frame.width);
+        kept.pixels.resize(width * size_t(frame.height));
+        // A frame that tells which rows changed since the one before it
+        // keeps the rest of that one, as a window's picture does (the SDL
+        // host converts only those rows too); the others are converted.
+        int top = 0;
+        int bottom = frame.height;
+        const HeadlessFrame* before = mFrames.empty() ? nullptr : &mFrames.back();
+        if (frame.rowsChangedKnown && before != nullptr && before->width == frame.width &&
+            before->height == frame.height && before->sourceFormat == frame.format) {
+            top = std::clamp(frame.changedTop, 0, frame.height);
+            bottom = std::clamp(frame.changedBottom, top, frame.height);
+            std::copy_n(before->pixels.begin(), size_t(top) * width, kept.pixels.begin());
+            std::copy_n(before->pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width),
+                        size_t(frame.height - bottom) * width,
+                        kept.pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width));
+        }
+        for (int y = top; y < bottom; ++y)
             ConvertRowToArgb(frame.pixels + size_t(y) * size_t(frame.pitch), frame.format, frame.width,
-                             kept.pixels.data() + size_t(y) * size_t(frame.width));
+                             kept.pixels.data() + size_t(y) * width);
         mFrames.push_back(std::move(kept));
         while (mFrames.size() > mSettings.keptFrames && !mFrames.empty()) {
             mSparePixels = std::move(mFrames.front().pixels);
