@@ -10,6 +10,24 @@
 
 namespace platform {
 
+namespace {
+// Under AddressSanitizer our own row conversion checks each word it moves,
+// about ten times the cost of SDL's (whose library is not instrumented), and
+// the tests present tens of thousands of frames; optimised, ours is the
+// quicker. Both give the same opaque words.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kConvertThroughSdl = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kConvertThroughSdl = true;
+#else
+constexpr bool kConvertThroughSdl = false;
+#endif
+#else
+constexpr bool kConvertThroughSdl = false;
+#endif
+} // namespace
+
 // SDL's software renderer over a small surface of its own: devices draw into
 // textures of it, never into the surface.
 struct HeadlessHost::OwnRenderer {
@@ -137,7 +155,13 @@ bool HeadlessHost::Present(const FrameView& frame)
                         size_t(frame.height - bottom) * width,
                         kept.pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width));
         }
-        for (int y = top; y < bottom; ++y)
+        const bool convertedBySdl =
+            kConvertThroughSdl && frame.format == FrameFormat::X8R8G8B8 && top < bottom &&
+            SDL_ConvertPixels(frame.width, bottom - top, SDL_PIXELFORMAT_RGB888,
+                              frame.pixels + size_t(top) * size_t(frame.pitch), frame.pitch,
+                              SDL_PIXELFORMAT_ARGB8888, kept.pixels.data() + size_t(top) * width,
+                              frame.width * 4) == 0;
+        for (int y = top; y < bottom && !convertedBySdl; ++y)
             ConvertRowToArgb(frame.pixels + size_t(y) * size_t(frame.pitch), frame.format, frame.width,
                              kept.pixels.data() + size_t(y) * width);
         mFrames.push_back(std::move(kept));
