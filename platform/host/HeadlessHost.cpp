@@ -6,7 +6,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+// Under AddressSanitizer our own row conversion checks each word it moves,
+// about ten times the cost of SDL's (whose library is not instrumented), and
+// the tests present tens of thousands of frames; optimised, ours is the
+// quicker. Both give the same opaque words.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kConvertThroughSdl = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kConvertThroughSdl = true;
+#else
+constexpr bool kConvertThroughSdl = false;
+#endif
+#else
+constexpr bool kConvertThroughSdl = false;
+#endif
+} // namespace
 
 // SDL's software renderer over a small surface of its own: devices draw into
 // textures of it, never into the surface.
@@ -87,6 +107,11 @@ std::vector<int16_t> HeadlessHost::AudioOutput() const
     return mAudioPump ? mAudioPump->KeptOutput() : std::vector<int16_t>{};
 }
 
+std::vector<int16_t> HeadlessHost::AudioOutput(size_t newestFrames) const
+{
+    return mAudioPump ? mAudioPump->KeptOutput(newestFrames) : std::vector<int16_t>{};
+}
+
 void HeadlessHost::ClearAudioOutput()
 {
     if (mAudioPump)
@@ -113,10 +138,32 @@ bool HeadlessHost::Present(const FrameView& frame)
         kept.rowsChangedKnown = frame.rowsChangedKnown;
         kept.changedTop = frame.changedTop;
         kept.changedBottom = frame.changedBottom;
-        kept.pixels.resize(size_t(frame.width) * size_t(frame.height));
-        for (int y = 0; y < frame.height; ++y)
+        const size_t width = size_t(frame.width);
+        kept.pixels.resize(width * size_t(frame.height));
+        // A frame that tells which rows changed since the one before it
+        // keeps the rest of that one, as a window's picture does (the SDL
+        // host converts only those rows too); the others are converted.
+        int top = 0;
+        int bottom = frame.height;
+        const HeadlessFrame* before = mFrames.empty() ? nullptr : &mFrames.back();
+        if (frame.rowsChangedKnown && before != nullptr && before->width == frame.width &&
+            before->height == frame.height && before->sourceFormat == frame.format) {
+            top = std::clamp(frame.changedTop, 0, frame.height);
+            bottom = std::clamp(frame.changedBottom, top, frame.height);
+            std::copy_n(before->pixels.begin(), size_t(top) * width, kept.pixels.begin());
+            std::copy_n(before->pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width),
+                        size_t(frame.height - bottom) * width,
+                        kept.pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width));
+        }
+        const bool convertedBySdl =
+            kConvertThroughSdl && frame.format == FrameFormat::X8R8G8B8 && top < bottom &&
+            SDL_ConvertPixels(frame.width, bottom - top, SDL_PIXELFORMAT_RGB888,
+                              frame.pixels + size_t(top) * size_t(frame.pitch), frame.pitch,
+                              SDL_PIXELFORMAT_ARGB8888, kept.pixels.data() + size_t(top) * width,
+                              frame.width * 4) == 0;
+        for (int y = top; y < bottom && !convertedBySdl; ++y)
             ConvertRowToArgb(frame.pixels + size_t(y) * size_t(frame.pitch), frame.format, frame.width,
-                             kept.pixels.data() + size_t(y) * size_t(frame.width));
+                             kept.pixels.data() + size_t(y) * width);
         mFrames.push_back(std::move(kept));
         while (mFrames.size() > mSettings.keptFrames && !mFrames.empty()) {
             mSparePixels = std::move(mFrames.front().pixels);

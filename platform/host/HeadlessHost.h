@@ -100,6 +100,7 @@ public:
     void PumpAudio();
     uint64_t AudioFramesMixed() const;
     std::vector<int16_t> AudioOutput() const;
+    std::vector<int16_t> AudioOutput(size_t newestFrames) const; // only the newest of it
     void ClearAudioOutput();
 
     // Inspection.

@@ -143,11 +143,19 @@ void AudioPump::Keep(const int16_t* samples, size_t frames, bool silence)
             samples += (frames - mKeptFrames) * 2;
         frames = mKeptFrames;
     }
-    for (size_t i = 0; i < frames; ++i) {
+    // Up to the ring's end, then from its start.
+    size_t left = frames;
+    while (left > 0) {
+        const size_t run = std::min(left, mKeptFrames - mRingHead);
         int16_t* slot = &mRing[mRingHead * 2];
-        slot[0] = silence ? 0 : samples[2 * i];
-        slot[1] = silence ? 0 : samples[2 * i + 1];
-        mRingHead = (mRingHead + 1) % mKeptFrames;
+        if (silence) {
+            std::fill_n(slot, run * 2, int16_t(0));
+        } else {
+            std::copy_n(samples, run * 2, slot);
+            samples += run * 2;
+        }
+        mRingHead = (mRingHead + run) % mKeptFrames;
+        left -= run;
     }
     mRingCount = std::min(mRingCount + frames, mKeptFrames);
 }
@@ -160,16 +168,26 @@ uint64_t AudioPump::FramesMixed() const
 
 std::vector<int16_t> AudioPump::KeptOutput() const
 {
+    return KeptOutput(mKeptFrames);
+}
+
+std::vector<int16_t> AudioPump::KeptOutput(size_t newestFrames) const
+{
     std::lock_guard<std::mutex> guard(mLock);
-    std::vector<int16_t> out(mRingCount * 2);
-    if (mRingCount == 0)
+    const size_t count = std::min(mRingCount, newestFrames);
+    std::vector<int16_t> out;
+    if (count == 0)
         return out;
-    // The oldest kept frame to the ring's end, then from its start: a test
-    // that listens as it plays reads this often.
-    const size_t start = (mRingHead + mKeptFrames - mRingCount) % mKeptFrames;
-    const size_t first = std::min(mRingCount, mKeptFrames - start);
-    std::copy_n(mRing.begin() + static_cast<std::ptrdiff_t>(start * 2), first * 2, out.begin());
-    std::copy_n(mRing.begin(), (mRingCount - first) * 2, out.begin() + static_cast<std::ptrdiff_t>(first * 2));
+    // The oldest frame asked for to the ring's end, then from its start: a
+    // test that listens as it plays reads this often (copied straight in,
+    // not first cleared).
+    out.reserve(count * 2);
+    const size_t start = (mRingHead + mKeptFrames - count) % mKeptFrames;
+    const size_t first = std::min(count, mKeptFrames - start);
+    const auto ring = mRing.begin();
+    out.insert(out.end(), ring + static_cast<std::ptrdiff_t>(start * 2),
+               ring + static_cast<std::ptrdiff_t>((start + first) * 2));
+    out.insert(out.end(), ring, ring + static_cast<std::ptrdiff_t>((count - first) * 2));
     return out;
 }
 

@@ -53,8 +53,11 @@ public:
 
     // Every frame produced since the pump was made.
     uint64_t FramesMixed() const;
-    // The kept frames, oldest first, interleaved left and right.
+    // The kept frames, oldest first, interleaved left and right; or only
+    // the newest `newestFrames` of them (a test that listens as it plays
+    // reads what came since it last listened, not the whole minute kept).
     std::vector<int16_t> KeptOutput() const;
+    std::vector<int16_t> KeptOutput(size_t newestFrames) const;
     void ClearKept();
 
 private:

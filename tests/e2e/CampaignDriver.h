@@ -534,9 +534,18 @@ public:
         const platform::HeadlessFrame whole = mEnv.mHost.LastFrame();
         if (whole.pixels.size() != shown.pixels.size())
             return;
+        // Almost every frame is equal to its redraw byte for byte: one
+        // comparison of the memory says so at the library's speed (the test
+        // code is built unoptimised, and under the sanitizers a loop over
+        // the pixels would check each access); only a frame that differs is
+        // gone through pixel by pixel.
         size_t differ = 0;
-        for (size_t i = 0; i < whole.pixels.size(); ++i)
-            differ += (whole.pixels[i] & 0xFFFFFFu) != (shown.pixels[i] & 0xFFFFFFu);
+        const uint32_t* wholePixels = whole.pixels.data();
+        const uint32_t* shownPixels = shown.pixels.data();
+        const size_t count = whole.pixels.size();
+        if (std::memcmp(wholePixels, shownPixels, count * sizeof(uint32_t)) != 0)
+            for (size_t i = 0; i < count; ++i)
+                differ += (wholePixels[i] & 0xFFFFFFu) != (shownPixels[i] & 0xFFFFFFu);
         ++mWholeChecks;
         if (differ != 0 && mStaleFrames++ < 5) {
             BoardWidjet_t& board = Board();
@@ -909,13 +918,13 @@ public:
         const uint64_t mixed = mEnv.mHost.AudioFramesMixed();
         const size_t fresh = static_cast<size_t>(std::min<uint64_t>(mixed - mFramesHeard, 1u << 20));
         mFramesHeard = mixed;
-        const std::vector<int16_t> kept = mEnv.mHost.AudioOutput();
-        const std::vector<int16_t> out(kept.end() - static_cast<std::ptrdiff_t>(std::min(kept.size(), 2 * fresh)),
-                                       kept.end());
         if (!mStartedUp || mQuitting || !ScreenHasMusic()) {
             mSilentScreen.clear();
             return;
         }
+        // Only the frames since the last window are copied, not the whole
+        // output kept.
+        const std::vector<int16_t> out = mEnv.mHost.AudioOutput(fresh);
         // Every eighth frame of the left channel tells the level well
         // enough, at an eighth of the cost.
         double sum = 0.0;
