@@ -134,6 +134,8 @@ bool WidgetManager::DrawScreen()
     DrawScope scope(this, surface, locked);
 
     bool drew = false;
+    mDrewWhole = false;
+    mDrawnArea = Rect();
     if (dirtyCount > 0) {
         Graphics screen(g);
         screen.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
@@ -149,11 +151,90 @@ bool WidgetManager::DrawScreen()
                 copy.Translate(widget->mX, widget->mY);
                 widget->DrawAll(&walkFlags, &copy);
                 drew = true;
+                mDrewWhole = true;
                 widget->mDirty = false;
             }
         }
     }
     FlushDeferredOverlayWidgets(INT_MAX);
+    if (!mDirtyAreas.empty() && DrawDirtyAreas())
+        drew = true;
+    return drew;
+}
+
+void WidgetManager::AddDirtyArea(Widget* owner, const Rect& area)
+{
+    for (DirtyArea& known : mDirtyAreas) {
+        if (known.mOwner != owner)
+            continue;
+        // One rectangle a widget: the two and what lies between; an empty
+        // one still has the widget drawn.
+        known.mArea = known.mArea.Bounding(area);
+        return;
+    }
+    mDirtyAreas.push_back(DirtyArea{owner, area});
+}
+
+bool WidgetManager::KeepsScreenBetweenFrames()
+{
+    return mApp == nullptr || !mApp->Is3DAccelerated();
+}
+
+// Each area: its owner and every widget over it that reaches into it drawn
+// again, clipped to it, in their order. The owner covers the area, so what
+// lay there before does not show through.
+bool WidgetManager::DrawDirtyAreas()
+{
+    std::vector<DirtyArea> areas;
+    areas.swap(mDirtyAreas);
+    if (mImage == nullptr)
+        return false;
+    const Rect screenRect(0, 0, mImage->GetWidth(), mImage->GetHeight());
+    bool drew = false;
+    for (const DirtyArea& dirty : areas) {
+        auto owner = std::find(mWidgets.begin(), mWidgets.end(), dirty.mOwner);
+        if (owner == mWidgets.end() || !(*owner)->mVisible)
+            continue;
+        // The area on the screen image, where the widgets are drawn shifted.
+        const Rect area =
+            Rect(dirty.mArea.mX - mMouseDestRect.mX, dirty.mArea.mY - mMouseDestRect.mY, dirty.mArea.mWidth,
+                 dirty.mArea.mHeight)
+                .Intersection(screenRect);
+        const bool empty = area.mWidth <= 0 || area.mHeight <= 0;
+        WalkFlags walkFlags;
+        InitWalkFlags(&walkFlags);
+        Graphics g(mImage);
+        g.LimitTo(area);
+        Graphics* wholeG = mCurG;
+        mCurG = &g;
+        mDeferredOverlayWidgets.clear();
+        mMinDeferredOverlayPriority = INT_MAX;
+        const bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+        bool reached = false;
+        for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it) {
+            Widget* widget = *it;
+            if (widget == mBaseModalWidget)
+                walkFlags.mIsOver = true;
+            reached = reached || it == owner;
+            if (!reached || !widget->mVisible)
+                continue;
+            const Rect over = widget->GetRect().Intersection(dirty.mArea);
+            if (it != owner && (empty || over.mWidth <= 0 || over.mHeight <= 0))
+                continue;
+            Graphics copy(g);
+            copy.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+            copy.SetFastStretch(!accelerated);
+            copy.SetLinearBlend(accelerated);
+            copy.Translate(widget->mX, widget->mY);
+            widget->DrawAll(&walkFlags, &copy);
+        }
+        FlushDeferredOverlayWidgets(INT_MAX);
+        mCurG = wholeG;
+        if (empty)
+            continue;
+        drew = true;
+        mDrawnArea = mDrawnArea.Bounding(area);
+    }
     return drew;
 }
 
