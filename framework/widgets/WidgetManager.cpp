@@ -119,6 +119,7 @@ bool WidgetManager::DrawScreen()
     WalkFlags walkFlags;
     InitWalkFlags(&walkFlags);
 
+    TurnDirtyOverAreasIntoAreas();
     int dirtyCount = 0;
     for (Widget* widget : mWidgets) {
         if (widget->mDirty)
@@ -164,15 +165,46 @@ bool WidgetManager::DrawScreen()
 
 void WidgetManager::AddDirtyArea(Widget* owner, const Rect& area)
 {
+    // Areas of one widget that overlap become one (the two and what lies
+    // between); an empty one only has the widget drawn, once.
+    const bool empty = area.mWidth <= 0 || area.mHeight <= 0;
     for (DirtyArea& known : mDirtyAreas) {
         if (known.mOwner != owner)
             continue;
-        // One rectangle a widget: the two and what lies between; an empty
-        // one still has the widget drawn.
-        known.mArea = known.mArea.Bounding(area);
-        return;
+        const bool knownEmpty = known.mArea.mWidth <= 0 || known.mArea.mHeight <= 0;
+        const Rect overlap = known.mArea.Intersection(area);
+        if (empty || knownEmpty || (overlap.mWidth > 0 && overlap.mHeight > 0)) {
+            known.mArea = known.mArea.Bounding(area);
+            return;
+        }
     }
     mDirtyAreas.push_back(DirtyArea{owner, area});
+}
+
+// A widget over a screen that redraws only areas of itself is not drawn
+// whole on what the last frame left (its soft edges and shadows would
+// darken with every draw): it becomes an area of that screen, which redraws
+// what lies under it first. A screen dirty as a whole is drawn whole, and
+// everything over it with it.
+void WidgetManager::TurnDirtyOverAreasIntoAreas()
+{
+    if (mDirtyAreas.empty())
+        return;
+    const size_t owners = mDirtyAreas.size();
+    for (size_t i = 0; i < owners; ++i) {
+        Widget* ownerWidget = mDirtyAreas[i].mOwner;
+        auto owner = std::find(mWidgets.begin(), mWidgets.end(), ownerWidget);
+        if (owner == mWidgets.end() || (*owner)->mDirty)
+            continue;
+        for (auto it = std::next(owner); it != mWidgets.end(); ++it) {
+            Widget* widget = *it;
+            if (!widget->mDirty)
+                continue;
+            widget->mDirty = false;
+            if (widget->mVisible)
+                AddDirtyArea(ownerWidget, widget->GetRect());
+        }
+    }
 }
 
 bool WidgetManager::KeepsScreenBetweenFrames()

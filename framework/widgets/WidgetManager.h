@@ -118,6 +118,7 @@ private:
         Rect mArea;
     };
     bool DrawDirtyAreas();
+    void TurnDirtyOverAreasIntoAreas();
     void InitWalkFlags(WalkFlags* walkFlags);
     int CurrentFlags();
     Widget* FindWidgetIn(WidgetContainer* container, int x, int y, int flags, bool* found, int* localX,
