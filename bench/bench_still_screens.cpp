@@ -7,14 +7,16 @@
 // pinned to one core; the X server is not pinned (its share is not counted).
 //
 //     bench_still_screens [--road=2d|3d|both] [--seconds=N] [--settle=N] [--core=N] [--only=NAME]
-//                         [--program=PATH]
+//                         [--program=PATH] [--before=PATH]
 //
 // --seconds: how long each screen is measured (10); --settle: how long it is
 // left first, past its switch and fade-in (3); "changed" is how much of the
 // window differs (per mille) between a grab at the start of the span and one
 // at its end (--keep=DIR keeps both grabs); --only: the screens whose
 // name holds the text; --program: another build's tessaline-mahjong (to compare
-// with the one beside this build). The 3D road on a machine without a graphics card
+// with the one beside this build); --before: another build's program measured
+// on each screen just before this one, in the same run (same core and load),
+// its figure printed beside. The 3D road on a machine without a graphics card
 // (Xvfb) is SDL's software renderer doing the card's work: the goal holds
 // for the 3D road on a card only.
 //
@@ -163,6 +165,7 @@ struct Options {
     bool road3d = false;
     std::string only;
     std::string keep; // a folder for each screen's grabs, "" for none
+    std::string before; // another build's program measured beside, "" for none
 };
 
 double FloorShare(const Options& options, const std::string& display, const std::string& mode)
@@ -317,6 +320,8 @@ int main(int argc, char** argv)
             options.core = std::atoi(arg.c_str() + 7);
         else if (arg.rfind("--program=", 0) == 0)
             kProgram = arg.substr(10);
+        else if (arg.rfind("--before=", 0) == 0)
+            options.before = arg.substr(9);
         else if (arg.rfind("--keep=", 0) == 0)
             options.keep = arg.substr(7);
         else if (arg.rfind("--only=", 0) == 0)
@@ -355,14 +360,27 @@ int main(int argc, char** argv)
                 continue;
             std::string road;
             int changed = -1;
+            double before = -1;
+            if (!options.before.empty()) {
+                const std::string program = kProgram;
+                kProgram = options.before;
+                Options quiet = options;
+                quiet.keep.clear();
+                int beforeChanged = -1;
+                before = ScreenShare(quiet, server.Display(), screen, road3d, &road, &beforeChanged);
+                kProgram = program;
+            }
             const double share = ScreenShare(options, server.Display(), screen, road3d, &road, &changed);
             if (share < 0) {
                 std::printf("  %-20s %-5s %8s\n", screen.name.c_str(), road3d ? "3d" : "2d", "failed");
                 continue;
             }
-            std::printf("  %-20s %-5s %8.1f %9.2fx %8s %8d ‰\n", screen.name.c_str(), road.c_str(), share,
+            std::printf("  %-20s %-5s %8.1f %9.2fx %8s %8d ‰", screen.name.c_str(), road.c_str(), share,
                         floorPresent > 0 ? share / floorPresent : 0.0, share <= kStillGoalPercent ? "met" : "MISSED",
                         changed);
+            if (!options.before.empty())
+                std::printf("   before %5.1f %%", before);
+            std::printf("\n");
             std::fflush(stdout);
         }
     }

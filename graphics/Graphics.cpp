@@ -111,6 +111,7 @@ Graphics::Graphics(Image* destination)
 {
     mDestination = destination != nullptr ? destination : &DummyImage();
     mClip = WholeImage(*mDestination);
+    mLimit = mClip;
     mIs3D = destination != nullptr && g3DTargetTest != nullptr && g3DTargetTest(destination);
 }
 
@@ -195,12 +196,18 @@ void Graphics::TranslateF(float dx, float dy)
 
 void Graphics::ClearClipRect()
 {
-    mClip = WholeImage(*mDestination);
+    mClip = mLimit;
+}
+
+void Graphics::LimitTo(const Rect& area)
+{
+    mLimit = mLimit.Intersection(area);
+    mClip = mClip.Intersection(mLimit);
 }
 
 void Graphics::SetClipRect(int x, int y, int width, int height)
 {
-    mClip = Translated(x, y, width, height).Intersection(WholeImage(*mDestination));
+    mClip = Translated(x, y, width, height).Intersection(mLimit);
 }
 
 void Graphics::SetClipRect(const Rect& rect)

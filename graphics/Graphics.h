@@ -38,6 +38,9 @@ public:
     float mScaleOriginY = 0.0f;
     // In destination pixels.
     Rect mClip;
+    // The clip never reaches past this, not even through ClearClipRect or
+    // SetClipRect (a redraw of one area of the screen stays inside it).
+    Rect mLimit;
     Color mColor{0, 0, 0, 255};
     Font* mFont = nullptr; // not owned
     int mDrawMode = DRAWMODE_NORMAL;
@@ -93,6 +96,9 @@ public:
 
     // The whole destination.
     void ClearClipRect();
+    // Keeps every later draw inside the area (destination pixels), also
+    // past ClearClipRect and SetClipRect.
+    void LimitTo(const Rect& area);
     // The translated rectangle, cut to the destination.
     void SetClipRect(int x, int y, int width, int height);
     void SetClipRect(const Rect& rect);

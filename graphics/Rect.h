@@ -14,6 +14,9 @@ public:
     // width or height of 0 at the touching edge; a negative width or height
     // gives (0, 0, 0, 0).
     Rect Intersection(const Rect& other) const;
+    // The smallest rectangle holding both; an empty one (no width or no
+    // height) adds nothing.
+    Rect Bounding(const Rect& other) const;
 
     bool operator==(const Rect&) const = default;
 
@@ -79,6 +82,19 @@ struct TriVertex {
 
 static_assert(sizeof(Span) == 12, "Span is three ints");
 static_assert(sizeof(TriVertex) == 20, "TriVertex is five 32-bit fields");
+
+inline Rect Rect::Bounding(const Rect& other) const
+{
+    if (other.mWidth <= 0 || other.mHeight <= 0)
+        return *this;
+    if (mWidth <= 0 || mHeight <= 0)
+        return other;
+    const int left = mX < other.mX ? mX : other.mX;
+    const int top = mY < other.mY ? mY : other.mY;
+    const int right = mX + mWidth > other.mX + other.mWidth ? mX + mWidth : other.mX + other.mWidth;
+    const int bottom = mY + mHeight > other.mY + other.mHeight ? mY + mHeight : other.mY + other.mHeight;
+    return Rect(left, top, right - left, bottom - top);
+}
 
 inline Rect Rect::Intersection(const Rect& other) const
 {

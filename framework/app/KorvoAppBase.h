@@ -483,6 +483,9 @@ public:
     // --- Frame timing and statistics ---------------------------------------------------------
     int mNonDrawCount = 0;
     int mFrameTime = 10;
+    // Drawn but not yet presented: the whole screen, or only this area.
+    bool mPresentWhole = true;
+    Rect mPresentArea;
     bool mIsDrawing = false;
     bool mLastDrawWasEmpty = false;
     bool mHasPendingDraw = true;

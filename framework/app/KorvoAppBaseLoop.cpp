@@ -425,6 +425,12 @@ bool KorvoAppBase::DrawDirtyStuff()
         mIsDrawing = true;
         bool drew = mWidgetManager->DrawScreen();
         mIsDrawing = false;
+        // What the frames drawn since the last present changed: the whole
+        // screen, or one area of it.
+        if (drew && mWidgetManager->mDrewWhole)
+            mPresentWhole = true;
+        else if (drew)
+            mPresentArea = mPresentArea.Bounding(mWidgetManager->mDrawnArea);
 
         uint32_t now = platform::TickCountMs();
         if ((drew || now - mLastDrawTick >= 1000 || mCustomCursorDirty) && TickReached(now, mNextDrawTick)) {
@@ -456,7 +462,16 @@ bool KorvoAppBase::DrawDirtyStuff()
 
             uint32_t presentStart = platform::TickCountMs();
             mLastDrawTick = presentStart;
-            Redraw(nullptr);
+            // Only the area that changed is compared with the screen and
+            // shown, unless a pointer or overlay drawn into the frame may
+            // have moved.
+            const bool whole = mPresentWhole || mPresentArea.mWidth <= 0 || mPresentArea.mHeight <= 0 ||
+                               mOverlayShown || mCustomCursorDirty ||
+                               (mDDInterface != nullptr && mDDInterface->mCursorImage != nullptr);
+            const Rect area = mPresentArea;
+            mPresentWhole = false;
+            mPresentArea = Rect();
+            Redraw(whole ? nullptr : &area);
             UpdateFTimeAcc();
             uint32_t presentEnd = platform::TickCountMs();
             mScreenBltTime = int(presentEnd - presentStart);

@@ -223,6 +223,20 @@ void WidgetContainer::MarkDirty()
         mDirty = true;
 }
 
+void WidgetContainer::MarkDirtyArea(const Rect& area)
+{
+    WidgetContainer* top = this;
+    while (top->mParent != nullptr && top->mParent != mWidgetManager)
+        top = top->mParent;
+    if (mWidgetManager == nullptr || top == mWidgetManager || !mWidgetManager->KeepsScreenBetweenFrames()) {
+        MarkDirty();
+        return;
+    }
+    const Point at = GetAbsPos();
+    mWidgetManager->AddDirtyArea(static_cast<Widget*>(top), Rect(area.mX + at.mX, area.mY + at.mY, area.mWidth,
+                                                                 area.mHeight));
+}
+
 void WidgetContainer::MarkDirtyFull()
 {
     if (mParent != nullptr)

@@ -67,6 +67,14 @@ public:
     virtual void MarkDirty();
     virtual void MarkChildDirtyFull(Widget* child);
     virtual void MarkDirtyFull();
+    // Only this area (own coordinates) of the widget may look different:
+    // the next draw redraws the widget and everything over it clipped to
+    // the area, and leaves the rest of the screen as it stands. The widget
+    // must draw every pixel of the area opaquely (its background covers
+    // it). An empty area still runs the widget's drawing, which then draws
+    // nothing. Where the screen is not kept between frames (the 3D road)
+    // it marks the whole widget.
+    void MarkDirtyArea(const Rect& area);
     virtual void AddedToManager(WidgetManager* manager);
     virtual void RemovedFromManager(WidgetManager* manager);
     virtual void Update();

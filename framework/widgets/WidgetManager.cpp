@@ -119,6 +119,7 @@ bool WidgetManager::DrawScreen()
     WalkFlags walkFlags;
     InitWalkFlags(&walkFlags);
 
+    TurnDirtyOverAreasIntoAreas();
     int dirtyCount = 0;
     for (Widget* widget : mWidgets) {
         if (widget->mDirty)
@@ -134,6 +135,8 @@ bool WidgetManager::DrawScreen()
     DrawScope scope(this, surface, locked);
 
     bool drew = false;
+    mDrewWhole = false;
+    mDrawnArea = Rect();
     if (dirtyCount > 0) {
         Graphics screen(g);
         screen.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
@@ -149,11 +152,131 @@ bool WidgetManager::DrawScreen()
                 copy.Translate(widget->mX, widget->mY);
                 widget->DrawAll(&walkFlags, &copy);
                 drew = true;
+                mDrewWhole = true;
                 widget->mDirty = false;
             }
         }
     }
     FlushDeferredOverlayWidgets(INT_MAX);
+    if (!mDirtyAreas.empty() && DrawDirtyAreas())
+        drew = true;
+    return drew;
+}
+
+void WidgetManager::AddDirtyArea(Widget* owner, const Rect& area)
+{
+    // Areas of one widget that overlap become one (the two and what lies
+    // between); an empty one only has the widget drawn, once.
+    const bool empty = area.mWidth <= 0 || area.mHeight <= 0;
+    for (DirtyArea& known : mDirtyAreas) {
+        if (known.mOwner != owner)
+            continue;
+        const bool knownEmpty = known.mArea.mWidth <= 0 || known.mArea.mHeight <= 0;
+        const Rect overlap = known.mArea.Intersection(area);
+        if (empty || knownEmpty || (overlap.mWidth > 0 && overlap.mHeight > 0)) {
+            known.mArea = known.mArea.Bounding(area);
+            return;
+        }
+    }
+    mDirtyAreas.push_back(DirtyArea{owner, area});
+}
+
+// A widget over a screen that redraws only areas of itself is not drawn
+// whole on what the last frame left (its soft edges and shadows would
+// darken with every draw): it becomes an area of that screen, which redraws
+// what lies under it first. A screen dirty as a whole is drawn whole, and
+// everything over it with it.
+void WidgetManager::TurnDirtyOverAreasIntoAreas()
+{
+    if (mDirtyAreas.empty())
+        return;
+    // A frame audited widget by widget (a test's watch) is drawn whole, so
+    // that each text and picture is seen once, as the player's frame has it.
+    if (GetWidgetDrawWatch() != nullptr) {
+        std::vector<DirtyArea> areas;
+        areas.swap(mDirtyAreas);
+        for (const DirtyArea& dirty : areas)
+            if (std::find(mWidgets.begin(), mWidgets.end(), dirty.mOwner) != mWidgets.end())
+                dirty.mOwner->MarkDirty();
+        return;
+    }
+    const size_t owners = mDirtyAreas.size();
+    for (size_t i = 0; i < owners; ++i) {
+        Widget* ownerWidget = mDirtyAreas[i].mOwner;
+        auto owner = std::find(mWidgets.begin(), mWidgets.end(), ownerWidget);
+        if (owner == mWidgets.end() || (*owner)->mDirty)
+            continue;
+        for (auto it = std::next(owner); it != mWidgets.end(); ++it) {
+            Widget* widget = *it;
+            if (!widget->mDirty)
+                continue;
+            widget->mDirty = false;
+            if (widget->mVisible)
+                AddDirtyArea(ownerWidget, widget->GetRect());
+        }
+    }
+}
+
+bool WidgetManager::KeepsScreenBetweenFrames()
+{
+    return mApp == nullptr || !mApp->Is3DAccelerated();
+}
+
+// Each area: its owner and every widget over it that reaches into it drawn
+// again, clipped to it, in their order. The owner covers the area, so what
+// lay there before does not show through.
+bool WidgetManager::DrawDirtyAreas()
+{
+    std::vector<DirtyArea> areas;
+    areas.swap(mDirtyAreas);
+    if (mImage == nullptr)
+        return false;
+    const Rect screenRect(0, 0, mImage->GetWidth(), mImage->GetHeight());
+    bool drew = false;
+    for (const DirtyArea& dirty : areas) {
+        auto owner = std::find(mWidgets.begin(), mWidgets.end(), dirty.mOwner);
+        if (owner == mWidgets.end() || !(*owner)->mVisible)
+            continue;
+        // The area on the screen image, where the widgets are drawn shifted.
+        const Rect area =
+            Rect(dirty.mArea.mX - mMouseDestRect.mX, dirty.mArea.mY - mMouseDestRect.mY, dirty.mArea.mWidth,
+                 dirty.mArea.mHeight)
+                .Intersection(screenRect);
+        const bool empty = area.mWidth <= 0 || area.mHeight <= 0;
+        WalkFlags walkFlags;
+        InitWalkFlags(&walkFlags);
+        Graphics g(mImage);
+        g.LimitTo(area);
+        Graphics* wholeG = mCurG;
+        mCurG = &g;
+        mDeferredOverlayWidgets.clear();
+        mMinDeferredOverlayPriority = INT_MAX;
+        const bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+        bool reached = false;
+        for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it) {
+            Widget* widget = *it;
+            if (widget == mBaseModalWidget)
+                walkFlags.mIsOver = true;
+            reached = reached || it == owner;
+            if (!reached || !widget->mVisible)
+                continue;
+            const Rect over = widget->GetRect().Intersection(dirty.mArea);
+            if (it != owner && (empty || over.mWidth <= 0 || over.mHeight <= 0))
+                continue;
+            Graphics copy(g);
+            copy.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+            copy.SetFastStretch(!accelerated);
+            copy.SetLinearBlend(accelerated);
+            copy.Translate(widget->mX, widget->mY);
+            widget->DrawAll(&walkFlags, &copy);
+        }
+        FlushDeferredOverlayWidgets(INT_MAX);
+        mCurG = wholeG;
+        if (empty)
+            continue;
+        drew = true;
+        mDrawnArea = mDrawnArea.Bounding(area);
+    }
     return drew;
 }
 

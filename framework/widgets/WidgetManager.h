@@ -39,7 +39,16 @@ public:
     void RemapMouse(int& x, int& y);
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
+    // Draws the dirty widgets, whole, then the dirty areas; true when it
+    // drew anything. What it changed: the whole screen (mDrewWhole), or
+    // only mDrawnArea.
     bool DrawScreen();
+    // A top-level widget changed only inside the area (screen coordinates);
+    // see WidgetContainer::MarkDirtyArea.
+    void AddDirtyArea(Widget* owner, const Rect& area);
+    // Whether what was drawn stays on the screen image until drawn over, so
+    // that a redraw of one area leaves the rest right (not on the 3D road).
+    bool KeepsScreenBetweenFrames();
     bool MousePosition(int x, int y);
     bool MouseDown(int x, int y, int clickCount);
     bool MouseUp(int x, int y, int clickCount);
@@ -100,12 +109,22 @@ public:
     bool mKeyDown[255] = {};
     int mLastDownButtonId = 0;
     int mWidgetFlags = 61;
+    bool mDrewWhole = true;
+    Rect mDrawnArea;
 
 private:
+    struct DirtyArea {
+        Widget* mOwner; // compared, never followed: it may be gone by the draw
+        Rect mArea;
+    };
+    bool DrawDirtyAreas();
+    void TurnDirtyOverAreasIntoAreas();
     void InitWalkFlags(WalkFlags* walkFlags);
     int CurrentFlags();
     Widget* FindWidgetIn(WidgetContainer* container, int x, int y, int flags, bool* found, int* localX,
                          int* localY);
+
+    std::vector<DirtyArea> mDirtyAreas;
 };
 
 } // namespace Korvo

@@ -27,11 +27,42 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <cmath>
 #include <utility>
 
 using namespace Korvo;
 
 namespace {
+
+// Where the heroine, her halo, her sparkles and the dust her wings shed
+// move; their drawing is kept inside it.
+constexpr Rect kHeroineArea(60, 180, 400, 440);
+
+// The parts of `band` outside `hole`, none overlapping.
+std::vector<Rect> Around(const Rect& band, const Rect& hole)
+{
+    const Rect cut = band.Intersection(hole);
+    if (cut.mWidth <= 0 || cut.mHeight <= 0)
+        return {band};
+    std::vector<Rect> parts = {
+        Rect(band.mX, band.mY, band.mWidth, cut.mY - band.mY),
+        Rect(band.mX, cut.mY + cut.mHeight, band.mWidth, band.mY + band.mHeight - cut.mY - cut.mHeight),
+        Rect(band.mX, cut.mY, cut.mX - band.mX, cut.mHeight),
+        Rect(cut.mX + cut.mWidth, cut.mY, band.mX + band.mWidth - cut.mX - cut.mWidth, cut.mHeight),
+    };
+    std::erase_if(parts, [](const Rect& r) { return r.mWidth <= 0 || r.mHeight <= 0; });
+    return parts;
+}
+
+// What decides the clouds' pixels on the 2D road, where each tile is drawn
+// at its position cut to whole pixels: each offset's whole part, and
+// whether it is whole (a cut towards zero changes there too).
+std::array<float, 4> CloudKey(const DriftAnimObject& clouds)
+{
+    const float x = std::floor(clouds.offsetX);
+    const float y = std::floor(clouds.offsetY);
+    return {x, clouds.offsetX == x ? 1.0f : 0.0f, y, clouds.offsetY == y ? 1.0f : 0.0f};
+}
 
 constexpr const char* kMenuButtons[] = {"Game_Adventure", "Game_Simple", "Scores", "Help", "Options", "Exit"};
 constexpr const char* kOptionsFile = "ui/options.txt";
@@ -86,7 +117,7 @@ std::string SponsorAddress(const std::u16string& text)
 
 MainScreen::MainScreen() : BaseDialogWidget(kDialogId, false), mWingEffect(std::make_unique<EffectWingsMainMenu>())
 {
-    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mEffects.mOwning = true;
     mUI.Load(kUiFile, this);
 
@@ -135,6 +166,30 @@ void MainScreen::Update()
     mEffects.Update();
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+    MarkMovingAreas();
+}
+
+void MainScreen::MarkMovingAreas()
+{
+    // Drawn every frame, but only where things move: the heroine's area and
+    // a band of clouds that moved by a pixel. The effects of a pop-up or a
+    // choice may be anywhere: with any playing, the whole menu.
+    if (!mEffects.IsEmpty()) {
+        MarkDirty();
+        return;
+    }
+    MarkDirtyArea(kHeroineArea);
+    const DriftAnimObject* layers[2] = {&mClouds1, &mClouds2};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::array<float, 4> key = CloudKey(*layers[i]);
+        if (mCloudsMarked[i] && key == mCloudKeys[i])
+            continue;
+        mCloudsMarked[i] = true;
+        mCloudKeys[i] = key;
+        const Rect band(layers[i]->originX, layers[i]->originY, layers[i]->areaWidth, layers[i]->areaHeight);
+        for (const Rect& part : Around(band, kHeroineArea))
+            MarkDirtyArea(part);
+    }
 }
 
 void MainScreen::UpdateF(float step)
@@ -145,6 +200,8 @@ void MainScreen::UpdateF(float step)
     AskForFirstPlayer();
     mEffects.UpdateF(step);
     mWingEffect->UpdateF(step);
+    if (AppDrivesFractionalUpdates())
+        MarkMovingAreas();
 }
 
 void MainScreen::ShowPlayerName()
@@ -201,9 +258,12 @@ void MainScreen::Draw(Graphics* g)
     mClouds1.Draw(g);
     mClouds2.Draw(g);
     mUI.DrawImages(*g, 1);
+    g->PushState();
+    g->ClipRect(kHeroineArea.mX, kHeroineArea.mY, kHeroineArea.mWidth, kHeroineArea.mHeight);
     mWings1.Draw(g);
     mWingEffect->Draw(g);
     mWings2.Draw(g);
+    g->PopState();
     mEffects.Draw(g);
 }
 

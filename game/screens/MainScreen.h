@@ -27,6 +27,7 @@
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/ButtonColumn.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,8 @@ public:
     DriftAnimObject mClouds2;
 
 private:
+    // Marks the areas that move for the next frame.
+    void MarkMovingAreas();
     void OpenSelectGame();
     void ContinueGame();
     // New Game in the select-game pop-up: the message box asks first, and
@@ -131,6 +134,9 @@ private:
     bool mAskForPlayer = true;
     std::optional<GameMode> mModeAfterChoice;
     bool mFadeMusicOnLeave = false;
+    // Each cloud layer's pixel position when its band was last marked.
+    std::array<std::array<float, 4>, 2> mCloudKeys{};
+    std::array<bool, 2> mCloudsMarked{};
 };
 
 // The address the sponsor's link opens: the text as it stands when it is an

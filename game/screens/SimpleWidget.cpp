@@ -42,7 +42,7 @@ bool HasRecordFor(int levelIndex) { return ProfileManager::Instance().FindLevelR
 
 SimpleWidget_t::SimpleWidget_t() : BaseDialogWidget(kDialogId, false)
 {
-    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mUI.Load("UI/SimpleUI.txt", this);
     for (int i = 0; i < kCards; ++i)
         mCards[static_cast<size_t>(i)] = dynamic_cast<RadioButton*>(mUI.GetWidget("CB" + std::to_string(i + 1)));
@@ -206,6 +206,13 @@ void SimpleWidget_t::Update()
 {
     BaseDialogWidget::Update();
     mEffects.Update();
+    // Drawn every frame; but with no effect playing nothing on the list
+    // moves, and its drawing touches no pixel (a card, label or button that
+    // changes marks the whole screen itself).
+    if (mEffects.IsEmpty())
+        MarkDirtyArea(Rect());
+    else
+        MarkDirty();
 }
 
 void SimpleWidget_t::Draw(Graphics* g)

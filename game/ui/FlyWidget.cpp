@@ -110,6 +110,12 @@ void FlyWidget_t::Update()
     }
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+    if (mState == kShown && StillInPlace()) {
+        mWidgetFlagsMod.mAddFlags &= ~WIDGETFLAGS_MARK_DIRTY;
+        MarkDirtyArea(Rect());
+    } else {
+        mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_MARK_DIRTY;
+    }
 }
 
 void FlyWidget_t::KeyUp(int key)

@@ -54,6 +54,13 @@ public:
     int mEscapeId = -1;
 
 protected:
+    // Whether, in place, the pop-up changes only when one of its widgets
+    // does (which marks it itself): then its drawing runs every frame on an
+    // empty area, which draws nothing, and a still pop-up costs next to
+    // nothing. Off unless a pop-up says so; flying, it is drawn whole.
+    virtual bool StillInPlace() const { return mStillInPlace; }
+    bool mStillInPlace = false;
+
     // Moves the centre one step toward the target; true on arrival (then
     // exactly on it).
     bool MoveToward(float targetX, float targetY, float step);

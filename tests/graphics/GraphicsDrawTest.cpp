@@ -30,6 +30,24 @@ TEST(GraphicsFill, FillRectIsTranslatedClippedAndSkippedAtAlphaZero)
     EXPECT_EQ(dest.Take(), (Calls{"FillRect(15,5,10,20 #80112233 m1)", "FillRect(6,7,3,4 #80112233 m1)"}));
 }
 
+TEST(GraphicsFill, ALimitHoldsPastClearingOrSettingTheClip)
+{
+    RecordingImage dest(100, 100);
+    Graphics g(&dest);
+    g.LimitTo(Rect(10, 10, 30, 30));
+    g.SetColor(Color(1, 2, 3));
+    g.FillRect(0, 0, 100, 100);
+    g.ClearClipRect();
+    g.FillRect(0, 0, 100, 100);
+    g.SetClipRect(30, 30, 50, 50);
+    g.FillRect(0, 0, 100, 100);
+    Graphics copy(g);
+    copy.ClearClipRect();
+    copy.FillRect(0, 0, 20, 20);
+    EXPECT_EQ(dest.Take(), (Calls{"FillRect(10,10,30,30 #ff010203 m0)", "FillRect(10,10,30,30 #ff010203 m0)",
+                                  "FillRect(30,30,10,10 #ff010203 m0)", "FillRect(10,10,10,10 #ff010203 m0)"}));
+}
+
 TEST(GraphicsFill, FillRectPixelsHonourTheDrawMode)
 {
     MemoryImage image = Solid(6, 4, 0xFF101010);

@@ -34,6 +34,9 @@ public:
 
     void Update() override;
     void Draw(Korvo::Graphics* g) override;
+
+    // Still in place while none of its effects plays.
+    bool StillInPlace() const override { return mEffects.IsEmpty(); }
     // Escape continues, as the button does.
     void KeyUp(int key) override;
     void ButtonDepress(int id) override;

@@ -13,6 +13,7 @@ MessageDialog::MessageDialog(const std::string& uiFileName, const std::u16string
                              const std::u16string& message)
     : FlyWidget_t(uiFileName, 0, true), mMessage(message)
 {
+    mStillInPlace = true;
     if (auto* label = dynamic_cast<ButtonWidget*>(mUI->GetWidget("Caption")))
         label->mLabel = caption;
     if (auto* label = dynamic_cast<ButtonWidget*>(mUI->GetWidget("Message"))) {

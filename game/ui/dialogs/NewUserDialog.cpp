@@ -27,6 +27,7 @@ constexpr int kLineSpacing = 8;
 NewUserDialog::NewUserDialog(const std::string& uiFileName, ProfileManager& profiles)
     : FlyWidget_t(uiFileName, 0, true), mProfiles(profiles)
 {
+    mStillInPlace = true;
     mDeleteButton = mUI->GetWidget("Delete");
     mSelectButton = mUI->GetWidget("Select");
     mCancelButton = mUI->GetWidget("Cancel");

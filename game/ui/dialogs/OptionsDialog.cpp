@@ -49,6 +49,7 @@ ScreenModes& AppScreenModes()
 OptionsDialog::OptionsDialog(const std::string& uiFileName, ScreenModes& modes)
     : FlyWidget_t(uiFileName, 0, true), mModes(modes)
 {
+    mStillInPlace = true;
     mMusicVolume = dynamic_cast<Slider*>(mUI->GetWidget("MusicVolume"));
     mEffectVolume = dynamic_cast<Slider*>(mUI->GetWidget("EffectVolume"));
     m3DMode = dynamic_cast<Checkbox*>(mUI->GetWidget("3DMode"));

@@ -2,7 +2,10 @@
 
 #include "platform/window/WindowMessages.h"
 
-PauseDialog::PauseDialog(const std::string& uiFileName) : FlyWidget_t(uiFileName, 0, true) {}
+PauseDialog::PauseDialog(const std::string& uiFileName) : FlyWidget_t(uiFileName, 0, true)
+{
+    mStillInPlace = true;
+}
 
 void PauseDialog::Leave()
 {

@@ -396,3 +396,59 @@ TEST(WidgetBase, ButtonListenerPressClicksReachesPress)
     EditListener edit;
     EXPECT_TRUE(edit.AllowChar(1, u'a'));
 }
+
+namespace {
+
+TEST_F(ManagerTest, AnAreaRedrawsItsScreenAndWhatLiesOverItThereOnly)
+{
+    RecordingImage screen(200, 200);
+    manager.mImage = &screen;
+    LogWidget* back = Make("back", 0, 0, 200, 200);
+    Make("a", 10, 10, 20, 20);
+    LogWidget* b = Make("b", 150, 150, 20, 20);
+    manager.DrawScreen();
+    Take();
+    screen.mFills.clear();
+
+    // Something of the back moves at the top left: the back and a, which
+    // lies over it there, are drawn again inside the area; b is not.
+    back->MarkDirtyArea(Rect(0, 0, 40, 40));
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(Take(), (Log{"back:draw", "a:draw"}));
+    EXPECT_EQ(screen.mFills, (std::vector<Rect>{Rect(0, 0, 40, 40), Rect(10, 10, 20, 20)}));
+    EXPECT_FALSE(manager.mDrewWhole);
+    EXPECT_EQ(manager.mDrawnArea, Rect(0, 0, 40, 40));
+
+    // Nothing moves: the back's drawing still runs, and touches no pixel.
+    screen.mFills.clear();
+    back->MarkDirtyArea(Rect());
+    EXPECT_FALSE(manager.DrawScreen());
+    EXPECT_EQ(Take(), (Log{"back:draw"}));
+    for (const Rect& fill : screen.mFills)
+        EXPECT_TRUE(fill.mWidth <= 0 || fill.mHeight <= 0);
+    screen.mFills.clear();
+
+    // b changes over the still back: what lies under b is drawn again
+    // first, so that b is never drawn over its own last picture.
+    back->MarkDirtyArea(Rect());
+    b->MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(Take(), (Log{"back:draw", "b:draw"}));
+    EXPECT_EQ(screen.mFills, (std::vector<Rect>{Rect(150, 150, 20, 20), Rect(150, 150, 20, 20)}));
+    EXPECT_EQ(manager.mDrawnArea, Rect(150, 150, 20, 20));
+
+    // Two areas apart stay apart; the back dirty as a whole is drawn whole.
+    screen.mFills.clear();
+    back->MarkDirtyArea(Rect(0, 0, 5, 5));
+    back->MarkDirtyArea(Rect(100, 100, 5, 5));
+    manager.DrawScreen();
+    EXPECT_EQ(screen.mFills, (std::vector<Rect>{Rect(0, 0, 5, 5), Rect(100, 100, 5, 5)}));
+    EXPECT_EQ(manager.mDrawnArea, Rect(0, 0, 105, 105));
+    Take();
+    back->MarkDirty();
+    back->MarkDirtyArea(Rect(0, 0, 5, 5));
+    manager.DrawScreen();
+    EXPECT_TRUE(manager.mDrewWhole);
+}
+
+} // namespace

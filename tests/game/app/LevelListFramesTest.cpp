@@ -127,15 +127,20 @@ TEST_F(LevelListFrames, TheFrameIsThePreviewsDrawnAnewThroughPagesAndTilesets)
         if (moment.button != 0)
             List().ButtonDepress(moment.button);
         // The first frame meets each preview's blit, the second keeps its
-        // samples, the ones after draw from them.
-        for (int frame = 0; frame < 4; ++frame)
+        // samples, the ones after draw from them. A still list draws no
+        // pixel: each frame here is a whole redraw.
+        for (int frame = 0; frame < 4; ++frame) {
+            c.mApp->mWidgetManager->MarkAllDirty();
             c.NextFrame();
+        }
         EXPECT_GT(PreviewsShown(), 0) << moment.name;
         EXPECT_EQ(PreviewsKept(), PreviewsShown()) << moment.name;
         EXPECT_EQ(DifferenceFromFreshSamples(moment.name), 0u) << moment.name;
         // And from the kept samples again after the whole redraw.
-        c.NextFrame();
-        c.NextFrame();
+        for (int frame = 0; frame < 2; ++frame) {
+            c.mApp->mWidgetManager->MarkAllDirty();
+            c.NextFrame();
+        }
         EXPECT_EQ(DifferenceFromFreshSamples(std::string(moment.name) + ", later"), 0u) << moment.name;
     }
 }
