@@ -13,6 +13,7 @@
 #include "platform/host/SdlHost.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -309,18 +310,24 @@ void D3DTester::WriteResults()
 {
     if (!mRegKey)
         return;
-    auto dword = [&](const char* name, uint32_t value) {
-        uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-        SetRegistryValue(mRegKey, name, reg::kDword, bytes, 4);
+    auto dword = [](uint32_t value) {
+        return std::array<uint8_t, 4>{uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
     };
-    dword("Version", kVersion);
-    dword("MinVidMemory", uint32_t(mMinVidMemory));
-    dword("RecVidMemory", uint32_t(mRecVidMemory));
-    SetRegistryValue(mRegKey, "DisplayGUID", reg::kBinary, mDisplayGUID.data(), 16);
-    // Both strings with their terminating zero.
-    SetRegistryValue(mRegKey, "FailureReason", reg::kString, mFailureReason.c_str(),
-                     uint32_t(mFailureReason.size() + 1));
-    SetRegistryValue(mRegKey, "Warning", reg::kString, mWarning.c_str(), uint32_t(mWarning.size() + 1));
+    const std::array<uint8_t, 4> version = dword(kVersion);
+    const std::array<uint8_t, 4> minMemory = dword(uint32_t(mMinVidMemory));
+    const std::array<uint8_t, 4> recMemory = dword(uint32_t(mRecVidMemory));
+    // One rewrite of the settings store for the whole outcome: it comes during
+    // display set-up, before the first frame. Both strings with their
+    // terminating zero.
+    const RegistryValueToSet values[] = {
+        {"Version", reg::kDword, version.data(), 4},
+        {"MinVidMemory", reg::kDword, minMemory.data(), 4},
+        {"RecVidMemory", reg::kDword, recMemory.data(), 4},
+        {"DisplayGUID", reg::kBinary, mDisplayGUID.data(), 16},
+        {"FailureReason", reg::kString, mFailureReason.c_str(), uint32_t(mFailureReason.size() + 1)},
+        {"Warning", reg::kString, mWarning.c_str(), uint32_t(mWarning.size() + 1)},
+    };
+    SetRegistryValues(mRegKey, values);
 }
 
 bool D3DTester::CheckCardLists(const std::string& description)

@@ -6,6 +6,7 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -67,6 +68,7 @@ std::mutex gMutex;
 std::map<std::string, Store> gStores; // by file path
 std::set<std::string> gDamaged;        // files to keep aside before their next write
 RegistryFaults gFaults;
+std::atomic<uint64_t> gRewrites{0};
 
 
 std::string Fold(std::string_view s)
@@ -512,6 +514,7 @@ bool Save(const std::string& file, const Store& store)
         gDamaged.erase(file);
     }
     std::string text = Format(store);
+    ++gRewrites;
     return WriteFileAtomic(file, text.data(), text.size());
 }
 
@@ -607,8 +610,17 @@ void CloseRegistryKey(RegistryKey* key)
 
 bool SetRegistryValue(RegistryKey* key, std::string_view name, uint32_t type, const void* data, uint32_t length)
 {
-    if (!key || (length > 0 && !data))
+    const RegistryValueToSet value{name, type, data, length};
+    return SetRegistryValues(key, std::span<const RegistryValueToSet>(&value, 1));
+}
+
+bool SetRegistryValues(RegistryKey* key, std::span<const RegistryValueToSet> values)
+{
+    if (!key)
         return false;
+    for (const RegistryValueToSet& value : values)
+        if (value.length > 0 && !value.data)
+            return false;
     std::lock_guard<std::mutex> lock(gMutex);
     if (!key->writable)
         return false;
@@ -616,12 +628,14 @@ bool SetRegistryValue(RegistryKey* key, std::string_view name, uint32_t type, co
     if (!k)
         return false;
     std::vector<Value> old = k->values;
-    std::string bytes(static_cast<const char*>(data), length);
-    if (Value* v = FindValue(*k, name)) {
-        v->type = type;
-        v->bytes = std::move(bytes);
-    } else {
-        k->values.push_back(Value{std::string(name), type, std::move(bytes)});
+    for (const RegistryValueToSet& value : values) {
+        std::string bytes(static_cast<const char*>(value.data), value.length);
+        if (Value* v = FindValue(*k, value.name)) {
+            v->type = value.type;
+            v->bytes = std::move(bytes);
+        } else {
+            k->values.push_back(Value{std::string(value.name), value.type, std::move(bytes)});
+        }
     }
     if (!Save(key->file, gStores.at(key->file))) {
         k->values = std::move(old);
@@ -705,6 +719,11 @@ bool DeleteRegistryKey(std::string_view path)
         return false;
     }
     return true;
+}
+
+uint64_t RegistryRewriteCount()
+{
+    return gRewrites.load();
 }
 
 void SetRegistryFaults(const RegistryFaults& faults)

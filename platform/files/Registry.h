@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,15 @@ void CloseRegistryKey(RegistryKey* key);
 // Sets a value; false when the store could not be written (the value is then
 // unchanged on disk and in memory).
 bool SetRegistryValue(RegistryKey* key, std::string_view name, uint32_t type, const void* data, uint32_t length);
+// Sets several values of one key with a single rewrite of the store: all of
+// them or, when the store could not be written, none (on disk and in memory).
+struct RegistryValueToSet {
+    std::string_view name;
+    uint32_t type = 0;
+    const void* data = nullptr;
+    uint32_t length = 0;
+};
+bool SetRegistryValues(RegistryKey* key, std::span<const RegistryValueToSet> values);
 // Reads a value: its type into *type (when not null), its bytes into data.
 // *length holds the buffer's size and receives the value's length; when the
 // buffer is too small the call fails and *length is the length needed. A null
@@ -57,6 +67,8 @@ struct RegistryFaults {
     bool failWrite = false;  // rewriting the store's file fails
 };
 void SetRegistryFaults(const RegistryFaults& faults);
+// For tests: how many times a store's file has been rewritten in this process.
+uint64_t RegistryRewriteCount();
 // Forgets every loaded file, so the next access reads the disk again.
 void ResetRegistryCache();
 

@@ -97,6 +97,20 @@ TEST_F(D3DTesterTest, AStoredSuccessIsReusedUntilTheLimitsChange)
     EXPECT_EQ(Stored("FailureReason"), std::string("Alpha blend Not Supported\0", 26));
 }
 
+TEST_F(D3DTesterTest, TheOutcomeIsStoredWithOneRewriteOfTheSettings)
+{
+    // It is stored during display set-up, before the first frame: every
+    // rewrite there is an atomic write the player waits for.
+    RunOnce();
+    const uint64_t before = platform::RegistryRewriteCount();
+    auto changed = RunOnce(7, 14); // another minimum: tested and stored anew
+    EXPECT_TRUE(changed->mNoStoredResult);
+    EXPECT_EQ(platform::RegistryRewriteCount() - before, 1u);
+    EXPECT_EQ(Stored("MinVidMemory"), std::string("\x07\x00\x00\x00", 4));
+    EXPECT_EQ(Stored("RecVidMemory"), std::string("\x0e\x00\x00\x00", 4));
+    EXPECT_EQ(Stored("Warning"), std::string("\0", 1));
+}
+
 TEST_F(D3DTesterTest, AStoredFailureIsTestedAgainAtTheNextStart)
 {
     {

@@ -364,6 +364,40 @@ TEST_F(Registry, FailedWriteReturnsFalseAndKeepsOldValueAndFile)
     EXPECT_TRUE(Get("SOFTWARE\\Game", "Muted"));
 }
 
+TEST_F(Registry, SeveralValuesAreSetWithOneRewriteAllOrNone)
+{
+    ASSERT_TRUE(Set("SOFTWARE\\Game\\Test3D", "Version", platform::reg::kDword, Dword(1)));
+    RegistryKey* key = platform::OpenRegistryKey("SOFTWARE\\Game\\Test3D", true);
+    ASSERT_NE(key, nullptr);
+    const std::string two = Dword(2);
+    const std::string guid = AllBytes(0, 15);
+    const platform::RegistryValueToSet values[] = {
+        {"Version", platform::reg::kDword, two.data(), 4},
+        {"DisplayGUID", platform::reg::kBinary, guid.data(), 16},
+        {"Warning", platform::reg::kString, "", 0},
+    };
+
+    // The store refuses the write: none of them is set, on disk or in memory.
+    const std::string before = testsupport::ReadFile(StoreFile("game.registry"));
+    platform::RegistryFaults faults;
+    faults.failWrite = true;
+    platform::SetRegistryFaults(faults);
+    EXPECT_FALSE(platform::SetRegistryValues(key, values));
+    platform::SetRegistryFaults({});
+    EXPECT_EQ(testsupport::ReadFile(StoreFile("game.registry")), before);
+    EXPECT_EQ(Get("SOFTWARE\\Game\\Test3D", "Version"), (Stored{platform::reg::kDword, Dword(1)}));
+    EXPECT_FALSE(Get("SOFTWARE\\Game\\Test3D", "DisplayGUID"));
+
+    const uint64_t rewrites = platform::RegistryRewriteCount();
+    EXPECT_TRUE(platform::SetRegistryValues(key, values));
+    EXPECT_EQ(platform::RegistryRewriteCount() - rewrites, 1u);
+    platform::CloseRegistryKey(key);
+    platform::ResetRegistryCache();
+    EXPECT_EQ(Get("SOFTWARE\\Game\\Test3D", "Version"), (Stored{platform::reg::kDword, two}));
+    EXPECT_EQ(Get("SOFTWARE\\Game\\Test3D", "DisplayGUID"), (Stored{platform::reg::kBinary, guid}));
+    EXPECT_EQ(Get("SOFTWARE\\Game\\Test3D", "Warning"), (Stored{platform::reg::kString, ""}));
+}
+
 TEST_F(Registry, DiskThatRefusesWritesFailsTheCall)
 {
     // A folder where the file should be: unreadable, so empty, and unwritable.
