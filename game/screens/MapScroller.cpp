@@ -75,13 +75,18 @@ void MapScroller::UpdateF(float step)
     mSmoke.UpdateF(step);
 }
 
+int MapScroller::PixelShift(int screenWidth) const
+{
+    const int beyond = std::max(0, mTotalWidth - screenWidth);
+    return -static_cast<int>(-mPosition.value * static_cast<float>(beyond));
+}
+
 void MapScroller::Draw(Graphics* g, int screenWidth)
 {
     if (g == nullptr)
         return;
-    const int beyond = std::max(0, mTotalWidth - screenWidth);
     g->PushState();
-    g->TranslateF(static_cast<float>(static_cast<int>(-mPosition.value * static_cast<float>(beyond))), 0.0f);
+    g->TranslateF(static_cast<float>(-PixelShift(screenWidth)), 0.0f);
     mWaves2.Draw(g);
     mWaves.Draw(g);
     for (Picture& picture : mBackgrounds)

@@ -55,6 +55,9 @@ public:
     // The water, the pictures and the smoke, shifted left by the position
     // times the width beyond one screen of screenWidth.
     void Draw(Korvo::Graphics* g, int screenWidth);
+    // The whole pixels the landscape is shifted left by at the position
+    // (those Draw shifts it by), on a screen of screenWidth.
+    int PixelShift(int screenWidth) const;
 
     float mSpeed = kSpeed;
     std::vector<Picture> mBackgrounds;

@@ -11,6 +11,7 @@
 #include "game/catalogs/PersCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
+#include "game/effects/SpriteDescr.h"
 #include "game/profile/ProfileManager.h"
 #include "game/screens/MapRules.h"
 #include "game/ui/ScreenSwitch.h"
@@ -18,6 +19,7 @@
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace Korvo;
@@ -34,11 +36,35 @@ void SetLabel(const UIDescription& ui, const std::string& name, const std::u16st
     }
 }
 
+// Where an animation drawn untransformed (its cell at x, y, centred or
+// not) may put pixels, shifted right by dx: its widest and tallest cell
+// there, and two pixels around for the sub-pixel places of the 3D road.
+Rect DrawnArea(const AnimObject2& anim, float dx)
+{
+    if (anim.sprite == nullptr || anim.sprite->image == nullptr)
+        return {};
+    int width = anim.sprite->activeRect.mWidth;
+    int height = anim.sprite->activeRect.mHeight;
+    for (const Rect& cell : anim.sprite->cells) {
+        width = std::max(width, cell.mWidth);
+        height = std::max(height, cell.mHeight);
+    }
+    float left = anim.x + dx;
+    float top = anim.y;
+    if (anim.centred) {
+        left -= static_cast<float>(width / 2);
+        top -= static_cast<float>(height / 2);
+    }
+    if (!std::isfinite(left) || !std::isfinite(top) || std::fabs(left) > 1e6f || std::fabs(top) > 1e6f)
+        return Rect(-100000, -100000, 200000, 200000);
+    return Rect(static_cast<int>(std::floor(left)) - 2, static_cast<int>(std::floor(top)) - 2, width + 4, height + 4);
+}
+
 } // namespace
 
 MapWidget_t::MapWidget_t() : BaseDialogWidget(kDialogId, false)
 {
-    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mUI.Load("ui/map.txt", this);
     mRoads.LoadFromFile("data/road.tr", true);
 
@@ -135,6 +161,7 @@ void MapWidget_t::Activate()
         mPortraits[i].visible = mPortraits[i].GetImage() != nullptr &&
                                 maprules::PortraitVisible(static_cast<int>(i), stageIndex, levelPosition, appear);
     }
+    mMarkWhole = true;
     MarkDirty();
 }
 
@@ -196,7 +223,7 @@ void MapWidget_t::Update()
     mHeroine->SetScrollOffset(mScroller.Position());
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
-    MarkDirty();
+    MarkMovingAreas();
 }
 
 void MapWidget_t::UpdateF(float step)
@@ -205,6 +232,54 @@ void MapWidget_t::UpdateF(float step)
     mScroller.UpdateF(step);
     for (Cloud& cloud : mClouds)
         cloud.anim->UpdateF(step);
+    if (AppDrivesFractionalUpdates())
+        MarkMovingAreas();
+}
+
+void MapWidget_t::MarkMovingAreas()
+{
+    // Drawn every frame, but only where things move. The view scrolling,
+    // the heroine stepping along her road, a new activation: the whole map.
+    const float scroll = mScroller.Position();
+    const bool whole = mMarkWhole || mScroller.IsGliding() || scroll != mMarkedScroll ||
+                       mHeroine->x != mMarkedHeroineX || mHeroine->y != mMarkedHeroineY;
+    if (whole) {
+        mMarkWhole = false;
+        mMarkedScroll = scroll;
+        mMarkedHeroineX = mHeroine->x;
+        mMarkedHeroineY = mHeroine->y;
+        MarkDirty();
+    }
+    const int shift = mScroller.PixelShift(LogicalScreenWidth());
+    const DriftAnimObject* layers[3] = {&mScroller.mWaves2, &mScroller.mWaves, &mScroller.mSmoke};
+    for (size_t i = 0; i < 3; ++i) {
+        const DriftAnimObject& layer = *layers[i];
+        const float x = std::floor(layer.offsetX);
+        const float y = std::floor(layer.offsetY);
+        const DriftKey key = {x, layer.offsetX == x ? 1.0f : 0.0f, y, layer.offsetY == y ? 1.0f : 0.0f,
+                              static_cast<float>(layer.frameIndex)};
+        if (key == mMarkedDrift[i])
+            continue;
+        mMarkedDrift[i] = key;
+        if (!whole)
+            MarkDirtyArea(Rect(layer.originX - shift, layer.originY, layer.areaWidth, layer.areaHeight));
+    }
+    // The clouds where they were drawn and where they will be (one that
+    // arrived leaves its last place marked), the heroine and her sparkle.
+    if (!whole)
+        for (const Rect& old : mMarkedMovers)
+            MarkDirtyArea(old);
+    mMarkedMovers.clear();
+    for (const Cloud& cloud : mClouds)
+        mMarkedMovers.push_back(DrawnArea(*cloud.anim, 0.0f));
+    if (mHeroineOnRoad) {
+        const float dx = -1024.0f * scroll;
+        mMarkedMovers.push_back(DrawnArea(*mHeroine, dx));
+        mMarkedMovers.push_back(DrawnArea(mHeroine->blink, dx));
+    }
+    if (!whole)
+        for (const Rect& now : mMarkedMovers)
+            MarkDirtyArea(now);
 }
 
 void MapWidget_t::Draw(Graphics* g)
@@ -279,4 +354,6 @@ void MapWidget_t::ButtonMouseEnter(int id)
 {
     if (id != -1)
         gamesound::PlayByName("MouseEnter", true);
+    // A lit button: the whole map once, rather than bound what lights.
+    mMarkWhole = true;
 }

@@ -20,6 +20,7 @@
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -86,9 +87,27 @@ public:
     int mLastY = 0;
 
 private:
+    // What decides a drifting layer's pixels: its offsets' whole parts,
+    // whether each is whole, and its frame.
+    using DriftKey = std::array<float, 5>;
+
+    // Marks for the next draw only the areas that change: the heroine's,
+    // each cloud's where it was and where it is, and a drifting layer's
+    // band when it moved by a pixel; the whole map when the view, the
+    // heroine's place or the portraits may have changed.
+    void MarkMovingAreas();
     void ClearClouds();
     void RestoreTileset() const;
     void PlaceHeroine();
+
+    // The state the last marking saw; mMarkWhole asks the next for the
+    // whole map.
+    bool mMarkWhole = true;
+    float mMarkedScroll = 0.0f;
+    float mMarkedHeroineX = 0.0f;
+    float mMarkedHeroineY = 0.0f;
+    std::array<DriftKey, 3> mMarkedDrift{};
+    std::vector<Korvo::Rect> mMarkedMovers;
 };
 
 // The logical screen's width (the application's; 1024 without one).

@@ -1,0 +1,124 @@
+// The stage map in the real game, run headless on the 2D road: it is drawn
+// only where something moves (the clouds, the heroine, the water and the
+// smoke), and the frame the player gets must be the one a whole redraw
+// gives, pixel for pixel: a cloud that left no copy where it was, a band of
+// water that moved redrawn, and so while the map stands, after the view
+// glided and after it was dragged.
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/CampaignPlayer.h"
+
+#include "game/screens/MapWidget.h"
+#include "platform/files/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// Apart from the helpers of the other test files built beside this one.
+namespace mapframestest {
+
+namespace {
+
+bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
+
+class MapFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ProgramFolderBuilt())
+            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+        // The 2D road, as the player's stored choice: there the screen is
+        // kept between frames and drawn by areas.
+        platform::RegistryKey* settings = platform::CreateRegistryKey("SOFTWARE\\Tessaline");
+        ASSERT_NE(settings, nullptr);
+        const uint8_t is3D[4] = {0, 0, 0, 0};
+        platform::SetRegistryValue(settings, "Is3D", platform::reg::kDword, is3D, 4);
+        platform::CloseRegistryKey(settings);
+    }
+
+    MapWidget_t& Map() { return *c.mApp->mMapScreen; }
+
+    // The pixels where the frame on screen differs from the same frame
+    // drawn whole (which then stands on screen for the next).
+    size_t DifferenceFromWholeRedraw()
+    {
+        const platform::HeadlessFrame shown = c.mEnv.mHost.LastFrame();
+        const size_t presents = c.mEnv.mHost.PresentCount();
+        c.mApp->mWidgetManager->MarkAllDirty();
+        c.mApp->TestGameApp::DrawDirtyStuff();
+        EXPECT_NE(c.mEnv.mHost.PresentCount(), presents);
+        const platform::HeadlessFrame whole = c.mEnv.mHost.LastFrame();
+        EXPECT_FALSE(shown.pixels.empty());
+        if (shown.pixels.size() != whole.pixels.size())
+            return shown.pixels.size() + whole.pixels.size();
+        size_t differ = 0;
+        for (size_t i = 0; i < shown.pixels.size(); ++i)
+            differ += (shown.pixels[i] & 0xFFFFFFu) != (whole.pixels[i] & 0xFFFFFFu);
+        return differ;
+    }
+
+    // Frames drawn by areas, each compared with its whole redraw; the
+    // frames that differed.
+    int StaleFrames(const std::string& moment, int frames)
+    {
+        int stale = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            c.NextFrame();
+            const size_t differ = DifferenceFromWholeRedraw();
+            if (differ != 0 && stale++ < 3)
+                ADD_FAILURE() << moment << ": frame " << frame << " differs from its whole redraw in " << differ
+                              << " pixels";
+        }
+        return stale;
+    }
+
+    // Some cloud shows on the screen.
+    bool ACloudShows()
+    {
+        for (const MapWidget_t::Cloud& cloud : Map().mClouds)
+            if (cloud.anim->x > 0.0f && cloud.anim->x < 1024.0f && cloud.anim->y > 0.0f && cloud.anim->y < 768.0f)
+                return true;
+        return false;
+    }
+
+    campaign::Campaign c{"Ann"};
+    campaign::CampaignPlayer player{c};
+};
+
+TEST_F(MapFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileCloudsAndWaterMove)
+{
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    ASSERT_FALSE(c.mApp->Is3DAccelerated()) << "the 2D road keeps the screen between frames";
+    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+    ASSERT_TRUE(c.RunUntil([&] { return !c.mApp->mScreenSwitch->IsSwitching(); }, 60000));
+    ASSERT_TRUE(Map().HeroineOnRoad());
+    ASSERT_FALSE(Map().mClouds.empty());
+    // The clouds set off beyond the top left corner and cross the map in
+    // about forty seconds: sent on at once until one is over the landscape.
+    for (int step = 0; step < 20000 && !ACloudShows(); ++step)
+        for (MapWidget_t::Cloud& cloud : Map().mClouds)
+            cloud.anim->UpdateF(1.0f);
+    c.mApp->mWidgetManager->MarkAllDirty();
+    c.NextFrame();
+    ASSERT_TRUE(ACloudShows());
+
+    EXPECT_EQ(StaleFrames("the map standing", 240), 0);
+
+    // The view glides right (a held scroll button), then stands there.
+    Map().mScroller.SetTarget(Map().mScroller.Position() + 0.2f, false);
+    ASSERT_TRUE(Map().mScroller.IsGliding());
+    EXPECT_EQ(StaleFrames("the view gliding", 60), 0);
+    ASSERT_TRUE(c.RunUntil([&] { return !Map().mScroller.IsGliding(); }, 60000));
+    EXPECT_EQ(StaleFrames("the view after a glide", 120), 0);
+
+    // A drag moves it at once.
+    Map().MouseDownCount(600, 400, 1);
+    Map().MouseDrag(500, 400);
+    EXPECT_EQ(StaleFrames("the view after a drag", 120), 0);
+}
+
+} // namespace
+
+} // namespace mapframestest
