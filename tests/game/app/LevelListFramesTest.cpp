@@ -40,11 +40,7 @@ protected:
         if (!ProgramFolderBuilt())
             GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
         // The 2D road, as the player's stored choice.
-        platform::RegistryKey* settings = platform::CreateRegistryKey("SOFTWARE\\Tessaline");
-        ASSERT_NE(settings, nullptr);
-        const uint8_t is3D[4] = {0, 0, 0, 0};
-        platform::SetRegistryValue(settings, "Is3D", platform::reg::kDword, is3D, 4);
-        platform::CloseRegistryKey(settings);
+        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
     }
 
     SimpleWidget_t& List() { return *c.mApp->mSimpleScreen; }

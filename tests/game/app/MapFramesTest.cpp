@@ -30,11 +30,7 @@ protected:
             GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
         // The 2D road, as the player's stored choice: there the screen is
         // kept between frames and drawn by areas.
-        platform::RegistryKey* settings = platform::CreateRegistryKey("SOFTWARE\\Tessaline");
-        ASSERT_NE(settings, nullptr);
-        const uint8_t is3D[4] = {0, 0, 0, 0};
-        platform::SetRegistryValue(settings, "Is3D", platform::reg::kDword, is3D, 4);
-        platform::CloseRegistryKey(settings);
+        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
     }
 
     MapWidget_t& Map() { return *c.mApp->mMapScreen; }
