@@ -21,11 +21,23 @@ if(KORVO_SANITIZE)
   target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(KORVO_FUZZ)
-  # Instrument every library for coverage; the fuzz targets add the driver.
-  # Undefined behaviour stops the run like any other fault.
+  # Everything runs under the sanitizers; undefined behaviour stops the run
+  # like any other fault. Only the libraries, where the readers the fuzzers
+  # drive live, are instrumented for coverage (korvo_library below): the
+  # tests and tools would pay for it in compile and run time and guide no
+  # fuzzer. The fuzz targets add the driver.
   target_compile_options(korvo_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
+  set(KORVO_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+endif()
+
+# lld links the large test and fuzz executables in a fraction of the time
+# the default linker takes; without it the default linker does the work.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KORVO_HAS_LLD)
+if(KORVO_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 find_package(Threads REQUIRED)
@@ -114,6 +126,7 @@ function(korvo_library name)
     endif()
     target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${KORVO_FUZZ_COVERAGE})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE korvo_options ${ARG_DEPS})
