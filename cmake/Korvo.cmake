@@ -135,10 +135,13 @@ endfunction()
 
 # Test code is compiled for a quick build: the libraries under test keep the
 # build type's optimisation and debug information, the tests themselves run
-# unoptimised with line tables only (enough for failure reports and sanitizer
-# stacks). GoogleTest's header is precompiled once, by the test support
-# library, and reused by every test executable.
-set(KORVO_TEST_COMPILE_OPTIONS -O0 -g1)
+# unoptimised, with line tables for the sanitizers' and a debugger's stacks
+# in every build type but Release, which has no debug information anywhere (a
+# failure names its file and line without it, and GCC's line tables made
+# the test code take half as long again to compile). GoogleTest's header is
+# precompiled once, by the test support library, and reused by every test
+# executable.
+set(KORVO_TEST_COMPILE_OPTIONS -O0 $<$<NOT:$<CONFIG:Release>>:-g1>)
 
 # korvo_test_code(<target>): the settings above for a target of test code.
 function(korvo_test_code target)
