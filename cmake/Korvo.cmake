@@ -21,11 +21,23 @@ if(KORVO_SANITIZE)
   target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(KORVO_FUZZ)
-  # Instrument every library for coverage; the fuzz targets add the driver.
-  # Undefined behaviour stops the run like any other fault.
+  # Everything runs under the sanitizers; undefined behaviour stops the run
+  # like any other fault. Only the libraries, where the readers the fuzzers
+  # drive live, are instrumented for coverage (korvo_library below): the
+  # tests and tools would pay for it in compile and run time and guide no
+  # fuzzer. The fuzz targets add the driver.
   target_compile_options(korvo_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(korvo_options INTERFACE -fsanitize=address,undefined)
+  set(KORVO_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+endif()
+
+# lld links the large test and fuzz executables in a fraction of the time
+# the default linker takes; without it the default linker does the work.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KORVO_HAS_LLD)
+if(KORVO_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 find_package(Threads REQUIRED)
@@ -114,6 +126,7 @@ function(korvo_library name)
     endif()
     target_link_libraries(${name} PUBLIC korvo_options ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${KORVO_FUZZ_COVERAGE})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE korvo_options ${ARG_DEPS})
@@ -122,10 +135,13 @@ endfunction()
 
 # Test code is compiled for a quick build: the libraries under test keep the
 # build type's optimisation and debug information, the tests themselves run
-# unoptimised with line tables only (enough for failure reports and sanitizer
-# stacks). GoogleTest's header is precompiled once, by the test support
-# library, and reused by every test executable.
-set(KORVO_TEST_COMPILE_OPTIONS -O0 -g1)
+# unoptimised, with line tables for the sanitizers' and a debugger's stacks
+# in every build type but Release, which has no debug information anywhere (a
+# failure names its file and line without it, and GCC's line tables made
+# the test code take half as long again to compile). GoogleTest's header is
+# precompiled once, by the test support library, and reused by every test
+# executable.
+set(KORVO_TEST_COMPILE_OPTIONS -O0 $<$<NOT:$<CONFIG:Release>>:-g1>)
 
 # korvo_test_code(<target>): the settings above for a target of test code.
 function(korvo_test_code target)

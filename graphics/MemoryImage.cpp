@@ -330,15 +330,18 @@ void MemoryImage::CommitBits()
         return;
 
     mHasAlpha = false;
+    // Kept in locals and left as soon as both are seen: a large picture is
+    // scanned each time it is committed.
     auto scan = [this](const uint32_t* pixels, size_t count) {
-        mHasTrans = false;
-        for (size_t i = 0; i < count; ++i) {
+        bool trans = false;
+        bool alpha = false;
+        for (size_t i = 0; i < count && !(trans && alpha); ++i) {
             const uint32_t a = pixels[i] >> 24;
-            if (a == 0)
-                mHasTrans = true;
-            else if (a != 255)
-                mHasAlpha = true;
+            trans |= a == 0;
+            alpha |= a != 0 && a != 255;
         }
+        mHasTrans = trans;
+        mHasAlpha = alpha;
     };
     if (mBits != nullptr)
         scan(mBits, PixelCount(mWidth, mHeight));

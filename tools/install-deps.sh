@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core

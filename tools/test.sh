@@ -5,7 +5,8 @@
 #      each test in a process of its own: a developer's check, too slow for
 #      every run);
 #   2. one build by clang with AddressSanitizer and UndefinedBehaviorSanitizer
-#      (and the fuzzers' coverage), warnings as errors, which serves both:
+#      (and the fuzzers' coverage in the libraries), warnings as errors, with
+#      the data the first stage generated, which serves both:
 #      a. the same unit tests under the sanitizers, whole and in a random order,
 #         the headless campaign run included; the window tests (the real
 #         program under Xvfb) only with KORVO_SANITIZED_WINDOW_TESTS=1, as
@@ -40,7 +41,7 @@ echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-  -DKORVO_FUZZ=ON -DKORVO_TESTS=ON -DKORVO_TEST_EACH=OFF >/dev/null
+  -DKORVO_FUZZ=ON -DKORVO_TESTS=ON -DKORVO_TEST_EACH=OFF -DKORVO_GENERATED_DATA_FROM="$root/build/test" >/dev/null
 cmake --build build/fuzz -j "$jobs"
 window_tests=(-LE window)
 [ "${KORVO_SANITIZED_WINDOW_TESTS:-0}" = 1 ] && window_tests=()

@@ -230,12 +230,19 @@ bool TextureData::FillPiece(Piece& piece, MemoryImage* image, int x, int y, D3DI
     if (bits == nullptr && indices == nullptr)
         bits = image->GetBits();
     if (w > 0 && h > 0 && (bits != nullptr || indices != nullptr)) {
+        // A8R8G8B8 texels are the image's own pixels: a row is one copy.
+        const bool sameForm = indices == nullptr && mFormat == kTextureA8R8G8B8 && bytes == int(sizeof(uint32_t));
         for (int row = 0; row < h; ++row) {
             uint8_t* out = base + size_t(row) * size_t(desc.pitch);
             const size_t first = size_t(y + row) * size_t(image->mWidth) + size_t(x);
-            for (int col = 0; col < w; ++col) {
-                const uint32_t p = indices ? image->mPalette[indices[first + size_t(col)]] : bits[first + size_t(col)];
-                WriteTexel(out + size_t(col) * bytes, bytes, UploadTexel(mFormat, p));
+            if (sameForm) {
+                std::memcpy(out, bits + first, size_t(w) * sizeof(uint32_t));
+            } else {
+                for (int col = 0; col < w; ++col) {
+                    const uint32_t p =
+                        indices ? image->mPalette[indices[first + size_t(col)]] : bits[first + size_t(col)];
+                    WriteTexel(out + size_t(col) * bytes, bytes, UploadTexel(mFormat, p));
+                }
             }
             // The texel past the image's edge repeats the last one, so that
             // filtering at the edge does not blend in garbage.

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -928,12 +929,21 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
             CardWork upload;
             std::vector<uint32_t> argb(size_t(mTexture->mWidth) * size_t(mTexture->mHeight));
             uint32_t alphas = 0xFF000000u;
-            for (int y = 0; y < mTexture->mHeight; ++y)
-                for (int x = 0; x < mTexture->mWidth; ++x) {
-                    const uint32_t texel = mTexture->ArgbAt(x, y);
-                    argb[size_t(y) * size_t(mTexture->mWidth) + size_t(x)] = texel;
-                    alphas &= texel;
+            for (int y = 0; y < mTexture->mHeight; ++y) {
+                uint32_t* row = argb.data() + size_t(y) * size_t(mTexture->mWidth);
+                if (mTexture->mFormat == TextureFormat::A8R8G8B8 && std::endian::native == std::endian::little) {
+                    // Stored as the renderer takes them: a row is one copy.
+                    std::memcpy(row, mTexture->mTexels.data() + size_t(y) * size_t(mTexture->mPitch),
+                                size_t(mTexture->mWidth) * sizeof(uint32_t));
+                    for (int x = 0; x < mTexture->mWidth; ++x)
+                        alphas &= row[x];
+                } else {
+                    for (int x = 0; x < mTexture->mWidth; ++x) {
+                        row[x] = mTexture->ArgbAt(x, y);
+                        alphas &= row[x];
+                    }
                 }
+            }
             if (SDL_UpdateTexture(copy->texture, nullptr, argb.data(), mTexture->mWidth * 4) != 0)
                 return DDERR_GENERIC;
             copy->version = mTexture->mVersion;
