@@ -470,6 +470,37 @@ void KeepMusic(const std::string& waveName)
     descr->SetWaveName(named ? own.c_str() : nullptr);
 }
 
+void KeepMusicAside(const std::string& waveName)
+{
+    // A description of its own, as "Background" reads its waves: the one the
+    // library plays from is not touched outside the lock.
+    SoundDescr_t own;
+    {
+        LibLock lock;
+        if (!gState.initialized || !gState.descrList || waveName.empty())
+            return;
+        SoundDescr_t* descr = gState.descrList->Find("Background");
+        if (!descr)
+            return;
+        if (gState.noStreaming)
+            descr->ClearFlag(kFlagIsStreamed);
+        if (descr->HasFlag(kFlagIsStreamed))
+            return;
+        own.SetFlag(descr->GetFlags());
+        // The group chooses the storage the wave is read from.
+        if (descr->GetGroup() == kGroupDialog) {
+            static const char kDialog[] = "Group=Dialog\n";
+            own.ParseText(kDialog, sizeof kDialog - 1);
+        }
+    }
+    own.SetWaveName(waveName.c_str());
+    try {
+        own.LoadWave();
+    } catch (...) {
+        // As KeepMusic: a track that cannot be decoded stays unread.
+    }
+}
+
 void StopMusic(uint32_t fadeOutMs)
 {
     LibLock lock;

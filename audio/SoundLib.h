@@ -82,6 +82,11 @@ void PlayMusicWithCallback(const std::string& descrName, const std::string& wave
 // file. A streamed description keeps nothing: its tracks are read as they
 // play.
 void KeepMusic(const std::string& waveName);
+// As KeepMusic, but the track is decoded without holding the library's lock:
+// music that plays meanwhile, and the other threads' calls, go on while it
+// decodes. For keeping tracks while the game already plays sound; a track
+// played before it is kept is read as it would be unkept.
+void KeepMusicAside(const std::string& waveName);
 // Fades both music sounds out without calling their end functions.
 void StopMusic(uint32_t fadeOutMs);
 // The wave of the music last started (kept after StopMusic).

@@ -58,9 +58,12 @@
 #include "platform/system/ProgramImage.h"
 #include "raster/TriRasterizer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <unistd.h>
 
 using namespace Korvo;
 
@@ -104,6 +107,24 @@ public:
             gKorvoAppBase->KillDialog(dialogId);
     }
 };
+
+// When the process began, in ms of the boot clock (from /proc; 0 when unknown).
+double ProcessStartMs()
+{
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (file == nullptr)
+        return 0;
+    char text[1024] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[got] = '\0';
+    // The fields after the command's closing bracket; the start is the 22nd.
+    const char* field = std::strrchr(text, ')');
+    for (int n = 2; field != nullptr && n < 22; ++n)
+        field = std::strchr(field + 1, ' ');
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return field != nullptr && ticks > 0 ? std::strtod(field + 1, nullptr) * 1000.0 / double(ticks) : 0;
+}
 
 } // namespace
 
@@ -170,7 +191,9 @@ GameApp::GameApp(const std::string& programFolder)
 
 GameApp::~GameApp()
 {
-    // The loading thread may still fill what is deleted below.
+    // The loading thread may still fill what is deleted below, and the
+    // late tracks read from the sound storages released below.
+    StopKeepingLateMusic();
     WaitForLoadingThread();
     if (mLoadingThread.joinable())
         mLoadingThread.join();
@@ -236,6 +259,18 @@ void GameApp::Record(const std::string& step)
     line += step;
     line += "\n";
     platform::OutputDebugText(line);
+    // KORVO_STARTUP_TIMES=1: each step's time since the process began and the
+    // processor time its thread has had, to tell waiting from working.
+    static const char* const times = std::getenv("KORVO_STARTUP_TIMES");
+    static const double start = times != nullptr ? ProcessStartMs() : 0;
+    if (times != nullptr && std::strcmp(times, "1") == 0) {
+        timespec now{}, cpu{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "Start-up time: %.1f ms, thread %.1f ms: %s\n",
+                     double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6 - start,
+                     double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, step.c_str());
+    }
 }
 
 std::vector<std::string> GameApp::GetStartupRecord()
@@ -615,8 +650,11 @@ bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& grou
 
 void GameApp::LoadingThreadProc()
 {
-    // Loading runs behind the logos: on a busy core their frames come first.
-    platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+    // Loading keeps the main thread's priority. Below it, on a core that a
+    // busy program shares, loading had a fifth of the core behind the logos
+    // and the menu came a second after them; the logos' frames take a few ms
+    // each, and the main thread, asleep between them, still has the core as
+    // soon as it wakes.
     const bool titleReady = LoadTitleGroups();
     TellTitleGroups(titleReady ? TitleGroups::Ready : TitleGroups::Failed);
     // A failed early group ends the run from the main thread, with its error.
@@ -657,17 +695,44 @@ void GameApp::LoadCountedGroups()
     LoadRooms();
     CreateScreens();
     ResolveClothesImages();
-    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread)
+    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread) {
         KeepSounds();
+        Record("sounds kept");
+    }
 }
 
-void GameApp::KeepMusicTracks()
+void GameApp::KeepLateMusicTracks()
 {
-    Sound::KeepMusic(gamesound::kMenuMusic);
-    Sound::KeepMusic(gamesound::kPuzzleMusic);
+    std::vector<std::string> tracks = {gamesound::kPuzzleMusic};
     for (const MusicPlaylist& list : gMusicPlaylists)
         for (const std::string& track : list)
-            Sound::KeepMusic("music/" + track);
+            if (std::find(tracks.begin(), tracks.end(), "music/" + track) == tracks.end())
+                tracks.push_back("music/" + track);
+    for (const std::string& track : tracks) {
+        if (mStopLateMusic)
+            return;
+        Sound::KeepMusicAside(track);
+    }
+    Record("music kept");
+}
+
+void GameApp::StartKeepingLateMusic()
+{
+    if (mLateMusic.joinable() || !mSoundRunning || !Sound::IsSoundInitialized())
+        return;
+    mStopLateMusic = false;
+    mLateMusic = std::thread([this] {
+        // Behind the menu: its frames and its music come first.
+        platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+        KeepLateMusicTracks();
+    });
+}
+
+void GameApp::StopKeepingLateMusic()
+{
+    mStopLateMusic = true;
+    if (mLateMusic.joinable())
+        mLateMusic.join();
 }
 
 bool GameApp::StartSoundLibrary()
@@ -698,9 +763,9 @@ bool GameApp::KeepSounds()
         return false;
     try {
         // Every sound is read now, at the start: none in the middle of play.
-        // So is every track, for the board's next song starts in play.
+        // So is the menu's tune; the other tracks follow behind the menu.
         Sound::KeepWaves("base");
-        KeepMusicTracks();
+        Sound::KeepMusic(gamesound::kMenuMusic);
         return true;
     } catch (...) {
         try {
@@ -727,6 +792,7 @@ void GameApp::LoadingThreadCompleted()
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
         Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
+        StartKeepingLateMusic();
     }
     if (!mShutdown && !mYieldMainThread) {
         TellTitleLoadingDone();
@@ -758,6 +824,8 @@ void GameApp::FreeTitleScreenResources()
 
 void GameApp::ShutdownHook()
 {
+    // It reads from the library's storages.
+    StopKeepingLateMusic();
     Sound::SoundShutdown();
     mSoundRunning = false;
     if (mWidgetManager != nullptr)

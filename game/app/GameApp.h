@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class Stg_t;
@@ -186,9 +187,14 @@ protected:
     // logos). False when it cannot open, or a read threw and it shut down.
     bool OpenSoundLibrary();
     bool KeepSounds();
-    // Reads the menus' and the puzzles' tunes and every track of the board's
-    // playlists, so that no music reads a file when it starts.
-    void KeepMusicTracks();
+    // The menu's tune is read with the sounds, before the menu shows; the
+    // puzzles' tune and every track of the board's playlists are read behind
+    // the menu, on a thread of their own at a lower priority, so that no
+    // music reads a file when it starts in play.
+    void KeepLateMusicTracks();
+    void StartKeepingLateMusic();
+    // Stops reading them (between two tracks) and waits for the thread.
+    void StopKeepingLateMusic();
 
     void Record(const std::string& step);
     // On the loading thread, after the title's groups, players and scores:
@@ -236,6 +242,8 @@ private:
     int mFirstLogoDraw = -1;
     // Loading ended before the title showed: its completion waits for it.
     bool mLoadingCompletedDue = false;
+    std::thread mLateMusic;
+    std::atomic<bool> mStopLateMusic{false};
     std::mutex mTitleGroupsLock;
     std::condition_variable mTitleGroupsChanged;
     TitleGroups mTitleGroups = TitleGroups::Loading;
