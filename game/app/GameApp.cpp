@@ -792,7 +792,8 @@ void GameApp::LoadingThreadCompleted()
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
         Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
-        StartKeepingLateMusic();
+        // Once the screen after the title has shown its first frame.
+        mLateMusicAfterDraw = mDrawCount + 1;
     }
     if (!mShutdown && !mYieldMainThread) {
         TellTitleLoadingDone();
@@ -861,6 +862,10 @@ void GameApp::UpdateFrames()
     if (mLoadingCompletedDue && mLogosFinished) {
         mLoadingCompletedDue = false;
         LoadingThreadCompleted();
+    }
+    if (mLateMusicAfterDraw >= 0 && mDrawCount > mLateMusicAfterDraw) {
+        mLateMusicAfterDraw = -1;
+        StartKeepingLateMusic();
     }
     RunMusicNudge();
     if (mDeveloperPopupDue) {

@@ -243,6 +243,8 @@ private:
     // Loading ended before the title showed: its completion waits for it.
     bool mLoadingCompletedDue = false;
     std::thread mLateMusic;
+    // The draw count after which the late tracks begin (-1: not due).
+    int mLateMusicAfterDraw = -1;
     std::atomic<bool> mStopLateMusic{false};
     std::mutex mTitleGroupsLock;
     std::condition_variable mTitleGroupsChanged;
