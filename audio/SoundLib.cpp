@@ -495,9 +495,19 @@ void KeepMusicAside(const std::string& waveName)
     }
     own.SetWaveName(waveName.c_str());
     try {
-        own.LoadWave();
+        // The file is read under the lock, as every other read of the
+        // storages is; only the decoding goes on outside it.
+        bool read = false;
+        {
+            LibLock lock;
+            if (!gState.initialized)
+                return;
+            read = own.ReadWave();
+        }
+        if (read)
+            own.KeepReadWave();
     } catch (...) {
-        // As KeepMusic: a track that cannot be decoded stays unread.
+        // As KeepMusic: a track that cannot be read or decoded stays unread.
     }
 }
 

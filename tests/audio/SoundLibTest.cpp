@@ -20,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <cstring>
 #include <functional>
@@ -891,33 +890,42 @@ private:
     bool mOpen = false;
 };
 
-// Keeping aside reads and decodes without the library's lock: another
-// thread's call goes on while the track is read.
-TEST_F(SoundFront, KeepingAsideLeavesTheLibraryFree)
+// Keeping aside reads the file under the library's lock, as every read of
+// the storages is, and decodes it outside: other threads' calls go on while
+// the track decodes.
+TEST_F(SoundFront, KeepingAsideLeavesTheLibraryFreeWhileItDecodes)
 {
     mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsLoop=1\n");
     Start(true);
     auto* waves = new GatedWaves;
     {
-        const Bytes track = OggTone(2, 22050, 0.5);
+        // Long enough that its decoding outlasts many calls of the other thread.
+        const Bytes track = OggTone(2, 44100, 20.0);
         // At the top: the files of a folder belong to the folder's storage.
-        FileDescr_t* file = waves->OpenFile("a.ogg", 1);
+        FileDescr_t* file = waves->OpenFile("long.ogg", 1);
         uint32_t written = 0;
         waves->WriteFile(file, track.data(), uint32_t(track.size()), &written);
         waves->CloseFile(file);
     }
     SetWaveStorage(waves);
-    std::thread keeper([] { KeepMusicAside("a"); });
+    std::atomic<bool> done{false};
+    std::thread keeper([&done] {
+        KeepMusicAside("long");
+        done = true;
+    });
     ASSERT_TRUE(waves->WaitForReading());
-    auto call = std::async(std::launch::async, [] { return GetCurrentMusicHandle(); });
-    const bool answered = call.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     waves->Open();
+    int callsMeanwhile = 0;
+    while (!done) {
+        GetCurrentMusicHandle();
+        if (!done)
+            ++callsMeanwhile;
+    }
     keeper.join();
-    call.get();
-    EXPECT_TRUE(answered) << "a call waited while the track was read";
+    EXPECT_GT(callsMeanwhile, 10) << "the calls waited while the track decoded";
     // Kept all the same: it plays without its file.
-    waves->DeleteFile("a.ogg");
-    PlayMusic("a", 0, 0);
+    waves->DeleteFile("long.ogg");
+    PlayMusic("long", 0, 0);
     EXPECT_NE(GetCurrentMusicHandle(), 0u);
     StopMusic(0);
     SetWaveStorage(mWaves.Storage());
