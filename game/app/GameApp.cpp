@@ -62,8 +62,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <unistd.h>
 
 using namespace Korvo;
 
@@ -107,24 +105,6 @@ public:
             gKorvoAppBase->KillDialog(dialogId);
     }
 };
-
-// When the process began, in ms of the boot clock (from /proc; 0 when unknown).
-double ProcessStartMs()
-{
-    std::FILE* file = std::fopen("/proc/self/stat", "r");
-    if (file == nullptr)
-        return 0;
-    char text[1024] = {};
-    const size_t got = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[got] = '\0';
-    // The fields after the command's closing bracket; the start is the 22nd.
-    const char* field = std::strrchr(text, ')');
-    for (int n = 2; field != nullptr && n < 22; ++n)
-        field = std::strchr(field + 1, ' ');
-    const long ticks = sysconf(_SC_CLK_TCK);
-    return field != nullptr && ticks > 0 ? std::strtod(field + 1, nullptr) * 1000.0 / double(ticks) : 0;
-}
 
 } // namespace
 
@@ -261,16 +241,13 @@ void GameApp::Record(const std::string& step)
     platform::OutputDebugText(line);
     // KORVO_STARTUP_TIMES=1: each step's time since the process began and the
     // processor time its thread has had, to tell waiting from working.
-    static const char* const times = std::getenv("KORVO_STARTUP_TIMES");
-    static const double start = times != nullptr ? ProcessStartMs() : 0;
-    if (times != nullptr && std::strcmp(times, "1") == 0) {
-        timespec now{}, cpu{};
-        clock_gettime(CLOCK_BOOTTIME, &now);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-        std::fprintf(stderr, "Start-up time: %.1f ms, thread %.1f ms: %s\n",
-                     double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6 - start,
-                     double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, step.c_str());
-    }
+    static const bool times = [] {
+        const char* value = std::getenv("KORVO_STARTUP_TIMES");
+        return value != nullptr && std::strcmp(value, "1") == 0;
+    }();
+    if (times)
+        std::fprintf(stderr, "Start-up time: %.1f ms, thread %.1f ms: %s\n", platform::ProcessAgeMs(),
+                     platform::CurrentThreadCpuMs(), step.c_str());
 }
 
 std::vector<std::string> GameApp::GetStartupRecord()
