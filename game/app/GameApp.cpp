@@ -1,5 +1,6 @@
 #include "game/app/GameApp.h"
 
+#include "audio/SoundDescr.h"
 #include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "core/storage/FileStg.h"
@@ -678,18 +679,27 @@ void GameApp::LoadCountedGroups()
     }
 }
 
-void GameApp::KeepLateMusicTracks()
+void GameApp::ReadLateMusicTracks()
 {
     std::vector<std::string> tracks = {gamesound::kPuzzleMusic};
     for (const MusicPlaylist& list : gMusicPlaylists)
         for (const std::string& track : list)
             if (std::find(tracks.begin(), tracks.end(), "music/" + track) == tracks.end())
                 tracks.push_back("music/" + track);
-    for (const std::string& track : tracks) {
+    mLateTracks.clear();
+    for (const std::string& track : tracks)
+        if (auto read = Sound::ReadMusicAside(track))
+            mLateTracks.push_back(std::move(read));
+}
+
+void GameApp::KeepLateMusicTracks()
+{
+    for (auto& track : mLateTracks) {
         if (mStopLateMusic)
             return;
-        Sound::KeepMusicAside(track);
+        Sound::KeepReadMusic(std::move(track));
     }
+    mLateTracks.clear();
     Record("music kept");
 }
 
@@ -740,9 +750,11 @@ bool GameApp::KeepSounds()
         return false;
     try {
         // Every sound is read now, at the start: none in the middle of play.
-        // So is the menu's tune; the other tracks follow behind the menu.
+        // So is the menu's tune, and the files of the other tracks, which
+        // are decoded behind the menu.
         Sound::KeepWaves("base");
         Sound::KeepMusic(gamesound::kMenuMusic);
+        ReadLateMusicTracks();
         return true;
     } catch (...) {
         try {

@@ -24,6 +24,10 @@
 #include <thread>
 #include <vector>
 
+namespace Sound {
+class SoundDescr_t;
+} // namespace Sound
+
 class Stg_t;
 class BaseDialogWidget;
 class GameCatalogs;
@@ -187,10 +191,12 @@ protected:
     // logos). False when it cannot open, or a read threw and it shut down.
     bool OpenSoundLibrary();
     bool KeepSounds();
-    // The menu's tune is read with the sounds, before the menu shows; the
-    // puzzles' tune and every track of the board's playlists are read behind
-    // the menu, on a thread of their own at a lower priority, so that no
-    // music reads a file when it starts in play.
+    // The menu's tune is kept with the sounds, before the menu shows; the
+    // files of the puzzles' tune and of every track of the board's playlists
+    // are read then too, and decoded behind the menu, on a thread of their
+    // own at a lower priority, so that no music reads a file or decodes when
+    // it starts in play.
+    void ReadLateMusicTracks();
     void KeepLateMusicTracks();
     void StartKeepingLateMusic();
     // Stops reading them (between two tracks) and waits for the thread.
@@ -242,6 +248,9 @@ private:
     int mFirstLogoDraw = -1;
     // Loading ended before the title showed: its completion waits for it.
     bool mLoadingCompletedDue = false;
+    // The late tracks' files, read with the sounds (no frame of play reads
+    // a file); the late thread decodes and keeps them.
+    std::vector<std::unique_ptr<Sound::SoundDescr_t>> mLateTracks;
     std::thread mLateMusic;
     // The draw count after which the late tracks begin (-1: not due).
     int mLateMusicAfterDraw = -1;
