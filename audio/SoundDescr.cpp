@@ -327,11 +327,17 @@ void ForgetKeptWaves()
 
 void SoundDescr_t::LoadWave()
 {
+    if (ReadWave())
+        KeepReadWave();
+}
+
+bool SoundDescr_t::ReadWave()
+{
     if (GetCachedWaveSize() != 0)
-        return;
+        return false;
     Stg_t* storage = mGroup == kGroupDialog ? GetDialogWaveStorage() : GetWaveStorage();
     if (!storage || !mHasWaveName || mWaveName.empty())
-        return;
+        return false;
     const auto key = KeptWaveKey(storage, mWaveName, HasFlag(kFlagIsStreamed));
     {
         KeptWaves& kept = Kept();
@@ -341,20 +347,30 @@ void SoundDescr_t::LoadWave()
             mWave = it->second.wave;
             mWaveKind = it->second.kind;
             mDecoded = it->second.decoded;
-            return;
+            return false;
         }
     }
-    LoadWaveFrom(storage);
-    if (GetCachedWaveSize() == 0)
+    ReadWaveFrom(storage);
+    mReadFrom = storage;
+    return GetCachedWaveSize() != 0;
+}
+
+void SoundDescr_t::KeepReadWave()
+{
+    Stg_t* storage = mReadFrom;
+    mReadFrom = nullptr;
+    if (mWaveKind == kWaveOgg && !mDecoded && !HasFlag(kFlagIsStreamed) && GetCachedWaveSize() != 0)
+        DecodeCachedOgg();
+    if (GetCachedWaveSize() == 0 || storage == nullptr)
         return;
+    const auto key = KeptWaveKey(storage, mWaveName, HasFlag(kFlagIsStreamed));
     KeptWaves& kept = Kept();
     std::lock_guard<std::mutex> hold(kept.lock);
     kept.waves[key] = KeptWave{mWave, mWaveKind, mDecoded};
 }
 
-void SoundDescr_t::LoadWaveFrom(Stg_t* storage)
+void SoundDescr_t::ReadWaveFrom(Stg_t* storage)
 {
-
     std::string oggName = mWaveName;
     oggName += ".ogg";
     std::string wavName = mWaveName;
@@ -369,12 +385,8 @@ void SoundDescr_t::LoadWaveFrom(Stg_t* storage)
     } else {
         return;
     }
-    {
-        OpenFileGuard guard(file);
-        ReadWaveFile(file);
-    }
-    if (mWaveKind == kWaveOgg && !HasFlag(kFlagIsStreamed) && GetCachedWaveSize() != 0)
-        DecodeCachedOgg();
+    OpenFileGuard guard(file);
+    ReadWaveFile(file);
 }
 
 void SoundDescr_t::DecodeCachedOgg()

@@ -98,6 +98,12 @@ public:
     // A wave loaded once is kept for the run (see KeepWaves): loading it
     // again, here or in another description, reads no file.
     void LoadWave();
+    // LoadWave in two halves, for a caller that reads under a lock and
+    // decodes outside it: ReadWave reads the file as LoadWave does, undecoded
+    // (false when a wave is cached or kept already, or there is none), and
+    // KeepReadWave then decodes and keeps it as LoadWave would.
+    bool ReadWave();
+    void KeepReadWave();
     // Replaces the cached wave by the whole content of an open file.
     void ReadWaveFile(FileDescr_t* file);
     // A different name (ignoring case) replaces the wave name and drops the
@@ -131,8 +137,8 @@ public:
 
 private:
     void HandleLine(char* line, int32_t& groupResult);
-    // LoadWave's reading of the file, from that storage.
-    void LoadWaveFrom(Stg_t* storage);
+    // ReadWave's reading of the file, from that storage.
+    void ReadWaveFrom(Stg_t* storage);
     // Decodes the cached Ogg file image whole into a wave block.
     void DecodeCachedOgg();
 
@@ -149,6 +155,8 @@ private:
     SharedWave mWave;
     int32_t mWaveKind = kWaveUnknown;
     bool mDecoded = false;
+    // The storage ReadWave read from, until KeepReadWave keeps the wave.
+    Stg_t* mReadFrom = nullptr;
 };
 
 // Drops the waves kept by LoadWave (when the storages change or the

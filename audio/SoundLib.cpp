@@ -470,6 +470,50 @@ void KeepMusic(const std::string& waveName)
     descr->SetWaveName(named ? own.c_str() : nullptr);
 }
 
+std::unique_ptr<SoundDescr_t> ReadMusicAside(const std::string& waveName)
+{
+    LibLock lock;
+    if (!gState.initialized || !gState.descrList || waveName.empty())
+        return nullptr;
+    SoundDescr_t* descr = gState.descrList->Find("Background");
+    if (!descr)
+        return nullptr;
+    if (gState.noStreaming)
+        descr->ClearFlag(kFlagIsStreamed);
+    if (descr->HasFlag(kFlagIsStreamed))
+        return nullptr;
+    // A description of its own, as "Background" reads its waves: the one the
+    // library plays from is not touched outside the lock.
+    auto own = std::make_unique<SoundDescr_t>();
+    own->SetFlag(descr->GetFlags());
+    // The group chooses the storage the wave is read from.
+    if (descr->GetGroup() == kGroupDialog) {
+        static const char kDialog[] = "Group=Dialog\n";
+        own->ParseText(kDialog, sizeof kDialog - 1);
+    }
+    own->SetWaveName(waveName.c_str());
+    try {
+        if (own->ReadWave())
+            return own;
+    } catch (...) {
+        // As KeepMusic: a track that cannot be read stays unread.
+    }
+    return nullptr;
+}
+
+void KeepReadMusic(std::unique_ptr<SoundDescr_t> read)
+{
+    if (!read)
+        return;
+    try {
+        read->KeepReadWave();
+    } catch (...) {
+        // As KeepMusic: a track that cannot be decoded stays unread.
+    }
+}
+
+void KeepMusicAside(const std::string& waveName) { KeepReadMusic(ReadMusicAside(waveName)); }
+
 void StopMusic(uint32_t fadeOutMs)
 {
     LibLock lock;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Stg_t;
@@ -82,6 +83,17 @@ void PlayMusicWithCallback(const std::string& descrName, const std::string& wave
 // file. A streamed description keeps nothing: its tracks are read as they
 // play.
 void KeepMusic(const std::string& waveName);
+// KeepMusic in two steps, for keeping tracks while the game already plays
+// sound: ReadMusicAside reads the track's file under the library's lock, as
+// every read of the storages is (null when there is nothing to keep: a
+// streamed description, a track kept already or no such file), and
+// KeepReadMusic decodes it and keeps it without holding the lock, so that
+// music that plays meanwhile, and the other threads' calls, go on. A track
+// played before it is kept is read as it would be unkept. KeepMusicAside
+// does both at once.
+std::unique_ptr<SoundDescr_t> ReadMusicAside(const std::string& waveName);
+void KeepReadMusic(std::unique_ptr<SoundDescr_t> read);
+void KeepMusicAside(const std::string& waveName);
 // Fades both music sounds out without calling their end functions.
 void StopMusic(uint32_t fadeOutMs);
 // The wave of the music last started (kept after StopMusic).

@@ -19,8 +19,14 @@
 // within 1 s of the click. One run of each kind also leaves the logos alone,
 // for their span (it must stay as it is).
 //
-//     bench_startup [--runs=N] [--core=N] [--program=PATH] [--quiet-only] [--loaded-only]
-//                   [--no-logos-span]
+//     bench_startup [--runs=N] [--core=N] [--program=PATH] [--before=PATH] [--quiet-only]
+//                   [--loaded-only] [--no-logos-span] [--times]
+//
+// --before=PATH measures another build of the program (its program folder's
+// executable) in the same runs, turn about with this one, so that a change is
+// told apart from the machine's moods: its rows are marked "before". --times
+// prints the game's start-up steps after each run (KORVO_STARTUP_TIMES: ms
+// since the process began, and the processor time of the step's thread).
 //
 // It is not a Google Benchmark: each run is one measure. A --benchmark_filter
 // that does not match "Startup" skips it, as the other benchmarks skip theirs.
@@ -60,6 +66,10 @@ using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
 std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
+// Another build measured in the same runs (--before), none when empty.
+std::string kBefore;
+// --times: the game's own start-up steps with their times after each run.
+bool kTimes = false;
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 const std::string kFloorTitle = "Startup floor";
 constexpr int kWidth = 1024;
@@ -330,7 +340,8 @@ Run FloorRun(const std::string& display, Watcher& watcher, int core, int away)
 // The game from its start: the first frame; with clickAway the logos clicked
 // away as soon as the first shows, then the title's and the menu's first
 // frames. Without, the logos' span from the game's own record.
-Run GameRun(const std::string& display, Watcher& watcher, int core, int away, bool clickAway)
+Run GameRun(const std::string& program, const std::string& display, Watcher& watcher, int core, int away,
+            bool clickAway)
 {
     Run run;
     TempDir dir;
@@ -340,8 +351,11 @@ Run GameRun(const std::string& display, Watcher& watcher, int core, int away, bo
     const auto start = Clock::now();
     {
         OnCore pinned(core, away);
-        game = std::make_unique<SandboxWindow>(dir, display, kProgram, std::vector<std::string>{}, kTitle, kWidth,
-                                               kHeight, std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1"});
+        game = std::make_unique<SandboxWindow>(dir, display, program, std::vector<std::string>{}, kTitle, kWidth,
+                                               kHeight,
+                                               kTimes ? std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1",
+                                                                                 "KORVO_STARTUP_TIMES=1"}
+                                                      : std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1"});
     }
     Lines lines{{"Start-up: logos\n", "Start-up: logos finished", "Start-up: title shown", "Screen switch: code 13 done"},
                 {}};
@@ -415,6 +429,14 @@ Run GameRun(const std::string& display, Watcher& watcher, int core, int away, bo
     if (lines.at[0] >= 0 && lines.at[1] >= 0)
         run.logosSpan = lines.at[1] - lines.at[0];
     run.ok = phase == kFinished;
+    if (kTimes) {
+        std::printf("    bench: first %s, click %s, title %s, menu %s\n", std::to_string(run.firstFrame * 1000).c_str(),
+                    std::to_string(run.click * 1000).c_str(), std::to_string(run.title * 1000).c_str(),
+                    std::to_string(run.menu * 1000).c_str());
+        const std::string out = game->Output();
+        for (size_t at = out.find("Start-up time:"); at != std::string::npos; at = out.find("Start-up time:", at + 1))
+            std::printf("    %s\n", out.substr(at, out.find('\n', at) - at).c_str());
+    }
     if (!run.ok)
         std::fprintf(stderr, "a run did not reach the menu (phase %d):\n%s\n", int(phase), game->Output().c_str());
     return run;
@@ -449,10 +471,14 @@ int main(int argc, char** argv)
             core = std::atoi(arg.c_str() + 7);
         else if (arg.rfind("--program=", 0) == 0)
             kProgram = arg.substr(10);
+        else if (arg.rfind("--before=", 0) == 0)
+            kBefore = arg.substr(9);
         else if (arg == "--quiet-only")
             loaded = false;
         else if (arg == "--loaded-only")
             quiet = false;
+        else if (arg == "--times")
+            kTimes = true;
         else if (arg == "--no-logos-span")
             span = false;
     }
@@ -462,6 +488,10 @@ int main(int argc, char** argv)
         CPU_ZERO(&gGiven);
         for (int c = 0; c < CPU_SETSIZE; ++c)
             CPU_SET(c, &gGiven);
+    }
+    if (!kBefore.empty() && !std::filesystem::exists(kBefore)) {
+        std::printf("Startup: no program at %s (--before)\n", kBefore.c_str());
+        return 1;
     }
     if (!std::filesystem::exists(kProgram) || !ToolInstalled("Xvfb") || !ToolInstalled("xdotool")) {
         std::printf("Startup: skipped (no program folder at %s, or no Xvfb or xdotool)\n", kProgram.c_str());
@@ -479,40 +509,57 @@ int main(int argc, char** argv)
     // The bench itself reads the window from the other cores.
     PinSelf(-core - 1);
     std::printf("Start-up on core %d, %d runs each, medians in ms from the start of the process\n", core, runs);
-    std::printf("  %-7s %8s %8s %8s %8s %8s %11s %11s %11s %10s %9s\n", "core", "floor", "first", "/ floor", "click",
+    std::printf("  %-13s %8s %8s %8s %8s %8s %11s %11s %11s %10s %9s\n", "core", "floor", "first", "/ floor", "click",
                 "title", "title-logos", "title-click", "menu-click", "logos span", "logos gap");
+    struct Measured {
+        std::string label, program;
+        std::vector<double> floors, firsts, clicks, titles, titleNoLogos, titleClick, menuClick, spans, gaps;
+    };
     for (bool load : {false, true}) {
         if ((load && !loaded) || (!load && !quiet))
             continue;
         std::unique_ptr<BusyLoop> busy = load ? std::make_unique<BusyLoop>(core) : nullptr;
-        std::vector<double> floors, firsts, clicks, titles, titleNoLogos, titleClick, menuClick, spans, gaps;
+        std::vector<Measured> builds;
+        if (!kBefore.empty())
+            builds.push_back(Measured{"before", kBefore, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+        builds.push_back(Measured{kBefore.empty() ? "" : "after", kProgram, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+        const char* mode = load ? "loaded" : "quiet";
         for (int r = 0; r < runs; ++r) {
-            floors.push_back(FloorRun(server.Display(), watcher, core, core).firstFrame);
-            const Run run = GameRun(server.Display(), watcher, core, core, true);
-            firsts.push_back(run.firstFrame);
-            clicks.push_back(run.click);
-            titles.push_back(run.title);
-            titleNoLogos.push_back(run.title >= 0 && run.logosSpan >= 0 ? run.title - run.logosSpan : -1);
-            titleClick.push_back(run.title >= 0 ? run.title - run.click : -1);
-            menuClick.push_back(run.menu >= 0 ? run.menu - run.click : -1);
-            gaps.push_back(run.logosGap);
-            std::printf("  run %d %-6s floor %s, first %s, click %s, title %s, menu %s, logos %s, logos gap %s\n",
-                        r + 1, load ? "loaded" : "quiet", Ms(floors.back()).c_str(), Ms(run.firstFrame).c_str(),
-                        Ms(run.click).c_str(), Ms(run.title).c_str(), Ms(run.menu).c_str(),
-                        Ms(run.logosSpan).c_str(), Ms(run.logosGap).c_str());
-            std::fflush(stdout);
+            for (Measured& m : builds) {
+                m.floors.push_back(FloorRun(server.Display(), watcher, core, core).firstFrame);
+                const Run run = GameRun(m.program, server.Display(), watcher, core, core, true);
+                m.firsts.push_back(run.firstFrame);
+                m.clicks.push_back(run.click);
+                m.titles.push_back(run.title);
+                m.titleNoLogos.push_back(run.title >= 0 && run.logosSpan >= 0 ? run.title - run.logosSpan : -1);
+                m.titleClick.push_back(run.title >= 0 ? run.title - run.click : -1);
+                m.menuClick.push_back(run.menu >= 0 ? run.menu - run.click : -1);
+                m.gaps.push_back(run.logosGap);
+                std::printf("  run %d %-6s %-6s floor %s, first %s, click %s, title %s, menu %s, logos %s, logos gap "
+                            "%s\n",
+                            r + 1, mode, m.label.c_str(), Ms(m.floors.back()).c_str(), Ms(run.firstFrame).c_str(),
+                            Ms(run.click).c_str(), Ms(run.title).c_str(), Ms(run.menu).c_str(),
+                            Ms(run.logosSpan).c_str(), Ms(run.logosGap).c_str());
+                std::fflush(stdout);
+            }
         }
-        if (span) {
-            const Run whole = GameRun(server.Display(), watcher, core, core, false);
-            spans.push_back(whole.logosSpan);
-            std::printf("  unclicked %-6s logos %s, logos gap in the first fade-in %s\n", load ? "loaded" : "quiet",
-                        Ms(whole.logosSpan).c_str(), Ms(whole.logosGap).c_str());
+        for (Measured& m : builds) {
+            if (span) {
+                const Run whole = GameRun(m.program, server.Display(), watcher, core, core, false);
+                m.spans.push_back(whole.logosSpan);
+                std::printf("  unclicked %-6s %-6s logos %s, logos gap in the first fade-in %s\n", mode,
+                            m.label.c_str(), Ms(whole.logosSpan).c_str(), Ms(whole.logosGap).c_str());
+            }
         }
-        const double floor = Median(floors), first = Median(firsts);
-        std::printf("  %-7s %8s %8s %7.2fx %8s %8s %11s %11s %11s %10s %9s\n", load ? "loaded" : "quiet",
-                    Ms(floor).c_str(), Ms(first).c_str(), floor > 0 ? first / floor : 0.0, Ms(Median(clicks)).c_str(),
-                    Ms(Median(titles)).c_str(), Ms(Median(titleNoLogos)).c_str(), Ms(Median(titleClick)).c_str(),
-                    Ms(Median(menuClick)).c_str(), Ms(Median(spans)).c_str(), Ms(Median(gaps)).c_str());
+        for (Measured& m : builds) {
+            const double floor = Median(m.floors), first = Median(m.firsts);
+            const std::string row = m.label.empty() ? std::string(mode) : std::string(mode) + " " + m.label;
+            std::printf("  %-13s %8s %8s %7.2fx %8s %8s %11s %11s %11s %10s %9s\n", row.c_str(), Ms(floor).c_str(),
+                        Ms(first).c_str(), floor > 0 ? first / floor : 0.0, Ms(Median(m.clicks)).c_str(),
+                        Ms(Median(m.titles)).c_str(), Ms(Median(m.titleNoLogos)).c_str(),
+                        Ms(Median(m.titleClick)).c_str(), Ms(Median(m.menuClick)).c_str(),
+                        Ms(Median(m.spans)).c_str(), Ms(Median(m.gaps)).c_str());
+        }
         std::fflush(stdout);
     }
     std::printf("  goals: first <= 1.5x floor; title-logos <= 500; menu-click <= 1000; the logos' span as the "

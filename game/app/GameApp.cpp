@@ -1,5 +1,6 @@
 #include "game/app/GameApp.h"
 
+#include "audio/SoundDescr.h"
 #include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "core/storage/FileStg.h"
@@ -58,6 +59,7 @@
 #include "platform/system/ProgramImage.h"
 #include "raster/TriRasterizer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,7 +172,9 @@ GameApp::GameApp(const std::string& programFolder)
 
 GameApp::~GameApp()
 {
-    // The loading thread may still fill what is deleted below.
+    // The loading thread may still fill what is deleted below, and the
+    // late tracks read from the sound storages released below.
+    StopKeepingLateMusic();
     WaitForLoadingThread();
     if (mLoadingThread.joinable())
         mLoadingThread.join();
@@ -236,6 +240,15 @@ void GameApp::Record(const std::string& step)
     line += step;
     line += "\n";
     platform::OutputDebugText(line);
+    // KORVO_STARTUP_TIMES=1: each step's time since the process began and the
+    // processor time its thread has had, to tell waiting from working.
+    static const bool times = [] {
+        const char* value = std::getenv("KORVO_STARTUP_TIMES");
+        return value != nullptr && std::strcmp(value, "1") == 0;
+    }();
+    if (times)
+        std::fprintf(stderr, "Start-up time: %.1f ms, thread %.1f ms: %s\n", platform::ProcessAgeMs(),
+                     platform::CurrentThreadCpuMs(), step.c_str());
 }
 
 std::vector<std::string> GameApp::GetStartupRecord()
@@ -615,8 +628,11 @@ bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& grou
 
 void GameApp::LoadingThreadProc()
 {
-    // Loading runs behind the logos: on a busy core their frames come first.
-    platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+    // Loading keeps the main thread's priority. Below it, on a core that a
+    // busy program shares, loading had a fifth of the core behind the logos
+    // and the menu came a second after them; the logos' frames take a few ms
+    // each, and the main thread, asleep between them, still has the core as
+    // soon as it wakes.
     const bool titleReady = LoadTitleGroups();
     TellTitleGroups(titleReady ? TitleGroups::Ready : TitleGroups::Failed);
     // A failed early group ends the run from the main thread, with its error.
@@ -657,17 +673,53 @@ void GameApp::LoadCountedGroups()
     LoadRooms();
     CreateScreens();
     ResolveClothesImages();
-    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread)
+    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread) {
         KeepSounds();
+        Record("sounds kept");
+    }
 }
 
-void GameApp::KeepMusicTracks()
+void GameApp::ReadLateMusicTracks()
 {
-    Sound::KeepMusic(gamesound::kMenuMusic);
-    Sound::KeepMusic(gamesound::kPuzzleMusic);
+    std::vector<std::string> tracks = {gamesound::kPuzzleMusic};
     for (const MusicPlaylist& list : gMusicPlaylists)
         for (const std::string& track : list)
-            Sound::KeepMusic("music/" + track);
+            if (std::find(tracks.begin(), tracks.end(), "music/" + track) == tracks.end())
+                tracks.push_back("music/" + track);
+    mLateTracks.clear();
+    for (const std::string& track : tracks)
+        if (auto read = Sound::ReadMusicAside(track))
+            mLateTracks.push_back(std::move(read));
+}
+
+void GameApp::KeepLateMusicTracks()
+{
+    for (auto& track : mLateTracks) {
+        if (mStopLateMusic)
+            return;
+        Sound::KeepReadMusic(std::move(track));
+    }
+    mLateTracks.clear();
+    Record("music kept");
+}
+
+void GameApp::StartKeepingLateMusic()
+{
+    if (mLateMusic.joinable() || !mSoundRunning || !Sound::IsSoundInitialized())
+        return;
+    mStopLateMusic = false;
+    mLateMusic = std::thread([this] {
+        // Behind the menu: its frames and its music come first.
+        platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+        KeepLateMusicTracks();
+    });
+}
+
+void GameApp::StopKeepingLateMusic()
+{
+    mStopLateMusic = true;
+    if (mLateMusic.joinable())
+        mLateMusic.join();
 }
 
 bool GameApp::StartSoundLibrary()
@@ -698,9 +750,11 @@ bool GameApp::KeepSounds()
         return false;
     try {
         // Every sound is read now, at the start: none in the middle of play.
-        // So is every track, for the board's next song starts in play.
+        // So is the menu's tune, and the files of the other tracks, which
+        // are decoded behind the menu.
         Sound::KeepWaves("base");
-        KeepMusicTracks();
+        Sound::KeepMusic(gamesound::kMenuMusic);
+        ReadLateMusicTracks();
         return true;
     } catch (...) {
         try {
@@ -727,6 +781,8 @@ void GameApp::LoadingThreadCompleted()
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
         Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
+        // Once the screen after the title has shown its first frame.
+        mLateMusicAfterDraw = mDrawCount + 1;
     }
     if (!mShutdown && !mYieldMainThread) {
         TellTitleLoadingDone();
@@ -758,6 +814,8 @@ void GameApp::FreeTitleScreenResources()
 
 void GameApp::ShutdownHook()
 {
+    // It reads from the library's storages.
+    StopKeepingLateMusic();
     Sound::SoundShutdown();
     mSoundRunning = false;
     if (mWidgetManager != nullptr)
@@ -793,6 +851,10 @@ void GameApp::UpdateFrames()
     if (mLoadingCompletedDue && mLogosFinished) {
         mLoadingCompletedDue = false;
         LoadingThreadCompleted();
+    }
+    if (mLateMusicAfterDraw >= 0 && mDrawCount > mLateMusicAfterDraw) {
+        mLateMusicAfterDraw = -1;
+        StartKeepingLateMusic();
     }
     RunMusicNudge();
     if (mDeveloperPopupDue) {

@@ -21,7 +21,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace Sound {
+class SoundDescr_t;
+} // namespace Sound
 
 class Stg_t;
 class BaseDialogWidget;
@@ -186,9 +191,16 @@ protected:
     // logos). False when it cannot open, or a read threw and it shut down.
     bool OpenSoundLibrary();
     bool KeepSounds();
-    // Reads the menus' and the puzzles' tunes and every track of the board's
-    // playlists, so that no music reads a file when it starts.
-    void KeepMusicTracks();
+    // The menu's tune is kept with the sounds, before the menu shows; the
+    // files of the puzzles' tune and of every track of the board's playlists
+    // are read then too, and decoded behind the menu, on a thread of their
+    // own at a lower priority, so that no music reads a file or decodes when
+    // it starts in play.
+    void ReadLateMusicTracks();
+    void KeepLateMusicTracks();
+    void StartKeepingLateMusic();
+    // Stops reading them (between two tracks) and waits for the thread.
+    void StopKeepingLateMusic();
 
     void Record(const std::string& step);
     // On the loading thread, after the title's groups, players and scores:
@@ -236,6 +248,13 @@ private:
     int mFirstLogoDraw = -1;
     // Loading ended before the title showed: its completion waits for it.
     bool mLoadingCompletedDue = false;
+    // The late tracks' files, read with the sounds (no frame of play reads
+    // a file); the late thread decodes and keeps them.
+    std::vector<std::unique_ptr<Sound::SoundDescr_t>> mLateTracks;
+    std::thread mLateMusic;
+    // The draw count after which the late tracks begin (-1: not due).
+    int mLateMusicAfterDraw = -1;
+    std::atomic<bool> mStopLateMusic{false};
     std::mutex mTitleGroupsLock;
     std::condition_variable mTitleGroupsChanged;
     TitleGroups mTitleGroups = TitleGroups::Loading;

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -89,6 +92,39 @@ uint32_t CurrentThreadId()
     // Linux thread ids are positive and fit in 32 bits.
     thread_local const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
     return id;
+}
+
+double ProcessAgeMs()
+{
+    // The start is the 22nd field of /proc/self/stat, in clock ticks after
+    // boot, on the boot clock.
+    static const double start = [] {
+        std::FILE* file = std::fopen("/proc/self/stat", "r");
+        if (file == nullptr)
+            return -1.0;
+        char text[1024] = {};
+        const size_t got = std::fread(text, 1, sizeof text - 1, file);
+        std::fclose(file);
+        text[got] = '\0';
+        // The fields after the command's closing bracket.
+        const char* field = std::strrchr(text, ')');
+        for (int n = 2; field != nullptr && n < 22; ++n)
+            field = std::strchr(field + 1, ' ');
+        const long ticks = sysconf(_SC_CLK_TCK);
+        return field != nullptr && ticks > 0 ? std::strtod(field + 1, nullptr) * 1000.0 / double(ticks) : -1.0;
+    }();
+    timespec now{};
+    if (start < 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6 - start;
+}
+
+double CurrentThreadCpuMs()
+{
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) != 0)
+        return 0;
+    return double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
 }
 
 void SetCurrentThreadPriority(ThreadPriority priority)

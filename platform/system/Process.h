@@ -31,6 +31,12 @@ std::string CommandLine();
 // A 32-bit id of the calling thread (never 0).
 uint32_t CurrentThreadId();
 
+// For timing traces: the time since this process began (ms, to the system's
+// clock tick of its start; 0 when unknown) and the processor time the calling
+// thread has had (ms).
+double ProcessAgeMs();
+double CurrentThreadCpuMs();
+
 // Thread priorities, best effort: nothing depends on them.
 enum class ThreadPriority { BelowNormal, Normal, AboveNormal, Highest };
 void SetCurrentThreadPriority(ThreadPriority priority);

@@ -7,6 +7,7 @@
 #include "audio/SoundDescr.h"
 #include "audio/SoundLib.h"
 #include "audio/SoundMgr.h"
+#include "core/storage/MemStg.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/host/HeadlessHost.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -796,17 +799,28 @@ TEST_F(SoundFront, AChainedTrackFadesInWhenAskedTo)
     EXPECT_EQ(BufferVolume(one), 0);
 }
 
-TEST_F(SoundFront, AKeptTrackPlaysWithoutReadingItsFileAgain)
+// The two ways of keeping a track: under the library's lock, and aside of
+// it (behind music that already plays). Both keep the same.
+struct TrackKeeper {
+    const char* name;
+    void (*keep)(const std::string&);
+};
+const TrackKeeper kTrackKeepers[] = {{"Locked", KeepMusic}, {"Aside", KeepMusicAside}};
+
+class SoundFrontKeep : public SoundFront, public testing::WithParamInterface<TrackKeeper> {};
+
+TEST_P(SoundFrontKeep, AKeptTrackPlaysWithoutReadingItsFileAgain)
 {
+    const auto keep = GetParam().keep;
     mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsStreamed=1\nIsLoop=1\n");
     mWaves.Put("music/a.ogg", OggTone(2, 22050, 0.5));
     PutTracks(mWaves, {{"b", 2000}}, 0.5);
     Start(true);
-    KeepMusic("music/a");
-    KeepMusic("music/b");
-    KeepMusic("music/none"); // no such track: nothing kept, no error
+    keep("music/a");
+    keep("music/b");
+    keep("music/none"); // no such track: nothing kept, no error
     mWaves.PutText("music/broken.ogg", "not a stream");
-    EXPECT_NO_THROW(KeepMusic("music/broken"));
+    EXPECT_NO_THROW(keep("music/broken"));
     // The description keeps its own wave name; the music is whole, for good.
     SoundDescr_t* bg = GetSoundDescrList()->Find("background");
     EXPECT_EQ(bg->GetWaveName(), "none");
@@ -826,15 +840,96 @@ TEST_F(SoundFront, AKeptTrackPlaysWithoutReadingItsFileAgain)
     EXPECT_EQ(GetCurrentMusicName(), "");
 }
 
-TEST_F(SoundFront, StreamedMusicKeepsNothing)
+TEST_P(SoundFrontKeep, StreamedMusicKeepsNothing)
 {
     mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsStreamed=1\nIsLoop=1\n");
     mWaves.Put("music/a.ogg", OggTone(2, 22050, 0.5));
     Start(false);
-    KeepMusic("music/a");
+    GetParam().keep("music/a");
     EXPECT_EQ(GetSoundDescrList()->Find("background")->GetCachedWave(), nullptr);
     PlayMusic("music/a", 0, 0);
     EXPECT_TRUE(WithSound(GetCurrentMusicHandle(), [](Sound_t* s) { return s != nullptr && s->IsStreaming(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keepers, SoundFrontKeep, testing::ValuesIn(kTrackKeepers),
+                         [](const testing::TestParamInfo<TrackKeeper>& info) { return std::string(info.param.name); });
+
+// A wave storage whose files wait at a gate, before they are read (at the
+// question of their size), until it opens.
+class GatedWaves : public MemStg_t {
+public:
+    GatedWaves() : MemStg_t(nullptr, "Gated") {}
+    uint32_t FileSize(FileDescr_t*& handle) override
+    {
+        {
+            std::unique_lock<std::mutex> hold(mLock);
+            mReading = true;
+            mChanged.notify_all();
+            mChanged.wait(hold, [this] { return mOpen; });
+        }
+        return MemStg_t::FileSize(handle);
+    }
+    bool WaitForReading()
+    {
+        std::unique_lock<std::mutex> hold(mLock);
+        return mChanged.wait_for(hold, std::chrono::seconds(30), [this] { return mReading; });
+    }
+    void Open()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(mLock);
+            mOpen = true;
+        }
+        mChanged.notify_all();
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    bool mReading = false;
+    bool mOpen = false;
+};
+
+// Keeping aside reads the file under the library's lock, as every read of
+// the storages is, and decodes it outside: other threads' calls go on while
+// the track decodes.
+TEST_F(SoundFront, KeepingAsideLeavesTheLibraryFreeWhileItDecodes)
+{
+    mDescrs.PutText("Background", "WaveName=none\nGroup=Music\nIsLoop=1\n");
+    Start(true);
+    auto* waves = new GatedWaves;
+    {
+        // Long enough that its decoding outlasts many calls of the other thread.
+        const Bytes track = OggTone(2, 44100, 20.0);
+        // At the top: the files of a folder belong to the folder's storage.
+        FileDescr_t* file = waves->OpenFile("long.ogg", 1);
+        uint32_t written = 0;
+        waves->WriteFile(file, track.data(), uint32_t(track.size()), &written);
+        waves->CloseFile(file);
+    }
+    SetWaveStorage(waves);
+    std::atomic<bool> done{false};
+    std::thread keeper([&done] {
+        KeepMusicAside("long");
+        done = true;
+    });
+    ASSERT_TRUE(waves->WaitForReading());
+    waves->Open();
+    int callsMeanwhile = 0;
+    while (!done) {
+        GetCurrentMusicHandle();
+        if (!done)
+            ++callsMeanwhile;
+    }
+    keeper.join();
+    EXPECT_GT(callsMeanwhile, 10) << "the calls waited while the track decoded";
+    // Kept all the same: it plays without its file.
+    waves->DeleteFile("long.ogg");
+    PlayMusic("long", 0, 0);
+    EXPECT_NE(GetCurrentMusicHandle(), 0u);
+    StopMusic(0);
+    SetWaveStorage(mWaves.Storage());
+    waves->Release();
 }
 
 TEST_F(SoundFront, StopMusicFadesBothWithoutEndCallsAndKeepsTheName)

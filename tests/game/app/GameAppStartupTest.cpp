@@ -2,6 +2,7 @@
 // title, the order of the start-up steps, the resource groups behind the
 // loading screen, the resource error, a close while loading, the bonuses.
 #include "tests/support/GameAppTestSupport.h"
+#include "tests/support/XServerSupport.h"
 
 #include "audio/SoundLib.h"
 #include "game/base/Bonuses.h"
@@ -441,6 +442,61 @@ TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnc
     const std::vector<std::string> untilTold = Before(record, "title told");
     EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "title shown") != untilTold.end());
     EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "logos finished") != untilTold.end());
+}
+
+// The menu's tune is read before the menu shows; the puzzles' tune and the
+// board's tracks behind it, once the menu has drawn its first frame, and
+// they are then kept: none reads its file when it starts in play.
+TEST(GameAppStartup, TheBoardsTracksAreReadBehindTheMenuAndKeptForPlay)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    // The game's own music description and tracks.
+    const std::filesystem::path program = KORVO_PROGRAM_DIR;
+    std::filesystem::copy_file(program / "sounddescr/Background", env.mDir / "sounddescr/Background");
+    std::filesystem::create_directories(env.mDir / "sounds/music");
+    for (const char* track : {"mainmenu.ogg", "puzzle.ogg", "pond.ogg", "lanterns.ogg"})
+        std::filesystem::copy_file(program / "sounds/music" / track, env.mDir / (std::string("sounds/music/") + track));
+    testsupport::WriteFile(env.mDir / "sounds/music/music.txt", "[Playlists]\r\n1=pond,lanterns\r\n2=lanterns\r\n");
+    TestGameApp app(env.mDir.Path());
+    app.Init();
+    ASSERT_NE(app.mLogosScreen, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        app.DoUpdateFrames();
+        app.DrawDirtyStuff();
+    }
+    app.WaitForLoadingThread();
+    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    auto told = [&app] { return Has(app.GetStartupRecord(), "title told"); };
+    for (int updates = 0; updates < 1000 && !told(); ++updates) {
+        app.DoUpdateFrames();
+        app.DrawDirtyStuff();
+    }
+    ASSERT_TRUE(told());
+    ASSERT_TRUE(app.IsSoundRunning());
+    std::vector<std::string> record = app.GetStartupRecord();
+    // The menu's tune came with the sounds, on the loading thread; the other
+    // tracks wait for the menu's first frame.
+    const std::vector<std::string> untilTold = Before(record, "title told");
+    EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "sounds kept") != untilTold.end());
+    EXPECT_FALSE(Has(record, "music kept"));
+    app.DoUpdateFrames();
+    EXPECT_FALSE(Has(app.GetStartupRecord(), "music kept"));
+    for (int frames = 0; frames < 3; ++frames) {
+        app.DrawDirtyStuff();
+        app.DoUpdateFrames();
+    }
+    EXPECT_TRUE(testsupport::WaitUntil([&app] { return Has(app.GetStartupRecord(), "music kept"); }));
+
+    for (const char* track : {"mainmenu.ogg", "puzzle.ogg", "pond.ogg", "lanterns.ogg"})
+        std::filesystem::remove(env.mDir / (std::string("sounds/music/") + track));
+    for (const char* track : {gamesound::kMenuMusic, gamesound::kPuzzleMusic, "music/pond", "music/lanterns"}) {
+        Sound::PlayMusic(track, 0, 0);
+        EXPECT_NE(Sound::GetCurrentMusicHandle(), 0u) << track;
+        EXPECT_EQ(Sound::GetCurrentMusicName(), track);
+    }
+    app.Shutdown();
 }
 
 } // namespace
