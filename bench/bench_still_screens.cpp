@@ -7,7 +7,7 @@
 // pinned to one core; the X server is not pinned (its share is not counted).
 //
 //     bench_still_screens [--road=2d|3d|both] [--seconds=N] [--settle=N] [--core=N] [--only=NAME]
-//                         [--program=PATH] [--before=PATH]
+//                         [--program=PATH] [--before=PATH] [--load=quiet|busy|both] [--perf=DIR]
 //
 // --seconds: how long each screen is measured (10); --settle: how long it is
 // left first, past its switch and fade-in (3); "changed" is how much of the
@@ -16,7 +16,11 @@
 // name holds the text; --program: another build's tessaline-mahjong (to compare
 // with the one beside this build); --before: another build's program measured
 // on each screen just before this one, in the same run (same core and load),
-// its figure printed beside. The 3D road on a machine without a graphics card
+// its figure printed beside; --load: each screen on a quiet core, beside a
+// loop that spins on the same core (busy, as other work on a loaded machine
+// takes it), or both (the default); --perf: a profile of each screen
+// (perf record --call-graph dwarf, on the quiet core, apart from the measure) into the
+// folder, one file a screen. The 3D road on a machine without a graphics card
 // (Xvfb) is SDL's software renderer doing the card's work: the goal holds
 // for the 3D road on a card only.
 //
@@ -34,6 +38,8 @@
 #include <SDL.h>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,6 +163,37 @@ double CoreShare(pid_t pid, double seconds)
     return wall > 0 ? 100.0 * (after - before) / wall : 0.0;
 }
 
+// A loop that spins on one core while it lives, as other work on a loaded
+// machine takes the game's core.
+class BusyLoop {
+public:
+    explicit BusyLoop(int core)
+    {
+        mPid = fork();
+        if (mPid == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            volatile uint64_t n = 0;
+            for (;;)
+                n = n + 1;
+        }
+    }
+    ~BusyLoop()
+    {
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    BusyLoop(const BusyLoop&) = delete;
+    BusyLoop& operator=(const BusyLoop&) = delete;
+
+private:
+    pid_t mPid = -1;
+};
+
 struct Options {
     double seconds = 10;
     double settle = 3;
@@ -166,6 +203,9 @@ struct Options {
     std::string only;
     std::string keep; // a folder for each screen's grabs, "" for none
     std::string before; // another build's program measured beside, "" for none
+    bool quiet = true;  // measured on the core alone
+    bool loaded = true;  // measured beside a busy loop on the core
+    std::string perf;   // a folder for a profile of each screen, "" for none
 };
 
 double FloorShare(const Options& options, const std::string& display, const std::string& mode)
@@ -290,6 +330,19 @@ double ScreenShare(const Options& options, const std::string& display, const Scr
     const double share = CoreShare(game->Program().Pid(), options.seconds);
     const Shot last = game->Grab();
     *road = road3d ? "3d" : "2d";
+    if (!options.perf.empty()) {
+        // Profiled apart from the measure, for as long: the profiler's own
+        // work is not in the figure.
+        std::string name = screen.name + "-" + *road;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        std::filesystem::create_directories(options.perf);
+        const std::string command = "perf record -q -F 999 --call-graph dwarf,16384 -o " +
+                                    ShellQuote(options.perf + "/" + name + ".data") + " -p " +
+                                    std::to_string(game->Program().Pid()) + " -- sleep " +
+                                    std::to_string(options.seconds) + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "perf record failed on %s\n", name.c_str());
+    }
     // How much of the window changed over the span (per mille).
     *changed = first.width == kWidth && last.width == kWidth
                    ? ChangedPerMille(first, last, Box{0, 0, kWidth, kHeight}, 0)
@@ -326,6 +379,10 @@ int main(int argc, char** argv)
             options.keep = arg.substr(7);
         else if (arg.rfind("--only=", 0) == 0)
             options.only = arg.substr(7);
+        else if (arg.rfind("--perf=", 0) == 0)
+            options.perf = arg.substr(7);
+        else if (arg == "--load=quiet" || arg == "--load=busy" || arg == "--load=both")
+            options.quiet = arg != "--load=busy", options.loaded = arg != "--load=quiet";
         else if (arg == "--road=3d")
             options.road2d = false, options.road3d = true;
         else if (arg == "--road=both")
@@ -345,43 +402,65 @@ int main(int argc, char** argv)
         std::printf("StillScreens: skipped (Xvfb did not start)\n");
         return 0;
     }
-    std::printf("Still screens: share of core %d over %.0f s after %.0f s, the X server apart\n", options.core,
-                options.seconds, options.settle);
-    const double floorPresent = FloorShare(options, server.Display(), "present");
-    const double floorPoll = FloorShare(options, server.Display(), "poll");
-    std::printf("  SDL2 floor: presenting 100/s %5.1f %%, only polling %5.1f %%; goal for a still screen %.0f %%\n",
-                floorPresent, floorPoll, kStillGoalPercent);
-    std::printf("  %-20s %-5s %8s %10s %8s %10s\n", "screen", "road", "core %", "/ present", "goal", "changed");
+    std::printf("Still screens: share of core %d over %.0f s after %.0f s, the X server apart; quiet: the game "
+                "alone on its core, busy: beside a loop that spins on it\n",
+                options.core, options.seconds, options.settle);
+    std::vector<bool> loads;
+    if (options.quiet)
+        loads.push_back(false);
+    if (options.loaded)
+        loads.push_back(true);
+    double floorPresent[2] = {-1, -1};
+    for (bool loaded : loads) {
+        std::unique_ptr<BusyLoop> busy = loaded ? std::make_unique<BusyLoop>(options.core) : nullptr;
+        floorPresent[loaded] = FloorShare(options, server.Display(), "present");
+        const double floorPoll = FloorShare(options, server.Display(), "poll");
+        std::printf("  SDL2 floor, %-5s: presenting 100/s %5.1f %%, only polling %5.1f %%; goal for a still screen "
+                    "%.0f %%\n",
+                    loaded ? "busy" : "quiet", floorPresent[loaded], floorPoll, kStillGoalPercent);
+    }
+    std::printf("  %-20s %-5s %-6s %8s %10s %8s %10s\n", "screen", "road", "core", "core %", "/ present", "goal",
+                "changed");
     for (bool road3d : {false, true}) {
         if ((road3d && !options.road3d) || (!road3d && !options.road2d))
             continue;
         for (const Screen& screen : Screens()) {
             if (!options.only.empty() && screen.name.find(options.only) == std::string::npos)
                 continue;
-            std::string road;
-            int changed = -1;
-            double before = -1;
-            if (!options.before.empty()) {
-                const std::string program = kProgram;
-                kProgram = options.before;
-                Options quiet = options;
-                quiet.keep.clear();
-                int beforeChanged = -1;
-                before = ScreenShare(quiet, server.Display(), screen, road3d, &road, &beforeChanged);
-                kProgram = program;
+            for (bool loaded : loads) {
+                std::unique_ptr<BusyLoop> busy = loaded ? std::make_unique<BusyLoop>(options.core) : nullptr;
+                std::string road;
+                int changed = -1;
+                double before = -1;
+                if (!options.before.empty()) {
+                    const std::string program = kProgram;
+                    kProgram = options.before;
+                    Options other = options;
+                    other.keep.clear();
+                    other.perf.clear();
+                    int beforeChanged = -1;
+                    before = ScreenShare(other, server.Display(), screen, road3d, &road, &beforeChanged);
+                    kProgram = program;
+                }
+                Options self = options;
+                if (loaded)
+                    self.perf.clear(); // one profile of each screen, on the quiet core
+                const double share = ScreenShare(self, server.Display(), screen, road3d, &road, &changed);
+                const char* load = loaded ? "busy" : "quiet";
+                if (share < 0) {
+                    std::printf("  %-20s %-5s %-6s %8s\n", screen.name.c_str(), road3d ? "3d" : "2d", load,
+                                "failed");
+                    continue;
+                }
+                const double floor = floorPresent[loaded];
+                std::printf("  %-20s %-5s %-6s %8.1f %9.2fx %8s %8d ‰", screen.name.c_str(), road.c_str(), load,
+                            share, floor > 0 ? share / floor : 0.0, share <= kStillGoalPercent ? "met" : "MISSED",
+                            changed);
+                if (!options.before.empty())
+                    std::printf("   before %5.1f %%", before);
+                std::printf("\n");
+                std::fflush(stdout);
             }
-            const double share = ScreenShare(options, server.Display(), screen, road3d, &road, &changed);
-            if (share < 0) {
-                std::printf("  %-20s %-5s %8s\n", screen.name.c_str(), road3d ? "3d" : "2d", "failed");
-                continue;
-            }
-            std::printf("  %-20s %-5s %8.1f %9.2fx %8s %8d ‰", screen.name.c_str(), road.c_str(), share,
-                        floorPresent > 0 ? share / floorPresent : 0.0, share <= kStillGoalPercent ? "met" : "MISSED",
-                        changed);
-            if (!options.before.empty())
-                std::printf("   before %5.1f %%", before);
-            std::printf("\n");
-            std::fflush(stdout);
         }
     }
     return 0;

@@ -469,6 +469,39 @@ void AnimObject2::CycleColor()
     color.mAlpha = static_cast<int>(static_cast<float>(to.mAlpha - from.mAlpha) * fraction) + from.mAlpha;
 }
 
+bool AnimObject2::FrameCell(Korvo::Rect* cell) const
+{
+    if (!Inside(frames, frameIndex))
+        return false;
+    const int index = frames[static_cast<size_t>(frameIndex)];
+    if (sprite == nullptr || !Inside(sprite->cells, index))
+        return false;
+    *cell = sprite->cells[static_cast<size_t>(index)];
+    return true;
+}
+
+Korvo::Rect AnimObject2::ShownCell() const
+{
+    if (sprite == nullptr)
+        return Korvo::Rect();
+    if (frames.empty())
+        return sprite->activeRect;
+    Korvo::Rect cell;
+    return FrameCell(&cell) ? cell : Korvo::Rect();
+}
+
+Korvo::Rect AnimObject2::PlacedRect() const
+{
+    // DrawObject::IsFinished is not const; an animation's is its flag.
+    if (mFinished || sprite == nullptr || sprite->image == nullptr)
+        return Korvo::Rect();
+    const Korvo::Rect cell = ShownCell();
+    if (cell.mWidth <= 0 || cell.mHeight <= 0)
+        return Korvo::Rect();
+    const Korvo::Point corner = SpriteDescr::PlacedCorner(x, y, cell.mWidth, cell.mHeight, centred);
+    return Korvo::Rect(corner.mX, corner.mY, cell.mWidth, cell.mHeight);
+}
+
 void AnimObject2::DrawSprite(Korvo::Graphics* g, bool transformed)
 {
     if (g == nullptr || IsFinished())
@@ -480,12 +513,10 @@ void AnimObject2::DrawSprite(Korvo::Graphics* g, bool transformed)
     if (!frames.empty()) {
         // The description may be shared: its active cell is set before
         // every draw. A frame naming no cell draws nothing.
-        if (!Inside(frames, frameIndex))
+        Korvo::Rect cell;
+        if (!FrameCell(&cell))
             return;
-        const int cell = frames[static_cast<size_t>(frameIndex)];
-        if (!Inside(sprite->cells, cell))
-            return;
-        sprite->activeRect = sprite->cells[static_cast<size_t>(cell)];
+        sprite->activeRect = cell;
     }
     g->PushState();
     g->SetDrawMode(additive ? 1 : 0);

@@ -28,6 +28,7 @@
 #include "core/Transform2D.h"
 #include "game/effects/DrawObject.h"
 #include "graphics/Color.h"
+#include "graphics/Rect.h"
 
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ public:
     // rotation direction, angle, scale or tick total).
     virtual void Assign(const AnimObject2& other);
 
+    // The part of its picture Draw shows: the cell of the current frame,
+    // or the sprite's active rectangle when there are no frames; empty when
+    // it shows none.
+    Korvo::Rect ShownCell() const;
+    // Where Draw puts that part on the 2D road (whole pixels); empty when
+    // it draws nothing.
+    Korvo::Rect PlacedRect() const;
+
     // Every colour entry and the current colour become color (the track is
     // made one entry per frame first when empty).
     void SetColor(const Korvo::Color& newColor);
@@ -111,6 +120,8 @@ private:
     void ReleaseSprite();
     void CopySpriteFrom(const AnimObject2& other);
     void CycleColor();
+    // The cell the current frame names; false when it names none.
+    bool FrameCell(Korvo::Rect* cell) const;
     // The delay of frame f; 0 outside the track.
     int DelayOf(int f) const;
     void DrawSprite(Korvo::Graphics* g, bool transformed);

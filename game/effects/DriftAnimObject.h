@@ -7,6 +7,9 @@
 #pragma once
 
 #include "game/effects/AnimObject2.h"
+#include "graphics/Rect.h"
+
+#include <vector>
 
 class DriftAnimObject : public AnimObject2 {
 public:
@@ -20,6 +23,15 @@ public:
     void SetSprite(SpriteDescr* descr) override;
     void Restart() override;
 
+    // Where each tile's picture lands on the 2D road, on the screen, in
+    // whole pixels, inside the area: the part of its cell that Draw shows,
+    // less the rows and columns about the picture's pixels that are wholly
+    // transparent. The tiles in the order Draw draws them.
+    std::vector<Korvo::Rect> PlacedTiles();
+    // The bounding box of the picture's pixels that are not wholly
+    // transparent; empty when there are none.
+    static Korvo::Rect InkBounds(Korvo::MemoryImage& image);
+
     float offsetX = 0.0f, offsetY = 0.0f;
     float speedX = 0.0f, speedY = 0.0f;
     int cellWidth = 0, cellHeight = 0; // the sprite's active rectangle
@@ -28,4 +40,14 @@ public:
 
 private:
     void TakeCellSize();
+    // Calls visit(centreX, centreY, width, height) for each tile in the
+    // order Draw draws them: where Draw places the sprite, from the area's
+    // corner, and the tile's size cut at the area's far edges.
+    template <typename Visit>
+    void ForEachTile(Visit visit) const;
+
+    // The picture mInk was found on, and its change count then.
+    Korvo::MemoryImage* mInkOf = nullptr;
+    int mInkChanges = 0;
+    Korvo::Rect mInk;
 };

@@ -5,8 +5,10 @@
 #include "game/effects/PathAnimObject.h"
 #include "game/effects/Trajectory.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <cmath>
 #include <string>
 
 EffectWingsMainMenu::EffectWingsMainMenu()
@@ -73,4 +75,50 @@ void EffectWingsMainMenu::Draw(Korvo::Graphics* g)
     Korvo::MemoryImage* image = images[mImageIndex].Get();
     if (image != nullptr)
         effects::DrawPlacedImage(*g, image, x + mFlight->x, y + mFlight->y, false, true, Korvo::Rect());
+}
+
+Korvo::Rect EffectWingsMainMenu::PlacedRect() const
+{
+    const Korvo::MemoryImage* image = images[mImageIndex].Get();
+    if (image == nullptr)
+        return Korvo::Rect();
+    // As Draw places her on the 2D road: cut to whole pixels.
+    return Korvo::Rect(static_cast<int>(x + mFlight->x), static_cast<int>(y + mFlight->y), image->GetWidth(),
+                       image->GetHeight());
+}
+
+Korvo::Rect EffectWingsMainMenu::BurstBounds() const
+{
+    constexpr float kFar = 1.0e6f;
+    Korvo::Rect bounds;
+    for (const auto& entry : burstEffects.mEntries) {
+        const auto* scene = entry->active ? dynamic_cast<const EffectScene*>(entry->object) : nullptr;
+        if (scene == nullptr)
+            continue;
+        for (const auto& emitter : scene->emitters) {
+            if (emitter->image == nullptr)
+                continue;
+            // A particle's picture is centred on its place and may be
+            // turned: its half diagonal, scaled, reaches every pixel, and
+            // two more hold the smooth sampling's edge. A pivot moves it
+            // by at most its own length, scaled.
+            const float diagonal = std::hypot(static_cast<float>(emitter->textRect.mWidth),
+                                              static_cast<float>(emitter->textRect.mHeight));
+            const float pivot = std::hypot(static_cast<float>(emitter->pivotX), static_cast<float>(emitter->pivotY));
+            for (const EmitterParticle& p : emitter->particles) {
+                if (p.colour.mAlpha <= 0)
+                    continue;
+                const float reach = std::fabs(p.size) * (diagonal / 2.0f + pivot) + 2.0f;
+                // One far off the screen (or lost to a bad curve) shows nowhere.
+                if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && reach < kFar))
+                    continue;
+                const int left = static_cast<int>(std::floor(p.x - reach));
+                const int top = static_cast<int>(std::floor(p.y - reach));
+                const int right = static_cast<int>(std::ceil(p.x + reach));
+                const int bottom = static_cast<int>(std::ceil(p.y + reach));
+                bounds = bounds.Bounding(Korvo::Rect(left, top, right - left + 1, bottom - top + 1));
+            }
+        }
+    }
+    return bounds;
 }

@@ -7,6 +7,7 @@
 #include "game/effects/DrawObject.h"
 #include "game/effects/ImageHolder.h"
 #include "game/effects/ObjectsManager.h"
+#include "graphics/Rect.h"
 
 #include <memory>
 
@@ -33,6 +34,13 @@ public:
     void UpdateF(float step) override;
     // The bursts, then the heroine over them.
     void Draw(Korvo::Graphics* g) override;
+
+    // Where her picture lands on the 2D road (whole pixels); empty without
+    // one.
+    Korvo::Rect PlacedRect() const;
+    // A box that holds every burst particle as the next draw shows it (its
+    // glow too); empty while none shows.
+    Korvo::Rect BurstBounds() const;
 
     // 0 or 1: which of the two pictures is shown.
     int GetImageIndex() const { return mImageIndex; }

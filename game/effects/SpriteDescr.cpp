@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -110,20 +111,38 @@ bool SpriteDescr::CanDraw() const
     return activeRect.mX >= 0 && activeRect.mY >= 0 && right <= image->GetWidth() && bottom <= image->GetHeight();
 }
 
+namespace {
+
+// The top left corner of a rectangle placed at (x, y), or centred on it
+// (integer halves), before it is cut to whole pixels.
+std::pair<float, float> Corner(float x, float y, int width, int height, bool centred)
+{
+    if (centred) {
+        x -= static_cast<float>(width / 2);
+        y -= static_cast<float>(height / 2);
+    }
+    return {effects::ClampFinite(x, kCoordLimit), effects::ClampFinite(y, kCoordLimit)};
+}
+
+} // namespace
+
+Korvo::Point SpriteDescr::PlacedCorner(float x, float y, int width, int height, bool centred)
+{
+    const auto [cx, cy] = Corner(x, y, width, height, centred);
+    return Korvo::Point{static_cast<int>(cx), static_cast<int>(cy)};
+}
+
 void SpriteDescr::Draw(Korvo::Graphics& g, float x, float y, bool centred)
 {
     if (!CanDraw())
         return;
-    if (centred) {
-        x -= static_cast<float>(activeRect.mWidth / 2);
-        y -= static_cast<float>(activeRect.mHeight / 2);
+    if (effects::Is3D()) {
+        const auto [cx, cy] = Corner(x, y, activeRect.mWidth, activeRect.mHeight, centred);
+        g.DrawImageF(image, cx, cy, activeRect);
+    } else {
+        const Korvo::Point corner = PlacedCorner(x, y, activeRect.mWidth, activeRect.mHeight, centred);
+        g.DrawImage(image, corner.mX, corner.mY, activeRect);
     }
-    x = effects::ClampFinite(x, kCoordLimit);
-    y = effects::ClampFinite(y, kCoordLimit);
-    if (effects::Is3D())
-        g.DrawImageF(image, x, y, activeRect);
-    else
-        g.DrawImage(image, static_cast<int>(x), static_cast<int>(y), activeRect);
 }
 
 void SpriteDescr::DrawTransformed(Korvo::Graphics& g, const Korvo::Transform2D& transform)

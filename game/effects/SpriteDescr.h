@@ -53,6 +53,9 @@ public:
     // halves). Nothing without an image or when the active rectangle is empty
     // or reaches outside the image.
     void Draw(Korvo::Graphics& g, float x, float y, bool centred);
+    // Where Draw puts the top left corner of a rectangle width x height on
+    // the 2D road, in whole pixels.
+    static Korvo::Point PlacedCorner(float x, float y, int width, int height, bool centred);
     // Draws the active rectangle through the transform at (offsetX, offsetY).
     void DrawTransformed(Korvo::Graphics& g, const Korvo::Transform2D& transform);
 

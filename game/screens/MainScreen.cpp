@@ -54,14 +54,12 @@ std::vector<Rect> Around(const Rect& band, const Rect& hole)
     return parts;
 }
 
-// What decides the clouds' pixels on the 2D road, where each tile is drawn
-// at its position cut to whole pixels: each offset's whole part, and
-// whether it is whole (a cut towards zero changes there too).
-std::array<float, 4> CloudKey(const DriftAnimObject& clouds)
+// What decides a frame animation's pixels on the 2D road.
+MainScreen::SpriteKey KeyOf(const AnimObject2& anim)
 {
-    const float x = std::floor(clouds.offsetX);
-    const float y = std::floor(clouds.offsetY);
-    return {x, clouds.offsetX == x ? 1.0f : 0.0f, y, clouds.offsetY == y ? 1.0f : 0.0f};
+    return MainScreen::SpriteKey{anim.PlacedRect(), anim.ShownCell(), anim.sprite != nullptr ? anim.sprite->image
+                                                                                              : nullptr,
+                                 anim.color.ToInt(), anim.additive};
 }
 
 constexpr const char* kMenuButtons[] = {"Game_Adventure", "Game_Simple", "Scores", "Help", "Options", "Exit"};
@@ -171,25 +169,64 @@ void MainScreen::Update()
 
 void MainScreen::MarkMovingAreas()
 {
-    // Drawn every frame, but only where things move: the heroine's area and
-    // a band of clouds that moved by a pixel. The effects of a pop-up or a
-    // choice may be anywhere: with any playing, the whole menu.
-    if (!mEffects.IsEmpty()) {
+    // Drawn every frame, but only where its pixels change. Outside the
+    // heroine's area: each cloud tile that moved by a pixel (its picture's
+    // box where it was and where it is). Inside it: the whole area while any
+    // of her sparkles shows, as a sparkle turned and scaled through the
+    // triangle drawing comes out the same only under the same clip as a
+    // whole redraw's (her area); else the halo and the twinkles when their
+    // frame changes and the heroine when she moves by a pixel or flaps.
+    // The areas never overlap, so none is joined with another into a
+    // larger one. The effects of a pop-up or a choice may be anywhere: with
+    // any playing, the whole menu.
+    const bool whole = !mEffects.IsEmpty();
+    if (whole)
         MarkDirty();
-        return;
-    }
-    MarkDirtyArea(kHeroineArea);
-    const DriftAnimObject* layers[2] = {&mClouds1, &mClouds2};
+    auto mark = [&](const Rect& area, const Rect& clip) {
+        const Rect cut = area.Intersection(clip);
+        if (!whole && cut.mWidth > 0 && cut.mHeight > 0)
+            MarkDirtyArea(cut);
+    };
+    const Rect shown = mWingEffect->BurstBounds().Intersection(kHeroineArea);
+    const bool sparkles = shown.mWidth > 0 && shown.mHeight > 0;
+    if (sparkles)
+        mark(kHeroineArea, kHeroineArea);
+    const AnimObject2* sprites[2] = {&mWings1, &mWings2};
     for (size_t i = 0; i < 2; ++i) {
-        const std::array<float, 4> key = CloudKey(*layers[i]);
-        if (mCloudsMarked[i] && key == mCloudKeys[i])
+        const SpriteKey key = KeyOf(*sprites[i]);
+        if (mMovesMarked && key == mSpriteKeys[i])
             continue;
-        mCloudsMarked[i] = true;
-        mCloudKeys[i] = key;
-        const Rect band(layers[i]->originX, layers[i]->originY, layers[i]->areaWidth, layers[i]->areaHeight);
-        for (const Rect& part : Around(band, kHeroineArea))
-            MarkDirtyArea(part);
+        if (!sparkles)
+            mark(mSpriteKeys[i].placed.Bounding(key.placed), kHeroineArea);
+        mSpriteKeys[i] = key;
     }
+    const Rect heroine = mWingEffect->PlacedRect();
+    const int picture = mWingEffect->GetImageIndex();
+    if (!mMovesMarked || heroine != mHeroineShown || picture != mHeroinePicture) {
+        if (!sparkles)
+            mark(mHeroineShown.Bounding(heroine), kHeroineArea);
+        mHeroineShown = heroine;
+        mHeroinePicture = picture;
+    }
+    const Rect screen(0, 0, mWidth, mHeight);
+    DriftAnimObject* layers[2] = {&mClouds1, &mClouds2};
+    for (size_t i = 0; i < 2; ++i) {
+        std::vector<Rect> tiles = layers[i]->PlacedTiles();
+        std::vector<Rect>& shown = mCloudTiles[i];
+        for (size_t t = 0; t < std::max(tiles.size(), shown.size()); ++t) {
+            const Rect now = t < tiles.size() ? tiles[t] : Rect();
+            const Rect was = t < shown.size() ? shown[t] : Rect();
+            if (mMovesMarked && now == was)
+                continue;
+            for (const Rect& part : Around(was.Bounding(now), kHeroineArea))
+                mark(part, screen);
+            // Inside her area, unless all of it is drawn anyway.
+            if (!sparkles)
+                mark(was.Bounding(now), kHeroineArea);
+        }
+        shown = std::move(tiles);
+    }
+    mMovesMarked = true;
 }
 
 void MainScreen::UpdateF(float step)

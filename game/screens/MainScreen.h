@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class EffectWingsMainMenu;
 class FlyWidget_t;
@@ -105,6 +106,17 @@ public:
     const ButtonColumn& Column() const { return mColumn; }
     EffectWingsMainMenu& WingEffect() const { return *mWingEffect; }
 
+    // What decides a frame animation's pixels on the 2D road: where it lands,
+    // the part of its picture it shows, the picture, its colour and mode.
+    struct SpriteKey {
+        Korvo::Rect placed;
+        Korvo::Rect cell;
+        const Korvo::MemoryImage* image = nullptr;
+        uint32_t color = 0;
+        bool additive = false;
+        bool operator==(const SpriteKey&) const = default;
+    };
+
     ObjectsManager mEffects;
     AnimObject2 mWings1;
     AnimObject2 mWings2;
@@ -134,9 +146,14 @@ private:
     bool mAskForPlayer = true;
     std::optional<GameMode> mModeAfterChoice;
     bool mFadeMusicOnLeave = false;
-    // Each cloud layer's pixel position when its band was last marked.
-    std::array<std::array<float, 4>, 2> mCloudKeys{};
-    std::array<bool, 2> mCloudsMarked{};
+    // What the last marks left on screen (see MarkMovingAreas): each cloud
+    // layer's tiles, the halo's and the twinkles' keys, the heroine's place
+    // and picture.
+    bool mMovesMarked = false;
+    std::array<std::vector<Korvo::Rect>, 2> mCloudTiles;
+    std::array<SpriteKey, 2> mSpriteKeys;
+    Korvo::Rect mHeroineShown;
+    int mHeroinePicture = 0;
 };
 
 // The address the sponsor's link opens: the text as it stands when it is an

@@ -65,6 +65,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -519,21 +520,22 @@ public:
         }
     }
 
-    // The board is drawn only where its picture changes: the frame on
-    // screen must be the one a whole redraw gives, or something that moves
-    // on it was left out. Drawn again whole (timed apart from the frame) and
-    // compared.
-    void CheckBoardFrameIsWhole()
+    // The pixels where the frame on screen differs from the same frame
+    // drawn whole (which then stands on screen for the next); none when
+    // there was no frame or the redraw showed none. A screen drawn only where its picture changes must
+    // show the frame a whole redraw gives, or something that moves on it
+    // was left out.
+    std::optional<size_t> DifferenceFromWholeRedraw()
     {
         const size_t presents = mEnv.mHost.PresentCount();
         const platform::HeadlessFrame shown = mEnv.mHost.LastFrame();
         mApp->mWidgetManager->MarkAllDirty();
         mApp->TestGameApp::DrawDirtyStuff();
         if (mEnv.mHost.PresentCount() == presents || shown.pixels.empty())
-            return;
+            return std::nullopt;
         const platform::HeadlessFrame whole = mEnv.mHost.LastFrame();
         if (whole.pixels.size() != shown.pixels.size())
-            return;
+            return whole.pixels.size() + shown.pixels.size();
         // Almost every frame is equal to its redraw byte for byte: one
         // comparison of the memory says so at the library's speed (the test
         // code is built unoptimised, and under the sanitizers a loop over
@@ -546,10 +548,37 @@ public:
         if (std::memcmp(wholePixels, shownPixels, count * sizeof(uint32_t)) != 0)
             for (size_t i = 0; i < count; ++i)
                 differ += (wholePixels[i] & 0xFFFFFFu) != (shownPixels[i] & 0xFFFFFFu);
+        return differ;
+    }
+
+    // Frames drawn as the game draws them, each compared with its whole
+    // redraw (the first three that differ told); the frames that differed.
+    int StaleFrames(const std::string& moment, int frames)
+    {
+        int stale = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            NextFrame();
+            const std::optional<size_t> differ = DifferenceFromWholeRedraw();
+            if (!differ.has_value() && stale++ < 3)
+                ADD_FAILURE() << moment << ": frame " << frame << " has no whole redraw to compare with";
+            else if (differ.value_or(0) != 0 && stale++ < 3)
+                ADD_FAILURE() << moment << ": frame " << frame << " differs from its whole redraw in " << *differ
+                              << " pixels";
+        }
+        return stale;
+    }
+
+    // The board is drawn only where its picture changes: its frame on
+    // screen is compared with a whole redraw (timed apart from the frame).
+    void CheckBoardFrameIsWhole()
+    {
+        const std::optional<size_t> differ = DifferenceFromWholeRedraw();
+        if (!differ.has_value())
+            return;
         ++mWholeChecks;
-        if (differ != 0 && mStaleFrames++ < 5) {
+        if (*differ != 0 && mStaleFrames++ < 5) {
             BoardWidjet_t& board = Board();
-            ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << differ
+            ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << *differ
                           << " pixels (board state " << board.GetBoardState() << ", still " << !board.Moving()
                           << ", switching " << mApp->mScreenSwitch->IsSwitching() << ")";
         }

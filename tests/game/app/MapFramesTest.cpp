@@ -35,40 +35,6 @@ protected:
 
     MapWidget_t& Map() { return *c.mApp->mMapScreen; }
 
-    // The pixels where the frame on screen differs from the same frame
-    // drawn whole (which then stands on screen for the next).
-    size_t DifferenceFromWholeRedraw()
-    {
-        const platform::HeadlessFrame shown = c.mEnv.mHost.LastFrame();
-        const size_t presents = c.mEnv.mHost.PresentCount();
-        c.mApp->mWidgetManager->MarkAllDirty();
-        c.mApp->TestGameApp::DrawDirtyStuff();
-        EXPECT_NE(c.mEnv.mHost.PresentCount(), presents);
-        const platform::HeadlessFrame whole = c.mEnv.mHost.LastFrame();
-        EXPECT_FALSE(shown.pixels.empty());
-        if (shown.pixels.size() != whole.pixels.size())
-            return shown.pixels.size() + whole.pixels.size();
-        size_t differ = 0;
-        for (size_t i = 0; i < shown.pixels.size(); ++i)
-            differ += (shown.pixels[i] & 0xFFFFFFu) != (whole.pixels[i] & 0xFFFFFFu);
-        return differ;
-    }
-
-    // Frames drawn by areas, each compared with its whole redraw; the
-    // frames that differed.
-    int StaleFrames(const std::string& moment, int frames)
-    {
-        int stale = 0;
-        for (int frame = 0; frame < frames; ++frame) {
-            c.NextFrame();
-            const size_t differ = DifferenceFromWholeRedraw();
-            if (differ != 0 && stale++ < 3)
-                ADD_FAILURE() << moment << ": frame " << frame << " differs from its whole redraw in " << differ
-                              << " pixels";
-        }
-        return stale;
-    }
-
     // Some cloud shows on the screen.
     bool ACloudShows()
     {
@@ -100,19 +66,19 @@ TEST_F(MapFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileCloudsAndWaterMove)
     c.NextFrame();
     ASSERT_TRUE(ACloudShows());
 
-    EXPECT_EQ(StaleFrames("the map standing", 240), 0);
+    EXPECT_EQ(c.StaleFrames("the map standing", 240), 0);
 
     // The view glides right (a held scroll button), then stands there.
     Map().mScroller.SetTarget(Map().mScroller.Position() + 0.2f, false);
     ASSERT_TRUE(Map().mScroller.IsGliding());
-    EXPECT_EQ(StaleFrames("the view gliding", 60), 0);
+    EXPECT_EQ(c.StaleFrames("the view gliding", 60), 0);
     ASSERT_TRUE(c.RunUntil([&] { return !Map().mScroller.IsGliding(); }, 60000));
-    EXPECT_EQ(StaleFrames("the view after a glide", 120), 0);
+    EXPECT_EQ(c.StaleFrames("the view after a glide", 120), 0);
 
     // A drag moves it at once.
     Map().MouseDownCount(600, 400, 1);
     Map().MouseDrag(500, 400);
-    EXPECT_EQ(StaleFrames("the view after a drag", 120), 0);
+    EXPECT_EQ(c.StaleFrames("the view after a drag", 120), 0);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Tiarel.h"
 #include "game/effects/Trajectory.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "tests/game/effects/FlightTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -145,6 +148,70 @@ TEST(DriftAnimObject, OffsetWrapsAfterOneCell)
     }
     EXPECT_EQ(seen, (std::vector<float>{1, 63, 0}));
     EXPECT_EQ(drift.offsetY, 0.0f) << "-32 reached its cell height twice over";
+    drift.SetSprite(nullptr);
+}
+
+// A drifting layer tells where its tiles' pixels land on the 2D road: every
+// pixel a draw changes lies in one of them, at every step of a drift left
+// by half a pixel (the whole and half positions cut differently on either
+// side of 0), and each tile's box leaves out its picture's transparent
+// margin.
+TEST(DriftAnimObject, ThePlacedTilesHoldEveryPixelItDraws)
+{
+    // A 16 x 8 cell, opaque only in its middle (4..11 x 2..5).
+    constexpr int kCellW = 16, kCellH = 8;
+    std::vector<uint32_t> cellBits(size_t(kCellW) * kCellH, 0u);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 4; x < 12; ++x)
+            cellBits[size_t(y) * kCellW + size_t(x)] = 0xFFFFFFFFu;
+    Korvo::MemoryImage picture(nullptr);
+    picture.SetBits(cellBits.data(), kCellW, kCellH);
+    EXPECT_EQ(DriftAnimObject::InkBounds(picture), Korvo::Rect(4, 2, 8, 4));
+
+    SpriteDescr cell;
+    cell.image = &picture;
+    cell.cells = {Korvo::Rect(0, 0, kCellW, kCellH)};
+    cell.activeRect = cell.cells[0];
+    DriftAnimObject drift;
+    drift.SetSprite(&cell);
+    drift.frames = {0};
+    drift.originX = 5;
+    drift.originY = 3;
+    drift.areaWidth = 40;
+    drift.areaHeight = kCellH;
+    drift.speedX = -0.5f;
+    drift.Restart();
+
+    constexpr int kScreenW = 60, kScreenH = 20;
+    const std::vector<uint32_t> black(size_t(kScreenW) * kScreenH, 0xFF000000u);
+    const Korvo::Rect area(drift.originX, drift.originY, drift.areaWidth, drift.areaHeight);
+    for (int step = 0; step < 3 * kCellW; ++step) {
+        const std::vector<Korvo::Rect> tiles = drift.PlacedTiles();
+        ASSERT_FALSE(tiles.empty());
+        for (const Korvo::Rect& tile : tiles) {
+            EXPECT_EQ(tile.Intersection(area), tile) << "step " << step;
+            EXPECT_LE(tile.mWidth, 8) << "step " << step << ": the transparent margin is left out";
+        }
+        Korvo::MemoryImage screen(nullptr);
+        screen.SetBits(black.data(), kScreenW, kScreenH);
+        Korvo::Graphics g(&screen);
+        drift.Draw(&g);
+        const uint32_t* bits = screen.GetBits();
+        int drawn = 0;
+        for (int y = 0; y < kScreenH; ++y) {
+            for (int x = 0; x < kScreenW; ++x) {
+                if (bits[size_t(y) * kScreenW + size_t(x)] == 0xFF000000u)
+                    continue;
+                ++drawn;
+                const bool held = std::any_of(tiles.begin(), tiles.end(), [&](const Korvo::Rect& tile) {
+                    return x >= tile.mX && x < tile.mX + tile.mWidth && y >= tile.mY && y < tile.mY + tile.mHeight;
+                });
+                EXPECT_TRUE(held) << "step " << step << ": pixel " << x << "," << y << " lies in no tile";
+            }
+        }
+        EXPECT_GT(drawn, 0) << "step " << step;
+        drift.UpdateF(1.0f);
+    }
     drift.SetSprite(nullptr);
 }
 

@@ -1,0 +1,79 @@
+// The main menu in the real game, run headless on the 2D road: it is drawn
+// only where its pixels change (a cloud that moved by a pixel, the halo's
+// and the twinkles' frames, the heroine's step or flap, her sparkles), and
+// the frame the player gets must be the one a whole redraw gives, pixel for
+// pixel: with every update drawn, as on a quick machine, with a frame every
+// few updates, and under a pop-up.
+#include "tests/e2e/CampaignDriver.h"
+#include "tests/e2e/CampaignPlayer.h"
+
+#include "game/effects/EffectWingsMainMenu.h"
+#include "game/screens/MainScreen.h"
+#include "game/ui/FlyWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// Apart from the helpers of the other test files built beside this one.
+namespace menuframestest {
+
+namespace {
+
+bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
+
+class MenuFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ProgramFolderBuilt())
+            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+        // The 2D road, as the player's stored choice: there the screen is
+        // kept between frames and drawn by areas.
+        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
+    }
+
+    MainScreen& Menu() { return *dynamic_cast<MainScreen*>(c.mApp->mMainScreen); }
+
+    campaign::Campaign c{"Ann"};
+    campaign::CampaignPlayer player{c};
+};
+
+TEST_F(MenuFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheHeroineAndTheCloudsMove)
+{
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    ASSERT_FALSE(c.mApp->Is3DAccelerated()) << "the 2D road keeps the screen between frames";
+    ASSERT_TRUE(c.RunUntil([&] { return !c.mApp->mScreenSwitch->IsSwitching(); }, 60000));
+    const int bursts = Menu().WingEffect().BurstCount();
+
+    // Every update drawn: each cloud step, each flap and frame of the halo
+    // and the twinkles, the sparkles of several bursts from their start to
+    // their end.
+    const int every = c.mApp->mDrawEvery;
+    c.mApp->mDrawEvery = 1;
+    EXPECT_EQ(c.StaleFrames("every update drawn", 400), 0);
+    EXPECT_GE(Menu().WingEffect().BurstCount(), bursts + 3) << "the frames saw her sparkles";
+
+    // A frame every few updates: what moved in the updates between is all
+    // drawn.
+    c.mApp->mDrawEvery = every;
+    EXPECT_EQ(c.StaleFrames("a frame every few updates", 120), 0);
+
+    // Under the players' pop-up, which lies over the heroine and the clouds.
+    c.mApp->mDrawEvery = 1;
+    c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->mMainScreen); },
+                  MainScreen::kChangePlayer, "Players");
+    ASSERT_TRUE(c.RunUntil(
+        [&] {
+            FlyWidget_t* players = c.ShownPopup(MainScreen::kPlayersDialogId);
+            return players != nullptr && players->mState == FlyWidget_t::kShown;
+        },
+        10000));
+    EXPECT_EQ(c.StaleFrames("under the players' pop-up", 300), 0);
+}
+
+} // namespace
+
+} // namespace menuframestest
