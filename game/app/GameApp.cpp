@@ -781,8 +781,6 @@ void GameApp::LoadingThreadCompleted()
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
         Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
-        // Once the screen after the title has shown its first frame.
-        mLateMusicAfterDraw = mDrawCount + 1;
     }
     if (!mShutdown && !mYieldMainThread) {
         TellTitleLoadingDone();
@@ -810,6 +808,13 @@ void GameApp::FreeTitleScreenResources()
 {
     if (mResourceManager != nullptr)
         mResourceManager->DeleteResources("TitleScreen");
+    // The title has handed over: the late tracks begin once the screen after
+    // it has drawn its first frame, which a new screen always draws; counted
+    // from the end of loading instead, a title that drew nothing more
+    // (nothing on it moves once its bar is full) kept them waiting on a
+    // second frame that a still screen never draws.
+    if (mSoundRunning)
+        mLateMusicAfterDraw = mDrawCount;
 }
 
 void GameApp::ShutdownHook()
