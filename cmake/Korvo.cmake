@@ -173,7 +173,7 @@ function(korvo_tests name)
   # Most of a test file's compile time is the same work in every file (the
   # GoogleTest header and its templates), so several files share one
   # translation unit; a file's own helpers carry names of their own for it.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${KORVO_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${KORVO_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 16)
   if(KORVO_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A unity file includes the test files, so GCC takes a fixture in an
     # anonymous namespace for one declared in a header and warns of it.

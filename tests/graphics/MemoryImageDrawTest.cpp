@@ -14,6 +14,10 @@ namespace memoryimagedrawtest {
 
 using namespace Korvo;
 using namespace imagetest;
+// Other test files bring image makers of the same names to the global
+// scope, where the directive above puts these; declared here, these win.
+using imagetest::At;
+using imagetest::Solid;
 
 namespace {
 

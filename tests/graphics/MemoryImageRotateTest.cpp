@@ -13,6 +13,10 @@ namespace memoryimagerotatetest {
 
 using namespace Korvo;
 using namespace imagetest;
+// Other test files bring image makers of the same names to the global
+// scope, where the directive above puts these; declared here, these win.
+using imagetest::At;
+using imagetest::Solid;
 
 namespace {
 

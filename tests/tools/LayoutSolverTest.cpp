@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace layoutsolvertest {
+
 namespace {
 
 using layouttest::Tile;
@@ -219,3 +222,5 @@ TEST(LayoutSolver, TheLayoutsOfTheOtherUsesArePlayedByTheirOwnRules)
 }
 
 } // namespace
+
+} // namespace layoutsolvertest

@@ -26,6 +26,8 @@
 #include <vector>
 
 namespace KorvoTest {
+// Apart from the helpers of the other test files built beside this one.
+namespace appscreenshotstest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -636,4 +638,5 @@ TEST(AppScreenshots, AKillWhileAScreenshotIsWrittenLeavesNoTornPicture)
 }
 
 } // namespace
+} // namespace appscreenshotstest
 } // namespace KorvoTest

@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace KorvoTest {
+// Apart from the helpers of the other test files built beside this one.
+namespace hyperlinkwidgettest {
 namespace {
 
 constexpr uint32_t kGrey = 0xFF404040;
@@ -305,4 +307,5 @@ TEST_F(FaceScene, WithoutAComponentImageItIsAPlainButton)
 }
 
 } // namespace
+} // namespace hyperlinkwidgettest
 } // namespace KorvoTest

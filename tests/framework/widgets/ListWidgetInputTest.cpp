@@ -10,6 +10,9 @@
 using namespace KorvoTest;
 using namespace KorvoTest::listtest;
 
+// Apart from the helpers of the other test files built beside this one.
+namespace listwidgetinputtest {
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -398,3 +401,5 @@ TEST_F(ListDrawTest, WildPositionsDrawOnlyLinesThatExist)
     Redraw();
     EXPECT_EQ(At(130, 140), kWhite); // background and frame only
 }
+
+} // namespace listwidgetinputtest

@@ -17,6 +17,9 @@
 using flighttest::FlightFixture;
 using flighttest::Step;
 
+// Apart from the helpers of the other test files built beside this one.
+namespace effectremovertest {
+
 namespace {
 
 // Every call, with the tick it came in and the sparks alive then.
@@ -226,3 +229,5 @@ TEST_F(EffectRemoverRun, ADetachedRemoverTellsNobody)
     EXPECT_TRUE(manager.IsEmpty()) << "it still runs to its end";
     EXPECT_TRUE(recorder.calls.empty());
 }
+
+} // namespace effectremovertest

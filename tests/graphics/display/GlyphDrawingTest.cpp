@@ -13,6 +13,9 @@
 using namespace Korvo;
 using namespace displaytest;
 
+// Apart from the helpers of the other test files built beside this one.
+namespace glyphdrawingtest {
+
 namespace {
 
 constexpr int kW = 200, kH = 60;
@@ -337,3 +340,5 @@ TEST_F(TextInOneGo16, GivesThePixelsOfTheGlyphsDrawnOneByOne)
 }
 
 } // namespace
+
+} // namespace glyphdrawingtest

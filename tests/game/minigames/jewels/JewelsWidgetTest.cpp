@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+// Apart from the helpers of the other test files built beside this one.
+namespace jewelswidgettest {
+
 namespace {
 
 class Host : public MiniGameListener {
@@ -300,3 +303,5 @@ TEST_F(JewelsGame, TheShippedBoardIsPlayedToTheEnd)
     EXPECT_EQ(host.finished, 1);
 }
 #endif
+
+} // namespace jewelswidgettest
