@@ -7,7 +7,11 @@
 
 #include <SDL.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <regex>
 #include <string>
 
@@ -49,3 +53,34 @@ inline int LastAllowedCore(int none)
             return core;
     return none;
 }
+
+// A loop that spins on one core while it lives, as other work on a loaded
+// machine takes the game's core.
+class BusyLoop {
+public:
+    explicit BusyLoop(int core)
+    {
+        mPid = fork();
+        if (mPid == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            volatile uint64_t n = 0;
+            for (;;)
+                n = n + 1;
+        }
+    }
+    ~BusyLoop()
+    {
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    BusyLoop(const BusyLoop&) = delete;
+    BusyLoop& operator=(const BusyLoop&) = delete;
+
+private:
+    pid_t mPid = -1;
+};

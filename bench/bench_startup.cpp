@@ -226,30 +226,6 @@ struct OnCore {
     int mAway;
 };
 
-class BusyLoop {
-public:
-    explicit BusyLoop(int core)
-    {
-        mPid = fork();
-        if (mPid == 0) {
-            PinSelf(core);
-            volatile uint64_t n = 0;
-            for (;;)
-                n = n + 1;
-        }
-    }
-    ~BusyLoop()
-    {
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t mPid = -1;
-};
-
 // --- The game's settings: a window, the 2D road, a player who has seen the tips ----------
 
 void WriteSettings(const TempDir& dir)

@@ -163,37 +163,6 @@ double CoreShare(pid_t pid, double seconds)
     return wall > 0 ? 100.0 * (after - before) / wall : 0.0;
 }
 
-// A loop that spins on one core while it lives, as other work on a loaded
-// machine takes the game's core.
-class BusyLoop {
-public:
-    explicit BusyLoop(int core)
-    {
-        mPid = fork();
-        if (mPid == 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(core, &one);
-            sched_setaffinity(0, sizeof one, &one);
-            volatile uint64_t n = 0;
-            for (;;)
-                n = n + 1;
-        }
-    }
-    ~BusyLoop()
-    {
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    BusyLoop(const BusyLoop&) = delete;
-    BusyLoop& operator=(const BusyLoop&) = delete;
-
-private:
-    pid_t mPid = -1;
-};
-
 struct Options {
     double seconds = 10;
     double settle = 3;
