@@ -74,8 +74,8 @@ int gCampaignDrawEvery = 1;
 bool gCampaign3D = false;
 
 // The 2D road is the player's stored choice, written before the first
-// start; the 3D road is the game's own choice on a first start, as the
-// runner has it.
+// start; the 3D road is the game's own choice on a first start on a
+// machine with 3D hardware.
 void ChooseCampaignRoad()
 {
     if (gCampaign3D)
@@ -252,7 +252,7 @@ TEST(CampaignBench, EveryScreensFramesAlongTheRoute)
 {
     if (!std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"))
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-    campaign::Campaign c("Ann");
+    campaign::Campaign c("Ann", 0, gCampaign3D ? campaign::Road::ThreeD : campaign::Road::TwoD);
     c.mDrawEveryOnceStarted = gCampaignDrawEvery;
     ChooseCampaignRoad();
     CampaignStatsKeeper keeper{c};

@@ -12,6 +12,9 @@
 #include "game/layout/Layout.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace boardlooks {
@@ -48,19 +51,31 @@ inline Box HintGlowBox(const LayoutItem& tile)
                kHeight};
 }
 
-// The tiles still on the board and whether each is drawn shaded when the
-// "FreeTiles" box is ticked.
+// The tiles still on the board, whether each is drawn shaded when the
+// "FreeTiles" box is ticked, and whether tiles of the layer above lie on
+// all four of its quarters: such a tile's face is drawn over whole, and
+// nothing of its shade reaches the player.
 struct TileShade {
     Box box;
     bool blocked = false;
+    bool hidden = false;
 };
 inline std::vector<TileShade> TilesOnBoard(Layout_t& layout)
 {
+    std::set<std::tuple<int, int, int>> covered; // (layer, row, col) of every quarter on the board
+    for (int i = 0; i < layout.GetItemCount(); ++i)
+        if (const LayoutItem* tile = layout.Item(i); tile->IsActive())
+            for (const LayoutCell& quarter : tile->q)
+                covered.insert({quarter.layer, quarter.row, quarter.col});
     std::vector<TileShade> tiles;
     for (int i = 0; i < layout.GetItemCount(); ++i) {
         LayoutItem* tile = layout.Item(i);
-        if (tile->IsActive())
-            tiles.push_back({TileBox(*tile), layout.IsBlocked(tile, i)});
+        if (!tile->IsActive())
+            continue;
+        const bool hidden = std::all_of(std::begin(tile->q), std::end(tile->q), [&](const LayoutCell& quarter) {
+            return covered.count({quarter.layer + 1, quarter.row, quarter.col}) != 0;
+        });
+        tiles.push_back({TileBox(*tile), layout.IsBlocked(tile, i), hidden});
     }
     return tiles;
 }

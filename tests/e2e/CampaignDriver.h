@@ -130,18 +130,28 @@ struct FrameStats {
     std::vector<double> frameMs; // every frame's processing, for the bench's percentiles
 };
 
+// The road a first start takes, as the machine's adapter decides it. The
+// 2D road (the display's own blits into the screen's memory) is what a
+// player without 3D hardware gets, and it is the cheaper to run: the runs
+// that look at the game and what its screens show take it. The 3D road
+// (SDL's software renderer standing in for a card) is a first start's
+// choice on a machine with 3D hardware; the runs that look at its pictures
+// ask for it.
+enum class Road { TwoD, ThreeD };
+
 // keptAudioSeconds 0: no sound device, the game runs its silent way, as on
 // a machine without one, and the run spends nothing on mixing. Above 0: the
 // host mixes the sound on the virtual clock and keeps that many seconds of
 // the newest output (HeadlessHost::AudioOutput) for a run that listens; the
 // campaign then also fails on a screen with music that stays silent.
-inline platform::HeadlessHostSettings CampaignHost(int keptAudioSeconds = 0)
+inline platform::HeadlessHostSettings CampaignHost(int keptAudioSeconds = 0, Road road = Road::TwoD)
 {
     platform::HeadlessHostSettings settings;
     settings.clientWidth = GameApp::kScreenWidth;
     settings.clientHeight = GameApp::kScreenHeight;
     settings.refreshRate = 60;
     settings.keptFrames = 1;
+    settings.adapter.hardware = road == Road::ThreeD;
     settings.audio = keptAudioSeconds > 0 ? platform::HeadlessAudio::Pulled : platform::HeadlessAudio::None;
     if (keptAudioSeconds > 0)
         settings.keptAudioFrames = static_cast<size_t>(keptAudioSeconds) * 44100;
@@ -329,8 +339,9 @@ private:
 
 class Campaign {
 public:
-    explicit Campaign(std::string player, int keptAudioSeconds = 0)
-        : mPlayer(std::move(player)), mEnv(CampaignHost(keptAudioSeconds)), mListening(keptAudioSeconds > 0)
+    explicit Campaign(std::string player, int keptAudioSeconds = 0, Road road = Road::TwoD)
+        : mPlayer(std::move(player)), mRoad(road), mEnv(CampaignHost(keptAudioSeconds, road)),
+          mListening(keptAudioSeconds > 0)
     {
     }
     // The report is written however far the run got.
@@ -375,6 +386,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(platform::TickCountMs(), beforeLoading) << "the wait for loading moved the virtual clock";
         ASSERT_TRUE(RunUntil([&] { return Screen() == "menu"; }, 20000)) << Screen();
+        // The adapter chose the road, unless the run stored a choice of its
+        // own before the start.
+        if (!mOnNewApp) {
+            EXPECT_EQ(mApp->Is3DAccelerated(), mRoad == Road::ThreeD) << "the start took the other road";
+        }
         // The menu's first frame still belongs to the start.
         NextFrame();
         mStartedUp = true;
@@ -1039,6 +1055,8 @@ public:
     }
 
     std::string mPlayer;
+    // The road the adapter leads a first start to.
+    const Road mRoad;
     // Whether a fault the player would meet fails the test (a run that
     // only gathers frames of a route counts them and goes on).
     bool mFaultsFail = true;

@@ -720,9 +720,11 @@ public:
         if (board.GetBoardState() != BoardWidjet_t::kPlay || board.Dialogs().PauseCount() != 0 ||
             c.Dialog(GameServices::kTipDialogId) != nullptr)
             return;
+        // The blocked tiles whose faces show: one under a tile of the layer
+        // above on every quarter shows nothing of its shade.
         std::vector<boardlooks::Box> blocked;
         for (const boardlooks::TileShade& tile : boardlooks::TilesOnBoard(*layout))
-            if (tile.blocked)
+            if (tile.blocked && !tile.hidden)
                 blocked.push_back(tile.box);
         Korvo::Checkbox* shade = board.UIWidget<Korvo::Checkbox>("FreeTiles");
         if (!blocked.empty() && shade != nullptr && shade->mVisible && !shade->mDisabled) {

@@ -96,11 +96,14 @@ inline std::vector<Legibility> Legible(campaign::Campaign& c, const std::vector<
     for (Korvo::HyperlinkWidget* label : labels)
         if (label != nullptr && label->mVisible && !label->mLabel.empty() && label->mAlpha > 200)
             shown.push_back(label);
+    // Hidden as the game hides a widget: marked for drawing, so that a
+    // screen that otherwise redraws only the areas that move (the 2D road
+    // keeps the screen between frames) draws what lies behind the letters.
     for (Korvo::HyperlinkWidget* label : shown)
-        label->mVisible = false;
+        label->SetVisible(false);
     const Shot behind = boardlooks::Frame(c);
     for (Korvo::HyperlinkWidget* label : shown)
-        label->mVisible = true;
+        label->SetVisible(true);
     std::vector<Legibility> found;
     for (Korvo::HyperlinkWidget* label : shown) {
         Legibility one;
@@ -119,9 +122,13 @@ inline Box LabelInk(campaign::Campaign& c, Korvo::ButtonWidget& button)
 {
     const Shot with = boardlooks::Frame(c);
     const std::u16string label = button.mLabel;
+    // Marked for drawing, as a change the game makes is: a frame drawn only
+    // where something moved would still show the words.
     button.mLabel.clear();
+    button.MarkDirty();
     const Shot without = boardlooks::Frame(c);
     button.mLabel = label;
+    button.MarkDirty();
     int left = with.width, right = -1, top = with.height, bottom = -1;
     for (int y = 0; y < with.height; ++y)
         for (int x = 0; x < with.width; ++x)

@@ -5,7 +5,9 @@
 // blocked tiles" is ticked; the shadow that darkens the board behind the
 // pause, the in-game menu and the tally; the room's hint tip pointing at
 // the Hint button, and its first tip hiding no name and no button; the game
-// type's medallion whole below the top band.
+// type's medallion whole below the top band. All on the 3D road, as a first
+// start on a machine with 3D hardware draws them: the campaign and the
+// other screens' looks are read on the 2D road.
 #include "tests/e2e/BoardLooks.h"
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
@@ -82,7 +84,7 @@ protected:
 
     // The test's working folder, found before the game moves to its own.
     const std::filesystem::path mWorkingFolder = std::filesystem::current_path();
-    campaign::Campaign c{"Ann"};
+    campaign::Campaign c{"Ann", 0, campaign::Road::ThreeD};
     campaign::CampaignPlayer player{c};
 };
 

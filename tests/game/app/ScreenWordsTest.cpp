@@ -168,9 +168,14 @@ std::vector<bool> PixelsOf(campaign::Campaign& c, const std::function<void(bool)
     // does not count.
     const testsupport::Shot with = boardlooks::Frame(c);
     const testsupport::Shot again = boardlooks::Frame(c);
+    // What the test hides or shows is set behind the game's back: the whole
+    // screen is drawn again, or a screen drawn only where it moves (the 2D
+    // road keeps the screen between frames) would go on showing it as it was.
     show(false);
+    c.mApp->mWidgetManager->MarkAllDirty();
     const testsupport::Shot without = boardlooks::Frame(c);
     show(true);
+    c.mApp->mWidgetManager->MarkAllDirty();
     std::vector<bool> mask(size_t(with.width) * size_t(with.height));
     for (int y = 0; y < with.height; ++y)
         for (int x = 0; x < with.width; ++x)
@@ -485,7 +490,7 @@ TEST_F(ScreenWords, TheRoomsStrokesCrossEachNameInItsOwnCell)
     for (Korvo::Widget* button : {static_cast<Korvo::Widget*>(board.Buttons().Hint()), board.UI().GetWidget("Menu"),
                                   board.UI().GetWidget("SkipGame")})
         if (button != nullptr)
-            button->mVisible = false;
+            button->SetVisible(false);
     Park();
     // The names of every other column first, then the rest, so that each
     // stroke is seen apart from its neighbours'.
@@ -532,7 +537,7 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
     Park();
     // The names' pixels with the buttons out of the way, then the buttons'.
     for (Korvo::Widget* button : buttons)
-        button->mVisible = false;
+        button->SetVisible(false);
     const std::vector<bool> names = PixelsOf(c, [&](bool shown) {
         static std::vector<std::u16string> kept;
         if (!shown)
@@ -548,10 +553,10 @@ TEST_F(ScreenWords, TheRoomsButtonsLeaveItsNamesClear)
         }
     });
     for (Korvo::Widget* button : buttons)
-        button->mVisible = true;
+        button->SetVisible(true);
     const std::vector<bool> shownButtons = PixelsOf(c, [&](bool shown) {
         for (Korvo::Widget* button : buttons)
-            button->mVisible = shown;
+            button->SetVisible(shown);
     });
     long namePixels = 0, covered = 0;
     for (size_t i = 0; i < names.size(); ++i) {
