@@ -392,6 +392,23 @@ TEST(GameAppStartup, AnEarlyGroupThatFailsBehindTheLogosEndsTheRunWithoutWaiting
     EXPECT_NE(env.mBoxes.back().text.find("IMAGE_CUSTOM_TEXT"), std::string::npos) << env.mBoxes.back().text;
 }
 
+// Starts the game with its first logo fading in and on the screen, lets the
+// loading thread finish behind it (it takes the machine's time), then clicks
+// the logos away.
+void LoadBehindTheLogoAndSkipIt(TestGameApp& app)
+{
+    app.Init();
+    ASSERT_NE(app.mLogosScreen, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        app.DoUpdateFrames();
+        app.DrawDirtyStuff();
+    }
+    EXPECT_FALSE(app.mLogosFinished);
+    EXPECT_EQ(app.mTitleScreen, nullptr);
+    app.WaitForLoadingThread();
+    app.mLogosScreen->MouseDownCount(5, 5, 1);
+}
+
 // Loading runs on its thread from the first logo's first frame. A click that
 // skips the logos leaves their quick fade-out and dark pause (99 updates);
 // by then the game is loaded, the title shows with its bar full and hands
@@ -402,18 +419,7 @@ TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnc
     WriteProgramFolder(env.mDir.Path());
     WritePicture(env.mDir / "branding/splash1.png", 40, 30);
     TestGameApp app(env.mDir.Path());
-    app.Init();
-    ASSERT_NE(app.mLogosScreen, nullptr);
-    // The first logo fades in and is on the screen.
-    for (int i = 0; i < 3; ++i) {
-        app.DoUpdateFrames();
-        app.DrawDirtyStuff();
-    }
-    EXPECT_FALSE(app.mLogosFinished);
-    EXPECT_EQ(app.mTitleScreen, nullptr);
-    // The loading thread's work takes the machine's time, behind the logo.
-    app.WaitForLoadingThread();
-    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    ASSERT_NO_FATAL_FAILURE(LoadBehindTheLogoAndSkipIt(app));
     int updates = 0;
     bool loadedAtTitle = false;
     int barAtTitle = -1;
@@ -460,14 +466,7 @@ TEST(GameAppStartup, TheBoardsTracksAreReadBehindTheMenuAndKeptForPlay)
         std::filesystem::copy_file(program / "sounds/music" / track, env.mDir / (std::string("sounds/music/") + track));
     testsupport::WriteFile(env.mDir / "sounds/music/music.txt", "[Playlists]\r\n1=pond,lanterns\r\n2=lanterns\r\n");
     TestGameApp app(env.mDir.Path());
-    app.Init();
-    ASSERT_NE(app.mLogosScreen, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        app.DoUpdateFrames();
-        app.DrawDirtyStuff();
-    }
-    app.WaitForLoadingThread();
-    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    ASSERT_NO_FATAL_FAILURE(LoadBehindTheLogoAndSkipIt(app));
     auto told = [&app] { return Has(app.GetStartupRecord(), "title told"); };
     for (int updates = 0; updates < 1000 && !told(); ++updates) {
         app.DoUpdateFrames();
