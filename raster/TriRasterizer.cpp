@@ -166,7 +166,9 @@ void RasterizeTrianglesFromSource(const TriVertex* vertices, int count, const Tr
     const float clipLeft = float(pixelClip.left), clipRight = float(pixelClip.right);
     const float clipTop = float(pixelClip.top), clipBottom = float(pixelClip.bottom);
     auto missesClip = [&](const TriVertex* const triangle[3]) {
-        auto all = [&](auto outside) { return outside(*triangle[0]) && outside(*triangle[1]) && outside(*triangle[2]); };
+        auto all = [&](auto outside) {
+            return outside(*triangle[0]) && outside(*triangle[1]) && outside(*triangle[2]);
+        };
         return all([&](const TriVertex& p) { return p.x < clipLeft; }) ||
                all([&](const TriVertex& p) { return p.x > clipRight; }) ||
                all([&](const TriVertex& p) { return p.y < clipTop; }) ||
