@@ -278,7 +278,7 @@ struct Shade16 {
 // colours, and scans the triangle with the kind's shading step.
 template <class Format, unsigned kKind>
 void FillTriangle(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, const TriTextureInfo* texture,
-                  const TriColorInfo* color)
+                  const TriColorInfo* color, const TriPixelClip& clip)
 {
     constexpr bool kTex = kKind & kTextured;
     constexpr bool kGour = kKind & kGouraud;
@@ -304,7 +304,7 @@ void FillTriangle(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, 
     constexpr int kLo = kGour ? kA : kU;
     constexpr int kHi = kTex ? kFieldCount : kU;
     using Shader = std::conditional_t<kIs32Bit<Format>, Shade32<Format, kKind>, Shade16<Format, kKind>>;
-    ScanTriangle<typename Format::Pixel, kLo, kHi>(vertex, pixels, pitch, Shader{texture, color});
+    ScanTriangle<typename Format::Pixel, kLo, kHi>(vertex, pixels, pitch, clip, Shader{texture, color});
 }
 
 } // namespace Korvo::tri
@@ -313,7 +313,7 @@ void FillTriangle(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, 
 // (which use namespace tri) list their table entries with it.
 #define KORVO_FILLER(name, format, kind)                                                                   \
     void name(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, const TriTextureInfo* texture, \
-              const TriColorInfo* color)                                                                   \
+              const TriColorInfo* color, const TriPixelClip* clip)                                         \
     {                                                                                                      \
-        FillTriangle<format, kind>(vertices, pixels, pitch, texture, color);                               \
+        FillTriangle<format, kind>(vertices, pixels, pitch, texture, color, *clip);                        \
     }

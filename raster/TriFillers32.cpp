@@ -6,7 +6,10 @@ namespace Korvo {
 
 using namespace tri;
 
-void FillTriNone(const TriVertexFixed*, void*, uint32_t, const TriTextureInfo*, const TriColorInfo*) {}
+void FillTriNone(const TriVertexFixed*, void*, uint32_t, const TriTextureInfo*, const TriColorInfo*,
+                 const TriPixelClip*)
+{
+}
 
 // Never reading the target, these are the same for both 32-bit layouts.
 KORVO_FILLER(FillTri32_T, Argb8888, kTextured)

@@ -97,6 +97,13 @@ int32_t ToFixed(double value)
 
 float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
+// The bounds triangles are cut to before they are set up in 16.16 fixed
+// point: wide enough for any target drawn into, narrow enough that no
+// position or difference of two overflows. They never depend on the clip,
+// so neither does any pixel a triangle covers.
+constexpr float kGuardMin = -8192.0f;
+constexpr float kGuardMax = 16383.0f;
+
 bool HasFiniteTexturePosition(const TriVertex* v) { return std::isfinite(v->u) && std::isfinite(v->v); }
 
 } // namespace
@@ -123,17 +130,15 @@ void RasterizeTrianglesFromSource(const TriVertex* vertices, int count, const Tr
                                   const Color& color, int /*drawMode*/, const Rect& clip, void* pixels, uint32_t pitch,
                                   int format, bool smooth, bool gouraud)
 {
-    const float left = float(clip.mX);
-    const float right = float(int64_t(clip.mX) + clip.mWidth - 1);
-    const float top = float(clip.mY);
-    const float bottom = float(int64_t(clip.mY) + clip.mHeight - 1);
+    const TriPixelClip pixelClip{clip.mX, clip.mY, int32_t(int64_t(clip.mX) + clip.mWidth),
+                                 int32_t(int64_t(clip.mY) + clip.mHeight)};
+    if (count < 3 || pixelClip.right <= pixelClip.left || pixelClip.bottom <= pixelClip.top)
+        return;
 
     const TriColorInfo colorInfo{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
     const bool colorize = color != Color::White;
     const bool textured = texture != nullptr;
     const bool blend = textured && (texture->hasAlpha || texture->hasTrans || smooth);
-    if (count < 3)
-        return;
 
     const int index = FormatNumber(format) * 32 + textured * 16 + blend * 8 + gouraud * 4 + colorize * 2 + smooth;
     const TriangleFiller filler = gTriangleFillers[index];
@@ -157,6 +162,19 @@ void RasterizeTrianglesFromSource(const TriVertex* vertices, int count, const Tr
         height = h;
     }
 
+    // A triangle that cannot reach the clip is left at once.
+    const float clipLeft = float(pixelClip.left), clipRight = float(pixelClip.right);
+    const float clipTop = float(pixelClip.top), clipBottom = float(pixelClip.bottom);
+    auto missesClip = [&](const TriVertex* const triangle[3]) {
+        auto all = [&](auto outside) {
+            return outside(*triangle[0]) && outside(*triangle[1]) && outside(*triangle[2]);
+        };
+        return all([&](const TriVertex& p) { return p.x < clipLeft; }) ||
+               all([&](const TriVertex& p) { return p.x > clipRight; }) ||
+               all([&](const TriVertex& p) { return p.y < clipTop; }) ||
+               all([&](const TriVertex& p) { return p.y > clipBottom; });
+    };
+
     const TriVertex* polygon[64];
     TriVertexFixed fixed[64];
     for (int k = 0; k + 2 < count; ++k) {
@@ -165,7 +183,10 @@ void RasterizeTrianglesFromSource(const TriVertex* vertices, int count, const Tr
         if (textured && !(HasFiniteTexturePosition(triangle[0]) && HasFiniteTexturePosition(triangle[1]) &&
                           HasFiniteTexturePosition(triangle[2])))
             continue;
-        const int n = ClipTriangleToRect(triangle, polygon, left, right, top, bottom);
+        if (missesClip(triangle))
+            continue;
+        // Cut only to the guard bounds, which are the same for every clip.
+        const int n = ClipTriangleToRect(triangle, polygon, kGuardMin, kGuardMax, kGuardMin, kGuardMax);
         if (n < 3)
             continue;
 
@@ -174,10 +195,10 @@ void RasterizeTrianglesFromSource(const TriVertex* vertices, int count, const Tr
             TriVertexFixed& f = fixed[i];
             f = TriVertexFixed{};
             // New corners equal their bound only up to rounding, and far
-            // outside vertices can leave them well off it; held to the clip
-            // rectangle, every span stays inside it.
-            f.x = ToFixed(double(Clamp(p.x, left, right)) * 65536.0);
-            f.y = ToFixed(double(Clamp(p.y, top, bottom)) * 65536.0);
+            // outside vertices can leave them well off it; held to the
+            // guard bounds, every position fits the fixed-point range.
+            f.x = ToFixed(double(Clamp(p.x, kGuardMin, kGuardMax)) * 65536.0);
+            f.y = ToFixed(double(Clamp(p.y, kGuardMin, kGuardMax)) * 65536.0);
             if (textured) {
                 f.u = ToFixed(width * p.u * 65536.0);
                 f.v = ToFixed(height * p.v * 65536.0);
@@ -192,11 +213,11 @@ void RasterizeTrianglesFromSource(const TriVertex* vertices, int count, const Tr
 
         // A fan from the polygon's first vertex.
         TriVertexFixed slots[3] = {fixed[0], fixed[1], fixed[2]};
-        filler(slots, pixels, pitch, &textureInfo, &colorInfo);
+        filler(slots, pixels, pitch, &textureInfo, &colorInfo, &pixelClip);
         for (int j = 3; j < n; ++j) {
             slots[1] = fixed[j - 1];
             slots[2] = fixed[j];
-            filler(slots, pixels, pitch, &textureInfo, &colorInfo);
+            filler(slots, pixels, pitch, &textureInfo, &colorInfo, &pixelClip);
         }
     }
 }

@@ -1,7 +1,7 @@
 // The software triangle rasterizer's entry: a run of floating-point vertices
-// is cut into triangles, each clipped to a rectangle, set up in fixed point
-// and drawn by the span filler that the filler table holds for the target
-// format and the drawing's mode.
+// is cut into triangles, each set up in fixed point and drawn by the span
+// filler that the filler table holds for the target format and the
+// drawing's mode, pixel by pixel within a clip rectangle.
 #pragma once
 
 #include "graphics/Color.h"
@@ -44,7 +44,9 @@ struct TriTextureSource {
 // untextured drawing; vertex u and v run 0 to 1 across it. color colourises
 // unless it is opaque white. drawMode is accepted and not used: triangles
 // always draw normally, never additively. The clip rectangle lies inside the
-// target; its last column and row are never written (spans are half-open).
+// target and bounds every write; it takes no part in which pixels a triangle
+// covers or the values they get, so a drawing redrawn under a smaller clip
+// gives the very pixels of the whole drawing there.
 // smooth samples bilinearly (and makes a textured drawing blend); gouraud
 // shades by the vertex colours. Triangles with a position that is not a
 // finite number, or a texture coordinate that is not (when textured), are

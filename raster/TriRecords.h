@@ -40,11 +40,23 @@ struct TriColorInfo {
     int32_t blue;
 };
 
+// The pixels a filler may write: columns left to right - 1 of rows top to
+// bottom - 1, all inside the target.
+struct TriPixelClip {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
 // Draws one triangle of three consecutive set-up vertices into the pixels
-// (pitch in bytes). The triangle lies inside the clip rectangle already; the
-// filler writes only the pixels it covers and leaves the three records as
+// (pitch in bytes). Which pixels the triangle covers, and the values each
+// gets, depend on the vertices alone; the clip only decides which of them
+// are written, so a picture drawn under any clip matches the same picture
+// drawn whole wherever both write. The filler leaves the three records as
 // they were, since a fan reuses its first record for every triangle.
 using TriangleFiller = void (*)(const TriVertexFixed* vertices, void* pixels, uint32_t pitch,
-                                const TriTextureInfo* texture, const TriColorInfo* color);
+                                const TriTextureInfo* texture, const TriColorInfo* color,
+                                const TriPixelClip* clip);
 
 } // namespace Korvo

@@ -89,18 +89,30 @@ inline uint32_t SampleSmooth(const TriTextureInfo& tex, int32_t u, int32_t v)
     return (alpha & 0xFF) << 24 | Rgb(red >> 8, green >> 8, blue >> 8);
 }
 
+// value + step * count with the wrapping of count additions of step.
+constexpr int32_t Stepped(int32_t value, int32_t step, int32_t count)
+{
+    return Add(value, int32_t(uint32_t(step) * uint32_t(count)));
+}
+
 // Walks the triangle of the three vertices (fields as in Field) row by row
-// and calls shade(pixel, values) for every covered pixel, values holding the
-// interpolated fields kLo to kHi - 1 at that pixel.
+// and calls shade(pixel, values) for every covered pixel inside the clip,
+// values holding the interpolated fields kLo to kHi - 1 at that pixel.
+//
+// The covered pixels and their values are worked out as if every row and
+// column were walked, whatever the clip: rows and columns before the clip
+// are stepped over by as many steps at once, which gives the same bits as
+// taking them one by one. So the clip only decides which pixels are written.
 //
 // Every span is also kept within the columns of the leftmost and rightmost
 // vertex. An edge that moves 32768 pixels or more per row has a step that a
 // 16.16 value cannot hold, and its x on a row is then meaningless; the limit
-// keeps such rows inside the triangle's box, which lies inside the clip. For
-// any other edge the limit changes nothing: rounding keeps edges within half
-// a pixel of their exact place, and never right of it.
+// keeps such rows inside the triangle's box. For any other edge the limit
+// changes nothing: rounding keeps edges within half a pixel of their exact
+// place, and never right of it.
 template <class Pixel, int kLo, int kHi, class Shade>
-void ScanTriangle(const int32_t (&vertex)[3][kFieldCount], void* pixels, uint32_t pitch, const Shade& shade)
+void ScanTriangle(const int32_t (&vertex)[3][kFieldCount], void* pixels, uint32_t pitch, const TriPixelClip& clip,
+                  const Shade& shade)
 {
     const int32_t* top = vertex[0];
     const int32_t* mid = vertex[1];
@@ -154,32 +166,43 @@ void ScanTriangle(const int32_t (&vertex)[3][kFieldCount], void* pixels, uint32_
         longValue[f] = Add(top[f], ScaledStep(rowStep[f], prestep));
 
     const ptrdiff_t stride = ptrdiff_t(pitch & ~uint32_t(sizeof(Pixel) - 1));
-    unsigned char* row = static_cast<unsigned char*>(pixels) + ptrdiff_t(yTop) * stride;
+    unsigned char* const base = static_cast<unsigned char*>(pixels);
 
+    auto skipRows = [&](int32_t count, int32_t& shortX, int32_t shortStep) {
+        longX = Stepped(longX, longStep, count);
+        shortX = Stepped(shortX, shortStep, count);
+        for (int f = kLo; f < kHi; ++f)
+            longValue[f] = Stepped(longValue[f], rowStep[f], count);
+    };
     auto drawRows = [&](int32_t yFrom, int32_t yTo, int32_t shortX, int32_t shortStep) {
-        for (int32_t y = yFrom; y < yTo; ++y) {
+        const int32_t from = clip.top < yFrom ? yFrom : (clip.top > yTo ? yTo : clip.top);
+        const int32_t to = clip.bottom < from ? from : (clip.bottom > yTo ? yTo : clip.bottom);
+        skipRows(from - yFrom, shortX, shortStep);
+        for (int32_t y = from; y < to; ++y) {
             int32_t start = CeilToInt(longIsLeft ? longX : shortX);
             int32_t end = CeilToInt(longIsLeft ? shortX : longX);
             start = start < firstColumn ? firstColumn : start;
             end = end > endColumn ? endColumn : end;
-            if (end > start) {
+            const int32_t first = start < clip.left ? clip.left : start;
+            const int32_t last = end > clip.right ? clip.right : end;
+            if (last > first) {
                 int32_t value[kFieldCount];
                 const int32_t offset = Sub(IntToFixed(start), longX);
                 for (int f = kLo; f < kHi; ++f)
-                    value[f] = Add(longValue[f], ScaledStep(columnStep[f], offset));
-                Pixel* pixel = reinterpret_cast<Pixel*>(row) + start;
-                for (int32_t n = end - start; n > 0; --n, ++pixel) {
+                    value[f] = Stepped(Add(longValue[f], ScaledStep(columnStep[f], offset)), columnStep[f],
+                                       first - start);
+                Pixel* pixel = reinterpret_cast<Pixel*>(base + ptrdiff_t(y) * stride) + first;
+                for (int32_t n = last - first; n > 0; --n, ++pixel) {
                     shade(*pixel, value);
                     for (int f = kLo; f < kHi; ++f)
                         value[f] = Add(value[f], columnStep[f]);
                 }
             }
-            longX = Add(longX, longStep);
-            shortX = Add(shortX, shortStep);
-            for (int f = kLo; f < kHi; ++f)
-                longValue[f] = Add(longValue[f], rowStep[f]);
-            row += stride;
+            skipRows(1, shortX, shortStep);
         }
+        // The rows below the clip, so that the long edge reaches the next
+        // part of the triangle where the whole walk would have it.
+        skipRows(yTo - to, shortX, shortStep);
     };
 
     if (yMid != yTop) {

@@ -6,9 +6,85 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/display/SysFont.h"
 
+#include <cmath>
+
 namespace Korvo {
+
+namespace {
+
+// The part of a box of width x height (box coordinates) that DrawImageBox
+// covers with opaque pixels of the picture: its middle, where the
+// picture's middle cell is repeated, when that cell is opaque, grown side
+// by side while the column or row added is opaque. Empty when the middle
+// is not, or the box is too small for its corners to stay apart.
+Rect OpaquePartOfBox(MemoryImage& image, int width, int height)
+{
+    const int w = image.GetWidth(), h = image.GetHeight();
+    const int cw = w / 3, ch = h / 3;
+    const int mw = w - 2 * cw, mh = h - 2 * ch;
+    if (mw <= 0 || mh <= 0 || width <= 2 * cw || height <= 2 * ch)
+        return Rect();
+    image.CommitBits();
+    const uint32_t* bits = image.GetBits();
+    if (bits == nullptr)
+        return Rect();
+    // The picture's column (row) that lands on a column (row) of the box.
+    auto source = [](int at, int size, int corner, int middle) {
+        if (at < corner)
+            return at;
+        if (at >= size - corner)
+            return corner + middle + (at - (size - corner));
+        return corner + (at - corner) % middle;
+    };
+    const bool allOpaque = !image.mHasTrans && !image.mHasAlpha;
+    auto opaque = [&](int x, int y) {
+        return allOpaque || (bits[size_t(source(y, height, ch, mh)) * size_t(w) + size_t(source(x, width, cw, mw))] >>
+                             24) == 0xFF;
+    };
+    auto opaqueSpan = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!opaque(x, y))
+                    return false;
+        return true;
+    };
+    int left = cw, right = width - cw, top = ch, bottom = height - ch;
+    if (!opaqueSpan(left, right, top, bottom))
+        return Rect();
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (left > 0 && opaqueSpan(left - 1, left, top, bottom))
+            --left, grew = true;
+        if (right < width && opaqueSpan(right, right + 1, top, bottom))
+            ++right, grew = true;
+        if (top > 0 && opaqueSpan(left, right, top - 1, top))
+            --top, grew = true;
+        if (bottom < height && opaqueSpan(left, right, bottom, bottom + 1))
+            ++bottom, grew = true;
+    }
+    return Rect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+void Dialog::NoteCoveredBox(Graphics* g, const Rect& box)
+{
+    mCovered = Rect();
+    auto* image = dynamic_cast<MemoryImage*>(mComponentImage);
+    // Only a plain 1:1 draw at whole pixels lays the picture's own alpha.
+    if (image == nullptr || g->mIs3D || g->GetDrawMode() != DRAWMODE_NORMAL ||
+        (g->GetColorizeImages() && g->mColor != Color::White) || g->mScaleX != 1.0f || g->mScaleY != 1.0f ||
+        g->mTranslateX != std::floor(g->mTranslateX) || g->mTranslateY != std::floor(g->mTranslateY))
+        return;
+    if (mOpaqueBox.mImage != image || mOpaqueBox.mWidth != box.mWidth || mOpaqueBox.mHeight != box.mHeight)
+        mOpaqueBox = OpaqueBox{image, box.mWidth, box.mHeight, OpaquePartOfBox(*image, box.mWidth, box.mHeight)};
+    const Rect& opaque = mOpaqueBox.mOpaque;
+    if (opaque.mWidth > 0 && opaque.mHeight > 0)
+        mCovered = Rect(box.mX + opaque.mX, box.mY + opaque.mY, opaque.mWidth, opaque.mHeight);
+}
 
 std::u16string Dialog::sYesStr = u"YES";
 std::u16string Dialog::sNoStr = u"NO";
@@ -208,7 +284,9 @@ void Dialog::Draw(Graphics* g)
     const Rect box(bg.mLeft, bg.mTop, mWidth - bg.mRight - bg.mLeft, mHeight - bg.mBottom - bg.mTop);
     if (mComponentImage != nullptr) {
         g->DrawImageBox(box, mComponentImage);
+        NoteCoveredBox(g, box);
     } else {
+        mCovered = Rect();
         g->SetColor(GetColor(COLOR_OUTLINE));
         g->DrawRect(12, 12, mWidth - 25, mHeight - 25);
         g->SetColor(GetColor(COLOR_BKG));

@@ -67,6 +67,9 @@ public:
     void AddedToManager(WidgetManager* manager) override;
     void RemovedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
+    // The opaque part of the box picture as the last draw laid it, when it
+    // was drawn plainly (normal mode, not colourised, on the 2D road).
+    Rect CoveredArea() const override { return mCovered; }
     void OrderInManagerChanged() override;
     void SetColor(int index, const Color& color) override;
     void Resize(int x, int y, int width, int height) override;
@@ -116,6 +119,19 @@ private:
     // Makes the default header and lines fonts where none is set.
     void EnsureFonts();
     void SetCursorKind(int kind);
+    // The box's covered part after a draw of the box (see CoveredArea).
+    void NoteCoveredBox(Graphics* g, const Rect& box);
+
+    Rect mCovered;
+    // The opaque part of the box picture laid over a box of a size, kept
+    // for the picture and the size it was found for.
+    struct OpaqueBox {
+        const Image* mImage = nullptr;
+        int mWidth = -1;
+        int mHeight = -1;
+        Rect mOpaque;
+    };
+    OpaqueBox mOpaqueBox;
 
     // Outlives the dialog, so a wait that runs application steps learns when
     // one of them deleted the dialog, and with what result.

@@ -72,6 +72,11 @@ public:
 
     // Queues this widget's overlay on its manager; called from Draw.
     void DeferOverlay(int priority = 0);
+    // The part of the widget (own coordinates) that its last draw covered
+    // with opaque pixels, whatever lay under it: while the widget is not
+    // drawn again, nothing beneath shows there. Empty unless a widget knows
+    // it (see Dialog).
+    virtual Rect CoveredArea() const { return Rect(); }
 
     // Colour tags in WriteString and WriteWordWrapped, for every widget.
     static bool sWriteColoredString;

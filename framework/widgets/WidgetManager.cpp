@@ -27,6 +27,25 @@ bool InRect(const Rect& rect, int x, int y)
     return x >= rect.mX && x < rect.mX + rect.mWidth && y >= rect.mY && y < rect.mY + rect.mHeight;
 }
 
+// The parts of `rect` outside `hole`: bands above and below it, and beside
+// it between them; none overlap.
+std::vector<Rect> RectMinus(const Rect& rect, const Rect& hole)
+{
+    const Rect cut = rect.Intersection(hole);
+    if (cut.mWidth <= 0 || cut.mHeight <= 0)
+        return {rect};
+    std::vector<Rect> parts;
+    auto keep = [&](const Rect& part) {
+        if (part.mWidth > 0 && part.mHeight > 0)
+            parts.push_back(part);
+    };
+    keep(Rect(rect.mX, rect.mY, rect.mWidth, cut.mY - rect.mY));
+    keep(Rect(rect.mX, cut.mY + cut.mHeight, rect.mWidth, rect.mY + rect.mHeight - cut.mY - cut.mHeight));
+    keep(Rect(rect.mX, cut.mY, cut.mX - rect.mX, cut.mHeight));
+    keep(Rect(cut.mX + cut.mWidth, cut.mY, rect.mX + rect.mWidth - cut.mX - cut.mWidth, cut.mHeight));
+    return parts;
+}
+
 } // namespace
 
 WidgetManager::WidgetManager(KorvoAppBase* app) : mApp(app)
@@ -119,6 +138,9 @@ bool WidgetManager::DrawScreen()
     WalkFlags walkFlags;
     InitWalkFlags(&walkFlags);
 
+    mOverlayPriorityBefore = mOverlayPriorityNow;
+    mOverlayPriorityNow = INT_MIN;
+    mTurnedIntoAreas.clear();
     TurnDirtyOverAreasIntoAreas();
     int dirtyCount = 0;
     for (Widget* widget : mWidgets) {
@@ -211,6 +233,7 @@ void WidgetManager::TurnDirtyOverAreasIntoAreas()
             if (!widget->mDirty)
                 continue;
             widget->mDirty = false;
+            mTurnedIntoAreas.push_back(widget);
             if (widget->mVisible)
                 AddDirtyArea(ownerWidget, widget->GetRect());
         }
@@ -224,7 +247,9 @@ bool WidgetManager::KeepsScreenBetweenFrames()
 
 // Each area: its owner and every widget over it that reaches into it drawn
 // again, clipped to it, in their order. The owner covers the area, so what
-// lay there before does not show through.
+// lay there before does not show through. The parts of it that a widget
+// above, drawn before and unchanged since, covers opaquely are left as they
+// stand: nothing drawn beneath would show there.
 bool WidgetManager::DrawDirtyAreas()
 {
     std::vector<DirtyArea> areas;
@@ -233,15 +258,11 @@ bool WidgetManager::DrawDirtyAreas()
         return false;
     const Rect screenRect(0, 0, mImage->GetWidth(), mImage->GetHeight());
     bool drew = false;
-    for (const DirtyArea& dirty : areas) {
-        auto owner = std::find(mWidgets.begin(), mWidgets.end(), dirty.mOwner);
-        if (owner == mWidgets.end() || !(*owner)->mVisible)
-            continue;
-        // The area on the screen image, where the widgets are drawn shifted.
-        const Rect area =
-            Rect(dirty.mArea.mX - mMouseDestRect.mX, dirty.mArea.mY - mMouseDestRect.mY, dirty.mArea.mWidth,
-                 dirty.mArea.mHeight)
-                .Intersection(screenRect);
+    // One part of an area (manager coordinates), or the empty area, drawn.
+    auto drawPart = [&](WidgetList::iterator owner, const Rect& part) {
+        // The part on the screen image, where the widgets are drawn shifted.
+        const Rect area = Rect(part.mX - mMouseDestRect.mX, part.mY - mMouseDestRect.mY, part.mWidth, part.mHeight)
+                              .Intersection(screenRect);
         const bool empty = area.mWidth <= 0 || area.mHeight <= 0;
         WalkFlags walkFlags;
         InitWalkFlags(&walkFlags);
@@ -260,7 +281,7 @@ bool WidgetManager::DrawDirtyAreas()
             reached = reached || it == owner;
             if (!reached || !widget->mVisible)
                 continue;
-            const Rect over = widget->GetRect().Intersection(dirty.mArea);
+            const Rect over = widget->GetRect().Intersection(part);
             if (it != owner && (empty || over.mWidth <= 0 || over.mHeight <= 0))
                 continue;
             Graphics copy(g);
@@ -273,9 +294,37 @@ bool WidgetManager::DrawDirtyAreas()
         FlushDeferredOverlayWidgets(INT_MAX);
         mCurG = wholeG;
         if (empty)
-            continue;
+            return;
         drew = true;
         mDrawnArea = mDrawnArea.Bounding(area);
+    };
+    for (const DirtyArea& dirty : areas) {
+        auto owner = std::find(mWidgets.begin(), mWidgets.end(), dirty.mOwner);
+        if (owner == mWidgets.end() || !(*owner)->mVisible)
+            continue;
+        if (dirty.mArea.mWidth <= 0 || dirty.mArea.mHeight <= 0) {
+            drawPart(owner, dirty.mArea);
+            continue;
+        }
+        std::vector<Rect> parts = {dirty.mArea};
+        const int overlays = std::max(mOverlayPriorityBefore, mOverlayPriorityNow);
+        for (auto it = std::next(owner); it != mWidgets.end() && !parts.empty(); ++it) {
+            Widget* widget = *it;
+            if (!widget->mVisible || widget->mPriority <= overlays ||
+                std::find(mTurnedIntoAreas.begin(), mTurnedIntoAreas.end(), widget) != mTurnedIntoAreas.end())
+                continue;
+            const Rect covered = widget->CoveredArea();
+            if (covered.mWidth <= 0 || covered.mHeight <= 0)
+                continue;
+            const Rect hole(covered.mX + widget->mX, covered.mY + widget->mY, covered.mWidth, covered.mHeight);
+            std::vector<Rect> left;
+            for (const Rect& part : parts)
+                for (const Rect& piece : RectMinus(part, hole))
+                    left.push_back(piece);
+            parts = std::move(left);
+        }
+        for (const Rect& part : parts)
+            drawPart(owner, part);
     }
     return drew;
 }
@@ -308,6 +357,7 @@ void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority)
             copy.SetFastStretch(!copy.mIs3D);
             copy.SetLinearBlend(copy.mIs3D);
             WatchedWidget watched(widget);
+            mOverlayPriorityNow = std::max(mOverlayPriorityNow, priority);
             widget->DrawOverlay(&copy, priority);
         }
         mMinDeferredOverlayPriority = nextMin;

@@ -125,6 +125,14 @@ private:
                          int* localY);
 
     std::vector<DirtyArea> mDirtyAreas;
+    // The widgets that changed over a screen drawn by areas and became
+    // areas of it this frame: what they covered before says nothing now.
+    std::vector<Widget*> mTurnedIntoAreas;
+    // The highest priority of the overlays drawn in the last frame and in
+    // this one so far: an overlay may draw over a widget of a lower or the
+    // same priority, so only widgets above it hide what lies beneath.
+    int mOverlayPriorityBefore = INT_MIN;
+    int mOverlayPriorityNow = INT_MIN;
 };
 
 } // namespace Korvo

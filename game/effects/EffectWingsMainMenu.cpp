@@ -8,6 +8,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -89,6 +90,12 @@ Korvo::Rect EffectWingsMainMenu::PlacedRect() const
 
 Korvo::Rect EffectWingsMainMenu::BurstBounds() const
 {
+    // Per emitter: the box of the shown particles' places, grown by the
+    // farthest any of them reaches from its place. A particle's picture is
+    // centred on its place (moved by the pivot, scaled with the particle
+    // when the emitter says so) and may be turned: its half diagonal,
+    // scaled, holds every pixel, and two more the rounding of the drawing.
+    // Its glow is smaller and centred on the place itself.
     constexpr float kFar = 1.0e6f;
     Korvo::Rect bounds;
     for (const auto& entry : burstEffects.mEntries) {
@@ -98,26 +105,31 @@ Korvo::Rect EffectWingsMainMenu::BurstBounds() const
         for (const auto& emitter : scene->emitters) {
             if (emitter->image == nullptr)
                 continue;
-            // A particle's picture is centred on its place and may be
-            // turned: its half diagonal, scaled, reaches every pixel, and
-            // two more hold the smooth sampling's edge. A pivot moves it
-            // by at most its own length, scaled.
-            const float diagonal = std::hypot(static_cast<float>(emitter->textRect.mWidth),
-                                              static_cast<float>(emitter->textRect.mHeight));
+            const float halfDiagonal = std::hypot(static_cast<float>(emitter->textRect.mWidth),
+                                                  static_cast<float>(emitter->textRect.mHeight)) /
+                                       2.0f;
             const float pivot = std::hypot(static_cast<float>(emitter->pivotX), static_cast<float>(emitter->pivotY));
+            float left = kFar, top = kFar, right = -kFar, bottom = -kFar, size = 0.0f;
             for (const EmitterParticle& p : emitter->particles) {
-                if (p.colour.mAlpha <= 0)
+                // A transparent one draws nothing; one far off the screen (or
+                // lost to a bad curve) shows nowhere.
+                const bool near = std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && std::fabs(p.size) < kFar;
+                if (p.colour.mAlpha <= 0 || !near)
                     continue;
-                const float reach = std::fabs(p.size) * (diagonal / 2.0f + pivot) + 2.0f;
-                // One far off the screen (or lost to a bad curve) shows nowhere.
-                if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && reach < kFar))
-                    continue;
-                const int left = static_cast<int>(std::floor(p.x - reach));
-                const int top = static_cast<int>(std::floor(p.y - reach));
-                const int right = static_cast<int>(std::ceil(p.x + reach));
-                const int bottom = static_cast<int>(std::ceil(p.y + reach));
-                bounds = bounds.Bounding(Korvo::Rect(left, top, right - left + 1, bottom - top + 1));
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+                size = std::max(size, std::fabs(p.size));
             }
+            if (left > right)
+                continue;
+            const float reach = size * halfDiagonal + pivot * (emitter->fixSize ? size : 1.0f) + 2.0f;
+            const int x0 = static_cast<int>(std::floor(left - reach));
+            const int y0 = static_cast<int>(std::floor(top - reach));
+            const int x1 = static_cast<int>(std::ceil(right + reach));
+            const int y1 = static_cast<int>(std::ceil(bottom + reach));
+            bounds = bounds.Bounding(Korvo::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
         }
     }
     return bounds;

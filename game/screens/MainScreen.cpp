@@ -171,14 +171,14 @@ void MainScreen::MarkMovingAreas()
 {
     // Drawn every frame, but only where its pixels change. Outside the
     // heroine's area: each cloud tile that moved by a pixel (its picture's
-    // box where it was and where it is). Inside it: the whole area while any
-    // of her sparkles shows, as a sparkle turned and scaled through the
-    // triangle drawing comes out the same only under the same clip as a
-    // whole redraw's (her area); else the halo and the twinkles when their
-    // frame changes and the heroine when she moves by a pixel or flaps.
-    // The areas never overlap, so none is joined with another into a
-    // larger one. The effects of a pop-up or a choice may be anywhere: with
-    // any playing, the whole menu.
+    // box where it was and where it is). Inside it as well, and there too
+    // the halo and the twinkles when their frame changes, the heroine when
+    // she moves by a pixel or flaps, and her sparkles' box where it was and
+    // where it is (they move every update). A turned sparkle covers the
+    // same pixels under any clip, so a box that cuts through another
+    // picture redraws that part as the whole redraw has it. The effects of
+    // a pop-up or a choice may be anywhere: with any playing, the whole
+    // menu.
     const bool whole = !mEffects.IsEmpty();
     if (whole)
         MarkDirty();
@@ -187,24 +187,22 @@ void MainScreen::MarkMovingAreas()
         if (!whole && cut.mWidth > 0 && cut.mHeight > 0)
             MarkDirtyArea(cut);
     };
-    const Rect shown = mWingEffect->BurstBounds().Intersection(kHeroineArea);
-    const bool sparkles = shown.mWidth > 0 && shown.mHeight > 0;
-    if (sparkles)
-        mark(kHeroineArea, kHeroineArea);
+    const Rect sparkles = mWingEffect->BurstBounds().Intersection(kHeroineArea);
+    if (!mMovesMarked || sparkles != mSparklesShown || sparkles.mWidth > 0)
+        mark(mSparklesShown.Bounding(sparkles), kHeroineArea);
+    mSparklesShown = sparkles;
     const AnimObject2* sprites[2] = {&mWings1, &mWings2};
     for (size_t i = 0; i < 2; ++i) {
         const SpriteKey key = KeyOf(*sprites[i]);
         if (mMovesMarked && key == mSpriteKeys[i])
             continue;
-        if (!sparkles)
-            mark(mSpriteKeys[i].placed.Bounding(key.placed), kHeroineArea);
+        mark(mSpriteKeys[i].placed.Bounding(key.placed), kHeroineArea);
         mSpriteKeys[i] = key;
     }
     const Rect heroine = mWingEffect->PlacedRect();
     const int picture = mWingEffect->GetImageIndex();
     if (!mMovesMarked || heroine != mHeroineShown || picture != mHeroinePicture) {
-        if (!sparkles)
-            mark(mHeroineShown.Bounding(heroine), kHeroineArea);
+        mark(mHeroineShown.Bounding(heroine), kHeroineArea);
         mHeroineShown = heroine;
         mHeroinePicture = picture;
     }
@@ -220,9 +218,7 @@ void MainScreen::MarkMovingAreas()
                 continue;
             for (const Rect& part : Around(was.Bounding(now), kHeroineArea))
                 mark(part, screen);
-            // Inside her area, unless all of it is drawn anyway.
-            if (!sparkles)
-                mark(was.Bounding(now), kHeroineArea);
+            mark(was.Bounding(now), kHeroineArea);
         }
         shown = std::move(tiles);
     }

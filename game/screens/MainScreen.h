@@ -148,12 +148,13 @@ private:
     bool mFadeMusicOnLeave = false;
     // What the last marks left on screen (see MarkMovingAreas): each cloud
     // layer's tiles, the halo's and the twinkles' keys, the heroine's place
-    // and picture.
+    // and picture, the box of her sparkles.
     bool mMovesMarked = false;
     std::array<std::vector<Korvo::Rect>, 2> mCloudTiles;
     std::array<SpriteKey, 2> mSpriteKeys;
     Korvo::Rect mHeroineShown;
     int mHeroinePicture = 0;
+    Korvo::Rect mSparklesShown;
 };
 
 // The address the sponsor's link opens: the text as it stands when it is an

@@ -36,12 +36,19 @@ struct Canvas {
     int width;
     int height;
     std::vector<Pixel> pixels;
+    Korvo::TriPixelClip whole{};
 
     Canvas(int w, int h, Pixel fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
     uint32_t Pitch() const { return uint32_t(width * sizeof(Pixel)); }
     Pixel& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }
     Pixel At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
     void* Data() { return pixels.data(); }
+    // The whole canvas as a filler's clip.
+    const Korvo::TriPixelClip* Whole()
+    {
+        whole = Korvo::TriPixelClip{0, 0, width, height};
+        return &whole;
+    }
     int CountNot(Pixel value) const
     {
         int n = 0;
@@ -93,7 +100,7 @@ inline Pixel Shade(TriangleFiller filler, uint32_t texel, uint32_t color, int32_
         f.u = f.v = 0x8000;
     }
     Canvas<Pixel> canvas(8, 8, target);
-    filler(v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo);
+    filler(v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo, canvas.Whole());
     return canvas.At(1, 1);
 }
 

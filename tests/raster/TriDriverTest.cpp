@@ -27,7 +27,8 @@ struct Call {
 std::vector<Call> gCalls;
 
 template <int kIndex>
-void Spy(const TriVertexFixed* v, void*, uint32_t, const TriTextureInfo* texture, const TriColorInfo* color)
+void Spy(const TriVertexFixed* v, void*, uint32_t, const TriTextureInfo* texture, const TriColorInfo* color,
+         const TriPixelClip*)
 {
     gCalls.push_back({kIndex, {v[0], v[1], v[2]}, *texture, *color});
 }
@@ -153,18 +154,28 @@ TEST_F(TriDriver, SetUpOfVerticesAndRecords)
     EXPECT_EQ(30, c.color.blue);
 }
 
-TEST_F(TriDriver, ClippedTriangleIsDrawnAsAFanFromItsFirstVertex)
+TEST_F(TriDriver, ATriangleBeyondTheGuardBoundsIsDrawnAsAFanFromItsFirstVertex)
 {
-    const TriVertex v[3] = {V(-10, 0), V(10, 0), V(10, 10)};
+    // Cut at x = -8192, whatever the clip: the cut corners come first and
+    // last.
+    const TriVertex v[3] = {V(-20000, 0), V(10, 0), V(10, 10)};
     Draw(v, 3);
     ASSERT_EQ(2u, gCalls.size());
-    EXPECT_TRUE(At(gCalls[0].v[0], 0, 0));
+    EXPECT_TRUE(At(gCalls[0].v[0], -8192, 0));
     EXPECT_TRUE(At(gCalls[0].v[1], 10, 0));
     EXPECT_TRUE(At(gCalls[0].v[2], 10, 10));
-    EXPECT_TRUE(At(gCalls[1].v[0], 0, 0));
+    EXPECT_TRUE(At(gCalls[1].v[0], -8192, 0));
     EXPECT_TRUE(At(gCalls[1].v[1], 10, 10));
-    EXPECT_TRUE(At(gCalls[1].v[2], 0, 5));
+    EXPECT_EQ(-8192 * 65536, gCalls[1].v[2].x);
 
+    // One inside the guard bounds reaches the filler whole, clip or not.
+    gCalls.clear();
+    const TriVertex across[3] = {V(-10, 0), V(10, 0), V(10, 10)};
+    Draw(across, 3);
+    ASSERT_EQ(1u, gCalls.size());
+    EXPECT_TRUE(At(gCalls[0].v[0], -10, 0));
+
+    // One wholly outside the clip reaches no filler.
     gCalls.clear();
     const TriVertex outside[3] = {V(200, 0), V(300, 0), V(200, 50)};
     Draw(outside, 3);
@@ -192,17 +203,17 @@ TEST_F(TriDriver, NonFiniteVerticesNeverReachTheFillers)
     }
 }
 
-TEST_F(TriDriver, FarVerticesArriveInsideTheClip)
+TEST_F(TriDriver, FarVerticesArriveInsideTheGuardBounds)
 {
     const TriVertex v[3] = {V(-1e30f, -1e30f), V(1e30f, 0), V(0, 1e30f)};
     Draw(v, 3);
     ASSERT_FALSE(gCalls.empty());
     for (const Call& c : gCalls)
         for (const TriVertexFixed& f : c.v) {
-            EXPECT_GE(f.x, 0);
-            EXPECT_LE(f.x, 99 << 16);
-            EXPECT_GE(f.y, 0);
-            EXPECT_LE(f.y, 99 << 16);
+            EXPECT_GE(f.x, -8192 * 65536);
+            EXPECT_LE(f.x, 16383 * 65536);
+            EXPECT_GE(f.y, -8192 * 65536);
+            EXPECT_LE(f.y, 16383 * 65536);
         }
 }
 
@@ -287,11 +298,11 @@ uint32_t DrawEntry(int index, const std::vector<uint32_t>& texels, int32_t u, ui
     const int format = index / 32;
     if (format >= 2) {
         Canvas16 canvas(8, 8, uint16_t(target));
-        gTriangleFillers[index](v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo);
+        gTriangleFillers[index](v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo, canvas.Whole());
         return Decode(format, canvas.At(1, 1));
     }
     Canvas32 canvas(8, 8, target);
-    gTriangleFillers[index](v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo);
+    gTriangleFillers[index](v, canvas.Data(), canvas.Pitch(), &tex.info, &colorInfo, canvas.Whole());
     return canvas.At(1, 1);
 }
 
@@ -342,7 +353,7 @@ TEST(TriFillerTable, EveryEntryDrawsItsKind)
     }
 }
 
-TEST(TriDriverDraw, ClipLastColumnAndRowAreNeverWritten)
+TEST(TriDriverDraw, TheClipRectangleBoundsEveryWrite)
 {
     InitTriangleFillers();
     const uint32_t kSentinel = 0x5A5A5A5A;
@@ -352,7 +363,7 @@ TEST(TriDriverDraw, ClipLastColumnAndRowAreNeverWritten)
                                  kPixelFormat8888, false, true);
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < canvas.width; ++x) {
-            const bool inside = x >= 2 && x < 17 && y >= 3 && y < 18;
+            const bool inside = x >= 2 && x < 18 && y >= 3 && y < 19;
             EXPECT_EQ(inside ? 0xFFFFFFFF : kSentinel, canvas.At(x, y)) << x << "," << y;
         }
 }
@@ -431,7 +442,7 @@ TEST(TriDriverDraw, SpansStayInsideTheClipForExtremeVertices)
             const auto* px16 = reinterpret_cast<const uint16_t*>(canvas.pixels.data());
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < width; ++x) {
-                    const bool inside = x >= 8 && x < 55 && y >= 8 && y < 23;
+                    const bool inside = x >= 8 && x < 56 && y >= 8 && y < 24;
                     const bool untouched = format == kPixelFormat565 ? px16[y * width + x] == 0x5A5A
                                                                      : canvas.At(x, y) == kSentinel;
                     if (!inside) {
@@ -466,10 +477,10 @@ TEST(TriDriverDraw, GoldenImagePerFormat)
         uint64_t checksum;
     };
     const Case cases[] = {
-        {kPixelFormat8888, 0x903cc3ac18c2e8a3},
-        {kPixelFormat888, 0x188f783405a41297},
-        {kPixelFormat565, 0xdfebc1fbfdc86bbf},
-        {kPixelFormat555, 0x16875de859a63e01},
+        {kPixelFormat8888, 0x38e59488c1879a85},
+        {kPixelFormat888, 0x886e3b1c7d2bda8c},
+        {kPixelFormat565, 0x39f35a09abf6c39a},
+        {kPixelFormat555, 0x494f00c865c0f6e5},
     };
     for (const Case& k : cases) {
         const bool wide = k.format == kPixelFormat8888 || k.format == kPixelFormat888;
@@ -484,5 +495,88 @@ TEST(TriDriverDraw, GoldenImagePerFormat)
         RasterizeTrianglesFromSource(tinted, 3, &texture, Color(128, 255, 255, 255), 0, clip, canvas.Data(), pitch,
                                      k.format, true, true);
         EXPECT_EQ(k.checksum, Checksum(canvas.pixels)) << std::hex << k.format << " 0x" << Checksum(canvas.pixels);
+    }
+}
+
+TEST(TriDriverDraw, UnderAnyClipATriangleWritesThePixelsOfItsWholeDrawingThere)
+{
+    InitTriangleFillers();
+    // A texture with a gradient and soft alpha, sampled nearest and smooth.
+    std::vector<uint32_t> texels(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels[y * 8 + x] = uint32_t(0x60 + 0x12 * x) << 24 | uint32_t(x * 32) << 16 | uint32_t(y * 32) << 8 |
+                                uint32_t(255 - (x + y) * 16);
+    const TriTextureSource texture{texels.data(), 8, 8, true, false};
+    const uint32_t a = 0xFFFF2010, b = 0x8010FF80, c = 0xC02040FF;
+
+    struct Case {
+        const char* name;
+        TriVertex v[3];
+        bool textured, smooth, gouraud;
+    };
+    const Case cases[] = {
+        {"corners on pixel centres", {V(4, 4, 0, 0, a), V(36, 4, 1, 0, b), V(4, 36, 0, 1, c)}, true, false, true},
+        {"edges through pixel centres, turned",
+         {V(20, 2, 0, 0, a), V(38, 20, 1, 0, b), V(2, 20, 0, 1, c)},
+         true,
+         true,
+         false},
+        {"a sparkle turned by an odd angle",
+         {V(7.3f, 11.9f, 0, 0, a), V(31.8f, 3.2f, 1, 0, b), V(16.1f, 36.4f, 0, 1, c)},
+         true,
+         true,
+         true},
+        {"a thin sliver across the clips", {V(1.2f, 9.7f, 0, 0, a), V(38.9f, 10.4f, 1, 0, b), V(2.5f, 10.6f, 0, 1, c)},
+         true, false, true},
+        {"a near-vertical sliver", {V(19.7f, 0.4f, 0, 0, a), V(20.3f, 39.2f, 1, 1, b), V(19.9f, 39.9f, 0, 1, c)},
+         true, true, false},
+        {"untextured, shaded, reaching past the canvas",
+         {V(-12.5f, 3.3f, 0, 0, a), V(45.2f, -6.1f, 0, 0, b), V(18.4f, 52.7f, 0, 0, c)},
+         false, false, true},
+        {"textured, reaching past the canvas",
+         {V(-30.5f, 50.3f, 0.1f, 0.9f, a), V(60.2f, -20.1f, 0.9f, 0.2f, b), V(45.4f, 60.7f, 0.5f, 0.6f, c)},
+         true, true, true},
+    };
+    const Rect clips[] = {Rect(0, 0, 40, 40),  Rect(10, 10, 13, 9), Rect(17, 0, 1, 40), Rect(0, 10, 40, 1),
+                          Rect(5, 21, 30, 19), Rect(20, 20, 1, 1),  Rect(0, 0, 21, 21), Rect(33, 2, 7, 35)};
+    // Both halves alike, so that 16-bit targets see one colour too.
+    const uint32_t kBackground = 0xFF40FF40;
+
+    for (int format : {kPixelFormat8888, kPixelFormat888, kPixelFormat565}) {
+        const bool wide = format != kPixelFormat565;
+        auto draw = [&](const Case& k, const Rect& clip) {
+            // 16-bit targets use the canvas as 40 x 40 of half its pixels.
+            Canvas32 canvas(wide ? 40 : 20, 40, kBackground);
+            RasterizeTrianglesFromSource(k.v, 3, k.textured ? &texture : nullptr, Color(255, 230, 200, 220), 0, clip,
+                                         canvas.Data(), canvas.Pitch(), format, k.smooth, k.gouraud);
+            std::vector<uint32_t> pixels(40 * 40);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    pixels[size_t(y) * 40 + x] =
+                        wide ? canvas.At(x, y) : reinterpret_cast<const uint16_t*>(canvas.pixels.data())[y * 40 + x];
+            return pixels;
+        };
+        const uint32_t background = wide ? kBackground : 0xFF40;
+        for (const Case& k : cases) {
+            const std::vector<uint32_t> whole = draw(k, Rect(0, 0, 40, 40));
+            int drawn = 0;
+            for (uint32_t p : whole)
+                drawn += p != background;
+            EXPECT_GT(drawn, 0) << k.name;
+            for (const Rect& clip : clips) {
+                const std::vector<uint32_t> part = draw(k, clip);
+                int wrong = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const bool inside = x >= clip.mX && x < clip.mX + clip.mWidth && y >= clip.mY &&
+                                            y < clip.mY + clip.mHeight;
+                        const uint32_t expected = inside ? whole[size_t(y) * 40 + x] : background;
+                        wrong += part[size_t(y) * 40 + x] != expected;
+                    }
+                EXPECT_EQ(0, wrong) << k.name << ", format " << std::hex << format << std::dec << ", clip "
+                                    << clip.mX << "," << clip.mY << " " << clip.mWidth << "x" << clip.mHeight;
+            }
+        }
     }
 }

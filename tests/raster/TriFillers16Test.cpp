@@ -90,7 +90,7 @@ TEST(Fillers16, SmoothBlendedOpaqueTextureWritesUnblendedInside)
     // Texel positions 0.5 to 2.5: every sample's four texels lie inside.
     TriVertexFixed v[3] = {Fixed(0, 0, 0, 0.5, 0.5), Fixed(8, 0, 0, 2.5, 0.5), Fixed(0, 8, 0, 0.5, 2.5)};
     Canvas16 canvas(8, 8, 0);
-    FillTri565_TBS(v, canvas.Data(), canvas.Pitch(), &tex.info, nullptr);
+    FillTri565_TBS(v, canvas.Data(), canvas.Pitch(), &tex.info, nullptr, canvas.Whole());
     int covered = 0;
     for (uint16_t p : canvas.pixels) {
         if (p == 0)
@@ -117,7 +117,7 @@ TEST(Fillers16, TexelOutsideTheTexture)
     const Case cases[] = {{FillTri565_T, 0}, {FillTri565_TC, 0}, {FillTri565_TB, 0x1234}, {FillTri555_TBC, 0x1234}};
     for (const Case& k : cases) {
         Canvas16 canvas(4, 4, 0x1234);
-        k.filler(v, canvas.Data(), canvas.Pitch(), &tex.info, &gray);
+        k.filler(v, canvas.Data(), canvas.Pitch(), &tex.info, &gray, canvas.Whole());
         EXPECT_EQ(k.expected, canvas.At(0, 0));
     }
 }

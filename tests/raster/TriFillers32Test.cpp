@@ -124,10 +124,10 @@ TEST(Fillers32, TexelOutsideTheTexture)
     Texture tex(1, 1, {0xFFFFFFFF});
     TriVertexFixed v[3] = {Fixed(0, 0, 0, 5, 5), Fixed(4, 0, 0, 5, 5), Fixed(0, 4, 0, 5, 5)};
     Canvas32 plain(4, 4, 0x11223344);
-    FillTri32_T(v, plain.Data(), plain.Pitch(), &tex.info, nullptr);
+    FillTri32_T(v, plain.Data(), plain.Pitch(), &tex.info, nullptr, plain.Whole());
     EXPECT_EQ(0xFF000000u, plain.At(0, 0));
     Canvas32 blended(4, 4, 0x11223344);
-    FillTri8888_TB(v, blended.Data(), blended.Pitch(), &tex.info, nullptr);
+    FillTri8888_TB(v, blended.Data(), blended.Pitch(), &tex.info, nullptr, blended.Whole());
     EXPECT_EQ(0, blended.CountNot(0x11223344));
 }
 
@@ -139,11 +139,11 @@ TEST(Fillers32, ColourisedGouraudAppliesTheColourOnceInEveryFanTriangle)
                                  Fixed(9, 9, 0xFF000000), Fixed(0, 9, 0xFF000000)};
     Canvas32 canvas(10, 10, 0xFFFFFFFF);
     TriVertexFixed slots[3] = {polygon[0], polygon[1], polygon[2]};
-    FillTri8888_GC(slots, canvas.Data(), canvas.Pitch(), nullptr, &color);
+    FillTri8888_GC(slots, canvas.Data(), canvas.Pitch(), nullptr, &color, canvas.Whole());
     for (int k = 3; k < 5; ++k) {
         slots[1] = polygon[k - 1];
         slots[2] = polygon[k];
-        FillTri8888_GC(slots, canvas.Data(), canvas.Pitch(), nullptr, &color);
+        FillTri8888_GC(slots, canvas.Data(), canvas.Pitch(), nullptr, &color, canvas.Whole());
     }
     EXPECT_EQ(0, memcmp(&slots[0], &polygon[0], sizeof(TriVertexFixed)));
     for (int y = 0; y < 9; ++y)

@@ -26,7 +26,7 @@ Canvas32 Cover(const TriVertexFixed (&v)[3], int width = 16, int height = 16)
     TriVertexFixed copy[3] = {v[0], v[1], v[2]};
     for (TriVertexFixed& f : copy)
         f.u = f.v = 0x8000;
-    FillTri32_T(copy, canvas.Data(), canvas.Pitch(), &white.info, nullptr);
+    FillTri32_T(copy, canvas.Data(), canvas.Pitch(), &white.info, nullptr, canvas.Whole());
     return canvas;
 }
 
@@ -116,7 +116,7 @@ TEST(TriScan, FillersLeaveTheirRecordsUnchanged)
     for (TriangleFiller filler : fillers) {
         TriVertexFixed copy[3] = {v[0], v[1], v[2]};
         Canvas32 canvas(8, 8, 0x80808080);
-        filler(copy, canvas.Data(), canvas.Pitch(), &tex.info, &color);
+        filler(copy, canvas.Data(), canvas.Pitch(), &tex.info, &color, canvas.Whole());
         EXPECT_EQ(0, std::memcmp(copy, v, sizeof(v)));
         EXPECT_GT(canvas.CountNot(0x80808080), 0);
     }
@@ -200,7 +200,7 @@ TEST(TriScan, SteepSidewaysEdgesStayInsideTheTriangleBox)
                                      Fixed(k.x2, k.y2, kWhite)};
         for (TriangleFiller filler : {FillTri8888_G, FillTri32_T}) {
             Canvas32 canvas(128, 8, kSentinel);
-            filler(v, canvas.Data(), canvas.Pitch(), &tex.info, nullptr);
+            filler(v, canvas.Data(), canvas.Pitch(), &tex.info, nullptr, canvas.Whole());
             for (int y = 0; y < canvas.height; ++y)
                 for (int x = 0; x < canvas.width; ++x)
                     if (y != 3 || x < 2 || x >= 61) {

@@ -71,6 +71,11 @@ TEST_F(MenuFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheHeroineAndTheClou
             return players != nullptr && players->mState == FlyWidget_t::kShown;
         },
         10000));
+    // Its middle hides the clouds and the sparkles moving beneath, which
+    // are then not drawn there; its rounded, translucent rim does not.
+    const Korvo::Rect covered = c.ShownPopup(MainScreen::kPlayersDialogId)->CoveredArea();
+    EXPECT_GT(covered.mWidth, 0);
+    EXPECT_GT(covered.mHeight, 0);
     EXPECT_EQ(c.StaleFrames("under the players' pop-up", 300), 0);
 }
 
