@@ -137,6 +137,7 @@ bool WidgetManager::DrawScreen()
     bool drew = false;
     mDrewWhole = false;
     mDrawnArea = Rect();
+    mDrawnAreas.clear();
     if (dirtyCount > 0) {
         Graphics screen(g);
         screen.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
@@ -276,6 +277,7 @@ bool WidgetManager::DrawDirtyAreas()
             continue;
         drew = true;
         mDrawnArea = mDrawnArea.Bounding(area);
+        mDrawnAreas.push_back(area);
     }
     return drew;
 }

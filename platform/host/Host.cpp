@@ -2,7 +2,9 @@
 
 #include "platform/system/Clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <bit>
 #include <cstring>
 
@@ -81,6 +83,48 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
         }
         break;
     }
+}
+
+void AddChangedArea(FrameView::Area* areas, int& count, const FrameView::Area& area)
+{
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    auto join = [](const FrameView::Area& a, const FrameView::Area& b) {
+        return FrameView::Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                               std::max(a.bottom, b.bottom)};
+    };
+    auto size = [](const FrameView::Area& a) { return int64_t(a.right - a.left) * int64_t(a.bottom - a.top); };
+    auto meets = [](const FrameView::Area& a, const FrameView::Area& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
+    FrameView::Area adding = area;
+    // A joined area may now meet others in the list: they join it in turn.
+    for (int i = 0; i < count;) {
+        if (meets(areas[i], adding)) {
+            adding = join(areas[i], adding);
+            areas[i] = areas[--count];
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    if (count < FrameView::kMaxChangedRects) {
+        areas[count++] = adding;
+        return;
+    }
+    int best = 0;
+    int64_t bestGrowth = INT64_MAX;
+    for (int i = 0; i < count; ++i) {
+        const int64_t growth = size(join(areas[i], adding)) - size(areas[i]);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    // The grown area may meet others: added again, it joins them.
+    const FrameView::Area grown = join(areas[best], adding);
+    areas[best] = areas[--count];
+    AddChangedArea(areas, count, grown);
 }
 
 std::optional<ClientPoint> ClientPlacementToRestore(ClientPoint wanted, ClientPoint shown, const FrameSize& frame)
