@@ -138,6 +138,8 @@ bool HeadlessHost::Present(const FrameView& frame)
         kept.rowsChangedKnown = frame.rowsChangedKnown;
         kept.changedTop = frame.changedTop;
         kept.changedBottom = frame.changedBottom;
+        kept.changedAreas.assign(frame.changedAreas,
+                                 frame.changedAreas + std::clamp(frame.changedAreaCount, 0, FrameView::kMaxChangedRects));
         const size_t width = size_t(frame.width);
         kept.pixels.resize(width * size_t(frame.height));
         // A frame that tells what changed since the one before it keeps the

@@ -8,6 +8,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -40,9 +44,16 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
     switch (format) {
     case FrameFormat::X8R8G8B8:
         if constexpr (std::endian::native == std::endian::little) {
-            // The bytes are the word itself: a copy with the alpha set, two
-            // pixels a step.
+            // The bytes are the word itself: a copy with the alpha set, four
+            // pixels a step where the processor has vectors, else two.
             int x = 0;
+#if defined(__SSE2__)
+            const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+            for (; x + 4 <= width; x += 4) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(x) * 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(four, alpha));
+            }
+#endif
             for (; x + 2 <= width; x += 2) {
                 uint64_t pair;
                 std::memcpy(&pair, row + size_t(x) * 4, 8);
