@@ -131,7 +131,9 @@ public:
     virtual bool UpdateAppStep(bool* updated = nullptr);
     virtual bool UpdateApp();
     virtual bool DrawDirtyStuff();
-    virtual void Redraw(const Rect* clipRect = nullptr);
+    // Shows the frame, or only the part clipRect of it; areas, when given,
+    // are the only parts of clipRect that changed.
+    virtual void Redraw(const Rect* clipRect = nullptr, const std::vector<Rect>* areas = nullptr);
     virtual void SafeDeleteWidget(Widget* widget);
 
     // --- Window, display and cursors -----------------------------------------------
@@ -486,6 +488,7 @@ public:
     // Drawn but not yet presented: the whole screen, or only this area.
     bool mPresentWhole = true;
     Rect mPresentArea;
+    std::vector<Rect> mPresentAreas; // a few areas within mPresentArea
     bool mIsDrawing = false;
     bool mLastDrawWasEmpty = false;
     bool mHasPendingDraw = true;

@@ -7,6 +7,7 @@
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "platform/host/Host.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/Process.h"
@@ -23,6 +24,22 @@ namespace {
 bool TickReached(uint32_t now, uint32_t target)
 {
     return int32_t(now - target) >= 0;
+}
+
+// Keeps the areas drawn since the last present as a short list, the areas
+// that overlap or touch joined, so that the present copies each pixel once
+// and only a few copies make the frame.
+void AddPresentArea(std::vector<Rect>& areas, const Rect& area)
+{
+    platform::FrameView::Area list[platform::FrameView::kMaxChangedRects];
+    int count = 0;
+    for (const Rect& known : areas)
+        list[count++] = platform::FrameView::Area{known.mX, known.mY, known.mX + known.mWidth, known.mY + known.mHeight};
+    platform::AddChangedArea(list, count,
+                             platform::FrameView::Area{area.mX, area.mY, area.mX + area.mWidth, area.mY + area.mHeight});
+    areas.clear();
+    for (int i = 0; i < count; ++i)
+        areas.emplace_back(list[i].left, list[i].top, list[i].right - list[i].left, list[i].bottom - list[i].top);
 }
 
 } // namespace
@@ -429,8 +446,11 @@ bool KorvoAppBase::DrawDirtyStuff()
         // screen, or one area of it.
         if (drew && mWidgetManager->mDrewWhole)
             mPresentWhole = true;
-        else if (drew)
+        else if (drew) {
             mPresentArea = mPresentArea.Bounding(mWidgetManager->mDrawnArea);
+            for (const Rect& area : mWidgetManager->mDrawnAreas)
+                AddPresentArea(mPresentAreas, area);
+        }
 
         uint32_t now = platform::TickCountMs();
         if ((drew || now - mLastDrawTick >= 1000 || mCustomCursorDirty) && TickReached(now, mNextDrawTick)) {
@@ -469,9 +489,11 @@ bool KorvoAppBase::DrawDirtyStuff()
                                mOverlayShown || mCustomCursorDirty ||
                                (mDDInterface != nullptr && mDDInterface->mCursorImage != nullptr);
             const Rect area = mPresentArea;
+            std::vector<Rect> areas;
+            areas.swap(mPresentAreas);
             mPresentWhole = false;
             mPresentArea = Rect();
-            Redraw(whole ? nullptr : &area);
+            Redraw(whole ? nullptr : &area, whole ? nullptr : &areas);
             UpdateFTimeAcc();
             uint32_t presentEnd = platform::TickCountMs();
             mScreenBltTime = int(presentEnd - presentStart);
@@ -495,12 +517,12 @@ bool KorvoAppBase::DrawDirtyStuff()
     return false;
 }
 
-void KorvoAppBase::Redraw(const Rect* clipRect)
+void KorvoAppBase::Redraw(const Rect* clipRect, const std::vector<Rect>* areas)
 {
     if (mIsDrawing || mShutdown || sScreenSaverIdle)
         return;
 
-    if (mDDInterface != nullptr && mDDInterface->Redraw(clipRect)) {
+    if (mDDInterface != nullptr && mDDInterface->Redraw(clipRect, areas)) {
         sDisplayLost = false;
         mLastDisplayRecoveryTick = 0;
         return;

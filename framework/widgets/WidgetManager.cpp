@@ -159,6 +159,7 @@ bool WidgetManager::DrawScreen()
     bool drew = false;
     mDrewWhole = false;
     mDrawnArea = Rect();
+    mDrawnAreas.clear();
     if (dirtyCount > 0) {
         Graphics screen(g);
         screen.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
@@ -297,6 +298,7 @@ bool WidgetManager::DrawDirtyAreas()
             return;
         drew = true;
         mDrawnArea = mDrawnArea.Bounding(area);
+        mDrawnAreas.push_back(area);
     };
     for (const DirtyArea& dirty : areas) {
         auto owner = std::find(mWidgets.begin(), mWidgets.end(), dirty.mOwner);

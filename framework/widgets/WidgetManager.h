@@ -41,7 +41,7 @@ public:
     bool UpdateFrameF(float fraction);
     // Draws the dirty widgets, whole, then the dirty areas; true when it
     // drew anything. What it changed: the whole screen (mDrewWhole), or
-    // only mDrawnArea.
+    // only mDrawnArea, and within it only mDrawnAreas.
     bool DrawScreen();
     // A top-level widget changed only inside the area (screen coordinates);
     // see WidgetContainer::MarkDirtyArea.
@@ -111,6 +111,7 @@ public:
     int mWidgetFlags = 61;
     bool mDrewWhole = true;
     Rect mDrawnArea;
+    std::vector<Rect> mDrawnAreas; // each area drawn; mDrawnArea bounds them
 
 private:
     struct DirtyArea {

@@ -575,7 +575,7 @@ int32_t DDInterface::BeamPacedCopy(const DDRect& dst, const DDRect& src)
     return Blt(mPrimarySurface, &dst, mDrawSurface, &src);
 }
 
-bool DDInterface::Redraw(const Rect* r)
+bool DDInterface::Redraw(const Rect* r, const std::vector<Rect>* areas)
 {
     CritSectLock lock(mCritSect);
     if (!mInitialized)
@@ -620,7 +620,28 @@ bool DDInterface::Redraw(const Rect* r)
             mCursorDrawnX = mCursorX.load();
             mCursorDrawnY = mCursorY.load();
             DrawCursor(mDrawSurface, false);
-            result = paced ? BeamPacedCopy(dst, src) : Blt(mPrimarySurface, &dst, mDrawSurface, &src);
+            // Several areas apart are copied one by one, as one frame: what
+            // lies between them is neither compared nor shown again.
+            std::vector<DDRect> parts;
+            if (!paced && r != nullptr && !mWidescreen && areas != nullptr && areas->size() > 1 &&
+                mPrimarySurface != nullptr && mDrawSurface != nullptr) {
+                const Rect screen(0, 0, mWidth, mHeight);
+                for (const Rect& area : *areas) {
+                    const Rect part = area.Intersection(*r).Intersection(screen);
+                    if (part.mWidth > 0 && part.mHeight > 0)
+                        parts.push_back(ToDDRect(part));
+                }
+            }
+            if (parts.empty()) {
+                result = paced ? BeamPacedCopy(dst, src) : Blt(mPrimarySurface, &dst, mDrawSurface, &src);
+            } else {
+                result = DD_OK;
+                for (size_t i = 0; i < parts.size() && !Failed(result); ++i) {
+                    DDBltFx fx;
+                    const uint32_t hold = i + 1 < parts.size() ? ddblt::kHoldPresent : 0;
+                    result = mPrimarySurface->Blt(&parts[i], mDrawSurface, &parts[i], ddblt::kWait | hold, &fx);
+                }
+            }
             if (mCursorAreaSaved) {
                 RestoreCursorArea(mDrawSurface, false);
                 // The old area now matches what the screen shows.

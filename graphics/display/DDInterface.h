@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform {
 class DirectDraw;
@@ -59,9 +60,10 @@ public:
     // One of the RESULT_ codes.
     int Init(platform::DDWindow window, bool isWindowed);
     void Cleanup();
-    // Presents the draw buffer (or the part r of it). False when not
+    // Presents the draw buffer (or the part r of it; of that, when given,
+    // only the areas, which hold all that changed in it). False when not
     // initialised or when presenting failed (mErrorText then says why).
-    bool Redraw(const Rect* r = nullptr);
+    bool Redraw(const Rect* r = nullptr, const std::vector<Rect>* areas = nullptr);
 
     int32_t CreateSurface(const platform::DDSurfaceDesc& desc, platform::DDSurface** surface);
     void ClearSurface(platform::DDSurface* surface);

@@ -55,22 +55,14 @@ DDSurface::DDSurface(std::shared_ptr<DDDisplayState> display, FrameFormat format
       mBytesPerPixel(FrameBytesPerPixel(format)),
       mCaps(caps),
       mCaps2(caps2),
-      mPixels(size_t(pitch) * size_t(height), 0),
-      mChangedBottom(height)
+      mPixels(size_t(pitch) * size_t(height), 0)
 {
+    MarkRowsChanged(0, height);
 }
 
-void DDSurface::MarkRowsChanged(int top, int bottom)
+void DDSurface::MarkChanged(int left, int top, int right, int bottom)
 {
-    if (top >= bottom)
-        return;
-    if (mChangedTop >= mChangedBottom) {
-        mChangedTop = top;
-        mChangedBottom = bottom;
-        return;
-    }
-    mChangedTop = std::min(mChangedTop, top);
-    mChangedBottom = std::max(mChangedBottom, bottom);
+    AddChangedArea(mChangedAreas, mChangedAreaCount, FrameView::Area{left, top, right, bottom});
 }
 
 DDSurface::~DDSurface() = default;
@@ -307,8 +299,8 @@ int32_t DDSurface::Blt(const DDRect* dstRect, DDSurface* src, const DDRect* srcR
     if (mDeviceLink && x0 < x1 && y0 < y1)
         mDeviceLink->MemoryWritten(x0, y0, x1, y1);
     if (x0 < x1)
-        MarkRowsChanged(markTop, markBottom);
-    if (IsFront())
+        MarkChanged(x0, markTop, x1, markBottom);
+    if (IsFront() && !(flags & ddblt::kHoldPresent))
         return AfterPrimaryWrite();
     return DD_OK;
 }
@@ -436,16 +428,22 @@ int32_t DDSurface::PresentLocked()
     // A device drawing into this memory writes rows the surface never hears of.
     if (!mDeviceLink) {
         frame.rowsChangedKnown = true;
-        frame.changedTop = mChangedTop;
-        frame.changedBottom = mChangedBottom;
+        frame.changedTop = 0;
+        frame.changedBottom = 0;
+        frame.changedAreaCount = mChangedAreaCount;
+        for (int i = 0; i < mChangedAreaCount; ++i) {
+            const FrameView::Area& area = mChangedAreas[i];
+            frame.changedAreas[i] = area;
+            frame.changedTop = i == 0 ? area.top : std::min(frame.changedTop, area.top);
+            frame.changedBottom = std::max(frame.changedBottom, area.bottom);
+        }
     }
     if (ddinternal::TakeLostPresent() || !host->Present(frame)) {
         MarkChainLost();
         return DDERR_SURFACELOST;
     }
     // The host holds this frame now.
-    mChangedTop = 0;
-    mChangedBottom = 0;
+    mChangedAreaCount = 0;
     return DD_OK;
 }
 

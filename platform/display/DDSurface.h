@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/display/DirectDrawTypes.h"
+#include "platform/host/Host.h"
 
 #include <atomic>
 #include <cstdint>
@@ -123,14 +124,15 @@ private:
     DDSurface* mBackBuffer = nullptr; // held by the front of a flipping chain
     DDSurface* mFront = nullptr;      // the back buffer's front (not held)
     bool mDirty = false;
-    // Of the primary: rows [top, bottom) may differ from the frame the host
-    // was last given (all of them until the first present). A copy onto it
-    // that leaves a row as it was does not count it, so the host converts
-    // only what changed and skips a frame equal to the one on screen without
+    // Of the primary: the areas that may differ from the frame the host was
+    // last given (all of it until the first present). A copy onto it that
+    // leaves a row as it was does not count it, so the host converts only
+    // what changed and skips a frame equal to the one on screen without
     // comparing it again.
-    int mChangedTop = 0;
-    int mChangedBottom = 0;
-    void MarkRowsChanged(int top, int bottom);
+    FrameView::Area mChangedAreas[FrameView::kMaxChangedRects];
+    int mChangedAreaCount = 0;
+    void MarkChanged(int left, int top, int right, int bottom);
+    void MarkRowsChanged(int top, int bottom) { MarkChanged(0, top, mWidth, bottom); }
     std::shared_ptr<DDPrimaryPresenter> mPresenter; // the front of the screen only
     std::shared_ptr<DDDeviceLink> mDeviceLink;      // under SurfaceLock
 };

@@ -61,6 +61,10 @@ namespace ddblt {
 constexpr uint32_t kColorFill = 0x400;
 constexpr uint32_t kKeySource = 0x8000;
 constexpr uint32_t kWait = 0x1000000;
+// The stand-in's own: a copy onto the screen that is one of several making
+// up one frame is not shown on its own; the frame shows with the last copy,
+// the one without this flag.
+constexpr uint32_t kHoldPresent = 0x80000000;
 } // namespace ddblt
 
 constexpr uint32_t kFlipWait = 0x1;

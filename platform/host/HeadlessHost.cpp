@@ -138,16 +138,32 @@ bool HeadlessHost::Present(const FrameView& frame)
         kept.rowsChangedKnown = frame.rowsChangedKnown;
         kept.changedTop = frame.changedTop;
         kept.changedBottom = frame.changedBottom;
+        kept.changedAreas.assign(frame.changedAreas,
+                                 frame.changedAreas + std::clamp(frame.changedAreaCount, 0, FrameView::kMaxChangedRects));
         const size_t width = size_t(frame.width);
         kept.pixels.resize(width * size_t(frame.height));
-        // A frame that tells which rows changed since the one before it
-        // keeps the rest of that one, as a window's picture does (the SDL
-        // host converts only those rows too); the others are converted.
+        // A frame that tells what changed since the one before it keeps the
+        // rest of that one, as a window's picture does (the SDL host
+        // converts only those areas too); the others are converted.
         int top = 0;
         int bottom = frame.height;
         const HeadlessFrame* before = mFrames.empty() ? nullptr : &mFrames.back();
-        if (frame.rowsChangedKnown && before != nullptr && before->width == frame.width &&
-            before->height == frame.height && before->sourceFormat == frame.format) {
+        const bool keepsBefore = frame.rowsChangedKnown && before != nullptr && before->width == frame.width &&
+                                 before->height == frame.height && before->sourceFormat == frame.format;
+        if (keepsBefore && frame.changedAreaCount > 0) {
+            std::copy(before->pixels.begin(), before->pixels.end(), kept.pixels.begin());
+            const int bpp = FrameBytesPerPixel(frame.format);
+            for (int i = 0; i < std::min(frame.changedAreaCount, FrameView::kMaxChangedRects); ++i) {
+                const FrameView::Area& area = frame.changedAreas[i];
+                const int left = std::clamp(area.left, 0, frame.width);
+                const int right = std::clamp(area.right, left, frame.width);
+                for (int y = std::clamp(area.top, 0, frame.height); y < std::clamp(area.bottom, 0, frame.height);
+                     ++y)
+                    ConvertRowToArgb(frame.pixels + size_t(y) * size_t(frame.pitch) + size_t(left) * size_t(bpp),
+                                     frame.format, right - left, kept.pixels.data() + size_t(y) * width + size_t(left));
+            }
+            top = bottom = 0;
+        } else if (keepsBefore) {
             top = std::clamp(frame.changedTop, 0, frame.height);
             bottom = std::clamp(frame.changedBottom, top, frame.height);
             std::copy_n(before->pixels.begin(), size_t(top) * width, kept.pixels.begin());

@@ -44,6 +44,7 @@ struct HeadlessFrame {
     bool rowsChangedKnown = false;
     int changedTop = 0;
     int changedBottom = 0;
+    std::vector<FrameView::Area> changedAreas; // within those rows, when told
 
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };

@@ -2,9 +2,15 @@
 
 #include "platform/system/Clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -38,9 +44,16 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
     switch (format) {
     case FrameFormat::X8R8G8B8:
         if constexpr (std::endian::native == std::endian::little) {
-            // The bytes are the word itself: a copy with the alpha set, two
-            // pixels a step.
+            // The bytes are the word itself: a copy with the alpha set, four
+            // pixels a step where the processor has vectors, else two.
             int x = 0;
+#if defined(__SSE2__)
+            const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+            for (; x + 4 <= width; x += 4) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(x) * 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(four, alpha));
+            }
+#endif
             for (; x + 2 <= width; x += 2) {
                 uint64_t pair;
                 std::memcpy(&pair, row + size_t(x) * 4, 8);
@@ -81,6 +94,48 @@ void ConvertRowToArgb(const uint8_t* row, FrameFormat format, int width, uint32_
         }
         break;
     }
+}
+
+void AddChangedArea(FrameView::Area* areas, int& count, const FrameView::Area& area)
+{
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    auto join = [](const FrameView::Area& a, const FrameView::Area& b) {
+        return FrameView::Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                               std::max(a.bottom, b.bottom)};
+    };
+    auto size = [](const FrameView::Area& a) { return int64_t(a.right - a.left) * int64_t(a.bottom - a.top); };
+    auto meets = [](const FrameView::Area& a, const FrameView::Area& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
+    FrameView::Area adding = area;
+    // A joined area may now meet others in the list: they join it in turn.
+    for (int i = 0; i < count;) {
+        if (meets(areas[i], adding)) {
+            adding = join(areas[i], adding);
+            areas[i] = areas[--count];
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    if (count < FrameView::kMaxChangedRects) {
+        areas[count++] = adding;
+        return;
+    }
+    int best = 0;
+    int64_t bestGrowth = INT64_MAX;
+    for (int i = 0; i < count; ++i) {
+        const int64_t growth = size(join(areas[i], adding)) - size(areas[i]);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    // The grown area may meet others: added again, it joins them.
+    const FrameView::Area grown = join(areas[best], adding);
+    areas[best] = areas[--count];
+    AddChangedArea(areas, count, grown);
 }
 
 std::optional<ClientPoint> ClientPlacementToRestore(ClientPoint wanted, ClientPoint shown, const FrameSize& frame)

@@ -50,7 +50,25 @@ struct FrameView {
     bool rowsChangedKnown = false;
     int changedTop = 0;
     int changedBottom = 0;
+    // With the rows known, and when there are any: only the pixels inside
+    // these rectangles may differ (they lie within the rows above). None:
+    // the rows above, whole.
+    static constexpr int kMaxChangedRects = 8;
+    struct Area {
+        int left = 0;
+        int top = 0;
+        int right = 0; // exclusive, as bottom
+        int bottom = 0;
+    };
+    int changedAreaCount = 0;
+    Area changedAreas[kMaxChangedRects] = {};
 };
+
+// Adds [left, right) x [top, bottom) to a short list of areas (at most
+// FrameView::kMaxChangedRects): an area that overlaps or touches one in the
+// list joins it (as their bounding rectangle); a full list takes it into the
+// one that grows least. An empty area is ignored.
+void AddChangedArea(FrameView::Area* areas, int& count, const FrameView::Area& area);
 
 // Converts one row of a frame into opaque 0xFFRRGGBB words. Short channels
 // are widened by repeating their top bits, so 5-bit 31 shows as 255.

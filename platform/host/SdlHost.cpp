@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -205,27 +206,38 @@ bool SdlHost::Present(const FrameView& frame)
     if (SDL_GetRendererOutputSize(mRenderer, &outW, &outH) != 0)
         return false;
 
-    // Only the rows that differ from the frame on screen are converted; a
+    // Only the areas that differ from the frame on screen are converted; a
     // frame equal to it is not shown again (a still screen costs next to
     // nothing), except every kReshowEvery-th time, in case the window lost
     // its pixels without telling.
-    const size_t rowBytes = size_t(frame.width) * size_t(FrameBytesPerPixel(frame.format));
+    const int bpp = FrameBytesPerPixel(frame.format);
+    const size_t rowBytes = size_t(frame.width) * size_t(bpp);
     const bool sameShape = mShownKnown && mShown.width == frame.width && mShown.height == frame.height &&
                            mShown.format == frame.format && mShown.outputWidth == outW &&
                            mShown.outputHeight == outH;
-    int first = 0;
-    int last = frame.height - 1;
-    // A frame that tells which rows changed since the one before it needs
-    // no comparing, and no copy kept to compare with.
+    FrameView::Area areas[FrameView::kMaxChangedRects];
+    int areaCount = 0;
+    bool partial = false; // the areas are all that changed on screen
+    // A frame that tells what changed since the one before it needs no
+    // comparing, and no copy kept to compare with.
     const bool told = frame.rowsChangedKnown;
     if (sameShape && told) {
-        first = std::max(frame.changedTop, 0);
-        last = std::min(frame.changedBottom, frame.height) - 1;
-        if (first > last) {
+        partial = true;
+        auto add = [&](const FrameView::Area& area) {
+            const FrameView::Area inside{std::max(area.left, 0), std::max(area.top, 0),
+                                         std::min(area.right, frame.width), std::min(area.bottom, frame.height)};
+            if (inside.left < inside.right && inside.top < inside.bottom)
+                areas[areaCount++] = inside;
+        };
+        const int given = std::clamp(frame.changedAreaCount, 0, FrameView::kMaxChangedRects);
+        for (int i = 0; i < given; ++i)
+            add(frame.changedAreas[i]);
+        if (given == 0)
+            add(FrameView::Area{0, frame.changedTop, frame.width, frame.changedBottom});
+        if (areaCount == 0) {
             if (++mEqualFrames < kReshowEvery)
                 return true;
-            first = 0;
-            last = -1; // nothing to convert: the texture holds the frame
+            partial = false; // nothing to convert: the texture holds the frame
         }
     } else if (!sameShape || !mShown.pixelsKept) {
         // Every row is converted.
@@ -239,52 +251,59 @@ bool SdlHost::Present(const FrameView& frame)
             std::vector<uint8_t>().swap(mShown.pixels);
         else
             mShown.pixels.resize(rowBytes * size_t(frame.height));
+        areas[areaCount++] = FrameView::Area{0, 0, frame.width, frame.height};
     } else {
         const uint8_t* shown = mShown.pixels.data();
         auto rowDiffers = [&](int y) {
             return std::memcmp(frame.pixels + size_t(y) * size_t(frame.pitch), shown + size_t(y) * rowBytes,
                                rowBytes) != 0;
         };
+        int first = 0;
+        int last = frame.height - 1;
         while (first < frame.height && !rowDiffers(first))
             ++first;
         if (first == frame.height) {
             if (++mEqualFrames < kReshowEvery)
                 return true;
-            first = 0;
-            last = -1; // nothing to convert: the texture holds the frame
         } else {
             while (last > first && !rowDiffers(last))
                 --last;
+            areas[areaCount++] = FrameView::Area{0, first, frame.width, last + 1};
+            partial = true;
         }
     }
-    if (last >= first) {
-        SDL_Rect rows{0, first, frame.width, last - first + 1};
+    for (int i = 0; i < areaCount; ++i) {
+        const FrameView::Area& area = areas[i];
+        SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
         void* texels = nullptr;
         int texPitch = 0;
-        if (SDL_LockTexture(mTexture, &rows, &texels, &texPitch) != 0) {
+        if (SDL_LockTexture(mTexture, &rect, &texels, &texPitch) != 0) {
             mShownKnown = false;
             return false;
         }
-        for (int y = first; y <= last; ++y) {
-            const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch);
-            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y - first) * size_t(texPitch));
-            ConvertRowToArgb(src, frame.format, frame.width, dst);
+        const size_t skip = size_t(area.left) * size_t(bpp);
+        const size_t bytes = size_t(rect.w) * size_t(bpp);
+        for (int y = area.top; y < area.bottom; ++y) {
+            const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch) + skip;
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
+                                                    size_t(y - area.top) * size_t(texPitch));
+            ConvertRowToArgb(src, frame.format, rect.w, dst);
             if (mShown.pixelsKept)
-                std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes, src, rowBytes);
+                std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes + skip, src, bytes);
         }
         SDL_UnlockTexture(mTexture);
     }
     mShownKnown = true;
     mFrameWidth = frame.width;
     mFrameHeight = frame.height;
-    if (!(sameShape && last >= first ? ShowTexture(outW, outH, first, last) : ShowTexture(outW, outH))) {
+    if (!(partial ? ShowTexture(outW, outH, areas, areaCount) : ShowTexture(outW, outH))) {
         mShownKnown = false;
         return false;
     }
     return true;
 }
 
-bool SdlHost::ShowTexture(int outW, int outH, int firstRow, int lastRow)
+bool SdlHost::ShowTexture(int outW, int outH, const FrameView::Area* areas, int areaCount)
 {
     PresentRect place = LetterboxRect(mTextureWidth, mTextureHeight, outW, outH);
     SDL_Rect dst{place.x, place.y, place.width, place.height};
@@ -300,14 +319,23 @@ bool SdlHost::ShowTexture(int outW, int outH, int firstRow, int lastRow)
     const bool covers = place.x == 0 && place.y == 0 && place.width == outW && place.height == outH;
     // SDL's software renderer draws straight into the window's own pixels,
     // which keep the frame shown last: of a frame shown 1:1 over the whole
-    // window only the rows that changed are copied.
-    if (mWindowKeepsPixels && mWindowHoldsFrame && covers && !scaled && firstRow >= 0 && lastRow >= firstRow &&
-        lastRow < mTextureHeight) {
-        SDL_Rect rows{0, firstRow, mTextureWidth, lastRow - firstRow + 1};
-        if (SDL_RenderCopy(mRenderer, mTexture, &rows, &rows) != 0) {
-            mWindowHoldsFrame = false;
-            return false;
+    // window only the areas that changed are copied, and only they are sent
+    // to the window system (a present would send the whole window).
+    if (mWindowKeepsPixels && mWindowHoldsFrame && covers && !scaled && areas != nullptr && areaCount > 0 &&
+        areaCount <= FrameView::kMaxChangedRects) {
+        SDL_Rect rects[FrameView::kMaxChangedRects];
+        for (int i = 0; i < areaCount; ++i) {
+            rects[i] = SDL_Rect{areas[i].left, areas[i].top, areas[i].right - areas[i].left,
+                                areas[i].bottom - areas[i].top};
+            if (SDL_RenderCopy(mRenderer, mTexture, &rects[i], &rects[i]) != 0) {
+                mWindowHoldsFrame = false;
+                return false;
+            }
         }
+        // The window's surface may have been replaced (a resize SDL has not
+        // reported yet): then the renderer's own present sends it whole.
+        if (SDL_RenderFlush(mRenderer) != 0 || SDL_UpdateWindowSurfaceRects(mWindow, rects, areaCount) != 0)
+            SDL_RenderPresent(mRenderer);
     } else {
         mWindowHoldsFrame = false;
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
@@ -315,8 +343,8 @@ bool SdlHost::ShowTexture(int outW, int outH, int firstRow, int lastRow)
             SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0)
             return false;
         mWindowHoldsFrame = covers && !scaled;
+        SDL_RenderPresent(mRenderer);
     }
-    SDL_RenderPresent(mRenderer);
     mEqualFrames = 0;
     ++mFramesShown;
     return true;

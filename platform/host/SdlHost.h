@@ -80,8 +80,8 @@ private:
     SdlHost();
     bool EnsureTexture(int width, int height);
     // Copies the texture into the window (letterboxed) and presents it; with
-    // rows given, where the window holds the frame before, only those rows.
-    bool ShowTexture(int outW, int outH, int firstRow = -1, int lastRow = -1);
+    // areas given, where the window holds the frame before, only those.
+    bool ShowTexture(int outW, int outH, const FrameView::Area* areas = nullptr, int areaCount = 0);
     // The window lost its pixels (exposed, shown, resized): the frame on
     // screen is shown again at once.
     void ShowAgain();

@@ -418,6 +418,7 @@ TEST_F(ManagerTest, AnAreaRedrawsItsScreenAndWhatLiesOverItThereOnly)
     EXPECT_EQ(screen.mFills, (std::vector<Rect>{Rect(0, 0, 40, 40), Rect(10, 10, 20, 20)}));
     EXPECT_FALSE(manager.mDrewWhole);
     EXPECT_EQ(manager.mDrawnArea, Rect(0, 0, 40, 40));
+    EXPECT_EQ(manager.mDrawnAreas, std::vector<Rect>{Rect(0, 0, 40, 40)});
 
     // Nothing moves: the back's drawing still runs, and touches no pixel.
     screen.mFills.clear();
@@ -444,6 +445,7 @@ TEST_F(ManagerTest, AnAreaRedrawsItsScreenAndWhatLiesOverItThereOnly)
     manager.DrawScreen();
     EXPECT_EQ(screen.mFills, (std::vector<Rect>{Rect(0, 0, 5, 5), Rect(100, 100, 5, 5)}));
     EXPECT_EQ(manager.mDrawnArea, Rect(0, 0, 105, 105));
+    EXPECT_EQ(manager.mDrawnAreas, (std::vector<Rect>{Rect(0, 0, 5, 5), Rect(100, 100, 5, 5)}));
     Take();
     back->MarkDirty();
     back->MarkDirtyArea(Rect(0, 0, 5, 5));

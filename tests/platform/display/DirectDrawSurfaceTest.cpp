@@ -288,6 +288,60 @@ TEST_F(SurfaceTest, APrimaryWithAClipperClipsItsDestination)
     EXPECT_EQ(off->Blt(&past, src.get(), nullptr, ddblt::kWait, nullptr), DDERR_INVALIDRECT);
 }
 
+// Copies onto the screen held for one frame show with the last of them, as
+// one frame that tells the areas they changed: the columns each copy covered,
+// the rows it left different. The frame shown is the screen whole.
+TEST_F(SurfaceTest, CopiesHeldForOneFrameShowTogetherWithTheAreasTheyChanged)
+{
+    SurfacePtr screen = MakePrimary();
+    const int w = screen->Width();
+    const int h = screen->Height();
+    ASSERT_GT(w, 64);
+    ASSERT_GT(h, 40);
+    SurfacePtr frame = Make(w, h, screen->Format());
+    FillPixels(*frame, [](int x, int y) { return uint32_t(0x10000 + y * 7 + x); });
+    ASSERT_EQ(screen->Blt(nullptr, frame.get(), nullptr, ddblt::kWait, nullptr), DD_OK);
+
+    DDSurfaceDesc d;
+    ASSERT_EQ(frame->Lock(&d, ddlock::kWait), DD_OK);
+    const int bpp = FrameBytesPerPixel(screen->Format());
+    auto* base = static_cast<uint8_t*>(d.surface);
+    base[size_t(4) * size_t(d.pitch) + size_t(6) * size_t(bpp)] ^= 0x55;
+    base[size_t(h - 5) * size_t(d.pitch) + size_t(w - 12) * size_t(bpp)] ^= 0x55;
+    base[size_t(h - 7) * size_t(d.pitch) + size_t(w - 15) * size_t(bpp)] ^= 0x55;
+    ASSERT_EQ(frame->Unlock(), DD_OK);
+
+    const size_t presents = host.PresentCount();
+    DDRect first{2, 2, 12, 8};
+    DDRect second{w - 20, h - 10, w - 10, h - 2};
+    ASSERT_EQ(screen->Blt(&first, frame.get(), &first, ddblt::kWait | ddblt::kHoldPresent, nullptr), DD_OK);
+    EXPECT_EQ(host.PresentCount(), presents) << "a held copy was shown on its own";
+    ASSERT_EQ(screen->Blt(&second, frame.get(), &second, ddblt::kWait, nullptr), DD_OK);
+    EXPECT_EQ(host.PresentCount(), presents + 1);
+
+    const platform::HeadlessFrame last = host.LastFrame();
+    ASSERT_TRUE(last.rowsChangedKnown);
+    ASSERT_EQ(last.changedAreas.size(), 2u);
+    auto same = [](const FrameView::Area& a, const FrameView::Area& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const FrameView::Area firstArea{2, 4, 12, 5};
+    const FrameView::Area secondArea{w - 20, h - 7, w - 10, h - 4};
+    EXPECT_TRUE(same(last.changedAreas[0], firstArea) || same(last.changedAreas[1], firstArea));
+    EXPECT_TRUE(same(last.changedAreas[0], secondArea) || same(last.changedAreas[1], secondArea));
+    EXPECT_EQ(last.changedTop, 4);
+    EXPECT_EQ(last.changedBottom, h - 4);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t argb = 0;
+            const uint32_t stored = frame->PixelAt(x, y);
+            ConvertRowToArgb(reinterpret_cast<const uint8_t*>(&stored), screen->Format(), 1, &argb);
+            wrong += last.At(x, y) != argb;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 // The screen tells the host which rows a frame changed: a copy onto it counts
 // only the rows it left different, so an equal frame changes none; a fill, a
 // writing lock and a flip count all they cover.

@@ -85,10 +85,51 @@ TEST(FrameConversion, EveryFormatBecomesOpaqueRgbWithFullRangeChannels)
     }
 }
 
+// The short list of changed areas: apart they stay apart, overlapping or
+// touching ones join (and what joined may then meet another), empty ones add
+// nothing, and a full list takes a new area into the one that grows least.
+TEST(ChangedAreas, AreasJoinWhenTheyMeetAndAFullListGrowsTheNearest)
+{
+    using Area = FrameView::Area;
+    struct Case {
+        const char* what;
+        std::vector<Area> added;
+        std::vector<Area> expected; // in any order
+    };
+    std::vector<Area> nine;
+    for (int i = 0; i < FrameView::kMaxChangedRects; ++i)
+        nine.push_back(Area{i * 100, 0, i * 100 + 10, 10});
+    nine.push_back(Area{712, 0, 718, 10}); // nearest the area at 700
+    std::vector<Area> nineJoined(nine.begin(), nine.end() - 1);
+    nineJoined[7] = Area{700, 0, 718, 10};
+    const std::vector<Case> cases = {
+        {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 20, 20}}, {{0, 0, 20, 20}}},
+        {"touching at an edge", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 20, 10}}},
+        {"a bridge joins two", {{0, 0, 10, 10}, {30, 0, 40, 10}, {8, 2, 32, 4}}, {{0, 0, 40, 10}}},
+        {"an empty one adds nothing", {{0, 0, 10, 10}, {50, 50, 50, 60}, {60, 60, 70, 60}}, {{0, 0, 10, 10}}},
+        {"one area too many", nine, nineJoined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Area list[FrameView::kMaxChangedRects];
+        int count = 0;
+        for (const Area& area : c.added)
+            AddChangedArea(list, count, area);
+        ASSERT_EQ(size_t(count), c.expected.size());
+        for (const Area& want : c.expected) {
+            const bool found = std::any_of(list, list + count, [&](const Area& a) {
+                return a.left == want.left && a.top == want.top && a.right == want.right && a.bottom == want.bottom;
+            });
+            EXPECT_TRUE(found) << want.left << "," << want.top << " " << want.right << "," << want.bottom;
+        }
+    }
+}
+
 TEST(FrameConversion, AWholeRowConvertsAsItsPixelsDoOneByOne)
 {
-    // Rows of every length up to nine: 32-bit rows go two pixels a step,
-    // with an odd pixel left over.
+    // Rows of every length up to nine: 32-bit rows go four pixels a step,
+    // then two, with an odd pixel left over.
     for (int width = 1; width <= 9; ++width) {
         std::vector<uint8_t> row(size_t(width) * 4);
         for (size_t i = 0; i < row.size(); ++i)

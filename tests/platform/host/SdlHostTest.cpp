@@ -5,6 +5,7 @@
 
 #include "tests/support/XServerSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,5 +248,115 @@ TEST(SdlHostX, AFrameThatTellsItsChangedRowsShowsJustThose)
     EXPECT_EQ(host->FramesShown(), before + 1);
     EXPECT_NE(was, frame[60 * kW + 5]);
     EXPECT_EQ(windowShowsFrame(), 0);
+    host.reset();
+}
+
+// A frame that tells the areas that changed: after every present the window
+// holds exactly the frame, with the areas told taken from it and every other
+// pixel as it was (a change outside them is believed not to be one), whether
+// the areas touch the window's edges, lie apart in the same rows or overlap,
+// and when the window was resized or lost its pixels in between.
+TEST(SdlHostX, AFrameThatTellsItsChangedAreasKeepsTheWindowWhole)
+{
+    SdlXSession x;
+    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
+    const TempDir& dir = x.Dir();
+    const std::string title = "KorvoSdlHostAreas";
+    constexpr int kW = 256;
+    constexpr int kH = 200;
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Create(title, kW, kH, &error);
+    ASSERT_TRUE(host) << error;
+
+    std::vector<uint32_t> frame = Gradient(kW, kH);
+    std::vector<uint32_t> expected = frame; // what the window must show
+    FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), kW, kH, kW * 4, FrameFormat::X8R8G8B8};
+    view.rowsChangedKnown = true;
+    view.changedTop = 0;
+    view.changedBottom = kH;
+    ASSERT_TRUE(host->Present(view));
+    Shot shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); },
+                               [&](const Shot& s) { return s.At(kW - 1, kH - 1) == (frame.back() & 0xFFFFFF); });
+    ASSERT_EQ(shot.width, kW) << "import could not read the window";
+
+    using Area = FrameView::Area;
+    enum class Before { Nothing, Resize, LosePixels };
+    struct Step {
+        const char* what;
+        std::vector<Area> areas;
+        Before before = Before::Nothing;
+        bool untoldChange = false; // a pixel outside the areas changes too
+    };
+    const std::vector<Step> steps = {
+        {"the four corners", {{0, 0, 16, 16}, {kW - 16, 0, kW, 16}, {0, kH - 16, 16, kH}, {kW - 16, kH - 16, kW, kH}}},
+        {"one pixel on each edge", {{0, 100, 1, 101}, {kW - 1, 50, kW, 51}, {128, 0, 129, 1}, {128, kH - 1, 129, kH}}},
+        {"two apart in the same rows", {{10, 40, 30, 60}, {200, 45, 250, 70}}, Before::Nothing, true},
+        {"two overlapping", {{50, 50, 120, 120}, {100, 100, 180, 150}}},
+        {"eight scattered",
+         {{3, 3, 9, 9}, {40, 170, 60, 199}, {90, 20, 95, 25}, {130, 130, 140, 140}, {170, 60, 180, 90},
+          {200, 10, 256, 12}, {230, 150, 250, 160}, {0, 190, 256, 191}}},
+        {"a column", {{100, 0, 101, kH}}},
+        {"after a resize", {{20, 20, 60, 40}, {180, 150, 200, 190}}, Before::Resize, true},
+        {"after the window lost its pixels", {{60, 80, 90, 100}, {140, 10, 150, 30}}, Before::LosePixels, true},
+        {"the whole frame", {{0, 0, kW, kH}}},
+    };
+    auto windowSize = [&] {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(host->Window(), &w, &h);
+        return std::pair<int, int>(w, h);
+    };
+    uint32_t colour = 0x00102030u;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before == Before::Resize) {
+            SDL_SetWindowSize(host->Window(), kW + 64, kH + 32);
+            ASSERT_TRUE(WaitUntil([&] {
+                host->PumpEvents();
+                return windowSize() == std::pair<int, int>(kW + 64, kH + 32);
+            }));
+            SDL_SetWindowSize(host->Window(), kW, kH);
+            ASSERT_TRUE(WaitUntil([&] {
+                host->PumpEvents();
+                return windowSize() == std::pair<int, int>(kW, kH);
+            }));
+        } else if (step.before == Before::LosePixels) {
+            SDL_HideWindow(host->Window());
+            host->PumpEvents();
+            SDL_ShowWindow(host->Window());
+        }
+        if (step.untoldChange)
+            frame[size_t(kH / 2) * kW + 2] ^= 0x00FFFFFFu;
+        view.changedAreaCount = 0;
+        view.changedTop = kH;
+        view.changedBottom = 0;
+        for (const Area& area : step.areas) {
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) {
+                    colour = colour * 1103515245u + 12345u;
+                    frame[size_t(y) * kW + size_t(x)] = colour & 0x00FFFFFFu;
+                    expected[size_t(y) * kW + size_t(x)] = colour & 0x00FFFFFFu;
+                }
+            view.changedAreas[view.changedAreaCount++] = area;
+            view.changedTop = std::min(view.changedTop, area.top);
+            view.changedBottom = std::max(view.changedBottom, area.bottom);
+        }
+        const uint64_t before = host->FramesShown();
+        ASSERT_TRUE(host->Present(view));
+        EXPECT_GE(host->FramesShown(), before + 1);
+        const Area& last = step.areas.back();
+        const int probeX = last.right - 1;
+        const int probeY = last.bottom - 1;
+        shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); }, [&](const Shot& s) {
+            return s.At(probeX, probeY) == expected[size_t(probeY) * kW + size_t(probeX)] &&
+                   s.At(0, 0) == (expected[0] & 0xFFFFFF);
+        });
+        ASSERT_EQ(shot.width, kW);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                wrong += shot.At(x, y) != (expected[size_t(y) * kW + size_t(x)] & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0);
+    }
     host.reset();
 }
