@@ -46,7 +46,11 @@ cmake --build build/fuzz -j "$jobs"
 window_tests=(-LE window)
 [ "${KORVO_SANITIZED_WINDOW_TESTS:-0}" = 1 ] && window_tests=()
 # The leak checker passes over what system libraries keep for themselves
-# (tools/lsan-suppressions.txt), never over a leak of ours.
+# (tools/lsan-suppressions.txt), never over a leak of ours. The headless game
+# runs that ask for no road take the 3D road here and the 2D road in the
+# first stage: here the game's own drawing is instrumented and SDL's renderer
+# is not, and the whole run sees both roads.
+KORVO_TEST_ROAD=3d \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -67,6 +67,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace campaign {
@@ -139,12 +140,22 @@ struct FrameStats {
 // ask for it.
 enum class Road { TwoD, ThreeD };
 
+// The road of a run that asks for none: the 2D road, or the 3D road when
+// KORVO_TEST_ROAD is "3d". Under the sanitizers the game's own drawing is
+// instrumented and SDL's renderer is not, so there the 3D road is the
+// cheaper one, and a test run that takes it there sees both roads.
+inline Road DefaultRoad()
+{
+    const char* road = std::getenv("KORVO_TEST_ROAD");
+    return road != nullptr && std::string_view(road) == "3d" ? Road::ThreeD : Road::TwoD;
+}
+
 // keptAudioSeconds 0: no sound device, the game runs its silent way, as on
 // a machine without one, and the run spends nothing on mixing. Above 0: the
 // host mixes the sound on the virtual clock and keeps that many seconds of
 // the newest output (HeadlessHost::AudioOutput) for a run that listens; the
 // campaign then also fails on a screen with music that stays silent.
-inline platform::HeadlessHostSettings CampaignHost(int keptAudioSeconds = 0, Road road = Road::TwoD)
+inline platform::HeadlessHostSettings CampaignHost(int keptAudioSeconds = 0, Road road = DefaultRoad())
 {
     platform::HeadlessHostSettings settings;
     settings.clientWidth = GameApp::kScreenWidth;
@@ -339,7 +350,7 @@ private:
 
 class Campaign {
 public:
-    explicit Campaign(std::string player, int keptAudioSeconds = 0, Road road = Road::TwoD)
+    explicit Campaign(std::string player, int keptAudioSeconds = 0, Road road = DefaultRoad())
         : mPlayer(std::move(player)), mRoad(road), mEnv(CampaignHost(keptAudioSeconds, road)),
           mListening(keptAudioSeconds > 0)
     {
