@@ -21,11 +21,14 @@
 #include "game/effects/Emitter.h"
 #include "game/effects/EffectLine.h"
 #include "game/effects/ImageHolder.h"
+#include "graphics/Rect.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class ObjectsManager;
 
 class EffectScene : public DrawObject {
 public:
@@ -67,3 +70,10 @@ public:
     float time = 2.0f;
     std::vector<std::unique_ptr<EffectLine>> lines;
 };
+
+// A box that holds every particle the scenes among the manager's started
+// effects show in the next draw (their glow too), where the 2D road draws
+// them; empty while none shows. Effects of other kinds are passed over.
+// An owner that draws only where its pixels change marks this box where
+// the particles were and where they are.
+Korvo::Rect ShownParticleBounds(const ObjectsManager& effects);

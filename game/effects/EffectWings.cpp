@@ -7,6 +7,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -85,3 +86,20 @@ void EffectWings::Draw(Korvo::Graphics* g)
     else
         g->DrawImageTransform(image, t, 0, 0);
 }
+
+Korvo::Rect EffectWings::PlacedRect() const
+{
+    if (image == nullptr)
+        return Korvo::Rect();
+    // The picture is stretched into the box its scaled size makes around
+    // (x, y).
+    const float halfWidth = static_cast<float>(image->GetWidth()) * std::fabs(scaleX * scale) / 2.0f;
+    const float halfHeight = static_cast<float>(image->GetHeight()) * std::fabs(scaleY * scale) / 2.0f;
+    const int left = static_cast<int>(std::floor(x - halfWidth)) - 1;
+    const int top = static_cast<int>(std::floor(y - halfHeight)) - 1;
+    const int right = static_cast<int>(std::ceil(x + halfWidth)) + 1;
+    const int bottom = static_cast<int>(std::ceil(y + halfHeight)) + 1;
+    return Korvo::Rect(left, top, right - left, bottom - top);
+}
+
+Korvo::Rect EffectWings::BurstBounds() const { return ShownParticleBounds(burstEffects); }

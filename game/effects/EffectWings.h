@@ -6,6 +6,7 @@
 
 #include "game/effects/DrawObject.h"
 #include "game/effects/ObjectsManager.h"
+#include "graphics/Rect.h"
 
 #include <iterator>
 
@@ -33,6 +34,13 @@ public:
     void UpdateF(float step) override;
     // The bursts, then the wings over them.
     void Draw(Korvo::Graphics* g) override;
+
+    // The box the 2D road draws the picture into at its scale now, with a
+    // pixel more on each side for the rounding; empty without a picture.
+    Korvo::Rect PlacedRect() const;
+    // A box that holds every burst particle as the next draw shows it;
+    // empty while none shows.
+    Korvo::Rect BurstBounds() const;
 
     int GetPhase() const { return mPhase; }
     int GetHold() const { return mHold; }

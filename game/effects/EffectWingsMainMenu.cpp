@@ -8,8 +8,6 @@
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 EffectWingsMainMenu::EffectWingsMainMenu()
@@ -88,49 +86,4 @@ Korvo::Rect EffectWingsMainMenu::PlacedRect() const
                        image->GetHeight());
 }
 
-Korvo::Rect EffectWingsMainMenu::BurstBounds() const
-{
-    // Per emitter: the box of the shown particles' places, grown by the
-    // farthest any of them reaches from its place. A particle's picture is
-    // centred on its place (moved by the pivot, scaled with the particle
-    // when the emitter says so) and may be turned: its half diagonal,
-    // scaled, holds every pixel, and two more the rounding of the drawing.
-    // Its glow is smaller and centred on the place itself.
-    constexpr float kFar = 1.0e6f;
-    Korvo::Rect bounds;
-    for (const auto& entry : burstEffects.mEntries) {
-        const auto* scene = entry->active ? dynamic_cast<const EffectScene*>(entry->object) : nullptr;
-        if (scene == nullptr)
-            continue;
-        for (const auto& emitter : scene->emitters) {
-            if (emitter->image == nullptr)
-                continue;
-            const float halfDiagonal = std::hypot(static_cast<float>(emitter->textRect.mWidth),
-                                                  static_cast<float>(emitter->textRect.mHeight)) /
-                                       2.0f;
-            const float pivot = std::hypot(static_cast<float>(emitter->pivotX), static_cast<float>(emitter->pivotY));
-            float left = kFar, top = kFar, right = -kFar, bottom = -kFar, size = 0.0f;
-            for (const EmitterParticle& p : emitter->particles) {
-                // A transparent one draws nothing; one far off the screen (or
-                // lost to a bad curve) shows nowhere.
-                const bool near = std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && std::fabs(p.size) < kFar;
-                if (p.colour.mAlpha <= 0 || !near)
-                    continue;
-                left = std::min(left, p.x);
-                right = std::max(right, p.x);
-                top = std::min(top, p.y);
-                bottom = std::max(bottom, p.y);
-                size = std::max(size, std::fabs(p.size));
-            }
-            if (left > right)
-                continue;
-            const float reach = size * halfDiagonal + pivot * (emitter->fixSize ? size : 1.0f) + 2.0f;
-            const int x0 = static_cast<int>(std::floor(left - reach));
-            const int y0 = static_cast<int>(std::floor(top - reach));
-            const int x1 = static_cast<int>(std::ceil(right + reach));
-            const int y1 = static_cast<int>(std::ceil(bottom + reach));
-            bounds = bounds.Bounding(Korvo::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
-        }
-    }
-    return bounds;
-}
+Korvo::Rect EffectWingsMainMenu::BurstBounds() const { return ShownParticleBounds(burstEffects); }

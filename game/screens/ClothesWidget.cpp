@@ -15,14 +15,10 @@
 
 using namespace Korvo;
 
-namespace {
-
-
-} // namespace
-
 ClothesWidget_t::ClothesWidget_t() : BaseDialogWidget(kDialogId, false)
 {
-    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
+    // Drawn only where its pixels change (MarkMovingAreas).
+    mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE;
     mEffects.mOwning = true;
     mUI.Load(kUiFile, this);
     if (const Point* girl = mUI.GetPoint("GirlPos")) {
@@ -61,6 +57,8 @@ void ClothesWidget_t::Activate()
 
 void ClothesWidget_t::ShowNewItem()
 {
+    // She is dressed anew or a piece starts to fade in over her.
+    MarkDirty();
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
     if (record == nullptr || record->ownedClothes.empty())
         return;
@@ -109,17 +107,60 @@ void ClothesWidget_t::Update()
         mDoll.Wear(mPendingItem);
         mPendingItem = nullptr;
         mDoll.Sort();
+        MarkDirty();
     }
     mEffects.Update();
     mDoll.Update();
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+    MarkMovingAreas();
 }
 
 void ClothesWidget_t::UpdateF(float step)
 {
     mEffects.UpdateF(step);
     mDoll.UpdateF(step);
+    if (AppDrivesFractionalUpdates())
+        MarkMovingAreas();
+}
+
+void ClothesWidget_t::MarkMovingAreas()
+{
+    // Her wings change only while they fold or open: their box where they
+    // were and where they are, when their scale changed. Their sparkles
+    // move every update: the box of those shown where they were and where
+    // they are, while any show and once more as the last goes. A turned or
+    // stretched picture covers the same pixels under any clip, so a box
+    // that cuts through her or the backdrop redraws that part as the whole
+    // redraw has it. A piece fading in, its sparkles, or any other effect
+    // over her: the whole screen, while they play and once more as they
+    // end.
+    const bool playing = mPendingItem != nullptr || !mEffects.IsEmpty() || !mDoll.Effects().IsEmpty();
+    const bool whole = playing || mPlayingShown;
+    mPlayingShown = playing;
+    if (whole)
+        MarkDirty();
+    const Rect screen(0, 0, mWidth, mHeight);
+    auto mark = [&](const Rect& area) {
+        const Rect cut = area.Intersection(screen);
+        if (!whole && cut.mWidth > 0 && cut.mHeight > 0)
+            MarkDirtyArea(cut);
+    };
+    const EffectWings* wings = mDoll.Wings();
+    const Rect sparkles = wings != nullptr ? wings->BurstBounds() : Rect();
+    if (!mMovesMarked || sparkles != mSparklesShown || sparkles.mWidth > 0)
+        mark(mSparklesShown.Bounding(sparkles));
+    mSparklesShown = sparkles;
+    const Rect placed = wings != nullptr ? wings->PlacedRect() : Rect();
+    const float scaleX = wings != nullptr ? wings->scaleX * wings->scale : 0.0f;
+    const float scaleY = wings != nullptr ? wings->scaleY * wings->scale : 0.0f;
+    if (!mMovesMarked || placed != mWingsShown || scaleX != mWingsScaleX || scaleY != mWingsScaleY) {
+        mark(mWingsShown.Bounding(placed));
+        mWingsShown = placed;
+        mWingsScaleX = scaleX;
+        mWingsScaleY = scaleY;
+    }
+    mMovesMarked = true;
 }
 
 void ClothesWidget_t::Draw(Graphics* g)
@@ -134,6 +175,7 @@ void ClothesWidget_t::Draw(Graphics* g)
 void ClothesWidget_t::ButtonDepress(int id)
 {
     gamesound::PlayByName("MouseDown", true);
+    MarkDirty();
     if (id == kBack) {
         if (gGameServices != nullptr)
             gGameServices->SwitchScreen(ScreenCode::kBackToScreenLeft);

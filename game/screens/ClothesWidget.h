@@ -7,6 +7,11 @@
 //
 // An item without a picture or without a place to draw it is put on at once
 // rather than faded in; the doll passes over it when drawing.
+//
+// Still, the screen is not drawn again: each update marks only what moved
+// (her wings while they fold or open, their sparkles while any show), and
+// the whole screen while a piece fades in or its sparkles play, and when
+// it is entered or dressed anew.
 #pragma once
 
 #include "game/ui/ClothesDoll.h"
@@ -14,6 +19,7 @@
 #include "game/effects/ObjectsManager.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/UIDescription.h"
+#include "graphics/Rect.h"
 
 class ClothesItem;
 
@@ -54,6 +60,9 @@ public:
     ObjectsManager& Effects() { return mEffects; }
 
 private:
+    // Marks what changed since the last update for the next frame.
+    void MarkMovingAreas();
+
     UIDescription mUI;
     ClothesDoll mDoll;
     ObjectsManager mEffects;
@@ -61,4 +70,13 @@ private:
     ClothesItem* mPendingItem = nullptr;
     int mAddDelay = 0;
     int mGiveCounter = 1;
+    // What the last marks left on screen (see MarkMovingAreas): the wings'
+    // box and scales, the box of their sparkles, and whether the whole
+    // screen was marked for something playing over the doll.
+    bool mMovesMarked = false;
+    Korvo::Rect mWingsShown;
+    float mWingsScaleX = 0.0f;
+    float mWingsScaleY = 0.0f;
+    Korvo::Rect mSparklesShown;
+    bool mPlayingShown = false;
 };
