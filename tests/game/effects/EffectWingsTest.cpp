@@ -6,11 +6,15 @@
 #include "game/effects/EffectWings.h"
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/effects/PathAnimObject.h"
+#include "raster/TriRasterizer.h"
 #include "tests/game/effects/FlightTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,101 @@ TEST_F(EffectWingsCycle, TheWingsAreDrawnScaledOnTheirCentre)
     // Half folded: about half as wide and a little taller, on the same centre.
     EXPECT_EQ(calls[0].find("dest=272,220,256,160"), std::string::npos) << calls[0];
     EXPECT_NE(calls[0].find("IMAGE_WINGS dest=33"), std::string::npos) << "about 128 wide from x 336: " << calls[0];
+}
+
+namespace {
+
+// An opaque grey, as a backdrop under the effects.
+constexpr uint32_t kBackdrop = 0xFF404040u;
+
+// The box of the pixels the draw changed on the backdrop; empty when it
+// changed none.
+Korvo::Rect DrawnBox(Korvo::MemoryImage& target)
+{
+    const uint32_t* bits = target.GetBits();
+    int left = target.GetWidth(), top = target.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < target.GetHeight(); ++y)
+        for (int x = 0; x < target.GetWidth(); ++x)
+            if (bits[static_cast<size_t>(y) * static_cast<size_t>(target.GetWidth()) + static_cast<size_t>(x)] != kBackdrop) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Korvo::Rect() : Korvo::Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+bool Holds(const Korvo::Rect& outer, const Korvo::Rect& inner)
+{
+    return inner.mWidth <= 0 || inner.mHeight <= 0 || outer.Intersection(inner) == inner;
+}
+
+// What one draw changes on a 640 x 480 backdrop.
+Korvo::Rect DrawnBoxOf(const std::function<void(Korvo::Graphics&)>& draw)
+{
+    Korvo::MemoryImage target;
+    target.Create(640, 480);
+    std::fill_n(target.GetBits(), 640 * 480, kBackdrop);
+    target.BitsChanged();
+    Korvo::Graphics g(&target);
+    draw(g);
+    return DrawnBox(target);
+}
+
+} // namespace
+
+// An owner that redraws only what changed redraws these boxes: each must
+// hold every pixel the next draw puts down, and the wings' box no more
+// than the rounding beyond the picture.
+TEST_F(EffectWingsCycle, TheWingsBoxAndTheBurstsBoxHoldEveryPixelTheyDrawThroughAFlap)
+{
+    // Turned and scaled sparkles are drawn through the triangle rasterizer,
+    // as in the game.
+    Korvo::InitTriangleFillers();
+    Korvo::MemoryImage* image = Picture("IMAGE_WINGS", 255, 161);
+    std::fill_n(image->GetBits(), 255 * 161, 0xFFC08040u);
+    image->BitsChanged();
+    Korvo::MemoryImage* dot = Picture("particles/dot", 9, 7);
+    std::fill_n(dot->GetBits(), 9 * 7, 0xFFFFFFFFu);
+    dot->BitsChanged();
+    Write("particles/girlwings.ini", {"[Main]", "Time=0.1", "[Item1]", "Image=particles/dot", "WIDTH=0,60",
+                                      "HEIGHT=0,20", "NUMBER=0,12", "EMISSION_RANGE=0,1", "LIFE=0,0.6",
+                                      "START_SPREAD=0,6.28", "VELOCITY=0,1.5", "SIZE=0,0.5;0.5,2;1,1",
+                                      "SPIN=0,0.1", "AngleType=1", "ALPHA=0,255;1,0", "COLOR=0,0xFFFFFFFF", "PivotX=3"});
+    EffectWings wings(400, 300, image);
+    wings.scale = 0.8f;
+    wings.x = 400.5f;
+    // The same picture at the same scales, without the bursts.
+    EffectWings picture(400, 300, image);
+    picture.x = wings.x;
+    picture.scale = wings.scale;
+    int movingFrames = 0, sparkleFrames = 0;
+    for (int tick = 0; tick < 700; ++tick) {
+        Step(wings);
+        // What the rests show was looked at as the moves before them ended.
+        if (wings.GetHold() > 0 && wings.burstEffects.IsEmpty() && tick > 0)
+            continue;
+        picture.scaleX = wings.scaleX;
+        picture.scaleY = wings.scaleY;
+        const Korvo::Rect drawn = DrawnBoxOf([&](Korvo::Graphics& g) { picture.Draw(&g); });
+        const Korvo::Rect placed = wings.PlacedRect();
+        ASSERT_TRUE(Holds(placed, drawn)) << tick;
+        EXPECT_LE(placed.mWidth, drawn.mWidth + 4) << tick;
+        EXPECT_LE(placed.mHeight, drawn.mHeight + 4) << tick;
+        movingFrames += wings.GetHold() == 0;
+
+        const Korvo::Rect sparkles = DrawnBoxOf([&](Korvo::Graphics& g) { wings.burstEffects.Draw(&g); });
+        ASSERT_TRUE(Holds(wings.BurstBounds(), sparkles)) << tick;
+        sparkleFrames += sparkles.mWidth > 0;
+    }
+    EXPECT_GE(wings.BurstCount(), 2);
+    EXPECT_GE(movingFrames, 100) << "the wings folded and opened";
+    EXPECT_GE(sparkleFrames, 40) << "the bursts were seen";
+
+    // No picture, nothing shown: empty boxes.
+    EffectWings none(400, 300, nullptr);
+    EXPECT_EQ(none.PlacedRect(), Korvo::Rect());
+    EXPECT_EQ(none.BurstBounds(), Korvo::Rect());
 }
 
 TEST_F(EffectWingsCycle, WithoutPictureOrBurstFileItDrawsNothingAndSaysEachOnce)
