@@ -205,6 +205,11 @@ void Graphics::LimitTo(const Rect& area)
     mClip = mClip.Intersection(mLimit);
 }
 
+bool Graphics::IsLimited() const
+{
+    return mLimit != WholeImage(*mDestination);
+}
+
 void Graphics::SetClipRect(int x, int y, int width, int height)
 {
     mClip = Translated(x, y, width, height).Intersection(mLimit);

@@ -99,6 +99,8 @@ public:
     // Keeps every later draw inside the area (destination pixels), also
     // past ClearClipRect and SetClipRect.
     void LimitTo(const Rect& area);
+    // Whether LimitTo has cut the destination: a redraw of one area of it.
+    bool IsLimited() const;
     // The translated rectangle, cut to the destination.
     void SetClipRect(int x, int y, int width, int height);
     void SetClipRect(const Rect& rect);

@@ -399,12 +399,22 @@ void WidgetContainer::DrawAll(WalkFlags* walkFlags, Graphics* g)
     int flags = walkFlags->GetFlags();
     if (mClip && (flags & WIDGETFLAGS_CLIP))
         g->ClipRect(0, 0, mWidth, mHeight);
+    // A child in a redraw of one area of the screen that it does not reach,
+    // clipped to nothing, would set no pixel: its drawing is not run, so
+    // that its texts are not laid out for nothing. The widget that owns the
+    // area still runs its own, as an empty area promises; a whole draw runs
+    // every drawing (a picture may reach past its widget's box), and so does
+    // a frame audited widget by widget.
+    const bool child = mParent != nullptr && mParent != mWidgetManager;
+    const bool clippedAway = child && (g->mClip.mWidth <= 0 || g->mClip.mHeight <= 0) && g->IsLimited() &&
+                             GetWidgetDrawWatch() == nullptr;
+    const bool draw = (flags & WIDGETFLAGS_DRAW) && !clippedAway;
     if (mWidgets.empty()) {
-        if (flags & WIDGETFLAGS_DRAW)
+        if (draw)
             Draw(g);
         return;
     }
-    if (flags & WIDGETFLAGS_DRAW) {
+    if (draw) {
         g->PushState();
         Draw(g);
         g->PopState();

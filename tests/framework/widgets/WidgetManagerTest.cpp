@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace KorvoTest;
@@ -451,6 +452,47 @@ TEST_F(ManagerTest, AnAreaRedrawsItsScreenAndWhatLiesOverItThereOnly)
     back->MarkDirtyArea(Rect(0, 0, 5, 5));
     manager.DrawScreen();
     EXPECT_TRUE(manager.mDrewWhole);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ManagerTest, AnAreaRunsTheDrawingOfOnlyTheChildrenItReaches)
+{
+    RecordingImage screen(200, 200);
+    manager.mImage = &screen;
+    LogWidget* back = Make("back", 0, 0, 200, 200);
+    LogWidget* panel = Make("panel", 100, 0, 100, 100);
+    Make("label", 10, 10, 20, 20, panel);
+    Make("button", 10, 70, 20, 20, panel);
+    manager.DrawScreen();
+    EXPECT_EQ(Take(), (Log{"back:draw", "panel:draw", "label:draw", "button:draw"}));
+
+    struct Case {
+        Rect area;
+        Log drawn;
+    };
+    const Case cases[] = {
+        {Rect(0, 0, 40, 40), Log{"back:draw"}},                                        // misses the panel
+        {Rect(150, 40, 40, 20), Log{"back:draw", "panel:draw"}},                       // the panel between them
+        {Rect(105, 5, 10, 10), Log{"back:draw", "panel:draw", "label:draw"}},          // the label's corner
+        {Rect(129, 29, 1, 1), Log{"back:draw", "panel:draw", "label:draw"}},           // its last pixel
+        {Rect(130, 30, 1, 1), Log{"back:draw", "panel:draw"}},                         // just past it
+        {Rect(100, 0, 100, 100), Log{"back:draw", "panel:draw", "label:draw", "button:draw"}},
+    };
+    for (const Case& c : cases) {
+        back->MarkDirtyArea(c.area);
+        manager.DrawScreen();
+        EXPECT_EQ(Take(), c.drawn) << c.area.mX << "," << c.area.mY;
+    }
+
+    // The panel redrawn whole runs every drawing in it.
+    panel->MarkDirty();
+    manager.DrawScreen();
+    const Log whole = Take();
+    EXPECT_NE(std::find(whole.begin(), whole.end(), "label:draw"), whole.end());
+    EXPECT_NE(std::find(whole.begin(), whole.end(), "button:draw"), whole.end());
 }
 
 } // namespace
