@@ -302,7 +302,7 @@ uint32_t Twinkle(int x, int y, int)
     return uint32_t(255 - 50 * reach) << 24 | 0xFFF8E0u;
 }
 
-void MenuAnimations(benchmark::State& state, bool palette, bool coloured)
+void MenuAnimations(benchmark::State& state, bool palette, bool coloured, bool cold = false)
 {
     Scene scene(32);
     if (!scene.ok) {
@@ -326,7 +326,17 @@ void MenuAnimations(benchmark::State& state, bool palette, bool coloured)
         g.DrawImage(twinkle.get(), 90, 210);
     };
     draw(); // builds the native values and the runs
+    // A game frame passes whole screens through the caches between two
+    // draws of the pictures: the cold form sweeps as much memory first.
+    std::vector<uint32_t> sweep(cold ? size_t(4) * kW * kH : 0);
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (uint32_t& v : sweep)
+                v += 1;
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
         draw();
         benchmark::ClobberMemory();
     }
@@ -850,6 +860,8 @@ BENCHMARK_CAPTURE(MenuAnimations, Palette, true, false)->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(MenuAnimations, Words, false, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(MenuAnimations, PaletteColoured, true, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(MenuAnimations, WordsColoured, false, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, PaletteCold, true, false, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, WordsCold, false, false, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented3D_Software_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_Window_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
