@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -276,6 +277,69 @@ void Frame_SurfaceX8R8G8B8(benchmark::State& state)
 void Frame_SurfaceR5G6B5(benchmark::State& state)
 {
     Run(state, 16, true);
+}
+
+// The main menu's frame animations as the 2D road draws them on every
+// frame: a soft glow of 320 x 320 (a third of it transparent, the rest
+// partly) and sparkles of 280 x 360 (nearly all transparent), white or in
+// a colour, on the X8R8G8B8 screen. The game holds such pictures in the
+// palette form; the same pixels as words stand beside.
+uint32_t Halo(int x, int y, int)
+{
+    const double dx = (x - 159.5) / 160.0, dy = (y - 159.5) / 160.0;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    const uint32_t a = r < 1 ? uint32_t((1 - r) * 230) : 0;
+    return a << 24 | 0xFFE8B0u;
+}
+
+uint32_t Twinkle(int x, int y, int)
+{
+    // Five-pointed crosses of 9 pixels on a grid of 70, fading outwards.
+    const int cx = x % 70 - 35, cy = y % 72 - 36;
+    const int reach = std::abs(cx) + std::abs(cy);
+    if ((cx != 0 && cy != 0) || reach > 4)
+        return 0x00FFFFFFu;
+    return uint32_t(255 - 50 * reach) << 24 | 0xFFF8E0u;
+}
+
+void MenuAnimations(benchmark::State& state, bool palette, bool coloured, bool cold = false)
+{
+    Scene scene(32);
+    if (!scene.ok) {
+        state.SkipWithError("the headless display did not start");
+        return;
+    }
+    auto halo = MakeImage(scene.display.get(), 320, 320, &Halo, 0);
+    auto twinkle = MakeImage(scene.display.get(), 280, 360, &Twinkle, 0);
+    if (palette && !(halo->Palletize() && twinkle->Palletize())) {
+        state.SkipWithError("the pictures have no palette form");
+        return;
+    }
+    Image* target = scene.display->GetScreenImage();
+    auto draw = [&] {
+        Graphics g(target);
+        if (coloured) {
+            g.SetColorizeImages(true);
+            g.SetColor(Color(255, 220, 180, 200));
+        }
+        g.DrawImage(halo.get(), 70, 220);
+        g.DrawImage(twinkle.get(), 90, 210);
+    };
+    draw(); // builds the native values and the runs
+    // A game frame passes whole screens through the caches between two
+    // draws of the pictures: the cold form sweeps as much memory first.
+    std::vector<uint32_t> sweep(cold ? size_t(4) * kW * kH : 0);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (uint32_t& v : sweep)
+                v += 1;
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
+        draw();
+        benchmark::ClobberMemory();
+    }
 }
 
 void Presented2D_X8R8G8B8(benchmark::State& state)
@@ -792,6 +856,12 @@ double Fastest(const std::vector<double>& v)
 BENCHMARK(Frame_Memory)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Frame_SurfaceX8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Frame_SurfaceR5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, Palette, true, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, Words, false, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, PaletteColoured, true, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, WordsColoured, false, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, PaletteCold, true, false, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(MenuAnimations, WordsCold, false, false, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented3D_Software_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Presented2D_Window_X8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

@@ -546,9 +546,9 @@ bool MaskRows32(const Target& t, int x, int y, const Rect& r, const MemoryImage&
 // The normal blits onto an aligned 32-bit surface of the display's layout,
 // through the row kernels, which give every pixel what the per-pixel steps
 // below would. White word sources copy their opaque runs whole and blend
-// the other visible runs; the other sources blend every visible stretch,
-// and palette sources whole rows. False, drawing nothing, for a surface the
-// kernels cannot address.
+// the other visible runs; the other sources, palette ones too, blend every
+// visible stretch. False, drawing nothing, for a surface the kernels cannot
+// address.
 template <typename Src>
 bool NormalRows32(const Target& t, int x, int y, const Rect& r, int srcWidth, const Src& src, const uint8_t* runs,
                   const BlitColour& col)
@@ -560,10 +560,16 @@ bool NormalRows32(const Target& t, int x, int y, const Rect& r, int srcWidth, co
         const size_t at = size_t(r.mY + row) * size_t(srcWidth) + size_t(r.mX);
         uint32_t* d = reinterpret_cast<uint32_t*>(t.Row(y + row)) + x;
         if constexpr (std::is_same_v<Src, Indexed>) {
-            if (col.white)
-                BlitKernels::OverIndexedWhite32(d, src.indices + at, src.table, r.mWidth);
-            else
-                BlitKernels::OverIndexedColour32(d, src.indices + at, src.table, r.mWidth, kr, kg, kb, ca);
+            // Glows and sparkles are mostly transparent: their runs are
+            // skipped as a word source's are, and each stretch between them
+            // (opaque pixels too, which the kernels replace) is one call.
+            VisibleStretches(src, runs, at, r.mWidth, [&](int start, int n) {
+                const uint8_t* indices = src.indices + at + size_t(start);
+                if (col.white)
+                    BlitKernels::OverIndexedWhite32(d + start, indices, src.table, n);
+                else
+                    BlitKernels::OverIndexedColour32(d + start, indices, src.table, n, kr, kg, kb, ca);
+            });
         } else if (col.white) {
             // (A library call for the copies: inlined string moves start
             // slowly on runs this short.)

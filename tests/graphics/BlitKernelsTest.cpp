@@ -237,33 +237,64 @@ TEST(BlitKernels, MaskRectanglesBlendTheirRowsAndLeaveTheirRoom)
     }
 }
 
-// The palette kernels blend the native value of each index's entry.
+// A table of native values whose alphas are only the ends of the range and
+// its middle (0, 1, 127, 254, 255), in turn, under colours of many values.
+std::vector<uint32_t> EdgeAlphaTable()
+{
+    static const uint32_t alphas[] = {0, 1, 127, 254, 255};
+    std::vector<uint32_t> out(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t a = alphas[i % 5], c = (i * 53 + 17) & 0xFF;
+        out[i] = a << 24 | ((c * (a + 1)) >> 8) << 16 | (((255 - c) * (a + 1)) >> 8) << 8 | (((c ^ 0x5A) * (a + 1)) >> 8);
+    }
+    return out;
+}
+
+// The palette kernels blend the native value of each index's entry, on
+// every width and start, white and in colours opaque and translucent.
 TEST(BlitKernels, IndexedKernelsBlendTheirTablesEntries)
 {
-    const std::vector<uint32_t> table = NativeRun(256, 99);
-    const uint32_t k[3] = {200, 60, 255};
-    for (int n = 0; n <= 40; ++n) {
-        for (int start = 0; start < 8; ++start) {
-            const size_t size = size_t(start + n + 8);
-            std::vector<uint8_t> indices(size);
-            std::vector<uint32_t> words(size);
-            for (size_t i = 0; i < size; ++i) {
-                indices[i] = uint8_t((i * 37 + size_t(n) * 11) % 256);
-                words[i] = table[indices[i]];
+    struct Table {
+        const char* name;
+        std::vector<uint32_t> entries;
+    };
+    const Table tables[] = {{"mixed", NativeRun(256, 99)}, {"edge alphas", EdgeAlphaTable()}};
+    struct Tint {
+        uint32_t k[3];
+        uint32_t a;
+    };
+    const Tint tints[] = {{{200, 60, 255}, 180}, {{255, 230, 120}, 255}, {{128, 128, 128}, 255}, {{1, 1, 1}, 1},
+                          {{0, 0, 0}, 254}};
+    for (const Table& t : tables) {
+        const std::vector<uint32_t>& table = t.entries;
+        for (int n = 0; n <= 40; ++n) {
+            for (int start = 0; start < 8; ++start) {
+                SCOPED_TRACE(std::string(t.name) + " width " + std::to_string(n) + " start " + std::to_string(start));
+                const size_t size = size_t(start + n + 8);
+                std::vector<uint8_t> indices(size);
+                std::vector<uint32_t> words(size);
+                for (size_t i = 0; i < size; ++i) {
+                    indices[i] = uint8_t((i * 37 + size_t(n) * 11) % 256);
+                    words[i] = table[indices[i]];
+                }
+                const std::vector<uint32_t> dst = Destination(size, uint32_t(n * 8 + start));
+                auto indicesOf = [&](const uint32_t* s) { return indices.data() + (s - words.data()); };
+                EXPECT_EQ(Compare([&](uint32_t* d, const uint32_t* s, int m) {
+                                      BlitKernels::OverIndexedWhite32(d, indicesOf(s), table.data(), m);
+                                  },
+                                  WhiteStep, words, dst, start, n),
+                          "");
+                for (const Tint& c : tints)
+                    EXPECT_EQ(Compare(
+                                  [&](uint32_t* d, const uint32_t* s, int m) {
+                                      BlitKernels::OverIndexedColour32(d, indicesOf(s), table.data(), m, c.k[0],
+                                                                       c.k[1], c.k[2], c.a);
+                                  },
+                                  [&](uint32_t d, uint32_t s) { return ColourStep(d, s, c.k, c.a); }, words, dst,
+                                  start, n),
+                              "")
+                        << "colour alpha " << c.a;
             }
-            const std::vector<uint32_t> dst = Destination(size, uint32_t(n * 8 + start));
-            auto indicesOf = [&](const uint32_t* s) { return indices.data() + (s - words.data()); };
-            EXPECT_EQ(Compare([&](uint32_t* d, const uint32_t* s, int m) {
-                                  BlitKernels::OverIndexedWhite32(d, indicesOf(s), table.data(), m);
-                              },
-                              WhiteStep, words, dst, start, n),
-                      "");
-            EXPECT_EQ(Compare(
-                          [&](uint32_t* d, const uint32_t* s, int m) {
-                              BlitKernels::OverIndexedColour32(d, indicesOf(s), table.data(), m, k[0], k[1], k[2], 180);
-                          },
-                          [&](uint32_t d, uint32_t s) { return ColourStep(d, s, k, 180); }, words, dst, start, n),
-                      "");
         }
     }
 }

@@ -657,6 +657,59 @@ TEST_P(SurfaceDraw, RowKernelsGiveWhatTheGenericStepsGiveOnEveryWidthAndAlignmen
     }
 }
 
+// 600 x 20, a glow on transparency: rows transparent for more than the
+// longest run the table holds, then a soft band with a few opaque pixels,
+// then transparent again; few enough colours for a palette form.
+uint32_t WideGlow(int x, int y)
+{
+    const int from = 290 + y % 5, to = 330 + (y * 7) % 13;
+    const uint32_t rgb = 0xFFE0A0u - 0x030201u * uint32_t(y % 3);
+    if (x < from || x >= to)
+        return rgb & 0x00F0F0F0u;
+    if ((x + y) % 17 == 0)
+        return 0xFF000000u | rgb;
+    const int edge = std::min(x - from, to - 1 - x);
+    return uint32_t(std::min(254, 1 + edge * 12 + y % 3)) << 24 | rgb;
+}
+
+TEST_P(SurfaceDraw, APaletteFormPictureDrawsAsItsWords)
+{
+    struct Case {
+        const char* name;
+        uint32_t (*pixel)(int, int);
+        int w, h, x, y;
+        Rect part;
+    };
+    // Whole, cut by the surface's edges, and a part that starts inside a
+    // long transparent run.
+    const Case cases[] = {
+        {"runs", &Runs, 48, 40, 5, 3, Rect(0, 0, 48, 40)},
+        {"runs cut", &Runs, 48, 40, -7, 20, Rect(0, 0, 48, 40)},
+        {"keyed", &Keyed, 12, 12, 50, 37, Rect(0, 0, 12, 12)},
+        {"glow", &WideGlow, 600, 20, -280, 4, Rect(0, 0, 600, 20)},
+        {"glow part", &WideGlow, 600, 20, 3, 25, Rect(270, 1, 90, 17)},
+    };
+    for (const Case& c : cases) {
+        auto words = MakeImage(c.w, c.h, c.pixel);
+        auto palette = MakeImage(c.w, c.h, c.pixel);
+        ASSERT_TRUE(palette->Palletize()) << c.name;
+        for (const Color& colour : {Color::White, Color(128, 128, 128), Color(255, 230, 120), Color(200, 200, 200, 128),
+                                    Color(30, 200, 90, 100)}) {
+            SCOPED_TRACE(std::string(c.name) + " colour " + std::to_string(colour.mRed) + "," +
+                         std::to_string(colour.mAlpha));
+            auto fromWords = Target(), fromPalette = Target();
+            for (auto [image, source] : {std::pair{fromWords.get(), words.get()}, {fromPalette.get(), palette.get()}}) {
+                Graphics g(image);
+                g.SetColorizeImages(true);
+                g.SetColor(colour);
+                g.DrawImage(source, c.x, c.y, c.part);
+            }
+            ASSERT_EQ(Compare(*fromPalette, Pixels(*fromWords)), "");
+            ASSERT_NE(palette->mPaletteIndices, nullptr); // drawn from its indices
+        }
+    }
+}
+
 TEST_P(SurfaceDraw, GreyAndOtherColoursTakeDifferentRoads)
 {
     // On 16-bit surfaces the grey road mixes at 5-bit precision and the
