@@ -330,7 +330,8 @@ TEST(SdlHostX, AFrameThatTellsItsChangedAreasKeepsTheWindowWhole)
             return true;
         };
 
-        frame = Gradient(kW, kH);
+        const std::vector<uint32_t> gradient = Gradient(kW, kH);
+        std::copy(gradient.begin(), gradient.end(), frame.begin()); // where the view looks
         std::vector<uint32_t> expected = frame; // what the window must show
         view.rowsChangedKnown = true;
         view.changedTop = 0;
