@@ -116,6 +116,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
         host->mWindowKeepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     host->mWakeEvent = SDL_RegisterEvents(1);
+    SDL_AddEventWatch(&SdlHost::WatchWindowEvents, host.get());
     // Characters always arrive as text events.
     SDL_StartTextInput();
     // Sound is optional: without an audio device the game runs silent.
@@ -141,6 +142,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
 SdlHost::~SdlHost()
 {
     SetExitHook(nullptr);
+    SDL_DelEventWatch(&SdlHost::WatchWindowEvents, this);
     mAudio.reset();
     if (!mCursors.empty()) {
         SDL_SetCursor(SDL_GetDefaultCursor());
@@ -272,6 +274,43 @@ bool SdlHost::Present(const FrameView& frame)
             partial = true;
         }
     }
+    // On SDL's software renderer, of a frame shown 1:1 over a window that
+    // holds the frame before it, the areas are converted straight into the
+    // window's pixels and only they are sent to the window system: the
+    // renderer's copy from the texture would be a second pass over them.
+    // The texture then lags behind the window until a whole present needs
+    // it, which converts the whole frame first.
+    if (partial && areaCount > 0) {
+        if (SDL_Surface* surface = DirectSurface(frame.width, frame.height, outW, outH)) {
+            SDL_Rect rects[FrameView::kMaxChangedRects];
+            for (int i = 0; i < areaCount; ++i) {
+                const FrameView::Area& area = areas[i];
+                rects[i] = SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+                ConvertArea(frame, area,
+                            static_cast<uint8_t*>(surface->pixels) + size_t(area.top) * size_t(surface->pitch) +
+                                size_t(area.left) * 4,
+                            surface->pitch);
+            }
+            mTextureLags = true;
+            mFrameWidth = frame.width;
+            mFrameHeight = frame.height;
+            if (SDL_UpdateWindowSurfaceRects(mWindow, rects, areaCount) == 0) {
+                mEqualFrames = 0;
+                ++mFramesShown;
+                ++mFramesShownDirectly;
+                return true;
+            }
+            // The surface went (a resize not yet reported): shown whole.
+            mWindowHoldsFrame = false;
+        }
+    }
+    // The renderer shows the texture: one that lags behind the window is
+    // first given the whole frame.
+    if (mTextureLags) {
+        areaCount = 0;
+        areas[areaCount++] = FrameView::Area{0, 0, frame.width, frame.height};
+        partial = false;
+    }
     for (int i = 0; i < areaCount; ++i) {
         const FrameView::Area& area = areas[i];
         SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
@@ -281,17 +320,10 @@ bool SdlHost::Present(const FrameView& frame)
             mShownKnown = false;
             return false;
         }
-        const size_t skip = size_t(area.left) * size_t(bpp);
-        const size_t bytes = size_t(rect.w) * size_t(bpp);
-        for (int y = area.top; y < area.bottom; ++y) {
-            const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch) + skip;
-            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
-                                                    size_t(y - area.top) * size_t(texPitch));
-            ConvertRowToArgb(src, frame.format, rect.w, dst);
-            if (mShown.pixelsKept)
-                std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes + skip, src, bytes);
-        }
+        ConvertArea(frame, area, static_cast<uint8_t*>(texels), texPitch);
         SDL_UnlockTexture(mTexture);
+        if (area.left == 0 && area.top == 0 && area.right == frame.width && area.bottom == frame.height)
+            mTextureLags = false;
     }
     mShownKnown = true;
     mFrameWidth = frame.width;
@@ -301,6 +333,38 @@ bool SdlHost::Present(const FrameView& frame)
         return false;
     }
     return true;
+}
+
+void SdlHost::ConvertArea(const FrameView& frame, const FrameView::Area& area, uint8_t* out, int outPitch)
+{
+    const int bpp = FrameBytesPerPixel(frame.format);
+    const size_t rowBytes = size_t(frame.width) * size_t(bpp);
+    const size_t skip = size_t(area.left) * size_t(bpp);
+    const int width = area.right - area.left;
+    const size_t bytes = size_t(width) * size_t(bpp);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.pitch) + skip;
+        ConvertRowToArgb(src, frame.format, width,
+                         reinterpret_cast<uint32_t*>(out + size_t(y - area.top) * size_t(outPitch)));
+        if (mShown.pixelsKept)
+            std::memcpy(mShown.pixels.data() + size_t(y) * rowBytes + skip, src, bytes);
+    }
+}
+
+SDL_Surface* SdlHost::DirectSurface(int frameWidth, int frameHeight, int outW, int outH)
+{
+    if (!mWindowKeepsPixels || !mWindowHoldsFrame || outW != frameWidth || outH != frameHeight)
+        return nullptr;
+    // Nothing the renderer still holds may land on the window after us.
+    if (SDL_RenderFlush(mRenderer) != 0)
+        return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+    // The converter writes 32-bit words with red, green and blue from the
+    // top: another layout of the window's pixels takes the renderer's copy.
+    if (!surface || !surface->pixels || surface->w != outW || surface->h != outH || SDL_MUSTLOCK(surface) ||
+        (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return nullptr;
+    return surface;
 }
 
 bool SdlHost::ShowTexture(int outW, int outH, const FrameView::Area* areas, int areaCount)
@@ -363,8 +427,31 @@ void SdlHost::ShowAgain()
         mShownKnown = false;
         return;
     }
+    if (mTextureLags) {
+        // The texture misses what went straight into the window's pixels;
+        // they still hold the frame unless SDL replaced them (a resize),
+        // and then the next present converts the frame whole.
+        if (!mWindowHoldsFrame || SDL_UpdateWindowSurface(mWindow) != 0) {
+            mShownKnown = false;
+            return;
+        }
+        mEqualFrames = 0;
+        ++mFramesShown;
+        return;
+    }
     if (!ShowTexture(outW, outH))
         mShownKnown = false;
+}
+
+int SdlHost::WatchWindowEvents(void* host, SDL_Event* event)
+{
+    // Called as SDL queues the event, before anything else may draw: SDL has
+    // just dropped the window's pixels (the renderer takes new ones too).
+    auto* self = static_cast<SdlHost*>(host);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED && self->mWindow &&
+        event->window.windowID == SDL_GetWindowID(self->mWindow))
+        self->mWindowHoldsFrame = false;
+    return 1;
 }
 
 int SdlHost::RefreshRate() const

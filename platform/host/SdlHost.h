@@ -22,6 +22,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct SDL_Surface;
+union SDL_Event;
 
 namespace platform {
 
@@ -71,6 +73,9 @@ public:
     // one on screen sends none, but every kReshowEvery-th such present does).
     uint64_t FramesShown() const { return mFramesShown; }
     static constexpr int kReshowEvery = 50;
+    // Of those, how many had their changed areas converted straight into the
+    // window's pixels (SDL's software renderer, shown 1:1).
+    uint64_t FramesShownDirectly() const { return mFramesShownDirectly; }
     SDL_Renderer* Renderer() const { return mRenderer; }
 
 protected:
@@ -85,6 +90,14 @@ private:
     // The window lost its pixels (exposed, shown, resized): the frame on
     // screen is shown again at once.
     void ShowAgain();
+    // Converts the area of the frame to ARGB words at out (the area's top
+    // left), keeping the frame's own pixels where they are compared.
+    void ConvertArea(const FrameView& frame, const FrameView::Area& area, uint8_t* out, int outPitch);
+    // The window's pixels, when the changed areas of the frame can go
+    // straight into them; null for the renderer's road.
+    SDL_Surface* DirectSurface(int frameWidth, int frameHeight, int outW, int outH);
+    // Sees SDL drop the window's pixels (a resize) as it happens.
+    static int WatchWindowEvents(void* host, SDL_Event* event);
     SDL_Cursor* SdlCursorFor(const Cursor* cursor);
     void RefreshFrameSize();
     // The window was placed (shown, moved by the game, back from full
@@ -113,6 +126,8 @@ private:
     // copied whole 1:1 with nothing shown over it since.
     bool mWindowKeepsPixels = false;
     bool mWindowHoldsFrame = false;
+    // Areas went straight into the window's pixels and not into the texture.
+    bool mTextureLags = false;
     bool mFullScreen = false;
     // Full screen was not granted; asked again only for a screen window that
     // was a window in between.
@@ -135,6 +150,7 @@ private:
     bool mShownKnown = false;
     int mEqualFrames = 0;
     uint64_t mFramesShown = 0;
+    uint64_t mFramesShownDirectly = 0;
 
     int mFrameWidth = 0;  // the newest presented frame (the primary)
     int mFrameHeight = 0;

@@ -152,7 +152,7 @@ bool WaitUntil(const std::function<bool()>& done, milliseconds limit, millisecon
     }
 }
 
-XServer::XServer(const TempDir& dir, LastClientLeaves lastClient) : mLog(dir / "xvfb.log")
+XServer::XServer(const TempDir& dir, LastClientLeaves lastClient, int depth) : mLog(dir / "xvfb.log")
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -170,7 +170,7 @@ XServer::XServer(const TempDir& dir, LastClientLeaves lastClient) : mLog(dir / "
     posix_spawn_file_actions_adddup2(&files.actions, 1, 2);
     posix_spawn_file_actions_adddup2(&files.actions, writeEnd, kDisplayFd);
     std::vector<std::string> args = {"Xvfb",   "-displayfd", std::to_string(kDisplayFd), "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp"};
+                                     "1280x1024x" + std::to_string(depth), "-nolisten", "tcp"};
     const bool keepServing = lastClient == LastClientLeaves::KeepServing;
     if (keepServing)
         args.push_back("-noreset");

@@ -45,7 +45,10 @@ enum class LastClientLeaves { KeepServing, Reset };
 // asked once that a client gets through.
 class XServer {
 public:
-    explicit XServer(const TempDir& dir, LastClientLeaves lastClient = LastClientLeaves::KeepServing);
+    // depth: the bits per pixel of the screen's windows (24, or 16 to see
+    // a program draw into pixels of another layout).
+    explicit XServer(const TempDir& dir, LastClientLeaves lastClient = LastClientLeaves::KeepServing,
+                     int depth = 24);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -80,8 +83,8 @@ public:
 // when Xvfb could not start; the test then fails with kNoXServer.
 class SdlXSession {
 public:
-    explicit SdlXSession(LastClientLeaves lastClient = LastClientLeaves::KeepServing)
-        : mServer(mDir, lastClient), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
+    explicit SdlXSession(LastClientLeaves lastClient = LastClientLeaves::KeepServing, int depth = 24)
+        : mServer(mDir, lastClient, depth), mDisplay("DISPLAY", mServer.Display()), mDriver("SDL_VIDEODRIVER", "x11"),
           mAudio("SDL_AUDIODRIVER", "dummy")
     {
     }

@@ -255,38 +255,23 @@ TEST(SdlHostX, AFrameThatTellsItsChangedRowsShowsJustThose)
 // holds exactly the frame, with the areas told taken from it and every other
 // pixel as it was (a change outside them is believed not to be one), whether
 // the areas touch the window's edges, lie apart in the same rows or overlap,
-// and when the window was resized or lost its pixels in between.
+// and when the window was resized, lost its pixels or was shown whole (the
+// every-so-often present) in between. On SDL's software renderer (Xvfb's)
+// the areas go straight into the window's 32-bit pixels; a 16-bit window
+// takes the renderer's copy instead, and shows the same.
 TEST(SdlHostX, AFrameThatTellsItsChangedAreasKeepsTheWindowWhole)
 {
-    SdlXSession x;
-    ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
-    const TempDir& dir = x.Dir();
-    const std::string title = "KorvoSdlHostAreas";
-    constexpr int kW = 256;
-    constexpr int kH = 200;
-    std::string error;
-    std::unique_ptr<SdlHost> host = SdlHost::Create(title, kW, kH, &error);
-    ASSERT_TRUE(host) << error;
-
-    std::vector<uint32_t> frame = Gradient(kW, kH);
-    std::vector<uint32_t> expected = frame; // what the window must show
-    FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), kW, kH, kW * 4, FrameFormat::X8R8G8B8};
-    view.rowsChangedKnown = true;
-    view.changedTop = 0;
-    view.changedBottom = kH;
-    ASSERT_TRUE(host->Present(view));
-    Shot shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); },
-                               [&](const Shot& s) { return s.At(kW - 1, kH - 1) == (frame.back() & 0xFFFFFF); });
-    ASSERT_EQ(shot.width, kW) << "import could not read the window";
-
     using Area = FrameView::Area;
-    enum class Before { Nothing, Resize, LosePixels };
+    enum class Before { Nothing, Resize, LosePixels, WholePresent };
     struct Step {
         const char* what;
         std::vector<Area> areas;
         Before before = Before::Nothing;
         bool untoldChange = false; // a pixel outside the areas changes too
+        bool straight = true;      // into a 32-bit window's pixels
     };
+    constexpr int kW = 256;
+    constexpr int kH = 200;
     const std::vector<Step> steps = {
         {"the four corners", {{0, 0, 16, 16}, {kW - 16, 0, kW, 16}, {0, kH - 16, 16, kH}, {kW - 16, kH - 16, kW, kH}}},
         {"one pixel on each edge", {{0, 100, 1, 101}, {kW - 1, 50, kW, 51}, {128, 0, 129, 1}, {128, kH - 1, 129, kH}}},
@@ -296,67 +281,140 @@ TEST(SdlHostX, AFrameThatTellsItsChangedAreasKeepsTheWindowWhole)
          {{3, 3, 9, 9}, {40, 170, 60, 199}, {90, 20, 95, 25}, {130, 130, 140, 140}, {170, 60, 180, 90},
           {200, 10, 256, 12}, {230, 150, 250, 160}, {0, 190, 256, 191}}},
         {"a column", {{100, 0, 101, kH}}},
-        {"after a resize", {{20, 20, 60, 40}, {180, 150, 200, 190}}, Before::Resize, true},
+        {"after a whole present", {{30, 30, 50, 50}, {100, 150, 140, 170}}, Before::WholePresent},
+        {"after the window lost pixels it was given straight", {{200, 100, 240, 120}}, Before::LosePixels, true},
+        {"after a resize", {{20, 20, 60, 40}, {180, 150, 200, 190}}, Before::Resize, true, false},
         {"after the window lost its pixels", {{60, 80, 90, 100}, {140, 10, 150, 30}}, Before::LosePixels, true},
         {"the whole frame", {{0, 0, kW, kH}}},
     };
-    auto windowSize = [&] {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(host->Window(), &w, &h);
-        return std::pair<int, int>(w, h);
+    struct Server {
+        int depth;
+        bool straight; // the areas can go straight into the window's pixels
     };
-    uint32_t colour = 0x00102030u;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        if (step.before == Before::Resize) {
-            SDL_SetWindowSize(host->Window(), kW + 64, kH + 32);
-            ASSERT_TRUE(WaitUntil([&] {
-                host->PumpEvents();
-                return windowSize() == std::pair<int, int>(kW + 64, kH + 32);
-            }));
-            SDL_SetWindowSize(host->Window(), kW, kH);
-            ASSERT_TRUE(WaitUntil([&] {
-                host->PumpEvents();
-                return windowSize() == std::pair<int, int>(kW, kH);
-            }));
-        } else if (step.before == Before::LosePixels) {
-            SDL_HideWindow(host->Window());
-            host->PumpEvents();
-            SDL_ShowWindow(host->Window());
-        }
-        if (step.untoldChange)
-            frame[size_t(kH / 2) * kW + 2] ^= 0x00FFFFFFu;
-        view.changedAreaCount = 0;
-        view.changedTop = kH;
-        view.changedBottom = 0;
-        for (const Area& area : step.areas) {
-            for (int y = area.top; y < area.bottom; ++y)
-                for (int x = area.left; x < area.right; ++x) {
-                    colour = colour * 1103515245u + 12345u;
-                    frame[size_t(y) * kW + size_t(x)] = colour & 0x00FFFFFFu;
-                    expected[size_t(y) * kW + size_t(x)] = colour & 0x00FFFFFFu;
-                }
-            view.changedAreas[view.changedAreaCount++] = area;
-            view.changedTop = std::min(view.changedTop, area.top);
-            view.changedBottom = std::max(view.changedBottom, area.bottom);
-        }
-        const uint64_t before = host->FramesShown();
-        ASSERT_TRUE(host->Present(view));
-        EXPECT_GE(host->FramesShown(), before + 1);
-        const Area& last = step.areas.back();
-        const int probeX = last.right - 1;
-        const int probeY = last.bottom - 1;
-        shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); }, [&](const Shot& s) {
-            return s.At(probeX, probeY) == expected[size_t(probeY) * kW + size_t(probeX)] &&
-                   s.At(0, 0) == (expected[0] & 0xFFFFFF);
-        });
-        ASSERT_EQ(shot.width, kW);
-        int wrong = 0;
+    for (const Server server : {Server{24, true}, Server{16, false}}) {
+        SCOPED_TRACE("depth " + std::to_string(server.depth));
+        SdlXSession x(LastClientLeaves::KeepServing, server.depth);
+        ASSERT_TRUE(x.Started()) << kNoXServer << "\n" << x.Server().Log();
+        const TempDir& dir = x.Dir();
+        const std::string title = "KorvoSdlHostAreas";
+        std::string error;
+        std::unique_ptr<SdlHost> host = SdlHost::Create(title, kW, kH, &error);
+        ASSERT_TRUE(host) << error;
+
+        // What each channel value of a frame looks like in the window, read
+        // off a first frame of grey steps: the same on a 24-bit window, the
+        // top 5 or 6 bits widened again on a 16-bit one.
+        std::vector<uint32_t> frame(size_t(kW) * kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                wrong += shot.At(x, y) != (expected[size_t(y) * kW + size_t(x)] & 0xFFFFFF);
-        EXPECT_EQ(wrong, 0);
+                frame[size_t(y) * kW + size_t(x)] = uint32_t(x) * 0x010101u;
+        FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), kW, kH, kW * 4, FrameFormat::X8R8G8B8};
+        ASSERT_TRUE(host->Present(view));
+        Shot shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); }, [&](const Shot& s) {
+            // (ImageMagick reads a 16-bit black as 0x080008.)
+            return s.At(kW - 1, kH - 1) == 0xFFFFFF && (s.At(0, 0) & 0xF0F0F0) == 0;
+        });
+        ASSERT_EQ(shot.width, kW) << "import could not read the window";
+        uint32_t seenOf[3][256];
+        for (int shift : {0, 8, 16})
+            for (int value = 0; value < 256; ++value)
+                seenOf[shift / 8][value] = (shot.At(value, kH / 2) >> shift) & 0xFF;
+        if (server.depth == 24) {
+            for (int value = 0; value < 256; ++value)
+                ASSERT_EQ(seenOf[1][value], uint32_t(value));
+        }
+        auto shows = [&](uint32_t seen, uint32_t pixel) {
+            for (int shift : {0, 8, 16})
+                if (((seen >> shift) & 0xFF) != seenOf[shift / 8][(pixel >> shift) & 0xFF])
+                    return false;
+            return true;
+        };
+
+        const std::vector<uint32_t> gradient = Gradient(kW, kH);
+        std::copy(gradient.begin(), gradient.end(), frame.begin()); // where the view looks
+        std::vector<uint32_t> expected = frame; // what the window must show
+        view.rowsChangedKnown = true;
+        view.changedTop = 0;
+        view.changedBottom = kH;
+        ASSERT_TRUE(host->Present(view));
+        shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); },
+                              [&](const Shot& s) { return shows(s.At(kW - 1, kH - 1), frame.back()); });
+        ASSERT_EQ(shot.width, kW);
+
+        auto windowSize = [&] {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(host->Window(), &w, &h);
+            return std::pair<int, int>(w, h);
+        };
+        uint32_t colour = 0x00102030u;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (step.before == Before::Resize) {
+                SDL_SetWindowSize(host->Window(), kW + 64, kH + 32);
+                ASSERT_TRUE(WaitUntil([&] {
+                    host->PumpEvents();
+                    return windowSize() == std::pair<int, int>(kW + 64, kH + 32);
+                }));
+                SDL_SetWindowSize(host->Window(), kW, kH);
+                ASSERT_TRUE(WaitUntil([&] {
+                    host->PumpEvents();
+                    return windowSize() == std::pair<int, int>(kW, kH);
+                }));
+            } else if (step.before == Before::LosePixels) {
+                SDL_HideWindow(host->Window());
+                host->PumpEvents();
+                SDL_ShowWindow(host->Window());
+            } else if (step.before == Before::WholePresent) {
+                // Told that nothing changed, until the every-so-often present
+                // sends the frame whole (which then holds no untold change,
+                // so the window shows the same whichever copy it came from).
+                std::copy(expected.begin(), expected.end(), frame.begin());
+                view.changedAreaCount = 0;
+                view.changedTop = 0;
+                view.changedBottom = 0;
+                const uint64_t shownBefore = host->FramesShown();
+                const uint64_t straightBefore = host->FramesShownDirectly();
+                for (int i = 0; i < SdlHost::kReshowEvery; ++i)
+                    ASSERT_TRUE(host->Present(view));
+                EXPECT_EQ(host->FramesShown(), shownBefore + 1);
+                EXPECT_EQ(host->FramesShownDirectly(), straightBefore);
+            }
+            if (step.untoldChange)
+                frame[size_t(kH / 2) * kW + 2] ^= 0x00FFFFFFu;
+            view.changedAreaCount = 0;
+            view.changedTop = kH;
+            view.changedBottom = 0;
+            for (const Area& area : step.areas) {
+                for (int y = area.top; y < area.bottom; ++y)
+                    for (int x = area.left; x < area.right; ++x) {
+                        colour = colour * 1103515245u + 12345u;
+                        frame[size_t(y) * kW + size_t(x)] = colour & 0x00FFFFFFu;
+                        expected[size_t(y) * kW + size_t(x)] = colour & 0x00FFFFFFu;
+                    }
+                view.changedAreas[view.changedAreaCount++] = area;
+                view.changedTop = std::min(view.changedTop, area.top);
+                view.changedBottom = std::max(view.changedBottom, area.bottom);
+            }
+            const uint64_t before = host->FramesShown();
+            const uint64_t straightBefore = host->FramesShownDirectly();
+            ASSERT_TRUE(host->Present(view));
+            EXPECT_GE(host->FramesShown(), before + 1);
+            EXPECT_EQ(host->FramesShownDirectly(), straightBefore + (server.straight && step.straight ? 1 : 0));
+            const Area& last = step.areas.back();
+            const int probeX = last.right - 1;
+            const int probeY = last.bottom - 1;
+            shot = GrabWindowWhen(dir, title, kW, kH, [&] { host->PumpEvents(); }, [&](const Shot& s) {
+                return shows(s.At(probeX, probeY), expected[size_t(probeY) * kW + size_t(probeX)]) &&
+                       shows(s.At(0, 0), expected[0]);
+            });
+            ASSERT_EQ(shot.width, kW);
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    wrong += !shows(shot.At(x, y), expected[size_t(y) * kW + size_t(x)]);
+            EXPECT_EQ(wrong, 0);
+        }
+        host.reset();
     }
-    host.reset();
 }
