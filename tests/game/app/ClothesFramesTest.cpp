@@ -6,8 +6,7 @@
 // newest piece's fade-in and a whole flap of her wings with its burst, with
 // every update drawn and with a frame every few updates, with the pointer
 // over Back, and as she is given a piece.
-#include "tests/e2e/CampaignDriver.h"
-#include "tests/e2e/CampaignPlayer.h"
+#include "tests/game/app/TwoDRoadFrames.h"
 
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/effects/EffectWings.h"
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 // Apart from the helpers of the other test files built beside this one.
@@ -26,19 +24,8 @@ namespace clothesframestest {
 
 namespace {
 
-bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
-
-class ClothesFrames : public ::testing::Test {
+class ClothesFrames : public TwoDRoadFrames {
 protected:
-    void SetUp() override
-    {
-        if (!ProgramFolderBuilt())
-            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-        // The 2D road, as the player's stored choice: there the screen is
-        // kept between frames and drawn by areas.
-        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
-    }
-
     ClothesWidget_t& Clothes() { return *c.mApp->mClothesScreen; }
     EffectWings& Wings() { return *Clothes().Doll().Wings(); }
     int Id(const char* name) const
@@ -46,9 +33,6 @@ protected:
         const ClothesItem* item = gClothesCatalog.FindItem(name);
         return item != nullptr ? item->mId : -1;
     }
-
-    campaign::Campaign c{"Ann"};
-    campaign::CampaignPlayer player{c};
 };
 
 TEST_F(ClothesFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileAPieceFadesInAndHerWingsBeat)

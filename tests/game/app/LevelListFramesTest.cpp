@@ -4,8 +4,7 @@
 // must be the one the previews drawn anew give, pixel for pixel: on the
 // list's first frames, while it stands, after pages turned both ways (the
 // previews drawn again from other layouts) and after the tileset changed.
-#include "tests/e2e/CampaignDriver.h"
-#include "tests/e2e/CampaignPlayer.h"
+#include "tests/game/app/TwoDRoadFrames.h"
 
 #include "game/profile/ProfileManager.h"
 #include "game/screens/MainScreen.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 // Apart from the helpers of the other test files built beside this one.
@@ -25,24 +23,14 @@ namespace levellistframestest {
 
 namespace {
 
-bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
-
 // Keeps the samples on or off for its life, and on again after it.
 struct KeepSamples {
     explicit KeepSamples(bool keep) { Korvo::SurfaceXform::SetKeepRotatedSamples(keep); }
     ~KeepSamples() { Korvo::SurfaceXform::SetKeepRotatedSamples(true); }
 };
 
-class LevelListFrames : public ::testing::Test {
+class LevelListFrames : public TwoDRoadFrames {
 protected:
-    void SetUp() override
-    {
-        if (!ProgramFolderBuilt())
-            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-        // The 2D road, as the player's stored choice.
-        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
-    }
-
     SimpleWidget_t& List() { return *c.mApp->mSimpleScreen; }
 
     // The frame on screen now, and the frame the list gives drawn whole with
@@ -87,9 +75,6 @@ protected:
         }
         return kept;
     }
-
-    campaign::Campaign c{"Ann"};
-    campaign::CampaignPlayer player{c};
 };
 
 TEST_F(LevelListFrames, TheFrameIsThePreviewsDrawnAnewThroughPagesAndTilesets)

@@ -4,15 +4,13 @@
 // gives, pixel for pixel: a cloud that left no copy where it was, a band of
 // water that moved redrawn, and so while the map stands, after the view
 // glided and after it was dragged.
-#include "tests/e2e/CampaignDriver.h"
-#include "tests/e2e/CampaignPlayer.h"
+#include "tests/game/app/TwoDRoadFrames.h"
 
 #include "game/screens/MapWidget.h"
 #include "platform/files/Registry.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 // Apart from the helpers of the other test files built beside this one.
@@ -20,19 +18,8 @@ namespace mapframestest {
 
 namespace {
 
-bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
-
-class MapFrames : public ::testing::Test {
+class MapFrames : public TwoDRoadFrames {
 protected:
-    void SetUp() override
-    {
-        if (!ProgramFolderBuilt())
-            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-        // The 2D road, as the player's stored choice: there the screen is
-        // kept between frames and drawn by areas.
-        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
-    }
-
     MapWidget_t& Map() { return *c.mApp->mMapScreen; }
 
     // Some cloud shows on the screen.
@@ -43,9 +30,6 @@ protected:
                 return true;
         return false;
     }
-
-    campaign::Campaign c{"Ann"};
-    campaign::CampaignPlayer player{c};
 };
 
 TEST_F(MapFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileCloudsAndWaterMove)

@@ -4,8 +4,7 @@
 // the frame the player gets must be the one a whole redraw gives, pixel for
 // pixel: with every update drawn, as on a quick machine, with a frame every
 // few updates, and under a pop-up.
-#include "tests/e2e/CampaignDriver.h"
-#include "tests/e2e/CampaignPlayer.h"
+#include "tests/game/app/TwoDRoadFrames.h"
 
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/screens/MainScreen.h"
@@ -13,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 // Apart from the helpers of the other test files built beside this one.
@@ -21,23 +19,9 @@ namespace menuframestest {
 
 namespace {
 
-bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PROGRAM_DIR) + "/termins.txt"); }
-
-class MenuFrames : public ::testing::Test {
+class MenuFrames : public TwoDRoadFrames {
 protected:
-    void SetUp() override
-    {
-        if (!ProgramFolderBuilt())
-            GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
-        // The 2D road, as the player's stored choice: there the screen is
-        // kept between frames and drawn by areas.
-        c.mOnNewApp = [](campaign::Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
-    }
-
     MainScreen& Menu() { return *dynamic_cast<MainScreen*>(c.mApp->mMainScreen); }
-
-    campaign::Campaign c{"Ann"};
-    campaign::CampaignPlayer player{c};
 };
 
 TEST_F(MenuFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheHeroineAndTheCloudsMove)
