@@ -37,19 +37,28 @@ void FreeArray(T*& p)
 }
 
 // One byte per pixel: the number of pixels from itself to the end of its run
-// of equal classes within the row, capped at 255.
+// of equal classes within the row, capped at 255. Each run is found first and
+// then written in one pass: a picture's first draw waits on this table.
 template <typename ClassOf>
 void BuildRuns(uint8_t* out, int width, int height, ClassOf classOf)
 {
     for (int y = 0; y < height; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
-        int length = 0;
-        int nextClass = -1;
-        for (int x = width - 1; x >= 0; --x) {
+        int x = 0;
+        while (x < width) {
             const int c = classOf(row + static_cast<size_t>(x));
-            length = (c == nextClass) ? length + 1 : 1;
-            nextClass = c;
-            out[row + static_cast<size_t>(x)] = static_cast<uint8_t>(length < 255 ? length : 255);
+            int end = x + 1;
+            while (end < width && classOf(row + static_cast<size_t>(end)) == c)
+                ++end;
+            // Pixel i of the run is (run - i) from its end; the first
+            // (run - 254) of a long run are capped.
+            const int run = end - x;
+            uint8_t* to = out + row + static_cast<size_t>(x);
+            const int capped = run > 254 ? run - 254 : 0;
+            std::memset(to, 255, static_cast<size_t>(capped));
+            for (int i = capped; i < run; ++i)
+                to[i] = static_cast<uint8_t>(run - i);
+            x = end;
         }
     }
 }
@@ -214,13 +223,32 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display)
         mNativeAlpha = new uint32_t[256];
         for (int i = 0; i < 256; ++i)
             mNativeAlpha[i] = convert(mPalette[i]);
-    } else {
-        const uint32_t* bits = GetBits();
-        const size_t count = PixelCount(mWidth, mHeight);
-        mNativeAlpha = new uint32_t[count];
-        for (size_t i = 0; i < count; ++i)
-            mNativeAlpha[i] = convert(bits[i]);
+        return mNativeAlpha;
     }
+    const uint32_t* bits = GetBits();
+    const size_t count = PixelCount(mWidth, mHeight);
+    mNativeAlpha = new uint32_t[count];
+    // The display's own 8-bit red, green, blue order is the pictures' order:
+    // only the premultiplying is left, and an opaque pixel stays as it is. A
+    // picture's first draw waits on this conversion.
+    const bool sameOrder = drops[0] == 0 && drops[1] == 0 && drops[2] == 0 && shifts[0] == 16 && shifts[1] == 8 &&
+                           shifts[2] == 0 && masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu;
+    if (sameOrder) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t argb = bits[i];
+            const uint32_t a = argb >> 24;
+            if (a == 255) {
+                mNativeAlpha[i] = argb;
+                continue;
+            }
+            const uint32_t scale = a + 1;
+            mNativeAlpha[i] = (argb & 0xFF000000u) | ((((argb >> 16) & 0xFF) * scale) >> 8) << 16 |
+                              ((((argb >> 8) & 0xFF) * scale) >> 8) << 8 | (((argb & 0xFF) * scale) >> 8);
+        }
+        return mNativeAlpha;
+    }
+    for (size_t i = 0; i < count; ++i)
+        mNativeAlpha[i] = convert(bits[i]);
     return mNativeAlpha;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Korvo;
@@ -500,6 +501,60 @@ TEST(MemoryImage, NativeAlphaPremultipliesIntoTheDisplayFormat)
         MemoryImage b(nullptr);
         Fill(b, 1, 1, {c.argb});
         EXPECT_EQ(b.GetNativeAlphaData(&d16)[0], c.native565) << std::hex << c.argb;
+    }
+}
+
+// A picture of every alpha class: long opaque and clear runs around the cap
+// of 255, single pixels, and random ones; its caches must equal a plain
+// pixel-by-pixel reading of the rule on every display format.
+TEST(MemoryImage, CachesOfALargePictureFollowThePerPixelRule)
+{
+    const int width = 700, height = 6;
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    uint32_t seed = 12345u;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const int runLengths[] = {1, 2, 254, 255, 256, 509, 510, 700};
+    for (int y = 0; y < height; ++y) {
+        int x = 0, which = 0;
+        while (x < width) {
+            const int run = y < 4 ? runLengths[(which++ + y) % 8] : 1;
+            const uint32_t alpha = y == 5 ? next() >> 24 : (which % 3 == 0 ? 0u : which % 3 == 1 ? 255u : 0x80u);
+            for (int i = 0; i < run && x < width; ++i, ++x)
+                pixels[size_t(y) * width + x] = alpha << 24 | (next() >> 8);
+        }
+    }
+    NativeDisplay bgr;
+    bgr.SetPixelFormat(32, 0xFF, 0xFF00, 0xFF0000);
+    const NativeDisplay displays[] = {Display32(), Display565(), bgr};
+    for (const NativeDisplay& display : displays) {
+        MemoryImage image(nullptr);
+        Fill(image, width, height, pixels);
+        const uint32_t* native = image.GetNativeAlphaData(const_cast<NativeDisplay*>(&display));
+        const uint8_t* runs = image.GetRLAlphaData();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t p = pixels[i], a = p >> 24;
+            uint32_t want = p & 0xFF000000u;
+            const uint32_t channel[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+            const uint32_t masks[3] = {uint32_t(display.mRedMask), uint32_t(display.mGreenMask),
+                                       uint32_t(display.mBlueMask)};
+            const int shifts[3] = {display.mRedShift, display.mGreenShift, display.mBlueShift};
+            const int bits[3] = {display.mRedBitCount, display.mGreenBitCount, display.mBlueBitCount};
+            for (int c = 0; c < 3; ++c)
+                want |= ((((channel[c] * (a + 1)) >> 8) >> (8 - bits[c])) << shifts[c]) & masks[c];
+            ASSERT_EQ(native[i], want) << "pixel " << i << " of " << std::hex << p;
+        }
+        for (int y = 0; y < height; ++y) {
+            auto classOf = [&](int x) {
+                const uint32_t a = pixels[size_t(y) * width + x] >> 24;
+                return a == 0 ? 0 : a == 255 ? 1 : 2;
+            };
+            for (int x = 0; x < width; ++x) {
+                int length = 1;
+                while (x + length < width && classOf(x + length) == classOf(x))
+                    ++length;
+                ASSERT_EQ(runs[size_t(y) * width + x], std::min(length, 255)) << "row " << y << " x " << x;
+            }
+        }
     }
 }
 
