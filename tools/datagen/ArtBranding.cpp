@@ -82,8 +82,8 @@ std::vector<ImageSpec> BrandingImages(const std::string& fontDir)
 {
     auto glyphs = std::make_shared<Glyphs>(fontDir);
     return {
-        ImageSpec{"", "branding/splash1.png", 800, 600, 1, [glyphs](Canvas& c) { StudioSplash(c, *glyphs); }},
-        ImageSpec{"", "branding/splash2.png", 800, 600, 1, [glyphs](Canvas& c) { GameSplash(c, *glyphs); }},
+        ImageSpec{"", "branding/splash1.jpg", 800, 600, 1, [glyphs](Canvas& c) { StudioSplash(c, *glyphs); }},
+        ImageSpec{"", "branding/splash2.jpg", 800, 600, 1, [glyphs](Canvas& c) { GameSplash(c, *glyphs); }},
     };
 }
 

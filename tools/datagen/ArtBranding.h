@@ -10,7 +10,7 @@
 
 namespace datagen {
 
-// "branding/splash1.png" and "branding/splash2.png"; fontDir holds the
+// "branding/splash1.jpg" and "branding/splash2.jpg"; fontDir holds the
 // DejaVu fonts their letters are drawn with.
 std::vector<ImageSpec> BrandingImages(const std::string& fontDir);
 
