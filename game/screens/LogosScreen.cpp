@@ -71,9 +71,29 @@ void LogosScreen::Update()
     StepLogos();
     const Shown now = ShownNow();
     if (!(now == mShown)) {
+        // While one picture fades only its box changes, and loading behind
+        // the logos has the time the black around it would take; another
+        // picture, or none, redraws the whole screen.
+        if (now.image != nullptr && now.image == mShown.image)
+            MarkDirtyArea(PictureBox());
+        else
+            MarkDirty();
         mShown = now;
-        MarkDirty();
     }
+}
+
+Rect LogosScreen::PictureBox() const
+{
+    const Image* image = mPicture.image.Get();
+    if (image == nullptr)
+        return Rect();
+    // Centred as the picture is placed, a pixel wider on each side for a
+    // placement between pixels.
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    const Rect box(static_cast<int>(mPicture.x) - width / 2 - 1, static_cast<int>(mPicture.y) - height / 2 - 1,
+                   width + 2, height + 2);
+    return box.Intersection(Rect(0, 0, mWidth, mHeight));
 }
 
 void LogosScreen::StepLogos()

@@ -51,6 +51,8 @@ private:
         bool operator==(const Shown&) const = default;
     };
     Shown ShownNow() const;
+    // Where the picture is drawn, on the screen.
+    Korvo::Rect PictureBox() const;
     Shown mShown{nullptr, -1}; // none yet: the first update draws
 
     std::function<void()> mFinished;

@@ -380,6 +380,8 @@ public:
         mEnv.mHost.QueueSdlEvent(WindowEvent(SDL_WINDOWEVENT_ENTER));
         Step();
         ASSERT_EQ(Screen(), "logos");
+        if (mOnLogos)
+            mOnLogos(*this);
         ClickAt(GameApp::kScreenWidth / 2, GameApp::kScreenHeight / 2);
         // The loading thread runs on the machine's time: held before the
         // bar's groups while the title is looked at (the same frame on every run), then
@@ -1076,6 +1078,8 @@ public:
     // Called with each new application, before its first frame (a bench
     // adds its own look at the frames here).
     std::function<void(Campaign&)> mOnNewApp;
+    // Called while the first logo shows, before the click that skips them.
+    std::function<void(Campaign&)> mOnLogos;
     // Called while the title shows and the game loads behind it.
     std::function<void(Campaign&)> mOnTitle;
     // Every few board frames drawn (not in play's own time) one is checked

@@ -140,41 +140,55 @@ TEST_F(LogosScreenTest, AClickInTheDarkPauseShowsNothingMoreAndEndsWhenThePauseR
 namespace {
 
 // A logo that stands still costs no frames: through the widget manager's
-// updates, the screen is marked for drawing only while what it shows
-// changes (each step of a fade), never while a logo stands or the screen
-// is dark.
+// updates, the screen is drawn only while what it shows changes (each step
+// of a fade, and there only the picture's box), never while a logo stands
+// or the screen is dark.
 TEST_F(LogosScreenTest, OnlyAChangeOfWhatShowsMarksTheScreenForDrawing)
 {
     Splash("splash1.png");
     Splash("splash2.png");
     LogosScreen screen(Counter());
+    screen.Resize(0, 0, app.mWidth, app.mHeight);
     app.mWidgetManager->AddWidget(&screen);
-    std::vector<bool> dirtyAt;
+    ASSERT_TRUE(app.mWidgetManager->KeepsScreenBetweenFrames());
+    // The 40 x 30 picture centred, a pixel wider on each side.
+    const Korvo::Rect box(app.mWidth / 2 - 21, app.mHeight / 2 - 16, 42, 32);
+    std::vector<bool> drawnAt;
     std::vector<int> stateAt;
-    while (finished == 0 && dirtyAt.size() < 2000) {
-        screen.mDirty = false;
+    // A fade step of a picture already showing draws its box alone; the
+    // first step of a new picture draws the whole screen.
+    int fadeBeyondTheBox = 0;
+    float alphaBefore = 0.0f;
+    while (finished == 0 && drawnAt.size() < 2000) {
         app.mWidgetManager->UpdateFrame();
-        dirtyAt.push_back(screen.mDirty);
+        const bool drawn = app.mWidgetManager->DrawScreen();
+        drawnAt.push_back(drawn);
         stateAt.push_back(screen.mState);
+        const bool fading = screen.mState == LogosScreen::kFadingIn || screen.mState == LogosScreen::kFadingOut;
+        if (drawn && fading && alphaBefore > 0.0f &&
+            (app.mWidgetManager->mDrewWhole || !(app.mWidgetManager->mDrawnArea == box)))
+            ++fadeBeyondTheBox;
+        alphaBefore = screen.mPicture.alpha;
     }
     app.mWidgetManager->RemoveWidget(&screen);
     ASSERT_EQ(finished, 1);
-    int shownDirty = 0, darkDirty = 0, fadeClean = 0, shown = 0;
-    for (size_t i = 1; i < dirtyAt.size(); ++i) {
+    int shownDrawn = 0, darkDrawn = 0, fadeClean = 0, shown = 0;
+    for (size_t i = 1; i < drawnAt.size(); ++i) {
         const bool settled = stateAt[i] == stateAt[i - 1];
         if (stateAt[i] == LogosScreen::kShown && settled) {
             ++shown;
-            shownDirty += dirtyAt[i];
+            shownDrawn += drawnAt[i];
         } else if (stateAt[i] == LogosScreen::kDark && settled) {
-            darkDirty += dirtyAt[i];
+            darkDrawn += drawnAt[i];
         } else if ((stateAt[i] == LogosScreen::kFadingIn || stateAt[i] == LogosScreen::kFadingOut) && settled) {
-            fadeClean += !dirtyAt[i];
+            fadeClean += !drawnAt[i];
         }
     }
     EXPECT_GT(shown, 300);
-    EXPECT_EQ(shownDirty, 0);
-    EXPECT_EQ(darkDirty, 0);
+    EXPECT_EQ(shownDrawn, 0);
+    EXPECT_EQ(darkDrawn, 0);
     EXPECT_EQ(fadeClean, 0);
+    EXPECT_EQ(fadeBeyondTheBox, 0);
 }
 
 } // namespace
