@@ -359,14 +359,24 @@ void MemoryImage::CommitBits()
 
     mHasAlpha = false;
     // Kept in locals and left as soon as both are seen: a large picture is
-    // scanned each time it is committed.
+    // scanned each time it is committed, every picture once as it loads. A
+    // block of pixels is gathered without a branch (a clear pixel, one
+    // between clear and opaque), so the compiler takes several at a time.
     auto scan = [this](const uint32_t* pixels, size_t count) {
+        constexpr size_t kBlock = 256;
         bool trans = false;
         bool alpha = false;
-        for (size_t i = 0; i < count && !(trans && alpha); ++i) {
-            const uint32_t a = pixels[i] >> 24;
-            trans |= a == 0;
-            alpha |= a != 0 && a != 255;
+        for (size_t at = 0; at < count && !(trans && alpha); at += kBlock) {
+            const size_t end = std::min(count, at + kBlock);
+            uint32_t clear = 0;
+            uint32_t partial = 0;
+            for (size_t i = at; i < end; ++i) {
+                const uint32_t a = pixels[i] >> 24;
+                clear |= static_cast<uint32_t>(a == 0);
+                partial |= static_cast<uint32_t>(a - 1u < 254u);
+            }
+            trans = trans || clear != 0;
+            alpha = alpha || partial != 0;
         }
         mHasTrans = trans;
         mHasAlpha = alpha;

@@ -234,6 +234,25 @@ TEST(MemoryImage, CommitBitsScansAlpha)
         EXPECT_FALSE(image.mBitsDirty);
     }
 
+    // A large opaque picture with one other pixel anywhere: the first, at
+    // the edges of the scan's blocks, the last of a short tail, and the
+    // edge alphas.
+    struct Odd {
+        int at;
+        uint32_t alpha;
+        bool trans, partial;
+    };
+    const Odd odds[] = {{0, 0x00, true, false},   {255, 0x01, false, true}, {256, 0xFE, false, true},
+                        {511, 0x00, true, false}, {599, 0x80, false, true}, {599, 0xFF, false, false}};
+    for (const Odd& odd : odds) {
+        std::vector<uint32_t> pixels(600, 0xFF336699u);
+        pixels[size_t(odd.at)] = odd.alpha << 24 | 0x336699u;
+        MemoryImage image(nullptr);
+        image.SetBits(pixels.data(), 30, 20, true);
+        EXPECT_EQ(image.mHasTrans, odd.trans) << odd.at;
+        EXPECT_EQ(image.mHasAlpha, odd.partial) << odd.at;
+    }
+
     MemoryImage empty(nullptr);
     empty.mBitsDirty = true;
     empty.mHasAlpha = true;
