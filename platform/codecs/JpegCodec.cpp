@@ -7,6 +7,7 @@
 
 #include "platform/system/DebugOutput.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -148,7 +149,31 @@ bool Decode(JpegReadState& s)
     const int declared = s.cinfo.num_components;
     if (declared != 1 && declared != 3 && declared != 4)
         return false;
+#ifdef JCS_EXTENSIONS
+    // A colour file is decoded straight into the picture's own blue, green,
+    // red, alpha order, the alpha filled opaque: no row to convert after.
+    const J_COLOR_SPACE space = s.cinfo.jpeg_color_space;
+    const bool direct =
+        declared == 3 && (space == JCS_YCbCr || space == JCS_RGB) && std::endian::native == std::endian::little;
+    if (direct)
+        s.cinfo.out_color_space = JCS_EXT_BGRA;
+#else
+    const bool direct = false;
+#endif
     jpeg_start_decompress(&s.cinfo);
+    if (direct) {
+        uint32_t* pixels = s.target->make(s.target->context, s.cinfo.output_width, s.cinfo.output_height);
+        if (!pixels)
+            return false;
+        while (s.cinfo.output_scanline < s.cinfo.output_height) {
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(
+                pixels + static_cast<std::size_t>(s.cinfo.output_scanline) * s.cinfo.output_width);
+            if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
+                return false;
+        }
+        jpeg_finish_decompress(&s.cinfo);
+        return true;
+    }
     const int components = s.cinfo.output_components;
     const JDIMENSION width = s.cinfo.output_width;
     JSAMPARRAY line = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
