@@ -7,6 +7,10 @@
 //   title         the title's first frame, after the logos clicked away at once
 //                 (the click goes as soon as the first logo shows)
 //   menu          the main menu's first frame
+//   click         when the game took the click (its record of the skip, read
+//                 as the bench polls while the click is being sent), so that
+//                 the time the click tool takes to start and to end counts
+//                 neither way
 //   logos gap     the longest wait for a new picture while the logos fade
 //                 out after the click (unclicked: the first fade-in), with
 //                 loading behind them
@@ -16,7 +20,9 @@
 // floor. The goals: the first frame within 1.5 x the floor; the title within
 // 0.5 s of the start, the logos' span taken out (their fade-out after the
 // click and the dark pause after it are the logos' own fixed times); the menu
-// within 1 s of the click. One run of each kind also leaves the logos alone,
+// within 1 s of the click. Those fixed times are 100 updates, 1.0 s, after the
+// click, so "menu-logos" also gives what comes after them: the menu's wait
+// from the end of the logos. One run of each kind also leaves the logos alone,
 // for their span (it must stay as it is).
 //
 //     bench_startup [--runs=N] [--core=N] [--program=PATH] [--before=PATH] [--quiet-only]
@@ -54,6 +60,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <regex>
 #include <string>
@@ -263,6 +270,7 @@ struct Run {
     double click = -1;
     double title = -1;
     double menu = -1;
+    double logosEnd = -1; // when the game's record said the logos had finished
     double logosSpan = -1; // from the game's own record: logos shown to logos finished
     // The longest wait for a new picture while the logos fade (loading runs
     // behind them): the fade-out after the click, or the first fade-in.
@@ -333,8 +341,10 @@ Run GameRun(const std::string& program, const std::string& display, Watcher& wat
                                                                                  "KORVO_STARTUP_TIMES=1"}
                                                       : std::vector<std::string>{"KORVO_DEBUG_OUTPUT=1"});
     }
-    Lines lines{{"Start-up: logos\n", "Start-up: logos finished", "Start-up: title shown", "Screen switch: code 13 done"},
+    Lines lines{{"Start-up: logos\n", "Start-up: logos finished", "Start-up: title shown",
+                 "Screen switch: code 13 done", "Start-up: logos skipped"},
                 {}};
+    std::future<bool> clicking;
     enum Phase { kSeekWindow, kSeekFirst, kSeekDark, kSeekTitle, kSeekMenu, kFinished } phase = kSeekWindow;
     Window window = 0;
     std::vector<uint32_t> titleShot, lastShot;
@@ -370,8 +380,12 @@ Run GameRun(const std::string& program, const std::string& display, Watcher& wat
                 phase = kSeekDark;
                 break;
             }
-            game->Xdotool("mousemove --window " + std::to_string(window) + " 512 384 click 1");
+            // Sent beside the watching, which goes on: the game's record of
+            // the skip tells when it took the click.
             run.click = Since(start);
+            clicking = std::async(std::launch::async, [&game, window] {
+                return game->Xdotool("mousemove --window " + std::to_string(window) + " 512 384 click 1");
+            });
             // The fade-out's frames are timed from the first after the click.
             lastChange = -1;
             phase = kSeekDark;
@@ -402,6 +416,11 @@ Run GameRun(const std::string& program, const std::string& display, Watcher& wat
         }
     }
     lines.Poll(*game, Since(start));
+    if (clicking.valid())
+        clicking.wait();
+    if (lines.at[4] >= 0)
+        run.click = lines.at[4];
+    run.logosEnd = lines.at[1];
     if (lines.at[0] >= 0 && lines.at[1] >= 0)
         run.logosSpan = lines.at[1] - lines.at[0];
     run.ok = phase == kFinished;
@@ -485,11 +504,12 @@ int main(int argc, char** argv)
     // The bench itself reads the window from the other cores.
     PinSelf(-core - 1);
     std::printf("Start-up on core %d, %d runs each, medians in ms from the start of the process\n", core, runs);
-    std::printf("  %-13s %8s %8s %8s %8s %8s %11s %11s %11s %10s %9s\n", "core", "floor", "first", "/ floor", "click",
-                "title", "title-logos", "title-click", "menu-click", "logos span", "logos gap");
+    std::printf("  %-13s %8s %8s %8s %8s %8s %11s %11s %11s %11s %10s %9s\n", "core", "floor", "first", "/ floor",
+                "click", "title", "title-logos", "title-click", "menu-click", "menu-logos", "logos span", "logos gap");
     struct Measured {
         std::string label, program;
-        std::vector<double> floors, firsts, clicks, titles, titleNoLogos, titleClick, menuClick, spans, gaps;
+        std::vector<double> floors, firsts, clicks, titles, titleNoLogos, titleClick, menuClick, menuLogos, spans,
+            gaps;
     };
     for (bool load : {false, true}) {
         if ((load && !loaded) || (!load && !quiet))
@@ -497,8 +517,8 @@ int main(int argc, char** argv)
         std::unique_ptr<BusyLoop> busy = load ? std::make_unique<BusyLoop>(core) : nullptr;
         std::vector<Measured> builds;
         if (!kBefore.empty())
-            builds.push_back(Measured{"before", kBefore, {}, {}, {}, {}, {}, {}, {}, {}, {}});
-        builds.push_back(Measured{kBefore.empty() ? "" : "after", kProgram, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+            builds.push_back(Measured{"before", kBefore, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+        builds.push_back(Measured{kBefore.empty() ? "" : "after", kProgram, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
         const char* mode = load ? "loaded" : "quiet";
         for (int r = 0; r < runs; ++r) {
             for (Measured& m : builds) {
@@ -510,6 +530,7 @@ int main(int argc, char** argv)
                 m.titleNoLogos.push_back(run.title >= 0 && run.logosSpan >= 0 ? run.title - run.logosSpan : -1);
                 m.titleClick.push_back(run.title >= 0 ? run.title - run.click : -1);
                 m.menuClick.push_back(run.menu >= 0 ? run.menu - run.click : -1);
+                m.menuLogos.push_back(run.menu >= 0 && run.logosEnd >= 0 ? run.menu - run.logosEnd : -1);
                 m.gaps.push_back(run.logosGap);
                 std::printf("  run %d %-6s %-6s floor %s, first %s, click %s, title %s, menu %s, logos %s, logos gap "
                             "%s\n",
@@ -530,16 +551,17 @@ int main(int argc, char** argv)
         for (Measured& m : builds) {
             const double floor = Median(m.floors), first = Median(m.firsts);
             const std::string row = m.label.empty() ? std::string(mode) : std::string(mode) + " " + m.label;
-            std::printf("  %-13s %8s %8s %7.2fx %8s %8s %11s %11s %11s %10s %9s\n", row.c_str(), Ms(floor).c_str(),
-                        Ms(first).c_str(), floor > 0 ? first / floor : 0.0, Ms(Median(m.clicks)).c_str(),
-                        Ms(Median(m.titles)).c_str(), Ms(Median(m.titleNoLogos)).c_str(),
+            std::printf("  %-13s %8s %8s %7.2fx %8s %8s %11s %11s %11s %11s %10s %9s\n", row.c_str(),
+                        Ms(floor).c_str(), Ms(first).c_str(), floor > 0 ? first / floor : 0.0,
+                        Ms(Median(m.clicks)).c_str(), Ms(Median(m.titles)).c_str(), Ms(Median(m.titleNoLogos)).c_str(),
                         Ms(Median(m.titleClick)).c_str(), Ms(Median(m.menuClick)).c_str(),
-                        Ms(Median(m.spans)).c_str(), Ms(Median(m.gaps)).c_str());
+                        Ms(Median(m.menuLogos)).c_str(), Ms(Median(m.spans)).c_str(), Ms(Median(m.gaps)).c_str());
         }
         std::fflush(stdout);
     }
-    std::printf("  goals: first <= 1.5x floor; title-logos <= 500; menu-click <= 1000; the logos' span as the "
-                "game's record gives it unclicked (8470); logos gap: the longest wait for a new picture while the "
-                "logos fade, loading behind them (a frame is 10 ms)\n");
+    std::printf("  goals: first <= 1.5x floor; title-logos <= 500; menu-click <= 1000, of which the logos' own quick "
+                "fade-out and dark pause after the click take 100 updates (1000), so menu-logos is what the game "
+                "adds; the logos' span as the game's record gives it unclicked (8470); logos gap: the longest wait "
+                "for a new picture while the logos fade, loading behind them (a frame is 10 ms)\n");
     return 0;
 }

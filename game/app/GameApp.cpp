@@ -307,7 +307,9 @@ void GameApp::ShowLogos()
 {
     Record("logos");
     mLogosPending = true;
-    mLogosScreen = mScreenSwitch->Own(ScreenRole::Logos, std::make_unique<LogosScreen>([this] { OnLogosFinished(); }));
+    mLogosScreen = mScreenSwitch->Own(
+        ScreenRole::Logos,
+        std::make_unique<LogosScreen>([this] { OnLogosFinished(); }, [this] { Record("logos skipped"); }));
     mLogosScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
     mWidgetManager->AddWidget(mLogosScreen);
     mWidgetManager->SetFocus(mLogosScreen);

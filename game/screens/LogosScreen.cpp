@@ -16,7 +16,8 @@ constexpr int kSponsorLinkId = 777;
 
 } // namespace
 
-LogosScreen::LogosScreen(std::function<void()> finished) : BaseDialogWidget(1, false), mFinished(std::move(finished))
+LogosScreen::LogosScreen(std::function<void()> finished, std::function<void()> skipped)
+    : BaseDialogWidget(1, false), mFinished(std::move(finished)), mSkipped(std::move(skipped))
 {
     // Drawn as it changes, not at every update: a logo that stands still
     // costs no frames.
@@ -133,6 +134,8 @@ void LogosScreen::MouseDownCount(int, int, int)
     if (mState == kFadingOut || mState == kFinished)
         return;
     mIndex = static_cast<int>(mLogos.size());
+    if (mSkipped)
+        mSkipped();
     if (mState == kDark)
         return; // nothing is shown: the pause runs out and the screen ends
     // A quick fade-out of what shows, from full alpha.

@@ -23,8 +23,9 @@ public:
     };
 
     // Finds the logos and reads "UI/logos.txt"; finished runs once, after
-    // the last logo.
-    explicit LogosScreen(std::function<void()> finished);
+    // the last logo; skipped, when a click skips the rest (the start-up
+    // record times a player's wait from it).
+    explicit LogosScreen(std::function<void()> finished, std::function<void()> skipped = {});
 
     void Update() override;
     void Draw(Korvo::Graphics* g) override;
@@ -56,4 +57,5 @@ private:
     Shown mShown{nullptr, -1}; // none yet: the first update draws
 
     std::function<void()> mFinished;
+    std::function<void()> mSkipped;
 };

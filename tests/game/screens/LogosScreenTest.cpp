@@ -98,7 +98,8 @@ TEST_F(LogosScreenTest, AClickFadesOutFastAndSkipsTheRest)
 {
     Splash("splash1.png");
     Splash("splash2.png");
-    LogosScreen screen(Counter());
+    int skipped = 0;
+    LogosScreen screen(Counter(), [&skipped] { ++skipped; });
     for (int i = 0; i < 20; ++i)
         screen.Update();
     ASSERT_EQ(screen.mState, LogosScreen::kFadingIn);
@@ -106,6 +107,7 @@ TEST_F(LogosScreenTest, AClickFadesOutFastAndSkipsTheRest)
     EXPECT_EQ(screen.mState, LogosScreen::kFadingOut);
     EXPECT_EQ(screen.mPicture.alpha, 255.0f);
     screen.MouseDownCount(10, 10, 1); // ignored while fading out
+    EXPECT_EQ(skipped, 1);
     // 50 updates of fade-out at 5.1, 50 dark, then the end; the second logo
     // never shows.
     const int updates = RunToEnd(screen);
@@ -118,12 +120,14 @@ TEST_F(LogosScreenTest, AClickInTheDarkPauseShowsNothingMoreAndEndsWhenThePauseR
 {
     Splash("splash1.png");
     Splash("splash2.png");
-    LogosScreen screen(Counter());
+    int skipped = 0;
+    LogosScreen screen(Counter(), [&skipped] { ++skipped; });
     while (screen.mState != LogosScreen::kDark && finished == 0)
         screen.Update();
     for (int i = 0; i < 10; ++i)
         screen.Update();
     screen.MouseDownCount(10, 10, 1);
+    EXPECT_EQ(skipped, 1);
     EXPECT_EQ(screen.mState, LogosScreen::kDark);
     EXPECT_EQ(screen.mPicture.alpha, 0.0f);
     int updates = 0;
