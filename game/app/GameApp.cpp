@@ -848,6 +848,16 @@ void GameApp::UpdateFrames()
         else if (mFirstLogoDraw >= 0 && mDrawCount > mFirstLogoDraw)
             BeginLoading();
     }
+    // Once everything has loaded, the title and the menu that follow the
+    // logos make their pictures ready while the logos end in the dark, where
+    // a long update shows nothing, so that the menu shows as soon as they end.
+    if (!mMenuMadeReady && mLoadingThreadCompleted && !mShutdown && !mLogosFinished && mLogosScreen != nullptr &&
+        mLogosScreen->mState == LogosScreen::kDark && mMainScreen != nullptr) {
+        mMenuMadeReady = true;
+        mMainScreen->PrepareToShow();
+        TitleScreen::PrepareToShow();
+        Record("menu made ready");
+    }
     // The title's groups failed behind the logos: the error ends the run now,
     // not when the logos have run out.
     if (mLoadingBegun && !mLogosFinished && !mYieldMainThread && TitleGroupsState() == TitleGroups::Failed) {

@@ -246,6 +246,8 @@ private:
     // The draw count when the first logo became visible: loading begins
     // once a later frame has been drawn (the logo is on the screen).
     int mFirstLogoDraw = -1;
+    // The main menu's pictures were made ready while the logos ended.
+    bool mMenuMadeReady = false;
     // Loading ended before the title showed: its completion waits for it.
     bool mLoadingCompletedDue = false;
     // The late tracks' files, read with the sounds (no frame of play reads

@@ -302,22 +302,48 @@ void MainScreen::Draw(Graphics* g)
 
 // --- Entry and exit -------------------------------------------------------------------------------
 
-void MainScreen::Activate()
+void MainScreen::KeepWhatOpensOverIt()
 {
-    mFadeMusicOnLeave = false;
-    mParams[0] = 0;
     // The name dialog opens over the menu (at a first start on its own):
-    // its pictures are made ready to draw here, not in its first frame.
+    // its pictures are made ready to draw before, not in its first frame.
     effects::KeepImagesNamedIn(UserNameDialog::kGameUiFile);
     // So are the pictures of the shared widget looks (buttons, check boxes)
     // of every pop-up.
     effects::KeepImagesNamedIn("ui/interf.txt");
     // The wings' sparkle bursts start while the menu shows, the select-game
-    // pop-up and the help open over it: their files are read now, not in
+    // pop-up and the help open over it: their files are read before, not in
     // the frame that needs them.
     effects::KeepParticleFile(EffectWingsMainMenu::kBurstFile);
     effects::KeepParticleFile(kSelectGameFile);
     HelpWidget_t::KeepFiles();
+}
+
+void MainScreen::PrepareToShow()
+{
+    KeepWhatOpensOverIt();
+    auto prepare = [](Image* image) { effects::PrepareForDrawing(dynamic_cast<MemoryImage*>(image)); };
+    for (const UIDescription::StaticPicture& picture : mUI.Pictures())
+        prepare(picture.image);
+    for (const auto& [name, widget] : mUI.Widgets()) {
+        if (auto* button = dynamic_cast<ButtonWidget*>(widget)) {
+            for (Image* image : {button->mButtonImage, button->mOverImage, button->mDownImage, button->mDisabledImage})
+                prepare(image);
+        }
+    }
+    const AnimObject2* const anims[] = {&mWings1, &mWings2, &mClouds1, &mClouds2};
+    for (const AnimObject2* anim : anims) {
+        if (anim->sprite != nullptr)
+            prepare(anim->sprite->image);
+    }
+    for (const ImageHolder& image : mWingEffect->images)
+        prepare(image.Get());
+}
+
+void MainScreen::Activate()
+{
+    mFadeMusicOnLeave = false;
+    mParams[0] = 0;
+    KeepWhatOpensOverIt();
     ShowPlayerName();
     gamesound::PlayMenuMusic();
     MarkDirty();

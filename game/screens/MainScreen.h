@@ -84,6 +84,12 @@ public:
     void KeyUp(int key) override;
     // The menu's music, unless it plays already.
     void Activate() override;
+    // Makes ready to draw, ahead of the menu's first frame, its own pictures
+    // and those of what opens over it (the name dialog, the shared widget
+    // looks, the help, the sparkle bursts). Done once the game has loaded,
+    // while the logos end in the dark, the menu follows them at once;
+    // otherwise Activate does what is left.
+    void PrepareToShow();
     // A continued saved level lets the menu's music fade as it leaves.
     void Deactivate() override;
 
@@ -126,6 +132,7 @@ public:
 private:
     // Marks the areas that move for the next frame.
     void MarkMovingAreas();
+    void KeepWhatOpensOverIt();
     void OpenSelectGame();
     void ContinueGame();
     // New Game in the select-game pop-up: the message box asks first, and

@@ -6,6 +6,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/effects/EffectsApp.h"
 #include "game/ui/ScreenSwitch.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -16,7 +17,7 @@ TitleScreen::TitleScreen(std::function<void()> freeTitleResources)
     : BaseDialogWidget(1, false), mFreeTitleResources(std::move(freeTitleResources))
 {
     mWidgetFlagsMod.mAddFlags |= WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY;
-    mUI.Load("ui/title.txt", this);
+    mUI.Load(kUiFile, this);
     mContinue = dynamic_cast<ButtonWidget*>(mUI.GetWidget("Continue"));
     if (mContinue != nullptr) {
         mContinue->SetVisible(true);
@@ -26,6 +27,12 @@ TitleScreen::TitleScreen(std::function<void()> freeTitleResources)
         mContinue->SetDisabled(true);
     }
     mBarPoint = mUI.GetPoint("Slider");
+}
+
+void TitleScreen::PrepareToShow()
+{
+    effects::KeepImagesNamedIn(kUiFile);
+    effects::PrepareForDrawing(GetImageById(IMAGE_TITLE_PROGRESS));
 }
 
 void TitleScreen::OnLoadingDone()

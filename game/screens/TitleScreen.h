@@ -17,9 +17,14 @@ class ButtonWidget;
 
 class TitleScreen : public BaseDialogWidget {
 public:
+    static constexpr const char* kUiFile = "ui/title.txt";
+
     // Reads "ui/title.txt"; freeTitleResources runs when the title hands
     // over (it frees the pictures the title draws).
     explicit TitleScreen(std::function<void()> freeTitleResources);
+    // Makes the title's pictures ready to draw ahead of its first frame, once
+    // the game has loaded them.
+    static void PrepareToShow();
 
     // The loading thread has completed: "Continue" is ready, and the title
     // hands over.

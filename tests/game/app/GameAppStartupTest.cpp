@@ -7,7 +7,10 @@
 #include "audio/SoundLib.h"
 #include "game/base/Bonuses.h"
 #include "game/base/GameSound.h"
+#include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
+#include "game/effects/EffectWingsMainMenu.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/SpriteDescr.h"
 #include "game/screens/LogosScreen.h"
 #include "game/screens/MainScreen.h"
@@ -18,6 +21,7 @@
 #include "game/minigames/memory/MemoryInfo.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/WidgetStyles.h"
+#include "graphics/MemoryImage.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -448,6 +452,45 @@ TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnc
     const std::vector<std::string> untilTold = Before(record, "title told");
     EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "title shown") != untilTold.end());
     EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "logos finished") != untilTold.end());
+}
+
+// Once loaded, the game makes the title's and the menu's pictures ready to
+// draw while the skipped logos end in the dark: the menu then follows them
+// without first preparing its pictures (on the 2D road their premultiplied
+// copies, on the 3D road their textures).
+TEST(GameAppStartup, TheMenusPicturesAreMadeReadyWhileTheSkippedLogosEndInTheDark)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    // The menu's backdrop, a picture file of its own.
+    WritePicture(env.mDir / "images/menuback.png", 64, 48);
+    testsupport::WriteFile(env.mDir / "ui/main.txt",
+                           "[Back]\r\nType=Image\r\nImage=images/menuback.png\r\nPosition=0,0,64,48\r\nLevel=0\r\n");
+    TestGameApp app(env.mDir.Path());
+    ASSERT_NO_FATAL_FAILURE(LoadBehindTheLogoAndSkipIt(app));
+    for (int i = 0; i < 200 && app.mLogosScreen->mState != LogosScreen::kDark; ++i)
+        app.DoUpdateFrames();
+    ASSERT_EQ(app.mLogosScreen->mState, LogosScreen::kDark);
+    app.DoUpdateFrames();
+    ASSERT_FALSE(app.mLogosFinished);
+    const std::vector<std::string> record = app.GetStartupRecord();
+    const std::vector<std::string> untilReady = Before(record, "menu made ready");
+    EXPECT_TRUE(std::find(untilReady.begin(), untilReady.end(), "logos skipped") != untilReady.end());
+    EXPECT_TRUE(Has(record, "menu made ready"));
+
+    ASSERT_NE(app.mMainScreen, nullptr);
+    auto ready = [](const Korvo::Image* picture) {
+        const auto* image = dynamic_cast<const Korvo::MemoryImage*>(picture);
+        return image != nullptr && (effects::Is3D() ? image->mTexture != nullptr : image->mNativeAlpha != nullptr);
+    };
+    const auto& pictures = app.mMainScreen->GetUIDescription().Pictures();
+    ASSERT_FALSE(pictures.empty());
+    for (const UIDescription::StaticPicture& picture : pictures)
+        EXPECT_TRUE(ready(picture.image));
+    for (const ImageHolder& heroine : app.mMainScreen->WingEffect().images)
+        EXPECT_TRUE(heroine.Get() == nullptr || ready(heroine.Get()));
+    EXPECT_TRUE(ready(GetImageById(IMAGE_TITLE_PROGRESS)));
 }
 
 // The menu's tune is read before the menu shows; the puzzles' tune and the
