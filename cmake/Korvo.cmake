@@ -162,7 +162,8 @@ endfunction()
 # each window-test file of the folder ("<Name>XTest.cpp") is a ctest entry of its
 # own, "<name>_<Name>X", running the suites the file defines, and the whole run
 # leaves those out: they mostly wait on a program under Xvfb, so they wait side
-# by side instead of one after another.
+# by side instead of one after another. So is each frame-test file
+# ("<Name>FramesTest.cpp", "<name>_<Name>Frames"), without the window label.
 function(korvo_tests name)
   cmake_parse_arguments(ARG "WINDOW_TESTS" "DIR" "FOLDERS;DEPS" ${ARGN})
   korvo_sources_of(sources ${KORVO_ROOT}/tests/${ARG_DIR} ${ARG_FOLDERS})
@@ -188,8 +189,12 @@ function(korvo_tests name)
   set(filter)
   if(ARG_WINDOW_TESTS)
     file(GLOB windowFiles CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*XTest.cpp)
+    # The frame tests ("<Name>FramesTest.cpp") are headless, but each plays
+    # the game for up to a minute and a half under the sanitizers: they too
+    # run as entries of their own, beside the rest, unlabelled.
+    file(GLOB frameFiles CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*FramesTest.cpp)
     set(allPatterns)
-    foreach(file IN LISTS windowFiles)
+    foreach(file IN LISTS windowFiles frameFiles)
       get_filename_component(entry "${file}" NAME_WE)
       string(REGEX REPLACE "Test$" "" entry "${entry}")
       # The suites of the file, parameterised ones under any instantiation.
@@ -205,7 +210,9 @@ function(korvo_tests name)
       add_test(NAME ${name}_${entry} COMMAND ${name} --gtest_filter=${patterns}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       # Labelled, so that a run can take or leave the window tests as a whole.
-      set_tests_properties(${name}_${entry} PROPERTIES LABELS window)
+      if(file IN_LIST windowFiles)
+        set_tests_properties(${name}_${entry} PROPERTIES LABELS window)
+      endif()
     endforeach()
     list(REMOVE_DUPLICATES allPatterns)
     string(JOIN ":" allPatterns ${allPatterns})
