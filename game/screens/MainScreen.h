@@ -86,9 +86,9 @@ public:
     void Activate() override;
     // Makes ready to draw, ahead of the menu's first frame, its own pictures
     // and those of what opens over it (the name dialog, the shared widget
-    // looks, the help, the sparkle bursts). Done once the game has loaded,
-    // while the logos end in the dark, the menu follows them at once;
-    // otherwise Activate does what is left.
+    // looks, the help, the sparkle bursts). The game calls it while the logos
+    // end in the dark, once it has loaded, so that the menu follows them at
+    // once; when loading ends later, Activate does what is left.
     void PrepareToShow();
     // A continued saved level lets the menu's music fade as it leaves.
     void Deactivate() override;
