@@ -65,6 +65,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -516,9 +517,15 @@ int main(int argc, char** argv)
             continue;
         std::unique_ptr<BusyLoop> busy = load ? std::make_unique<BusyLoop>(core) : nullptr;
         std::vector<Measured> builds;
+        auto measured = [](std::string label, std::string program) {
+            Measured m;
+            m.label = std::move(label);
+            m.program = std::move(program);
+            return m;
+        };
         if (!kBefore.empty())
-            builds.push_back(Measured{"before", kBefore, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
-        builds.push_back(Measured{kBefore.empty() ? "" : "after", kProgram, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+            builds.push_back(measured("before", kBefore));
+        builds.push_back(measured(kBefore.empty() ? "" : "after", kProgram));
         const char* mode = load ? "loaded" : "quiet";
         for (int r = 0; r < runs; ++r) {
             for (Measured& m : builds) {

@@ -161,31 +161,23 @@ bool Decode(JpegReadState& s)
     const bool direct = false;
 #endif
     jpeg_start_decompress(&s.cinfo);
-    if (direct) {
-        uint32_t* pixels = s.target->make(s.target->context, s.cinfo.output_width, s.cinfo.output_height);
-        if (!pixels)
-            return false;
-        while (s.cinfo.output_scanline < s.cinfo.output_height) {
-            JSAMPROW row = reinterpret_cast<JSAMPROW>(
-                pixels + static_cast<std::size_t>(s.cinfo.output_scanline) * s.cinfo.output_width);
-            if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
-                return false;
-        }
-        jpeg_finish_decompress(&s.cinfo);
-        return true;
-    }
     const int components = s.cinfo.output_components;
     const JDIMENSION width = s.cinfo.output_width;
-    JSAMPARRAY line = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
-                                                   width * static_cast<JDIMENSION>(components), 1);
     uint32_t* pixels = s.target->make(s.target->context, width, s.cinfo.output_height);
     if (!pixels)
         return false;
+    // Any other layout is read a row at a time into one line and converted.
+    JSAMPARRAY line = direct ? nullptr
+                             : (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
+                                                            width * static_cast<JDIMENSION>(components), 1);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         uint32_t* out = pixels + static_cast<std::size_t>(s.cinfo.output_scanline) * width;
-        if (jpeg_read_scanlines(&s.cinfo, line, 1) != 1)
+        JSAMPROW row = direct ? reinterpret_cast<JSAMPROW>(out) : line[0];
+        if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
             return false;
-        const JSAMPLE* in = line[0];
+        if (direct)
+            continue;
+        const JSAMPLE* in = row;
         if (components == 1) {
             for (JDIMENSION x = 0; x < width; ++x)
                 out[x] = 0xFF000000u | static_cast<uint32_t>(in[x]) * 0x010101u;
