@@ -563,7 +563,8 @@ void GameApp::ResolveClothesImages()
 void GameApp::SaveOnExit()
 {
     // Before the players were read nothing is written over (their paths are
-    // still empty).
+    // still empty); nor is a file that cannot be read, or a damaged one
+    // whose notice the player has not seen (game/profile/SaveFiles.h).
     mSavingOnExit = true;
     ProfileManager::Instance().SaveCurrentUser();
     ProfileManager::DestroyInstance();
@@ -954,7 +955,8 @@ void GameApp::TellSaveFailed(const std::string& fileName, int error)
     Notices().TellSaveFailed(fileName, error);
 }
 
-void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey)
+void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey,
+                                const std::u16string& lostDetail)
 {
     if (keptPath.empty())
         std::fprintf(stderr, "%s is damaged and could not be copied aside; it is not written over.\n",
@@ -964,7 +966,16 @@ void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& 
                      keptPath.c_str());
     if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
         return;
-    Notices().TellFileKeptAside(fileName, keptPath, lostKey);
+    Notices().TellFileKeptAside(fileName, keptPath, lostKey, lostDetail);
+}
+
+void GameApp::TellFileUnreadable(const std::string& fileName, int error, const std::string& heldKey)
+{
+    std::fprintf(stderr, "%s cannot be read (%s); it is not written over.\n",
+                 platform::DiskPath(fileName, true).c_str(), std::strerror(error));
+    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
+        return;
+    Notices().TellFileUnreadable(fileName, error, heldKey);
 }
 
 bool GameApp::NoticePending() const { return mNotices != nullptr && mNotices->Pending(); }

@@ -91,8 +91,13 @@ public:
     // A line on standard error, and a message for the player while the game
     // runs (game/ui/dialogs/PlayerNotices.h), one after the other.
     void TellSaveFailed(const std::string& fileName, int error) override;
-    void TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
-                           const std::string& lostKey) override;
+    void TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey,
+                           const std::u16string& lostDetail) override;
+    void TellFileUnreadable(const std::string& fileName, int error, const std::string& heldKey) override;
+    // The player confirms each notice of a damaged file with its OK; a
+    // notice never shown (the game closed before its first screen after the
+    // title) leaves the file as it is for the next start to tell again.
+    bool ConfirmsFileNotices() const override { return true; }
     static constexpr int kSaveFailedDialogId = 1025; // the notices' box
     // A notice shows or waits to be shown.
     bool NoticePending() const;

@@ -53,10 +53,21 @@ public:
     // A file of the player's was damaged: what could be read of it is used,
     // and its bytes as they were are kept in keptPath (empty when no copy
     // could be made: the file is then never written over in this run).
-    // lostKey is the text key of what was lost. Called once per damaged
-    // file, on the main thread; the application lets the player know.
+    // lostKey is the text key of what was lost, lostDetail what fills its
+    // "%s" (such as the names a damaged list now shows). Called once per
+    // damaged file, on the main thread; the application lets the player
+    // know.
     virtual void TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
-                                   const std::string& lostKey) = 0;
+                                   const std::string& lostKey, const std::u16string& lostDetail) = 0;
+    // A file of the player's is there but could not be read, for the errno
+    // `error`: it is not written over until the game can read it. heldKey
+    // is the text key of what that costs the player. Called once while it
+    // stays so; the application lets the player know.
+    virtual void TellFileUnreadable(const std::string& fileName, int error, const std::string& heldKey) = 0;
+    // Whether the player sees each damaged file's notice and confirms it
+    // (savefiles::NoticeSeen): until then no save writes over the file.
+    // Where no one confirms, a notice told counts as seen.
+    virtual bool ConfirmsFileNotices() const { return false; }
 
     // Starts the switch of the full-screen screen that the transition code
     // names (game/ui/ScreenSwitch.h); it runs over the following updates.

@@ -47,11 +47,15 @@ inline constexpr TextFormatKey kTextFormatKeys[] = {
     {"BestTime", "dd"},   // the level list: a level's best time, minutes and seconds
     // The player's notices (game/ui/dialogs/PlayerNotices.h): the file a save
     // failed to write; a damaged file, where its bytes are kept and what was
-    // lost.
+    // lost (names cut in the list: the names now listed); a file that cannot
+    // be read, why, and what that costs.
     {"SaveFailed", "s"},
     {"SaveFailedNoRoom", "s"},
     {"SaveFailedNoPermission", "s"},
     {"SaveFailedNoFolder", "s"},
     {"FileKeptAside", "sss"},
     {"FileNotKeptAside", "ss"},
+    {"PlayerNameCut", "s"},
+    {"PlayerNamesCut", "s"},
+    {"FileUnreadable", "sss"},
 };

@@ -44,15 +44,28 @@ bool ProfileManager::Load(const std::string& usersPath)
     mBoardOwner = nullptr;
 
     Korvo::Buffer buffer;
-    if (!savefiles::Read(usersPath, buffer))
+    if (savefiles::ReadFile(usersPath, buffer, kUnreadableList) != savefiles::ReadResult::Read) {
+        // A list that cannot be read is not written over, and is told.
+        savefiles::ReportFailures();
         return false;
+    }
     std::vector<std::u16string> names;
     int current = -1;
-    if (!ReadUserList(buffer, names, current)) {
+    ListDamage damage;
+    if (!ReadUserList(buffer, names, current, &damage)) {
         // What it held is kept beside the list the next save writes. The
         // players it lost still have their files: a player made again under
-        // the same name takes the progress back (AddUser).
-        savefiles::KeepDamagedFile(usersPath, buffer, kLostPlayers);
+        // the same name takes the progress back (AddUser). A name cut at a
+        // NUL loses no one: the player is told the name now listed.
+        if (damage.lostPlayers || damage.cutNames.empty()) {
+            savefiles::KeepDamagedFile(usersPath, buffer, kLostPlayers);
+        } else {
+            std::u16string listed;
+            for (const std::u16string& name : damage.cutNames)
+                listed += (listed.empty() ? u"" : u", ") + name;
+            savefiles::KeepDamagedFile(usersPath, buffer, damage.cutNames.size() == 1 ? kNameCut : kNamesCut,
+                                       listed);
+        }
     }
     mUsers.reserve(names.size());
     for (std::u16string& name : names)
@@ -64,7 +77,8 @@ bool ProfileManager::Load(const std::string& usersPath)
     return loaded;
 }
 
-bool ProfileManager::ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16string>& names, int& current)
+bool ProfileManager::ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16string>& names, int& current,
+                                  ListDamage* damage)
 {
     SaveReader reader(buffer);
     names.clear();
@@ -76,12 +90,20 @@ bool ProfileManager::ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16str
         reader.GiveUp();
     else
         names.reserve(static_cast<std::size_t>(count));
+    std::vector<std::u16string> cut;
     for (int32_t i = 0; i < count; ++i) {
+        const int cutBefore = reader.CutNames();
         const std::string name = reader.Name();
         // A name the data ends in is no player's.
         if (reader.CutShort())
             break;
         names.push_back(Korvo::StringToWString(name));
+        if (reader.CutNames() != cutBefore)
+            cut.push_back(names.back());
+    }
+    if (damage != nullptr) {
+        damage->lostPlayers = reader.CutShort();
+        damage->cutNames = std::move(cut);
     }
     return !reader.Damaged();
 }
@@ -90,19 +112,30 @@ bool ProfileManager::ReadPlayerFile(const UserProfile& user, UserProfile& into, 
 {
     Korvo::Buffer buffer;
     const std::string path = PlayerFilePath(user.name);
-    if (savefiles::Read(path, buffer)) {
+    const savefiles::ReadResult read = savefiles::ReadFile(path, buffer, kUnreadablePlayer);
+    if (read == savefiles::ReadResult::Read) {
         readPath = path;
         std::string lost;
         if (!into.Read(buffer, &lost))
             savefiles::KeepDamagedFile(path, buffer, lost);
         return true;
     }
+    // The player's file that cannot be read is theirs all the same: no
+    // older file stands in for it.
+    if (read == savefiles::ReadResult::Unreadable)
+        return false;
     // Files written before the names were escaped.
     const std::optional<std::string> old = playerfiles::OldFileName(user.name);
     if (!old)
         return false;
     const std::string oldPath = FolderOf(mUsersPath) + *old;
-    if (!savefiles::Read(oldPath, buffer))
+    const savefiles::ReadResult oldRead = savefiles::ReadFile(oldPath, buffer, kUnreadablePlayer);
+    if (oldRead == savefiles::ReadResult::Unreadable) {
+        // A file of the new form written now would hide it for good.
+        savefiles::HoldWhileUnreadable(path, oldPath);
+        return false;
+    }
+    if (oldRead != savefiles::ReadResult::Read)
         return false;
     UserProfile found = into;
     found.Read(buffer);
@@ -217,7 +250,7 @@ void ProfileManager::DeleteUser(int index)
             const std::string oldPath = FolderOf(mUsersPath) + *old;
             Korvo::Buffer buffer;
             UserProfile found;
-            if (savefiles::Read(oldPath, buffer)) {
+            if (savefiles::ReadFile(oldPath, buffer, kUnreadablePlayer) == savefiles::ReadResult::Read) {
                 found.Read(buffer);
                 if (found.name == user->name)
                     savefiles::Remove(oldPath);

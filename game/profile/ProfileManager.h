@@ -50,28 +50,50 @@ public:
 
     // --- Files -------------------------------------------------------------------
     // Reads the player list at path (also kept when the file is missing),
-    // then the current player's file. False when the list cannot be read
-    // (no players, no current player), else the answer of LoadCurrentUser.
-    // A damaged list is kept aside at once (as "users.dat.damaged-<n>"),
-    // the player told what it cost (kLostPlayers), and the names read
-    // before the fault are used.
+    // then the current player's file. False when the list is missing or
+    // cannot be read (no players, no current player), else the answer of
+    // LoadCurrentUser. A list that is there but cannot be read is never
+    // written over while it stays so, and the player is told
+    // (kUnreadableList). A damaged list is kept aside at once (as
+    // "users.dat.damaged-<n>"), the player told what it cost (kLostPlayers,
+    // or kNameCut / kNamesCut with the names as they are now listed when
+    // only names were cut at a NUL), and the names read before the fault
+    // are used.
     bool Load(const std::string& usersPath);
-    // The text key of what a damaged player list cost.
+    // The text keys of what a damaged player list cost: players lost, or
+    // one name or several cut (each filled with the names now listed).
     static constexpr const char* kLostPlayers = "LostPlayers";
+    static constexpr const char* kNameCut = "PlayerNameCut";
+    static constexpr const char* kNamesCut = "PlayerNamesCut";
+    // The text keys of what an unreadable list or player file costs.
+    static constexpr const char* kUnreadableList = "UnreadablePlayers";
+    static constexpr const char* kUnreadablePlayer = "UnreadablePlayer";
     // Reads the current player's file into the profile (the name stays the
     // one of the list; gameType and hintAllowance stay as they are). False
     // when there is no current player or no readable file: the profile is
     // then unchanged. A damaged file still gives what it holds; its bytes
-    // are kept aside at once and the player is told what was lost.
+    // are kept aside at once and the player is told what was lost. A file
+    // that is there but cannot be read is not written over: no save of this
+    // player reaches it until a later call reads it (the player chosen
+    // again), and the player is told (kUnreadablePlayer).
     bool LoadCurrentUser();
     // Writes the player list, then the current player's file. Nothing before
     // Load named the list's path.
     void SaveCurrentUser();
+    // What a damaged player list cost: players lost (a count beyond the
+    // bytes, a name cut short), or else the names that held a NUL, as they
+    // are listed now (cut there).
+    struct ListDamage {
+        bool lostPlayers = false;
+        std::vector<std::u16string> cutNames;
+    };
     // The player list's body: the names in order and the current index as
     // stored. False when it is damaged (a count beyond the bytes, a cut
     // name, a name holding a NUL): the names read before the fault are
-    // given, each cut at a NUL it holds.
-    static bool ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16string>& names, int& current);
+    // given, each cut at a NUL it holds, and damage, when given, says what
+    // the fault cost.
+    static bool ReadUserList(Korvo::Buffer& buffer, std::vector<std::u16string>& names, int& current,
+                             ListDamage* damage = nullptr);
     // The file of a player, in the list's folder.
     std::string PlayerFilePath(const std::u16string& name) const;
     const std::string& UsersPath() const { return mUsersPath; }
@@ -187,7 +209,9 @@ private:
     // The layout holds the board of this record.
     bool BoardBelongsTo(const ProgressRecord& record) const;
     // Reads the player's file: the new form, or the first form where that
-    // is safe and the file is the player's own. False when neither reads.
+    // is safe and the file is the player's own. False when neither reads;
+    // when the one found cannot be read, the saves of the new form wait
+    // until it can.
     bool ReadPlayerFile(const UserProfile& user, UserProfile& into, std::string& readPath) const;
     // A file of the player's, new form or first, may be on the disk.
     bool PlayerFileMayExist(const UserProfile& user) const;

@@ -45,6 +45,7 @@ std::string SaveReader::Name()
     const std::size_t nul = name.find('\0');
     if (nul != std::string::npos) {
         name.resize(nul);
+        ++mCutNames;
         MarkDamaged();
     }
     return name;

@@ -30,6 +30,8 @@ public:
     // and the name written back are one and the same; a cut name marks the
     // data damaged.
     std::string Name();
+    // How many names were cut at a NUL so far.
+    int CutNames() const { return mCutNames; }
     void Bytes(uint8_t* out, int count);
     // A list's count of elements of at least elementBytes bytes each. A
     // count of 0 or below means no element; one beyond the bytes left
@@ -54,4 +56,5 @@ private:
     Korvo::Buffer& mBuffer;
     bool mDamaged = false;
     bool mCutShort = false;
+    int mCutNames = 0;
 };

@@ -25,11 +25,11 @@ bool ScoreTable::Load(const std::string& path)
 {
     mPath = path;
     Korvo::Buffer buffer;
-    if (!savefiles::Read(path, buffer)) {
+    // A table that is there but cannot be read is not written over
+    // (SaveFiles.h): the default one shows meanwhile.
+    if (savefiles::ReadFile(path, buffer, kUnreadableScores) != savefiles::ReadResult::Read)
         MakeDefault();
-        return true;
-    }
-    if (!Read(buffer))
+    else if (!Read(buffer))
         savefiles::KeepDamagedFile(path, buffer, kLostScores);
     savefiles::ReportFailures();
     return true;

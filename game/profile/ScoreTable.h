@@ -29,12 +29,16 @@ public:
     static void DestroyInstance();
 
     // Keeps the path and reads the file, or makes the default table when it
-    // is missing or cannot be read. A damaged file gives what it holds (zero
-    // scores and empty names for what is missing); its bytes are kept aside
-    // at once and the player is told (kLostScores). Always true.
+    // is missing or cannot be read. One that is there but cannot be read is
+    // not written over while it stays so (its saves are dropped), and the
+    // player is told (kUnreadableScores). A damaged file gives what it holds
+    // (zero scores and empty names for what is missing); its bytes are kept
+    // aside at once and the player is told (kLostScores). Always true.
     bool Load(const std::string& path);
-    // The text key of what a damaged score table cost.
+    // The text keys of what a damaged score table cost, and of what one
+    // that cannot be read costs.
     static constexpr const char* kLostScores = "LostScores";
+    static constexpr const char* kUnreadableScores = "UnreadableScores";
     // Writes the file; nothing before Load named it.
     void Save();
     // The default table, saved.

@@ -1,7 +1,7 @@
 // The game application as the code below it sees it (GameServices), for the
 // tests of the libraries under the application: it registers itself for its
 // lifetime, holds the game mode, answers the open tip and keeps the failed
-// saves and the files kept aside it is told of.
+// saves, the files kept aside and the unreadable files it is told of.
 #pragma once
 
 #include "game/base/GameServices.h"
@@ -34,12 +34,25 @@ public:
         std::string fileName;
         std::string keptPath;
         std::string lostKey;
+        std::u16string lostDetail;
     };
-    void TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
-                           const std::string& lostKey) override
+    void TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey,
+                           const std::u16string& lostDetail) override
     {
-        mKeptAside.push_back({fileName, keptPath, lostKey});
+        mKeptAside.push_back({fileName, keptPath, lostKey, lostDetail});
     }
+    struct Unreadable {
+        std::string fileName;
+        int error;
+        std::string heldKey;
+    };
+    void TellFileUnreadable(const std::string& fileName, int error, const std::string& heldKey) override
+    {
+        mUnreadable.push_back({fileName, error, heldKey});
+    }
+    // Set: the damaged files' notices wait for savefiles::NoticeSeen, as the
+    // game's do; else a notice told counts as seen.
+    bool ConfirmsFileNotices() const override { return mConfirmsNotices; }
     bool SwitchScreen(int code) override
     {
         mSwitches.push_back(code);
@@ -78,6 +91,8 @@ public:
     std::vector<std::string> mFailedSaves;
     std::vector<int> mFailedSaveErrors;
     std::vector<KeptAside> mKeptAside;
+    std::vector<Unreadable> mUnreadable;
+    bool mConfirmsNotices = false;
     std::vector<int> mSwitches;
     std::vector<bool> mFinalScoreEntered;
     bool mSwitchAccepted = true;

@@ -5,8 +5,12 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/base/TextFormat.h"
 #include "game/base/TextTable.h"
+#include "game/profile/SaveFiles.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "platform/files/Files.h"
+
+#include <cstring>
+#include <utility>
 
 using namespace Korvo;
 
@@ -43,9 +47,9 @@ std::u16string PlayerNotices::SaveFailedText(const std::string& fileName, int er
 }
 
 std::u16string PlayerNotices::KeptAsideText(const std::string& fileName, const std::string& keptPath,
-                                            const std::string& lostKey)
+                                            const std::string& lostKey, const std::u16string& lostDetail)
 {
-    const std::u16string lost = lostKey.empty() ? std::u16string() : GetText(lostKey);
+    const std::u16string lost = lostKey.empty() ? std::u16string() : FormatText(GetText(lostKey), {lostDetail});
     if (keptPath.empty())
         return FormatText(GetText("FileNotKeptAside"), {ShownPath(fileName), lost});
     return FormatText(GetText("FileKeptAside"), {ShownPath(fileName), ShownPath(keptPath), lost});
@@ -53,13 +57,24 @@ std::u16string PlayerNotices::KeptAsideText(const std::string& fileName, const s
 
 void PlayerNotices::TellSaveFailed(const std::string& fileName, int error)
 {
-    Add({GetText("Warning"), SaveFailedText(fileName, error)});
+    Add({GetText("Warning"), SaveFailedText(fileName, error), std::string()});
+}
+
+std::u16string PlayerNotices::UnreadableText(const std::string& fileName, int error, const std::string& heldKey)
+{
+    const std::u16string held = heldKey.empty() ? std::u16string() : GetText(heldKey);
+    return FormatText(GetText("FileUnreadable"), {ShownPath(fileName), StringToWString(std::strerror(error)), held});
 }
 
 void PlayerNotices::TellFileKeptAside(const std::string& fileName, const std::string& keptPath,
-                                      const std::string& lostKey)
+                                      const std::string& lostKey, const std::u16string& lostDetail)
 {
-    Add({GetText("DamagedFile"), KeptAsideText(fileName, keptPath, lostKey)});
+    Add({GetText("DamagedFile"), KeptAsideText(fileName, keptPath, lostKey, lostDetail), fileName});
+}
+
+void PlayerNotices::TellFileUnreadable(const std::string& fileName, int error, const std::string& heldKey)
+{
+    Add({GetText("UnreadableFile"), UnreadableText(fileName, error, heldKey), std::string()});
 }
 
 bool PlayerNotices::Pending() const
@@ -87,6 +102,7 @@ void PlayerNotices::ShowNext()
         return;
     Notice notice = std::move(mWaiting.front());
     mWaiting.pop_front();
+    mShownFile = notice.seenFile;
     auto* box = new MessageDialog(kUiFile, notice.caption, notice.text);
     box->mId = kDialogId;
     box->mDialogListener = this;
@@ -96,6 +112,9 @@ void PlayerNotices::ShowNext()
 
 void PlayerNotices::DialogButtonDepress(int dialogId, int /*buttonId*/)
 {
+    // Seen: the saves held back for that file may replace it now.
+    if (!mShownFile.empty())
+        savefiles::NoticeSeen(std::exchange(mShownFile, std::string()));
     if (gKorvoAppBase != nullptr)
         gKorvoAppBase->KillDialog(dialogId);
     ShowNext();

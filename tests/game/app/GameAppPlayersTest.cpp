@@ -1,17 +1,24 @@
 // The players and the score table in the running game: read from the data
 // folder when the logos end, the current player's tileset chosen, everything
-// saved when the game ends, and a save that failed told on the screen.
+// saved when the game ends, a save that failed told on the screen, and the
+// files the game cannot read, or finds damaged, never written over before
+// the player has been told.
 #include "tests/support/GameAppTestSupport.h"
 
 #include "core/Buffer.h"
 #include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
+#include "game/screens/MainScreen.h"
+#include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace gametest {
@@ -91,6 +98,135 @@ TEST(GameAppPlayers, ADamagedListAtStartIsToldWhereItsBytesAreKept)
         EXPECT_TRUE(app.NoticePending());
     }
     EXPECT_EQ(testsupport::ReadFile(saves + "users.dat.damaged-1"), bytes);
+}
+
+std::string TextOf(const Korvo::Buffer& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen());
+}
+
+// The saves' folder of the environment with Ann in the list, current.
+std::string SavesWithAnn(const AppEnvironment& env)
+{
+    const std::string saves = env.mData + "/Orvane/Tessaline Mahjong/";
+    Korvo::Buffer users;
+    users.WriteLong(1);
+    users.WriteLong(0);
+    users.WriteString("Ann");
+    testsupport::WriteFile(saves + "users.dat", TextOf(users));
+    return saves;
+}
+
+// The program folder with the game's own notice box, whose OK the player
+// presses.
+void WriteProgramFolderWithNoticeBox(const std::string& folder)
+{
+    WriteProgramFolder(folder);
+    testsupport::WriteFile(folder + "/ui/noticebox.txt",
+                           testsupport::ReadFile(std::string(KORVO_DATA_DIR) + "/ui/noticebox.txt"));
+}
+
+// The game started up to its first screen after the title, with the notice
+// open over it (null when none came).
+MessageDialog* RunToNotice(TestGameApp& app)
+{
+    app.Init();
+    app.UpdateFrames();
+    app.WaitForLoadingThread();
+    for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+        app.UpdateApp();
+    return dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+}
+
+TEST(GameAppPlayers, ADamagedFileStaysAsItIsWhenTheGameClosesBeforeItsNoticeIsSeen)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolderWithNoticeBox(env.mDir.Path());
+    const std::string saves = SavesWithAnn(env);
+    // Ann's file, cut short in her adventure's record.
+    UserProfile ann(u"Ann");
+    ann.progress[UserProfile::kAdventure].totalScore = 37522;
+    Korvo::Buffer whole;
+    ann.Write(whole);
+    const std::string damaged = TextOf(whole).substr(0, static_cast<std::size_t>(whole.GetDataLen()) - 40);
+    testsupport::WriteFile(saves + "_ann.player", damaged);
+    testsupport::WriteFile(env.mDir / "termins.txt", "[Main]\r\nFileKeptAside=%s is kept as %s. %s\r\n");
+
+    // Closed behind the logos, after the players were read: the notice was
+    // never seen.
+    {
+        TestGameApp app(env.mDir.Path());
+        app.Init();
+        app.UpdateFrames();
+        app.WaitForLoadingThread();
+        ASSERT_NE(ProfileManager::Instance().GetCurrentUser(), nullptr);
+        EXPECT_TRUE(app.NoticePending());
+    }
+    EXPECT_EQ(testsupport::ReadFile(saves + "_ann.player"), damaged);
+    EXPECT_EQ(testsupport::ReadFile(saves + "_ann.player.damaged-1"), damaged);
+
+    // The next start (on a host of its own, with the same files) tells it,
+    // naming the copy already made.
+    AppEnvironment next(WideHost());
+    WriteProgramFolderWithNoticeBox(next.mDir.Path());
+    testsupport::WriteFile(next.mDir / "termins.txt", testsupport::ReadFile(env.mDir / "termins.txt"));
+    std::filesystem::copy(env.mData, next.mData, std::filesystem::copy_options::recursive);
+    const std::string nextSaves = next.mData + "/Orvane/Tessaline Mahjong/";
+    {
+        TestGameApp app(next.mDir.Path());
+        MessageDialog* notice = RunToNotice(app);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->mMessage.find(Korvo::StringToWString(nextSaves + "_ann.player.damaged-1")),
+                  std::u16string::npos);
+        EXPECT_FALSE(std::filesystem::exists(nextSaves + "_ann.player.damaged-2"));
+        // Seen: from now on the game's saves replace it.
+        notice->KeyUp(13);
+        for (int i = 0; i < 2000 && app.NoticePending(); ++i)
+            app.UpdateApp();
+        EXPECT_FALSE(app.NoticePending());
+    }
+    Korvo::Buffer saved;
+    ASSERT_TRUE(savefiles::Read(nextSaves + "_ann.player", saved));
+    UserProfile read;
+    EXPECT_TRUE(read.Read(saved));
+    EXPECT_EQ(read.progress[UserProfile::kAdventure].totalScore, 37522);
+}
+
+TEST(GameAppPlayers, APlayerFileThatCannotBeReadIsToldAndTheMenusNewGameSavesNothingOverIt)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolderWithNoticeBox(env.mDir.Path());
+    const std::string saves = SavesWithAnn(env);
+    const std::string users = testsupport::ReadFile(saves + "users.dat");
+    // A symbolic link that leads to itself: no one can read it, root
+    // neither.
+    std::filesystem::create_symlink("_ann.player", saves + "_ann.player");
+    testsupport::WriteFile(env.mDir / "termins.txt", "[Main]\r\nFileUnreadable=%s cannot be read: %s. %s\r\n"
+                                                     "UnreadablePlayer=Nothing is saved for this player.\r\n");
+    {
+        TestGameApp app(env.mDir.Path());
+        MessageDialog* notice = RunToNotice(app);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->mMessage, Korvo::StringToWString(saves + "_ann.player cannot be read: " +
+                                                           std::strerror(ELOOP) + ". Nothing is saved for this player."));
+        notice->KeyUp(13);
+        for (int i = 0; i < 2000 && app.NoticePending(); ++i)
+            app.UpdateApp();
+
+        // Adventure: Ann's record holds no game, so a new one begins, and
+        // is played without being saved over her file.
+        ASSERT_NE(app.mMainScreen, nullptr);
+        app.mMainScreen->ButtonDepress(MainScreen::kAdventure);
+        for (int i = 0; i < 2000 && app.mScreenSwitch->LastCode() != ScreenCode::kMainMenuToComix; ++i)
+            app.UpdateApp();
+        EXPECT_EQ(app.mScreenSwitch->LastCode(), ScreenCode::kMainMenuToComix);
+        ProfileManager::Instance().AddTotalScore(500);
+        ProfileManager::Instance().SaveCurrentUser();
+        EXPECT_EQ(std::filesystem::read_symlink(saves + "_ann.player"), "_ann.player");
+    }
+    // Nor at the end.
+    EXPECT_EQ(std::filesystem::read_symlink(saves + "_ann.player"), "_ann.player");
+    EXPECT_EQ(testsupport::ReadFile(saves + "users.dat"), users);
 }
 
 } // namespace

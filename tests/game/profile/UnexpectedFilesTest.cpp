@@ -106,9 +106,11 @@ TEST(PlayerNames, ANameIsCutAtANulOnceWhenReadAndIsTheSameNameWhenWritten)
     EXPECT_EQ(profiles.GetCurrentUser()->name, u"Ann");
     EXPECT_EQ(profiles.GetUser(1)->name, u"Bob");
     EXPECT_EQ(profiles.GetCurrentUser()->progress[1].totalScore, 3402);
-    // The list was damaged: its bytes are kept and the player told.
+    // The list was damaged: its bytes are kept and the player told the
+    // name now listed.
     ASSERT_EQ(saves.mServices.mKeptAside.size(), 1u);
-    EXPECT_EQ(saves.mServices.mKeptAside[0].lostKey, ProfileManager::kLostPlayers);
+    EXPECT_EQ(saves.mServices.mKeptAside[0].lostKey, ProfileManager::kNameCut);
+    EXPECT_EQ(saves.mServices.mKeptAside[0].lostDetail, u"Ann");
 
     // Progress made now is found by the next start.
     profiles.AddTotalScore(5);
@@ -118,6 +120,44 @@ TEST(PlayerNames, ANameIsCutAtANulOnceWhenReadAndIsTheSameNameWhenWritten)
     ProfileManager next;
     ASSERT_TRUE(next.Load(saves.UsersPath()));
     EXPECT_EQ(next.GetProgress()->totalScore, 3407);
+}
+
+TEST(PlayerNames, AListTellsWhetherItLostPlayersOrOnlyCutTheirNames)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> list;
+        std::vector<std::u16string> listed;
+        const char* lost;
+        std::u16string detail;
+    };
+    FileWriter oneCut;
+    oneCut.Long(2).Long(0).String(std::string("Ann\0Zed", 7)).String("Bob");
+    FileWriter twoCut;
+    twoCut.Long(3).Long(0).String(std::string("Ann\0Zed", 7)).String("Cy").String(std::string("Bob\0", 4));
+    // A name cut at its NUL, then the list ends before its third name.
+    FileWriter cutAndShort;
+    cutAndShort.Long(3).Long(0).String(std::string("Ann\0Zed", 7)).String("Bob");
+    const std::vector<Case> cases = {
+        {"one name holding a NUL", oneCut.Bytes(), {u"Ann", u"Bob"}, ProfileManager::kNameCut, u"Ann"},
+        {"two names holding a NUL", twoCut.Bytes(), {u"Ann", u"Cy", u"Bob"}, ProfileManager::kNamesCut, u"Ann, Bob"},
+        {"a list cut in a name", Cut(UsersFile({"Mia", "Ann"}, 0), 14), {u"Mia"}, ProfileManager::kLostPlayers, u""},
+        {"a name cut and players lost", cutAndShort.Bytes(), {u"Ann", u"Bob"}, ProfileManager::kLostPlayers, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavesFolder saves;
+        testsupport::WriteFile(saves.UsersPath(), c.list);
+        ProfileManager profiles;
+        profiles.Load(saves.UsersPath());
+        std::vector<std::u16string> listed;
+        for (int i = 0; i < profiles.GetUserCount(); ++i)
+            listed.push_back(profiles.GetUser(i)->name);
+        EXPECT_EQ(listed, c.listed);
+        ASSERT_EQ(saves.mServices.mKeptAside.size(), 1u);
+        EXPECT_EQ(saves.mServices.mKeptAside[0].lostKey, c.lost);
+        EXPECT_EQ(saves.mServices.mKeptAside[0].lostDetail, c.detail);
+    }
 }
 
 TEST(PlayerNames, ALengthWithItsTopBitSetIsDamageAndNothingAfterItIsRead)
@@ -243,6 +283,55 @@ TEST(DamagedFiles, OneThatCannotBeCopiedAsideIsNeverWrittenOverAndIsTold)
     EXPECT_EQ(FileBytes(saves / "_mia.player"), mia);
     ASSERT_EQ(saves.mServices.mFailedSaves.size(), 1u);
     EXPECT_EQ(saves.mServices.mFailedSaves[0], saves / "_mia.player");
+}
+
+TEST(DamagedFiles, AreNotWrittenOverBeforeThePlayerHasSeenTheirNotice)
+{
+    SavesFolder saves;
+    // As in the game: the notice waits for the player's OK.
+    saves.mServices.mConfirmsNotices = true;
+    const std::vector<uint8_t> mia = PlayerFile("Mia", true, 10);
+    testsupport::WriteFile(saves.UsersPath(), UsersFile({"Mia"}, 0));
+    testsupport::WriteFile(saves / "_mia.player", mia);
+    {
+        ProfileManager profiles;
+        profiles.Load(saves.UsersPath());
+        ASSERT_EQ(saves.mServices.mKeptAside.size(), 1u);
+        EXPECT_EQ(saves.mServices.mKeptAside[0].keptPath, saves / "_mia.player.damaged-1");
+        profiles.AddTotalScore(5);
+        profiles.SaveCurrentUser();
+        savefiles::Flush();
+        EXPECT_EQ(FileBytes(saves / "_mia.player"), mia);
+        // The game reads back what it saved meanwhile.
+        ASSERT_TRUE(profiles.LoadCurrentUser());
+        EXPECT_EQ(profiles.GetCurrentUser()->progress[1].totalScore, 3407);
+        // The game ends before the notice was seen.
+        profiles.SaveCurrentUser();
+        savefiles::Finish();
+        EXPECT_EQ(FileBytes(saves / "_mia.player"), mia);
+    }
+
+    // The next start tells it again, naming the copy it already has.
+    savefiles::ResetRun();
+    saves.mServices.mKeptAside.clear();
+    ProfileManager profiles;
+    profiles.Load(saves.UsersPath());
+    ASSERT_EQ(saves.mServices.mKeptAside.size(), 1u);
+    EXPECT_EQ(saves.mServices.mKeptAside[0].keptPath, saves / "_mia.player.damaged-1");
+    EXPECT_EQ(Damaged(saves.mDir.Path()), std::vector<std::string>{"_mia.player.damaged-1"});
+    EXPECT_EQ(FileBytes(saves / "_mia.player.damaged-1"), mia);
+    profiles.AddTotalScore(5);
+    profiles.SaveCurrentUser();
+    savefiles::Flush();
+    EXPECT_EQ(FileBytes(saves / "_mia.player"), mia);
+
+    // Seen: the save held back is written.
+    savefiles::NoticeSeen(saves / "_mia.player");
+    savefiles::Flush();
+    ProfileManager next;
+    ASSERT_TRUE(next.Load(saves.UsersPath()));
+    EXPECT_EQ(next.GetCurrentUser()->progress[1].totalScore, 3407);
+    EXPECT_EQ(saves.mServices.mKeptAside.size(), 1u);
 }
 
 TEST(DamagedFiles, PlayersLostWithTheListComeBackWithTheirProgressWhenMadeAgain)

@@ -7,6 +7,7 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/base/TextTable.h"
+#include "game/profile/SaveFiles.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "tests/game/ui/dialogs/DialogsTestSupport.h"
 
@@ -28,7 +29,9 @@ struct NoticesFixture : ::testing::Test, dialogstest::RunningDialogsApp {
         Write("termins.txt", "[Main]\nWarning=Warning\nDamagedFile=Damaged file\nSaveFailed=other %s\n"
                              "SaveFailedNoRoom=full %s\nSaveFailedNoPermission=denied %s\nSaveFailedNoFolder=no folder %s\n"
                              "FileKeptAside=%s kept as %s. %s\nFileNotKeptAside=%s not kept. %s\n"
-                             "LostPlayerBoard=The level starts afresh.\n");
+                             "LostPlayerBoard=The level starts afresh.\nPlayerNameCut=Now listed as %s.\n"
+                             "UnreadableFile=Unreadable\nFileUnreadable=%s unreadable (%s). %s\n"
+                             "UnreadablePlayer=Nothing saved for the player.\n");
         TextTable::Free();
         TextTable::Instance().Load("termins.txt");
     }
@@ -39,6 +42,12 @@ struct NoticesFixture : ::testing::Test, dialogstest::RunningDialogsApp {
         TextTable::Free();
     }
     MessageDialog* Open() { return dynamic_cast<MessageDialog*>(app.GetDialog(PlayerNotices::kDialogId)); }
+    static Korvo::Buffer FileOf(const std::string& text)
+    {
+        Korvo::Buffer buffer;
+        buffer.WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+        return buffer;
+    }
 };
 
 using PlayerNoticesTest = NoticesFixture;
@@ -67,6 +76,66 @@ TEST_F(PlayerNoticesTest, ADamagedFileSaysWhereItsBytesAreKeptAndWhatWasLost)
               u"/s/_ann.player kept as /s/_ann.player.damaged-1. The level starts afresh.");
     EXPECT_EQ(PlayerNotices::KeptAsideText("/s\\_ann.player", "", "LostPlayerBoard"),
               u"/s/_ann.player not kept. The level starts afresh.");
+}
+
+TEST_F(PlayerNoticesTest, ANameCutInTheListIsShownAsItIsNowListed)
+{
+    EXPECT_EQ(PlayerNotices::KeptAsideText("/s/users.dat", "/s/users.dat.damaged-1", "PlayerNameCut", u"Ann"),
+              u"/s/users.dat kept as /s/users.dat.damaged-1. Now listed as Ann.");
+}
+
+TEST_F(PlayerNoticesTest, AFileThatCannotBeReadSaysWhyInTheSystemsWords)
+{
+    const struct {
+        int error;
+        const char16_t* why;
+    } cases[] = {
+        {EACCES, u"Permission denied"},
+        {EISDIR, u"Is a directory"},
+        {EIO, u"Input/output error"},
+        {ELOOP, u"Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerNotices::UnreadableText("/s\\_ann.player", c.error, "UnreadablePlayer"),
+                  u"/s/_ann.player unreadable (" + std::u16string(c.why) + u"). Nothing saved for the player.")
+            << c.error;
+    PlayerNotices notices;
+    notices.TellFileUnreadable("/s/_ann.player", EACCES, "UnreadablePlayer");
+    ASSERT_NE(Open(), nullptr);
+    auto* caption = dynamic_cast<ButtonWidget*>(Open()->GetUIDescription().GetWidget("Caption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->mLabel, u"Unreadable");
+}
+
+TEST_F(PlayerNoticesTest, ADamagedFileIsWrittenOverOnlyOnceItsNoticeWasSeen)
+{
+    testsupport::TempDir saves;
+    savefiles::ResetRun();
+    services.mConfirmsNotices = true;
+    const std::string file = saves / "_mei.player";
+    testsupport::WriteFile(file, "damaged");
+    Korvo::Buffer read;
+    ASSERT_TRUE(savefiles::Read(file, read));
+    savefiles::KeepDamagedFile(file, read, "LostPlayerBoard");
+    savefiles::Write(file, FileOf("saved"));
+    savefiles::Flush();
+
+    // Told and shown, as the game shows it: the save still waits for the
+    // player's OK.
+    savefiles::ReportFailures();
+    ASSERT_EQ(services.mKeptAside.size(), 1u);
+    PlayerNotices notices;
+    notices.TellFileKeptAside(services.mKeptAside[0].fileName, services.mKeptAside[0].keptPath,
+                              services.mKeptAside[0].lostKey);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(testsupport::ReadFile(file), "damaged");
+    Open()->KeyUp(13);
+    for (int i = 0; i < 200 && Open() != nullptr; ++i)
+        app.UpdateApp();
+    EXPECT_EQ(Open(), nullptr);
+    savefiles::Flush();
+    EXPECT_EQ(testsupport::ReadFile(file), "saved");
+    savefiles::ResetRun();
 }
 
 TEST_F(PlayerNoticesTest, NoticesGivenTogetherShowOneAfterTheOther)
