@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace gametest {
@@ -126,16 +127,28 @@ void WriteProgramFolderWithNoticeBox(const std::string& folder)
                            testsupport::ReadFile(std::string(KORVO_DATA_DIR) + "/ui/noticebox.txt"));
 }
 
+// Runs the game until done, for at most a minute of its clock.
+bool RunUntil(AppEnvironment& env, TestGameApp& app, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 3000 && !done(); ++i)
+        RunLoopFor(env, app, 20);
+    return done();
+}
+
+MessageDialog* Notice(TestGameApp& app)
+{
+    return dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+}
+
 // The game started up to its first screen after the title, with the notice
 // open over it (null when none came).
-MessageDialog* RunToNotice(TestGameApp& app)
+MessageDialog* RunToNotice(AppEnvironment& env, TestGameApp& app)
 {
     app.Init();
     app.UpdateFrames();
     app.WaitForLoadingThread();
-    for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
-        app.UpdateApp();
-    return dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+    RunUntil(env, app, [&] { return Notice(app) != nullptr; });
+    return Notice(app);
 }
 
 TEST(GameAppPlayers, ADamagedFileStaysAsItIsWhenTheGameClosesBeforeItsNoticeIsSeen)
@@ -174,16 +187,14 @@ TEST(GameAppPlayers, ADamagedFileStaysAsItIsWhenTheGameClosesBeforeItsNoticeIsSe
     const std::string nextSaves = next.mData + "/Orvane/Tessaline Mahjong/";
     {
         TestGameApp app(next.mDir.Path());
-        MessageDialog* notice = RunToNotice(app);
+        MessageDialog* notice = RunToNotice(next, app);
         ASSERT_NE(notice, nullptr);
         EXPECT_NE(notice->mMessage.find(Korvo::StringToWString(nextSaves + "_ann.player.damaged-1")),
                   std::u16string::npos);
         EXPECT_FALSE(std::filesystem::exists(nextSaves + "_ann.player.damaged-2"));
         // Seen: from now on the game's saves replace it.
         notice->KeyUp(13);
-        for (int i = 0; i < 2000 && app.NoticePending(); ++i)
-            app.UpdateApp();
-        EXPECT_FALSE(app.NoticePending());
+        EXPECT_TRUE(RunUntil(next, app, [&] { return !app.NoticePending(); }));
     }
     Korvo::Buffer saved;
     ASSERT_TRUE(savefiles::Read(nextSaves + "_ann.player", saved));
@@ -205,21 +216,19 @@ TEST(GameAppPlayers, APlayerFileThatCannotBeReadIsToldAndTheMenusNewGameSavesNot
                                                      "UnreadablePlayer=Nothing is saved for this player.\r\n");
     {
         TestGameApp app(env.mDir.Path());
-        MessageDialog* notice = RunToNotice(app);
+        MessageDialog* notice = RunToNotice(env, app);
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->mMessage, Korvo::StringToWString(saves + "_ann.player cannot be read: " +
                                                            std::strerror(ELOOP) + ". Nothing is saved for this player."));
         notice->KeyUp(13);
-        for (int i = 0; i < 2000 && app.NoticePending(); ++i)
-            app.UpdateApp();
+        EXPECT_TRUE(RunUntil(env, app, [&] { return !app.NoticePending(); }));
 
         // Adventure: Ann's record holds no game, so a new one begins, and
         // is played without being saved over her file.
         ASSERT_NE(app.mMainScreen, nullptr);
         app.mMainScreen->ButtonDepress(MainScreen::kAdventure);
-        for (int i = 0; i < 2000 && app.mScreenSwitch->LastCode() != ScreenCode::kMainMenuToComix; ++i)
-            app.UpdateApp();
-        EXPECT_EQ(app.mScreenSwitch->LastCode(), ScreenCode::kMainMenuToComix);
+        EXPECT_TRUE(
+            RunUntil(env, app, [&] { return app.mScreenSwitch->LastCode() == ScreenCode::kMainMenuToComix; }));
         ProfileManager::Instance().AddTotalScore(500);
         ProfileManager::Instance().SaveCurrentUser();
         EXPECT_EQ(std::filesystem::read_symlink(saves + "_ann.player"), "_ann.player");
