@@ -9,6 +9,7 @@
 #include "tests/game/profile/ProfileTestSupport.h"
 
 #include "game/profile/ScoreTable.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -277,6 +278,52 @@ TEST(UnreadableFiles, AnUnreadableFileOfTheFirstFormKeepsTheNewOneFromBeingWritt
     ASSERT_TRUE(next.Load(saves.UsersPath()));
     EXPECT_EQ(next.GetCurrentUser()->progress[1].totalScore, 3407);
     EXPECT_TRUE(testsupport::FileExists(saves / "_ann.player"));
+}
+
+TEST(UnreadableFiles, ADemoRecordsWhyAReadFailedAndItsPlaybackTakesItAlike)
+{
+    KorvoTest::AppEnvironment env;
+    SavesFolder saves;
+    const std::string ann = saves / "_ann.player";
+    testsupport::WriteFile(saves / "_bob.player", PlayerFile("Bob"));
+    MakeUnreadable(ann, Unreadable::Loop);
+    const auto reads = [&] {
+        Korvo::Buffer buffer;
+        std::vector<savefiles::ReadResult> results;
+        for (const char* name : {"_ann.player", "_cy.player", "_bob.player"})
+            results.push_back(savefiles::ReadFile(saves / name, buffer, ProfileManager::kUnreadablePlayer));
+        // Dropped, and so written by neither run.
+        savefiles::Write(ann, BufferOf({1}));
+        savefiles::ReportFailures();
+        return results;
+    };
+    const std::vector<savefiles::ReadResult> expected = {
+        savefiles::ReadResult::Unreadable, savefiles::ReadResult::Missing, savefiles::ReadResult::Read};
+
+    Korvo::Buffer recording;
+    {
+        KorvoTest::TestKorvoApp recorder;
+        recorder.mRecordingDemoBuffer = true;
+        EXPECT_EQ(reads(), expected);
+        recording.SetData(recorder.mDemoBuffer.GetDataPtr(), recorder.mDemoBuffer.GetDataLen());
+    }
+    EXPECT_EQ(Shape(ann), "link to _ann.player");
+
+    // Played back over a disk that has changed since: the answers are the
+    // recorded ones.
+    savefiles::ResetRun();
+    fs::remove(ann);
+    testsupport::WriteFile(ann, PlayerFile("Ann"));
+    {
+        KorvoTest::TestKorvoApp player;
+        player.mPlayingDemoBuffer = true;
+        player.mDemoBuffer.SetData(recording.GetDataPtr(), recording.GetDataLen());
+        EXPECT_EQ(reads(), expected);
+    }
+    ASSERT_EQ(saves.mServices.mUnreadable.size(), 2u);
+    EXPECT_EQ(saves.mServices.mUnreadable[1].fileName, ann);
+    EXPECT_EQ(saves.mServices.mUnreadable[1].error, ELOOP);
+    EXPECT_EQ(FileBytes(ann), PlayerFile("Ann"));
 }
 
 } // namespace
