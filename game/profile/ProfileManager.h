@@ -113,10 +113,12 @@ public:
     // copied only their own file) is the player's: its progress is read
     // into the new profile, so the next save does not replace it with
     // fresh records. A damaged one is read as far as it can be and kept
-    // aside, as at any read.
+    // aside, as at any read; one that cannot be read is not written over.
     void AddUser(std::unique_ptr<UserProfile> user);
-    // Deletes the player and its file. A current player listed after it
-    // stays current; when it was the current one, there is none.
+    // Deletes the player and its file; a file that cannot be read stays
+    // (what it holds is not known to be the player's to lose). A current
+    // player listed after it stays current; when it was the current one,
+    // there is none.
     void DeleteUser(int index);
     // A player of exactly that name (case and every character).
     bool FindUserByName(const std::u16string& name) const;
