@@ -61,6 +61,8 @@ constexpr int kJewelWaitTiles = 16;
 // A pixel counts as changed by the shading or a hint when a channel moved
 // by more than this.
 constexpr int kPixelChange = 8;
+// The points a pair that starts the combo mode adds to the total.
+constexpr int kComboModePoints = 100;
 
 // The tiles still on a board and their faces.
 using TilesLeft = std::vector<std::pair<int, int>>;
@@ -299,12 +301,19 @@ public:
         Layout_t* layout = Board().CurrentLayout();
         const int limit = layout->GetItemCount() * 8 + 80;
         const bool jewels = CurrentGameMode() == GameMode::Adventure;
+        // The total changes in play only by a combo's points, which a move
+        // gives when its pair starts the combo mode: the total the level's
+        // end adds to is the one before the last move, and those points.
+        int totalAtEnd = ProfileManager::Instance().GetProgress()->totalScore;
         for (int moves = 0; !layout->IsCleared(); ++moves) {
             ASSERT_LT(moves, limit) << "the board " << layout->mLayoutName << " does not clear";
+            const int totalBefore = ProfileManager::Instance().GetProgress()->totalScore;
+            const bool comboBefore = layout->mComboModeOn;
             if (jewels) {
                 ASSERT_NO_FATAL_FAILURE(TakeJewels());
             }
             ASSERT_NO_FATAL_FAILURE(TakeOnePair());
+            totalAtEnd = totalBefore + (!comboBefore && layout->mComboModeOn ? kComboModePoints : 0);
             if (Board().LevelEnd().DeadEnd()) {
                 ASSERT_NO_FATAL_FAILURE(ReplayLostLevel());
                 layout = Board().CurrentLayout();
@@ -329,8 +338,55 @@ public:
                     CurrentGameMode() == GameMode::Adventure ? "adventure" : "simple", Board().Level().StageIndex() + 1,
                     Board().Level().LevelPosition() + 1, layout->mLayoutName.c_str(), progress.levelScore,
                     progress.totalScore);
+        const int shownTotal = ExpectTallyAddsUp(totalAtEnd);
+        const std::string cleared = layout->mLayoutName;
         c.ClickButton([&] { return c.ShownPopup(BoardConstants::kLevelCompleteDialog); }, 0, "the tally's Ok");
         ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(BoardConstants::kLevelCompleteDialog) == nullptr; }, 20000));
+        // The total the tally showed is the player's, in the game and in
+        // the player's file.
+        const int mode = CurrentGameMode() == GameMode::Adventure ? UserProfile::kAdventure : UserProfile::kSimple;
+        EXPECT_EQ(ProfileManager::Instance().GetProgress()->totalScore, shownTotal)
+            << "the total after the tally of " << cleared;
+        EXPECT_EQ(c.SavedProgress(mode).totalScore, shownTotal)
+            << "the total in the player's file after the tally of " << cleared;
+    }
+
+    // The tally's lines as it shows them: the level's score (its jewels'
+    // points in it) as the board counted it, the time bonus the board
+    // gave, their sum, and the game's total: the total as the level ended
+    // plus that sum. Returns the game's total shown.
+    int ExpectTallyAddsUp(int totalAtEnd)
+    {
+        auto* tally = dynamic_cast<LevelCompleteWidget_t*>(c.Dialog(BoardConstants::kLevelCompleteDialog));
+        if (tally == nullptr) {
+            ADD_FAILURE() << "no tally on " << c.Where();
+            return -1;
+        }
+        int shown[TallyReveal::kSteps] = {};
+        for (int step = 0; step < TallyReveal::kSteps; ++step)
+            if (step != 2)
+                shown[step] = TallyNumber(*tally, step);
+        const std::string where = " on the tally of " + Board().CurrentLayout()->mLayoutName;
+        EXPECT_EQ(shown[0], ProfileManager::Instance().GetProgress()->levelScore) << "the level's score" << where;
+        EXPECT_EQ(shown[1], Board().LevelEnd().TimeBonus()) << "the time bonus" << where;
+        EXPECT_EQ(shown[3], shown[0] + shown[1]) << "the level's total" << where;
+        EXPECT_EQ(shown[4], totalAtEnd + shown[3]) << "the game's total" << where << ": " << totalAtEnd
+                                                   << " before the level's end";
+        return shown[4];
+    }
+    // The number a line of the tally shows ("12,345"); -1 when it shows none.
+    static int TallyNumber(LevelCompleteWidget_t& tally, int step)
+    {
+        const Korvo::HyperlinkWidget* label = tally.ValueLabel(step);
+        if (label == nullptr)
+            return -1;
+        std::string digits;
+        for (char16_t ch : label->mLabel)
+            if (ch != u',')
+                digits += ch >= u'0' && ch <= u'9' ? static_cast<char>(ch) : '?';
+        if (digits.empty() || digits.find('?') != std::string::npos)
+            return -1;
+        return std::stoi(digits);
     }
 
     // A dead end that no shuffle can mend loses the level: Replay, as a

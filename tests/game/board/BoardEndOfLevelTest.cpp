@@ -11,6 +11,8 @@
 #include "game/base/TextTable.h"
 #include "game/catalogs/JewelCatalog.h"
 #include "game/effects/SpriteDescr.h"
+#include "game/profile/PlayerFiles.h"
+#include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"
@@ -23,6 +25,9 @@
 #include "graphics/MemoryImage.h"
 #include "platform/files/FileReads.h"
 #include "tests/game/board/BoardWorld.h"
+
+#include "core/Buffer.h"
+#include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,85 @@ TEST_F(BoardEnd, TheTimeBonusIsAddedExactlyOnceWhenTheTallyClosesEarly)
     app.ProcessSafeDeleteList();
     EXPECT_EQ(Player().totalScore, total + 500);
     EXPECT_EQ(app.GetDialog(BoardConstants::kLevelCompleteDialog), nullptr);
+}
+
+// A level played at a player's pace (no combo's points), a score jewel
+// found on the way: the tally shows the level's score with the jewel's
+// points in it, the time bonus, their sum, and as the game total the total
+// the level began with plus that sum. Once the tally has closed, the total
+// the player keeps, in memory and in the player's file, is the one it
+// showed.
+TEST_F(BoardEnd, TheTallyShowsTheTotalTheLevelAddsAndThePlayersFileKeepsIt)
+{
+    std::string ui = "[Main]\nID=15\nModal=1\nPosition=512,384,600,500\n"
+                     "[Ok]\nType=Button\nID=0\nPosition=250,440,100,40\n";
+    for (const char* name :
+         {"ScoreLblValue", "TimeLblValue", "PearlsLblValue", "TotalScoreLblValue", "GameScoreLblValue"})
+        ui += std::string("[") + name + "]\nType=Link\nID=-1\nPosition=300,100,200,30\n";
+    Write(BoardConstants::kLevelCompleteFile, ui);
+    Player().totalScore = 12000;
+    auto board = PlayingBoard();
+    board->LevelClock().Set(3000); // thirty seconds left, standing: a bonus of 500
+    board->LevelClock().SetStopped(true);
+    // One score jewel, shown in full where the player clicks.
+    Korvo::MemoryImage picture;
+    picture.Create(12, 10);
+    JewelCatalog catalog;
+    catalog.mTypes.resize(1);
+    catalog.mTypes[0].mName = "jade";
+    catalog.mTypes[0].mImage.Borrow(&picture);
+    board->Jewels().OnBoard().Place(1, 0, {Korvo::Point(200, 200)}, {"jade"}, catalog);
+    ASSERT_EQ(board->Jewels().OnBoard().jewels.size(), 1u);
+    board->Jewels().OnBoard().jewels[0].image.alpha = 255.0f;
+    board->Jewels().OnBoard().jewels[0].image.step = 0.0f;
+
+    Layout_t* layout = board->CurrentLayout();
+    int pairPoints = 0;
+    while (layout->CountActive() > 0) {
+        // Slower than a combo: only the pairs and the jewel score.
+        for (int tick = 0; tick < Layout_t::kComboWindow + 10; ++tick)
+            board->Update();
+        if (board->Jewels().Found() == 0) {
+            ASSERT_TRUE(board->Jewels().OnBoard().HitTest(200, 200));
+            ASSERT_TRUE(UpdateUntil(*board, [&] { return board->Jewels().Found() == 1; }));
+        }
+        const int before = Player().levelScore;
+        RemoveFirstPair(*board);
+        pairPoints += Player().levelScore - before;
+    }
+    ASSERT_EQ(board->Jewels().Score(), 100);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(BoardConstants::kLevelCompleteDialog) != nullptr; }));
+    auto* tally = dynamic_cast<LevelCompleteWidget_t*>(app.GetDialog(BoardConstants::kLevelCompleteDialog));
+    ASSERT_NE(tally, nullptr);
+    const int level = pairPoints + 100;
+    const int total = 12000 + level + 500;
+    const std::u16string shown[] = {Korvo::FormatWithCommas(level), u"500",
+                                    u"1/" + Korvo::FormatWithCommas(board->Jewels().Total()),
+                                    Korvo::FormatWithCommas(level + 500), Korvo::FormatWithCommas(total)};
+    for (int step = 0; step < TallyReveal::kSteps; ++step) {
+        ASSERT_NE(tally->ValueLabel(step), nullptr) << step;
+        EXPECT_EQ(tally->ValueLabel(step)->mLabel, shown[step]) << "line " << step << " of the tally";
+    }
+
+    // The numbers revealed one by one, then Ok: the tally fades, flies out
+    // and the board takes the next level.
+    for (int i = 0; i < 200 && !tally->Reveal().Shown(TallyReveal::kSteps - 1); ++i)
+        tally->Update();
+    ASSERT_TRUE(tally->Reveal().Shown(TallyReveal::kSteps - 1));
+    tally->ButtonDepress(0);
+    for (int i = 0; i < 400 && board->GetBoardState() == B::kLevelComplete; ++i)
+        tally->Update();
+    ASSERT_EQ(board->GetBoardState(), B::kLevelName);
+    app.KillDialog(BoardConstants::kLevelCompleteDialog);
+    app.ProcessSafeDeleteList();
+    EXPECT_EQ(Player().totalScore, total);
+
+    savefiles::Flush();
+    Korvo::Buffer buffer;
+    ASSERT_TRUE(savefiles::Read(env.mDir / playerfiles::FileName(u"Ann"), buffer)) << "no player file";
+    UserProfile saved;
+    saved.Read(buffer);
+    EXPECT_EQ(saved.progress[UserProfile::kAdventure].totalScore, total) << "the total in the player's file";
 }
 
 TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)

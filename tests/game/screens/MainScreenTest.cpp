@@ -13,6 +13,7 @@
 #include "game/effects/EffectWingsMainMenu.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"
+#include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/MessageDialog.h"
 #include "game/ui/dialogs/NewUserDialog.h"
@@ -24,9 +25,13 @@
 #include "platform/files/FileReads.h"
 #include "platform/system/DebugOutput.h"
 #include "tests/game/screens/ScreensWorld.h"
+#include "tests/support/PictureRange.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -476,17 +481,123 @@ TEST_F(MainScreenTest, TheHelpIsThePanelInTheMiddleAndAClickBesideItTurnsNoPage)
     app.UpdateApp();
 }
 
+// A data set without the menu's animations or pictures: the frame the
+// player gets still shows the menu's six buttons, the button that changes
+// the player and the player's name, each where it stands, over what was
+// behind the menu (a flat fill here).
 TEST_F(MainScreenTest, DrawsWithoutItsPictures)
 {
-    // A data set without the menu's animations or pictures still draws.
-    MainScreen menu;
-    menu.Resize(0, 0, 1024, 768);
-    Korvo::MemoryImage screen;
-    screen.Create(1024, 768);
-    Korvo::Graphics g(&screen);
-    for (int i = 0; i < 3; ++i) {
-        menu.Update();
-        menu.Draw(&g);
+    // Everything within the test's 640 x 480 window; captions and the
+    // player's name in one of the game's letter fonts.
+    const std::string font = std::string(KORVO_DATA_DIR) + "/fonts/DejaVuSans12";
+    std::filesystem::create_directories(env.mDir / "fonts");
+    std::filesystem::copy_file(font, env.mDir / "fonts/DejaVuSans12");
+    std::filesystem::copy_file(font + ".tga", env.mDir / "fonts/DejaVuSans12.tga");
+    const char* const buttons[][3] = {{"Game_Adventure", "11", "Adventure"}, {"Game_Simple", "1", "Levels"},
+                                      {"Scores", "4", "Scores"},         {"Help", "3", "Help"},
+                                      {"Options", "2", "Options"},       {"Exit", "5", "Quit"},
+                                      {"ChangePlayer", "33", "Players"}};
+    std::string ui = "[ButtonsXY]\nType=Point\nX=380\nY=40\n[ButtonsWH]\nType=Point\nX=200\nY=330\n"
+                     "[Girl]\nType=Point\nX=110\nY=190\n"
+                     "[NameLbl]\nType=Link\nID=-1\nFont=fonts/DejaVuSans12\nColor=0xFFF6DE\nPosition=20,420,200,30\n"
+                     "[ChangePlayer]\nType=Button\nID=33\nCaption=Players\nFont=fonts/DejaVuSans12\n"
+                     "Position=260,420,120,40\n";
+    for (const auto& button : buttons)
+        if (std::string(button[0]) != "ChangePlayer")
+            ui += std::string("[") + button[0] + "]\nType=Button\nID=" + button[1] + "\nCaption=" + button[2] +
+                  "\nFont=fonts/DejaVuSans12\nPosition=0,0,160,40\n";
+    Write("ui/main.txt", ui);
+    Texts("Adventure=Adventure\nLevels=Levels\nScores=Scores\nHelp=Help\nOptions=Options\nQuit=Quit\n"
+          "Players=Players\n");
+    Player();
+    // What lies behind the menu: a flat fill, drawn anew each frame.
+    struct Backdrop : Korvo::Widget {
+        void Update() override
+        {
+            Widget::Update();
+            MarkDirty();
+        }
+        void Draw(Korvo::Graphics* g) override
+        {
+            g->SetColor(Korvo::Color(0x20, 0x40, 0x60));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+    } backdrop;
+    backdrop.Resize(0, 0, 640, 480);
+    // On the screen for the test's length, whatever check fails; the
+    // letter font released after.
+    struct OnScreen {
+        OnScreen(Korvo::WidgetManager& manager, Korvo::Widget& widget) : mManager(manager), mWidget(widget)
+        {
+            mManager.AddWidget(&mWidget);
+        }
+        ~OnScreen() { mManager.RemoveWidget(&mWidget); }
+        Korvo::WidgetManager& mManager;
+        Korvo::Widget& mWidget;
+    };
+    struct FontsReleased {
+        ~FontsReleased() { ReleaseUiFonts(); }
+    } fontsReleased;
+    OnScreen backdropShown(*app.mWidgetManager, backdrop);
+    app.mLoaded = true;
+    app.mRunning = true;
+    app.RestartFrameTiming();
+    auto nextFrame = [&] {
+        const size_t presents = env.mHost.PresentCount();
+        for (int i = 0; i < 400 && env.mHost.PresentCount() == presents; ++i) {
+            env.mClock.AdvanceMs(5);
+            app.UpdateAppStep();
+        }
+        EXPECT_GT(env.mHost.PresentCount(), presents) << "no frame presented";
+        return testsupport::ShotOfFrame(env.mHost.LastFrame());
+    };
+    const testsupport::Shot blank = nextFrame();
+    ASSERT_EQ(blank.width, 640);
+    {
+        MainScreen menu;
+        menu.Resize(0, 0, 640, 480);
+        OnScreen menuShown(*app.mWidgetManager, menu);
+        for (int frames = 0; frames < 2; ++frames)
+            nextFrame();
+        const testsupport::Shot frame = nextFrame();
+        ASSERT_EQ(frame.width, 640);
+        // Pixels of the widget's box that differ from the fill behind.
+        auto drawn = [&](Korvo::Widget& widget) {
+            const Korvo::Point at = widget.GetAbsPos();
+            int count = 0;
+            for (int y = std::max(at.mY, 0); y < std::min(at.mY + widget.mHeight, frame.height); ++y)
+                for (int x = std::max(at.mX, 0); x < std::min(at.mX + widget.mWidth, frame.width); ++x)
+                    count += frame.At(x, y) != blank.At(x, y) ? 1 : 0;
+            return count;
+        };
+        // Within the box, away from its rim, the pixels other than the
+        // face's own colour (the most common one): its caption's letters.
+        auto letters = [&](Korvo::Widget& widget) {
+            const Korvo::Point at = widget.GetAbsPos();
+            std::map<uint32_t, int> colours;
+            for (int y = at.mY + 3; y < at.mY + widget.mHeight - 3; ++y)
+                for (int x = at.mX + 3; x < at.mX + widget.mWidth - 3; ++x)
+                    ++colours[frame.At(x, y)];
+            int face = 0, all = 0;
+            for (const auto& [colour, count] : colours) {
+                face = std::max(face, count);
+                all += count;
+            }
+            return all - face;
+        };
+        for (const auto& button : buttons) {
+            Korvo::Widget* widget = menu.GetUIDescription().GetWidget(button[0]);
+            ASSERT_NE(widget, nullptr) << button[0];
+            ASSERT_TRUE(widget->GetAbsPos().mX >= 0 && widget->GetAbsPos().mX + widget->mWidth <= 640 &&
+                        widget->GetAbsPos().mY >= 0 && widget->GetAbsPos().mY + widget->mHeight <= 480)
+                << button[0] << " stands outside the frame";
+            EXPECT_GT(drawn(*widget), widget->mWidth * widget->mHeight / 2)
+                << "the button " << button[0] << " shows nothing in the frame";
+            EXPECT_GT(letters(*widget), 20) << "the button " << button[0] << " shows no caption";
+        }
+        Korvo::Widget* name = menu.GetUIDescription().GetWidget("NameLbl");
+        ASSERT_NE(name, nullptr);
+        EXPECT_GT(drawn(*name), 20) << "the player's name shows nothing in the frame";
     }
 }
 
