@@ -5,6 +5,7 @@
 #include "game/base/GameServices.h"
 #include "game/profile/SaveWriter.h"
 #include "platform/files/Files.h"
+#include "platform/host/Host.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -381,6 +382,11 @@ void Flush() { Writer().Flush(); }
 
 void ReportFailures()
 {
+    // The application is told on its main thread only: the players are read
+    // on the loading thread, whose notices wait for the main thread's next
+    // call.
+    if (const platform::Host* host = platform::CurrentHost(); host != nullptr && !host->IsMainThread())
+        return;
     int error = 0;
     std::string failed = Writer().TakeFailure(&error);
     std::vector<Notice> notices;

@@ -91,7 +91,8 @@ void NoticeSeen(const std::string& path);
 void Flush();
 // Tells the player about the first failed save of the run, once (later
 // failures are not told again), and about every damaged or unreadable file
-// found since the last call. Called on the main thread.
+// found since the last call. On another thread than the host's main one it
+// does nothing: what it would tell waits for the main thread's call.
 void ReportFailures();
 // Flushes, stops the writer's thread and reports what failed: the end of
 // the run. The saves held back for a notice not yet seen are dropped.

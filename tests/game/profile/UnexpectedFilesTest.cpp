@@ -8,8 +8,10 @@
 #include "game/profile/SaveReader.h"
 #include "game/profile/ScoreTable.h"
 #include "game/profile/UserProfile.h"
+#include "platform/host/HeadlessHost.h"
 
 #include <climits>
+#include <thread>
 
 namespace profiletest {
 namespace {
@@ -261,6 +263,26 @@ TEST(DamagedFiles, EachIsCopiedAsideWhenReadToldOnceAndReplacedByTheNextSave)
         EXPECT_EQ(Damaged(saves.mDir.Path()).size(), 2u);
         EXPECT_TRUE(saves.mServices.mFailedSaves.empty());
     }
+}
+
+// The players are read on the loading thread; the application hears of a
+// damaged file on its main thread only, where its notice box can open.
+TEST(DamagedFiles, AreToldOnTheMainThreadWhenReadOnAnother)
+{
+    SavesFolder saves;
+    platform::HeadlessHost host;
+    platform::ScopedCurrentHost current(&host);
+    testsupport::WriteFile(saves.UsersPath(), UsersFile({"Mia"}, 0));
+    testsupport::WriteFile(saves / "_mia.player", Cut(PlayerFile("Mia"), 60));
+
+    ProfileManager profiles;
+    std::thread loading([&] { profiles.Load(saves.UsersPath()); });
+    loading.join();
+    EXPECT_TRUE(saves.mServices.mKeptAside.empty()) << "told on the loading thread";
+
+    savefiles::ReportFailures();
+    ASSERT_EQ(saves.mServices.mKeptAside.size(), 1u);
+    EXPECT_EQ(saves.mServices.mKeptAside[0].fileName, saves / "_mia.player");
 }
 
 TEST(DamagedFiles, OneThatCannotBeCopiedAsideIsNeverWrittenOverAndIsTold)
