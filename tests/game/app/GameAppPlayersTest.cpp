@@ -88,7 +88,11 @@ TEST(GameAppPlayers, ADamagedListAtStartIsToldWhereItsBytesAreKept)
         app.UpdateFrames();
         app.WaitForLoadingThread();
         EXPECT_EQ(ProfileManager::Instance().GetUserCount(), 0);
-        // Told once the first screen is in place (it would cover the box).
+        // Read on the loading thread, told on the main thread's next round
+        // of the saves' reports; shown once the first screen is in place
+        // (it would cover the box).
+        for (int i = 0; i < 100 && !app.NoticePending(); ++i)
+            app.UpdateFrames();
         EXPECT_TRUE(app.NoticePending());
         for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
             app.UpdateApp();
@@ -173,6 +177,8 @@ TEST(GameAppPlayers, ADamagedFileStaysAsItIsWhenTheGameClosesBeforeItsNoticeIsSe
         app.UpdateFrames();
         app.WaitForLoadingThread();
         ASSERT_NE(ProfileManager::Instance().GetCurrentUser(), nullptr);
+        for (int i = 0; i < 100 && !app.NoticePending(); ++i)
+            app.UpdateFrames();
         EXPECT_TRUE(app.NoticePending());
     }
     EXPECT_EQ(testsupport::ReadFile(saves + "_ann.player"), damaged);
