@@ -20,9 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 
 namespace savefiles {
@@ -73,52 +70,14 @@ bool Playback()
     return app != nullptr && app->mPlayingDemoBuffer;
 }
 
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
-
 // The file from the disk, whole. A read that fails for any other reason
-// than a missing name is Unreadable, error telling why. It never waits: a
-// pipe or a device in the file's place is not read.
+// than a missing name is Unreadable, error telling why.
 ReadResult ReadFromDisk(const std::string& path, std::vector<uint8_t>& bytes, int& error)
 {
-    bytes.clear();
-    const std::string onDisk = platform::DiskPath(path);
-    if (onDisk.empty())
-        return ReadResult::Missing;
-    const int fd = ::open(onDisk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = errno;
-        return IsMissing(error) ? ReadResult::Missing : ReadResult::Unreadable;
-    }
-    struct stat st {};
-    error = 0;
-    if (::fstat(fd, &st) != 0)
-        error = errno;
-    else if (S_ISDIR(st.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        error = EINVAL;
-    uint8_t chunk[65536];
-    while (error == 0) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
-        }
-        // A Buffer counts its bytes in an int.
-        if (bytes.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(INT_MAX))
-            error = EFBIG;
-        else
-            bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    ::close(fd);
-    if (error != 0) {
-        bytes.clear();
-        return ReadResult::Unreadable;
-    }
-    return ReadResult::Read;
+    // A Buffer counts its bytes in an int.
+    if (platform::ReadWholeFile(path, bytes, error, static_cast<std::size_t>(INT_MAX)))
+        return ReadResult::Read;
+    return platform::IsMissingError(error) ? ReadResult::Missing : ReadResult::Unreadable;
 }
 
 // Writes to the path are dropped: the file, or the one it stands for,
@@ -238,7 +197,7 @@ ReadResult ReadFile(const std::string& path, Korvo::Buffer& out, const std::stri
             app->SyncData(why);
             why.SeekFront();
             error = why.ReadLong();
-            result = error == 0 || IsMissing(error) ? ReadResult::Missing : ReadResult::Unreadable;
+            result = error == 0 || platform::IsMissingError(error) ? ReadResult::Missing : ReadResult::Unreadable;
             out.Clear();
         }
     } else {
@@ -265,11 +224,7 @@ bool MayExist(const std::string& path)
 {
     if (DemoTakesPart())
         return true;
-    const std::string onDisk = platform::DiskPath(path);
-    if (onDisk.empty())
-        return false;
-    struct stat st {};
-    return ::stat(onDisk.c_str(), &st) == 0 || !IsMissing(errno);
+    return platform::MayBeThere(path);
 }
 
 void Write(const std::string& path, const Korvo::Buffer& data)

@@ -123,6 +123,58 @@ std::string DiskPath(std::string_view name, bool /*forWrite*/)
     return finish(path);
 }
 
+bool ReadWholeFile(std::string_view name, std::vector<unsigned char>& bytes, int& error, std::size_t maxBytes)
+{
+    bytes.clear();
+    CountFileOpenedForReading(name);
+    const std::string path = DiskPath(name);
+    if (path.empty()) {
+        error = ENOENT;
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st {};
+    error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    unsigned char chunk[16384];
+    while (error == 0) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno != EINTR)
+                error = errno;
+            continue;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+            error = EFBIG;
+        else
+            bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ::close(fd);
+    if (error != 0)
+        bytes.clear();
+    return error == 0;
+}
+
+bool MayBeThere(std::string_view name)
+{
+    const std::string path = DiskPath(name);
+    if (path.empty())
+        return false;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 || !IsMissingError(errno);
+}
+
 FILE* OpenFile(std::string_view name, const char* mode)
 {
     if (!mode || !mode[0])

@@ -3,11 +3,13 @@
 // what is stored on disk.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +28,20 @@ std::string DiskPath(std::string_view name, bool forWrite = false);
 // means nothing: text mode is binary mode). Null when it fails, and for a
 // folder opened for reading.
 FILE* OpenFile(std::string_view name, const char* mode);
+
+// Reads the whole of the regular file a name resolves to. False when it
+// could not, with error set to why (an errno): ENOENT or ENOTDIR when
+// nothing of that name is there, EISDIR for a folder in its place, EINVAL
+// for anything but a regular file (a pipe or a device is never read, so the
+// call never waits on one), EFBIG for a file larger than maxBytes, else the
+// system's own (EACCES, EIO...). bytes is empty unless it was read.
+bool ReadWholeFile(std::string_view name, std::vector<unsigned char>& bytes, int& error, std::size_t maxBytes);
+// The errno of a failed read says that nothing of that name is there.
+inline bool IsMissingError(int error) { return error == ENOENT || error == ENOTDIR; }
+// Whether something may be there under the name: false only when looking
+// it up says surely not (a folder on the way that cannot be searched may
+// hide one). Opens no file.
+bool MayBeThere(std::string_view name);
 
 // The mode of every folder this layer makes, less the umask (which can only
 // take bits away): never writable by anyone but its owner.

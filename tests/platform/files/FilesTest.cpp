@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using namespace platform;
 
@@ -107,6 +109,39 @@ TEST_F(ResolverTest, OpenFileReadsResolvedNamesButNotFolders)
     EXPECT_EQ(OpenFile("ui", "rb"), nullptr);
     EXPECT_EQ(OpenFile("missing.txt", "rb"), nullptr);
     EXPECT_EQ(OpenFile("", "rb"), nullptr);
+}
+
+// A whole-file read tells a missing name from one that is there and cannot
+// be read, and never waits on what is not a regular file.
+TEST_F(ResolverTest, WholeFileReadsTellMissingFromUnreadable)
+{
+    testsupport::WriteFile(mDir / "Saves/Ann.dat", "progress");
+    fs::create_directories(mDir / "Saves/folder.dat");
+    ASSERT_EQ(::mkfifo((mDir / "Saves/pipe.dat").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        std::size_t maxBytes;
+        bool read;
+        int error;
+    };
+    const Case cases[] = {
+        {"saves\\ann.DAT", 64, true, 0},
+        {"saves/missing.dat", 64, false, ENOENT},
+        {"saves/ann.dat/inside", 64, false, ENOTDIR},
+        {"saves/folder.dat", 64, false, EISDIR},
+        {"saves/pipe.dat", 64, false, EINVAL},
+        {"saves/ann.dat", 4, false, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = {1, 2, 3};
+        int error = -1;
+        EXPECT_EQ(ReadWholeFile(c.name, bytes, error, c.maxBytes), c.read);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.read ? "progress" : "");
+        EXPECT_EQ(IsMissingError(error), c.error == ENOENT || c.error == ENOTDIR);
+        EXPECT_EQ(MayBeThere(c.name), !IsMissingError(c.error));
+    }
 }
 
 // ---------------------------------------------------------------------------
