@@ -154,18 +154,34 @@ function(korvo_test_code target)
 endfunction()
 
 # korvo_tests(<name> DIR <folder under tests/> [FOLDERS <sub-folders>...] DEPS <targets>...
-#             [WINDOW_TESTS])
+#             [WINDOW_TESTS] [EACH_FILE | EACH_FOLDER])
 # One GoogleTest executable made of every .cpp file in the folder and in each of
 # its FOLDERS (those of a library grouped by concern). ctest runs it whole, in
 # one process with the tests in a random order (the seed is printed), and, with
-# KORVO_TEST_EACH, also each test in a process of its own. With WINDOW_TESTS
-# each window-test file of the folder ("<Name>XTest.cpp") is a ctest entry of its
-# own, "<name>_<Name>X", running the suites the file defines, and the whole run
-# leaves those out: they mostly wait on a program under Xvfb, so they wait side
-# by side instead of one after another. So is each frame-test file
-# ("<Name>FramesTest.cpp", "<name>_<Name>Frames"), without the window label.
+# KORVO_TEST_EACH, also each test in a process of its own.
+# Parts of it can be ctest entries of their own, each in one process with its
+# tests in a random order too, side by side with the rest; the whole run
+# ("<name>") leaves their tests out:
+# - with WINDOW_TESTS, each window-test file of the folder ("<Name>XTest.cpp"),
+#   "<name>_<Name>X", labelled "window", so that a run can take or leave them
+#   as a whole: they mostly wait on a program under Xvfb, so they wait side by
+#   side instead of one after another; and each frame-test file
+#   ("<Name>FramesTest.cpp", "<name>_<Name>Frames"), unlabelled: headless, but
+#   each plays the game for a minute and more under the sanitizers;
+# - with EACH_FILE, every test file ("<File>Test.cpp", "<name>_<File>"), and
+#   with EACH_FOLDER the files of each of the FOLDERS together
+#   ("<name>_<sub-folder>"): for an executable whose whole run takes minutes,
+#   which on a small busy machine comes near ctest's time limit and holds one
+#   core while the others wait. A process start costs the better part of a
+#   second under the sanitizers, so an executable of many short files stays
+#   whole or is split by folder.
+# An entry runs the suites its files define (parameterised ones under any
+# instantiation); a suite that two entries' files define goes with the first.
+# The whole run of an executable split by file runs only a test that no TEST
+# line of a file names, normally none; split by folder, it runs the files of
+# the folder itself.
 function(korvo_tests name)
-  cmake_parse_arguments(ARG "WINDOW_TESTS" "DIR" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW_TESTS;EACH_FILE;EACH_FOLDER" "DIR" "FOLDERS;DEPS" ${ARGN})
   korvo_sources_of(sources ${KORVO_ROOT}/tests/${ARG_DIR} ${ARG_FOLDERS})
   if(NOT sources)
     return()
@@ -186,37 +202,68 @@ function(korvo_tests name)
   target_compile_definitions(${name} PRIVATE KORVO_DATA_DIR="${KORVO_ROOT}/data")
   # Tests are headless by construction: whatever opens a display or a sound
   # device picks the headless host or SDL's dummy drivers itself.
-  set(filter)
+
+  # The entries apart from the whole run, each with its files in files_<entry>.
+  set(entries)
+  set(taken)
+  set(windowFiles)
   if(ARG_WINDOW_TESTS)
     file(GLOB windowFiles CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*XTest.cpp)
-    # The frame tests ("<Name>FramesTest.cpp") are headless, but each plays
-    # the game for up to a minute and a half under the sanitizers: they too
-    # run as entries of their own, beside the rest, unlabelled.
     file(GLOB frameFiles CONFIGURE_DEPENDS ${KORVO_ROOT}/tests/${ARG_DIR}/*FramesTest.cpp)
-    set(allPatterns)
-    foreach(file IN LISTS windowFiles frameFiles)
-      get_filename_component(entry "${file}" NAME_WE)
-      string(REGEX REPLACE "Test$" "" entry "${entry}")
-      # The suites of the file, parameterised ones under any instantiation.
+    list(APPEND taken ${windowFiles} ${frameFiles})
+  endif()
+  if(ARG_EACH_FILE)
+    list(APPEND taken ${sources})
+    list(REMOVE_DUPLICATES taken)
+  endif()
+  foreach(file IN LISTS taken)
+    get_filename_component(entry "${file}" NAME_WE)
+    string(REGEX REPLACE "Test$" "" entry "${entry}")
+    if(entry IN_LIST entries)
+      message(FATAL_ERROR "${file}: a second test file named so in ${name}; each names a ctest entry")
+    endif()
+    list(APPEND entries ${entry})
+    set(files_${entry} ${file})
+  endforeach()
+  if(ARG_EACH_FOLDER)
+    foreach(folder IN LISTS ARG_FOLDERS)
+      korvo_sources_of(files_${folder} ${KORVO_ROOT}/tests/${ARG_DIR}/${folder})
+      list(APPEND entries ${folder})
+    endforeach()
+  endif()
+  # The gtest patterns of the suites already given to an entry.
+  set(claimed)
+  foreach(entry IN LISTS entries)
+    set(patterns)
+    set(window FALSE)
+    foreach(file IN LISTS files_${entry})
+      if(file IN_LIST windowFiles)
+        set(window TRUE)
+      endif()
       file(STRINGS "${file}" lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
-      set(patterns)
       foreach(line IN LISTS lines)
         string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
-        list(APPEND patterns "${suite}.*" "*/${suite}.*")
+        if(NOT "${suite}.*" IN_LIST claimed AND NOT "${suite}.*" IN_LIST patterns)
+          list(APPEND patterns "${suite}.*" "*/${suite}.*")
+        endif()
       endforeach()
-      list(REMOVE_DUPLICATES patterns)
-      list(APPEND allPatterns ${patterns})
-      string(JOIN ":" patterns ${patterns})
-      add_test(NAME ${name}_${entry} COMMAND ${name} --gtest_filter=${patterns}
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      # Labelled, so that a run can take or leave the window tests as a whole.
-      if(file IN_LIST windowFiles)
-        set_tests_properties(${name}_${entry} PROPERTIES LABELS window)
-      endif()
     endforeach()
-    list(REMOVE_DUPLICATES allPatterns)
-    string(JOIN ":" allPatterns ${allPatterns})
-    set(filter --gtest_filter=-${allPatterns})
+    # Files of helpers only, or files whose suites an earlier entry took.
+    if(NOT patterns)
+      continue()
+    endif()
+    list(APPEND claimed ${patterns})
+    string(JOIN ":" patterns ${patterns})
+    add_test(NAME ${name}_${entry} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0 --gtest_filter=${patterns}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(window)
+      set_tests_properties(${name}_${entry} PROPERTIES LABELS window)
+    endif()
+  endforeach()
+  set(filter)
+  if(claimed)
+    string(JOIN ":" claimed ${claimed})
+    set(filter --gtest_filter=-${claimed})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0 ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 #   1. the unit tests built by GCC, warnings as errors: each test executable
-#      whole, in one process in a random order (KORVO_TEST_EACH=ON also runs
-#      each test in a process of its own: a developer's check, too slow for
-#      every run);
+#      in one process in a random order, the long ones a file or a folder a
+#      process, side by side (KORVO_TEST_EACH=ON also runs each test in a
+#      process of its own: a developer's check, too slow for every run);
 #   2. one build by clang with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (and the fuzzers' coverage in the libraries), warnings as errors, with
 #      the data the first stage generated, which serves both:
-#      a. the same unit tests under the sanitizers, whole and in a random order,
-#         the headless campaign run included; the window tests (the real
-#         program under Xvfb) only with KORVO_SANITIZED_WINDOW_TESTS=1, as
-#         under the sanitizers they would take as long as all the rest;
+#      a. the same unit tests under the sanitizers, in the same processes and
+#         in a random order, the headless campaign run included; the window
+#         tests (the real program under Xvfb) only with
+#         KORVO_SANITIZED_WINDOW_TESTS=1, as under the sanitizers they would
+#         take as long as all the rest;
 #      b. each libFuzzer target for a few seconds, as many at once as there
 #         are cores.
 #      One instrumented build instead of one per purpose keeps a run on a
@@ -33,6 +34,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_WERROR=ON \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DKORVO_TEST_EACH="${KORVO_TEST_EACH:-OFF}" >/dev/null
 cmake --build build/test -j "$jobs"
+# --timeout is the limit of the entries without one of their own: the few
+# single tests that alone run for minutes have theirs (tests/CMakeLists.txt).
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
