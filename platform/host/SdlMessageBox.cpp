@@ -4,9 +4,65 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
+
+// SDL shows its X11 box from a process of its own, a fork of the game, and
+// waits for it. That process must not outlive the game (a box of a game that
+// was killed), nor wait for ever when its display goes: the X library then
+// ends it through exit(), and in a fork of a program with threads exit()
+// can wait for ever in the destructor of an object that another thread was
+// using (a condition variable with waiters the fork does not have), and the
+// game with it. So a fork made while a box is asked for dies with the game,
+// and ends at once when it would exit.
+std::atomic<bool> gAskingForBox{false};
+pthread_t gAskingThread;
+pid_t gGame = 0;
+volatile std::sig_atomic_t gInBoxProcess = 0;
+
+void ForkedForBox()
+{
+    if (!gAskingForBox.load() || !pthread_equal(pthread_self(), gAskingThread))
+        return;
+    gInBoxProcess = 1;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != gGame) // the game went before the line above
+        _exit(1);
+}
+
+void EndBoxProcessAtOnce()
+{
+    if (gInBoxProcess)
+        _exit(1);
+}
+
+// Around SDL's call: the exit handler is registered anew each time, so that
+// it is the newest one when SDL forks and runs first in the fork (it does
+// nothing in the game).
+class BoxProcessGuard {
+public:
+    BoxProcessGuard()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { pthread_atfork(nullptr, nullptr, &ForkedForBox); });
+        std::atexit(&EndBoxProcessAtOnce);
+        gGame = getpid();
+        gAskingThread = pthread_self();
+        gAskingForBox = true;
+    }
+    ~BoxProcessGuard() { gAskingForBox = false; }
+    BoxProcessGuard(const BoxProcessGuard&) = delete;
+    BoxProcessGuard& operator=(const BoxProcessGuard&) = delete;
+};
 
 constexpr uint32_t kEnterChooses = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
 constexpr uint32_t kEscapeChooses = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
@@ -91,7 +147,12 @@ std::optional<int> ShowSdlMessageBox(SDL_Window* parent, const MessageBoxRequest
     data.buttons = buttons.data();
     data.colorScheme = nullptr;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+    int shown = -1;
+    {
+        BoxProcessGuard guard;
+        shown = SDL_ShowMessageBox(&data, &chosen);
+    }
+    if (shown != 0) {
         OutputDebugText(std::string("message box not shown: ") + SDL_GetError() + "\n");
         return std::nullopt;
     }

@@ -1,9 +1,10 @@
 // The game's message boxes as a player meets them: the assembled game on a
 // private X server, its boxes real windows of their own with their text
 // drawn. An unknown option ends the game behind a fatal box that waits for
-// OK; the developer's "Video Stats" box (Ctrl+Alt+D, F8) waits over the
-// running game, and the game goes on once it is answered. The grabs of the
-// boxes are kept in message_boxes_pictures/ of the working folder.
+// OK, and a box goes with a game that is killed; the developer's "Video
+// Stats" box (Ctrl+Alt+D, F8) waits over the running game, and the game goes
+// on once it is answered. The grabs of the boxes are kept in
+// message_boxes_pictures/ of the working folder.
 #include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +170,16 @@ public:
         : mServer(mDir), mGame(mDir, mServer.Display(), kProgram, args, kTitle, 1024, 768, {"KORVO_DEBUG_OUTPUT=1"})
     {
     }
+    // A box a failed test leaves open is answered (Escape) before the game
+    // is stopped: a game waiting on its box would not end on the request.
+    ~Boxes()
+    {
+        if (mServer.Display().empty())
+            return;
+        for (const char* caption : {"FATAL ERROR", "Video Stats"})
+            if (const std::optional<TopWindow> box = FindTopWindow(mServer.Display(), mDir, caption))
+                Xdotool(mServer.Display(), "key --window " + box->id + " Escape");
+    }
     bool Started() { return !mServer.Display().empty() && mGame.Program().Started(); }
     std::string Why() const { return mServer.Display().empty() ? std::string(kNoXServer) : mGame.Output(); }
     ChildProgram& Program() { return mGame.Program(); }
@@ -204,6 +216,12 @@ public:
         if (!Xdotool(mServer.Display(),
                      "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1"))
             return false;
+        return BoxGoes(caption);
+    }
+
+    // True once no box of the caption is left.
+    bool BoxGoes(const std::string& caption)
+    {
         return WaitUntil([&] { return !FindTopWindow(mServer.Display(), mDir, caption); });
     }
 
@@ -250,6 +268,21 @@ TEST(MessageBoxesX, AnUnknownOptionEndsTheGameBehindAFatalBoxAnsweredWithOk)
     ASSERT_TRUE(run.ClickTheButton(*box, shot, "FATAL ERROR")) << "the box did not go with its OK";
     ASSERT_TRUE(run.Program().WaitToEnd()) << run.Program().Output();
     EXPECT_EQ(run.Program().ExitCode(), 1) << run.Program().Output();
+}
+
+// The box is a process of its own (SDL's): it goes with its game.
+TEST(MessageBoxesX, ABoxGoesWhenItsGameIsKilled)
+{
+    if (!CanRun())
+        GTEST_SKIP() << kCannotRun;
+    Boxes run({"-Play"});
+    ASSERT_TRUE(run.Started()) << run.Why();
+    Shot shot;
+    ASSERT_TRUE(run.WaitForBox("FATAL ERROR", "fatal-error-of-a-killed-game", shot).has_value())
+        << kNoBox << "\n" << run.Program().Output();
+    ASSERT_TRUE(run.Program().Signal(SIGKILL));
+    ASSERT_TRUE(run.Program().WaitToEnd());
+    EXPECT_TRUE(run.BoxGoes("FATAL ERROR")) << "the box outlived its game";
 }
 
 TEST(MessageBoxesX, TheDevelopersVideoStatsBoxWaitsOverTheGameWhichGoesOnOnceAnswered)

@@ -1,6 +1,7 @@
 // The SDL host's boxes: a request laid out as SDL's box (buttons and the keys
 // that choose them, the icon, UTF-8 texts), the answer of a box closed
-// without a button, and SDL showing none where no display can be reached.
+// without a button, SDL showing none where no display can be reached, and
+// the box's own process ending when its display goes.
 
 #include "platform/host/SdlMessageBox.h"
 #include "tests/support/TestSupport.h"
@@ -9,7 +10,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <string>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,6 +136,69 @@ TEST(SdlMessageBox, WhereNoDisplayCanBeReachedNoBoxIsShown)
     testsupport::LeakCheckPause pause;
     MessageBoxRequest request{"Damaged", "FATAL ERROR", MessageBoxIcon::Error, mb::kOk};
     EXPECT_EQ(ShowSdlMessageBox(nullptr, request), std::nullopt);
+}
+
+// Held by a waiting thread while the box shows: a fork of this process that
+// exits runs its destructor, which waits for a waiter the fork does not have.
+std::mutex gHeldLock;
+std::condition_variable gHeld;
+
+// The processes this one started (SDL's box runs in one of them).
+std::vector<pid_t> OwnChildren()
+{
+    std::vector<pid_t> children;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::istringstream list(testsupport::ReadFile(task.path().string() + "/children"));
+        for (pid_t pid = 0; list >> pid;)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+TEST(SdlMessageBox, TheBoxsOwnProcessEndsWhenItsDisplayGoesAndNoBoxIsAnswered)
+{
+    if (!testsupport::ToolInstalled("xwininfo"))
+        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+    testsupport::TempDir dir;
+    auto server = std::make_unique<testsupport::XServer>(dir);
+    ASSERT_FALSE(server->Display().empty()) << testsupport::kNoXServer << "\n" << server->Log();
+    testsupport::ScopedEnv display("DISPLAY", server->Display());
+    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    testsupport::LeakCheckPause pause;
+
+    bool released = false;
+    std::thread waiter([&] {
+        std::unique_lock<std::mutex> lock(gHeldLock);
+        gHeld.wait(lock, [&] { return released; });
+    });
+    std::atomic<bool> done{false};
+    std::optional<int> answer = mb::kIdOk;
+    std::thread asker([&] {
+        // SDL keeps its error text for this thread when it ends (the pause
+        // is the thread's own).
+        testsupport::LeakCheckPause threadsPause;
+        MessageBoxRequest request{"Damaged", "KorvoBoxDisplayGoes", MessageBoxIcon::Error, mb::kOk};
+        answer = ShowSdlMessageBox(nullptr, request);
+        done = true;
+    });
+    const std::string find = "DISPLAY=" + testsupport::ShellQuote(server->Display()) +
+                             " xwininfo -root -children 2>/dev/null | grep -q KorvoBoxDisplayGoes";
+    const bool shown = testsupport::WaitUntil([&] { return std::system(find.c_str()) == 0 || done; });
+    EXPECT_TRUE(shown && !done) << testsupport::kNoXServer << " or no X core fonts (xfonts-base)";
+
+    server.reset();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return done.load(); })) << "the box's process waits for ever";
+    if (!done)
+        for (pid_t child : OwnChildren())
+            kill(child, SIGKILL);
+    asker.join();
+    EXPECT_EQ(answer, std::nullopt);
+    {
+        std::lock_guard<std::mutex> lock(gHeldLock);
+        released = true;
+    }
+    gHeld.notify_all();
+    waiter.join();
 }
 
 } // namespace
