@@ -209,13 +209,20 @@ public:
     bool ClickTheButton(const TopWindow& box, const Shot& shot, const std::string& caption)
     {
         const Marks button = ButtonIn(shot);
-        if (button.count == 0)
+        if (button.count == 0) {
+            ADD_FAILURE() << "no button in the grab of the box";
             return false;
+        }
         const int x = box.x + (button.left + button.right) / 2;
         const int y = box.y + (button.top + button.bottom) / 2;
-        if (!Xdotool(mServer.Display(),
-                     "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1"))
+        const std::string click = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1";
+        // Asked again while xdotool fails (a busy machine), never once it
+        // clicked: a second click would land on the game.
+        bool clicked = false;
+        if (!WaitUntil([&] { return clicked || (clicked = Xdotool(mServer.Display(), click)); })) {
+            ADD_FAILURE() << "xdotool " << click << " failed";
             return false;
+        }
         return BoxGoes(caption);
     }
 
