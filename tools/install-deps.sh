@@ -11,6 +11,11 @@ packages=(
   libogg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
   libopenjp2-7-dev libpixman-1-dev
   xvfb xdotool xclip imagemagick python3
+  # SDL's message boxes on X11 draw with the X server's core fonts; without
+  # them no box shows (the game's fatal errors and the developer's boxes).
+  xfonts-base
+  # xwininfo: the window tests find SDL's boxes in the X server's window tree.
+  x11-utils
 )
 
 missing=()

@@ -717,8 +717,13 @@ void KorvoAppBase::LoadingThreadMain()
 
 void KorvoAppBase::WaitForLoadingThread()
 {
-    while (mLoadingThreadStarted && !mLoadingThreadCompleted)
+    // A box the loading thread asks for meanwhile (a damaged font) waits for
+    // the main thread: it is shown from here, or the two would wait for each
+    // other.
+    while (mLoadingThreadStarted && !mLoadingThreadCompleted) {
+        platform::ServiceMessageBoxRequests();
         platform::SleepMs(20);
+    }
 }
 
 double KorvoAppBase::GetLoadingThreadProgress()

@@ -57,9 +57,11 @@
 #include "platform/system/OsVersion.h"
 #include "platform/system/Process.h"
 #include "platform/system/ProgramImage.h"
+#include "platform/window/MessageBox.h"
 #include "raster/TriRasterizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -383,7 +385,14 @@ void GameApp::BeginLoading()
 bool GameApp::WaitForTitleGroups()
 {
     std::unique_lock<std::mutex> lock(mTitleGroupsLock);
-    mTitleGroupsChanged.wait(lock, [this] { return mTitleGroups != TitleGroups::Loading; });
+    // A box the loading thread asks for meanwhile (a damaged font) waits for
+    // this thread: it is shown from here, or the two would wait for each other.
+    while (!mTitleGroupsChanged.wait_for(lock, std::chrono::milliseconds(20),
+                                         [this] { return mTitleGroups != TitleGroups::Loading; })) {
+        lock.unlock();
+        platform::ServiceMessageBoxRequests();
+        lock.lock();
+    }
     return mTitleGroups == TitleGroups::Ready;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/host/Host.h"
 
 #include "platform/system/Clock.h"
+#include "platform/window/MessageBox.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <bit>
 #include <cstring>
@@ -165,12 +167,97 @@ PresentRect LetterboxRect(int frameW, int frameH, int outW, int outH)
     return r;
 }
 
+// A box asked for on another thread, until the main thread has answered it.
+// The asking thread holds it too, so that it may still wake from it when the
+// host has gone.
+struct Host::WaitingBox {
+    explicit WaitingBox(const MessageBoxRequest& asked) : request(asked) {}
+    const MessageBoxRequest request;
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    std::optional<int> answer;
+
+    void Answer(std::optional<int> chosen)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            answer = chosen;
+            done = true;
+        }
+        answered.notify_all();
+    }
+};
+
 Host::Host() : mMainThread(std::this_thread::get_id()) {}
 
 Host::~Host()
 {
+    CloseMessageBoxes();
     Host* self = this;
     gCurrentHost.compare_exchange_strong(self, nullptr);
+}
+
+std::optional<int> Host::PresentMessageBox(const MessageBoxRequest& request)
+{
+    if (!ShowsMessageBoxes())
+        return std::nullopt;
+    if (IsMainThread()) {
+        {
+            std::lock_guard<std::mutex> guard(mBoxLock);
+            if (mBoxesClosed)
+                return std::nullopt;
+        }
+        return ShowMessageBoxNow(request);
+    }
+    auto box = std::make_shared<WaitingBox>(request);
+    {
+        // The wake goes out under the lock: a host closing its boxes (in its
+        // destructor) waits for it rather than going away under it.
+        std::lock_guard<std::mutex> guard(mBoxLock);
+        if (mBoxesClosed)
+            return std::nullopt;
+        mWaitingBoxes.push_back(box);
+        OnPresentRequested();
+    }
+    std::unique_lock<std::mutex> lock(box->lock);
+    box->answered.wait(lock, [&] { return box->done; });
+    return box->answer;
+}
+
+void Host::ServiceMessageBoxes()
+{
+    if (!IsMainThread())
+        return;
+    for (;;) {
+        std::shared_ptr<WaitingBox> box;
+        {
+            std::lock_guard<std::mutex> guard(mBoxLock);
+            if (mWaitingBoxes.empty())
+                return;
+            box = mWaitingBoxes.front();
+            mWaitingBoxes.pop_front();
+        }
+        box->Answer(ShowMessageBoxNow(box->request));
+    }
+}
+
+std::optional<int> Host::ShowMessageBoxNow(const MessageBoxRequest& request)
+{
+    (void)request;
+    return std::nullopt;
+}
+
+void Host::CloseMessageBoxes()
+{
+    std::deque<std::shared_ptr<WaitingBox>> refused;
+    {
+        std::lock_guard<std::mutex> guard(mBoxLock);
+        mBoxesClosed = true;
+        refused.swap(mWaitingBoxes);
+    }
+    for (const auto& box : refused)
+        box->Answer(std::nullopt);
 }
 
 void Host::RequestPresent(const std::weak_ptr<PresentRequest>& request)
@@ -195,6 +282,7 @@ void Host::ServicePresentRequests()
     for (const auto& weak : requests)
         if (std::shared_ptr<PresentRequest> request = weak.lock())
             request->PresentPending();
+    ServiceMessageBoxes();
 }
 
 bool Host::HasPresentRequests() const

@@ -5,7 +5,9 @@
 //
 // Threads: the host is made on the main thread, and Present, SetFullScreen and
 // ServicePresentRequests run there only. RequestPresent may be called from any
-// thread; it is how the cursor thread gets its drawing onto the screen.
+// thread; it is how the cursor thread gets its drawing onto the screen. So
+// may PresentMessageBox: a box asked for on another thread is shown when the
+// main thread services its requests.
 //
 // The host also serves the window system (Window.h): it shows the screen
 // window, turns the machine's input into that window's messages while the
@@ -17,6 +19,7 @@
 #include "platform/window/Window.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +30,8 @@
 struct SDL_Renderer;
 
 namespace platform {
+
+struct MessageBoxRequest; // platform/window/MessageBox.h
 
 // Pixel layouts of the frames a host shows (the display formats).
 enum class FrameFormat {
@@ -189,10 +194,25 @@ public:
     // A request that has expired by then is skipped; one request waiting
     // twice runs once.
     void RequestPresent(const std::weak_ptr<PresentRequest>& request);
-    // Main thread: runs the waiting requests. The event pump calls this, so
-    // does a main thread waiting on the clock.
+    // Main thread: runs the waiting requests, and shows the message boxes
+    // other threads wait on (ServiceMessageBoxes). The event pump calls this,
+    // so does a main thread waiting on the clock.
     void ServicePresentRequests();
     bool HasPresentRequests() const;
+
+    // --- Message boxes ---------------------------------------------------
+
+    // Any thread: true when the host puts message boxes on the screen.
+    virtual bool ShowsMessageBoxes() const { return false; }
+    // Any thread: shows the box on the main thread and gives the button
+    // chosen; nullopt when it was not shown (a host without boxes, no
+    // display, or the host went before its main thread came to it). From
+    // another thread the request waits for the main thread to service it
+    // (ServiceMessageBoxes), and the asking thread waits for the answer.
+    std::optional<int> PresentMessageBox(const MessageBoxRequest& request);
+    // Main thread: shows the boxes other threads wait on, in the order they
+    // were asked for, and hands each its answer.
+    void ServiceMessageBoxes();
 
     bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
@@ -241,14 +261,28 @@ public:
     }
 
 protected:
-    // Called on the requesting thread after a request was queued, so that a
-    // host can wake a main thread blocked in its event wait.
+    // Called on the requesting thread after a request (a present or a box)
+    // was queued, so that a host can wake a main thread blocked in its event
+    // wait.
     virtual void OnPresentRequested() {}
+    // Main thread: puts the box on the screen and returns the button the
+    // player chose; nullopt when it could not be shown. Only called on a
+    // host that ShowsMessageBoxes.
+    virtual std::optional<int> ShowMessageBoxNow(const MessageBoxRequest& request);
+    // From now on no box is shown: those waiting and those asked for later
+    // are answered nullopt at once. A host calls it first in its destructor,
+    // before it takes its screen down; the base's destructor does too.
+    void CloseMessageBoxes();
 
 private:
+    struct WaitingBox;
+
     std::thread::id mMainThread;
     mutable std::mutex mRequestLock;
     std::vector<std::weak_ptr<PresentRequest>> mRequests;
+    std::mutex mBoxLock;
+    std::deque<std::shared_ptr<WaitingBox>> mWaitingBoxes;
+    bool mBoxesClosed = false;
 };
 
 // The process-wide current host (not owned); null when none is installed.

@@ -6,6 +6,7 @@
 #include "platform/sound/DirectSoundOutput.h"
 #include "platform/system/Process.h"
 #include "platform/host/SdlInput.h"
+#include "platform/host/SdlMessageBox.h"
 #include "platform/host/SdlX11.h"
 
 #include <SDL.h>
@@ -141,6 +142,8 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
 
 SdlHost::~SdlHost()
 {
+    // A box another thread still waits on is not shown once SDL goes.
+    CloseMessageBoxes();
     SetExitHook(nullptr);
     SDL_DelEventWatch(&SdlHost::WatchWindowEvents, this);
     mAudio.reset();
@@ -788,6 +791,16 @@ void SdlHost::OnPresentRequested()
     std::memset(&wake, 0, sizeof wake);
     wake.type = mWakeEvent;
     SDL_PushEvent(&wake);
+}
+
+std::optional<int> SdlHost::ShowMessageBoxNow(const MessageBoxRequest& request)
+{
+    // Over the window while it shows, so that a full-screen window does not
+    // hide the box; a hidden or minimized window would take the box with it.
+    SDL_Window* parent = nullptr;
+    if (mWindow && !(SDL_GetWindowFlags(mWindow) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+        parent = mWindow;
+    return ShowSdlMessageBox(parent, request);
 }
 
 std::string SdlLibraryPath()

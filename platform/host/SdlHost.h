@@ -9,6 +9,10 @@
 // reconfigures, shows and hides it, so the renderer and everything made with
 // it survive mode switches. Its events become the screen window's messages
 // when the queue is pumped (SdlInput.h).
+//
+// Message boxes are SDL's own (SdlMessageBox.h), shown on the main thread
+// above the window while it shows; where SDL can show none (no display it
+// can reach) the box is not shown and the caller falls back.
 #pragma once
 
 #include "platform/host/Host.h"
@@ -55,6 +59,7 @@ public:
     std::string ClipboardTextUtf8() override;
     bool SetClipboardTextUtf8(const std::string& text) override;
     bool OpenUrl(const std::string& url) override;
+    bool ShowsMessageBoxes() const override { return true; }
 
     // The window system's side.
     void PumpNativeEvents() override;
@@ -80,6 +85,7 @@ public:
 
 protected:
     void OnPresentRequested() override;
+    std::optional<int> ShowMessageBoxNow(const MessageBoxRequest& request) override;
 
 private:
     SdlHost();

@@ -1,7 +1,10 @@
 #include "platform/window/MessageBox.h"
 
+#include "platform/host/Host.h"
+
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -10,18 +13,37 @@ std::mutex gLock;
 MessageBoxHandler gHandler;
 MessageBoxAnswerer gAnswerer;
 
-void Show(const MessageBoxRequest& request)
+void WriteLine(const MessageBoxRequest& request)
+{
+    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+}
+
+// Shows the box and gives the button chosen; answered tells whether the
+// answer matters (a plain box asks no question of the answerer).
+int Present(const MessageBoxRequest& request, bool answered)
 {
     MessageBoxHandler handler;
+    MessageBoxAnswerer answerer;
     {
         std::lock_guard<std::mutex> lock(gLock);
         handler = gHandler;
+        answerer = gAnswerer;
     }
-    if (handler) {
-        handler(request);
-        return;
+    // A test's handler or answerer stands for the screen.
+    if (handler || answerer) {
+        if (handler)
+            handler(request);
+        else
+            WriteLine(request);
+        return answered && answerer ? answerer(request) : SafeMessageBoxAnswer(request.buttons);
     }
-    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    // The line stays on standard error when the box shows too: it is what a
+    // player who started the game from a terminal can copy.
+    WriteLine(request);
+    if (Host* host = CurrentHost())
+        if (const std::optional<int> answer = host->PresentMessageBox(request))
+            return *answer;
+    return SafeMessageBoxAnswer(request.buttons);
 }
 
 MessageBoxIcon IconOfFlags(uint32_t flags)
@@ -46,8 +68,9 @@ uint32_t ButtonsOfFlags(uint32_t flags)
         return buttons;
     return mb::kOk;
 }
+} // namespace
 
-int SafeAnswer(uint32_t buttons)
+int SafeMessageBoxAnswer(uint32_t buttons)
 {
     switch (buttons) {
     case mb::kOkCancel:
@@ -59,23 +82,21 @@ int SafeAnswer(uint32_t buttons)
         return mb::kIdOk;
     }
 }
-} // namespace
 
 void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon)
 {
-    Show({text, caption, icon});
+    Present({text, caption, icon}, false);
 }
 
 int AskMessageBox(const std::string& text, const std::string& caption, uint32_t flags)
 {
-    MessageBoxRequest request{text, caption, IconOfFlags(flags), ButtonsOfFlags(flags)};
-    Show(request);
-    MessageBoxAnswerer answerer;
-    {
-        std::lock_guard<std::mutex> lock(gLock);
-        answerer = gAnswerer;
-    }
-    return answerer ? answerer(request) : SafeAnswer(request.buttons);
+    return Present({text, caption, IconOfFlags(flags), ButtonsOfFlags(flags)}, true);
+}
+
+void ServiceMessageBoxRequests()
+{
+    if (Host* host = CurrentHost(); host && host->IsMainThread())
+        host->ServiceMessageBoxes();
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
