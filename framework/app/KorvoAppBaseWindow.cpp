@@ -560,7 +560,16 @@ void KorvoAppBase::HandleDeferredMessage(const DeferredMessage& msg)
         EnforceCursor();
     }
 
-    PassMouseButton(*mWidgetManager, mHWnd, message, x, y, false);
+    // A press whose release is already queued behind it (a frame slow
+    // enough to take the whole click at once) is over: it takes no capture.
+    bool released = false;
+    if (const uint32_t release = ReleaseOfPress(message))
+        for (const DeferredMessage& later : mDeferredMessages)
+            if (later.mWindow == msg.mWindow && later.mMessage == release) {
+                released = true;
+                break;
+            }
+    PassMouseButton(*mWidgetManager, mHWnd, message, x, y, false, released);
 }
 
 void KorvoAppBase::HandleTimerMessage()

@@ -13,8 +13,21 @@ bool IsMouseMessage(uint32_t message)
     return message >= wm::kMouseMove && message <= wm::kMButtonDblClk;
 }
 
+uint32_t ReleaseOfPress(uint32_t message)
+{
+    switch (message) {
+    case wm::kLButtonDown:
+    case wm::kLButtonDblClk: return wm::kLButtonUp;
+    case wm::kRButtonDown:
+    case wm::kRButtonDblClk: return wm::kRButtonUp;
+    case wm::kMButtonDown:
+    case wm::kMButtonDblClk: return wm::kMButtonUp;
+    default: return 0;
+    }
+}
+
 void PassMouseButton(WidgetManager& manager, platform::AppWindow* window, uint32_t message, int x, int y,
-                     bool middleDoubleClicks)
+                     bool middleDoubleClicks, bool released)
 {
     int clickCount = 0;
     switch (message) {
@@ -27,7 +40,8 @@ void PassMouseButton(WidgetManager& manager, platform::AppWindow* window, uint32
     default: break;
     }
     if (clickCount != 0) {
-        platform::CaptureMouse(window);
+        if (!released)
+            platform::CaptureMouse(window);
         manager.MouseDown(x, y, clickCount);
         return;
     }

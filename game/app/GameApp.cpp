@@ -698,21 +698,53 @@ void GameApp::ReadLateMusicTracks()
         for (const std::string& track : list)
             if (std::find(tracks.begin(), tracks.end(), "music/" + track) == tracks.end())
                 tracks.push_back("music/" + track);
-    mLateTracks.clear();
+    std::vector<std::unique_ptr<Sound::SoundDescr_t>> read;
     for (const std::string& track : tracks)
-        if (auto read = Sound::ReadMusicAside(track))
-            mLateTracks.push_back(std::move(read));
+        if (auto file = Sound::ReadMusicAside(track))
+            read.push_back(std::move(file));
+    const std::lock_guard<std::mutex> lock(mLateTracksLock);
+    mLateTracks = std::move(read);
+}
+
+bool GameApp::KeepOneLateTrack()
+{
+    std::unique_ptr<Sound::SoundDescr_t> track;
+    {
+        const std::lock_guard<std::mutex> lock(mLateTracksLock);
+        if (mLateTracks.empty())
+            return false;
+        track = std::move(mLateTracks.front());
+        mLateTracks.erase(mLateTracks.begin());
+        ++mLateTracksKeeping;
+    }
+    Sound::KeepReadMusic(std::move(track));
+    {
+        const std::lock_guard<std::mutex> lock(mLateTracksLock);
+        --mLateTracksKeeping;
+    }
+    mLateTrackKept.notify_all();
+    return true;
 }
 
 void GameApp::KeepLateMusicTracks()
 {
-    for (auto& track : mLateTracks) {
-        if (mStopLateMusic)
-            return;
-        Sound::KeepReadMusic(std::move(track));
+    while (!mStopLateMusic && KeepOneLateTrack()) {
     }
-    mLateTracks.clear();
-    Record("music kept");
+    if (!mStopLateMusic)
+        Record("music kept");
+}
+
+void GameApp::KeepLateMusicNow()
+{
+    // Without the library nothing is kept, as the thread would keep nothing.
+    if (!mSoundRunning || !Sound::IsSoundInitialized())
+        return;
+    // The thread, below the main thread's priority, may not have begun on a
+    // busy machine: what it has not taken is kept here, at once.
+    while (KeepOneLateTrack()) {
+    }
+    std::unique_lock<std::mutex> lock(mLateTracksLock);
+    mLateTrackKept.wait(lock, [this] { return mLateTracksKeeping == 0; });
 }
 
 void GameApp::StartKeepingLateMusic()

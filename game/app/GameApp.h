@@ -108,6 +108,7 @@ public:
     // output.
     bool SwitchScreen(int code) override;
     void TellFinalScoreEntered(bool entered) override;
+    void KeepLateMusicNow() override;
     // The name dialog from "UI/NewUser.txt", its buttons told to listener,
     // the flag kept in it; registered as dialog kUserNameDialogId.
     void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override;
@@ -202,7 +203,9 @@ protected:
     // own at a lower priority, so that no music reads a file or decodes when
     // it starts in play.
     void ReadLateMusicTracks();
-    void KeepLateMusicTracks();
+    // The late thread's work: the tracks one by one, until none is left or
+    // it is stopped (virtual: a test holds it, as a slow machine would).
+    virtual void KeepLateMusicTracks();
     void StartKeepingLateMusic();
     // Stops reading them (between two tracks) and waits for the thread.
     void StopKeepingLateMusic();
@@ -256,8 +259,14 @@ private:
     // Loading ended before the title showed: its completion waits for it.
     bool mLoadingCompletedDue = false;
     // The late tracks' files, read with the sounds (no frame of play reads
-    // a file); the late thread decodes and keeps them.
+    // a file); the late thread decodes and keeps them, and so does a level
+    // that starts before it is done (KeepLateMusicNow). The lock guards the
+    // list and the count of tracks being kept.
+    bool KeepOneLateTrack();
+    std::mutex mLateTracksLock;
+    std::condition_variable mLateTrackKept;
     std::vector<std::unique_ptr<Sound::SoundDescr_t>> mLateTracks;
+    int mLateTracksKeeping = 0;
     std::thread mLateMusic;
     // The draw count after which the late tracks begin (-1: not due).
     int mLateMusicAfterDraw = -1;

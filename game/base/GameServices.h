@@ -74,6 +74,14 @@ public:
     // False when the code's screen does not exist: the current one stays.
     virtual bool SwitchScreen(int code) = 0;
 
+    // The tracks of the board's playlists and the puzzles' tune are decoded
+    // behind the menu, on a thread of their own. A level that starts before
+    // that thread is done (a slow or busy machine) calls this in its loading
+    // update: the tracks left are kept at once, on the caller's thread, and
+    // the one the thread is keeping is waited for, so that no frame of play
+    // reads a track's file.
+    virtual void KeepLateMusicNow() {}
+
     // The board tells whether the final score of a finished game entered the
     // score table: the high-score screen's entry parameter, which the
     // game-over pages read to choose their way out.

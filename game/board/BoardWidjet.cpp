@@ -144,6 +144,12 @@ Layout_t* BoardWidjet_t::CurrentLayout() const
 void BoardWidjet_t::Activate()
 {
     mJewelsPart.RestartTipCount();
+    // The board comes on in a loading update: the level's tracks (and the
+    // puzzles' tune its mini-games play) are kept now if the thread behind
+    // the menu has not kept them yet, so that no song that starts later in
+    // play reads its file.
+    if (gGameServices != nullptr)
+        gGameServices->KeepLateMusicNow();
     mMusic.Rewind();
     PlayLevelMusic();
     if (!mLevel.TakeKept()) {

@@ -251,7 +251,11 @@ class CampaignApp : public TestGameApp {
 public:
     explicit CampaignApp(const std::string& folder) : TestGameApp(folder) {}
     // A thread held at the gate is let go before the game goes.
-    ~CampaignApp() override { OpenLoadingGate(); }
+    ~CampaignApp() override
+    {
+        OpenLoadingGate();
+        LetLateMusicGo();
+    }
     // The loading thread runs on the machine's time, the loop on the virtual
     // clock: how far it got by a frame of the title (its bar, "Loading" or
     // "Continue", the menu already fading in) would follow the machine's
@@ -264,6 +268,35 @@ public:
             mLoadingGateChanged.wait(lock, [this] { return mLoadingGateOpen; });
         }
         TestGameApp::LoadCountedGroups();
+    }
+    // The thread that keeps the board's tracks behind the menu runs on the
+    // machine's time as well: a run may hold it before its first track, as a
+    // machine too busy to give it a turn would, until the program ends.
+    void HoldLateMusic()
+    {
+        const std::lock_guard<std::mutex> lock(mLoadingGateMutex);
+        mLateMusicHeld = true;
+    }
+    void KeepLateMusicTracks() override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mLoadingGateMutex);
+            mLoadingGateChanged.wait(lock, [this] { return !mLateMusicHeld; });
+        }
+        TestGameApp::KeepLateMusicTracks();
+    }
+    void ShutdownHook() override
+    {
+        LetLateMusicGo();
+        TestGameApp::ShutdownHook();
+    }
+    void LetLateMusicGo()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mLoadingGateMutex);
+            mLateMusicHeld = false;
+        }
+        mLoadingGateChanged.notify_all();
     }
     void OpenLoadingGate()
     {
@@ -346,6 +379,7 @@ private:
     std::mutex mLoadingGateMutex;
     std::condition_variable mLoadingGateChanged;
     bool mLoadingGateOpen = false;
+    bool mLateMusicHeld = false;
 };
 
 class Campaign {

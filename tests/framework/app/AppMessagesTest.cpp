@@ -169,6 +169,58 @@ TEST(AppMessages, AClickReachesTheWidgetThroughTheQueue)
     f.app.mWidgetManager->RemoveWidget(&button);
 }
 
+// A frame slow enough to take a whole click at once finds its press, its
+// release and the pointer gone in the queue together. The press is over:
+// it takes no capture (a grab taken with the pointer outside leaves X11,
+// through SDL, sure that the pointer came back, and the next click is told
+// where the pointer left). The click still reaches the widget. A press
+// whose release has not come yet captures the pointer until it comes.
+TEST(AppMessages, APressWhoseReleaseIsQueuedBehindItTakesNoCapture)
+{
+    MessageFixture f;
+    ClickWidget button(7, &f.app);
+    button.Resize(100, 100, 80, 30);
+    f.app.mWidgetManager->AddWidget(&button);
+    f.app.mDeferredMessages.clear();
+
+    const intptr_t at = platform::MakePointParam(120, 110);
+    const intptr_t gone = platform::MakePointParam(639, 479);
+    const struct {
+        uint32_t down, up;
+    } buttons[] = {{wm::kLButtonDown, wm::kLButtonUp}, {wm::kRButtonDown, wm::kRButtonUp},
+                   {wm::kLButtonDblClk, wm::kLButtonUp}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.down);
+        f.app.mPressed.clear();
+        f.Send(wm::kMouseMove, 0, at);
+        f.Send(b.down, 0, at);
+        f.Send(b.up, 0, at);
+        f.Send(wm::kMouseMove, 0, gone);
+        EXPECT_TRUE(f.app.ProcessDeferredMessages(true)); // the move
+        EXPECT_TRUE(f.app.ProcessDeferredMessages(true)); // the press
+        EXPECT_FALSE(f.env.mHost.MouseCaptured());
+        EXPECT_EQ(platform::MouseCaptureWindow(), nullptr);
+        while (f.app.ProcessDeferredMessages(true)) {
+        }
+        EXPECT_FALSE(f.env.mHost.MouseCaptured());
+        if (b.down == wm::kLButtonDown) {
+            EXPECT_EQ(f.app.mPressed, std::vector<int>{7});
+        }
+    }
+
+    // Held: captured until its release.
+    f.Send(wm::kMouseMove, 0, at);
+    f.Send(wm::kLButtonDown, 0, at);
+    while (f.app.ProcessDeferredMessages(true)) {
+    }
+    EXPECT_TRUE(f.env.mHost.MouseCaptured());
+    f.Send(wm::kLButtonUp, 0, at);
+    while (f.app.ProcessDeferredMessages(true)) {
+    }
+    EXPECT_FALSE(f.env.mHost.MouseCaptured());
+    f.app.mWidgetManager->RemoveWidget(&button);
+}
+
 TEST(AppMessages, DuringPlaybackInputChangesNothingButCloseShutsDown)
 {
     MessageFixture f;

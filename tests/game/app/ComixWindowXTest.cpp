@@ -1,7 +1,8 @@
 // The opening comic in the game's window: opened through the developer's
 // switch once loading is done, its panels come one after another as the
 // player clicks through the story, and after the last text it fades to
-// black and asks for the map (which the game does not have yet).
+// black and goes on to the map.
+#include "game/ui/ScreenSwitch.h"
 #include "platform/files/Registry.h"
 #include "tests/support/SandboxWindow.h"
 #include "tests/support/TestSupport.h"
@@ -99,16 +100,17 @@ TEST(ComixWindowX, TheDeveloperSwitchOpensTheComicAndClicksBringItsPanels)
         })) << "panel " << panel + 1 << " did not come\n" << game.Output();
     }
 
-    // After the last text the screen fades to black and asks for the map.
+    // After the last text the screen fades to black: the comic says so once
+    // it is black, and asks for the map, which comes. (A grab looking for the
+    // black screen meanwhile would race the switch: on a busy machine the
+    // map may already show by the time the grab is taken.)
     const std::string toMap = "Comic: over, on to the map";
     ASSERT_TRUE(WaitUntil([&] {
         game.Xdotool(click);
         return game.Program().Says(toMap);
     })) << game.Output();
-    ASSERT_TRUE(WaitUntil([&] {
-        shot = game.Grab();
-        return shot.width != 0 && !Lit(shot, kPanelSpots[2]) && !Lit(shot, kPanelSpots[3]);
-    })) << game.Output();
+    ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code " + std::to_string(ScreenCode::kComixToMap) + " done"))
+        << game.Output();
 
     ASSERT_TRUE(game.PressKeys(window, "alt+F4"));
     ASSERT_TRUE(game.Program().WaitToEnd()) << game.Output();

@@ -79,7 +79,9 @@ TEST(HelpSandboxX, ClicksTurnTheHelpToItsLastPageAndDoneClosesIt)
     Shot before = sandbox.WaitForGrab();
     ASSERT_NE(before.width, 0);
     for (int page = 2; page <= pages; ++page) {
-        // A click on the page, away from its buttons, turns it.
+        // A click on the page, away from its buttons, turns it. The pointer
+        // leaves at once: on a busy machine the game takes the click after
+        // it has gone, and the next click must still land where it is made.
         ASSERT_TRUE(sandbox.Xdotool("mousemove --window " + window + " 300 300 click 1 mousemove 1279 1023"));
         const std::string said = "help page " + std::to_string(page) + of + " next=" + (page == pages ? "Done" : "Next") +
                                  " prev=shown";

@@ -183,5 +183,32 @@ TEST(MusicInPlay, ALevelHasItsMusicAfterEachKindOfMiniGame)
     c.ExpectNoFileReadInPlay();
 }
 
+// On a machine too busy to give the thread behind the menu a turn, the
+// board's tracks are not kept yet when the level starts: the level keeps
+// them in its loading update, so that neither its next song nor its music
+// coming back after a mini-game reads a file in play.
+TEST(MusicInPlay, ALevelStartedBeforeItsTracksAreKeptReadsNoTrackInPlay)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Ann", kKeptSeconds);
+    CampaignPlayer player(c);
+    c.mOnTitle = [](Campaign& run) { run.mApp->HoldLateMusic(); };
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
+    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
+    player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+
+    // The swap puzzle plays its own tune; the level's comes back after it
+    // and goes on to its next song.
+    c.Board().HostMiniGame(0);
+    ASSERT_TRUE(c.Board().HostingMiniGame());
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    ExpectMusicThroughout(Listen(c, kListenMs), "the level after the swap puzzle, its tracks kept at its start");
+    c.ExpectNoFileReadInPlay();
+}
+
 } // namespace
 } // namespace musicinplay
