@@ -1,6 +1,7 @@
 // The game application's start-up on the headless host: its settings and
 // title, the order of the start-up steps, the resource groups behind the
-// loading screen, the resource error, a close while loading, the bonuses.
+// loading screen, the resource error, a close while loading, a display switch
+// while loading, the bonuses.
 #include "tests/support/GameAppTestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -22,12 +23,15 @@
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/WidgetStyles.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/display/DDImage.h"
 #include "raster/TriRasterizer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -344,6 +348,74 @@ TEST(GameAppStartup, AClosedApplicationStopsLoadingAfterTheCurrentResource)
     EXPECT_TRUE(env.mBoxes.empty());
     EXPECT_FALSE(Has(app.GetStartupRecord(), "group Game"));
     app.mShutdown = false;
+}
+
+// A picture the loading thread has made but not finished: its decoder has
+// not yet asked for its pixels. It notes whether the display's
+// re-initialisation, which goes over every live picture, reached it.
+class PictureInTheMaking : public Korvo::DDImage {
+public:
+    using DDImage::DDImage;
+    void DeleteNativeData() override
+    {
+        mReached = true;
+        DDImage::DeleteNativeData();
+    }
+    void ReInit() override
+    {
+        mReached = true;
+        DDImage::ReInit();
+    }
+    std::atomic<bool> mReached{false};
+};
+
+// While it makes the screens, the loading thread holds such a picture until
+// the display's re-initialisation, asked for meanwhile on the main thread,
+// has either gone over the pictures or waits for loading to end; then its
+// "decoder" asks for the pixels and the screens are made.
+class DisplaySwitchWhileLoadingApp : public TestGameApp {
+public:
+    using TestGameApp::TestGameApp;
+    void CreateScreens() override
+    {
+        auto picture = std::make_unique<PictureInTheMaking>(mDDInterface);
+        mHolding = true;
+        testsupport::WaitUntil([this] {
+            const std::vector<std::string> record = GetStartupRecord();
+            return mSwitched.load() ||
+                   std::find(record.begin(), record.end(), "display waits for loading") != record.end();
+        });
+        mReachedWhileMade = picture->mReached.load();
+        picture->Create(64, 48);
+        picture->GetBits();
+        picture.reset();
+        TestGameApp::CreateScreens();
+    }
+    std::atomic<bool> mHolding{false};
+    std::atomic<bool> mSwitched{false};
+    std::atomic<bool> mReachedWhileMade{false};
+};
+
+// Alt+Enter over the title while the game loads: the display's pictures are
+// remade once the loading thread is done, never while it makes one. Reached
+// half made, a picture got its pixels from both threads at once, and one
+// thread's were lost (with a full-screen picture decoded into them).
+TEST(GameAppStartup, ADisplaySwitchWhileLoadingWaitsForThePicturesTheLoadingThreadMakes)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    DisplaySwitchWhileLoadingApp app(env.mDir.Path());
+    app.Init();
+    app.UpdateFrames();
+    ASSERT_TRUE(testsupport::WaitUntil([&app] { return app.mHolding.load(); }));
+    ASSERT_FALSE(app.mIsWindowed);
+    app.SwitchScreenModeWindowed(true);
+    app.mSwitched = true;
+    app.WaitForLoadingThread();
+    EXPECT_TRUE(app.mIsWindowed);
+    EXPECT_FALSE(app.mReachedWhileMade.load());
+    EXPECT_TRUE(Has(app.GetStartupRecord(), "display waits for loading"));
+    EXPECT_TRUE(Has(app.GetStartupRecord(), "screens"));
 }
 
 // With a splash picture in the folder the logos come first, in the widget
