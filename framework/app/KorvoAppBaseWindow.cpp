@@ -857,6 +857,17 @@ void KorvoAppBase::HandleFailedDisplayInit(int result)
 int KorvoAppBase::InitDisplayInterface()
 {
     PreDisplayInitHook();
+    // The re-initialisation goes over every live picture: it drops their
+    // display copies, gives pixels to a picture that has none, and
+    // palettises and purges them again. A picture the loading thread is
+    // decoding has no pixels until its decoder asks for them: both threads
+    // would make them, one pointer written over the other (a full-screen
+    // picture's pixels lost with what was decoded into them), and a picture
+    // being prepared would be palettised and purged by both at once. So a
+    // re-initialisation asked for while loading (Alt+Enter over the logos,
+    // a display lost and restored) waits for loading to end, the window
+    // still meanwhile.
+    WaitForLoadingThread();
     DeleteNativeImageData();
     int result = mDDInterface->Init(mHWnd, mPhysWindowed);
     mSyncRefreshRate = mDDInterface->mRefreshRate;

@@ -850,20 +850,10 @@ void GameApp::LoadingThreadCompleted()
 
 void GameApp::PreDisplayInitHook()
 {
-    // The re-initialisation goes over every live picture: it drops their
-    // display copies, gives pixels to a picture that has none, and
-    // palettises and purges pictures again. A picture the loading thread is
-    // decoding has no pixels until its decoder asks for them: both threads
-    // made them, one pointer was written over the other, and a full-screen
-    // picture's pixels were lost with what had been decoded into them. A
-    // picture it is preparing after its decode would be palettised and
-    // purged by both at once, and the list of live pictures was copied while
-    // that thread added to it. So the re-initialisation waits for loading to
-    // end.
-    if (!mLoadingThreadStarted || mLoadingThreadCompleted)
-        return;
-    Record("display waits for loading");
-    WaitForLoadingThread();
+    // The framework waits for the loading thread before it goes over the
+    // pictures: the start-up record tells the wait.
+    if (mLoadingThreadStarted && !mLoadingThreadCompleted)
+        Record("display waits for loading");
 }
 
 void GameApp::FreeTitleScreenResources()

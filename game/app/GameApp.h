@@ -64,10 +64,7 @@ public:
     void InitHook() override;
     void ShutdownHook() override;
     void LoadingThreadProc() override;
-    // A display (re)initialisation asked for while the loading thread runs
-    // (Alt+Enter over the logos or the title, a display lost and restored)
-    // waits for loading to end, the window still meanwhile: it goes over
-    // every live picture, those the loading thread is making among them.
+    // Records a display (re)initialisation that waits for loading to end.
     void PreDisplayInitHook() override;
     // The framework's own sample playback is not used: every game sound goes
     // through the game's sound library by name.
