@@ -100,8 +100,8 @@ void BonusBanner(Canvas& c, Glyphs& glyphs, int points)
     const float wordHeight = (bottom - top) * 0.37f;
     const float wordY = points > 0 ? top + (bottom - top) * 0.36f : mid;
     Word(c, glyphs, kBannerFont, U"BONUS!", cx, wordY, wordHeight, 6,
-                             Linear(0, wordY - wordHeight / 2, Hex(0xFFFBEF), 0, wordY + wordHeight / 2, pal::kGoldLight), 2.5f,
-                             Darker(pal::kRedDark, 0.45f));
+         Linear(0, wordY - wordHeight / 2, Hex(0xFFFBEF), 0, wordY + wordHeight / 2, pal::kGoldLight), 2.5f,
+         Darker(pal::kRedDark, 0.45f));
     if (points > 0) {
         std::u32string text = U"+";
         for (const char ch : std::to_string(points))
