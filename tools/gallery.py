@@ -1,124 +1,111 @@
 #!/usr/bin/env python3
-"""Turns frames the screen gallery kept (PNG files, 8-bit RGB or RGBA, as
-tests/gallery writes them) into the README's gallery: each named frame
-becomes a PNG in the output folder, at half size (each 2 x 2 block of
-pixels averaged), small enough to keep in the repository. Only Python's own
-zlib is needed.
+"""Turns frames the screen gallery kept (tests/gallery writes them as
+gallery/<moment>.png) into the README's gallery: each chosen frame becomes a
+picture at half size and a thumbnail at a quarter, both cut to 256 colours
+(ImageMagick's convert), and the README's table between the markers
+"<!-- gallery -->" and "<!-- /gallery -->" is written anew, the thumbnails
+linking to the half-size pictures. Pictures of the output folder that the
+list no longer names are taken away.
 
-    tools/gallery.py FRAMES_FOLDER OUTPUT_FOLDER NAME[=TARGET] ...
+    tools/gallery.py FRAMES_FOLDER OUTPUT_FOLDER README < LIST
 
-NAME is the frame's moment ("map-1"), TARGET the picture's name in the
-output folder (the moment's own name when none is given).
+LIST holds a line a picture: the frame's moment, the picture's name and its
+caption, separated by tabs ("map-1<TAB>map<TAB>The stage map"). Fails, with
+the reason, when a frame is missing, a picture is over 200 KB or the folder
+over 4 MB: the gallery lives in the repository.
 """
 
 import os
-import struct
+import subprocess
 import sys
-import zlib
 
-# A PNG larger than this is reported, so that the gallery stays small.
-LIMIT_BYTES = 200 * 1024
-
-
-def read_png(path):
-    """Width, height and rows of RGB bytes of a non-interlaced 8-bit PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("%s is not a PNG" % path)
-    at, idat, width, height, channels = 8, b"", 0, 0, 0
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            channels = {2: 3, 6: 4}.get(colour, 0)
-            if depth != 8 or channels == 0 or interlace != 0:
-                raise ValueError("%s is not an 8-bit RGB or RGBA PNG without interlace" % path)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous, pos = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        previous = line
-        rows.append(bytes(line) if channels == 3 else bytes(b for i, b in enumerate(line) if i % 4 != 3))
-    return width, height, b"".join(rows)
+PICTURE_LIMIT = 200 * 1024
+FOLDER_LIMIT = 4 * 1024 * 1024
+COLUMNS = 3
+START, END = "<!-- gallery -->", "<!-- /gallery -->"
+# Smaller and byte-for-byte the same from the same frame: no time chunks,
+# no colour profile, 256 colours without dithering (the scenes are soft
+# gradients, which dithering turns into noise that compresses badly).
+QUANTISE = ["-strip", "-define", "png:exclude-chunks=date,time", "+dither", "-colors", "256", "-define",
+            "png:compression-level=9"]
 
 
-def half(width, height, pixels):
-    w, h = width // 2, height // 2
-    rows = []
-    stride = width * 3
-    for y in range(h):
-        top = pixels[2 * y * stride:(2 * y + 1) * stride]
-        bottom = pixels[(2 * y + 1) * stride:(2 * y + 2) * stride]
-        row = bytearray(w * 3)
-        for x in range(w):
-            for c in range(3):
-                i = 6 * x + c
-                row[3 * x + c] = (top[i] + top[i + 3] + bottom[i] + bottom[i + 3] + 2) // 4
-        rows.append(bytes(row))
-    return w, h, rows
+def convert(source, target, scale):
+    subprocess.run(["convert", source, "-filter", "Box" if scale == 50 else "Lanczos", "-resize", "%d%%" % scale]
+                   + QUANTISE + ["PNG8:" + target], check=True)
 
 
-def write_png(path, width, height, rows):
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-    # Each row filtered by "Sub" (the difference to the pixel on its left),
-    # which suits painted gradients better than none.
-    raw = bytearray()
-    for row in rows:
-        raw.append(1)
-        prev = bytes(3) + row[:-3]
-        raw.extend((a - b) & 0xFF for a, b in zip(row, prev))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        f.write(chunk(b"IEND", b""))
+def table(rows, folder):
+    lines = ["| " + " | ".join([""] * COLUMNS) + " |", "|" + "---|" * COLUMNS]
+    for at in range(0, len(rows), COLUMNS):
+        group = rows[at:at + COLUMNS]
+        group += [None] * (COLUMNS - len(group))
+        pictures, captions = [], []
+        for row in group:
+            if row is None:
+                pictures.append("")
+                captions.append("")
+                continue
+            _, name, caption = row
+            pictures.append("[![%s](%s/thumbs/%s.png)](%s/%s.png)" % (caption, folder, name, folder, name))
+            captions.append(caption)
+        lines.append("| " + " | ".join(pictures) + " |")
+        lines.append("| " + " | ".join(captions) + " |")
+    return "\n".join(lines)
 
 
 def main():
-    if len(sys.argv) < 4:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    frames, output, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-    os.makedirs(output, exist_ok=True)
-    failed = False
-    for name in names:
-        moment, _, target_name = name.partition("=")
+    frames, output, readme = sys.argv[1:]
+    rows = []
+    for line in sys.stdin:
+        if line.strip() and not line.startswith("#"):
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) != 3:
+                sys.exit("gallery.py: a line without moment, name and caption: %r" % line)
+            rows.append(parts)
+    faults = []
+    for moment, _, _ in rows:
+        if not os.path.exists(os.path.join(frames, moment + ".png")):
+            faults.append("no frame %s" % os.path.join(frames, moment + ".png"))
+    if faults:
+        sys.exit("\n".join(faults))
+
+    thumbs = os.path.join(output, "thumbs")
+    os.makedirs(thumbs, exist_ok=True)
+    wanted = {name + ".png" for _, name, _ in rows}
+    for folder in (output, thumbs):
+        for old in os.listdir(folder):
+            if old.endswith(".png") and old not in wanted:
+                os.remove(os.path.join(folder, old))
+    total = 0
+    for moment, name, _ in rows:
         source = os.path.join(frames, moment + ".png")
-        if not os.path.exists(source):
-            print("no frame %s" % source, file=sys.stderr)
-            failed = True
-            continue
-        target = os.path.join(output, (target_name or moment) + ".png")
-        write_png(target, *half(*read_png(source)))
-        size = os.path.getsize(target)
-        print("%s: %d KB" % (target, (size + 1023) // 1024))
-        if size > LIMIT_BYTES:
-            print("%s is larger than %d KB" % (target, LIMIT_BYTES // 1024), file=sys.stderr)
-            failed = True
-    return 1 if failed else 0
+        for target, scale in ((os.path.join(output, name + ".png"), 50), (os.path.join(thumbs, name + ".png"), 25)):
+            convert(source, target, scale)
+            size = os.path.getsize(target)
+            total += size
+            if size > PICTURE_LIMIT:
+                faults.append("%s is %d KB, over %d KB" % (target, size // 1024, PICTURE_LIMIT // 1024))
+    print("%d pictures and their thumbnails in %s: %d KB" % (len(rows), output, (total + 1023) // 1024))
+    if total > FOLDER_LIMIT:
+        faults.append("%s holds %d KB, over %d KB" % (output, total // 1024, FOLDER_LIMIT // 1024))
+
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    start, end = text.find(START), text.find(END)
+    if start < 0 or end < start:
+        faults.append("%s has no %s ... %s markers for the table" % (readme, START, END))
+    else:
+        folder = os.path.relpath(output, os.path.dirname(os.path.abspath(readme)))
+        text = text[:start + len(START)] + "\n" + table(rows, folder) + "\n" + text[end:]
+        with open(readme, "w", encoding="utf-8") as f:
+            f.write(text)
+    if faults:
+        print("\n".join(faults), file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

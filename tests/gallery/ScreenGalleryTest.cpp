@@ -4,9 +4,10 @@
 // inside its box, covered by nothing drawn after it, legible against what
 // lies behind it; on the board, every tile inside the play area the frame
 // leaves; a mini-game's tip, shot open, over none of the pieces, names and
-// buttons it must leave in sight. Each frame is kept as "gallery/<moment>.png" in the test's working
-// folder (the build's tests folder); tools/screenshots.sh takes the
-// README's pictures from them.
+// buttons it must leave in sight; a mini-game won, under its bonus banner.
+// Each frame is kept as "gallery/<moment>.png" in the test's working folder
+// (the build's tests folder); tools/screenshots.sh takes the README's
+// pictures from them.
 //
 // A fault the gallery finds fails it, unless the list of known faults below
 // names it (the moment, the text and the reason, as the gallery tells
@@ -656,6 +657,38 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
         // Skipped, and the level back, before the next: a game replaced
         // while running would leave its tips to a game that is gone.
         c.ClickButton([&] { return &g.Board(); }, BoardConstants::kSkipGame, "Skip");
+        ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
+    }
+
+    // A mini-game won: its bonus paid under the banner that says so, shot
+    // while the banner stands whole over the finished picture.
+    {
+        BoardWidjet_t& board = g.Board();
+        const ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+        board.HostMiniGame(0);
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                player.DismissTip();
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Id() == 0 &&
+                       board.HostedGame().Game() != nullptr;
+            },
+            30000))
+            << "the mini-game to win never started";
+        const int before = progress.levelScore;
+        ASSERT_TRUE(campaign::SolveMiniGame(*board.HostedGame().Game(), c, [&] {
+            player.DismissTip();
+            c.Step();
+        }));
+        ASSERT_TRUE(c.RunUntil([&] { return progress.levelScore != before; }, 20000)) << "no bonus for the game won";
+        g.Settle(1200); // past the banner's fade-in, inside its hold
+        // The board's frames and their labels come back over two seconds,
+        // longer than the banner holds: their contrast is judged on the
+        // board in play, not half way in.
+        const bool framesComing = board.Frames().Fading();
+        camera.Shoot("minigame-bonus", &board, [framesComing](const frameaudit::FrameAudit&, std::vector<Fault>& found) {
+            if (framesComing)
+                std::erase_if(found, [](const Fault& f) { return f.reason == "contrast"; });
+        });
         ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
     }
 

@@ -335,6 +335,50 @@ TEST(ProgramFolder, MeisPicturesLeaveHerHeadClearOfTheirTopEdge)
     }
 }
 
+// The banner of a mini-game won is all the game shows of the bonus: nothing
+// is drawn over it, so its words must read in the picture itself. Words
+// drawn large on a contrasting ground cross a row of the banner's middle as
+// many light strokes, each edged by dark; an emblem or a blank ribbon gives
+// a handful at most.
+TEST(ProgramFolder, TheMiniGameBonusBannerCarriesWordsAPlayerCanRead)
+{
+    std::unique_ptr<ImageLib::Image> image = ImageLib::GetPNGImage((kProgram / "images" / "minigame_bonus.png").string());
+    ASSERT_TRUE(image && image->mBits != nullptr && image->mWidth > 0);
+    const int w = image->mWidth, h = image->mHeight;
+    // Luminance 0..1 of an opaque pixel, -1 for one the board shows through.
+    auto light = [&](int x, int y) -> float {
+        const uint32_t p = image->mBits[size_t(y) * size_t(w) + size_t(x)];
+        if ((p >> 24) < 230)
+            return -1;
+        return (0.2126f * float(p >> 16 & 0xFF) + 0.7152f * float(p >> 8 & 0xFF) + 0.0722f * float(p & 0xFF)) / 255.0f;
+    };
+    auto darkNear = [&](int x, int y, int step) {
+        for (int k = 0; k < 3; ++k, x += step)
+            if (x >= 0 && x < w && light(x, y) >= 0 && light(x, y) <= 0.35f)
+                return true;
+        return false;
+    };
+    constexpr int kStrokes = 8;  // light strokes across a row of words
+    constexpr int kRows = 20;    // rows that many: letters some 20 pixels tall at the least
+    int wordRows = 0;
+    for (int y = h / 4; y < h * 3 / 4; ++y) {
+        int strokes = 0;
+        for (int x = w * 15 / 100; x < w * 85 / 100;) {
+            if (light(x, y) < 0.7f) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && light(x, y) >= 0.7f)
+                ++x;
+            strokes += darkNear(start - 1, y, -1) && darkNear(x, y, 1) ? 1 : 0;
+        }
+        wordRows += strokes >= kStrokes ? 1 : 0;
+    }
+    EXPECT_GE(wordRows, kRows) << "the banner's middle shows no words a player can read (" << wordRows
+                               << " rows cross " << kStrokes << " light strokes edged by dark)";
+}
+
 TEST(ProgramFolder, SoundsPlayedByNameAreThere)
 {
     // The manifest's sounds are found by adding ".wav" to their path.

@@ -8,6 +8,9 @@
 #include "tools/datagen/ArtTitle.h"
 #include "tools/datagen/ArtWidgets.h"
 #include "tools/datagen/BoardArt.h"
+#include "tools/datagen/Glyphs.h"
+
+#include <memory>
 
 // The pictures themselves live in one file per area (ArtTitle, ArtMenu,
 // ArtWidgets, ArtEffects, ArtCharacters, on the blocks of ArtShapes); this
@@ -15,8 +18,9 @@
 
 namespace datagen {
 
-std::vector<ImageSpec> AllImages()
+std::vector<ImageSpec> AllImages(const ArtSources& sources)
 {
+    auto glyphs = std::make_shared<Glyphs>(sources.fontDir);
     std::vector<ImageSpec> images;
     auto add = [&](const char* folder, const char* name, int w, int h, int cols, std::function<void(Canvas&)> draw) {
         std::string file = name;
@@ -97,8 +101,8 @@ std::vector<ImageSpec> AllImages()
     });
     add("", "TIME_IS_OVER", 400, 200, 1, [](Canvas& c) { Banner(c, 0); });
     add("", "LEVEL_COMPLETE", 400, 200, 1, [](Canvas& c) { Banner(c, 1); });
-    add("", "MINIGAME_BONUS", 400, 200, 1, [](Canvas& c) { Banner(c, 2); });
-    add("", "TIME_BONUS", 400, 200, 1, [](Canvas& c) { Banner(c, 3); });
+    add("", "MINIGAME_BONUS", 400, 200, 1, [glyphs, points = sources.miniGameBonus](Canvas& c) { BonusBanner(c, *glyphs, points); });
+    add("", "TIME_BONUS", 400, 200, 1, [](Canvas& c) { Banner(c, 2); });
     add("", "POSTBACK", 420, 320, 1, Postcard);
     add("", "PUZZLE_SHADOW", 96, 96, 1, [](Canvas& c) { SoftShadow(c, 10); });
     add("", "POSTCARD_SHADOW", 440, 340, 1, [](Canvas& c) { SoftShadow(c, 14); });

@@ -19,7 +19,15 @@ struct ImageSpec {
     std::function<void(Canvas&)> draw;
 };
 
+// What the pictures take from outside the drawing: the folder of the DejaVu
+// fonts their words are drawn with, and the points a mini-game won pays
+// (the game's settings), which its banner shows.
+struct ArtSources {
+    std::string fontDir;
+    int miniGameBonus = 0;
+};
+
 // Every image of the manifest, in resource-id order.
-std::vector<ImageSpec> AllImages();
+std::vector<ImageSpec> AllImages(const ArtSources& sources);
 
 } // namespace datagen

@@ -12,28 +12,6 @@ namespace {
 
 const char* const kSerif = "DejaVuSerif-Bold.ttf";
 
-// A word of capitals centred on (cx, baseline - height / 2): each letter
-// fitted to the cap height, spaced by its ink and a fixed gap.
-void Word(Canvas& c, Glyphs& glyphs, const std::u32string& text, float cx, float cy, float height, float gap,
-          const Paint& paint, float halo, const Rgba& haloColour)
-{
-    std::vector<int> widths;
-    float total = 0;
-    for (char32_t ch : text) {
-        const int width = ch == U' ' ? static_cast<int>(height * 0.45f) : glyphs.Fit(kSerif, ch, height * 2, height).width;
-        widths.push_back(width);
-        total += static_cast<float>(width);
-    }
-    total += gap * static_cast<float>(text.size() - 1);
-    float x = cx - total / 2;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const float w = static_cast<float>(widths[i]);
-        if (text[i] != U' ')
-            glyphs.Draw(c, kSerif, text[i], x + w / 2, cy, height * 2, height, paint, halo, haloColour);
-        x += w + gap;
-    }
-}
-
 // Dusk: plum at the top to deep blue below, a faint warm glow in the middle.
 void Dusk(Canvas& c)
 {
@@ -60,7 +38,7 @@ void StudioSplash(Canvas& c, Glyphs& glyphs)
                Linear(0, tipY, pal::kGoldLight, 0, cy + 30, pal::kGold), 2.0f);
     }
     c.Fill(Capsule(cx - 52, cy + 34, cx + 52, cy + 34, 3), pal::kGold);
-    Word(c, glyphs, U"ORVANE", cx, h / 2 + 80, 64, 18, Linear(0, h / 2 + 48, pal::kGoldLight, 0, h / 2 + 112, pal::kGold),
+    Word(c, glyphs, kSerif, U"ORVANE", cx, h / 2 + 80, 64, 18, Linear(0, h / 2 + 48, pal::kGoldLight, 0, h / 2 + 112, pal::kGold),
          2.0f, WithAlpha(Hex(0x120E18), 0.8f));
 }
 
@@ -71,9 +49,9 @@ void GameSplash(Canvas& c, Glyphs& glyphs)
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     for (int i = 0; i < 5; ++i)
         Tile(c, w / 2 - 195 + static_cast<float>(i) * 80, h / 2 + 70 + static_cast<float>(i % 2) * 8, 70, 92, i);
-    Word(c, glyphs, U"TESSALINE", w / 2, h / 2 - 90, 76, 14,
+    Word(c, glyphs, kSerif, U"TESSALINE", w / 2, h / 2 - 90, 76, 14,
          Linear(0, h / 2 - 128, pal::kIvory, 0, h / 2 - 52, pal::kIvoryShade), 3.0f, pal::kRedDark);
-    Word(c, glyphs, U"MAHJONG", w / 2, h / 2 + 4, 40, 16, Solid(pal::kGoldLight), 2.0f, WithAlpha(Hex(0x120E18), 0.8f));
+    Word(c, glyphs, kSerif, U"MAHJONG", w / 2, h / 2 + 4, 40, 16, Solid(pal::kGoldLight), 2.0f, WithAlpha(Hex(0x120E18), 0.8f));
 }
 
 } // namespace

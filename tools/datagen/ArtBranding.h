@@ -1,6 +1,6 @@
 // The splash pictures the logos screen shows before the title: the studio's
-// mark (Orvane) and the game's name, each on dusk, the only pictures besides
-// the title that carry words.
+// mark (Orvane) and the game's name, each on dusk. Besides these, only the
+// title and the mini-game bonus banner carry words.
 #pragma once
 
 #include "tools/datagen/Art.h"

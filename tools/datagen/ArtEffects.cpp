@@ -1,9 +1,11 @@
 #include "tools/datagen/ArtEffects.h"
 
 #include "tools/datagen/ArtShapes.h"
+#include "tools/datagen/Glyphs.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace datagen {
 
@@ -48,11 +50,6 @@ void Banner(Canvas& c, int kind)
     case 1: // level complete: a star
         c.Fill(Star(cx, cy + s * 0.05f, s * 1.05f, s * 0.45f, 5), Radial(cx, cy, s, pal::kGoldLight, pal::kGold));
         break;
-    case 2: // mini-game bonus: a cut gem
-        c.Fill(Polygon({cx - s * 0.9f, cy - s * 0.3f, cx - s * 0.5f, cy - s * 0.75f, cx + s * 0.5f, cy - s * 0.75f, cx + s * 0.9f, cy - s * 0.3f, cx, cy + s * 0.95f}),
-               Linear(cx - s, cy - s, Lighter(pal::kRed, 0.5f), cx + s, cy + s, pal::kRedDark));
-        c.Fill(Capsule(cx - s * 0.9f, cy - s * 0.3f, cx + s * 0.9f, cy - s * 0.3f, 1.2f), WithAlpha(pal::kIvory, 0.8f));
-        break;
     default: // time bonus: a clock face
         c.Fill(Circle(cx, cy, s), pal::kIvory);
         for (int i = 0; i < 12; ++i) {
@@ -63,6 +60,63 @@ void Banner(Canvas& c, int kind)
         c.Fill(Capsule(cx, cy, cx + s * 0.45f, cy + s * 0.15f, s * 0.07f), pal::kRed);
         break;
     }
+}
+
+namespace {
+
+// A small cut gem, jade in a gold setting.
+void BannerGem(Canvas& c, float cx, float cy, float s)
+{
+    c.Shadow(Circle(cx, cy, s * 1.1f), 0, 2, 3, 0.35f);
+    c.Fill(Circle(cx, cy, s * 1.1f), Radial(cx - s * 0.4f, cy - s * 0.4f, s * 2, pal::kGoldLight, Darker(pal::kGold, 0.2f)));
+    const Sdf gem = Polygon({cx - s * 0.8f, cy - s * 0.25f, cx - s * 0.45f, cy - s * 0.65f, cx + s * 0.45f, cy - s * 0.65f,
+                             cx + s * 0.8f, cy - s * 0.25f, cx, cy + s * 0.85f});
+    c.Fill(gem, Linear(cx - s, cy - s, Lighter(pal::kJade, 0.45f), cx + s, cy + s, pal::kJadeDark));
+    c.Fill(Capsule(cx - s * 0.8f, cy - s * 0.25f, cx + s * 0.8f, cy - s * 0.25f, 0.8f), WithAlpha(pal::kIvory, 0.8f));
+    c.Fill(Polygon({cx - s * 0.45f, cy - s * 0.65f, cx - s * 0.1f, cy - s * 0.25f, cx - s * 0.55f, cy - s * 0.25f}),
+           WithAlpha(Hex(0xFFFFFF), 0.45f));
+}
+
+} // namespace
+
+void BonusBanner(Canvas& c, Glyphs& glyphs, int points)
+{
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    const float cx = w / 2, top = h * 0.23f, bottom = h * 0.77f, mid = (top + bottom) / 2;
+    const float left = w * 0.1f, right = w * 0.9f;
+    // The ribbon's tails, folded behind the band.
+    for (const float side : {-1.0f, 1.0f}) {
+        const float edge = side < 0 ? left : right, outer = cx + side * (w / 2 - 4);
+        c.Fill(Polygon({edge + side * 16, top + 14, outer, top + 20, outer - side * 18, mid + 16, outer, bottom + 24,
+                        edge + side * 16, bottom + 16}),
+               pal::kRedDark, 1.2f);
+        c.Fill(Polygon({edge, bottom - 6, edge + side * 16, bottom + 16, edge + side * 16, bottom - 6}), Darker(pal::kRedDark, 0.35f));
+    }
+    const Sdf band = RoundRect(left, top, right - left, bottom - top, 14);
+    c.Shadow(band, 0, 4, 7, 0.4f);
+    c.Fill(band, Linear(0, top, Lighter(pal::kRed, 0.18f), 0, bottom, pal::kRedDark));
+    c.Fill(Ring(RoundRect(left + 6, top + 6, right - left - 12, bottom - top - 12, 10), 1.4f), pal::kGold);
+    // The word in ivory and gold on a dark edge, the points below it.
+    const float wordHeight = (bottom - top) * 0.37f;
+    const float wordY = points > 0 ? top + (bottom - top) * 0.36f : mid;
+    Word(c, glyphs, kBannerFont, U"BONUS!", cx, wordY, wordHeight, 6,
+         Linear(0, wordY - wordHeight / 2, Hex(0xFFFBEF), 0, wordY + wordHeight / 2, pal::kGoldLight), 2.5f,
+         Darker(pal::kRedDark, 0.45f));
+    if (points > 0) {
+        std::u32string text = U"+";
+        for (const char ch : std::to_string(points))
+            text += static_cast<char32_t>(ch);
+        Word(c, glyphs, kBannerFont, text, cx, top + (bottom - top) * 0.77f, (bottom - top) * 0.22f, 4, Solid(pal::kGoldLight),
+             2.0f, Darker(pal::kRedDark, 0.45f));
+    }
+    // Gems clasp the band to its tails.
+    for (const float x : {left, right})
+        BannerGem(c, x, mid, 15);
+    // A few sparkles about it.
+    Sparkle(c, left + 30, top - 6, 12, pal::kGoldLight);
+    Sparkle(c, right - 44, top - 10, 9, pal::kGoldLight);
+    Sparkle(c, right - 18, bottom + 4, 11, pal::kGoldLight);
+    Sparkle(c, left + 62, bottom + 10, 8, pal::kGoldLight);
 }
 
 void Ring3D(Canvas& c, const Rgba& colour)

@@ -8,9 +8,16 @@
 namespace datagen {
 
 void Jar(Canvas& c, float x, float y, float w, float h);
+class Glyphs;
+
 // A large decorative emblem for the banners that fly over the board:
-// 0 time is over, 1 level complete, 2 mini-game bonus, 3 time bonus.
+// 0 time is over, 1 level complete, 2 time bonus.
 void Banner(Canvas& c, int kind);
+// The letters of the banners that carry words.
+inline const char* const kBannerFont = "DejaVuSerif-Bold.ttf";
+// The banner of a mini-game won: "BONUS!" on a lacquer ribbon, the points
+// it pays below (none drawn when `points` is 0).
+void BonusBanner(Canvas& c, Glyphs& glyphs, int points);
 void Ring3D(Canvas& c, const Rgba& colour);
 // The gold blink a tile shows when the board points it out ("BLINK_COLL").
 void CollBlink(Canvas& c);

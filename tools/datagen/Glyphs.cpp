@@ -113,4 +113,26 @@ void Glyphs::Draw(Canvas& canvas, const std::string& fontFile, char32_t c, float
     canvas.FillMask(mask.coverage, mask.width, mask.height, x, y, paint);
 }
 
+float Word(Canvas& c, Glyphs& glyphs, const std::string& fontFile, const std::u32string& text, float cx, float cy,
+           float height, float gap, const Paint& paint, float halo, const Rgba& haloColour)
+{
+    std::vector<int> widths;
+    float total = 0;
+    for (char32_t ch : text) {
+        const int width = ch == U' ' ? static_cast<int>(height * 0.45f) : glyphs.Fit(fontFile, ch, height * 2, height).width;
+        widths.push_back(width);
+        total += static_cast<float>(width);
+    }
+    if (!text.empty())
+        total += gap * static_cast<float>(text.size() - 1);
+    float x = cx - total / 2;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const float w = static_cast<float>(widths[i]);
+        if (text[i] != U' ')
+            glyphs.Draw(c, fontFile, text[i], x + w / 2, cy, height * 2, height, paint, halo, haloColour);
+        x += w + gap;
+    }
+    return total;
+}
+
 } // namespace datagen

@@ -48,6 +48,14 @@ private:
     std::map<std::string, std::unique_ptr<platform::GlyphRaster>> mRasters;
 };
 
+// A word centred on (cx, cy) in the font file: each character (capitals,
+// digits and signs) fitted to `height`, spaced by its ink and `gap`; a
+// space is 0.45 of the height wide. With a halo, each character gets one
+// (keep the gap above twice the halo, or a halo covers the character
+// before it). Returns the word's width.
+float Word(Canvas& c, Glyphs& glyphs, const std::string& fontFile, const std::u32string& text, float cx, float cy,
+           float height, float gap, const Paint& paint, float halo = 0, const Rgba& haloColour = Rgba{});
+
 // The mask grown by `radius` pixels in every direction (a disc), with the
 // canvas offset of its top-left corner moved by -ceil(radius).
 Glyphs::Mask Grow(const Glyphs::Mask& mask, float radius);

@@ -1,6 +1,6 @@
 // datagen: makes the generated part of the game's default data set.
 //
-//   datagen --out FOLDER --dejavu FOLDER
+//   datagen --out FOLDER --dejavu FOLDER --settings FILE
 //   datagen --sheet FILE.png --dejavu FOLDER
 //
 // Writes below FOLDER every picture of the resource manifest (PNG, drawn from
@@ -9,7 +9,9 @@
 // jewels), the interface sounds (WAV),
 // the menu tune and the board's music (Ogg Vorbis) and the
 // image fonts the hand-written files do not carry (rendered from the DejaVu
-// outline fonts found in the --dejavu folder). The same build writes the same
+// outline fonts found in the --dejavu folder). The game's settings file
+// (--settings, "data/settings.txt") gives the points the mini-game bonus
+// banner shows, read as the game reads them. The same build writes the same
 // files. With --sheet it writes only a proof sheet of the tile faces as the
 // board lays them out, for judging the tiles by eye.
 #include "tools/datagen/Art.h"
@@ -27,6 +29,9 @@
 #include "tools/datagen/StoryArt.h"
 #include "tools/datagen/Sound.h"
 #include "tools/fontgen/FontGen.h"
+
+#include "core/IniFile.h"
+#include "game/base/Bonuses.h"
 
 #include "graphics/ImageLib.h"
 #include "tests/audio/AudioTestData.h"
@@ -153,7 +158,7 @@ bool MakeSheet(const fs::path& path, const fs::path& dejavu)
     place(42, 8, 4, 0);
     place(4, 9, 4, 0);
     place(40, 8, 4, 1);
-    for (const datagen::ImageSpec& spec : datagen::AllImages()) {
+    for (const datagen::ImageSpec& spec : datagen::AllImages(datagen::ArtSources{dejavu.string(), 0})) {
         if (spec.id != "IMAGE_OVER" && spec.id != "IMAGE_SNOW")
             continue;
         datagen::Canvas strip(spec.width, spec.height);
@@ -189,9 +194,22 @@ bool MakeSheet(const fs::path& path, const fs::path& dejavu)
     return Korvo::ImageLib::WritePNGImage(path.string(), image);
 }
 
+// The points of a mini-game won, as the game takes them from its settings.
+bool ReadMiniGameBonus(const fs::path& settingsFile, int& points)
+{
+    IniFile_t settings;
+    if (!settings.LoadFromFile(settingsFile.string(), true)) {
+        std::fprintf(stderr, "datagen: cannot read the settings %s\n", settingsFile.string().c_str());
+        return false;
+    }
+    LoadBonuses(settings);
+    points = gBonusMinigame;
+    return true;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: datagen --out FOLDER --dejavu FOLDER\n"
+    std::fprintf(stderr, "usage: datagen --out FOLDER --dejavu FOLDER --settings FILE\n"
                          "       datagen --sheet FILE.png --dejavu FOLDER\n");
     return 2;
 }
@@ -203,6 +221,7 @@ int main(int argc, char** argv)
     fs::path out;
     fs::path dejavu;
     fs::path sheet;
+    fs::path settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc)
@@ -211,15 +230,20 @@ int main(int argc, char** argv)
             sheet = argv[++i];
         else if (arg == "--dejavu" && i + 1 < argc)
             dejavu = argv[++i];
+        else if (arg == "--settings" && i + 1 < argc)
+            settings = argv[++i];
         else
             return Usage();
     }
-    if ((out.empty() == sheet.empty()) || dejavu.empty())
+    if ((out.empty() == sheet.empty()) || dejavu.empty() || out.empty() != settings.empty())
         return Usage();
     try {
         if (!sheet.empty())
             return MakeSheet(sheet, dejavu) ? 0 : 1;
-        if (!MakeImages(out, datagen::AllImages()) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
+        datagen::ArtSources sources{dejavu.string(), 0};
+        if (!ReadMiniGameBonus(settings, sources.miniGameBonus))
+            return 1;
+        if (!MakeImages(out, datagen::AllImages(sources)) || !MakeImages(out, datagen::BoardImages(dejavu.string())) ||
             !MakeImages(out, datagen::CatalogImages()) || !MakeImages(out, datagen::MapImages()) ||
             !MakeImages(out, datagen::ParticleImages()) || !MakeImages(out, datagen::BrandingImages(dejavu.string())) ||
             !MakeImages(out, datagen::HighScoresImages()) || !MakeSounds(out) ||
