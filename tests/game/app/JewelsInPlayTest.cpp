@@ -7,7 +7,8 @@
 // points, a clothes jewel flies to the clothes bar and fills it from the
 // bottom; the jewel that completes a piece buys it and the board switches to
 // the clothes screen, where the piece fades in on the winged heroine; the
-// tally counts the jewels found beside her wings.
+// tally counts the jewels found beside her wings; the bar goes with the
+// board's frames while a hosted mini-game runs.
 //
 // The frames looked at are kept in "jewels_pictures/" of the test's working
 // folder.
@@ -355,6 +356,60 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     EXPECT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles);
     EXPECT_EQ(board.Jewels().Found(), 1);
     c.ExpectNoFileReadInPlay();
+}
+
+// The clothes bar stands in the board's top frame. While the board hosts a
+// mini-game the frames fade away, and the bar with them: however full it
+// is, the frame of the game shows none of it. (On the board in play the
+// same look finds the bar.)
+TEST(JewelsInPlay, TheClothesBarLeavesTheFrameOfAHostedGame)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Opal");
+    CampaignPlayer player(c);
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
+    BoardWidjet_t& board = c.Board();
+    StuffValueBar& bar = board.Jewels().Bar();
+    // Where the bar shows when full: the whole of its picture.
+    const int x = static_cast<int>(bar.x), y = static_cast<int>(bar.y);
+    const int w = bar.source.mWidth, h = bar.source.mHeight;
+    ASSERT_GT(w * h, 0);
+    // The pixels of that box the bar changes: a frame with the bar nine
+    // tenths full against the next with it empty.
+    auto barPixels = [&](const std::string& name) {
+        bar.SetValue(0.9f, true);
+        const platform::HeadlessFrame full = Frame(c);
+        Keep(full, name);
+        bar.SetValue(0.0f, true);
+        return Changed(full, Frame(c), x, y, w, h);
+    };
+    c.MoveTo(1000, 300);
+    EXPECT_GT(barPixels("clothes_bar_in_play.png"), w * h / 4) << "the bar does not show on the board in play";
+
+    const struct {
+        int id;
+        const char* kind;
+    } games[] = {{0, "the swap puzzle"}, {2, "the sliding puzzle"}, {5, "the free-swap puzzle"}, {12, "the memory game"},
+                 {9, "the jewel game"}, {4, "the great tree"}};
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.kind);
+        // (In place of the game before it.)
+        board.HostMiniGame(game.id);
+        ASSERT_TRUE(board.HostingMiniGame()) << game.kind << " is not hosted";
+        // The game in, its tip read, the frames faded away.
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                player.DismissTip();
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && !board.Frames().Fading() &&
+                       c.Dialog(GameServices::kTipDialogId) == nullptr;
+            },
+            20000))
+            << game.kind << " never settled in";
+        c.MoveTo(1000, 300);
+        EXPECT_EQ(barPixels("clothes_bar_under_game_" + std::to_string(game.id) + ".png"), 0)
+            << "the clothes bar shows over " << game.kind;
+    }
 }
 
 } // namespace
