@@ -74,10 +74,11 @@ public:
     // False when the code's screen does not exist: the current one stays.
     virtual bool SwitchScreen(int code) = 0;
 
-    // The board tells whether the final score of a finished game entered the
-    // score table: the high-score screen's entry parameter, which the
-    // game-over pages read to choose their way out.
-    virtual void TellFinalScoreEntered(bool entered) { (void)entered; }
+    // The board tells the row the final score of a finished game took in the
+    // score table (-1 none): whether it entered is the high-score screen's
+    // entry parameter, which the game-over pages read to choose their way
+    // out, and the screen they lead to marks that row.
+    virtual void TellFinalScoreRow(int row) { (void)row; }
 
     // The player dialogs. ShowNewUserDialog opens the name dialog (dialog
     // kUserNameDialogId) and tells listener of its buttons; flag stays in the
