@@ -556,10 +556,12 @@ void GameApp::CreateScreens()
     mHistoryScreen = place(ScreenRole::History, std::make_unique<HistoryWidjet2_t>());
 }
 
-void GameApp::TellFinalScoreEntered(bool entered)
+void GameApp::TellFinalScoreRow(int row)
 {
-    if (mHighScoresScreen != nullptr)
-        mHighScoresScreen->mParams[0] = entered ? 1 : 0;
+    if (mHighScoresScreen == nullptr)
+        return;
+    mHighScoresScreen->mParams[0] = row != -1 ? 1 : 0;
+    mHighScoresScreen->MarkRow(row);
 }
 
 void GameApp::ResolveClothesImages()

@@ -109,8 +109,8 @@ public:
     // screen is not built leaves the current screen and says so on the debug
     // output.
     bool SwitchScreen(int code) override;
-    void TellFinalScoreEntered(bool entered) override;
     void KeepLateMusicNow() override;
+    void TellFinalScoreRow(int row) override;
     // The name dialog from "UI/NewUser.txt", its buttons told to listener,
     // the flag kept in it; registered as dialog kUserNameDialogId.
     void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override;

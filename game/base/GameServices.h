@@ -82,10 +82,11 @@ public:
     // reads a track's file.
     virtual void KeepLateMusicNow() {}
 
-    // The board tells whether the final score of a finished game entered the
-    // score table: the high-score screen's entry parameter, which the
-    // game-over pages read to choose their way out.
-    virtual void TellFinalScoreEntered(bool entered) { (void)entered; }
+    // The board tells the row the final score of a finished game took in the
+    // score table (-1 none): whether it entered is the high-score screen's
+    // entry parameter, which the game-over pages read to choose their way
+    // out, and the screen they lead to marks that row.
+    virtual void TellFinalScoreRow(int row) { (void)row; }
 
     // The player dialogs. ShowNewUserDialog opens the name dialog (dialog
     // kUserNameDialogId) and tells listener of its buttons; flag stays in the

@@ -18,7 +18,8 @@ inline constexpr int kMusicGroup = 3;
 // plays.
 uint32_t PlayByName(const std::string& name, bool asBaseWave = false);
 
-// The menus' tune (main menu, stage map, level list, clothes, high scores)
+// The menus' tune (main menu, stage map, level list, clothes, high scores,
+// the ending's pages)
 // and the tune of the picture puzzles and the memory game.
 inline constexpr const char* kMenuMusic = "music/mainmenu";
 inline constexpr const char* kPuzzleMusic = "music/puzzle";

@@ -14,6 +14,7 @@
 #include "game/layout/Layout.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/UIDescription.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
@@ -132,8 +133,17 @@ void BoardJewels::DrawJewels(Graphics& g) { mJewels.Draw(g); }
 
 void BoardJewels::DrawBar(Graphics& g, int alpha)
 {
-    mClothesBar.picture.SetWhiteAlpha(alpha);
-    mClothesBar.Draw(g);
+    // The bar stands in the top frame and fades with it: gone while a
+    // hosted game has faded the frames away.
+    if (alpha > 0) {
+        const bool colorize = g.GetColorizeImages();
+        if (alpha < 255) {
+            g.SetColorizeImages(true);
+            g.SetColor(Color(255, 255, 255, alpha));
+        }
+        mClothesBar.Draw(g);
+        g.SetColorizeImages(colorize);
+    }
     mClothesContour.SetWhiteAlpha(alpha);
     if (mClothesContour.GetImage() != nullptr)
         mClothesContour.Draw(g, 255.0f);

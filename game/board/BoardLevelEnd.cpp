@@ -216,7 +216,7 @@ void BoardLevelEnd::OnTallyClosed()
         // The game-over pages leave to the high scores when the score
         // entered the table.
         if (gGameServices != nullptr) {
-            gGameServices->TellFinalScoreEntered(row != -1);
+            gGameServices->TellFinalScoreRow(row);
             gamesound::FadeOutMusic();
         }
         board::SwitchScreenTo(ScreenCode::kBoardToGameOver);

@@ -29,6 +29,10 @@ void GameOverWidget::Activate()
     mPopup->Load(kStoryFile, nullptr);
     mLeaving = false;
     UpdateDoneLabel();
+    // The board's music has faded out with the last level: the story ends
+    // to the game's own tune, which the high scores and the menu after the
+    // pages go on with.
+    gamesound::PlayMenuMusic();
 }
 
 void GameOverWidget::Deactivate() { mPopup.reset(); }

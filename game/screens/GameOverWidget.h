@@ -3,7 +3,7 @@
 // pictures, and one button skips the typing, turns the pages and finally
 // leaves - to the high scores (code 4) when the player's score entered the
 // table, otherwise to the main menu (code 26). A click anywhere or Escape
-// acts as the button.
+// acts as the button. The menus' tune plays under the pages.
 #pragma once
 
 #include "game/ui/BaseDialogWidget.h"

@@ -993,7 +993,8 @@ public:
             return state != BoardWidjet_t::kIdle && state != BoardWidjet_t::kGameFinished &&
                    state != BoardWidjet_t::kBackToMap;
         }
-        return screen == "menu" || screen == "map" || screen == "list" || screen == "scores" || screen == "clothes";
+        return screen == "menu" || screen == "map" || screen == "list" || screen == "scores" || screen == "clothes" ||
+               screen == "gameover";
     }
     // Once a window of game time: how loud the mixer's output was. A screen
     // with music that stays silent past the allowed stretch is a fault.

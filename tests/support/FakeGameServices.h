@@ -59,7 +59,7 @@ public:
         return mSwitchAccepted;
     }
 
-    void TellFinalScoreEntered(bool entered) override { mFinalScoreEntered.push_back(entered); }
+    void TellFinalScoreRow(int row) override { mFinalScoreRows.push_back(row); }
 
     // The name dialogs asked for (listener, flag), and the message boxes
     // asked, each answered from mAnswers in turn (no once they run out).
@@ -94,7 +94,7 @@ public:
     std::vector<Unreadable> mUnreadable;
     bool mConfirmsNotices = false;
     std::vector<int> mSwitches;
-    std::vector<bool> mFinalScoreEntered;
+    std::vector<int> mFinalScoreRows;
     bool mSwitchAccepted = true;
 
 private:

@@ -33,17 +33,7 @@ HighScoresDialog::HighScoresDialog(ScoreTable& table, int highlightRow)
     Resize(0, 0, kScreenWidth, kScreenHeight);
     mUI.Load("UI/HighScores.txt", this);
     mUserBar.LoadFromFile("data/userbar.anim");
-    // Only a row of the table can be marked.
-    if (mHighlightRow < -1 || mHighlightRow >= kRows)
-        mHighlightRow = -1;
-    if (mHighlightRow != -1) {
-        const Point at = BarPlace(mHighlightRow);
-        mUserBar.SetPosition(at.mX, at.mY);
-        mUserBar.Restart();
-        mParticles = std::make_unique<IniParticleSystem>("particles/highscores.ini", kParticleSteps);
-        mParticles->SetImage(GetImageById(IMAGE_PARTICLES));
-        mParticles->Start(static_cast<float>(at.mX), static_cast<float>(at.mY));
-    }
+    MarkRow(highlightRow);
     const Point* colour = mUI.GetPoint("ListColor");
     mListColor = ColorOfWord(colour != nullptr ? static_cast<uint32_t>(colour->mX) : 0);
     const Point* caption = mUI.GetPoint("CaptionPos");
@@ -59,6 +49,22 @@ HighScoresDialog::RowPlace HighScoresDialog::PlaceOf(int row)
 }
 
 Point HighScoresDialog::BarPlace(int row) { return Point(530, 246 + 40 * row - 7); }
+
+void HighScoresDialog::MarkRow(int row)
+{
+    // Only a row of the table can be marked.
+    mHighlightRow = row >= 0 && row < kRows ? row : -1;
+    mParticles.reset();
+    if (mHighlightRow != -1) {
+        const Point at = BarPlace(mHighlightRow);
+        mUserBar.SetPosition(at.mX, at.mY);
+        mUserBar.Restart();
+        mParticles = std::make_unique<IniParticleSystem>("particles/highscores.ini", kParticleSteps);
+        mParticles->SetImage(GetImageById(IMAGE_PARTICLES));
+        mParticles->Start(static_cast<float>(at.mX), static_cast<float>(at.mY));
+    }
+    MarkDirty();
+}
 
 void HighScoresDialog::Activate()
 {
@@ -76,6 +82,9 @@ void HighScoresDialog::Deactivate()
 {
     mBackground.ReleaseImage();
     mCaption.ReleaseImage();
+    // A row marked for the visit after a finished game is not marked on the
+    // next visit.
+    MarkRow(-1);
 }
 
 void HighScoresDialog::Update()
@@ -150,8 +159,7 @@ void HighScoresDialog::ButtonDepress(int id)
     } else if (id == kResetButton) {
         if (gGameServices == nullptr || !gGameServices->ShowMessageBox(kResetQuestion))
             return;
-        mParticles.reset();
-        mHighlightRow = -1;
+        MarkRow(-1);
         mTable.Reset();
     }
 }

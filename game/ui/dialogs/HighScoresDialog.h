@@ -1,6 +1,7 @@
 // The ten best scores: a screen of its own (from the main menu and the
-// game-over screen) and a pop-up over the board at the end of a game, where
-// the row the new score took is marked by a bar and sparkles.
+// game-over screen) and a pop-up over the board at the end of a game. After
+// a finished game (on the screen the game-over pages lead to, as on the
+// pop-up) the row the new score took is marked by a bar and sparkles.
 //
 // The rows stand at fixed places: row i's name at (155, 246 + 40 i) and its
 // score at (610, 246 + 40 i). "UI/HighScores.txt" gives the buttons (1 back,
@@ -47,6 +48,11 @@ public:
     static RowPlace PlaceOf(int row);
     // Where the bar and the sparkles of a highlighted row stand.
     static Korvo::Point BarPlace(int row);
+    // The row the bar and the sparkles mark from now on (-1, or a row
+    // outside the table: none). The screen marks the row a finished game's
+    // score took for the visit after the game-over pages; leaving the
+    // screen drops the mark.
+    void MarkRow(int row);
 
     void Activate() override;
     void Deactivate() override;

@@ -7,7 +7,8 @@
 // points, a clothes jewel flies to the clothes bar and fills it from the
 // bottom; the jewel that completes a piece buys it and the board switches to
 // the clothes screen, where the piece fades in on the winged heroine; the
-// tally counts the jewels found beside her wings.
+// tally counts the jewels found beside her wings; the bar goes with the
+// board's frames while a hosted mini-game runs.
 //
 // The frames looked at are kept in "jewels_pictures/" of the test's working
 // folder.
@@ -355,6 +356,128 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     EXPECT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles);
     EXPECT_EQ(board.Jewels().Found(), 1);
     c.ExpectNoFileReadInPlay();
+}
+
+// A level left half played and resumed after a new start goes on with its
+// jewels and its clothes bar: the jewel that completes a piece there buys
+// it, and the board shows it on her on the clothes screen. The player is
+// at the fourth stage's first level, owning every piece of the stages
+// before but their last, one jewel short of the stage's first piece.
+TEST(JewelsInPlay, AJewelOnAResumedLevelBuysItsPieceAndTheClothesScreenShowsIt)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Iris");
+    CampaignPlayer player(c);
+    constexpr int kStage = 3;
+    // The piece by its name: the catalog goes with the program.
+    std::string pieceName;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player, [&] {
+        ASSERT_GT(gStagesAdventure->GetStageCount(), kStage);
+        ProgressRecord& progress = *ProfileManager::Instance().GetProgress();
+        progress.stageIndex = kStage;
+        progress.levelPosition = 0;
+        ProfileManager::Instance().RebuildLevelOrder(progress);
+        progress.ownedClothes.clear();
+        std::vector<std::string> before;
+        for (int stage = 0; stage < kStage; ++stage)
+            for (const std::string& name : gStagesAdventure->GetStage(stage)->mClothes)
+                before.push_back(name);
+        ASSERT_FALSE(before.empty());
+        before.pop_back();
+        for (const std::string& name : before)
+            if (const ClothesItem* item = gClothesCatalog.FindItem(name))
+                progress.ownedClothes.push_back(item->mId);
+        const Stage* stage = gStagesAdventure->GetStage(kStage);
+        ASSERT_FALSE(stage->mClothes.empty());
+        const ClothesItem* piece = gClothesCatalog.FindItem(stage->mClothes.front());
+        ASSERT_NE(piece, nullptr);
+        pieceName = piece->mName;
+        progress.clothesValue = piece->mCost - 1;
+    }));
+    const size_t owned = ProfileManager::Instance().GetProgress()->ownedClothes.size();
+
+    // Half played, the window closed; a new start continues the level.
+    for (int pairs = 0; pairs < 3; ++pairs)
+        ASSERT_NO_FATAL_FAILURE(player.TakeOnePair());
+    const campaign::TilesLeft tiles = campaign::TilesOf(*c.Board().CurrentLayout());
+    c.Quit();
+    ASSERT_TRUE(c.SavedProgress(UserProfile::kAdventure).levelSaved);
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    player.ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
+    c.ClickButton([&] { return c.ShownPopup(MainScreen::kSelectGameDialogId); }, MainScreen::kContinueButton,
+                  "Continue");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    BoardWidjet_t& board = c.Board();
+    ASSERT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles) << "the level did not resume";
+    const ClothesItem* piece = gClothesCatalog.FindItem(pieceName);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(board.Jewels().ClothesCost(), piece->mCost) << "the bar counts toward another piece";
+
+    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
+    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight on the resumed level";
+    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
+    const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+    ASSERT_EQ(saved.ownedClothes.size(), owned + 1) << "the jewel bought nothing";
+    EXPECT_EQ(saved.ownedClothes.back(), piece->mId);
+    ASSERT_TRUE(player.WaitForScreen("clothes")) << "the piece was bought, and the clothes screen never showed";
+    ClothesWidget_t& screen = *c.mApp->mClothesScreen;
+    EXPECT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece); }, 20000)) << "the new piece never came on";
+}
+
+// The clothes bar stands in the board's top frame. While the board hosts a
+// mini-game the frames fade away, and the bar with them: however full it
+// is, the frame of the game shows none of it. (On the board in play the
+// same look finds the bar.)
+TEST(JewelsInPlay, TheClothesBarLeavesTheFrameOfAHostedGame)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Opal");
+    CampaignPlayer player(c);
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
+    BoardWidjet_t& board = c.Board();
+    StuffValueBar& bar = board.Jewels().Bar();
+    // Where the bar shows when full: the whole of its picture.
+    const int x = static_cast<int>(bar.x), y = static_cast<int>(bar.y);
+    const int w = bar.source.mWidth, h = bar.source.mHeight;
+    ASSERT_GT(w * h, 0);
+    // The pixels of that box the bar changes: a frame with the bar nine
+    // tenths full against the next with it empty.
+    auto barPixels = [&](const std::string& name) {
+        bar.SetValue(0.9f, true);
+        const platform::HeadlessFrame full = Frame(c);
+        Keep(full, name);
+        bar.SetValue(0.0f, true);
+        return Changed(full, Frame(c), x, y, w, h);
+    };
+    c.MoveTo(1000, 300);
+    EXPECT_GT(barPixels("clothes_bar_in_play.png"), w * h / 4) << "the bar does not show on the board in play";
+
+    const struct {
+        int id;
+        const char* kind;
+    } games[] = {{0, "the swap puzzle"}, {2, "the sliding puzzle"}, {5, "the free-swap puzzle"}, {12, "the memory game"},
+                 {9, "the jewel game"}, {4, "the great tree"}};
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.kind);
+        // (In place of the game before it.)
+        board.HostMiniGame(game.id);
+        ASSERT_TRUE(board.HostingMiniGame()) << game.kind << " is not hosted";
+        // The game in, its tip read, the frames faded away.
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                player.DismissTip();
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && !board.Frames().Fading() &&
+                       c.Dialog(GameServices::kTipDialogId) == nullptr;
+            },
+            20000))
+            << game.kind << " never settled in";
+        c.MoveTo(1000, 300);
+        EXPECT_EQ(barPixels("clothes_bar_under_game_" + std::to_string(game.id) + ".png"), 0)
+            << "the clothes bar shows over " << game.kind;
+    }
 }
 
 } // namespace

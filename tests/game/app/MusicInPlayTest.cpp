@@ -2,12 +2,14 @@
 // (the program folder the build assembles, headless, the sound mixed on the
 // virtual clock): the menu's tune goes on for as long as the menu shows, the
 // stage map and the level list start it when they come after a level, and a
-// level goes on with its own music after each kind of mini-game. Each stretch
+// level goes on with its own music after each kind of mini-game, and the
+// story's ending has music under its pages. Each stretch
 // listened to is longer than any of the game's tracks, so a track that plays
 // once and stops is heard stopping. The mixed sound never clips, and no loop
 // point clicks.
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
+#include "tests/game/app/TheEnding.h"
 #include "tests/support/AudioLevels.h"
 
 
@@ -211,4 +213,18 @@ TEST(MusicInPlay, ALevelStartedBeforeItsTracksAreKeptReadsNoTrackInPlay)
 }
 
 } // namespace
+// The board's music fades out with the last level; the game-over pages
+// that follow have music of their own for as long as they show (the
+// player reads them, and waits on the last one).
+TEST(MusicInPlay, TheEndingsPagesHaveMusicUnderThem)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Ann", kKeptSeconds);
+    CampaignPlayer player(c);
+    ASSERT_NO_FATAL_FAILURE(theending::PlayToTheEnding(c, player, 5000));
+    ExpectMusicThroughout(Listen(c, kListenMs), "the ending's pages");
+    EXPECT_EQ(c.Screen(), "gameover") << "the pages left by themselves";
+}
+
 } // namespace musicinplay

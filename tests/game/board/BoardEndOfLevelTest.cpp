@@ -589,7 +589,7 @@ TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
         SCOPED_TRACE(static_cast<int>(c.mode) * 100 + c.stage * 10 + c.position);
         services.mMode = c.mode;
         services.mSwitches.clear();
-        services.mFinalScoreEntered.clear();
+        services.mFinalScoreRows.clear();
         ProfileManager::Instance().StartNewGame();
         Player().stageIndex = c.stage;
         ProfileManager::Instance().RebuildLevelOrder(Player());
@@ -608,7 +608,7 @@ TEST_F(BoardEnd, TheTallyClosesToTheNextLevelTheMapOrTheGameOver)
             EXPECT_TRUE(services.mSwitches.empty());
         }
         if (c.state == B::kGameFinished) {
-            EXPECT_EQ(services.mFinalScoreEntered, std::vector<bool>{true});
+            EXPECT_EQ(services.mFinalScoreRows, std::vector<int>{0}) << "50,000 tops the table";
             EXPECT_FALSE(Player().gameStarted);
         }
         while (app.GetDialogCount() > 0)
