@@ -94,6 +94,8 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     // A later start of the video (another host, a display restarted) must
     // find the X server as this one did.
     HoldX11Server(host->mWindow);
+    // A request the X server refuses fails; it does not end the game.
+    SurviveX11Errors(host->mWindow);
     // Where the X server offers no direct rendering (Xvfb, a remote display)
     // OpenGL runs in software: it takes about a second to start and presents
     // no faster than SDL's own software renderer, which starts at once. A
