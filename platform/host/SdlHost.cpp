@@ -114,8 +114,12 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
         return fail("SDL_CreateRenderer");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(host->mRenderer, &info) == 0) {
-        host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        host->mWindowKeepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // SDL's software renderer says it keeps vsync, but its presents hand
+        // the pixels to the window system, which shows them at once: they
+        // never wait for a refresh, and the display must wait instead.
+        const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
+        host->mWindowKeepsPixels = software;
     }
     host->mWakeEvent = SDL_RegisterEvents(1);
     SDL_AddEventWatch(&SdlHost::WatchWindowEvents, host.get());

@@ -42,6 +42,9 @@ TEST(SdlX11X, WithoutDirectRenderingTheHostTakesTheSoftwareRenderer)
     EXPECT_TRUE(platform::X11OffersNoDirectRendering(host->Window()));
     EXPECT_EQ(host->Adapter().renderer, "software");
     EXPECT_EQ(host->Adapter().videoDriver, "x11");
+    // SDL's software renderer reports vsync, but its presents show the
+    // pixels at once: the display must wait for the refresh itself.
+    EXPECT_FALSE(host->PresentWaitsForRefresh());
 }
 
 // The functions of the X library SDL has loaded that the tests call.
