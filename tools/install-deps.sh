@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
   libopenjp2-7-dev libpixman-1-dev
-  xvfb xdotool xclip imagemagick python3
+  xvfb xdotool xclip imagemagick openbox python3
 )
 
 missing=()
