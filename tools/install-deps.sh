@@ -11,6 +11,8 @@ packages=(
   libogg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
   libopenjp2-7-dev libpixman-1-dev
   xvfb xdotool xclip imagemagick python3
+  # A window manager: a window test switches full screen under one.
+  openbox
   # SDL's message boxes on X11 draw with the X server's core fonts; without
   # them no box shows (the game's fatal errors and the developer's boxes).
   xfonts-base

@@ -597,7 +597,9 @@ public:
     std::atomic<bool> mVSyncBroken{false};
     int mVSyncBrokenCount = 0;
     uint32_t mVSyncBrokenTestStartTick = 0;
-    int mVSyncBrokenTestUpdates = 0;
+    // The fixed steps the updates of the batch stood for (more than one each
+    // under vsync pacing at a refresh below 100 Hz).
+    double mVSyncBrokenTestSteps = 0;
     bool mSoftVSyncWait = true;
     bool mUserChanged3DSetting = false;
     bool mIs3DChosen = false;

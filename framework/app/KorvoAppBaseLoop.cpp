@@ -241,8 +241,15 @@ bool KorvoAppBase::Process(bool allowSleep)
                     doUpdate = mUpdateFTimeAcc >= updateTime;
                 if (doUpdate) {
                     if (!mPlayingDemoBuffer && mUpdateMultiplier == 1.0) {
-                        ++mVSyncBrokenTestUpdates;
-                        if (mVSyncBrokenTestUpdates >= (mFrameTime + 999) / mFrameTime) {
+                        // A batch is a second's worth of fixed steps: an
+                        // update that stands for more than one (vsync pacing
+                        // below 100 Hz) counts for all of them. Counted by
+                        // updates, presents coming faster than the refresh
+                        // rate taken (a display that reports none is taken
+                        // at 60 Hz) would run the game up to twice as fast
+                        // without a batch ever closing too soon.
+                        mVSyncBrokenTestSteps += updateFraction;
+                        if (mVSyncBrokenTestSteps + 1e-6 >= double((mFrameTime + 999) / mFrameTime)) {
                             uint32_t now = platform::TickCountMs();
                             if (now - mVSyncBrokenTestStartTick <= 800) {
                                 if (++mVSyncBrokenCount >= 3)
@@ -251,7 +258,7 @@ bool KorvoAppBase::Process(bool allowSleep)
                                 mVSyncBrokenCount = 0;
                             }
                             mVSyncBrokenTestStartTick = now;
-                            mVSyncBrokenTestUpdates = 0;
+                            mVSyncBrokenTestSteps = 0;
                         }
                     }
                     if (DoUpdateFrames())

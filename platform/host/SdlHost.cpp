@@ -95,6 +95,8 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     // A later start of the video (another host, a display restarted) must
     // find the X server as this one did.
     HoldX11Server(host->mWindow);
+    // A request the X server refuses fails; it does not end the game.
+    SurviveX11Errors(host->mWindow);
     // Where the X server offers no direct rendering (Xvfb, a remote display)
     // OpenGL runs in software: it takes about a second to start and presents
     // no faster than SDL's own software renderer, which starts at once. A
@@ -113,8 +115,12 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
         return fail("SDL_CreateRenderer");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(host->mRenderer, &info) == 0) {
-        host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        host->mWindowKeepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // SDL's software renderer says it keeps vsync, but its presents hand
+        // the pixels to the window system, which shows them at once: they
+        // never wait for a refresh, and the display must wait instead.
+        const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        host->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
+        host->mWindowKeepsPixels = software;
     }
     host->mWakeEvent = SDL_RegisterEvents(1);
     SDL_AddEventWatch(&SdlHost::WatchWindowEvents, host.get());

@@ -1,5 +1,7 @@
 #include "platform/host/SdlX11.h"
 
+#include "platform/system/DebugOutput.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -8,6 +10,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,6 +32,10 @@ using QueryExtensionFn = Bool (*)(Display*, const char*, int*, int*, int*);
 using DisplayStringFn = char* (*)(Display*);
 using OpenDisplayFn = Display* (*)(const char*);
 using ConnectionNumberFn = int (*)(Display*);
+using ErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
+using GetErrorTextFn = int (*)(Display*, int, char*, int);
+using GetErrorDatabaseTextFn = int (*)(Display*, const char*, const char*, const char*, char*, int);
 
 // Taken from the X library SDL has loaded already, so that we add no library
 // of our own; null when it is not loaded (SDL runs without X).
@@ -98,6 +106,33 @@ bool ServerGone(Display* display)
         return true;
     char byte = 0;
     return recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+std::atomic<uint64_t> gX11Errors{0};
+
+// Says what the X server refused and returns: the request that met the error
+// fails, and its caller goes on. Only what the X library looks up in its own
+// tables is asked here, never the server.
+int LogX11Error(Display* display, XErrorEvent* error)
+{
+    static const auto errorText = reinterpret_cast<GetErrorTextFn>(XFunction("XGetErrorText"));
+    static const auto databaseText =
+        reinterpret_cast<GetErrorDatabaseTextFn>(XFunction("XGetErrorDatabaseText"));
+    gX11Errors.fetch_add(1, std::memory_order_relaxed);
+    char what[160] = "";
+    if (errorText)
+        errorText(display, error->error_code, what, int(sizeof what));
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(error->request_code));
+    char request[80] = "";
+    if (databaseText)
+        databaseText(display, "XRequest", number, "", request, int(sizeof request));
+    char line[400];
+    std::snprintf(line, sizeof line, "X error %d (%s) on request %d.%d%s%s%s, resource 0x%lx: ignored\n",
+                  int(error->error_code), what, int(error->request_code), int(error->minor_code),
+                  request[0] ? " (" : "", request, request[0] ? ")" : "", error->resourceid);
+    OutputDebugText(line);
+    return 0;
 }
 
 } // namespace
@@ -190,6 +225,23 @@ void HoldX11Server(SDL_Window* window)
         return;
     if (Display* connection = openDisplay(name))
         connections.push_back(connection);
+}
+
+void SurviveX11Errors(SDL_Window* window)
+{
+    static const auto setErrorHandler = reinterpret_cast<SetErrorHandlerFn>(XFunction("XSetErrorHandler"));
+    if (!DisplayOf(window) || !setErrorHandler)
+        return;
+    // SDL's handler is dropped, not passed on to: all it would add before
+    // handing the error to the default handler is putting back display modes
+    // it changed, and the game never changes one (full screen takes the
+    // desktop's own).
+    setErrorHandler(&LogX11Error);
+}
+
+uint64_t X11ErrorsSeen()
+{
+    return gX11Errors.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 // The X server's own view of an SDL window, for what SDL answers from its
 // cache instead: after a full-screen switch SDL reports the desktop's size
-// whether or not the window manager carried the switch out. And a
-// connection of our own that keeps the X server from resetting between two
-// starts of SDL's video.
+// whether or not the window manager carried the switch out. A connection of
+// our own that keeps the X server from resetting between two starts of SDL's
+// video. And an X error handler that lets no refused request end the game.
 #pragma once
+
+#include <cstdint>
 
 struct SDL_Window;
 
@@ -40,5 +42,27 @@ bool X11OffersNoDirectRendering(SDL_Window* window);
 // sees its last client leave). Nothing for a window that is not an X11 one
 // or a server already held.
 void HoldX11Server(SDL_Window* window);
+
+// The X server refuses a request that names a window which has just gone (a
+// window manager's frame destroyed while SDL asks where it is, on a
+// full-screen switch) or a resource that was never there. The X library
+// hands the refusal to the process's error handler; SDL's own passes what it
+// does not expect to the library's default one, which ends the process:
+// settings unsaved, a crash on the way out. This installs, in place of
+// SDL's, a handler that writes the error to the debugger output and returns,
+// so that the request that met it simply fails (its caller sees a failed
+// answer). SDL still catches the errors it expects, with a handler it sets
+// around those calls and then puts ours back. Installed anew for each start
+// of SDL's video, which puts its own in place at start and the one before it
+// back when it quits. Nothing for a window that is not an X11 one.
+//
+// A lost connection to the X server is another matter (an I/O error, with a
+// handler of its own): the X library ends the process after its handler,
+// whatever the handler does, so it is left as it is.
+void SurviveX11Errors(SDL_Window* window);
+
+// How many X errors the handler above has seen in this process: a caller
+// can tell whether a call of SDL met one.
+uint64_t X11ErrorsSeen();
 
 } // namespace platform

@@ -1,7 +1,8 @@
 // What the X server tells the SDL host about the desktop: whether it offers
 // direct rendering (without it the host takes SDL's software renderer),
 // whether a window manager runs that could carry a full-screen switch out,
-// and what becomes of a switch such a manager does not carry out.
+// and what becomes of a switch such a manager does not carry out. And a
+// request the X server refuses, which fails without ending the process.
 #include "platform/system/DebugOutput.h"
 #include "platform/host/SdlHost.h"
 #include "platform/host/SdlX11.h"
@@ -41,37 +42,86 @@ TEST(SdlX11X, WithoutDirectRenderingTheHostTakesTheSoftwareRenderer)
     EXPECT_TRUE(platform::X11OffersNoDirectRendering(host->Window()));
     EXPECT_EQ(host->Adapter().renderer, "software");
     EXPECT_EQ(host->Adapter().videoDriver, "x11");
+    // SDL's software renderer reports vsync, but its presents show the
+    // pixels at once: the display must wait for the refresh itself.
+    EXPECT_FALSE(host->PresentWaitsForRefresh());
 }
 
-// Sets the root window's record of a window manager of the desktop
-// conventions that supports full screen, with the given window as its check
-// window, through the X library SDL has loaded; the manager never acts.
-bool PretendAWindowManager(SDL_Window* window)
+// The functions of the X library SDL has loaded that the tests call.
+struct XLib {
+    XLib()
+    {
+        void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!library)
+            return;
+        internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(library, "XInternAtom"));
+        changeProperty = reinterpret_cast<decltype(changeProperty)>(dlsym(library, "XChangeProperty"));
+        rootOf = reinterpret_cast<decltype(rootOf)>(dlsym(library, "XDefaultRootWindow"));
+        sync = reinterpret_cast<decltype(sync)>(dlsym(library, "XSync"));
+        createWindow = reinterpret_cast<decltype(createWindow)>(dlsym(library, "XCreateSimpleWindow"));
+        destroyWindow = reinterpret_cast<decltype(destroyWindow)>(dlsym(library, "XDestroyWindow"));
+        translate = reinterpret_cast<decltype(translate)>(dlsym(library, "XTranslateCoordinates"));
+        dlclose(library); // still loaded by SDL
+    }
+    bool Usable() const
+    {
+        return internAtom && changeProperty && rootOf && sync && createWindow && destroyWindow && translate;
+    }
+
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    int (*changeProperty)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+    ::Window (*rootOf)(Display*) = nullptr;
+    int (*sync)(Display*, Bool) = nullptr;
+    ::Window (*createWindow)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                             unsigned long) = nullptr;
+    int (*destroyWindow)(Display*, ::Window) = nullptr;
+    Bool (*translate)(Display*, ::Window, ::Window, int, int, int*, int*, ::Window*) = nullptr;
+};
+
+// The X display and window of an SDL window.
+bool X11Of(SDL_Window* window, Display*& display, ::Window& x11Window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return false;
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library)
+    display = info.info.x11.display;
+    x11Window = info.info.x11.window;
+    return true;
+}
+
+// A window of the X server that existed a moment ago, as a window manager's
+// frame that it destroyed while a program still knew of it.
+::Window AWindowGone(const XLib& x, Display* display)
+{
+    const ::Window gone = x.createWindow(display, x.rootOf(display), 0, 0, 10, 10, 0, 0, 0);
+    x.destroyWindow(display, gone);
+    x.sync(display, False);
+    return gone;
+}
+
+// Sets the root window's record of a window manager of the desktop
+// conventions that supports full screen, with the given window as its check
+// window (the SDL window's own unless one is given), through the X library
+// SDL has loaded; the manager never acts.
+bool PretendAWindowManager(SDL_Window* window, ::Window checkWindow = 0)
+{
+    Display* display = nullptr;
+    ::Window x11Window = 0;
+    const XLib x;
+    if (!X11Of(window, display, x11Window) || !x.Usable())
         return false;
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
-    auto changeProperty = reinterpret_cast<int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*,
-                                                   int)>(dlsym(library, "XChangeProperty"));
-    auto rootOf = reinterpret_cast<::Window (*)(Display*)>(dlsym(library, "XDefaultRootWindow"));
-    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library, "XSync"));
-    dlclose(library);
-    if (!internAtom || !changeProperty || !rootOf || !sync)
-        return false;
-    Display* display = info.info.x11.display;
-    const ::Window root = rootOf(display);
-    const long check[] = {long(info.info.x11.window)};
+    auto internAtom = x.internAtom;
+    auto changeProperty = x.changeProperty;
+    auto sync = x.sync;
+    const ::Window root = x.rootOf(display);
+    const long check[] = {long(checkWindow ? checkWindow : x11Window)};
     const long states[] = {long(internAtom(display, "_NET_WM_STATE", False)),
                            long(internAtom(display, "_NET_WM_STATE_FULLSCREEN", False))};
     const Atom checkAtom = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     changeProperty(display, root, checkAtom, XA_WINDOW, 32, PropModeReplace,
                    reinterpret_cast<const unsigned char*>(check), 1);
-    changeProperty(display, info.info.x11.window, checkAtom, XA_WINDOW, 32, PropModeReplace,
+    changeProperty(display, x11Window, checkAtom, XA_WINDOW, 32, PropModeReplace,
                    reinterpret_cast<const unsigned char*>(check), 1);
     changeProperty(display, root, internAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                    reinterpret_cast<const unsigned char*>(states), 2);
@@ -104,6 +154,59 @@ TEST(SdlX11X, AWindowManagerThatKeepsTheWindowIsWaitedForAndLeavesAWindow)
 
     platform::DestroyAppWindow(window);
     platform::UnregisterAppWindowClass("MainWindow");
+}
+
+// A request naming a window that is gone fails, and the process goes on, the
+// error in the debugger output; so after SDL's video was quit and started
+// again, which puts SDL's own handler back in place.
+TEST(SdlX11X, ARequestTheServerRefusesFailsAndTheProcessGoesOn)
+{
+    testsupport::SdlXSession x;
+    ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;
+    for (int start = 0; start < 2; ++start) {
+        std::string error;
+        std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("KorvoXErrorTest", 320, 240, &error);
+        ASSERT_TRUE(host) << error;
+        Display* display = nullptr;
+        ::Window window = 0;
+        const XLib xlib;
+        ASSERT_TRUE(X11Of(host->Window(), display, window));
+        ASSERT_TRUE(xlib.Usable());
+        const ::Window gone = AWindowGone(xlib, display);
+
+        platform::DebugOutputCapture output;
+        const uint64_t errorsBefore = platform::X11ErrorsSeen();
+        int placeX = -1;
+        int placeY = -1;
+        ::Window child = 0;
+        EXPECT_FALSE(xlib.translate(display, gone, xlib.rootOf(display), 0, 0, &placeX, &placeY, &child));
+        EXPECT_EQ(platform::X11ErrorsSeen(), errorsBefore + 1);
+        EXPECT_NE(output.Text().find("X error 3 (BadWindow"), std::string::npos) << output.Text();
+        EXPECT_NE(output.Text().find("X_TranslateCoords"), std::string::npos) << output.Text();
+        // The connection still serves.
+        EXPECT_TRUE(xlib.translate(display, window, xlib.rootOf(display), 0, 0, &placeX, &placeY, &child));
+    }
+}
+
+// A window manager that has gone takes its check window with it: asking that
+// window whether it names itself is refused, which answers that no manager
+// runs.
+TEST(SdlX11X, AManagerWhoseCheckWindowIsGoneIsAbsent)
+{
+    testsupport::SdlXSession x;
+    ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("KorvoXErrorTest", 320, 240, &error);
+    ASSERT_TRUE(host) << error;
+    Display* display = nullptr;
+    ::Window window = 0;
+    const XLib xlib;
+    ASSERT_TRUE(X11Of(host->Window(), display, window));
+    ASSERT_TRUE(xlib.Usable());
+    ASSERT_TRUE(PretendAWindowManager(host->Window(), AWindowGone(xlib, display)));
+    platform::DebugOutputCapture output;
+    EXPECT_EQ(X11FindFullScreenManager(host->Window()), X11FullScreenManager::Absent);
+    EXPECT_NE(output.Text().find("X error 3 (BadWindow"), std::string::npos) << output.Text();
 }
 
 } // namespace
