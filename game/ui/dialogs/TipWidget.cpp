@@ -121,7 +121,7 @@ bool TipWidget::FitsVertically(int y, bool lower) const
     return lower ? y - ah - mHeight >= 0 : y + ah + mHeight <= screenH;
 }
 
-void TipWidget::Arrange(int x, int y, bool right, bool lower, int slide)
+bool TipWidget::Arrange(int x, int y, bool right, bool lower, int slide)
 {
     const int screenW = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;
     const int screenH = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
@@ -136,8 +136,10 @@ void TipWidget::Arrange(int x, int y, bool right, bool lower, int slide)
     // Wholly on the screen: a window near a side slides in, and its arrow
     // moves along its edge so that it ends where it did.
     left = std::clamp(left, 0, std::max(0, screenW - w));
+    const int unclampedTop = top;
     top = std::clamp(top, 0, std::max(0, screenH - h));
-    mArrowPos.mX = std::clamp(right ? x - left - aw : x - left, 0, std::max(0, w - aw));
+    const int arrowX = right ? x - left - aw : x - left;
+    mArrowPos.mX = std::clamp(arrowX, 0, std::max(0, w - aw));
     mArrowPos.mY = lower ? h - kArrowIntoBottom : kArrowAboveTop;
     mArrowMirroredX = right;
     mArrowMirroredY = !lower;
@@ -149,6 +151,8 @@ void TipWidget::Arrange(int x, int y, bool right, bool lower, int slide)
     mArrowTransform.Translate(static_cast<float>(mArrowPos.mX) + static_cast<float>(aw) * 0.5f,
                               static_cast<float>(mArrowPos.mY) + static_cast<float>(ah) * 0.5f);
     Move(left, top);
+    // Whether the arrow still ends at the point.
+    return mArrowPos.mX == arrowX && top == unclampedTop;
 }
 
 void TipWidget::PlaySoundIfAsked()
@@ -240,18 +244,24 @@ void TipWidget::PlaceBeside(const Rect& box, const std::vector<Keep>& keep)
         bool right, lower;
         int slide;
     };
-    Choice best{cx, lower ? box.mY : box.mY + box.mHeight, right, lower, 0};
+    // Where the arrow ends just off the box: above it, the arrow's foot
+    // reaches 25 px past the window's bottom edge; below it, its tip stands
+    // over the window's top edge.
+    auto pointY = [&](bool above) {
+        return above ? box.mY - kBesideGap + kArrowIntoBottom : box.mY + box.mHeight + kBesideGap - ah - kArrowAboveTop;
+    };
+    Choice best{cx, pointY(lower), right, lower, 0};
     long long bestCovers = -1;
     for (int x : xs) {
         for (const auto& [r, l] : sides) {
-            // Where the arrow ends just off the box: above it, the arrow's
-            // foot reaches 25 px past the window's bottom edge; below it,
-            // its tip stands over the window's top edge.
-            const int y = l ? box.mY - kBesideGap + kArrowIntoBottom : box.mY + box.mHeight + kBesideGap - ah - kArrowAboveTop;
+            const int y = pointY(l);
             if (!FitsVertically(y, l))
                 continue;
             for (int slide : slides) {
-                Arrange(x, y, r, l, slide);
+                // A window slid so far that its arrow no longer reaches the
+                // box points at nothing.
+                if (!Arrange(x, y, r, l, slide))
+                    continue;
                 const long long covers = Covers(kept);
                 if (bestCovers < 0 || covers < bestCovers) {
                     bestCovers = covers;

@@ -121,8 +121,9 @@ private:
     int ArrowLength() const;
     // The window and arrow for an arrow pointing at (x, y) from the side
     // given, the window moved `slide` pixels along from where the arrow's
-    // offset puts it, then kept on the screen; no sound.
-    void Arrange(int x, int y, bool right, bool lower, int slide);
+    // offset puts it, then kept on the screen; no sound. False when the
+    // screen's edge keeps the arrow from ending at the point.
+    bool Arrange(int x, int y, bool right, bool lower, int slide);
     // Whether the window fits on the screen above (lower) or below the point.
     bool FitsVertically(int y, bool lower) const;
     void PlaySoundIfAsked();
