@@ -3,8 +3,8 @@
 // fixed moment and audited for what a player reads at a glance: every text
 // inside its box, covered by nothing drawn after it, legible against what
 // lies behind it; on the board, every tile inside the play area the frame
-// leaves; a mini-game's tip, shot open, over none of the pieces, names and
-// buttons it must leave in sight. Each frame is kept as "gallery/<moment>.png" in the test's working
+// leaves; a tip, shot open, wholly on the screen and over none of the
+// pieces, names, buttons, items and jewels it must leave in sight. Each frame is kept as "gallery/<moment>.png" in the test's working
 // folder (the build's tests folder); tools/screenshots.sh takes the
 // README's pictures from them.
 //
