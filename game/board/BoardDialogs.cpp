@@ -127,6 +127,7 @@ void BoardDialogs::ShowNoMoves()
     auto* offer = new FlyWidget_t(kNoMovesFile, kNoMovesOffer, true);
     offer->mId = kNoMovesOffer;
     offer->mEscapeId = kNoMovesOk;
+    offer->mEnterId = kNoMovesOk;
     if (auto* message = dynamic_cast<HyperlinkWidget*>(offer->GetUIDescription().GetWidget("Message1"))) {
         message->mLabel = GetText("OneParaLeftShuffle");
         message->MarkDirty();
@@ -178,6 +179,7 @@ void BoardDialogs::ShowLose()
     lose->mId = kLoseDialog;
     // Escape takes the answer that changes nothing: the level again.
     lose->mEscapeId = kLoseReplay;
+    lose->mEnterId = kLoseReplay;
     lose->mDialogListener = &mBoard;
     if (mBoard.LevelEnd().DeadEnd()) {
         // Lost to the tiles, not to the clock.

@@ -20,6 +20,7 @@
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/PauseDialog.h"
+#include "game/ui/dialogs/TipWidget.h"
 
 using namespace Korvo;
 using namespace BoardConstants;
@@ -28,6 +29,7 @@ using board::RestorePointer;
 
 namespace {
 
+constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
 
@@ -217,6 +219,9 @@ void BoardWidjet_t::KeyUp(int key)
     if (key == kEscape && gGameServices != nullptr && gGameServices->GetOpenTipId() != GameServices::kNoTip) {
         // A tip over the board (or its game) leaves first, as with its OK.
         gGameServices->CloseTipWindow(false);
+    } else if (key == kEnter && gKorvoAppBase != nullptr) {
+        // Enter is the OK of a tip over the board (or its game).
+        PressOpenTipOk(*gKorvoAppBase);
     } else if (key == kEscape) {
         ButtonDepress(kMenuCommand);
     } else if (key == kSpace) {

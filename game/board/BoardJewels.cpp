@@ -14,6 +14,7 @@
 #include "game/layout/Layout.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/UIDescription.h"
+#include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -103,9 +104,8 @@ void BoardJewels::PlayTick()
     // The jewel tip: every 100th tick, the first jewel in sight.
     if (mJewelTipArmed && ++mJewelTipTicks % 100 == 0) {
         if (const JewelOnBoard* jewel = JewelInSight()) {
-            const Point centre = JewelCentre(*jewel);
             mJewelTipArmed = false;
-            mBoard.ShowTip(kJewelTip, centre.mX, centre.mY + 15, false, true);
+            ShowJewelTip(*jewel);
         }
     }
     mJewels.Update();
@@ -196,6 +196,59 @@ Point BoardJewels::JewelCentre(const JewelOnBoard& jewel)
     return Point(jewel.x + image->GetWidth() / 2, jewel.y + image->GetHeight() / 2);
 }
 
+Rect BoardJewels::JewelBox(const JewelOnBoard& jewel)
+{
+    const MemoryImage* image = jewel.image.image.Get();
+    return image != nullptr ? Rect(jewel.x, jewel.y, image->GetWidth(), image->GetHeight()) : Rect(jewel.x, jewel.y, 0, 0);
+}
+
+std::vector<TipWidget::Keep> BoardJewels::KeptBesideTip(const JewelOnBoard* pointed)
+{
+    // The tiles the player may take next matter most, then the other
+    // jewels in sight; the tiles under others a little.
+    constexpr long long kFreeTile = 100, kOtherJewel = 100, kBlockedTile = 1;
+    std::vector<TipWidget::Keep> keep;
+    if (Layout_t* layout = mBoard.CurrentLayout()) {
+        for (int i = 0; i < layout->GetItemCount(); ++i) {
+            const LayoutCell& cell = layout->Item(i)->q[0];
+            const MemoryImage* image = cell.picture != nullptr ? cell.picture->GetImage() : nullptr;
+            if (!cell.active || image == nullptr)
+                continue;
+            const int w = image->GetWidth(), h = image->GetHeight();
+            const Rect box(static_cast<int>(cell.x) - w / 2, static_cast<int>(cell.y) - h / 2, w, h);
+            keep.push_back({box, layout->IsSelectable(i) ? kFreeTile : kBlockedTile});
+        }
+    }
+    for (const JewelOnBoard& jewel : mJewels.jewels)
+        if (&jewel != pointed && !jewel.found && jewel.image.alpha > 0.0f)
+            keep.push_back({JewelBox(jewel), kOtherJewel});
+    return keep;
+}
+
+void BoardJewels::ShowJewelTip(const JewelOnBoard& jewel) { ShowTipBeside(kJewelTip, JewelBox(jewel), &jewel); }
+
+void BoardJewels::ShowTipBeside(int id, const Rect& box, const JewelOnBoard* pointed)
+{
+    if (!InAdventure())
+        return;
+    TipWidget* tip = MakeTip(&mBoard, id, false);
+    if (tip == nullptr)
+        return;
+    // Beside what it points at, never over it, and over as few of the tiles
+    // the player reads as the screen allows.
+    tip->PlaceBeside(box, KeptBesideTip(pointed));
+    OpenTip(tip);
+}
+
+Rect BoardJewels::BarBox() const
+{
+    const MemoryImage* contour = mClothesContour.GetImage();
+    const Rect& source = mClothesBar.source;
+    const int w = std::max(contour != nullptr ? contour->GetWidth() : 0, source.mWidth);
+    const int h = std::max(contour != nullptr ? contour->GetHeight() : 0, source.mHeight);
+    return Rect(static_cast<int>(mClothesBar.x), static_cast<int>(mClothesBar.y), w, h);
+}
+
 int BoardJewels::JewelKind(const JewelOnBoard& jewel) { return InAdventure() ? jewel.counted : 0; }
 
 // ------------------------------------------------------------------ listeners
@@ -268,8 +321,8 @@ void BoardJewels::OnStuffValueReached(StuffValueBar* bar)
 {
     if (bar == nullptr)
         return;
-    if (InAdventure())
-        mBoard.ShowTip(kClothesBarTip, static_cast<int>(bar->x), static_cast<int>(bar->y) + 40, false, true);
+    if (bar == &mClothesBar)
+        ShowTipBeside(kClothesBarTip, BarBox(), nullptr);
     if (bar->value >= bar->maximum && bar->maximum > 0) {
         bar->step = 0.01f;
         bar->SetValue(0.0f, false);

@@ -12,6 +12,7 @@
 #include "game/effects/ObjectsManager.h"
 #include "game/effects/Picture.h"
 #include "game/ui/dialogs/StuffValueBar.h"
+#include "game/ui/dialogs/TipWidget.h"
 
 #include <vector>
 
@@ -73,8 +74,20 @@ public:
     // tile over its box or its middle. With a kind (0 score, 1 clothes) a
     // jewel of that kind only. Null when none. The jewel tip points at it.
     JewelOnBoard* JewelInSight(int kind = -1);
-    // The middle of the jewel's picture on the screen.
+    // The middle of the jewel's picture on the screen, and its box.
     static Korvo::Point JewelCentre(const JewelOnBoard& jewel);
+    static Korvo::Rect JewelBox(const JewelOnBoard& jewel);
+    // Where the clothes bar and its contour stand.
+    Korvo::Rect BarBox() const;
+    // The jewel tip (in the adventure, unless seen): beside the jewel, its
+    // arrow pointing at it, over neither it nor, where the screen leaves
+    // room, the tiles the player may take and the other jewels in sight.
+    void ShowJewelTip(const JewelOnBoard& jewel);
+    // The jewel tip or the bar's, so, beside the box.
+    void ShowTipBeside(int id, const Korvo::Rect& box, const JewelOnBoard* pointed);
+    // What a tip of the jewels leaves in sight (the jewel it points at
+    // aside), and how much each matters.
+    std::vector<TipWidget::Keep> KeptBesideTip(const JewelOnBoard* pointed);
     // What finding it brings: 1 a clothes jewel (adventure only), else 0
     // (points).
     static int JewelKind(const JewelOnBoard& jewel);

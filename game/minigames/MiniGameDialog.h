@@ -2,6 +2,7 @@
 // own operations, so a game writes only its widget and its Skip.
 #pragma once
 
+#include "framework/app/KorvoAppBase.h"
 #include "game/minigames/MiniGame.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -27,7 +28,16 @@ public:
     // The pointer entering or leaving the host means nothing to a game.
     void MouseEnter() override {}
     void MouseLeave() override {}
-    void KeyUp(int key) override { BaseDialogWidget::KeyUp(key); }
+    // A game with the keys (one started alone, over the menu) hands Enter
+    // and Escape to its open tip: its OK, as in every pop-up.
+    void KeyUp(int key) override
+    {
+        BaseDialogWidget::KeyUp(key);
+        if ((key == kEnterKey || key == kEscapeKey) && Korvo::gKorvoAppBase != nullptr)
+            PressOpenTipOk(*Korvo::gKorvoAppBase);
+    }
+    static constexpr int kEnterKey = 13;
+    static constexpr int kEscapeKey = 27;
 
     // The widget's own press and release, with the button, stay in reach.
     using BaseDialogWidget::MouseDown;

@@ -467,6 +467,8 @@ void MainScreen::OpenSelectGame()
     auto* popup = new FlyWidget_t(kSelectGameFile, kSelectGameDialogId, true);
     // Escape leaves it, the game neither continued nor begun anew.
     popup->mEscapeId = kLeaveButton;
+    // Enter goes on with the game.
+    popup->mEnterId = kContinueButton;
     const ProgressRecord* record = ProfileManager::Instance().GetProgress();
     const bool adventure = CurrentGameMode() == GameMode::Adventure;
     UIDescription& ui = popup->GetUIDescription();

@@ -123,6 +123,8 @@ void FlyWidget_t::KeyUp(int key)
     BaseDialogWidget::KeyUp(key);
     if (key == platform::vk::kEscape && mEscapeId != -1 && (mState == kFlyingIn || mState == kShown))
         ButtonDepress(mEscapeId);
+    else if (key == platform::vk::kReturn && mEnterId != -1 && (mState == kFlyingIn || mState == kShown))
+        ButtonDepress(mEnterId);
     else if (key == platform::vk::kF1 + 5 && gKorvoAppBase != nullptr && gKorvoAppBase->mDebugKeysEnabled)
         mUI->SavePositions();
 }

@@ -32,8 +32,8 @@ public:
     // Flies by speed x step toward the shown point (flying in) or the end
     // point (flying out).
     void UpdateF(float step) override;
-    // Escape presses the button mEscapeId (when there is one) until the
-    // pop-up flies out. F6 writes the widgets' places back into the UI file,
+    // Escape presses the button mEscapeId and Enter the button mEnterId
+    // (when there is one) until the pop-up flies out. F6 writes the widgets' places back into the UI file,
     // for a designer placing them in the running game; only while the
     // framework's debug keys are on.
     void KeyUp(int key) override;
@@ -52,6 +52,9 @@ public:
     bool mFlyOutSoundDue = true;
     // The button Escape stands for (Cancel, say); -1: Escape does nothing.
     int mEscapeId = -1;
+    // The button Enter stands for, the pop-up's default (its OK, say); -1:
+    // Enter does nothing.
+    int mEnterId = -1;
 
 protected:
     // Whether, in place, the pop-up changes only when one of its widgets

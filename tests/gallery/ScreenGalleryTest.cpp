@@ -3,11 +3,11 @@
 // fixed moment and audited for what a player reads at a glance: every text
 // inside its box, covered by nothing drawn after it, legible against what
 // lies behind it; on the board, every tile inside the play area the frame
-// leaves; a mini-game's tip, shot open, over none of the pieces, names and
-// buttons it must leave in sight; a mini-game won, under its bonus banner.
-// Each frame is kept as "gallery/<moment>.png" in the test's working folder
-// (the build's tests folder); tools/screenshots.sh takes the README's
-// pictures from them.
+// leaves; a tip, shot open, wholly on the screen and over none of the
+// pieces, names, buttons, items and jewels it must leave in sight; a
+// mini-game won, under its bonus banner. Each frame is kept as
+// "gallery/<moment>.png" in the test's working folder (the build's tests
+// folder); tools/screenshots.sh takes the README's pictures from them.
 //
 // A fault the gallery finds fails it, unless the list of known faults below
 // names it (the moment, the text and the reason, as the gallery tells
@@ -205,6 +205,17 @@ public:
             << moment << ": tip " << tipId << " never opened";
         Settle(1000);
         mCamera.Shoot(moment, nullptr, [&](const frameaudit::FrameAudit& audit, std::vector<Fault>& faults) {
+            // Wholly on the screen, its arrow too.
+            const Korvo::Rect screen(0, 0, GameApp::kScreenWidth, GameApp::kScreenHeight);
+            for (const auto& [part, box] : {std::pair<const char*, Korvo::Rect>{"window", tip->WindowBox()},
+                                            std::pair<const char*, Korvo::Rect>{"arrow", tip->ArrowBox()}}) {
+                const Korvo::Rect shown = box.Intersection(screen);
+                if (box.mWidth > 0 && box.mHeight > 0 && shown != box)
+                    faults.push_back({moment, std::string("the tip's ") + part, "off the screen",
+                                      "(" + std::to_string(box.mX) + "," + std::to_string(box.mY) + " " +
+                                          std::to_string(box.mWidth) + "x" + std::to_string(box.mHeight) +
+                                          ") reaches past the screen's edge"});
+            }
             for (const Kept& k : kept()) {
                 int hidden = 0;
                 for (int y = k.box.mY; y < k.box.mY + k.box.mHeight; ++y)
@@ -295,6 +306,24 @@ public:
             if (button != nullptr && button->mVisible)
                 kept.push_back({std::string("the button ") + name,
                                 Korvo::Rect(button->mX, button->mY, button->mWidth, button->mHeight)});
+        // And the items still to be found, which the player is looking for.
+        if (room.room != nullptr)
+            for (const auto& item : room.room->items)
+                if (item->IsActive() && !item->found && item->GetImage() != nullptr)
+                    kept.push_back({"the item " + item->name, item->hitRect});
+        return kept;
+    }
+    // What the jewel tip leaves in sight: the jewel it points at and the
+    // tiles the player may take.
+    std::vector<Kept> JewelTipKept(const JewelOnBoard& jewel)
+    {
+        std::vector<Kept> kept = {{"the jewel it points at", BoardJewels::JewelBox(jewel)}};
+        Layout_t* layout = Board().CurrentLayout();
+        for (int i = 0; layout != nullptr && i < layout->GetItemCount(); ++i) {
+            const LayoutCell& cell = layout->Item(i)->q[0];
+            if (cell.active && cell.picture != nullptr && cell.picture->GetImage() != nullptr && layout->IsSelectable(i))
+                kept.push_back({"free tile " + std::to_string(i), TileInk(*cell.picture)});
+        }
         return kept;
     }
     // A found name of a hidden-object room is struck through: its stroke
@@ -525,6 +554,24 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
     g.Settle(4000);
     g.ShootBoard("board-in-play");
+
+    // The jewel tip of the first stage, on the jewel nearest the screen's
+    // left edge, shown at once (its long wait cut short).
+    {
+        BoardJewels& jewels = g.Board().Jewels();
+        JewelOnBoard* leftmost = nullptr;
+        for (JewelOnBoard& jewel : jewels.OnBoard().jewels)
+            if (!jewel.found && jewel.image.image.Get() != nullptr && BoardJewels::JewelCentre(jewel).mX >= 50 &&
+                (leftmost == nullptr || jewel.x < leftmost->x))
+                leftmost = &jewel;
+        ASSERT_NE(leftmost, nullptr) << "the first level places no jewel";
+        leftmost->image.alpha = leftmost->image.target = 255.0f;
+        leftmost->image.step = 0.0f;
+        ProfileManager::Instance().GetProgress()->tipSeen[BoardJewels::kJewelTip] = false;
+        jewels.ArmTip();
+        ASSERT_NO_FATAL_FAILURE(
+            g.ShootTip("board-jewel-tip", BoardJewels::kJewelTip, [&] { return g.JewelTipKept(*leftmost); }));
+    }
 
     // The pause, the in-game menu, the clothes screen.
     c.PressKey(SDLK_SPACE);

@@ -13,6 +13,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/BaseDialogWidget.h"
 #include "game/ui/dialogs/TipWidget.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
 #include <vector>
@@ -146,15 +147,59 @@ void ISpyWidget::Update()
             hint.reset();
     }
     if (++ticks == kFirstTipTicks)
-        ShowTip(this, kTipISpy, firstTipX, firstTipY, false, true);
+        ShowRoomTip(kTipISpy, firstTipX, firstTipY, TipArrow());
     ++hintTipTicks;
     if (hintTipTicks > kHintTipTicks && !hintTipShown && ProfileManager::Instance().IsTipSeen(kTipISpy) &&
         ProfileManager::Instance().GetProgress() != nullptr) {
         hintTipShown = true;
-        ShowTip(this, kTipISpyHint, hintTipX, hintTipY, false, true, hintTipArrow);
+        ShowRoomTip(kTipISpyHint, hintTipX, hintTipY, hintTipArrow);
     }
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+}
+
+std::vector<TipWidget::Keep> ISpyWidget::TipKept() const
+{
+    std::vector<TipWidget::Keep> keep;
+    // The items still to be found, with a little room about them.
+    if (room != nullptr)
+        for (const auto& item : room->items)
+            if (item->IsActive() && !item->found && item->GetImage() != nullptr) {
+                const Korvo::Rect& r = item->hitRect;
+                keep.push_back({Korvo::Rect(r.mX - kTipItemMargin, r.mY - kTipItemMargin, r.mWidth + 2 * kTipItemMargin,
+                                            r.mHeight + 2 * kTipItemMargin)});
+            }
+    // The names' letters.
+    for (const ItemNameList::Cell& cell : names.cells)
+        if (!cell.text.empty() && cell.font != nullptr)
+            keep.push_back({Korvo::Rect(cell.textX - 1, cell.textY - cell.font->GetAscent() - 1,
+                                        cell.font->StringWidth(cell.text) + 2, cell.font->GetHeight() + 2)});
+    return keep;
+}
+
+void ISpyWidget::ShowRoomTip(int id, int x, int y, const TipArrow& arrow)
+{
+    TipWidget* tip = MakeTip(this, id, false);
+    if (tip == nullptr)
+        return;
+    const bool sound = tip->mPlaySound;
+    tip->mPlaySound = false;
+    tip->mArrowOffset = arrow.offset;
+    tip->mArrowLength = arrow.length;
+    tip->PlaceNear(x, y);
+    // Where the room's layout puts the tip it may hide what the player is
+    // looking for (which items those are depends on the set of the game):
+    // then it stands without its arrow over the room, above the panel, in
+    // the nearest place where it hides none of them.
+    const std::vector<TipWidget::Keep> keep = TipKept();
+    if (tip->Covers(keep) > 0) {
+        const int panelTop = panel.GetImage() != nullptr ? static_cast<int>(panel.y) : mHeight;
+        tip->PlaceClear(Korvo::Rect(0, 0, mWidth, panelTop), Korvo::Point(x, y), keep);
+    }
+    tip->mPlaySound = sound;
+    if (sound)
+        gamesound::PlayByName("tipwindow");
+    OpenTip(tip);
 }
 
 void ISpyWidget::UpdateF(float step)
@@ -217,6 +262,7 @@ void ISpyWidget::MouseDrag(int x, int y)
 
 void ISpyWidget::KeyUp(int key)
 {
+    MiniGameDialog::KeyUp(key);
     if (key != kKeyF5 || room == nullptr)
         return;
     room->ClearFound();

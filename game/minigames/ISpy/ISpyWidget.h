@@ -23,6 +23,7 @@
 #include "game/ui/UIDescription.h"
 
 #include <memory>
+#include <vector>
 
 class ISpyWidget : public MiniGameDialog,
                    public RoomListener,
@@ -92,6 +93,16 @@ public:
     int ticks = 0;
     int hintTipTicks = 0;
     bool hintTipShown = false;
+
+    // A room's tip: where the room's layout puts it (x, y, its arrow), or,
+    // where that would hide an item still to be found or a name, without
+    // its arrow in the nearest place over the room that hides none.
+    void ShowRoomTip(int id, int x, int y, const TipArrow& arrow);
+    // What a room's tip leaves in sight: the items still to be found and
+    // the names.
+    std::vector<TipWidget::Keep> TipKept() const;
+    // The room a tip leaves about an item.
+    static constexpr int kTipItemMargin = 4;
 
 private:
     int HintAllowance() const;

@@ -63,7 +63,6 @@ public:
     void MouseUpCount(int x, int y, int clickCount) override;
     void MouseDownCount(int, int, int) override {}
     void MouseDrag(int, int) override {}
-    void KeyUp(int) override {}
     // Leaves the tiles where they are and runs the closing sequence.
     void Skip() override;
 

@@ -62,7 +62,6 @@ public:
     void MouseDownCount(int x, int y, int clickCount) override;
     void MouseUpCount(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override;
-    void KeyUp(int) override {}
     // The picture put together at once: the finish without the win.
     void Skip() override;
     void ButtonDepress(int id) override;

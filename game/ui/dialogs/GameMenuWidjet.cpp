@@ -58,7 +58,8 @@ void GameMenuWidjet_t::Draw(Graphics* g)
 void GameMenuWidjet_t::KeyUp(int key)
 {
     FlyWidget_t::KeyUp(key);
-    if (key == platform::vk::kEscape)
+    // Escape leaves the menu as Continue, and Enter takes it, its default.
+    if (key == platform::vk::kEscape || key == platform::vk::kReturn)
         ButtonDepress(kContinue);
 }
 
@@ -123,6 +124,8 @@ void GameMenuWidjet_t::OpenQuitQuestion()
     question->mDialogListener = this;
     // Escape stays with the level, as Cancel does.
     question->mEscapeId = kQuitStay;
+    // Enter too: a stray Enter never ends the game.
+    question->mEnterId = kQuitStay;
     gKorvoAppBase->AddDialogWidget(question);
     if (gKorvoAppBase->mWidgetManager != nullptr)
         gKorvoAppBase->mWidgetManager->SetFocus(question);

@@ -126,6 +126,9 @@ void HelpWidget_t::KeyUp(int key)
     BaseDialogWidget::KeyUp(key);
     if (key == platform::vk::kEscape && mClosedWith == 0)
         ButtonDepress(kClose);
+    // Enter is Next, which on the last page is Done.
+    else if (key == platform::vk::kReturn && mClosedWith == 0)
+        ButtonDepress(kNext);
 }
 
 void HelpWidget_t::ButtonMouseEnter(int id)

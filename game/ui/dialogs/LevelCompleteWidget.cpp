@@ -51,6 +51,7 @@ LevelCompleteWidget_t::LevelCompleteWidget_t(const std::string& uiFileName, cons
     mOk = dynamic_cast<ButtonWidget*>(mUI->GetWidget("Ok"));
     // Escape leads on as the one button does.
     mEscapeId = 0;
+    mEnterId = 0;
     // The captions go down their column and the values down theirs, each
     // spread evenly from its top and centred across its width.
     const auto captions = mFadedLabels.begin() + TallyReveal::kSteps;

@@ -32,6 +32,7 @@ NewUserDialog::NewUserDialog(const std::string& uiFileName, ProfileManager& prof
     mSelectButton = mUI->GetWidget("Select");
     mCancelButton = mUI->GetWidget("Cancel");
     mEscapeId = kCancelButton;
+    mEnterId = kSelectButton;
 
     mUserList = new ListWidget(kListId, GetFontById(FONT_DEFAULT), this);
     const Point* at = mUI->GetPoint("LBPos");

@@ -57,6 +57,7 @@ OptionsDialog::OptionsDialog(const std::string& uiFileName, ScreenModes& modes)
     // Escape leaves as the one button does: the volumes kept, the player
     // saved, the screen mode as the boxes say.
     mEscapeId = kOk;
+    mEnterId = kOk;
 
     double music = 0;
     double effects = 0;

@@ -16,7 +16,8 @@ void PauseDialog::Leave()
 void PauseDialog::KeyUp(int key)
 {
     FlyWidget_t::KeyUp(key);
-    if (key == platform::vk::kSpace || key == platform::vk::kEscape)
+    // Enter is its one button, Continue.
+    if (key == platform::vk::kSpace || key == platform::vk::kEscape || key == platform::vk::kReturn)
         Leave();
 }
 

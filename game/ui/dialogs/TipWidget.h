@@ -15,6 +15,7 @@
 #include "graphics/Rect.h"
 
 #include <string>
+#include <vector>
 
 namespace Korvo {
 class KorvoAppBase;
@@ -45,11 +46,38 @@ public:
 
     int GetTipId() const override { return mTipId; }
 
+    // Something the tip should leave in sight, and how much it matters: the
+    // area of it that the window and its arrow cover counts this many times.
+    struct Keep {
+        Korvo::Rect box;
+        long long weight = 1;
+    };
+
     // Places the window beside the target point, on the side of the screen
     // with more room, the arrow's tip near the point; without the arrow the
     // window's top-left goes to the point. Either way it plays "tipwindow"
-    // when asked to (mPlaySound).
+    // when asked to (mPlaySound). With the arrow the window stays wholly on
+    // the screen: near a side it slides in, its arrow moving along its edge
+    // to point where it did, and where there is no room above (or below)
+    // the point it stands on the other side.
     void PlaceNear(int x, int y);
+    // Places the window beside the box, its arrow ending just off the box's
+    // edge at the box's middle (or, along a wide box, wherever along it):
+    // above or below it, the window reaching left or right of the arrow,
+    // whichever covers least of the box and of what is kept in sight (the
+    // side PlaceNear takes when they cover alike). Wholly on the screen.
+    void PlaceBeside(const Korvo::Rect& box, const std::vector<Keep>& keep);
+    // Without its arrow: the window's top-left where, inside the area, the
+    // window covers nothing that is kept, the place whose middle is nearest
+    // to the point. False, the window left where it was, when there is none.
+    bool PlaceClear(const Korvo::Rect& area, Korvo::Point near, const std::vector<Keep>& keep);
+
+    // Where the window and its arrow (when it has one) lie on the screen.
+    Korvo::Rect WindowBox() const { return Korvo::Rect(mX, mY, mWidth, mHeight); }
+    Korvo::Rect ArrowBox() const;
+    // The kept area the window and its arrow cover, each box's times its
+    // weight.
+    long long Covers(const std::vector<Keep>& keep) const;
 
     // An auto-sized window keeps its size and centres the OK button along its
     // bottom; a fixed one takes the rectangle.
@@ -60,6 +88,14 @@ public:
     // Any button but -1 sets the result and tells the listener; an open tip
     // left without one (the game that showed it went) closes itself.
     void ButtonDepress(int id) override;
+    // Enter is the OK, as in every pop-up; so is Escape, which leaves it.
+    // Keys reach a tip only once it has been clicked: the screen or game
+    // under it hands Enter on (PressOpenTipOk).
+    void KeyUp(int key) override;
+    // As a click on its OK.
+    void PressOk();
+    // The id of the OK button of "ui/tip.txt" when it has none of its own.
+    static constexpr int kOkId = 1;
 
     UIDescription mUI;            // "ui/tip.txt"
     Korvo::Widget* mOkButton = nullptr;
@@ -81,6 +117,16 @@ public:
 private:
     void Build();
     int AutoHeight();
+    // The arrow's length as drawn.
+    int ArrowLength() const;
+    // The window and arrow for an arrow pointing at (x, y) from the side
+    // given, the window moved `slide` pixels along from where the arrow's
+    // offset puts it, then kept on the screen; no sound. False when the
+    // screen's edge keeps the arrow from ending at the point.
+    bool Arrange(int x, int y, bool right, bool lower, int slide);
+    // Whether the window fits on the screen above (lower) or below the point.
+    bool FitsVertically(int y, bool lower) const;
+    void PlaySoundIfAsked();
 };
 
 // Where a tip's arrow stands on its window: its distance from the window's
@@ -100,6 +146,16 @@ struct TipArrow {
 // window, or null.
 TipWidget* ShowTip(Korvo::DialogListener* host, int id, int x, int y, bool force, bool withArrow,
                    const TipArrow& arrow = TipArrow());
+
+// The window ShowTip shows, made but neither placed nor shown (null where
+// ShowTip shows nothing), for a caller that places it itself; OpenTip then
+// shows it as ShowTip does.
+TipWidget* MakeTip(Korvo::DialogListener* host, int id, bool force);
+void OpenTip(TipWidget* tip);
+
+// Enter on a screen or game under an open tip: the tip's OK is pressed, as
+// a click on it would. True when a tip was open.
+bool PressOpenTipOk(Korvo::KorvoAppBase& app);
 
 // Closes the open tip of the application: with keepYoungTip, a tip shown
 // for 500 updates or fewer stays. A closed tip is marked seen for the

@@ -41,6 +41,9 @@ UserNameDialog::UserNameDialog(const std::string& uiFileName)
         mEdit->mMaxChars = kMaxChars;
     if (mUI->GetWidget("Cancel") != nullptr)
         mEscapeId = kCancelButton;
+    // Enter is OK, in the name field and on the pop-up alike.
+    if (mUI->GetWidget("Ok") != nullptr)
+        mEnterId = kOkButton;
 }
 
 void UserNameDialog::Update()

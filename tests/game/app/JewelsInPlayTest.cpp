@@ -106,15 +106,6 @@ int Changed(const platform::HeadlessFrame& a, const platform::HeadlessFrame& b, 
     return changed;
 }
 
-// The point the open tip's arrow points at (the inverse of its placement).
-Korvo::Point TipTarget(const TipWidget& tip)
-{
-    const int ah = tip.mArrowImage != nullptr ? tip.mArrowImage->mHeight : 0;
-    const int x = tip.mArrowMirroredX ? tip.mX + tip.mWidth - tip.mArrowOffset : tip.mX + tip.mArrowOffset;
-    const int y = tip.mArrowMirroredY ? tip.mY - ah : tip.mY + tip.mHeight + ah;
-    return Korvo::Point(x, y);
-}
-
 // A first player on the board of the first level, in play. `before` runs on
 // the map, before Play is pressed.
 void StartFirstLevel(Campaign& c, CampaignPlayer& player, const std::function<void()>& before = {})
@@ -148,10 +139,18 @@ TEST(JewelsInPlay, AJewelShowsOnTheBoardTheTipPointsAtItAndAClickCollectsIt)
     ASSERT_NE(tip, nullptr);
     const JewelOnBoard* pointed = board.Jewels().JewelInSight();
     ASSERT_NE(pointed, nullptr);
-    const Korvo::Point centre = BoardJewels::JewelCentre(*pointed);
-    const Korvo::Point target = TipTarget(*tip);
-    EXPECT_EQ(target.mX, centre.mX);
-    EXPECT_EQ(target.mY, centre.mY + 15) << "the arrow points just below the jewel's middle";
+    // Beside it: the arrow ends just off the jewel's box, above or below
+    // its middle, and neither the arrow nor the window lies over it.
+    const Korvo::Rect jewelBox = BoardJewels::JewelBox(*pointed);
+    const Korvo::Rect arrow = tip->ArrowBox(), window = tip->WindowBox();
+    const bool arrowAbove = arrow.mY + arrow.mHeight <= jewelBox.mY;
+    const int gap = arrowAbove ? jewelBox.mY - (arrow.mY + arrow.mHeight) : arrow.mY - (jewelBox.mY + jewelBox.mHeight);
+    EXPECT_GE(gap, 0) << "the arrow lies over the jewel";
+    EXPECT_LE(gap, 8) << "the arrow stops short of the jewel";
+    EXPECT_LE(arrow.mX, jewelBox.mX + jewelBox.mWidth);
+    EXPECT_GE(arrow.mX + arrow.mWidth, jewelBox.mX) << "the arrow is not above or below the jewel";
+    EXPECT_EQ(window.Intersection(jewelBox).mWidth * window.Intersection(jewelBox).mHeight, 0)
+        << "the tip lies over the jewel it points at";
     Keep(Frame(c), "jewel_tip.png");
     c.Click(campaign::ButtonById(tip, 1));
     ASSERT_TRUE(c.RunUntil([&] { return c.mApp->GetOpenTipId() != 19; }, 5000));
@@ -236,8 +235,14 @@ TEST(JewelsInPlay, AScoreJewelPaysAClothesJewelFliesToTheBarAndTheTallyCountsThe
     ASSERT_TRUE(c.RunUntil([&] { return c.mApp->GetOpenTipId() == 20; }, 5000)) << "no tip on the clothes bar";
     auto* tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId));
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(TipTarget(*tip).mX, barX);
-    EXPECT_EQ(TipTarget(*tip).mY, barY + 40);
+    // Beside it: the arrow ends just under the bar, and neither it nor the
+    // window lies over the bar.
+    const Korvo::Rect barBox = board.Jewels().BarBox(), arrow = tip->ArrowBox();
+    EXPECT_GE(arrow.mY, barBox.mY + barBox.mHeight) << "the arrow lies over the bar";
+    EXPECT_LE(arrow.mY, barBox.mY + barBox.mHeight + 8) << "the arrow stops short of the bar";
+    EXPECT_LE(arrow.mX, barBox.mX + barBox.mWidth);
+    EXPECT_GE(arrow.mX + arrow.mWidth, barBox.mX) << "the arrow does not point at the bar";
+    EXPECT_EQ(tip->WindowBox().Intersection(barBox).mWidth * tip->WindowBox().Intersection(barBox).mHeight, 0);
     Keep(Frame(c), "clothes_bar_tip.png");
     // Read and closed; the sparks of the flight and the burst at the bar
     // gone, the bar shows its share filled from the bottom.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ struct BoardJewels : boardtest::BoardLevel {
     }
 
     Korvo::MemoryImage picture;
+    Korvo::MemoryImage arrow; // the tip's arrow, the game's size
     JewelCatalog catalog;
 };
 
@@ -113,24 +116,54 @@ TEST_F(BoardJewels, AJewelIsInSightOnlyWhenItShowsAndNoTileCoversIt)
 }
 
 // The jewel tip points at a jewel the player sees: not at one still
-// waiting to fade in, even when it comes first in the list.
-TEST_F(BoardJewels, TheJewelTipPointsAtAJewelThatShows)
+// waiting to fade in, even when it comes first in the list. It stands
+// beside the jewel, its arrow ending just off it, and wholly on the
+// screen, also for a jewel near a side or a corner of it.
+TEST_F(BoardJewels, TheJewelTipPointsAtAJewelThatShowsFromBesideItAndOnTheScreen)
 {
     Write("ui/tip.txt", "[Ok]\nType=Button\nID=1\nPosition=0,0,60,20\n");
-    auto board = PlayingBoard();
-    PlaceTwo(*board, Korvo::Point(60, 650), Korvo::Point(990, 650));
-    board->Jewels().OnBoard().jewels[0].image.alpha = 0.0f;
-    board->Jewels().ArmTip();
-    ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(GameServices::kTipDialogId) != nullptr; }, 300));
-    auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(GameServices::kTipDialogId));
-    ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->mTipId, 19);
-    // Right half, lower half: the arrow's tip 80 in from the window's right
-    // edge, the window above the point.
-    EXPECT_EQ(tip->mX + tip->mWidth - tip->mArrowOffset, 990);
-    EXPECT_FALSE(board->Jewels().TipArmed());
-    app.KillDialog(GameServices::kTipDialogId);
-    app.ProcessSafeDeleteList();
+    arrow.Create(40, 48);
+    app.mWidth = 1024; // the game's screen
+    app.mHeight = 768;
+    for (const Korvo::Point at : {Korvo::Point(990, 650), Korvo::Point(60, 650), Korvo::Point(990, 200),
+                                  Korvo::Point(1000, 60), Korvo::Point(60, 720)}) {
+        const std::string where = std::to_string(at.mX) + "," + std::to_string(at.mY);
+        auto board = PlayingBoard();
+        // The jewel first in the list still waits to fade in.
+        PlaceTwo(*board, Korvo::Point(512, 60), at);
+        board->Jewels().OnBoard().jewels[0].image.alpha = 0.0f;
+        const JewelOnBoard& shown = board->Jewels().OnBoard().jewels[1];
+        board->Jewels().ArmTip();
+        ASSERT_TRUE(UpdateUntil(*board, [&] { return app.GetDialog(GameServices::kTipDialogId) != nullptr; }, 300))
+            << where;
+        auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(GameServices::kTipDialogId));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->mTipId, 19);
+        EXPECT_FALSE(board->Jewels().TipArmed());
+        const Korvo::Rect screen(0, 0, 1024, 768);
+        EXPECT_EQ(tip->WindowBox().Intersection(screen), tip->WindowBox()) << where << ": the tip leaves the screen";
+        // The fixture has no arrow picture: placed again with one of the
+        // game's size, as the board places it.
+        tip->mArrowImage = &arrow;
+        tip->PlaceBeside(::BoardJewels::JewelBox(shown), board->Jewels().KeptBesideTip(&shown));
+
+        const Korvo::Rect jewel = ::BoardJewels::JewelBox(shown);
+        const Korvo::Rect window = tip->WindowBox(), arrowBox = tip->ArrowBox();
+        EXPECT_EQ(window.Intersection(screen), window) << where << ": the window leaves the screen";
+        EXPECT_EQ(arrowBox.Intersection(screen), arrowBox) << where << ": the arrow leaves the screen";
+        EXPECT_EQ(window.Intersection(jewel).mWidth * window.Intersection(jewel).mHeight, 0)
+            << where << ": the window lies over the jewel";
+        EXPECT_EQ(arrowBox.Intersection(jewel).mWidth * arrowBox.Intersection(jewel).mHeight, 0)
+            << where << ": the arrow lies over the jewel";
+        // The arrow ends just above or below the jewel, across from it.
+        const int gap = std::min(std::abs(jewel.mY - (arrowBox.mY + arrowBox.mHeight)),
+                                 std::abs(arrowBox.mY - (jewel.mY + jewel.mHeight)));
+        EXPECT_LE(gap, 8) << where << ": the arrow stops short of the jewel";
+        EXPECT_LT(arrowBox.mX, jewel.mX + jewel.mWidth) << where;
+        EXPECT_GT(arrowBox.mX + arrowBox.mWidth, jewel.mX) << where << ": the arrow is not across from the jewel";
+        app.KillDialog(GameServices::kTipDialogId);
+        app.ProcessSafeDeleteList();
+    }
 }
 
 // Clothes value carried over from a stage whose pieces were not all bought

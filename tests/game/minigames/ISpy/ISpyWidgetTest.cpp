@@ -371,6 +371,44 @@ TEST_F(ISpyGame, TheFirstTipAtTheThousandthUpdateAndTheHintTipOnlyAfterIt)
     EXPECT_TRUE(widget->hintTipShown);
 }
 
+// Where the room's layout puts a tip, an item still to be found may lie
+// (which depends on the set of the game): then the tip stands elsewhere,
+// over none of the items, and a found item no longer counts.
+TEST_F(ISpyGame, ARoomsTipsHideNoItemStillToBeFound)
+{
+    ISpyWidget& spy = Start();
+    // One item where each tip's window would stand: above the names' box
+    // (the first tip) and above the Hint point at the right (the hint tip).
+    auto moveTo = [](Item_t& item, int x, int y) {
+        item.SetPosition(x, y);
+        item.hitRect.mX = x;
+        item.hitRect.mY = y;
+    };
+    moveTo(*TheRoom().items[0], 300, 560);
+    moveTo(*TheRoom().items[1], 820, 600);
+    auto itemsCovered = [&](const TipWidget& tip) {
+        std::vector<TipWidget::Keep> items;
+        for (const auto& item : TheRoom().items)
+            if (item->IsActive() && !item->found)
+                items.push_back({item->hitRect, 1});
+        return tip.Covers(items);
+    };
+    Ticks(ISpyWidget::kFirstTipTicks);
+    auto* tip = dynamic_cast<TipWidget*>(app.GetDialog(TipWidget::kDialogId));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(itemsCovered(*tip), 0) << "the first tip at " << tip->mX << "," << tip->mY << " hides an item";
+    EXPECT_EQ(tip->WindowBox().Intersection(Korvo::Rect(0, 0, 1024, 768)), tip->WindowBox());
+    app.KillDialog(TipWidget::kDialogId);
+    ProfileManager::Instance().MarkTipSeen(ISpyWidget::kTipISpy);
+    spy.hintTipTicks = ISpyWidget::kHintTipTicks;
+    Ticks(1);
+    tip = dynamic_cast<TipWidget*>(app.GetDialog(TipWidget::kDialogId));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetTipId(), ISpyWidget::kTipISpyHint);
+    EXPECT_EQ(itemsCovered(*tip), 0) << "the hint tip at " << tip->mX << "," << tip->mY << " hides an item";
+    EXPECT_EQ(tip->WindowBox().Intersection(Korvo::Rect(0, 0, 1024, 768)), tip->WindowBox());
+}
+
 TEST_F(ISpyGame, StopReleasesThePanelClosesTheTipAndDropsTheHint)
 {
     ISpyWidget& spy = Start();

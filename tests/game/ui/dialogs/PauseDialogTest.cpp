@@ -20,7 +20,7 @@ struct PauseFixture : ::testing::Test, dialogstest::RunningDialogsApp {
 
 using Pause = PauseFixture;
 
-TEST_F(Pause, LeavesWithOneOnSpaceEscapeAClickOrAnyButton)
+TEST_F(Pause, LeavesWithOneOnSpaceEscapeEnterAClickOrAnyButton)
 {
     struct Case {
         const char* what;
@@ -29,7 +29,7 @@ TEST_F(Pause, LeavesWithOneOnSpaceEscapeAClickOrAnyButton)
     };
     const Case cases[] = {
         {"space", [](PauseDialog& p) { p.KeyUp(32); }, true},
-        {"enter", [](PauseDialog& p) { p.KeyUp(13); }, false},
+        {"enter, its one button's key", [](PauseDialog& p) { p.KeyUp(13); }, true},
         {"escape", [](PauseDialog& p) { p.KeyUp(27); }, true},
         {"click beside the buttons", [](PauseDialog& p) { p.MouseUpCount(5, 5, 1); }, true},
         {"its button", [](PauseDialog& p) { p.ButtonDepress(1); }, true},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -161,6 +162,126 @@ TEST_F(Tip, ALongerArrowStandsTheWindowFurtherFromThePointAndStretchesItsPicture
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->mArrowOffset, 48);
     EXPECT_EQ(shown->mArrowLength, 120);
+}
+
+// Near a side of the screen the window slides in and its arrow moves along
+// its edge, still ending where it pointed: a tip is always wholly on the
+// screen.
+TEST_F(Tip, ATargetNearASideKeepsTheWindowOnTheScreenAndTheArrowOnTheTarget)
+{
+    MemoryImage arrow;
+    arrow.Create(40, 48);
+    const Rect screen(0, 0, 1024, 768);
+    for (const Point at : {Point(30, 300), Point(60, 700), Point(5, 100), Point(1010, 300), Point(990, 700),
+                           Point(1020, 60), Point(512, 700)}) {
+        TipWidget tip(u"A tip");
+        tip.mArrowImage = &arrow;
+        tip.mPlaySound = false;
+        tip.PlaceNear(at.mX, at.mY);
+        const std::string where = std::to_string(at.mX) + "," + std::to_string(at.mY);
+        EXPECT_EQ(tip.WindowBox().Intersection(screen), tip.WindowBox()) << where << ": the window leaves the screen";
+        const Rect box = tip.ArrowBox();
+        EXPECT_EQ(box.Intersection(tip.WindowBox()).mWidth, box.mWidth) << where << ": the arrow leaves its window's side";
+        // The arrow ends at the point: its picture's outer edge there.
+        EXPECT_EQ(tip.mArrowMirroredX ? box.mX + box.mWidth : box.mX, at.mX) << where;
+        Transform2D transform = tip.mArrowTransform;
+        EXPECT_FLOAT_EQ(transform.GetMatrix().m[0][2], float(tip.mArrowPos.mX) + 20.0f) << where;
+    }
+}
+
+// Beside a box: the arrow ends just off it, and the window stands on the
+// side that leaves in sight what is kept, the box itself above all.
+TEST_F(Tip, PlaceBesideLeavesTheBoxAndWhatIsKeptInSight)
+{
+    MemoryImage arrow;
+    arrow.Create(40, 48);
+    auto placed = [&](const Rect& box, const std::vector<TipWidget::Keep>& keep) {
+        auto tip = std::make_unique<TipWidget>(u"A tip");
+        tip->mArrowImage = &arrow;
+        tip->mPlaySound = false;
+        tip->PlaceBeside(box, keep);
+        return tip;
+    };
+    auto area = [](const Rect& r) { return r.mWidth * r.mHeight; };
+    const Rect screen(0, 0, 1024, 768);
+    // A box low on the screen: the window above it, the arrow's foot 2 px
+    // over the box, across from it.
+    const Rect low(500, 600, 40, 40);
+    auto tip = placed(low, {});
+    EXPECT_EQ(tip->ArrowBox().mY + tip->ArrowBox().mHeight, low.mY - 2);
+    EXPECT_LT(tip->ArrowBox().mX, low.mX + low.mWidth);
+    EXPECT_GT(tip->ArrowBox().mX + tip->ArrowBox().mWidth, low.mX);
+    EXPECT_EQ(area(tip->WindowBox().Intersection(low)), 0);
+    EXPECT_EQ(tip->Covers({{low, 1}}), 0);
+    // What lies to its upper left is kept: the window reaches right instead.
+    const Rect leftOfIt(0, 0, 430, 600);
+    tip = placed(low, {{leftOfIt, 1}});
+    EXPECT_EQ(tip->Covers({{leftOfIt, 1}}), 0);
+    EXPECT_EQ(tip->ArrowBox().mY + tip->ArrowBox().mHeight, low.mY - 2);
+    // Everything above it kept: the window stands below it, the arrow's tip
+    // 2 px under the box.
+    const Rect mid(500, 300, 40, 40);
+    const Rect above(0, 0, 1024, 300);
+    tip = placed(mid, {{above, 1}});
+    EXPECT_EQ(tip->Covers({{above, 1}}), 0);
+    EXPECT_EQ(tip->ArrowBox().mY, mid.mY + mid.mHeight + 2);
+    EXPECT_FALSE(tip->mArrowMirroredY == false) << "the arrow points up at the box";
+    // Kept all about: the window covers the least of it, never the box.
+    const Rect mostly(0, 0, 1024, 768);
+    tip = placed(low, {{mostly, 1}});
+    EXPECT_EQ(area(tip->WindowBox().Intersection(low)) + area(tip->ArrowBox().Intersection(low)), 0);
+    // Against the left edge, wholly on the screen.
+    const Rect edge(10, 600, 40, 40);
+    tip = placed(edge, {});
+    EXPECT_EQ(tip->WindowBox().Intersection(screen), tip->WindowBox());
+    EXPECT_EQ(tip->Covers({{edge, 1}}), 0);
+}
+
+// Without its arrow the window goes to the clear place nearest the point;
+// where there is none it stays where it was.
+TEST_F(Tip, PlaceClearFindsTheNearestPlaceThatHidesNothingKept)
+{
+    TipWidget tip(u"A tip");
+    tip.mPlaySound = false;
+    const int h = tip.mHeight;
+    const Rect area(0, 0, 1024, 600);
+    // The left half of the area kept: the window just right of it, as
+    // near the point (100, 300) as it can stand.
+    const std::vector<TipWidget::Keep> keep = {{Rect(0, 0, 512, 600), 1}};
+    ASSERT_TRUE(tip.PlaceClear(area, Point(100, 300), keep));
+    EXPECT_FALSE(tip.mWithArrow);
+    EXPECT_EQ(tip.Covers(keep), 0);
+    EXPECT_GE(tip.mX, 512);
+    EXPECT_LT(tip.mX, 512 + 8) << "not the nearest clear place";
+    EXPECT_LE(std::abs(tip.mY + h / 2 - 300), 8);
+    EXPECT_LE(tip.mY + h, 600) << "outside the area";
+    // All of it kept: nowhere.
+    tip.mWithArrow = true;
+    tip.Move(40, 50);
+    EXPECT_FALSE(tip.PlaceClear(area, Point(100, 300), {{area, 1}}));
+    EXPECT_EQ(std::make_pair(tip.mX, tip.mY), std::make_pair(40, 50));
+    EXPECT_TRUE(tip.mWithArrow);
+}
+
+// Enter is a tip's OK, as in every pop-up: on the tip itself once it has
+// the keys, and handed on by the screen or game under it.
+TEST_F(Tip, EnterPressesTheOkOfTheOpenTip)
+{
+    uitest::RecordingListener host;
+    TipWidget* tip = ShowTip(&host, 9, 100, 100, true, true);
+    ASSERT_NE(tip, nullptr);
+    tip->KeyUp(13);
+    EXPECT_EQ(host.mHeard, (std::vector<std::pair<int, int>>{{1024, 1}}));
+    EXPECT_EQ(tip->mResult, 1);
+    host.mHeard.clear();
+    EXPECT_TRUE(PressOpenTipOk(app));
+    EXPECT_EQ(host.mHeard, (std::vector<std::pair<int, int>>{{1024, 1}}));
+    // Other keys do nothing.
+    host.mHeard.clear();
+    tip->KeyUp('A');
+    EXPECT_TRUE(host.mHeard.empty());
+    app.KillDialog(TipWidget::kDialogId);
+    EXPECT_FALSE(PressOpenTipOk(app)) << "no tip open";
 }
 
 TEST_F(Tip, ASeenTipShowsOnlyWhenForcedAndForcingLeavesTheSeenFlag)

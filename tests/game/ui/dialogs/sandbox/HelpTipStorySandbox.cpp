@@ -137,6 +137,8 @@ public:
     {
         if (mStory != nullptr && (key == 'N' || key == 'n'))
             mStory->NextPage();
+        else if (key == 13)
+            PressOpenTipOk(*gApp); // Enter: the tip's OK, as in the game
     }
 
     // --- DialogListener ---------------------------------------------------------------
