@@ -189,10 +189,12 @@ void ISpyWidget::ShowRoomTip(int id, int x, int y, const TipArrow& arrow)
     tip->PlaceNear(x, y);
     // Where the room's layout puts the tip it may hide what the player is
     // looking for (which items those are depends on the set of the game):
-    // then it stands without its arrow over the room, above the panel, in
-    // the nearest place where it hides none of them.
+    // then it slides along its arrow, or stands further off on a longer one,
+    // still pointing where it did; where no such place hides none of them,
+    // it stands without its arrow over the room, above the panel, in the
+    // nearest place that does.
     const std::vector<TipWidget::Keep> keep = TipKept();
-    if (tip->Covers(keep) > 0) {
+    if (tip->Covers(keep) > 0 && !tip->PlaceNearClear(x, y, keep)) {
         const int panelTop = panel.GetImage() != nullptr ? static_cast<int>(panel.y) : mHeight;
         tip->PlaceClear(Korvo::Rect(0, 0, mWidth, panelTop), Korvo::Point(x, y), keep);
     }

@@ -280,6 +280,43 @@ void TipWidget::PlaceBeside(const Rect& box, const std::vector<Keep>& keep)
     PlaySoundIfAsked();
 }
 
+bool TipWidget::PlaceNearClear(int x, int y, const std::vector<Keep>& keep)
+{
+    if (!mWithArrow || mArrowImage == nullptr)
+        return false;
+    const int screenW = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;
+    const int screenH = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
+    // PlaceNear's side: the arrow keeps pointing the way it did.
+    const bool right = x > screenW - x;
+    bool lower = y > screenH - y;
+    if (!FitsVertically(y, lower) && FitsVertically(y, !lower))
+        lower = !lower;
+    const int asked = mArrowLength;
+    const int length = ArrowLength();
+    constexpr int kStep = 8;
+    // The arrow no longer than this many times its length as laid out.
+    constexpr int kLongest = 3;
+    for (int extra = 0; extra <= length * (kLongest - 1); extra += kStep) {
+        mArrowLength = length + extra;
+        if (!FitsVertically(y, lower))
+            break;
+        for (int slide = 0; slide <= mWidth; slide += kStep)
+            for (int along : {slide, -slide}) {
+                // A window slid so far that its arrow no longer reaches the
+                // point points at nothing.
+                if (!Arrange(x, y, right, lower, along))
+                    continue;
+                if (Covers(keep) == 0) {
+                    PlaySoundIfAsked();
+                    return true;
+                }
+            }
+    }
+    mArrowLength = asked;
+    Arrange(x, y, right, lower, 0);
+    return false;
+}
+
 bool TipWidget::PlaceClear(const Rect& area, Point near, const std::vector<Keep>& keep)
 {
     const int screenW = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;

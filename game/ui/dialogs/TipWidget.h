@@ -67,6 +67,11 @@ public:
     // whichever covers least of the box and of what is kept in sight (the
     // side PlaceNear takes when they cover alike). Wholly on the screen.
     void PlaceBeside(const Korvo::Rect& box, const std::vector<Keep>& keep);
+    // With its arrow still ending at (x, y), on PlaceNear's side: the window
+    // slid along its arrow, or standing further off on a longer arrow, in the
+    // nearest place where it and its arrow cover nothing kept. False, the
+    // window placed as PlaceNear places it, when there is no such place.
+    bool PlaceNearClear(int x, int y, const std::vector<Keep>& keep);
     // Without its arrow: the window's top-left where, inside the area, the
     // window covers nothing that is kept, the place whose middle is nearest
     // to the point. False, the window left where it was, when there is none.

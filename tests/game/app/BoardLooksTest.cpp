@@ -165,6 +165,13 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
                            30000));
     auto* room = dynamic_cast<ISpyWidget*>(board.HostedGame().Game());
     ASSERT_NE(room, nullptr);
+    // Items in the arrow's way to the button would move the tip aside, off
+    // its arrow, to leave them in sight: those near the button are found.
+    ASSERT_NE(room->room, nullptr);
+    const ButtonHint& hint = *board.Buttons().Hint();
+    for (const auto& item : room->room->items)
+        if (item->hitRect.mX < hint.mX + hint.mWidth + 400)
+            item->found = true;
     Park();
     const Shot before = Frame();
 
@@ -186,7 +193,6 @@ TEST_F(BoardLooks, TheRoomsHintTipPointsAtTheHintButton)
             }
     }
     ASSERT_GE(lowest, 0) << "no tip shows";
-    const ButtonHint& hint = *board.Buttons().Hint();
     const long pointX = sumX / count;
     EXPECT_GE(pointX, hint.mX) << "the tip points left of the Hint button";
     EXPECT_LT(pointX, hint.mX + hint.mWidth) << "the tip points right of the Hint button";

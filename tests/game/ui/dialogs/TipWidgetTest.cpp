@@ -237,6 +237,61 @@ TEST_F(Tip, PlaceBesideLeavesTheBoxAndWhatIsKeptInSight)
     EXPECT_EQ(tip->Covers({{edge, 1}}), 0);
 }
 
+// Still pointing where it did: the window slides along its arrow, or stands
+// further off on a longer one, to leave what is kept in sight; where no such
+// place is clear it stays as PlaceNear puts it.
+TEST_F(Tip, PlaceNearClearKeepsTheArrowOnThePointAndHidesNothingKept)
+{
+    MemoryImage arrow;
+    arrow.Create(40, 48);
+    auto arrowEnd = [](const TipWidget& tip) {
+        const Rect box = tip.ArrowBox();
+        return Point(tip.mArrowMirroredX ? box.mX + box.mWidth : box.mX,
+                     tip.mArrowMirroredY ? box.mY : box.mY + box.mHeight);
+    };
+    const Point point(300, 700);
+    TipWidget laidOut(u"A tip");
+    laidOut.mArrowImage = &arrow;
+    laidOut.mPlaySound = false;
+    laidOut.PlaceNear(point.mX, point.mY);
+    const Point end = arrowEnd(laidOut);
+    const Rect window = laidOut.WindowBox();
+    const Rect way = laidOut.ArrowBox();
+    // Something under the window's left part as laid out: it slides right;
+    // something under its right part: it slides left; a band across the
+    // screen under its bottom but for the arrow's way: it stands higher on
+    // a longer arrow; everything but a column narrower than the window:
+    // nowhere.
+    const int bandTop = window.mY + window.mHeight - 30;
+    const std::vector<std::vector<TipWidget::Keep>> cases = {
+        {{Rect(window.mX, window.mY + 10, 60, 40), 1}},
+        {{Rect(window.mX + window.mWidth - 60, window.mY + 10, 60, 40), 1}},
+        {{Rect(0, bandTop, way.mX, 30), 1}, {Rect(way.mX + way.mWidth, bandTop, 1024, 30), 1}},
+        {{Rect(0, 0, point.mX - 30, 768), 1}, {Rect(point.mX + 30, 0, 1024, 768), 1}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        TipWidget tip(u"A tip");
+        tip.mArrowImage = &arrow;
+        tip.mPlaySound = false;
+        const bool clear = tip.PlaceNearClear(point.mX, point.mY, cases[i]);
+        if (i < 3) {
+            ASSERT_TRUE(clear) << "case " << i;
+            EXPECT_EQ(tip.Covers(cases[i]), 0) << "case " << i;
+            EXPECT_TRUE(tip.mWithArrow) << "case " << i;
+            EXPECT_EQ(arrowEnd(tip), end) << "case " << i << ": the arrow left the point";
+            EXPECT_EQ(tip.WindowBox().Intersection(Rect(0, 0, 1024, 768)), tip.WindowBox()) << "case " << i;
+            if (i == 2) {
+                EXPECT_LT(tip.mY, laidOut.mY) << "the window did not stand further off";
+            }
+        } else {
+            // The window is wider than the column: no place with the arrow.
+            EXPECT_FALSE(clear);
+            EXPECT_EQ(std::make_pair(tip.mX, tip.mY), std::make_pair(laidOut.mX, laidOut.mY));
+            EXPECT_EQ(arrowEnd(tip), end);
+        }
+    }
+}
+
 // Without its arrow the window goes to the clear place nearest the point;
 // where there is none it stays where it was.
 TEST_F(Tip, PlaceClearFindsTheNearestPlaceThatHidesNothingKept)
