@@ -8,7 +8,8 @@
 // bottom; the jewel that completes a piece buys it and the board switches to
 // the clothes screen, where the piece fades in on the winged heroine; the
 // tally counts the jewels found beside her wings; the bar goes with the
-// board's frames while a hosted mini-game runs.
+// board's frames while a hosted mini-game runs; the bar's tip stays with the
+// board, and no tip of the board outlives it.
 //
 // The frames looked at are kept in "jewels_pictures/" of the test's working
 // folder.
