@@ -73,11 +73,20 @@ void BoardHostedGame::Start()
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
         // The room is made once the cover has turned the screen black.
         mBoard.EnterState(B::kMiniGameCovering);
-        mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
+        FadeBoardFrameOut();
         StartCover();
         return;
     }
     Begin();
+}
+
+void BoardHostedGame::FadeBoardFrameOut()
+{
+    mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
+    // The game type's medallion hangs below the top band: hidden from the
+    // level's start until play opens, but a game hosted over a level in
+    // play finds it there. It comes back as play opens again.
+    mBoard.Pictures().FadeGameTypeOut();
 }
 
 void BoardHostedGame::Begin()
@@ -109,7 +118,7 @@ void BoardHostedGame::Begin()
         if (mMiniGameCover != nullptr)
             mMiniGameCover->StartFadeOut();
     } else {
-        mBoard.Frames().FadeOut(static_cast<float>(BoardConstants::kMiniGameFadeTicks), 255.0f);
+        FadeBoardFrameOut();
     }
     ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
     ProfileManager::Instance().SaveCurrentUser();

@@ -110,6 +110,9 @@ private:
     void Tell(const std::string& what) const;
     void Watch();
     void StartCover();
+    // The board's bands, their labels and the game type's medallion go
+    // while the game is hosted.
+    void FadeBoardFrameOut();
 
     BoardWidjet_t& mBoard;
     int mMiniGameId = -1;

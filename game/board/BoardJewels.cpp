@@ -321,9 +321,13 @@ void BoardJewels::OnStuffValueReached(StuffValueBar* bar)
 {
     if (bar == nullptr)
         return;
-    if (bar == &mClothesBar)
+    const bool full = bar->value >= bar->maximum && bar->maximum > 0;
+    // A full bar takes the board to the clothes at once: its tip would
+    // come over a board that is going. It comes once the board is back and
+    // the bar has emptied.
+    if (bar == &mClothesBar && !full)
         ShowTipBeside(kClothesBarTip, BarBox(), nullptr);
-    if (bar->value >= bar->maximum && bar->maximum > 0) {
+    if (full) {
         bar->step = 0.01f;
         bar->SetValue(0.0f, false);
         mBoard.LeaveForClothes();

@@ -180,9 +180,14 @@ void BoardWidjet_t::Activate()
 
 void BoardWidjet_t::Deactivate()
 {
-    // A game left running (the level left through the menu) waits for the
-    // level's return; the tip it showed does not stay on the next screen.
+    // No tip of the board stays on the next screen, where nothing answers
+    // its OK and the new screen may be drawn over it or under it: a game
+    // left running (the level left through the menu) waits for the level's
+    // return without its tip, and the board's own tip goes with the board,
+    // read as any tip closed.
     mHosted.CloseTips();
+    if (gKorvoAppBase != nullptr)
+        CloseTipOf(*gKorvoAppBase, this);
     if (gGameServices != nullptr)
         gamesound::FadeOutEffectSounds();
 }

@@ -5,7 +5,8 @@
 // blocked tiles" is ticked; the shadow that darkens the board behind the
 // pause, the in-game menu and the tally; the room's hint tip pointing at
 // the Hint button, and its first tip hiding no name and no button; the game
-// type's medallion whole below the top band. All on the 3D road, as a first
+// type's medallion whole below the top band, and gone from the frame of a
+// hosted game. All on the 3D road, as a first
 // start on a machine with 3D hardware draws them: the campaign and the
 // other screens' looks are read on the 2D road.
 #include "tests/e2e/BoardLooks.h"
@@ -299,6 +300,70 @@ TEST_F(BoardLooks, TheGameTypeMedallionShowsWhole)
     ASSERT_GT(opaque, 0);
     EXPECT_GE(changed * 100, opaque * 95) << "only " << changed << " of the medallion's " << opaque
                                           << " pixels show at (" << left << ", " << top << ")";
+}
+
+// The medallion belongs to the board's frame: a game hosted over a level in
+// play (the developer's keys host one there) finds it shown, and it goes
+// with the bands and their labels for as long as the game is hosted, over
+// every kind of game; it comes back as play opens again. What of the frame
+// is the medallion's: the pixels of its box that change when it shows
+// another game type's cel.
+TEST_F(BoardLooks, TheMedallionLeavesTheFrameOfAHostedGame)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBoard());
+    BoardWidjet_t& board = Board();
+    AlphaStaticImage& medallion = board.Pictures().GameTypePicture();
+    Korvo::MemoryImage* image = medallion.image.Get();
+    ASSERT_NE(image, nullptr);
+    const Korvo::Rect first = image->GetCelRect(0, 0), second = image->GetCelRect(1, 0);
+    const Box box{static_cast<int>(medallion.x), static_cast<int>(medallion.y), first.mWidth, first.mHeight};
+    auto medallionPixels = [&] {
+        const Korvo::Rect kept = medallion.srcRect;
+        medallion.srcRect = first;
+        board.MarkDirty();
+        const Shot one = Frame();
+        medallion.srcRect = second;
+        board.MarkDirty();
+        const Shot other = Frame();
+        medallion.srcRect = kept;
+        board.MarkDirty();
+        return boardlooks::ChangesIn(one, other, box, {}, 8).changed;
+    };
+    ASSERT_EQ(medallion.alpha, 255.0f) << "the medallion has not come in";
+    EXPECT_GT(medallionPixels(), box.width * box.height / 10) << "the medallion does not show on the board in play";
+
+    const struct {
+        int id;
+        const char* kind;
+    } games[] = {{0, "the swap puzzle"}, {2, "the sliding puzzle"}, {5, "the free-swap puzzle"}, {12, "the memory game"},
+                 {9, "the jewel game"},  {4, "the great tree"},     {10, "a hidden-object room"}};
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.kind);
+        // (In place of the game before it.)
+        board.HostMiniGame(game.id);
+        ASSERT_TRUE(board.HostingMiniGame()) << game.kind << " is not hosted";
+        // The game in, its tip read, the frame faded away.
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                player.DismissTip();
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr &&
+                       !board.Frames().Fading() && !board.Pictures().Moving() &&
+                       c.Dialog(GameServices::kTipDialogId) == nullptr;
+            },
+            30000))
+            << game.kind << " never settled in";
+        Park();
+        testsupport::KeepShot((mWorkingFolder / "medallion_pictures").string(),
+                              "under-game-" + std::to_string(game.id) + ".ppm", Frame());
+        EXPECT_EQ(medallionPixels(), 0) << "the medallion shows over " << game.kind;
+    }
+
+    // The last game skipped, the level's play opens again with it.
+    ClickAndPark(board.UIWidget<Korvo::ButtonWidget>("SkipGame"));
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    ASSERT_TRUE(c.RunUntil([&] { return !board.Pictures().Moving(); }, 30000));
+    Park();
+    EXPECT_GT(medallionPixels(), box.width * box.height / 10) << "the medallion did not come back with play";
 }
 
 // ------------------------------------------------------------------ the shading

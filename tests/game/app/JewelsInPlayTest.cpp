@@ -8,7 +8,8 @@
 // bottom; the jewel that completes a piece buys it and the board switches to
 // the clothes screen, where the piece fades in on the winged heroine; the
 // tally counts the jewels found beside her wings; the bar goes with the
-// board's frames while a hosted mini-game runs.
+// board's frames while a hosted mini-game runs; the bar's tip stays with the
+// board, and no tip of the board outlives it.
 //
 // The frames looked at are kept in "jewels_pictures/" of the test's working
 // folder.
@@ -19,6 +20,7 @@
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
 #include "game/screens/ClothesWidget.h"
+#include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
@@ -361,6 +363,86 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     EXPECT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles);
     EXPECT_EQ(board.Jewels().Found(), 1);
     c.ExpectNoFileReadInPlay();
+}
+
+// A tip belongs to the board that opened it. The jewel that completes a
+// piece brings the bar to the top and the board leaves for the clothes at
+// once: the bar's tip is not opened over a board that is going (it would
+// stand over the heroine on the clothes screen, unread), and it comes when
+// the board is back and the bar has emptied, unread until its OK.
+TEST(JewelsInPlay, TheBarsTipWaitsForTheBoardsReturnRatherThanFollowItToTheClothes)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Jade");
+    CampaignPlayer player(c);
+    const ClothesItem* piece = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player, [&] {
+        piece = gClothesCatalog.FindItem(gStagesAdventure->GetStage(0)->mClothes.front());
+        ASSERT_NE(piece, nullptr);
+        ProfileManager::Instance().GetProgress()->clothesValue = piece->mCost - 1;
+    }));
+    ASSERT_FALSE(ProfileManager::Instance().IsTipSeen(20));
+    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
+    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight";
+    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
+
+    // From here on no tip is read.
+    ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "clothes"; }, 30000)) << "still on " << c.Screen();
+    ClothesWidget_t& screen = *c.mApp->mClothesScreen;
+    c.MoveTo(1000, 20);
+    // The new piece on her: what the player looks at.
+    ASSERT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece) && screen.Effects().IsEmpty(); }, 20000));
+    const platform::HeadlessFrame shown = Frame(c);
+    Keep(shown, "clothes_screen_no_tip.png");
+    if (auto* tip = dynamic_cast<TipWidget*>(c.Dialog(GameServices::kTipDialogId))) {
+        // (Joined before her screen, it lies under it until some redraw
+        // of its area puts it over her; a click where its OK is answers
+        // nothing.)
+        const Korvo::Point ok = tip->mOkButton->GetAbsPos();
+        const int id = tip->GetTipId();
+        c.ClickAt(ok.mX + tip->mOkButton->mWidth / 2, ok.mY + tip->mOkButton->mHeight / 2);
+        Keep(Frame(c), "clothes_screen_tip.png");
+        ADD_FAILURE() << "tip " << id << " stays open on the clothes screen";
+    }
+    EXPECT_FALSE(ProfileManager::Instance().IsTipSeen(20)) << "the bar's tip counts as read on the clothes screen";
+
+    // Back on the board, the bar empties and its tip comes, till its OK.
+    player.ClickOnScreen("clothes", ClothesWidget_t::kBack, "Back");
+    ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "board" && c.mApp->GetOpenTipId() == 20; }, 30000))
+        << "the bar's tip never came on the board (" << c.Screen() << ", tip " << c.mApp->GetOpenTipId() << ")";
+    Keep(Frame(c), "clothes_bar_tip_on_return.png");
+    EXPECT_FALSE(ProfileManager::Instance().IsTipSeen(20));
+    player.DismissTip();
+    EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(20));
+}
+
+// A tip the board shows does not outlive the board: left through the
+// in-game menu with the bar's tip open, the main menu shows no tip, and the
+// tip that stood on the board is read (as any closed tip).
+TEST(JewelsInPlay, ABoardsTipGoesWithTheBoardWhenTheLevelIsLeft)
+{
+    if (!ProgramFolderBuilt())
+        GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    Campaign c("Onyx");
+    CampaignPlayer player(c);
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel(c, player));
+    BoardWidjet_t& board = c.Board();
+    ASSERT_GT(board.Jewels().ClothesCost(), 1);
+    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
+    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight";
+    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
+    ASSERT_TRUE(c.RunUntil([&] { return c.mApp->GetOpenTipId() == 20; }, 20000)) << "no tip on the clothes bar";
+
+    // The board's Menu (Escape would first close the tip).
+    c.Click(board.UIWidget<Korvo::ButtonWidget>("Menu"));
+    c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
+    c.ClickButton([&] { return c.ShownPopup(GameMenuWidjet_t::kQuitDialogId); }, GameMenuWidjet_t::kQuitToMainMenu,
+                  "the quit question's main menu");
+    ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "menu"; }, 30000)) << "still on " << c.Screen();
+    Keep(Frame(c), "menu_after_board_tip.png");
+    EXPECT_EQ(c.mApp->GetOpenTipId(), GameServices::kNoTip) << "the board's tip stays over the main menu";
+    EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(20));
 }
 
 // A level left half played and resumed after a new start goes on with its
