@@ -910,6 +910,11 @@ void KorvoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     if (mSoundManager != nullptr)
         mSoundManager->SetCooperativeWindow(mHWnd, mIsWindowed);
     RestartFrameTiming();
+    // Told once the new window is up. On the way the window was hidden (a
+    // key pressed meanwhile reaches no window), and before that the desktop
+    // may have shown it for a moment at the size it now has again: SDL
+    // leaves full screen before it hides a window.
+    platform::OutputDebugText(mIsWindowed ? "Screen mode: window\n" : "Screen mode: full screen\n");
 }
 
 void KorvoAppBase::SwitchScreenModeWindowed(bool wantWindowed)

@@ -375,7 +375,14 @@ bool Xdotool(const std::string& display, const std::string& args)
 
 bool PressKeys(const std::string& display, const std::string& window, const std::string& keys)
 {
-    return Xdotool(display, "mousemove --window " + window + " 1 1 key --delay 30 " + keys);
+    // xdotool waits for the server after each key event it sends, so the
+    // keys are carried out when it returns. Asking for the pointer's place
+    // afterwards, as Xdotool does, would look up the window under it, which
+    // the keys may have just replaced (a screen mode switch reframes it): the
+    // server refuses that look-up, and xdotool fails after the keys worked.
+    const std::string command = "DISPLAY=" + ShellQuote(display) + " xdotool mousemove --window " + window +
+                                " 1 1 key --delay 30 " + keys;
+    return std::system(command.c_str()) == 0;
 }
 
 Shot GrabWindow(const TempDir& dir, const std::string& title, int width, int height)

@@ -163,7 +163,9 @@ bool Xdotool(const std::string& display, const std::string& args);
 // the keys go to the window under it. xdotool's own --window checks before each
 // key event whether the window still has the focus and otherwise sends the
 // event to the window alone, so a key whose press closed the window stayed
-// down in the server, for the next program to see.
+// down in the server, for the next program to see. Like Xdotool it returns
+// once the server has carried the keys out, and it succeeds even when they
+// closed or reframed the window.
 bool PressKeys(const std::string& display, const std::string& window, const std::string& keys);
 
 // A window's pixels, 8-bit RGB.

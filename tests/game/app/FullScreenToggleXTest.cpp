@@ -147,10 +147,12 @@ TEST(FullScreenToggleX, HundredsOfSwitchesUnderAWindowManagerLeaveTheGameRunning
     // Switched from the main menu, once loading is done.
     ASSERT_TRUE(game.Program().WaitToSay("Screen switch: code 13 done")) << game.Output();
 
-    // The first run is full screen; each switch is seen once the X server
-    // has the window at the other size and the manager has given it the
-    // focus back (it reframes the window on each switch, and a key pressed
-    // meanwhile reaches no window, as a player's would).
+    // The first run is full screen; each switch is seen once the game says
+    // it has made it and the X server has the window at the other size with
+    // the focus, given back by the manager (it reframes the window on each
+    // switch, and a key pressed meanwhile reaches no window, as a player's
+    // would). The size alone is no sign: on the way from full screen the
+    // window shows at its windowed size for a moment before it is hidden.
     auto shownAs = [&](bool fullScreen) {
         int width = 0;
         int height = 0;
@@ -164,14 +166,18 @@ TEST(FullScreenToggleX, HundredsOfSwitchesUnderAWindowManagerLeaveTheGameRunning
     ASSERT_FALSE(game.Program().Ended()) << game.Output();
     ASSERT_TRUE(shownAs(fullScreen)) << "the game did not start in full screen\n" << game.Output();
     for (int i = 1; i <= kSwitches; ++i) {
+        fullScreen = !fullScreen;
+        const std::string made = fullScreen ? "Screen mode: full screen\n" : "Screen mode: window\n";
+        const size_t madeBefore = game.Count(made);
         // A game that has ended, or is ending, has no window to press keys in.
         ASSERT_TRUE(game.PressKeys(window, "alt+Return") || game.Program().WaitToEnd())
             << "switch " << i << "\n" << game.Output();
-        fullScreen = !fullScreen;
+        bool said = false;
         bool seen = false;
         WaitUntil(
             [&] {
-                seen = shownAs(fullScreen);
+                said = said || game.Count(made) > madeBefore;
+                seen = said && shownAs(fullScreen);
                 return seen || game.Program().Ended();
             },
             kWindowWaitLimit, std::chrono::milliseconds(5));
@@ -182,7 +188,8 @@ TEST(FullScreenToggleX, HundredsOfSwitchesUnderAWindowManagerLeaveTheGameRunning
         int height = 0;
         watcher.Size(window, width, height);
         ASSERT_TRUE(seen) << "switch " << i << " to " << (fullScreen ? "full screen" : "a window")
-                          << " not seen: the window is " << width << " x " << height
+                          << " not seen: the game " << (said ? "made it" : "did not say it made it")
+                          << ", the window is " << width << " x " << height
                           << (watcher.Focused(window) ? "" : ", without the focus") << "\n"
                           << game.Output();
     }
