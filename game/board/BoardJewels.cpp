@@ -97,10 +97,20 @@ void BoardJewels::FillBar()
         mNextClothesCost > 0 ? static_cast<float>(Progress().clothesValue) / mNextClothesCost : 0.0f, true);
     mJewelTipArmed = false;
     mJewelTipTicks = 0;
+    // A piece bought on a level left before the board showed it: its
+    // clothes screen comes once this level is in play.
+    mDueScreenWaits = Progress().clothesScreenDue;
 }
 
 void BoardJewels::PlayTick()
 {
+    if (mDueScreenWaits) {
+        // The bar fills to the top, as for a jewel that completes a piece,
+        // and the board leaves for the clothes.
+        mDueScreenWaits = false;
+        mClothesBar.step = kDueFillStep;
+        mClothesBar.SetValue(mClothesBar.maximum, false);
+    }
     // The jewel tip: every 100th tick, the first jewel in sight.
     if (mJewelTipArmed && ++mJewelTipTicks % 100 == 0) {
         if (const JewelOnBoard* jewel = JewelInSight()) {
@@ -292,6 +302,9 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         progress.ownedClothes.push_back(item->mId);
         progress.clothesValue -= item->mCost;
         progress.clothesJewelsFound = 0;
+        // Owed its clothes screen until that screen comes, whatever ends
+        // the level before the bar is full.
+        progress.clothesScreenDue = true;
         // The next jewels count toward the next piece, at its own price.
         mNextClothesCost = NextClothesCost();
         break;

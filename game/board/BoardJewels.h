@@ -33,6 +33,9 @@ public:
     // The tip that points at the first jewel in sight, and the bar's.
     static constexpr int kJewelTip = 19;
     static constexpr int kClothesBarTip = 20;
+    // The bar's step when it fills for a piece whose screen is owed: the
+    // step of a jewel's flight that fills it.
+    static constexpr float kDueFillStep = 0.05f;
 
     explicit BoardJewels(BoardWidjet_t& board);
     ~BoardJewels() override;
@@ -48,7 +51,10 @@ public:
     void DropLastLevel();
     void PlaceForLevel(const Stage* stage, const StageLevel* positionRecord);
     // Then the bar shows the value gathered toward the first item not yet
-    // owned, and the jewel tip waits for the jewels to show.
+    // owned, and the jewel tip waits for the jewels to show. When the
+    // player is owed the clothes screen of a piece bought earlier (the
+    // level was left before the board showed it), the bar fills to the top
+    // at the first play tick and the board leaves for the clothes.
     void FillBar();
     // The board comes on screen: the jewel tip counts from nothing.
     void RestartTipCount() { mJewelTipTicks = 0; }
@@ -136,4 +142,6 @@ private:
     int mJewelTipTicks = 0;
     std::vector<const ClothesItem*> mClothesItems;
     int mNextClothesCost = 0;
+    // The level started owing the player a clothes screen.
+    bool mDueScreenWaits = false;
 };

@@ -62,6 +62,12 @@ public:
     int clothesValue = 0;
     int clothesJewelsFound = 0;
     int bonusJewelsFound = 0;
+    // A clothes piece was bought whose clothes screen the board has not
+    // shown yet: the level was left (the window closed, the menu's quit, a
+    // replay) in the moment between the jewel that bought it and the board
+    // leaving for the clothes. The board shows it when play comes back.
+    // Stored after the records, and only while set (UserProfile::Write).
+    bool clothesScreenDue = false;
     std::array<bool, kTipCount> tipSeen{};
     int hintAllowance = 2; // not stored
     bool showFree = true;

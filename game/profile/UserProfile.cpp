@@ -4,6 +4,7 @@
 #include "core/StringUtil.h"
 #include "game/profile/SaveReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -35,6 +36,13 @@ void UserProfile::Write(Korvo::Buffer& buffer) const
     buffer.WriteLong(Hundredths(musicVolume));
     for (const ProgressRecord& record : progress)
         record.Write(buffer);
+    const bool due = std::any_of(progress.begin(), progress.end(),
+                                 [](const ProgressRecord& record) { return record.clothesScreenDue; });
+    if (!due)
+        return;
+    buffer.WriteLong(static_cast<int32_t>(progress.size()));
+    for (const ProgressRecord& record : progress)
+        buffer.WriteBoolean(record.clothesScreenDue);
 }
 
 bool UserProfile::Read(Korvo::Buffer& buffer, std::string* lostKey)
@@ -46,6 +54,17 @@ bool UserProfile::Read(Korvo::Buffer& buffer, std::string* lostKey)
     bool boardDropped = false;
     for (ProgressRecord& record : progress)
         boardDropped = !record.Read(reader) || boardDropped;
+    // The closing part, when the file has one.
+    for (ProgressRecord& record : progress)
+        record.clothesScreenDue = false;
+    if (buffer.BytesLeft() > 0) {
+        const int count = reader.Count(1);
+        for (int i = 0; i < count; ++i) {
+            const bool due = reader.Boolean();
+            if (i < static_cast<int>(progress.size()))
+                progress[static_cast<size_t>(i)].clothesScreenDue = due;
+        }
+    }
     if (lostKey != nullptr) {
         lostKey->clear();
         if (reader.CutShort())

@@ -23,7 +23,10 @@ public:
 
     // The player file: the name narrowed to 8 bits (empty when it cannot be
     // narrowed), the volumes as hundredths truncated toward zero, then the
-    // two records.
+    // two records. While a record owes its player a clothes screen, a
+    // closing part follows: a count, then that many bytes, one a record
+    // (1 = the screen is due). A file without it owes none, so the file of
+    // a player owed nothing is the two records' and nothing more.
     void Write(Korvo::Buffer& buffer) const;
     // The reverse of Write, the name too. False when the file is damaged
     // (a count it cannot hold, a saved board that does not read, data cut

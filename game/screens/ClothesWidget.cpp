@@ -34,11 +34,16 @@ ClothesWidget_t::~ClothesWidget_t() = default;
 
 void ClothesWidget_t::Activate()
 {
-    const ProgressRecord* record = ProfileManager::Instance().GetProgress();
+    ProgressRecord* record = ProfileManager::Instance().GetProgress();
     const std::vector<int> owned = record != nullptr ? record->ownedClothes : std::vector<int>();
     if (mParams[0] == 1 && !owned.empty()) {
         mAddDelay = kAddDelay;
         mDoll.Dress(gClothesCatalog, owned, owned.size() - 1);
+        // The newest piece has its screen: nothing is owed any more.
+        if (record->clothesScreenDue) {
+            record->clothesScreenDue = false;
+            ProfileManager::Instance().SaveCurrentUser();
+        }
     } else {
         mAddDelay = 0;
         mDoll.Dress(gClothesCatalog, owned, owned.size());

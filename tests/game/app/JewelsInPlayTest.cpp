@@ -445,15 +445,23 @@ TEST(JewelsInPlay, ABoardsTipGoesWithTheBoardWhenTheLevelIsLeft)
     EXPECT_TRUE(ProfileManager::Instance().IsTipSeen(20));
 }
 
-// A level left half played and resumed after a new start goes on with its
-// jewels and its clothes bar: the jewel that completes a piece there buys
-// it, and the board shows it on her on the clothes screen. The player is
-// at the fourth stage's first level, owning every piece of the stages
+// The jewel that completes a piece buys it at once; the board leaves for the
+// clothes screen a moment later, once the flight has reached the bar and
+// the bar has filled. A player who leaves the level in that moment (the
+// window closed, the in-game menu's quit to the main menu, its Replay) has
+// the piece all the same, and is owed its screen: when the level is back in
+// play the bar fills and the board shows the piece on her, once. The player
+// is at the fourth stage's first level, owning every piece of the stages
 // before but their last, one jewel short of the stage's first piece.
-TEST(JewelsInPlay, AJewelOnAResumedLevelBuysItsPieceAndTheClothesScreenShowsIt)
+enum class LeaveLevel { CloseWindow, MenuToMainMenu, MenuReplay };
+
+class PieceBoughtAsTheLevelIsLeft : public ::testing::TestWithParam<LeaveLevel> {};
+
+TEST_P(PieceBoughtAsTheLevelIsLeft, ShowsOnTheClothesScreenOnceTheLevelIsBackInPlay)
 {
     if (!ProgramFolderBuilt())
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
+    const LeaveLevel leave = GetParam();
     Campaign c("Iris");
     CampaignPlayer player(c);
     constexpr int kStage = 3;
@@ -483,35 +491,104 @@ TEST(JewelsInPlay, AJewelOnAResumedLevelBuysItsPieceAndTheClothesScreenShowsIt)
         progress.clothesValue = piece->mCost - 1;
     }));
     const size_t owned = ProfileManager::Instance().GetProgress()->ownedClothes.size();
-
-    // Half played, the window closed; a new start continues the level.
     for (int pairs = 0; pairs < 3; ++pairs)
         ASSERT_NO_FATAL_FAILURE(player.TakeOnePair());
+
+    // The jewel buys the piece, and the level is left at once, while the
+    // flight is on its way to the bar.
+    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
+    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight";
+    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
+    ASSERT_EQ(c.SavedProgress(UserProfile::kAdventure).ownedClothes.size(), owned + 1) << "the jewel bought nothing";
+    ASSERT_FALSE(c.Board().Jewels().Flights().IsEmpty());
     const campaign::TilesLeft tiles = campaign::TilesOf(*c.Board().CurrentLayout());
-    c.Quit();
-    ASSERT_TRUE(c.SavedProgress(UserProfile::kAdventure).levelSaved);
-    ASSERT_NO_FATAL_FAILURE(c.Start());
-    player.ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
-    c.ClickButton([&] { return c.ShownPopup(MainScreen::kSelectGameDialogId); }, MainScreen::kContinueButton,
-                  "Continue");
-    ASSERT_TRUE(player.WaitForScreen("board"));
-    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
-    BoardWidjet_t& board = c.Board();
-    ASSERT_EQ(campaign::TilesOf(*board.CurrentLayout()), tiles) << "the level did not resume";
+    auto continueLevel = [&] {
+        player.ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
+        c.ClickButton([&] { return c.ShownPopup(MainScreen::kSelectGameDialogId); }, MainScreen::kContinueButton,
+                      "Continue");
+    };
+    switch (leave) {
+    case LeaveLevel::CloseWindow:
+        c.Quit();
+        ASSERT_TRUE(c.SavedProgress(UserProfile::kAdventure).levelSaved);
+        ASSERT_NO_FATAL_FAILURE(c.Start());
+        continueLevel();
+        break;
+    case LeaveLevel::MenuToMainMenu:
+    case LeaveLevel::MenuReplay:
+        c.PressKey(SDLK_ESCAPE);
+        if (leave == LeaveLevel::MenuReplay) {
+            c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kReplay,
+                          "Replay");
+            break;
+        }
+        c.ClickButton([&] { return c.ShownPopup(BoardConstants::kMenuDialog); }, GameMenuWidjet_t::kQuit, "Quit");
+        c.ClickButton([&] { return c.ShownPopup(GameMenuWidjet_t::kQuitDialogId); },
+                      GameMenuWidjet_t::kQuitToMainMenu, "Quit to the main menu");
+        continueLevel();
+        break;
+    }
+
+    // Back in play (the same tiles, unless played again), the bar fills to
+    // the top and the board leaves for the clothes, where the piece fades
+    // in on her.
+    ASSERT_TRUE(c.RunUntil(
+        [&] {
+            player.DismissTip();
+            return c.Screen() == "board" && c.Board().GetBoardState() == BoardWidjet_t::kPlay &&
+                   c.Board().Jewels().Bar().value >= c.Board().Jewels().Bar().maximum;
+        },
+        120000))
+        << "the bar never filled for the piece bought";
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Keep(Frame(c), "owed_piece_bar_full_" + name.substr(name.find('/') + 1) + ".png");
+    ASSERT_TRUE(player.WaitForScreen("clothes")) << "the piece was bought, and the clothes screen never showed";
+    if (leave != LeaveLevel::MenuReplay) {
+        EXPECT_EQ(campaign::TilesOf(*c.Board().CurrentLayout()), tiles) << "the level did not resume";
+    }
     const ClothesItem* piece = gClothesCatalog.FindItem(pieceName);
     ASSERT_NE(piece, nullptr);
-    EXPECT_EQ(board.Jewels().ClothesCost(), piece->mCost) << "the bar counts toward another piece";
-
-    JewelOnBoard* clothes = campaign::WaitForJewel(c, player, campaign::kClothesJewel);
-    ASSERT_NE(clothes, nullptr) << "no clothes jewel came into sight on the resumed level";
-    ASSERT_TRUE(campaign::CollectJewel(c, *clothes));
-    const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
-    ASSERT_EQ(saved.ownedClothes.size(), owned + 1) << "the jewel bought nothing";
-    EXPECT_EQ(saved.ownedClothes.back(), piece->mId);
-    ASSERT_TRUE(player.WaitForScreen("clothes")) << "the piece was bought, and the clothes screen never showed";
     ClothesWidget_t& screen = *c.mApp->mClothesScreen;
-    EXPECT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece); }, 20000)) << "the new piece never came on";
+    c.MoveTo(1000, 20);
+    ASSERT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece) && screen.Effects().IsEmpty(); }, 20000))
+        << "the new piece never came on";
+    const ProgressRecord& saved = c.SavedProgress(UserProfile::kAdventure);
+    EXPECT_EQ(saved.ownedClothes.size(), owned + 1) << "bought once";
+    EXPECT_EQ(saved.ownedClothes.back(), piece->mId);
+
+    // Shown once: back on the board, and on the board resumed after a new
+    // start, play goes on without the clothes.
+    player.ClickOnScreen("clothes", 1, "Back");
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    c.Quit();
+    ASSERT_NO_FATAL_FAILURE(c.Start());
+    continueLevel();
+    ASSERT_TRUE(player.WaitForScreen("board"));
+    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    bool clothesAgain = false;
+    c.RunUntil(
+        [&] {
+            player.DismissTip();
+            clothesAgain = clothesAgain || c.Screen() == "clothes" || c.Screen() == "switching";
+            return false;
+        },
+        5000);
+    EXPECT_FALSE(clothesAgain) << "the piece's screen came a second time";
 }
+
+INSTANTIATE_TEST_SUITE_P(JewelsInPlay, PieceBoughtAsTheLevelIsLeft,
+                         ::testing::Values(LeaveLevel::CloseWindow, LeaveLevel::MenuToMainMenu,
+                                           LeaveLevel::MenuReplay),
+                         [](const ::testing::TestParamInfo<LeaveLevel>& info) {
+                             switch (info.param) {
+                             case LeaveLevel::CloseWindow:
+                                 return std::string("WindowClosed");
+                             case LeaveLevel::MenuToMainMenu:
+                                 return std::string("MenuQuitToMainMenu");
+                             default:
+                                 return std::string("MenuReplay");
+                             }
+                         });
 
 // The clothes bar stands in the board's top frame. While the board hosts a
 // mini-game the frames fade away, and the bar with them: however full it

@@ -7,6 +7,8 @@
 #include "game/profile/PlayerFiles.h"
 #include "game/profile/UserProfile.h"
 
+#include <algorithm>
+
 
 namespace profiletest {
 namespace {
@@ -117,6 +119,40 @@ TEST(PlayerFile, TheFileOfTheFirstFormStillLoadsAndTheNextSaveWritesTheNewOne)
     profiles.SetCurrentUser(0);
     EXPECT_FALSE(profiles.LoadCurrentUser());
     EXPECT_EQ(profiles.GetProgress()->totalScore, 0);
+}
+
+// A clothes piece bought whose screen the board still owes the player is
+// kept by the file, after the two records; a player owed nothing has the
+// records' bytes and no more, and a file without that part owes nothing.
+TEST(PlayerFile, AClothesScreenOwedIsKeptAfterTheRecordsOnlyWhileOwed)
+{
+    const std::vector<uint8_t> bytes = PlayerFile("Mia");
+    Korvo::Buffer in = BufferOf(bytes);
+    UserProfile user;
+    user.progress[1].clothesScreenDue = true;
+    ASSERT_TRUE(user.Read(in));
+    EXPECT_FALSE(user.progress[0].clothesScreenDue);
+    EXPECT_FALSE(user.progress[1].clothesScreenDue) << "a file without the part owes nothing";
+
+    user.progress[1].clothesScreenDue = true;
+    Korvo::Buffer owed;
+    user.Write(owed);
+    const std::vector<uint8_t> owedBytes = BytesOf(owed);
+    ASSERT_GT(owedBytes.size(), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), owedBytes.begin())) << "the records stand as they were";
+    Korvo::Buffer back = BufferOf(owedBytes);
+    UserProfile read;
+    ASSERT_TRUE(read.Read(back));
+    EXPECT_TRUE(back.AtEnd());
+    EXPECT_FALSE(read.progress[0].clothesScreenDue);
+    EXPECT_TRUE(read.progress[1].clothesScreenDue);
+    EXPECT_EQ(read.progress[1].ownedClothes, user.progress[1].ownedClothes);
+
+    // Shown, the next save is the records' bytes again.
+    read.progress[1].clothesScreenDue = false;
+    Korvo::Buffer shown;
+    read.Write(shown);
+    EXPECT_EQ(BytesOf(shown), bytes);
 }
 
 TEST(PlayerFile, ADamagedBoardIsDroppedAndTheRestOfTheProfileLoads)
