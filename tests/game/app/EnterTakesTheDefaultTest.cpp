@@ -31,32 +31,7 @@ namespace {
 
 class EnterTakes : public campaign::BoardInPlayTest {
 protected:
-    // Waits for the pop-up of that id to be in place, presses Enter, and
-    // returns the button it left by (-1 when it did not leave within five
-    // seconds of the game's time).
-    int EnterOn(int id, const std::string& what)
-    {
-        FlyWidget_t* popup = nullptr;
-        if (!c.RunUntil([&] { return (popup = c.ShownPopup(id)) != nullptr; }, 30000)) {
-            ADD_FAILURE() << what << " never showed";
-            return -1;
-        }
-        c.mEnv.mHost.QueueSdlEvent(campaign::Key(true, SDLK_RETURN));
-        c.mEnv.mHost.QueueSdlEvent(campaign::Key(false, SDLK_RETURN));
-        int pressed = -1;
-        const bool left = c.RunUntil(
-            [&] {
-                FlyWidget_t* now = dynamic_cast<FlyWidget_t*>(c.Dialog(id));
-                if (now != popup)
-                    return true;
-                if (now->mState >= FlyWidget_t::kFlyingOut)
-                    pressed = now->mPressedId;
-                return false;
-            },
-            5000);
-        EXPECT_TRUE(left) << "Enter does not take " << what;
-        return left ? pressed : -1;
-    }
+    int EnterOn(int id, const std::string& what) { return PressOnPopup(id, SDLK_RETURN, what); }
     // The help, at its last page: Enter turns it page by page, then Done
     // closes it.
     void EnterThroughTheHelp(const std::string& what)

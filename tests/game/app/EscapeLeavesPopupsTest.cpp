@@ -33,34 +33,7 @@ namespace {
 
 class EscapeLeaves : public campaign::BoardInPlayTest {
 protected:
-    // Waits for the pop-up of that id to be in place, presses Escape, and
-    // returns the button it left by (-1 when it did not leave within five
-    // seconds of the game's time).
-    int EscapeFrom(int id, const std::string& what)
-    {
-        FlyWidget_t* popup = nullptr;
-        if (!c.RunUntil([&] { return (popup = c.ShownPopup(id)) != nullptr; }, 30000)) {
-            ADD_FAILURE() << what << " never showed";
-            return -1;
-        }
-        // Step by step, so that the button it leaves by is read before it
-        // has gone.
-        c.mEnv.mHost.QueueSdlEvent(campaign::Key(true, SDLK_ESCAPE));
-        c.mEnv.mHost.QueueSdlEvent(campaign::Key(false, SDLK_ESCAPE));
-        int pressed = -1;
-        const bool left = c.RunUntil(
-            [&] {
-                FlyWidget_t* now = dynamic_cast<FlyWidget_t*>(c.Dialog(id));
-                if (now != popup)
-                    return true;
-                if (now->mState >= FlyWidget_t::kFlyingOut)
-                    pressed = now->mPressedId;
-                return false;
-            },
-            5000);
-        EXPECT_TRUE(left) << "Escape does not leave " << what;
-        return left ? pressed : -1;
-    }
+    int EscapeFrom(int id, const std::string& what) { return PressOnPopup(id, SDLK_ESCAPE, what); }
 };
 
 // The name a first start asks for: Escape cancels it (no player made, the
