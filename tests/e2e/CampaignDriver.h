@@ -932,17 +932,25 @@ public:
     static std::string WriteFrame(const std::string& name, const platform::HeadlessFrame& frame)
     {
         const std::filesystem::path folder = kStartFolder / kFaultFramesFolder;
-        std::filesystem::create_directories(folder);
         std::string file;
         for (char ch : name)
             file += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '-';
         const std::string path = (folder / (file + ".png")).string();
+        return WritePicture(path, frame) ? path : "(" + path + " could not be written)";
+    }
+    // Writes a frame as an opaque PNG picture, its folder made; false when
+    // it cannot be written.
+    static bool WritePicture(const std::filesystem::path& path, const platform::HeadlessFrame& frame)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
         Korvo::ImageLib::Image image;
         image.mWidth = frame.width;
         image.mHeight = frame.height;
         image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * frame.pixels.size()));
-        std::memcpy(image.mBits, frame.pixels.data(), sizeof(uint32_t) * frame.pixels.size());
-        return Korvo::ImageLib::WritePNGImage(path, image) ? path : "(" + path + " could not be written)";
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            image.mBits[i] = 0xFF000000u | frame.pixels[i];
+        return Korvo::ImageLib::WritePNGImage(path.string(), image);
     }
     // A fault the player would meet: a test failure the first time its key
     // is met, counted after that (the report tells the counts). With a

@@ -37,25 +37,11 @@ bool ProgramFolderBuilt() { return std::filesystem::exists(std::string(KORVO_PRO
 const std::filesystem::path kPictures = std::filesystem::absolute("high_scores_pictures");
 
 // The frame the player gets now: one drawn at once.
-platform::HeadlessFrame Frame(Campaign& c)
-{
-    const int every = c.mApp->mDrawEvery;
-    c.mApp->mDrawEvery = 1;
-    c.NextFrame();
-    c.mApp->mDrawEvery = every;
-    return c.mEnv.mHost.LastFrame();
-}
+platform::HeadlessFrame Frame(Campaign& c) { return c.DrawnFrame(); }
 
 void Keep(const platform::HeadlessFrame& frame, const std::string& name)
 {
-    std::filesystem::create_directories(kPictures);
-    Korvo::ImageLib::Image image;
-    image.mWidth = frame.width;
-    image.mHeight = frame.height;
-    image.mBits = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * frame.pixels.size()));
-    for (size_t i = 0; i < frame.pixels.size(); ++i)
-        image.mBits[i] = 0xFF000000u | frame.pixels[i];
-    Korvo::ImageLib::WritePNGImage((kPictures / name).string(), image);
+    Campaign::WritePicture(kPictures / name, frame);
 }
 
 // Pixels of the band of rows [top, top + height) that differ by more than a
