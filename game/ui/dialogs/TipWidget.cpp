@@ -170,6 +170,13 @@ void TipWidget::PlaceNear(int x, int y)
         PlaySoundIfAsked();
         return;
     }
+    const auto [right, lower] = SideNear(x, y);
+    Arrange(x, y, right, lower, 0);
+    PlaySoundIfAsked();
+}
+
+std::pair<bool, bool> TipWidget::SideNear(int x, int y) const
+{
     const int screenW = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;
     const int screenH = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
     // Strict comparisons: a point on the centre lines counts as left and upper.
@@ -179,8 +186,7 @@ void TipWidget::PlaceNear(int x, int y)
     // does on the other.
     if (!FitsVertically(y, lower) && FitsVertically(y, !lower))
         lower = !lower;
-    Arrange(x, y, right, lower, 0);
-    PlaySoundIfAsked();
+    return {right, lower};
 }
 
 namespace {
@@ -284,13 +290,8 @@ bool TipWidget::PlaceNearClear(int x, int y, const std::vector<Keep>& keep)
 {
     if (!mWithArrow || mArrowImage == nullptr)
         return false;
-    const int screenW = gKorvoAppBase != nullptr ? gKorvoAppBase->mWidth : 1024;
-    const int screenH = gKorvoAppBase != nullptr ? gKorvoAppBase->mHeight : 768;
     // PlaceNear's side: the arrow keeps pointing the way it did.
-    const bool right = x > screenW - x;
-    bool lower = y > screenH - y;
-    if (!FitsVertically(y, lower) && FitsVertically(y, !lower))
-        lower = !lower;
+    const auto [right, lower] = SideNear(x, y);
     const int asked = mArrowLength;
     const int length = ArrowLength();
     constexpr int kStep = 8;

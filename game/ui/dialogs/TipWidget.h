@@ -15,6 +15,7 @@
 #include "graphics/Rect.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Korvo {
@@ -131,6 +132,8 @@ private:
     bool Arrange(int x, int y, bool right, bool lower, int slide);
     // Whether the window fits on the screen above (lower) or below the point.
     bool FitsVertically(int y, bool lower) const;
+    // The side PlaceNear takes for a point: (right, lower).
+    std::pair<bool, bool> SideNear(int x, int y) const;
     void PlaySoundIfAsked();
 };
 
