@@ -30,12 +30,7 @@ protected:
     // A first start, a new adventure, the first level in play.
     void ToBoard()
     {
-        ASSERT_NO_FATAL_FAILURE(c.Start());
-        ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-        ASSERT_TRUE(player.WaitForScreen("board"));
-        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+        ASSERT_NO_FATAL_FAILURE(player.FirstStartToTheFirstLevel());
     }
     BoardWidjet_t& Board() { return c.Board(); }
     void DeveloperKeysOn()

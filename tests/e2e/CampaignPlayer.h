@@ -112,6 +112,25 @@ public:
         ASSERT_TRUE(WaitForScreen("map"));
     }
 
+    // A new adventure from the menu, through the comic and the map, to its
+    // first level in play.
+    void PlayTheFirstLevel()
+    {
+        ASSERT_NO_FATAL_FAILURE(BeginAdventure());
+        ClickOnScreen("map", MapWidget_t::kPlay, "Play");
+        ASSERT_TRUE(WaitForScreen("board"));
+        ASSERT_NO_FATAL_FAILURE(WaitForPlay());
+    }
+
+    // A first start: the game started, its first player named and the first
+    // level of a new adventure in play.
+    void FirstStartToTheFirstLevel()
+    {
+        ASSERT_NO_FATAL_FAILURE(c.Start());
+        ASSERT_NO_FATAL_FAILURE(NameFirstPlayer());
+        ASSERT_NO_FATAL_FAILURE(PlayTheFirstLevel());
+    }
+
     // Plays adventure levels from the map or the board: count of them, or
     // (-1) until the game-over pages show.
     void PlayAdventureLevels(int count)

@@ -53,12 +53,7 @@ protected:
     // pointer parked.
     void ToBoard()
     {
-        ASSERT_NO_FATAL_FAILURE(c.Start());
-        ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-        ASSERT_TRUE(player.WaitForScreen("board"));
-        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+        ASSERT_NO_FATAL_FAILURE(player.FirstStartToTheFirstLevel());
         Park();
     }
     // The pointer parked, and a second for what it left to settle (a

@@ -160,10 +160,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(c.Start());
         c.mApp->mDrawEvery = 1;
         ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-        ASSERT_TRUE(player.WaitForScreen("board"));
-        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+        ASSERT_NO_FATAL_FAILURE(player.PlayTheFirstLevel());
     }
     // Players written before the game starts; the first is the current one.
     void MakePlayers(const std::vector<std::u16string>& names)

@@ -159,12 +159,7 @@ TEST(MusicInPlay, ALevelHasItsMusicAfterEachKindOfMiniGame)
         GTEST_SKIP() << "no program folder at " << KORVO_PROGRAM_DIR;
     Campaign c("Ann", kKeptSeconds);
     CampaignPlayer player(c);
-    ASSERT_NO_FATAL_FAILURE(c.Start());
-    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-    player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-    ASSERT_TRUE(player.WaitForScreen("board"));
-    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    ASSERT_NO_FATAL_FAILURE(player.FirstStartToTheFirstLevel());
 
     const struct {
         int id;
@@ -196,12 +191,7 @@ TEST(MusicInPlay, ALevelStartedBeforeItsTracksAreKeptReadsNoTrackInPlay)
     Campaign c("Ann", kKeptSeconds);
     CampaignPlayer player(c);
     c.mOnTitle = [](Campaign& run) { run.mApp->HoldLateMusic(); };
-    ASSERT_NO_FATAL_FAILURE(c.Start());
-    ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
-    ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-    player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-    ASSERT_TRUE(player.WaitForScreen("board"));
-    ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+    ASSERT_NO_FATAL_FAILURE(player.FirstStartToTheFirstLevel());
 
     // The swap puzzle plays its own tune; the level's comes back after it
     // and goes on to its next song.

@@ -51,10 +51,7 @@ protected:
     void ToBoard()
     {
         ASSERT_NO_FATAL_FAILURE(ToMenu());
-        ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-        player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
-        ASSERT_TRUE(player.WaitForScreen("board"));
-        ASSERT_NO_FATAL_FAILURE(player.WaitForPlay());
+        ASSERT_NO_FATAL_FAILURE(player.PlayTheFirstLevel());
         Park();
     }
     void Park()
