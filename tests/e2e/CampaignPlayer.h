@@ -620,6 +620,25 @@ public:
             }
     }
 
+    // Hosts mini-game `id` over the board in play, in place of any game
+    // before it, and waits until it is in: its tip read, its cover gone and
+    // the board's frames faded away and still.
+    void HostMiniGameSettled(int id, const std::string& kind)
+    {
+        BoardWidjet_t& board = c.Board();
+        board.HostMiniGame(id);
+        ASSERT_TRUE(board.HostingMiniGame()) << kind << " is not hosted";
+        ASSERT_TRUE(c.RunUntil(
+            [&] {
+                DismissTip();
+                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr &&
+                       !board.Frames().Fading() && !board.Pictures().Moving() &&
+                       c.Dialog(GameServices::kTipDialogId) == nullptr;
+            },
+            30000))
+            << kind << " never settled in";
+    }
+
     // A pop-up whose own button was pressed has gone (or given way to the
     // next one) within a moment; one that stays is a fault, told once for
     // that pop-up, and the run goes on (the game may close it otherwise).

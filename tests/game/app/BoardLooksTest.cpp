@@ -334,19 +334,7 @@ TEST_F(BoardLooks, TheMedallionLeavesTheFrameOfAHostedGame)
                  {9, "the jewel game"},  {4, "the great tree"},     {10, "a hidden-object room"}};
     for (const auto& game : games) {
         SCOPED_TRACE(game.kind);
-        // (In place of the game before it.)
-        board.HostMiniGame(game.id);
-        ASSERT_TRUE(board.HostingMiniGame()) << game.kind << " is not hosted";
-        // The game in, its tip read, the frame faded away.
-        ASSERT_TRUE(c.RunUntil(
-            [&] {
-                player.DismissTip();
-                return board.GetBoardState() == BoardWidjet_t::kMiniGame && board.HostedGame().Cover() == nullptr &&
-                       !board.Frames().Fading() && !board.Pictures().Moving() &&
-                       c.Dialog(GameServices::kTipDialogId) == nullptr;
-            },
-            30000))
-            << game.kind << " never settled in";
+        ASSERT_NO_FATAL_FAILURE(player.HostMiniGameSettled(game.id, game.kind));
         Park();
         testsupport::KeepShot((mWorkingFolder / "medallion_pictures").string(),
                               "under-game-" + std::to_string(game.id) + ".ppm", Frame());

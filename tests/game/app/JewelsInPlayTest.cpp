@@ -612,18 +612,7 @@ TEST(JewelsInPlay, TheClothesBarLeavesTheFrameOfAHostedGame)
                  {9, "the jewel game"}, {4, "the great tree"}};
     for (const auto& game : games) {
         SCOPED_TRACE(game.kind);
-        // (In place of the game before it.)
-        board.HostMiniGame(game.id);
-        ASSERT_TRUE(board.HostingMiniGame()) << game.kind << " is not hosted";
-        // The game in, its tip read, the frames faded away.
-        ASSERT_TRUE(c.RunUntil(
-            [&] {
-                player.DismissTip();
-                return board.GetBoardState() == BoardWidjet_t::kMiniGame && !board.Frames().Fading() &&
-                       c.Dialog(GameServices::kTipDialogId) == nullptr;
-            },
-            20000))
-            << game.kind << " never settled in";
+        ASSERT_NO_FATAL_FAILURE(player.HostMiniGameSettled(game.id, game.kind));
         c.MoveTo(1000, 300);
         EXPECT_EQ(barPixels("clothes_bar_under_game_" + std::to_string(game.id) + ".png"), 0)
             << "the clothes bar shows over " << game.kind;
