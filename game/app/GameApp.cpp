@@ -190,14 +190,8 @@ GameApp::~GameApp()
     mLogosScreen = nullptr;
     mTitleScreen = nullptr;
     mHighScoresScreen = nullptr;
-    mComixScreen = nullptr;
-    mGameOverScreen = nullptr;
-    mHistoryScreen = nullptr;
-    mMapScreen = nullptr;
-    mSimpleScreen = nullptr;
     mBoardScreen = nullptr;
     mMainScreen = nullptr;
-    mClothesScreen = nullptr;
 
     // Then the catalogs and the managers of their pictures, in the order
     // their owner declares them.
@@ -539,21 +533,20 @@ void GameApp::CreateScreens()
         made->SetVisible(false);
         return made;
     };
-    mMapScreen = place(ScreenRole::Map, std::make_unique<MapWidget_t>());
-    mSimpleScreen = place(ScreenRole::SimpleList, std::make_unique<SimpleWidget_t>());
+    place(ScreenRole::Map, std::make_unique<MapWidget_t>());
+    place(ScreenRole::SimpleList, std::make_unique<SimpleWidget_t>());
     mBoardScreen = place(ScreenRole::Board, std::unique_ptr<BaseDialogWidget>(CreateBoardScreen()));
     mMainScreen = place(ScreenRole::MainMenu, std::make_unique<MainScreen>());
-    mClothesScreen = place(ScreenRole::Clothes, std::make_unique<ClothesWidget_t>());
+    place(ScreenRole::Clothes, std::make_unique<ClothesWidget_t>());
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.
-    mComixScreen = place(ScreenRole::Comix, std::make_unique<ComixWidget>());
-    mGameOverScreen = place(ScreenRole::GameOver, std::make_unique<GameOverWidget>([this] {
-                                BaseDialogWidget* scores =
-                                    mScreenSwitch != nullptr ? mScreenSwitch->GetScreen(ScreenRole::HighScores) : nullptr;
-                                return scores != nullptr && scores->mParams[0] == 1;
-                            }));
-    mHistoryScreen = place(ScreenRole::History, std::make_unique<HistoryWidjet2_t>());
+    place(ScreenRole::Comix, std::make_unique<ComixWidget>());
+    place(ScreenRole::GameOver, std::make_unique<GameOverWidget>([this] {
+              const HighScoresDialog* scores = Screen<ScreenRole::HighScores>();
+              return scores != nullptr && scores->mParams[0] == 1;
+          }));
+    place(ScreenRole::History, std::make_unique<HistoryWidjet2_t>());
 }
 
 void GameApp::TellFinalScoreRow(int row)

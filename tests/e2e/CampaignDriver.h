@@ -540,8 +540,9 @@ public:
         }
         // A new page of the closing story shows its pictures for the first
         // time.
-        if (mApp->mGameOverScreen != nullptr && mApp->mGameOverScreen->Popup() != nullptr) {
-            const int page = mApp->mGameOverScreen->Popup()->GetCurrentPage();
+        const GameOverWidget* ending = mApp->Screen<ScreenRole::GameOver>();
+        if (ending != nullptr && ending->Popup() != nullptr) {
+            const int page = ending->Popup()->GetCurrentPage();
             loading = loading || page != mStoryPage;
             mStoryPage = page;
         }
@@ -745,15 +746,13 @@ public:
     {
         if (screen == nullptr)
             return mApp->mTitleScreen != nullptr && mApp->mTitleScreen->mParent != nullptr ? "title" : "none";
-        const std::pair<const BaseDialogWidget*, const char*> names[] = {
-            {mApp->mMainScreen, "menu"},       {mApp->mMapScreen, "map"},
-            {mApp->mBoardScreen, "board"},     {mApp->mSimpleScreen, "list"},
-            {mApp->mComixScreen, "comic"},     {mApp->mGameOverScreen, "gameover"},
-            {mApp->mHighScoresScreen, "scores"}, {mApp->mClothesScreen, "clothes"},
-            {mApp->mHistoryScreen, "history"},
+        const std::pair<ScreenRole, const char*> names[] = {
+            {ScreenRole::MainMenu, "menu"},      {ScreenRole::Map, "map"},         {ScreenRole::Board, "board"},
+            {ScreenRole::SimpleList, "list"},    {ScreenRole::Comix, "comic"},     {ScreenRole::GameOver, "gameover"},
+            {ScreenRole::HighScores, "scores"},  {ScreenRole::Clothes, "clothes"}, {ScreenRole::History, "history"},
         };
-        for (const auto& [widget, name] : names)
-            if (widget == screen)
+        for (const auto& [role, name] : names)
+            if (mApp->mScreenSwitch->GetScreen(role) == screen)
                 return name;
         return "title";
     }

@@ -234,7 +234,7 @@ TEST_F(LegibleOnScreen, TheClothesScreensTitleStandsOut)
     const Frame frame = Settled(c);
     Keep(frame, "clothes");
     const std::u16string title = GetText("ClothesTitle");
-    Korvo::Widget* caption = campaign::FindWidget(c.mApp->mClothesScreen, [&](Korvo::Widget* w) {
+    Korvo::Widget* caption = campaign::FindWidget(c.mApp->Screen<ScreenRole::Clothes>(), [&](Korvo::Widget* w) {
         auto* label = dynamic_cast<Korvo::ButtonWidget*>(w);
         return label != nullptr && label->mLabel == title;
     });

@@ -110,7 +110,7 @@ TEST_F(ScreenWords, TheMapsStageTitleReadsOverTheSky)
     ASSERT_NO_FATAL_FAILURE(ToMenu());
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
     Park();
-    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->mMapScreen->mUI, {"Stage", "StageName"})), 2);
+    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->Screen<ScreenRole::Map>()->mUI, {"Stage", "StageName"})), 2);
 }
 
 TEST_F(ScreenWords, TheHighScoresCaptionStandsClearOfThePlatesScrolls)
@@ -191,7 +191,7 @@ TEST_F(ScreenWords, TheMapsBadgesShowWhereMeiAndTheArrowsStand)
 {
     ASSERT_NO_FATAL_FAILURE(ToMenu());
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-    MapWidget_t& map = *c.mApp->mMapScreen;
+    MapWidget_t& map = *c.mApp->Screen<ScreenRole::Map>();
     ProgressRecord* progress = ProfileManager::Instance().GetProgress();
     ASSERT_NE(progress, nullptr);
     ASSERT_NE(gStagesAdventure, nullptr);
@@ -353,7 +353,7 @@ TEST_F(ScreenWords, TheLevelListShowsItsLinesCentredAndTheChosenTileset)
     player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
     ASSERT_TRUE(player.WaitForScreen("list"));
     Park();
-    SimpleWidget_t& list = *c.mApp->mSimpleScreen;
+    SimpleWidget_t& list = *c.mApp->Screen<ScreenRole::SimpleList>();
     const std::vector<Korvo::HyperlinkWidget*> labels =
         Labels(list.mUI, {"LevelNameLbl", "LevelLbl", "ScoreLbl", "Tileset"});
     const std::vector<Legibility> found = textlooks::Legible(c, labels);
