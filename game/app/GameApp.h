@@ -54,6 +54,8 @@ struct ScreenClass;
 template <> struct ScreenClass<ScreenRole::Logos> { using Type = LogosScreen; };
 template <> struct ScreenClass<ScreenRole::Title> { using Type = TitleScreen; };
 template <> struct ScreenClass<ScreenRole::MainMenu> { using Type = MainScreen; };
+// The high scores as a screen (the pop-up at the end of a game is the
+// board's own).
 template <> struct ScreenClass<ScreenRole::HighScores> { using Type = HighScoresDialog; };
 template <> struct ScreenClass<ScreenRole::GameOver> { using Type = GameOverWidget; };
 // The board is made below the application (game/board/BoardScreen.h) and
@@ -61,6 +63,7 @@ template <> struct ScreenClass<ScreenRole::GameOver> { using Type = GameOverWidg
 template <> struct ScreenClass<ScreenRole::Board> { using Type = BaseDialogWidget; };
 template <> struct ScreenClass<ScreenRole::Map> { using Type = MapWidget_t; };
 template <> struct ScreenClass<ScreenRole::SimpleList> { using Type = SimpleWidget_t; };
+// Made, though no screen of the game leads to it.
 template <> struct ScreenClass<ScreenRole::History> { using Type = HistoryWidjet2_t; };
 template <> struct ScreenClass<ScreenRole::Comix> { using Type = ComixWidget; };
 template <> struct ScreenClass<ScreenRole::Clothes> { using Type = ClothesWidget_t; };
@@ -161,24 +164,12 @@ public:
     std::unique_ptr<GameCatalogs> mCatalogs;
     Stg_t* mDescrStorage = nullptr;
     Stg_t* mWaveStorage = nullptr;
-    // The screens, by their own classes. The screen switch below owns them
-    // (by role) and deletes them with itself; these only see them.
-    // The splash logos, shown first; they hand over at their end.
-    LogosScreen* mLogosScreen = nullptr;
-    TitleScreen* mTitleScreen = nullptr;
-    // The high scores as a screen (the pop-up at the end of a game is the
-    // board's own).
-    HighScoresDialog* mHighScoresScreen = nullptr;
-    // The board, where levels are played; made on the loading thread.
-    BaseDialogWidget* mBoardScreen = nullptr;
-    // The main menu, where the title hands over and every screen returns;
-    // made on the loading thread.
-    MainScreen* mMainScreen = nullptr;
-    // The screens' switch, its overlay and the screens it owns; made with
-    // the widget manager. The splash logos are made first, with it, and the
-    // title when they end, both on the main thread; the other screens on
-    // the loading thread (CreateScreens), hidden: the main thread reaches
-    // those once loading is done.
+    // The screens' switch, its overlay and the screens it owns by role,
+    // which go with it; made with the widget manager. The splash logos
+    // (shown first, they hand over at their end) are made on the main thread
+    // before the first update, and the title there when they end; the other
+    // screens on the loading thread (CreateScreens), hidden: the main thread
+    // reaches those once loading is done.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
     // The screen of a role as its own class (see ScreenClass above), from
     // the switch that owns it: null before it is made, and once the switch
@@ -187,8 +178,8 @@ public:
     template <ScreenRole Role>
     typename ScreenClass<Role>::Type* Screen() const
     {
-        return mScreenSwitch != nullptr ? static_cast<typename ScreenClass<Role>::Type*>(mScreenSwitch->GetScreen(Role))
-                                        : nullptr;
+        using Type = typename ScreenClass<Role>::Type;
+        return mScreenSwitch != nullptr ? static_cast<Type*>(mScreenSwitch->GetScreen(Role)) : nullptr;
     }
     // The logos screen hands over at its end; without it the first update
     // does.

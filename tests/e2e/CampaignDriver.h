@@ -525,7 +525,7 @@ public:
             mSwitchScreen = shown;
             mSwitchScreenJoined = joined;
         }
-        if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
+        if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->Screen<ScreenRole::Board>())) {
             const LevelKey level{board->Level().PlayedLevel(), board->Level().StageIndex(), board->Level().LevelPosition(), board->Level().GameType()};
             loading = loading || !(level == mLevel);
             mLevel = level;
@@ -727,7 +727,7 @@ public:
     {
         if (mApp == nullptr)
             return "none";
-        if (mApp->mLogosScreen != nullptr && mApp->mLogosScreen->mParent != nullptr)
+        if (LogosShown())
             return "logos";
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
         if (screens != nullptr && screens->IsSwitching())
@@ -738,14 +738,21 @@ public:
     std::string FrameScreen() const
     {
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
-        if (mApp->mLogosScreen != nullptr && mApp->mLogosScreen->mParent != nullptr)
+        if (LogosShown())
             return "logos";
         return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
     }
+    bool LogosShown() const
+    {
+        const LogosScreen* logos = mApp->Screen<ScreenRole::Logos>();
+        return logos != nullptr && logos->mParent != nullptr;
+    }
     std::string NameOf(const BaseDialogWidget* screen) const
     {
-        if (screen == nullptr)
-            return mApp->mTitleScreen != nullptr && mApp->mTitleScreen->mParent != nullptr ? "title" : "none";
+        if (screen == nullptr) {
+            const TitleScreen* title = mApp->Screen<ScreenRole::Title>();
+            return title != nullptr && title->mParent != nullptr ? "title" : "none";
+        }
         const std::pair<ScreenRole, const char*> names[] = {
             {ScreenRole::MainMenu, "menu"},      {ScreenRole::Map, "map"},         {ScreenRole::Board, "board"},
             {ScreenRole::SimpleList, "list"},    {ScreenRole::Comix, "comic"},     {ScreenRole::GameOver, "gameover"},
@@ -756,7 +763,7 @@ public:
                 return name;
         return "title";
     }
-    BoardWidjet_t& Board() const { return *dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen); }
+    BoardWidjet_t& Board() const { return *dynamic_cast<BoardWidjet_t*>(mApp->Screen<ScreenRole::Board>()); }
     Korvo::Dialog* Dialog(int id) const { return mApp->GetDialog(id); }
     // A pop-up that has flown in and takes clicks.
     FlyWidget_t* ShownPopup(int id) const

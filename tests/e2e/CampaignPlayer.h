@@ -1141,7 +1141,7 @@ public:
     {
         GameApp& app = *c.mApp;
         if (screen == "menu")
-            return app.mMainScreen;
+            return app.Screen<ScreenRole::MainMenu>();
         if (screen == "map")
             return app.Screen<ScreenRole::Map>();
         if (screen == "list")
@@ -1151,10 +1151,10 @@ public:
         if (screen == "gameover")
             return app.Screen<ScreenRole::GameOver>();
         if (screen == "scores")
-            return app.mHighScoresScreen;
+            return app.Screen<ScreenRole::HighScores>();
         if (screen == "clothes")
             return app.Screen<ScreenRole::Clothes>();
-        return app.mBoardScreen;
+        return app.Screen<ScreenRole::Board>();
     }
     BoardWidjet_t& Board() const { return c.Board(); }
     std::u16string PlayerName() const { return std::u16string(c.mPlayer.begin(), c.mPlayer.end()); }

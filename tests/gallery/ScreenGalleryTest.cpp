@@ -501,7 +501,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     c.mOnNewApp = [](Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
     c.mOnTitle = [&](Campaign& run) {
         run.RunFor(300);
-        camera.Shoot("title", run.mApp->mTitleScreen);
+        camera.Shoot("title", run.mApp->Screen<ScreenRole::Title>());
     };
     ASSERT_NO_FATAL_FAILURE(c.Start());
     ASSERT_FALSE(c.mApp->Is3DAccelerated());
@@ -512,7 +512,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     camera.Shoot("name-dialog", c.Dialog(GameServices::kUserNameDialogId));
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     g.Settle(1500);
-    camera.Shoot("menu", c.mApp->mMainScreen);
+    camera.Shoot("menu", c.mApp->Screen<ScreenRole::MainMenu>());
 
     struct MenuPopup {
         const char* moment;
@@ -531,7 +531,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
     ASSERT_TRUE(player.WaitForScreen("scores"));
     g.Settle(1000);
-    camera.Shoot("scores", c.mApp->mHighScoresScreen);
+    camera.Shoot("scores", c.mApp->Screen<ScreenRole::HighScores>());
     player.ClickOnScreen("scores", HighScoresDialog::kBackButton, "Back");
     ASSERT_TRUE(player.WaitForScreen("menu"));
 

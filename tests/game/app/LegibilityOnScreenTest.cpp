@@ -183,7 +183,7 @@ protected:
     {
         EXPECT_NO_FATAL_FAILURE(c.Start());
         c.mApp->mDrawEvery = 1;
-        c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->mMainScreen); },
+        c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->Screen<ScreenRole::MainMenu>()); },
                       MainScreen::kChangePlayer, "Players");
         NewUserDialog* players = nullptr;
         EXPECT_TRUE(c.RunUntil(

@@ -99,7 +99,7 @@ TEST_F(ScreenWords, TheBoardsFrameLeavesItsWordsClear)
 TEST_F(ScreenWords, TheMenusBandsLeaveThePlayersNameClear)
 {
     ASSERT_NO_FATAL_FAILURE(ToMenu());
-    MainScreen& menu = *c.mApp->mMainScreen;
+    MainScreen& menu = *c.mApp->Screen<ScreenRole::MainMenu>();
     ExpectLegible(textlooks::Legible(c, Labels(menu.GetUIDescription(), {"WelcomeLbl", "NameLbl", "Sponsor"})), 2);
 }
 
@@ -119,7 +119,7 @@ TEST_F(ScreenWords, TheHighScoresCaptionStandsClearOfThePlatesScrolls)
     player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
     ASSERT_TRUE(player.WaitForScreen("scores"));
     Park();
-    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->mHighScoresScreen->mUI, {"CaptionText"})), 1);
+    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->Screen<ScreenRole::HighScores>()->mUI, {"CaptionText"})), 1);
 }
 
 TEST_F(ScreenWords, TheNameDialogsHeaderCarriesItsTitle)
