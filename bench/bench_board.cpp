@@ -92,7 +92,7 @@ struct RunningBoard {
     {
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
-            board = dynamic_cast<BoardWidjet_t*>(app->mBoardScreen);
+            board = dynamic_cast<BoardWidjet_t*>(app->Screen<ScreenRole::Board>());
             if (board != nullptr && board->GetBoardState() == BoardWidjet_t::kPlay)
                 return true;
         }

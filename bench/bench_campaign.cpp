@@ -114,7 +114,8 @@ std::string CampaignFrameContext(campaign::Campaign& c, double update, double dr
                   end);
     std::string what(head);
     what += c.FrameScreen();
-    if (auto* board = dynamic_cast<BoardWidjet_t*>(c.mApp->mBoardScreen); board != nullptr && c.FrameScreen() == "board") {
+    if (auto* board = dynamic_cast<BoardWidjet_t*>(c.mApp->Screen<ScreenRole::Board>());
+        board != nullptr && c.FrameScreen() == "board") {
         what += " state " + std::to_string(board->GetBoardState()) + " game " + std::to_string(board->HostedGame().Id());
         if (Layout_t* layout = board->CurrentLayout())
             what += " " + layout->mLayoutName + " " + std::to_string(layout->CountActive()) + " tiles";

@@ -47,7 +47,7 @@ struct RunningRoomGame {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         while (std::chrono::steady_clock::now() < limit) {
             app->UpdateAppStep();
-            board = dynamic_cast<BoardWidjet_t*>(app->mBoardScreen);
+            board = dynamic_cast<BoardWidjet_t*>(app->Screen<ScreenRole::Board>());
             if (board != nullptr && board->GetBoardState() == BoardWidjet_t::kPlay)
                 return;
         }

@@ -187,17 +187,6 @@ GameApp::~GameApp()
     DeleteAllDialogs();
     // The screens go with their switch, which owns them.
     mScreenSwitch.reset();
-    mLogosScreen = nullptr;
-    mTitleScreen = nullptr;
-    mHighScoresScreen = nullptr;
-    mComixScreen = nullptr;
-    mGameOverScreen = nullptr;
-    mHistoryScreen = nullptr;
-    mMapScreen = nullptr;
-    mSimpleScreen = nullptr;
-    mBoardScreen = nullptr;
-    mMainScreen = nullptr;
-    mClothesScreen = nullptr;
 
     // Then the catalogs and the managers of their pictures, in the order
     // their owner declares them.
@@ -309,12 +298,12 @@ void GameApp::ShowLogos()
 {
     Record("logos");
     mLogosPending = true;
-    mLogosScreen = mScreenSwitch->Own(
+    LogosScreen* logos = mScreenSwitch->Own(
         ScreenRole::Logos,
         std::make_unique<LogosScreen>([this] { OnLogosFinished(); }, [this] { Record("logos skipped"); }));
-    mLogosScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
-    mWidgetManager->AddWidget(mLogosScreen);
-    mWidgetManager->SetFocus(mLogosScreen);
+    logos->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mWidgetManager->AddWidget(logos);
+    mWidgetManager->SetFocus(logos);
 }
 
 void GameApp::OnLogosFinished()
@@ -325,8 +314,9 @@ void GameApp::OnLogosFinished()
     mLogosPending = false;
     // It stays allocated (its update is still running) and goes with the
     // application.
-    if (mLogosScreen != nullptr && mLogosScreen->mParent != nullptr)
-        mLogosScreen->mParent->RemoveWidget(mLogosScreen);
+    LogosScreen* logos = Screen<ScreenRole::Logos>();
+    if (logos != nullptr && logos->mParent != nullptr)
+        logos->mParent->RemoveWidget(logos);
     Record("logos finished");
     // Normally loading began behind the first logo; without a frame shown
     // (no window, or no logo to show) it begins now.
@@ -348,11 +338,11 @@ void GameApp::OnLogosFinished()
     SetAlwaysCustomCursor(true);
     Record("cursors");
 
-    mTitleScreen =
+    TitleScreen* title =
         mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
-    mTitleScreen->Resize(0, 0, kScreenWidth, kScreenHeight);
-    mWidgetManager->AddWidget(mTitleScreen);
-    mWidgetManager->SetFocus(mTitleScreen);
+    title->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mWidgetManager->AddWidget(title);
+    mWidgetManager->SetFocus(title);
     Record("title screen");
     // When loading ended behind the logos the bar shows full at once.
     ShowTitle();
@@ -442,7 +432,7 @@ void GameApp::ShowTitle()
     // Drawn and presented at once: nothing that follows (the layouts'
     // graphics, the players, the loading thread) keeps it off the screen
     // until the next draw of the loop.
-    mTitleScreen->MarkDirty();
+    Screen<ScreenRole::Title>()->MarkDirty();
     if (DrawDirtyStuff())
         Record("title shown");
 }
@@ -530,38 +520,36 @@ void GameApp::CreateScreens()
     if (mScreenSwitch == nullptr)
         return;
     ScreenSwitch& screens = *mScreenSwitch;
-    mHighScoresScreen =
-        screens.Own(ScreenRole::HighScores, std::make_unique<HighScoresDialog>(ScoreTable::Instance(), -1));
+    screens.Own(ScreenRole::HighScores, std::make_unique<HighScoresDialog>(ScoreTable::Instance(), -1));
     // Hidden at full size; the switch shows each when a code leads to it.
     auto place = [&screens](ScreenRole role, auto screen) {
         auto* made = screens.Own(role, std::move(screen));
         made->Resize(0, 0, kScreenWidth, kScreenHeight);
         made->SetVisible(false);
-        return made;
     };
-    mMapScreen = place(ScreenRole::Map, std::make_unique<MapWidget_t>());
-    mSimpleScreen = place(ScreenRole::SimpleList, std::make_unique<SimpleWidget_t>());
-    mBoardScreen = place(ScreenRole::Board, std::unique_ptr<BaseDialogWidget>(CreateBoardScreen()));
-    mMainScreen = place(ScreenRole::MainMenu, std::make_unique<MainScreen>());
-    mClothesScreen = place(ScreenRole::Clothes, std::make_unique<ClothesWidget_t>());
+    place(ScreenRole::Map, std::make_unique<MapWidget_t>());
+    place(ScreenRole::SimpleList, std::make_unique<SimpleWidget_t>());
+    place(ScreenRole::Board, std::unique_ptr<BaseDialogWidget>(CreateBoardScreen()));
+    place(ScreenRole::MainMenu, std::make_unique<MainScreen>());
+    place(ScreenRole::Clothes, std::make_unique<ClothesWidget_t>());
     Record("screens");
     // The story screens; the game-over pages leave to the high scores when
     // the board told that screen the final score entered the table.
-    mComixScreen = place(ScreenRole::Comix, std::make_unique<ComixWidget>());
-    mGameOverScreen = place(ScreenRole::GameOver, std::make_unique<GameOverWidget>([this] {
-                                BaseDialogWidget* scores =
-                                    mScreenSwitch != nullptr ? mScreenSwitch->GetScreen(ScreenRole::HighScores) : nullptr;
-                                return scores != nullptr && scores->mParams[0] == 1;
-                            }));
-    mHistoryScreen = place(ScreenRole::History, std::make_unique<HistoryWidjet2_t>());
+    place(ScreenRole::Comix, std::make_unique<ComixWidget>());
+    place(ScreenRole::GameOver, std::make_unique<GameOverWidget>([this] {
+              const HighScoresDialog* scores = Screen<ScreenRole::HighScores>();
+              return scores != nullptr && scores->mParams[0] == 1;
+          }));
+    place(ScreenRole::History, std::make_unique<HistoryWidjet2_t>());
 }
 
 void GameApp::TellFinalScoreRow(int row)
 {
-    if (mHighScoresScreen == nullptr)
+    HighScoresDialog* scores = Screen<ScreenRole::HighScores>();
+    if (scores == nullptr)
         return;
-    mHighScoresScreen->mParams[0] = row != -1 ? 1 : 0;
-    mHighScoresScreen->MarkRow(row);
+    scores->mParams[0] = row != -1 ? 1 : 0;
+    scores->MarkRow(row);
 }
 
 void GameApp::ResolveClothesImages()
@@ -592,8 +580,8 @@ void GameApp::TellTitleLoadingDone()
     Record("title told");
     if (ShowDeveloperStartScreen())
         return;
-    if (mTitleScreen != nullptr)
-        mTitleScreen->OnLoadingDone();
+    if (TitleScreen* title = Screen<ScreenRole::Title>())
+        title->OnLoadingDone();
     if (AsksFirstPlayer() && ProfileManager::Instance().GetUserCount() == 0 && mWidgetManager != nullptr) {
         mFirstPlayerPrompt = std::make_unique<FirstPlayerPrompt>();
         ShowNewUserDialog(mFirstPlayerPrompt.get(), 0);
@@ -620,10 +608,10 @@ bool GameApp::ShowDeveloperStartScreen()
     }
     // The title leaves as it does when it hands over.
     Record("developer start screen");
-    if (mTitleScreen != nullptr) {
-        mTitleScreen->mHandedOver = true;
-        if (mTitleScreen->mParent != nullptr)
-            mTitleScreen->mParent->RemoveWidget(mTitleScreen);
+    if (TitleScreen* title = Screen<ScreenRole::Title>()) {
+        title->mHandedOver = true;
+        if (title->mParent != nullptr)
+            title->mParent->RemoveWidget(title);
     }
     FreeTitleScreenResources();
     return true;
@@ -830,21 +818,22 @@ void GameApp::LoadingThreadCompleted()
     }
     if (!mShutdown && !mYieldMainThread) {
         TellTitleLoadingDone();
-        if (mTitleScreen != nullptr)
-            mTitleScreen->MarkDirty();
+        if (TitleScreen* title = Screen<ScreenRole::Title>())
+            title->MarkDirty();
         mDeveloperPopup = DeveloperPopupAsked();
         mDeveloperPopupDue = !mDeveloperPopup.empty();
         mDeveloperMiniGame = DeveloperMiniGameAsked();
         // With the board as the start screen the asked game is hosted there.
         if (mDeveloperMiniGame >= 0 &&
             devstart::Parse(std::getenv(devstart::kVariable)).code == ScreenCode::kMapToBoard) {
-            HostMiniGameOnBoard(mBoardScreen, mDeveloperMiniGame);
+            HostMiniGameOnBoard(Screen<ScreenRole::Board>(), mDeveloperMiniGame);
             mDeveloperMiniGame = -1;
         }
         // A developer's pop-up or game opens over the menu, which must not
         // put its modal name question in front of it.
-        if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && mMainScreen != nullptr)
-            mMainScreen->SkipFirstPlayerPrompt();
+        MainScreen* menu = Screen<ScreenRole::MainMenu>();
+        if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && menu != nullptr)
+            menu->SkipFirstPlayerPrompt();
     }
     // Loading is over: the kept start-up pictures go.
     KeepRepeatedPictures(false);
@@ -887,15 +876,17 @@ void GameApp::ShutdownHook()
 
 void GameApp::UpdateFrames()
 {
-    if (mLogosPending && !mLogosFinished && mLogosScreen == nullptr)
+    // Made on this thread, before the first update, or never (no logos).
+    LogosScreen* const logos = Screen<ScreenRole::Logos>();
+    if (mLogosPending && !mLogosFinished && logos == nullptr)
         OnLogosFinished();
     // The logos' fades keep every frame while loading runs behind them;
     // the title's bar leaves the loading thread the time.
     mYieldToLoadingThread = mLogosFinished;
     // Loading begins behind the logos as soon as the window has shown the
     // first of them.
-    if (!mLoadingBegun && !mShutdown && mLogosScreen != nullptr) {
-        if (mFirstLogoDraw < 0 && mLogosScreen->mState != LogosScreen::kNotStarted)
+    if (!mLoadingBegun && !mShutdown && logos != nullptr) {
+        if (mFirstLogoDraw < 0 && logos->mState != LogosScreen::kNotStarted)
             mFirstLogoDraw = mDrawCount;
         else if (mFirstLogoDraw >= 0 && mDrawCount > mFirstLogoDraw)
             BeginLoading();
@@ -903,10 +894,12 @@ void GameApp::UpdateFrames()
     // Once everything has loaded, the title and the menu that follow the
     // logos make their pictures ready while the logos end in the dark, where
     // a long update shows nothing, so that the menu shows as soon as they end.
-    if (!mMenuMadeReady && mLoadingThreadCompleted && !mShutdown && !mLogosFinished && mLogosScreen != nullptr &&
-        mLogosScreen->mState == LogosScreen::kDark && mMainScreen != nullptr) {
+    // The menu is looked up only once loading is done: the loading thread
+    // makes it.
+    if (!mMenuMadeReady && mLoadingThreadCompleted && !mShutdown && !mLogosFinished && logos != nullptr &&
+        logos->mState == LogosScreen::kDark && Screen<ScreenRole::MainMenu>() != nullptr) {
         mMenuMadeReady = true;
-        mMainScreen->PrepareToShow();
+        Screen<ScreenRole::MainMenu>()->PrepareToShow();
         TitleScreen::PrepareToShow();
         Record("menu made ready");
     }

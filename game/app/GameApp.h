@@ -14,6 +14,7 @@
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
+#include "game/ui/ScreenSwitch.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -42,9 +43,30 @@ class ClothesWidget_t;
 class DeveloperMiniGame;
 class MapWidget_t;
 class SimpleWidget_t;
-class ScreenSwitch;
 class StageList;
 class TitleScreen;
+
+// The class of the screen this application makes for each role
+// (CreateScreens and the start-up), so that a screen is reached through the
+// switch that owns it, as what it is.
+template <ScreenRole Role>
+struct ScreenClass;
+template <> struct ScreenClass<ScreenRole::Logos> { using Type = LogosScreen; };
+template <> struct ScreenClass<ScreenRole::Title> { using Type = TitleScreen; };
+template <> struct ScreenClass<ScreenRole::MainMenu> { using Type = MainScreen; };
+// The high scores as a screen (the pop-up at the end of a game is the
+// board's own).
+template <> struct ScreenClass<ScreenRole::HighScores> { using Type = HighScoresDialog; };
+template <> struct ScreenClass<ScreenRole::GameOver> { using Type = GameOverWidget; };
+// The board is made below the application (game/board/BoardScreen.h) and
+// seen here only as a screen.
+template <> struct ScreenClass<ScreenRole::Board> { using Type = BaseDialogWidget; };
+template <> struct ScreenClass<ScreenRole::Map> { using Type = MapWidget_t; };
+template <> struct ScreenClass<ScreenRole::SimpleList> { using Type = SimpleWidget_t; };
+// Made, though no screen of the game leads to it.
+template <> struct ScreenClass<ScreenRole::History> { using Type = HistoryWidjet2_t; };
+template <> struct ScreenClass<ScreenRole::Comix> { using Type = ComixWidget; };
+template <> struct ScreenClass<ScreenRole::Clothes> { using Type = ClothesWidget_t; };
 
 // The code below the application reaches it through GameServices
 // (game/base/GameServices.h), which it implements and registers.
@@ -142,32 +164,23 @@ public:
     std::unique_ptr<GameCatalogs> mCatalogs;
     Stg_t* mDescrStorage = nullptr;
     Stg_t* mWaveStorage = nullptr;
-    // The screens, by their own classes. The screen switch below owns them
-    // (by role) and deletes them with itself; these only see them.
-    // The splash logos, shown first; they hand over at their end.
-    LogosScreen* mLogosScreen = nullptr;
-    TitleScreen* mTitleScreen = nullptr;
-    // The high scores as a screen (the pop-up at the end of a game is the
-    // board's own).
-    HighScoresDialog* mHighScoresScreen = nullptr;
-    // The story screens: the opening comic, the game-over pages and the
-    // stage history (built, though no screen of the game leads to it).
-    ComixWidget* mComixScreen = nullptr;
-    GameOverWidget* mGameOverScreen = nullptr;
-    HistoryWidjet2_t* mHistoryScreen = nullptr;
-    // The stage map and the simple mode's level list, made on the loading
-    // thread with the other screens.
-    MapWidget_t* mMapScreen = nullptr;
-    SimpleWidget_t* mSimpleScreen = nullptr;
-    // The board, where levels are played; made like the map.
-    BaseDialogWidget* mBoardScreen = nullptr;
-    // The main menu, where the title hands over and every screen returns,
-    // and the clothes screen; made on the loading thread.
-    MainScreen* mMainScreen = nullptr;
-    ClothesWidget_t* mClothesScreen = nullptr;
-    // The screens' switch, its overlay and the screens it owns; made with
-    // the widget manager.
+    // The screens' switch, its overlay and the screens it owns by role,
+    // which go with it; made with the widget manager. The splash logos
+    // (shown first, they hand over at their end) are made on the main thread
+    // before the first update, and the title there when they end; the other
+    // screens on the loading thread (CreateScreens), hidden: the main thread
+    // reaches those once loading is done.
     std::unique_ptr<ScreenSwitch> mScreenSwitch;
+    // The screen of a role as its own class (see ScreenClass above), from
+    // the switch that owns it: null before it is made, and once the switch
+    // has gone at the exit. A screen put in a role with SetScreen must be of
+    // that class. The class must be complete where this is used.
+    template <ScreenRole Role>
+    typename ScreenClass<Role>::Type* Screen() const
+    {
+        using Type = typename ScreenClass<Role>::Type;
+        return mScreenSwitch != nullptr ? static_cast<Type*>(mScreenSwitch->GetScreen(Role)) : nullptr;
+    }
     // The logos screen hands over at its end; without it the first update
     // does.
     bool mLogosPending = false;

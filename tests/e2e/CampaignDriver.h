@@ -525,7 +525,7 @@ public:
             mSwitchScreen = shown;
             mSwitchScreenJoined = joined;
         }
-        if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen)) {
+        if (auto* board = dynamic_cast<BoardWidjet_t*>(mApp->Screen<ScreenRole::Board>())) {
             const LevelKey level{board->Level().PlayedLevel(), board->Level().StageIndex(), board->Level().LevelPosition(), board->Level().GameType()};
             loading = loading || !(level == mLevel);
             mLevel = level;
@@ -540,8 +540,9 @@ public:
         }
         // A new page of the closing story shows its pictures for the first
         // time.
-        if (mApp->mGameOverScreen != nullptr && mApp->mGameOverScreen->Popup() != nullptr) {
-            const int page = mApp->mGameOverScreen->Popup()->GetCurrentPage();
+        const GameOverWidget* ending = mApp->Screen<ScreenRole::GameOver>();
+        if (ending != nullptr && ending->Popup() != nullptr) {
+            const int page = ending->Popup()->GetCurrentPage();
             loading = loading || page != mStoryPage;
             mStoryPage = page;
         }
@@ -726,7 +727,7 @@ public:
     {
         if (mApp == nullptr)
             return "none";
-        if (mApp->mLogosScreen != nullptr && mApp->mLogosScreen->mParent != nullptr)
+        if (LogosShown())
             return "logos";
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
         if (screens != nullptr && screens->IsSwitching())
@@ -737,27 +738,32 @@ public:
     std::string FrameScreen() const
     {
         ScreenSwitch* screens = mApp->mScreenSwitch.get();
-        if (mApp->mLogosScreen != nullptr && mApp->mLogosScreen->mParent != nullptr)
+        if (LogosShown())
             return "logos";
         return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
     }
+    bool LogosShown() const
+    {
+        const LogosScreen* logos = mApp->Screen<ScreenRole::Logos>();
+        return logos != nullptr && logos->mParent != nullptr;
+    }
     std::string NameOf(const BaseDialogWidget* screen) const
     {
-        if (screen == nullptr)
-            return mApp->mTitleScreen != nullptr && mApp->mTitleScreen->mParent != nullptr ? "title" : "none";
-        const std::pair<const BaseDialogWidget*, const char*> names[] = {
-            {mApp->mMainScreen, "menu"},       {mApp->mMapScreen, "map"},
-            {mApp->mBoardScreen, "board"},     {mApp->mSimpleScreen, "list"},
-            {mApp->mComixScreen, "comic"},     {mApp->mGameOverScreen, "gameover"},
-            {mApp->mHighScoresScreen, "scores"}, {mApp->mClothesScreen, "clothes"},
-            {mApp->mHistoryScreen, "history"},
+        if (screen == nullptr) {
+            const TitleScreen* title = mApp->Screen<ScreenRole::Title>();
+            return title != nullptr && title->mParent != nullptr ? "title" : "none";
+        }
+        const std::pair<ScreenRole, const char*> names[] = {
+            {ScreenRole::MainMenu, "menu"},      {ScreenRole::Map, "map"},         {ScreenRole::Board, "board"},
+            {ScreenRole::SimpleList, "list"},    {ScreenRole::Comix, "comic"},     {ScreenRole::GameOver, "gameover"},
+            {ScreenRole::HighScores, "scores"},  {ScreenRole::Clothes, "clothes"}, {ScreenRole::History, "history"},
         };
-        for (const auto& [widget, name] : names)
-            if (widget == screen)
+        for (const auto& [role, name] : names)
+            if (mApp->mScreenSwitch->GetScreen(role) == screen)
                 return name;
         return "title";
     }
-    BoardWidjet_t& Board() const { return *dynamic_cast<BoardWidjet_t*>(mApp->mBoardScreen); }
+    BoardWidjet_t& Board() const { return *dynamic_cast<BoardWidjet_t*>(mApp->Screen<ScreenRole::Board>()); }
     Korvo::Dialog* Dialog(int id) const { return mApp->GetDialog(id); }
     // A pop-up that has flown in and takes clicks.
     FlyWidget_t* ShownPopup(int id) const

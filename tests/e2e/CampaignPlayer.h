@@ -197,7 +197,7 @@ public:
             [&] {
                 if (c.Screen() != "gameover")
                     return c.Screen() != "switching";
-                if (Korvo::Widget* done = ButtonById(c.mApp->mGameOverScreen, 1))
+                if (Korvo::Widget* done = ButtonById(c.mApp->Screen<ScreenRole::GameOver>(), 1))
                     c.Click(done);
                 c.RunFor(200);
                 return false;
@@ -278,7 +278,7 @@ public:
             if (next < 0)
                 break;
             const int level = records[static_cast<size_t>(next)].levelIndex;
-            SimpleWidget_t* list = c.mApp->mSimpleScreen;
+            SimpleWidget_t* list = c.mApp->Screen<ScreenRole::SimpleList>();
             while (list->mPage < next / simplepaging::kCardsPerPage)
                 ClickOnScreen("list", SimpleWidget_t::kNextPage, "the next page");
             c.Click(list->Card(next % simplepaging::kCardsPerPage));
@@ -1048,7 +1048,7 @@ public:
             << "the item " << item << " was bought, but the board never showed the clothes screen; on " << c.Where();
         c.Note("clothes");
         ++mStageClothesVisits;
-        ClothesWidget_t* clothes = c.mApp->mClothesScreen;
+        ClothesWidget_t* clothes = c.mApp->Screen<ScreenRole::Clothes>();
         const ClothesItem* bought = gClothesCatalog.ItemById(item);
         EXPECT_TRUE(c.RunUntil([&] { return clothes->Doll().IsWorn(bought); }, 20000))
             << "the clothes screen never dressed the heroine in the new " << (bought != nullptr ? bought->mName : "?");
@@ -1179,20 +1179,20 @@ public:
     {
         GameApp& app = *c.mApp;
         if (screen == "menu")
-            return app.mMainScreen;
+            return app.Screen<ScreenRole::MainMenu>();
         if (screen == "map")
-            return app.mMapScreen;
+            return app.Screen<ScreenRole::Map>();
         if (screen == "list")
-            return app.mSimpleScreen;
+            return app.Screen<ScreenRole::SimpleList>();
         if (screen == "comic")
-            return app.mComixScreen;
+            return app.Screen<ScreenRole::Comix>();
         if (screen == "gameover")
-            return app.mGameOverScreen;
+            return app.Screen<ScreenRole::GameOver>();
         if (screen == "scores")
-            return app.mHighScoresScreen;
+            return app.Screen<ScreenRole::HighScores>();
         if (screen == "clothes")
-            return app.mClothesScreen;
-        return app.mBoardScreen;
+            return app.Screen<ScreenRole::Clothes>();
+        return app.Screen<ScreenRole::Board>();
     }
     BoardWidjet_t& Board() const { return c.Board(); }
     std::u16string PlayerName() const { return std::u16string(c.mPlayer.begin(), c.mPlayer.end()); }

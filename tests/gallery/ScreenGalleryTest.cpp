@@ -92,9 +92,9 @@ public:
     Korvo::Widget* NewestPopup() const
     {
         GameApp& app = *c.mApp;
-        const std::set<Korvo::Widget*> screens = {
-            app.mMainScreen,   app.mMapScreen,     app.mBoardScreen,      app.mSimpleScreen, app.mComixScreen,
-            app.mGameOverScreen, app.mHighScoresScreen, app.mClothesScreen, app.mHistoryScreen, app.mTitleScreen};
+        std::set<Korvo::Widget*> screens;
+        for (int role = 0; role < static_cast<int>(ScreenRole::Count); ++role)
+            screens.insert(app.mScreenSwitch->GetScreen(static_cast<ScreenRole>(role)));
         const Korvo::WidgetList& all = app.mWidgetManager->mWidgets;
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (dynamic_cast<Korvo::Dialog*>(*it) != nullptr && screens.count(*it) == 0 && (*it)->mVisible)
@@ -501,7 +501,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     c.mOnNewApp = [](Campaign& run) { run.mApp->RegistryWriteBoolean("Is3D", false); };
     c.mOnTitle = [&](Campaign& run) {
         run.RunFor(300);
-        camera.Shoot("title", run.mApp->mTitleScreen);
+        camera.Shoot("title", run.mApp->Screen<ScreenRole::Title>());
     };
     ASSERT_NO_FATAL_FAILURE(c.Start());
     ASSERT_FALSE(c.mApp->Is3DAccelerated());
@@ -512,7 +512,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     camera.Shoot("name-dialog", c.Dialog(GameServices::kUserNameDialogId));
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     g.Settle(1500);
-    camera.Shoot("menu", c.mApp->mMainScreen);
+    camera.Shoot("menu", c.mApp->Screen<ScreenRole::MainMenu>());
 
     struct MenuPopup {
         const char* moment;
@@ -531,7 +531,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
     ASSERT_TRUE(player.WaitForScreen("scores"));
     g.Settle(1000);
-    camera.Shoot("scores", c.mApp->mHighScoresScreen);
+    camera.Shoot("scores", c.mApp->Screen<ScreenRole::HighScores>());
     player.ClickOnScreen("scores", HighScoresDialog::kBackButton, "Back");
     ASSERT_TRUE(player.WaitForScreen("menu"));
 
@@ -539,11 +539,11 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     player.ClickOnScreen("menu", MainScreen::kAdventure, "Adventure");
     ASSERT_TRUE(player.WaitForScreen("comic"));
     g.Settle(4000);
-    camera.Shoot("comic", c.mApp->mComixScreen);
+    camera.Shoot("comic", c.mApp->Screen<ScreenRole::Comix>());
     player.ClickOnScreen("comic", 1, "Skip");
     ASSERT_TRUE(player.WaitForScreen("map"));
     g.Settle(2000);
-    camera.Shoot("map-1", c.mApp->mMapScreen);
+    camera.Shoot("map-1", c.mApp->Screen<ScreenRole::Map>());
 
     player.ClickOnScreen("map", MapWidget_t::kPlay, "Play");
     ASSERT_TRUE(player.WaitForScreen("board"));
@@ -617,7 +617,7 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     g.Board().Developer().Key('S');
     ASSERT_TRUE(player.WaitForScreen("clothes"));
     g.Settle(5000);
-    g.ShootApart("clothes", c.mApp->mClothesScreen, ClothesWidget_t::kUiFile);
+    g.ShootApart("clothes", c.mApp->Screen<ScreenRole::Clothes>(), ClothesWidget_t::kUiFile);
     player.ClickOnScreen("clothes", ClothesWidget_t::kBack, "Back");
     ASSERT_NO_FATAL_FAILURE(g.BackInPlay());
 
@@ -748,10 +748,10 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
             progress.levelPosition = 0;
             c.mApp->SetGameMode(GameMode::Adventure);
             ASSERT_TRUE(c.mApp->SwitchScreen(ScreenCode::kMainMenuToMap));
-            ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "map" && c.mApp->mMapScreen->mParent != nullptr; },
-                                   20000));
+            ASSERT_TRUE(c.RunUntil(
+                [&] { return c.Screen() == "map" && c.mApp->Screen<ScreenRole::Map>()->mParent != nullptr; }, 20000));
             g.Settle(2500);
-            camera.Shoot("map-" + std::to_string(s + 1), c.mApp->mMapScreen);
+            camera.Shoot("map-" + std::to_string(s + 1), c.mApp->Screen<ScreenRole::Map>());
         }
     }
 
@@ -762,12 +762,12 @@ TEST(ScreenGallery, EveryScreenReadsAtAGlance)
     player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
     ASSERT_TRUE(player.WaitForScreen("list"));
     g.Settle(2000);
-    camera.Shoot("list", c.mApp->mSimpleScreen);
+    camera.Shoot("list", c.mApp->Screen<ScreenRole::SimpleList>());
     c.mApp->SetGameMode(GameMode::Adventure);
     ASSERT_TRUE(c.mApp->SwitchScreen(ScreenCode::kBoardToGameOver));
     ASSERT_TRUE(player.WaitForScreen("gameover"));
     g.Settle(5000);
-    camera.Shoot("ending", c.mApp->mGameOverScreen);
+    camera.Shoot("ending", c.mApp->Screen<ScreenRole::GameOver>());
 
     // Every fault found: known ones told and let pass, new ones fail.
     std::vector<std::vector<std::string>> letPass(std::size(kKnownFaults));

@@ -241,7 +241,7 @@ TEST_F(BoardLabels, TheLevelList)
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
     ASSERT_TRUE(player.WaitForScreen("list"));
-    c.Click(c.mApp->mSimpleScreen->Card(0));
+    c.Click(c.mApp->Screen<ScreenRole::SimpleList>()->Card(0));
     player.ClickOnScreen("list", SimpleWidget_t::kPlay, "Play");
     ExpectLabelsShown("the-level-list", LevelNameComes());
 }

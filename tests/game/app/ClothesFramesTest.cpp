@@ -26,7 +26,7 @@ namespace {
 
 class ClothesFrames : public TwoDRoadFrames {
 protected:
-    ClothesWidget_t& Clothes() { return *c.mApp->mClothesScreen; }
+    ClothesWidget_t& Clothes() { return *c.mApp->Screen<ScreenRole::Clothes>(); }
     EffectWings& Wings() { return *Clothes().Doll().Wings(); }
     int Id(const char* name) const
     {

@@ -231,8 +231,8 @@ TEST(GameAppPlayers, APlayerFileThatCannotBeReadIsToldAndTheMenusNewGameSavesNot
 
         // Adventure: Ann's record holds no game, so a new one begins, and
         // is played without being saved over her file.
-        ASSERT_NE(app.mMainScreen, nullptr);
-        app.mMainScreen->ButtonDepress(MainScreen::kAdventure);
+        ASSERT_NE(app.Screen<ScreenRole::MainMenu>(), nullptr);
+        app.Screen<ScreenRole::MainMenu>()->ButtonDepress(MainScreen::kAdventure);
         EXPECT_TRUE(
             RunUntil(env, app, [&] { return app.mScreenSwitch->LastCode() == ScreenCode::kMainMenuToComix; }));
         ProfileManager::Instance().AddTotalScore(500);

@@ -208,8 +208,9 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_EQ(gJewelCatalog.mTypes[0].GetImage()->GetWidth(), 40);
     EXPECT_EQ(gJewelCatalog.mTypes[1].GetImage(), GetImageById(IMAGE_HELP_BACK));
     EXPECT_TRUE(std::filesystem::is_directory(env.mData + "/Orvane/Tessaline Mahjong"));
-    ASSERT_NE(app.mTitleScreen, nullptr);
-    EXPECT_EQ(app.mTitleScreen->mWidth, 1024);
+    TitleScreen* title = app.Screen<ScreenRole::Title>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->mWidth, 1024);
 
     // The main loop's completion: the sound library starts and the title is told.
     // The title hands over to the main menu at once; without one it stays,
@@ -223,14 +224,14 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     EXPECT_TRUE(app.IsSoundRunning());
     EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 85);
     EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 40);
-    EXPECT_TRUE(app.mTitleScreen->mLoadingDone);
+    EXPECT_TRUE(title->mLoadingDone);
 
     // The loading screen draws the whole bar once loading is done.
     Korvo::DDImage* screen = app.mDDInterface != nullptr ? app.mDDInterface->GetScreenImage() : nullptr;
     ASSERT_NE(screen, nullptr);
     Korvo::Graphics g(screen);
-    app.mTitleScreen->Draw(&g);
-    EXPECT_EQ(app.mTitleScreen->mLastBarWidth, 40);
+    title->Draw(&g);
+    EXPECT_EQ(title->mLastBarWidth, 40);
 
     app.Shutdown();
     EXPECT_FALSE(Sound::IsSoundInitialized());
@@ -428,19 +429,20 @@ TEST(GameAppStartup, TheSplashLogosComeFirstAndHandOverAtTheirEnd)
     WritePicture(env.mDir / "branding/splash1.png", 40, 30);
     TestGameApp app(env.mDir.Path());
     app.Init();
-    ASSERT_NE(app.mLogosScreen, nullptr);
-    EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mLogosScreen));
+    LogosScreen* logos = app.Screen<ScreenRole::Logos>();
+    ASSERT_NE(logos, nullptr);
+    EXPECT_TRUE(app.mWidgetManager->HasWidget(logos));
     app.UpdateFrames();
     EXPECT_FALSE(app.mLogosFinished);
-    EXPECT_EQ(app.mTitleScreen, nullptr);
-    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    EXPECT_EQ(app.Screen<ScreenRole::Title>(), nullptr);
+    logos->MouseDownCount(5, 5, 1);
     for (int i = 0; i < 300 && !app.mLogosFinished; ++i)
         app.UpdateFrames();
     app.WaitForLoadingThread();
     EXPECT_TRUE(app.mLogosFinished);
-    EXPECT_FALSE(app.mWidgetManager->HasWidget(app.mLogosScreen));
-    ASSERT_NE(app.mTitleScreen, nullptr);
-    EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mTitleScreen));
+    EXPECT_FALSE(app.mWidgetManager->HasWidget(logos));
+    ASSERT_NE(app.Screen<ScreenRole::Title>(), nullptr);
+    EXPECT_TRUE(app.mWidgetManager->HasWidget(app.Screen<ScreenRole::Title>()));
 }
 
 // A group the title needs fails behind the logos: the error ends the run at
@@ -474,15 +476,15 @@ TEST(GameAppStartup, AnEarlyGroupThatFailsBehindTheLogosEndsTheRunWithoutWaiting
 void LoadBehindTheLogoAndSkipIt(TestGameApp& app)
 {
     app.Init();
-    ASSERT_NE(app.mLogosScreen, nullptr);
+    ASSERT_NE(app.Screen<ScreenRole::Logos>(), nullptr);
     for (int i = 0; i < 3; ++i) {
         app.DoUpdateFrames();
         app.DrawDirtyStuff();
     }
     EXPECT_FALSE(app.mLogosFinished);
-    EXPECT_EQ(app.mTitleScreen, nullptr);
+    EXPECT_EQ(app.Screen<ScreenRole::Title>(), nullptr);
     app.WaitForLoadingThread();
-    app.mLogosScreen->MouseDownCount(5, 5, 1);
+    app.Screen<ScreenRole::Logos>()->MouseDownCount(5, 5, 1);
 }
 
 // Loading runs on its thread from the first logo's first frame. A click that
@@ -500,16 +502,17 @@ TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnc
     bool loadedAtTitle = false;
     int barAtTitle = -1;
     auto menuShown = [&app] {
-        return app.mMainScreen != nullptr && app.mScreenSwitch->NewScreen() == static_cast<BaseDialogWidget*>(app.mMainScreen) &&
-               !app.mScreenSwitch->IsSwitching() && app.mMainScreen->mVisible;
+        const MainScreen* menu = app.Screen<ScreenRole::MainMenu>();
+        return menu != nullptr && app.mScreenSwitch->NewScreen() == menu && !app.mScreenSwitch->IsSwitching() &&
+               menu->mVisible;
     };
     while (updates < 1000 && !menuShown()) {
-        const bool titleBefore = app.mTitleScreen != nullptr;
+        const bool titleBefore = app.Screen<ScreenRole::Title>() != nullptr;
         app.DoUpdateFrames();
         ++updates;
-        if (!titleBefore && app.mTitleScreen != nullptr) {
+        if (const TitleScreen* title = app.Screen<ScreenRole::Title>(); !titleBefore && title != nullptr) {
             loadedAtTitle = app.mLoadingThreadCompleted.load();
-            barAtTitle = app.mTitleScreen->mLastBarWidth;
+            barAtTitle = title->mLastBarWidth;
             // The logos' span stays as it is: fade-out and dark pause.
             EXPECT_EQ(updates, 99);
         }
@@ -541,9 +544,10 @@ TEST(GameAppStartup, TheMenusPicturesAreMadeReadyWhileTheSkippedLogosEndInTheDar
                            "[Back]\r\nType=Image\r\nImage=images/menuback.png\r\nPosition=0,0,64,48\r\nLevel=0\r\n");
     TestGameApp app(env.mDir.Path());
     ASSERT_NO_FATAL_FAILURE(LoadBehindTheLogoAndSkipIt(app));
-    for (int i = 0; i < 200 && app.mLogosScreen->mState != LogosScreen::kDark; ++i)
+    const LogosScreen& logos = *app.Screen<ScreenRole::Logos>();
+    for (int i = 0; i < 200 && logos.mState != LogosScreen::kDark; ++i)
         app.DoUpdateFrames();
-    ASSERT_EQ(app.mLogosScreen->mState, LogosScreen::kDark);
+    ASSERT_EQ(logos.mState, LogosScreen::kDark);
     app.DoUpdateFrames();
     ASSERT_FALSE(app.mLogosFinished);
     const std::vector<std::string> record = app.GetStartupRecord();
@@ -551,16 +555,17 @@ TEST(GameAppStartup, TheMenusPicturesAreMadeReadyWhileTheSkippedLogosEndInTheDar
     EXPECT_TRUE(std::find(untilReady.begin(), untilReady.end(), "logos skipped") != untilReady.end());
     EXPECT_TRUE(Has(record, "menu made ready"));
 
-    ASSERT_NE(app.mMainScreen, nullptr);
+    MainScreen* menu = app.Screen<ScreenRole::MainMenu>();
+    ASSERT_NE(menu, nullptr);
     auto ready = [](const Korvo::Image* picture) {
         const auto* image = dynamic_cast<const Korvo::MemoryImage*>(picture);
         return image != nullptr && (effects::Is3D() ? image->mTexture != nullptr : image->mNativeAlpha != nullptr);
     };
-    const auto& pictures = app.mMainScreen->GetUIDescription().Pictures();
+    const auto& pictures = menu->GetUIDescription().Pictures();
     ASSERT_FALSE(pictures.empty());
     for (const UIDescription::StaticPicture& picture : pictures)
         EXPECT_TRUE(ready(picture.image));
-    for (const ImageHolder& heroine : app.mMainScreen->WingEffect().images)
+    for (const ImageHolder& heroine : menu->WingEffect().images)
         EXPECT_TRUE(heroine.Get() == nullptr || ready(heroine.Get()));
     EXPECT_TRUE(ready(GetImageById(IMAGE_TITLE_PROGRESS)));
 }

@@ -100,7 +100,7 @@ TEST(HighScoresOnScreen, TheTableAfterTheEndingMarksTheRowOfTheNewScore)
         [&] {
             if (c.Screen() != "gameover")
                 return c.Screen() != "switching";
-            if (Korvo::Widget* done = campaign::ButtonById(c.mApp->mGameOverScreen, 1))
+            if (Korvo::Widget* done = campaign::ButtonById(c.mApp->Screen<ScreenRole::GameOver>(), 1))
                 c.Click(done);
             c.RunFor(200);
             return false;

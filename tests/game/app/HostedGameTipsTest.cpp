@@ -159,7 +159,7 @@ TEST_F(HostedGameTips, LeavingTheLevelThroughTheMenuTakesTheGamesTipAway)
     ASSERT_TRUE(ReachScreen("menu"));
     EXPECT_EQ(OpenTip(), nullptr) << "the game's tip stays over the main menu";
     // The level comes back with its game; the old game's tip is nowhere.
-    c.ClickButton([&] { return c.mApp->mMainScreen; }, MainScreen::kAdventure, "Adventure");
+    c.ClickButton([&] { return c.mApp->Screen<ScreenRole::MainMenu>(); }, MainScreen::kAdventure, "Adventure");
     c.ClickButton([&] { return c.ShownPopup(MainScreen::kSelectGameDialogId); }, MainScreen::kContinueButton,
                   "Continue");
     ASSERT_TRUE(ReachScreen("board"));

@@ -318,7 +318,7 @@ TEST(JewelsInPlay, TheJewelThatCompletesAPieceBuysItAndTheClothesScreenShowsItOn
     ASSERT_TRUE(c.RunUntil([&] { return board.Jewels().Bar().value >= 1.0f; }, 20000)) << "the bar never filled";
     Keep(Frame(c), "clothes_bar_full.png");
     ASSERT_TRUE(player.WaitForScreen("clothes"));
-    ClothesWidget_t& screen = *c.mApp->mClothesScreen;
+    ClothesWidget_t& screen = *c.mApp->Screen<ScreenRole::Clothes>();
     // The piece fades in over her after a moment.
     c.MoveTo(1000, 20);
     ASSERT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece) && screen.Effects().IsEmpty(); }, 20000))
@@ -375,7 +375,7 @@ TEST(JewelsInPlay, TheBarsTipWaitsForTheBoardsReturnRatherThanFollowItToTheCloth
 
     // From here on no tip is read.
     ASSERT_TRUE(c.RunUntil([&] { return c.Screen() == "clothes"; }, 30000)) << "still on " << c.Screen();
-    ClothesWidget_t& screen = *c.mApp->mClothesScreen;
+    ClothesWidget_t& screen = *c.mApp->Screen<ScreenRole::Clothes>();
     c.MoveTo(1000, 20);
     // The new piece on her: what the player looks at.
     ASSERT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece) && screen.Effects().IsEmpty(); }, 20000));
@@ -534,7 +534,7 @@ TEST_P(PieceBoughtAsTheLevelIsLeft, ShowsOnTheClothesScreenOnceTheLevelIsBackInP
     }
     const ClothesItem* piece = gClothesCatalog.FindItem(pieceName);
     ASSERT_NE(piece, nullptr);
-    ClothesWidget_t& screen = *c.mApp->mClothesScreen;
+    ClothesWidget_t& screen = *c.mApp->Screen<ScreenRole::Clothes>();
     c.MoveTo(1000, 20);
     ASSERT_TRUE(c.RunUntil([&] { return screen.Doll().IsWorn(piece) && screen.Effects().IsEmpty(); }, 20000))
         << "the new piece never came on";

@@ -92,8 +92,8 @@ TEST(LayoutStartup, TheLayoutGraphicsArePreparedOnTheLoadingThread)
     app.WaitForLoadingThread();
     EXPECT_NE(stepThread, std::thread::id());
     EXPECT_NE(stepThread, std::this_thread::get_id());
-    ASSERT_NE(app.mTitleScreen, nullptr);
-    EXPECT_GE(app.mTitleScreen->mLastBarWidth, 0);
+    ASSERT_NE(app.Screen<ScreenRole::Title>(), nullptr);
+    EXPECT_GE(app.Screen<ScreenRole::Title>()->mLastBarWidth, 0);
 }
 
 // The hover and the selection both come from "data/over.anim"; the hover is

@@ -180,7 +180,7 @@ protected:
     {
         EXPECT_NO_FATAL_FAILURE(c.Start());
         c.mApp->mDrawEvery = 1;
-        c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->mMainScreen); },
+        c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->Screen<ScreenRole::MainMenu>()); },
                       MainScreen::kChangePlayer, "Players");
         NewUserDialog* players = nullptr;
         EXPECT_TRUE(c.RunUntil(
@@ -231,7 +231,7 @@ TEST_F(LegibleOnScreen, TheClothesScreensTitleStandsOut)
     const Frame frame = Settled(c);
     Keep(frame, "clothes");
     const std::u16string title = GetText("ClothesTitle");
-    Korvo::Widget* caption = campaign::FindWidget(c.mApp->mClothesScreen, [&](Korvo::Widget* w) {
+    Korvo::Widget* caption = campaign::FindWidget(c.mApp->Screen<ScreenRole::Clothes>(), [&](Korvo::Widget* w) {
         auto* label = dynamic_cast<Korvo::ButtonWidget*>(w);
         return label != nullptr && label->mLabel == title;
     });

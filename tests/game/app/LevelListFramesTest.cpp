@@ -31,7 +31,7 @@ struct KeepSamples {
 
 class LevelListFrames : public TwoDRoadFrames {
 protected:
-    SimpleWidget_t& List() { return *c.mApp->mSimpleScreen; }
+    SimpleWidget_t& List() { return *c.mApp->Screen<ScreenRole::SimpleList>(); }
 
     // The frame on screen now, and the frame the list gives drawn whole with
     // every preview sampled anew; the pixels where they differ.

@@ -49,7 +49,7 @@ TEST_F(LogosFrames, TheFrameDrawnByTheLogoBoxIsTheWholeRedrawThroughEveryFade)
     c.mOnLogos = [&seen](campaign::Campaign& run) {
         seen = true;
         ASSERT_FALSE(run.mApp->Is3DAccelerated()) << "the 2D road keeps the screen between frames";
-        LogosScreen& logos = *run.mApp->mLogosScreen;
+        LogosScreen& logos = *run.mApp->Screen<ScreenRole::Logos>();
         ASSERT_GE(logos.mLogos.size(), 2u) << "the program folder has the studio's and the game's logos";
         const int every = run.mApp->mDrawEvery;
         run.mApp->mDrawEvery = 1;

@@ -20,7 +20,7 @@ namespace {
 
 class MapFrames : public TwoDRoadFrames {
 protected:
-    MapWidget_t& Map() { return *c.mApp->mMapScreen; }
+    MapWidget_t& Map() { return *c.mApp->Screen<ScreenRole::Map>(); }
 
     // Some cloud shows on the screen.
     bool ACloudShows()

@@ -21,7 +21,7 @@ namespace {
 
 class MenuFrames : public TwoDRoadFrames {
 protected:
-    MainScreen& Menu() { return *dynamic_cast<MainScreen*>(c.mApp->mMainScreen); }
+    MainScreen& Menu() { return *c.mApp->Screen<ScreenRole::MainMenu>(); }
 };
 
 TEST_F(MenuFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheHeroineAndTheCloudsMove)
@@ -47,7 +47,7 @@ TEST_F(MenuFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheHeroineAndTheClou
 
     // Under the players' pop-up, which lies over the heroine and the clouds.
     c.mApp->mDrawEvery = 1;
-    c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->mMainScreen); },
+    c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->Screen<ScreenRole::MainMenu>()); },
                   MainScreen::kChangePlayer, "Players");
     ASSERT_TRUE(c.RunUntil(
         [&] {

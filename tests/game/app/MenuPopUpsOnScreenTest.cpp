@@ -100,7 +100,7 @@ protected:
     }
     NewUserDialog* OpenPlayers()
     {
-        c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->mMainScreen); },
+        c.ClickButton([&] { return static_cast<Korvo::WidgetContainer*>(c.mApp->Screen<ScreenRole::MainMenu>()); },
                       MainScreen::kChangePlayer, "Players");
         NewUserDialog* players = nullptr;
         EXPECT_TRUE(c.RunUntil(
@@ -203,7 +203,7 @@ TEST_F(MenuOnScreen, WithoutAnAddressTheMenuShowsNoSponsorsLink)
 {
     MakePlayers({u"Ann"});
     ASSERT_NO_FATAL_FAILURE(Start());
-    Korvo::Widget* link = dynamic_cast<MainScreen*>(c.mApp->mMainScreen)->GetUIDescription().GetWidget("Sponsor");
+    Korvo::Widget* link = c.mApp->Screen<ScreenRole::MainMenu>()->GetUIDescription().GetWidget("Sponsor");
     ASSERT_NE(link, nullptr);
     const Frame frame = Settled();
     // Where the link would stand, the menu's bottom band shows as it is drawn.

@@ -96,7 +96,7 @@ TEST_F(ScreenWords, TheBoardsFrameLeavesItsWordsClear)
 TEST_F(ScreenWords, TheMenusBandsLeaveThePlayersNameClear)
 {
     ASSERT_NO_FATAL_FAILURE(ToMenu());
-    MainScreen& menu = *c.mApp->mMainScreen;
+    MainScreen& menu = *c.mApp->Screen<ScreenRole::MainMenu>();
     ExpectLegible(textlooks::Legible(c, Labels(menu.GetUIDescription(), {"WelcomeLbl", "NameLbl", "Sponsor"})), 2);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ScreenWords, TheMapsStageTitleReadsOverTheSky)
     ASSERT_NO_FATAL_FAILURE(ToMenu());
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
     Park();
-    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->mMapScreen->mUI, {"Stage", "StageName"})), 2);
+    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->Screen<ScreenRole::Map>()->mUI, {"Stage", "StageName"})), 2);
 }
 
 TEST_F(ScreenWords, TheHighScoresCaptionStandsClearOfThePlatesScrolls)
@@ -116,7 +116,7 @@ TEST_F(ScreenWords, TheHighScoresCaptionStandsClearOfThePlatesScrolls)
     player.ClickOnScreen("menu", MainScreen::kScores, "Scores");
     ASSERT_TRUE(player.WaitForScreen("scores"));
     Park();
-    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->mHighScoresScreen->mUI, {"CaptionText"})), 1);
+    ExpectLegible(textlooks::Legible(c, Labels(c.mApp->Screen<ScreenRole::HighScores>()->mUI, {"CaptionText"})), 1);
 }
 
 TEST_F(ScreenWords, TheNameDialogsHeaderCarriesItsTitle)
@@ -188,7 +188,7 @@ TEST_F(ScreenWords, TheMapsBadgesShowWhereMeiAndTheArrowsStand)
 {
     ASSERT_NO_FATAL_FAILURE(ToMenu());
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-    MapWidget_t& map = *c.mApp->mMapScreen;
+    MapWidget_t& map = *c.mApp->Screen<ScreenRole::Map>();
     ProgressRecord* progress = ProfileManager::Instance().GetProgress();
     ASSERT_NE(progress, nullptr);
     ASSERT_NE(gStagesAdventure, nullptr);
@@ -350,7 +350,7 @@ TEST_F(ScreenWords, TheLevelListShowsItsLinesCentredAndTheChosenTileset)
     player.ClickOnScreen("menu", MainScreen::kSimple, "Levels");
     ASSERT_TRUE(player.WaitForScreen("list"));
     Park();
-    SimpleWidget_t& list = *c.mApp->mSimpleScreen;
+    SimpleWidget_t& list = *c.mApp->Screen<ScreenRole::SimpleList>();
     const std::vector<Korvo::HyperlinkWidget*> labels =
         Labels(list.mUI, {"LevelNameLbl", "LevelLbl", "ScoreLbl", "Tileset"});
     const std::vector<Legibility> found = textlooks::Legible(c, labels);

@@ -101,7 +101,7 @@ TEST_F(ShippedTilesets, TheListsArrowChoosesTheSetTheBoardDealsFrom)
     profiles.AddLevelRecord(1);
     ASSERT_NE(app->mScreenSwitch, nullptr);
     ASSERT_TRUE(app->SwitchScreen(ScreenCode::kMainMenuToSimpleList));
-    SimpleWidget_t* list = app->mSimpleScreen;
+    SimpleWidget_t* list = app->Screen<ScreenRole::SimpleList>();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(RunUntil([&] { return list->mVisible && !app->mScreenSwitch->IsSwitching(); }));
     const int before = gTilesetManager->GetCurrentIndex();

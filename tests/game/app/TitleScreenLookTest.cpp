@@ -60,23 +60,24 @@ TEST(TitleScreenLook, TheFullBarStandsOutAndContinueIsReady)
     app.Init();
     app.OnLogosFinished(); // as the splash logos do at their end
     app.WaitForLoadingThread();
-    ASSERT_NE(app.mTitleScreen, nullptr);
+    TitleScreen* titleScreen = app.Screen<ScreenRole::Title>();
+    ASSERT_NE(titleScreen, nullptr);
     Korvo::MemoryImage* title = GetImageById(IMAGE_TITLE_BACK);
     ASSERT_NE(title, nullptr);
 
     Korvo::MemoryImage screen(nullptr);
-    screen.Create(app.mTitleScreen->mWidth, app.mTitleScreen->mHeight);
+    screen.Create(titleScreen->mWidth, titleScreen->mHeight);
     // The title hands over to the main menu at once; without one it stays,
     // and its full bar can be judged.
     ASSERT_NE(app.mScreenSwitch, nullptr);
     app.mScreenSwitch->SetScreen(ScreenRole::MainMenu, nullptr);
-    app.mTitleScreen->OnLoadingDone();
+    titleScreen->OnLoadingDone();
     {
         Korvo::Graphics g(&screen);
-        app.mTitleScreen->Draw(&g);
+        titleScreen->Draw(&g);
     }
-    const Korvo::Rect bar = app.mTitleScreen->mLastBarRect;
-    ASSERT_EQ(app.mTitleScreen->mLastBarWidth, bar.mWidth);
+    const Korvo::Rect bar = titleScreen->mLastBarRect;
+    ASSERT_EQ(titleScreen->mLastBarWidth, bar.mWidth);
 
     // The full bar against the empty track round it (the rows just above and
     // below the bar).
@@ -86,10 +87,10 @@ TEST(TitleScreenLook, TheFullBarStandsOutAndContinueIsReady)
     EXPECT_GE(Contrast(filled, track), 4.0) << "bar " << filled << ", track " << track;
 
     // The button that read "Loading" reads "Continue" and can be pressed.
-    ASSERT_NE(app.mTitleScreen->mContinue, nullptr);
-    EXPECT_EQ(app.mTitleScreen->mContinue->mLabel, GetText("Continue"));
-    EXPECT_FALSE(app.mTitleScreen->mContinue->mDisabled);
-    EXPECT_TRUE(app.mTitleScreen->mContinue->mVisible);
+    ASSERT_NE(titleScreen->mContinue, nullptr);
+    EXPECT_EQ(titleScreen->mContinue->mLabel, GetText("Continue"));
+    EXPECT_FALSE(titleScreen->mContinue->mDisabled);
+    EXPECT_TRUE(titleScreen->mContinue->mVisible);
 }
 
 } // namespace
