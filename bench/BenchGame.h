@@ -25,7 +25,6 @@ protected:
     void ShowLogos() override
     {
         Record("logos");
-        mLogosPending = true;
     }
 };
 

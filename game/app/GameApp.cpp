@@ -111,7 +111,62 @@ public:
 
 } // namespace
 
+// The start-up's view of this application: the few facts and actions its
+// stages need, each on the main thread.
+class GameApp::StartupLink : public StartupHost {
+public:
+    explicit StartupLink(GameApp& app) : mApp(app) {}
+
+    void Record(const std::string& step) override { mApp.Record(step); }
+    bool IsShutDown() const override { return mApp.mShutdown; }
+    bool IsYielding() const override { return mApp.mYieldMainThread; }
+    LogosView Logos() const override
+    {
+        const LogosScreen* logos = mApp.Screen<ScreenRole::Logos>();
+        if (logos == nullptr)
+            return LogosView::None;
+        if (logos->mState == LogosScreen::kNotStarted)
+            return LogosView::NotStarted;
+        return logos->mState == LogosScreen::kDark ? LogosView::Dark : LogosView::Showing;
+    }
+    int DrawCount() const override { return mApp.mDrawCount; }
+    bool LoadingThreadDone() const override { return mApp.mLoadingThreadCompleted; }
+    bool TitleGroupsFailed() override { return mApp.TitleGroupsState() == TitleGroups::Failed; }
+    bool WaitForTitleGroups() override { return mApp.WaitForTitleGroups(); }
+    bool MenuMade() const override { return mApp.Screen<ScreenRole::MainMenu>() != nullptr; }
+    void MakeMenuReady() override
+    {
+        mApp.Screen<ScreenRole::MainMenu>()->PrepareToShow();
+        TitleScreen::PrepareToShow();
+    }
+    void BeginLoading() override { mApp.BeginLoading(); }
+    void EndWithTitleGroupsError() override
+    {
+        mApp.mYieldMainThread = true;
+        mApp.ShowResourceError(true);
+    }
+    void YieldToLoadingThread(bool yield) override { mApp.mYieldToLoadingThread = yield; }
+    void RemoveLogos() override
+    {
+        // It stays allocated (its update is still running) and goes with the
+        // application.
+        LogosScreen* logos = mApp.Screen<ScreenRole::Logos>();
+        if (logos != nullptr && logos->mParent != nullptr)
+            logos->mParent->RemoveWidget(logos);
+    }
+    void ShowTitle() override { mApp.ShowTitle(); }
+    bool StartSound() override { return mApp.StartSoundAfterLoading(); }
+    void TellLoadingDone() override { mApp.TellLoadingDone(); }
+    void EndLoading() override { KeepRepeatedPictures(false); }
+    bool SoundRunning() const override { return mApp.mSoundRunning; }
+    void StartLateMusic() override { mApp.StartKeepingLateMusic(); }
+
+private:
+    GameApp& mApp;
+};
+
 GameApp::GameApp(const std::string& programFolder)
+    : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink))
 {
     gApp = this;
     gGameServices = this;
@@ -262,6 +317,7 @@ void GameApp::InitHook()
     LoadBonuses(mSettings);
     Record("bonuses");
     ShowLogos();
+    mStartup->OnLogosShown();
 }
 
 void GameApp::LoadCatalogs()
@@ -297,7 +353,6 @@ void GameApp::LoadCatalogs()
 void GameApp::ShowLogos()
 {
     Record("logos");
-    mLogosPending = true;
     LogosScreen* logos = mScreenSwitch->Own(
         ScreenRole::Logos,
         std::make_unique<LogosScreen>([this] { OnLogosFinished(); }, [this] { Record("logos skipped"); }));
@@ -306,54 +361,10 @@ void GameApp::ShowLogos()
     mWidgetManager->SetFocus(logos);
 }
 
-void GameApp::OnLogosFinished()
-{
-    if (mLogosFinished)
-        return;
-    mLogosFinished = true;
-    mLogosPending = false;
-    // It stays allocated (its update is still running) and goes with the
-    // application.
-    LogosScreen* logos = Screen<ScreenRole::Logos>();
-    if (logos != nullptr && logos->mParent != nullptr)
-        logos->mParent->RemoveWidget(logos);
-    Record("logos finished");
-    // Normally loading began behind the first logo; without a frame shown
-    // (no window, or no logo to show) it begins now.
-    BeginLoading();
-    if (mYieldMainThread)
-        return;
-    // The title's groups come first on the loading thread, long before the
-    // logos end; on a machine slower than that the dark screen waits.
-    if (!WaitForTitleGroups()) {
-        mYieldMainThread = true;
-        ShowResourceError(true);
-        return;
-    }
-
-    SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
-    SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
-    SetCursorImage(CURSOR_DRAGGING, GetImageById(IMAGE_CUSTOM_DRAGGING));
-    SetCursorImage(CURSOR_TEXT, GetImageById(IMAGE_CUSTOM_TEXT));
-    SetAlwaysCustomCursor(true);
-    Record("cursors");
-
-    TitleScreen* title =
-        mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
-    title->Resize(0, 0, kScreenWidth, kScreenHeight);
-    mWidgetManager->AddWidget(title);
-    mWidgetManager->SetFocus(title);
-    Record("title screen");
-    // When loading ended behind the logos the bar shows full at once.
-    ShowTitle();
-    StopUpdatesBelowModal(mWidgetManager);
-}
+void GameApp::OnLogosFinished() { mStartup->OnLogosFinished(); }
 
 void GameApp::BeginLoading()
 {
-    if (mLoadingBegun)
-        return;
-    mLoadingBegun = true;
     // Until loading is done, a picture file decoded twice is not decoded
     // again (button faces, list cards): start-up's biggest repeated work.
     KeepRepeatedPictures(true);
@@ -429,12 +440,27 @@ bool GameApp::LoadTitleGroups()
 
 void GameApp::ShowTitle()
 {
+    SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
+    SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
+    SetCursorImage(CURSOR_DRAGGING, GetImageById(IMAGE_CUSTOM_DRAGGING));
+    SetCursorImage(CURSOR_TEXT, GetImageById(IMAGE_CUSTOM_TEXT));
+    SetAlwaysCustomCursor(true);
+    Record("cursors");
+
+    TitleScreen* title =
+        mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
+    title->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mWidgetManager->AddWidget(title);
+    mWidgetManager->SetFocus(title);
+    Record("title screen");
+    // When loading ended behind the logos the bar shows full at once.
     // Drawn and presented at once: nothing that follows (the layouts'
     // graphics, the players, the loading thread) keeps it off the screen
     // until the next draw of the loop.
     Screen<ScreenRole::Title>()->MarkDirty();
     if (DrawDirtyStuff())
         Record("title shown");
+    StopUpdatesBelowModal(mWidgetManager);
 }
 
 void GameApp::LoadTilesets()
@@ -799,44 +825,40 @@ bool GameApp::KeepSounds()
     }
 }
 
-void GameApp::LoadingThreadCompleted()
+void GameApp::LoadingThreadCompleted() { mStartup->OnLoadingCompleted(); }
+
+bool GameApp::StartSoundAfterLoading()
 {
-    // Loading that ended behind the logos waits for the title: the sound
-    // library starts and the title hands over once it has shown.
-    if (!mLogosFinished && !mShutdown && !mYieldMainThread) {
-        mLoadingCompletedDue = true;
-        return;
-    }
     // Opened behind the logos, the library has its sounds from the loading
     // thread; otherwise it starts now.
     mSoundRunning = (mSoundOpenedEarly ? Sound::IsSoundInitialized() : StartSoundLibrary()) &&
                     Sound::IsSoundInitialized();
-    Record(mSoundRunning ? "sound" : "no sound");
     if (mSoundRunning) {
         Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
         Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
     }
-    if (!mShutdown && !mYieldMainThread) {
-        TellTitleLoadingDone();
-        if (TitleScreen* title = Screen<ScreenRole::Title>())
-            title->MarkDirty();
-        mDeveloperPopup = DeveloperPopupAsked();
-        mDeveloperPopupDue = !mDeveloperPopup.empty();
-        mDeveloperMiniGame = DeveloperMiniGameAsked();
-        // With the board as the start screen the asked game is hosted there.
-        if (mDeveloperMiniGame >= 0 &&
-            devstart::Parse(std::getenv(devstart::kVariable)).code == ScreenCode::kMapToBoard) {
-            HostMiniGameOnBoard(Screen<ScreenRole::Board>(), mDeveloperMiniGame);
-            mDeveloperMiniGame = -1;
-        }
-        // A developer's pop-up or game opens over the menu, which must not
-        // put its modal name question in front of it.
-        MainScreen* menu = Screen<ScreenRole::MainMenu>();
-        if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && menu != nullptr)
-            menu->SkipFirstPlayerPrompt();
+    return mSoundRunning;
+}
+
+void GameApp::TellLoadingDone()
+{
+    TellTitleLoadingDone();
+    if (TitleScreen* title = Screen<ScreenRole::Title>())
+        title->MarkDirty();
+    mDeveloperPopup = DeveloperPopupAsked();
+    mDeveloperPopupDue = !mDeveloperPopup.empty();
+    mDeveloperMiniGame = DeveloperMiniGameAsked();
+    // With the board as the start screen the asked game is hosted there.
+    if (mDeveloperMiniGame >= 0 &&
+        devstart::Parse(std::getenv(devstart::kVariable)).code == ScreenCode::kMapToBoard) {
+        HostMiniGameOnBoard(Screen<ScreenRole::Board>(), mDeveloperMiniGame);
+        mDeveloperMiniGame = -1;
     }
-    // Loading is over: the kept start-up pictures go.
-    KeepRepeatedPictures(false);
+    // A developer's pop-up or game opens over the menu, which must not
+    // put its modal name question in front of it.
+    MainScreen* menu = Screen<ScreenRole::MainMenu>();
+    if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && menu != nullptr)
+        menu->SkipFirstPlayerPrompt();
 }
 
 void GameApp::PreDisplayInitHook()
@@ -851,13 +873,7 @@ void GameApp::FreeTitleScreenResources()
 {
     if (mResourceManager != nullptr)
         mResourceManager->DeleteResources("TitleScreen");
-    // The title has handed over: the late tracks begin once the screen after
-    // it has drawn its first frame, which a new screen always draws; counted
-    // from the end of loading instead, a title that drew nothing more
-    // (nothing on it moves once its bar is full) kept them waiting on a
-    // second frame that a still screen never draws.
-    if (mSoundRunning)
-        mLateMusicAfterDraw = mDrawCount;
+    mStartup->OnTitleHandedOver();
 }
 
 void GameApp::ShutdownHook()
@@ -876,48 +892,8 @@ void GameApp::ShutdownHook()
 
 void GameApp::UpdateFrames()
 {
-    // Made on this thread, before the first update, or never (no logos).
-    LogosScreen* const logos = Screen<ScreenRole::Logos>();
-    if (mLogosPending && !mLogosFinished && logos == nullptr)
-        OnLogosFinished();
-    // The logos' fades keep every frame while loading runs behind them;
-    // the title's bar leaves the loading thread the time.
-    mYieldToLoadingThread = mLogosFinished;
-    // Loading begins behind the logos as soon as the window has shown the
-    // first of them.
-    if (!mLoadingBegun && !mShutdown && logos != nullptr) {
-        if (mFirstLogoDraw < 0 && logos->mState != LogosScreen::kNotStarted)
-            mFirstLogoDraw = mDrawCount;
-        else if (mFirstLogoDraw >= 0 && mDrawCount > mFirstLogoDraw)
-            BeginLoading();
-    }
-    // Once everything has loaded, the title and the menu that follow the
-    // logos make their pictures ready while the logos end in the dark, where
-    // a long update shows nothing, so that the menu shows as soon as they end.
-    // The menu is looked up only once loading is done: the loading thread
-    // makes it.
-    if (!mMenuMadeReady && mLoadingThreadCompleted && !mShutdown && !mLogosFinished && logos != nullptr &&
-        logos->mState == LogosScreen::kDark && Screen<ScreenRole::MainMenu>() != nullptr) {
-        mMenuMadeReady = true;
-        Screen<ScreenRole::MainMenu>()->PrepareToShow();
-        TitleScreen::PrepareToShow();
-        Record("menu made ready");
-    }
-    // The title's groups failed behind the logos: the error ends the run now,
-    // not when the logos have run out.
-    if (mLoadingBegun && !mLogosFinished && !mYieldMainThread && TitleGroupsState() == TitleGroups::Failed) {
-        mYieldMainThread = true;
-        ShowResourceError(true);
+    if (!mStartup->Step())
         return;
-    }
-    if (mLoadingCompletedDue && mLogosFinished) {
-        mLoadingCompletedDue = false;
-        LoadingThreadCompleted();
-    }
-    if (mLateMusicAfterDraw >= 0 && mDrawCount > mLateMusicAfterDraw) {
-        mLateMusicAfterDraw = -1;
-        StartKeepingLateMusic();
-    }
     RunMusicNudge();
     if (mDeveloperPopupDue) {
         mDeveloperPopupDue = false;

@@ -13,6 +13,7 @@
 
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
+#include "game/app/GameStartup.h"
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
@@ -103,6 +104,8 @@ public:
     // once the loading thread has the title's groups (it began behind the
     // logos, or begins now when no logo was shown).
     void OnLogosFinished();
+    // The start-up's stage and its steps (game/app/GameStartup.h).
+    GameStartup& Startup() { return *mStartup; }
     // Releases the group "TitleScreen" once the title has handed over.
     void FreeTitleScreenResources();
 
@@ -181,10 +184,6 @@ public:
         using Type = typename ScreenClass<Role>::Type;
         return mScreenSwitch != nullptr ? static_cast<Type*>(mScreenSwitch->GetScreen(Role)) : nullptr;
     }
-    // The logos screen hands over at its end; without it the first update
-    // does.
-    bool mLogosPending = false;
-    bool mLogosFinished = false;
 
 protected:
     // --- Hooks for the parts that plug into the start-up --------------------------------
@@ -250,8 +249,17 @@ private:
     // is done, straight to it in place of the title; false when none is
     // asked for or it cannot be shown.
     bool ShowDeveloperStartScreen();
-    // Draws and presents the title screen just made.
+    // The cursors, then the title screen made, drawn and presented.
     void ShowTitle();
+    // Once loading is done: the sound library running with its volumes
+    // (false without sound), then the title told and the developer's asks.
+    bool StartSoundAfterLoading();
+    void TellLoadingDone();
+    // What the start-up asks of this application, and the start-up itself,
+    // which goes first.
+    class StartupLink;
+    std::unique_ptr<StartupLink> mStartupLink;
+    std::unique_ptr<GameStartup> mStartup;
     // Loads a group one resource at a time, counting each; false when the
     // application shut down meanwhile or the manager failed.
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
@@ -263,16 +271,8 @@ private:
     std::vector<std::string> mRecord;
     bool mSoundRunning = false;
     bool mSavingOnExit = false;
-    bool mLoadingBegun = false;
     // The sound library opened behind the logos, before the loading thread.
     bool mSoundOpenedEarly = false;
-    // The draw count when the first logo became visible: loading begins
-    // once a later frame has been drawn (the logo is on the screen).
-    int mFirstLogoDraw = -1;
-    // The main menu's pictures were made ready while the logos ended.
-    bool mMenuMadeReady = false;
-    // Loading ended before the title showed: its completion waits for it.
-    bool mLoadingCompletedDue = false;
     // The late tracks' files, read with the sounds (no frame of play reads
     // a file); the late thread decodes and keeps them, and so does a level
     // that starts before it is done (KeepLateMusicNow). The lock guards the
@@ -283,8 +283,6 @@ private:
     std::vector<std::unique_ptr<Sound::SoundDescr_t>> mLateTracks;
     int mLateTracksKeeping = 0;
     std::thread mLateMusic;
-    // The draw count after which the late tracks begin (-1: not due).
-    int mLateMusicAfterDraw = -1;
     std::atomic<bool> mStopLateMusic{false};
     std::mutex mTitleGroupsLock;
     std::condition_variable mTitleGroupsChanged;

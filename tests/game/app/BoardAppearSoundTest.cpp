@@ -72,7 +72,7 @@ protected:
     void Start(TestGameApp& app)
     {
         app.Init();
-        app.mLogosFinished = true;
+        app.Startup().PassLogos();
         Sound::SetWaveStorage(app.mWaveStorage);
         Sound::SetDescrStorage(app.mDescrStorage);
         app.LoadingThreadCompleted();

@@ -38,7 +38,7 @@ protected:
     void Start(TestGameApp& app)
     {
         app.Init();
-        app.mLogosFinished = true;
+        app.Startup().PassLogos();
         std::filesystem::create_directories(Saves());
         ProfileManager::Instance().Load(Saves() + "users.dat");
     }

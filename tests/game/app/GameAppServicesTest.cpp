@@ -36,7 +36,7 @@ protected:
     void Start(TestGameApp& app)
     {
         app.Init();
-        app.mLogosFinished = true;
+        app.Startup().PassLogos();
         Sound::SetWaveStorage(app.mWaveStorage);
         Sound::SetDescrStorage(app.mDescrStorage);
         app.LoadingThreadCompleted();
@@ -159,7 +159,7 @@ TEST_F(GameAppServices, BrokenDescriptionsLeaveTheGameWithoutSoundAndTheVolumesA
     testsupport::WriteFile(mEnv.mDir / "sounds/broken.ogg", std::string("OggS") + std::string(200, '\x07'));
     TestGameApp app(mEnv.mDir.Path());
     app.Init();
-    app.mLogosFinished = true;
+    app.Startup().PassLogos();
     Sound::SetWaveStorage(app.mWaveStorage);
     Sound::SetDescrStorage(app.mDescrStorage);
     EXPECT_ANY_THROW(Sound::SoundInit(nullptr, false)) << "the fixture no longer makes the library throw";

@@ -433,13 +433,13 @@ TEST(GameAppStartup, TheSplashLogosComeFirstAndHandOverAtTheirEnd)
     ASSERT_NE(logos, nullptr);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(logos));
     app.UpdateFrames();
-    EXPECT_FALSE(app.mLogosFinished);
+    EXPECT_FALSE(app.Startup().LogosFinished());
     EXPECT_EQ(app.Screen<ScreenRole::Title>(), nullptr);
     logos->MouseDownCount(5, 5, 1);
-    for (int i = 0; i < 300 && !app.mLogosFinished; ++i)
+    for (int i = 0; i < 300 && !app.Startup().LogosFinished(); ++i)
         app.UpdateFrames();
     app.WaitForLoadingThread();
-    EXPECT_TRUE(app.mLogosFinished);
+    EXPECT_TRUE(app.Startup().LogosFinished());
     EXPECT_FALSE(app.mWidgetManager->HasWidget(logos));
     ASSERT_NE(app.Screen<ScreenRole::Title>(), nullptr);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(app.Screen<ScreenRole::Title>()));
@@ -465,7 +465,7 @@ TEST(GameAppStartup, AnEarlyGroupThatFailsBehindTheLogosEndsTheRunWithoutWaiting
     } catch (const ExitCalled& exit) {
         EXPECT_EQ(exit.code, 1);
     }
-    EXPECT_FALSE(app.mLogosFinished);
+    EXPECT_FALSE(app.Startup().LogosFinished());
     ASSERT_FALSE(env.mBoxes.empty());
     EXPECT_NE(env.mBoxes.back().text.find("IMAGE_CUSTOM_TEXT"), std::string::npos) << env.mBoxes.back().text;
 }
@@ -481,7 +481,7 @@ void LoadBehindTheLogoAndSkipIt(TestGameApp& app)
         app.DoUpdateFrames();
         app.DrawDirtyStuff();
     }
-    EXPECT_FALSE(app.mLogosFinished);
+    EXPECT_FALSE(app.Startup().LogosFinished());
     EXPECT_EQ(app.Screen<ScreenRole::Title>(), nullptr);
     app.WaitForLoadingThread();
     app.Screen<ScreenRole::Logos>()->MouseDownCount(5, 5, 1);
@@ -549,7 +549,7 @@ TEST(GameAppStartup, TheMenusPicturesAreMadeReadyWhileTheSkippedLogosEndInTheDar
         app.DoUpdateFrames();
     ASSERT_EQ(logos.mState, LogosScreen::kDark);
     app.DoUpdateFrames();
-    ASSERT_FALSE(app.mLogosFinished);
+    ASSERT_FALSE(app.Startup().LogosFinished());
     const std::vector<std::string> record = app.GetStartupRecord();
     const std::vector<std::string> untilReady = Before(record, "menu made ready");
     EXPECT_TRUE(std::find(untilReady.begin(), untilReady.end(), "logos skipped") != untilReady.end());

@@ -50,7 +50,6 @@ protected:
     void ShowLogos() override
     {
         Record("logos");
-        mLogosPending = true;
     }
 
     // Everything is loaded: the board takes the screen.
