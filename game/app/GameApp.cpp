@@ -160,6 +160,27 @@ public:
     void EndLoading() override { KeepRepeatedPictures(false); }
     bool SoundRunning() const override { return mApp.mSoundRunning; }
     void StartLateMusic() override { mApp.StartKeepingLateMusic(); }
+    std::string DeveloperPopupAsked() override { return ::DeveloperPopupAsked(); }
+    int DeveloperMiniGameAsked() override { return ::DeveloperMiniGameAsked(); }
+    bool HostMiniGameOnBoard(int game) override
+    {
+        if (devstart::Parse(std::getenv(devstart::kVariable)).code != ScreenCode::kMapToBoard)
+            return false;
+        ::HostMiniGameOnBoard(mApp.Screen<ScreenRole::Board>(), game);
+        return true;
+    }
+    void SkipMenuFirstPlayerPrompt() override
+    {
+        if (MainScreen* menu = mApp.Screen<ScreenRole::MainMenu>())
+            menu->SkipFirstPlayerPrompt();
+    }
+    void OpenDeveloperPopup(const std::string& name) override { ::OpenDeveloperPopup(name); }
+    void OpenDeveloperMiniGame(int game) override
+    {
+        if (mApp.mDeveloperGameHost == nullptr)
+            mApp.mDeveloperGameHost = std::make_unique<DeveloperMiniGame>(mApp);
+        mApp.mDeveloperGameHost->Open(game);
+    }
 
 private:
     GameApp& mApp;
@@ -845,20 +866,6 @@ void GameApp::TellLoadingDone()
     TellTitleLoadingDone();
     if (TitleScreen* title = Screen<ScreenRole::Title>())
         title->MarkDirty();
-    mDeveloperPopup = DeveloperPopupAsked();
-    mDeveloperPopupDue = !mDeveloperPopup.empty();
-    mDeveloperMiniGame = DeveloperMiniGameAsked();
-    // With the board as the start screen the asked game is hosted there.
-    if (mDeveloperMiniGame >= 0 &&
-        devstart::Parse(std::getenv(devstart::kVariable)).code == ScreenCode::kMapToBoard) {
-        HostMiniGameOnBoard(Screen<ScreenRole::Board>(), mDeveloperMiniGame);
-        mDeveloperMiniGame = -1;
-    }
-    // A developer's pop-up or game opens over the menu, which must not
-    // put its modal name question in front of it.
-    MainScreen* menu = Screen<ScreenRole::MainMenu>();
-    if ((mDeveloperPopupDue || mDeveloperMiniGame >= 0) && menu != nullptr)
-        menu->SkipFirstPlayerPrompt();
 }
 
 void GameApp::PreDisplayInitHook()
@@ -895,17 +902,8 @@ void GameApp::UpdateFrames()
     if (!mStartup->Step())
         return;
     RunMusicNudge();
-    if (mDeveloperPopupDue) {
-        mDeveloperPopupDue = false;
-        OpenDeveloperPopup(mDeveloperPopup);
-    }
+    mStartup->OpenDeveloperAsks();
     WatchDeveloperPopup();
-    if (mDeveloperMiniGame >= 0) {
-        if (mDeveloperGameHost == nullptr)
-            mDeveloperGameHost = std::make_unique<DeveloperMiniGame>(*this);
-        mDeveloperGameHost->Open(mDeveloperMiniGame);
-        mDeveloperMiniGame = -1;
-    }
     if (mDeveloperGameHost != nullptr)
         mDeveloperGameHost->Watch();
     // The saves reach the disk off the main thread: one that failed is

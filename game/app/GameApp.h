@@ -292,14 +292,10 @@ private:
     std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
     // The player's notices of failed saves and damaged files.
     std::unique_ptr<PlayerNotices> mNotices;
-    // The developer's pop-up (KORVO_POPUP, game/app/DeveloperPopups.h),
-    // opened on the first update after loading.
-    std::string mDeveloperPopup;
-    bool mDeveloperPopupDue = false;
-    // The developer's mini-game (KORVO_MINIGAME, game/app/DeveloperMiniGame.h),
-    // started on the first update after loading; -1 none. The game and what
-    // is said of it are this application's own.
-    int mDeveloperMiniGame = -1;
+    // The host of the developer's mini-game (KORVO_MINIGAME,
+    // game/app/DeveloperMiniGame.h), made when the start-up opens one on the
+    // first update after loading. The game and what is said of it are this
+    // application's own.
     std::unique_ptr<DeveloperMiniGame> mDeveloperGameHost;
 };
 

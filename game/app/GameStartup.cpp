@@ -1,5 +1,7 @@
 #include "game/app/GameStartup.h"
 
+#include <utility>
+
 using LogosView = StartupHost::LogosView;
 
 bool GameStartup::Step()
@@ -73,6 +75,14 @@ bool GameStartup::LoadingBeginsBehindLogos(LogosView logos)
     return true;
 }
 
+void GameStartup::OpenDeveloperAsks()
+{
+    if (!mDeveloperPopup.empty())
+        mHost.OpenDeveloperPopup(std::exchange(mDeveloperPopup, std::string()));
+    if (mDeveloperMiniGame >= 0)
+        mHost.OpenDeveloperMiniGame(std::exchange(mDeveloperMiniGame, -1));
+}
+
 void GameStartup::OnLogosShown()
 {
     if (mStage == Stage::BeforeLogos)
@@ -117,6 +127,14 @@ void GameStartup::OnLoadingCompleted()
         if (mStage == Stage::Title)
             mStage = Stage::LoadingDone;
         mHost.TellLoadingDone();
+        mDeveloperPopup = mHost.DeveloperPopupAsked();
+        mDeveloperMiniGame = mHost.DeveloperMiniGameAsked();
+        if (mDeveloperMiniGame >= 0 && mHost.HostMiniGameOnBoard(mDeveloperMiniGame))
+            mDeveloperMiniGame = -1;
+        // A developer's pop-up or game opens over the menu, which must not
+        // put its modal name question in front of it.
+        if (!mDeveloperPopup.empty() || mDeveloperMiniGame >= 0)
+            mHost.SkipMenuFirstPlayerPrompt();
     }
     // Loading is over: the kept start-up pictures go.
     mHost.EndLoading();

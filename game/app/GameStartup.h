@@ -59,6 +59,17 @@ public:
     virtual bool SoundRunning() const = 0;
     // The late music tracks begin, behind the screen after the title.
     virtual void StartLateMusic() = 0;
+    // The developer's pop-up and mini-game asked for (none: empty, -1),
+    // opened over the screen after loading.
+    virtual std::string DeveloperPopupAsked() = 0;
+    virtual int DeveloperMiniGameAsked() = 0;
+    // With the board as the developer's start screen the asked game is
+    // hosted there at once: true then.
+    virtual bool HostMiniGameOnBoard(int game) = 0;
+    // The menu does not put its modal name question in front of them.
+    virtual void SkipMenuFirstPlayerPrompt() = 0;
+    virtual void OpenDeveloperPopup(const std::string& name) = 0;
+    virtual void OpenDeveloperMiniGame(int game) = 0;
 };
 
 class GameStartup {
@@ -82,6 +93,9 @@ public:
     // ends here (the title's groups failed behind the logos): nothing else
     // of the update runs.
     bool Step();
+    // After Step and the music's nudge: the developer's pop-up, then the
+    // mini-game, asked for once loading was done, each opened once.
+    void OpenDeveloperAsks();
 
     // --- Events ---------------------------------------------------------------------------
     // The logos screen is up (or, without one, the first update hands over).
@@ -110,4 +124,8 @@ private:
     bool mCompletionDue = false;
     // The draw count after which the late tracks begin (-1: not due).
     int mLateMusicAfterDraw = -1;
+    // The developer's pop-up (game/app/DeveloperPopups.h) and mini-game
+    // (game/app/DeveloperMiniGame.h) still to open: empty, -1 when none.
+    std::string mDeveloperPopup;
+    int mDeveloperMiniGame = -1;
 };

@@ -47,6 +47,18 @@ public:
     void EndLoading() override { mCalls.push_back("end loading"); }
     bool SoundRunning() const override { return mSoundRunning; }
     void StartLateMusic() override { mCalls.push_back("start late music"); }
+    std::string DeveloperPopupAsked() override { return mPopupAsked; }
+    int DeveloperMiniGameAsked() override { return mMiniGameAsked; }
+    bool HostMiniGameOnBoard(int game) override
+    {
+        if (!mBoardStarts)
+            return false;
+        mCalls.push_back("host mini-game " + std::to_string(game) + " on the board");
+        return true;
+    }
+    void SkipMenuFirstPlayerPrompt() override { mCalls.push_back("skip the menu's name question"); }
+    void OpenDeveloperPopup(const std::string& name) override { mCalls.push_back("open pop-up " + name); }
+    void OpenDeveloperMiniGame(int game) override { mCalls.push_back("open mini-game " + std::to_string(game)); }
 
     std::vector<std::string> TakeCalls() { return std::exchange(mCalls, {}); }
 
@@ -60,12 +72,23 @@ public:
     bool mSoundWorks = true;
     bool mSoundRunning = false;
     bool mYieldToLoading = false;
+    std::string mPopupAsked;
+    int mMiniGameAsked = -1;
+    bool mBoardStarts = false;
 
 private:
     std::vector<std::string> mCalls;
 };
 
-enum class StartupEvent { LogosShown, Step, LogosFinished, LoadingCompleted, TitleHandedOver, PassLogos };
+enum class StartupEvent {
+    LogosShown,
+    Step,
+    LogosFinished,
+    LoadingCompleted,
+    TitleHandedOver,
+    PassLogos,
+    OpenDeveloperAsks
+};
 
 struct StartupRow {
     const char* what;
@@ -178,6 +201,34 @@ const std::vector<StartupWalk> kStartupWalks = {
           GameStartup::Stage::HandedOver, {}},
          {"frames after it", [](FakeStartupHost& h) { h.mDraws = 9; }, StartupEvent::Step, GameStartup::Stage::HandedOver, {}},
      }},
+    {"the developer's pop-up and mini-game open once, after loading",
+     {
+         {"asked for",
+          [](FakeStartupHost& h) {
+              h.mPopupAsked = "Bonus";
+              h.mMiniGameAsked = 3;
+          },
+          StartupEvent::PassLogos, GameStartup::Stage::Title, {}},
+         {"not before loading is done", NoChange, StartupEvent::OpenDeveloperAsks, GameStartup::Stage::Title, {}},
+         {"loaded: the menu keeps its name question back", NoChange, StartupEvent::LoadingCompleted,
+          GameStartup::Stage::LoadingDone,
+          {"start sound", "record sound", "tell loading done", "skip the menu's name question", "end loading"}},
+         {"the pop-up, then the game", NoChange, StartupEvent::OpenDeveloperAsks, GameStartup::Stage::LoadingDone,
+          {"open pop-up Bonus", "open mini-game 3"}},
+         {"each once", NoChange, StartupEvent::OpenDeveloperAsks, GameStartup::Stage::LoadingDone, {}},
+     }},
+    {"with the board as the start screen the mini-game is hosted there",
+     {
+         {"asked for",
+          [](FakeStartupHost& h) {
+              h.mMiniGameAsked = 2;
+              h.mBoardStarts = true;
+          },
+          StartupEvent::PassLogos, GameStartup::Stage::Title, {}},
+         {"loaded", NoChange, StartupEvent::LoadingCompleted, GameStartup::Stage::LoadingDone,
+          {"start sound", "record sound", "tell loading done", "host mini-game 2 on the board", "end loading"}},
+         {"nothing left to open", NoChange, StartupEvent::OpenDeveloperAsks, GameStartup::Stage::LoadingDone, {}},
+     }},
 };
 
 TEST(GameStartup, EachEventMovesTheStageAndAsksTheApplicationForItsWork)
@@ -211,6 +262,9 @@ TEST(GameStartup, EachEventMovesTheStageAndAsksTheApplicationForItsWork)
                 break;
             case StartupEvent::PassLogos:
                 startup.PassLogos();
+                break;
+            case StartupEvent::OpenDeveloperAsks:
+                startup.OpenDeveloperAsks();
                 break;
             }
             EXPECT_EQ(goesOn, row.goesOn);
