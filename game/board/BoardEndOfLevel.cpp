@@ -80,8 +80,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     case kTryMoreMessage:
         mDialogs.FadeShadowOut();
-        mState = kBackToMap;
-        mStateTicks = 0;
+        EnterState(kBackToMap);
         break;
     case kMenuDialog:
         mDialogs.OnMenuClosed(result);
@@ -97,8 +96,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         ShowPauseDialog(false);
         break;
     case kLeaveToMenu:
-        mStateTicks = 0;
-        mState = kIdle;
+        EnterState(kIdle);
         mDialogs.FadeShadowOut();
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
@@ -114,8 +112,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.
         mHosted.Drop();
-        mStateTicks = 0;
-        mState = kAppearing;
+        EnterState(kAppearing);
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
         mDialogs.FadeShadowOut();
         break;

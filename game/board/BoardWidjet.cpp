@@ -159,8 +159,7 @@ void BoardWidjet_t::Activate()
         mLevel.ForgetPlayed();
         CurrentLayout()->SetFadeMode(2);
         UpdateTimerText(0);
-        mState = kWaitingToStart;
-        mStateTicks = 0;
+        EnterState(kWaitingToStart);
         mLevelClock.Set(0);
         mButtons.ShowPlayButtons(true);
         mButtons.ShowSkipGame(false);
@@ -358,8 +357,7 @@ void BoardWidjet_t::StoryTick()
         ++mStateTicks;
         if (mPictures.PersArriving())
             return;
-        mStateTicks = 0;
-        mState = kStoryShown;
+        EnterState(kStoryShown);
         mButtons.ShowSkipDialog(true);
         mStory.Opened();
         return;
@@ -377,8 +375,7 @@ void BoardWidjet_t::OnAllShown()
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
     ProfileManager::Instance().MarkGameInProgress();
-    mState = kPlay;
-    mStateTicks = 0;
+    EnterState(kPlay);
     CurrentLayout()->ResetSelection();
     CheckEndOfPlay();
     mButtons.ShowPlayButtons(true);
@@ -546,8 +543,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     // The board never runs on an empty layout: the player hears which
     // layout is missing and goes back where the level was chosen.
     mLevel.SetFailedLayout(layoutName);
-    mState = kLoadFailed;
-    mStateTicks = 0;
+    EnterState(kLoadFailed);
     mButtons.ShowPlayButtons(false);
     ProfileManager::Instance().ClearInProgressAndSave();
     std::u16string message = GetText("LayoutLoadFailed");
@@ -578,8 +574,7 @@ void BoardWidjet_t::ShowLevelName()
     pop->SetGameType(mLevel.GameType());
     pop->mDialogListener = this;
     pop->mId = kLevelNameDialog;
-    mState = kLevelName;
-    mStateTicks = 0;
+    EnterState(kLevelName);
     if (gKorvoAppBase != nullptr)
         gKorvoAppBase->AddDialogWidget(pop);
     else
@@ -619,8 +614,7 @@ void BoardWidjet_t::ResumeLevelMusic() { mMusic.Resume(); }
 
 void BoardWidjet_t::LeaveToMapOrList()
 {
-    mState = kIdle;
-    mStateTicks = 0;
+    EnterState(kIdle);
     gamesound::FadeOutEffectSounds();
     gamesound::FadeOutMusic();
     if (gGameServices != nullptr)

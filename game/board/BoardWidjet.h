@@ -185,7 +185,8 @@ public:
     bool IsShownOnScreen() const override;
     int GetBoardState() const override { return mState; }
     // Ticks spent in the state (held while the board is paused), and a
-    // new state, counted from nothing.
+    // new state, counted from nothing: the one way the state changes, so
+    // that no new state keeps the old one's count.
     int StateTicks() const { return mStateTicks; }
     void EnterState(int state);
     bool IsLevelCompleteShowing() const override;
