@@ -31,8 +31,8 @@
 //   15 a mini-game hosted before the level, 16 the black cover coming over
 //   the board before a hidden-object room, 17 the cover coming over the
 //   finished room, 18 the cover lifting from the board.
-// The board's answers to its dialogs live in BoardEndOfLevel.cpp, its input
-// in BoardInput.cpp.
+// The board's answers to its dialogs live in BoardDialogAnswers.cpp, its
+// input in BoardInput.cpp.
 #pragma once
 
 #include "game/board/BoardButtons.h"

@@ -1,6 +1,7 @@
-// The end of play on the board (its check and the pop-ups it opens, which
-// BoardLevelEnd and BoardDialogs carry out), the level dealt again, and the
-// board's answer to each of its dialogs.
+// The board's answer to each of its dialogs, the level-end ones among them
+// (the tally closed, the lost level, the shuffle offer), with the pop-ups
+// of the end of play they answer (opened by BoardLevelEnd and BoardDialogs)
+// and the level dealt again that some answers lead to.
 #include "game/board/BoardWidjet.h"
 
 #include "core/CRandom.h"
