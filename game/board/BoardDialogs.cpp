@@ -247,7 +247,7 @@ void BoardDialogs::OnLoseAnswer(int result)
         FadeShadowOut();
         break;
     case kLoseToMenu:
-        ProfileManager::Instance().SaveCurrentUser();
+        board::SaveProfile();
         LeaveToMainMenu();
         FadeShadowOut();
         break;

@@ -121,7 +121,7 @@ void BoardHostedGame::Begin()
         FadeBoardFrameOut();
     }
     ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
-    ProfileManager::Instance().SaveCurrentUser();
+    board::SaveProfile();
     mBoard.EnterState(B::kMiniGame);
     // The factory starts every game but the hidden-object rooms.
     if (hiddenObjects)
@@ -235,7 +235,7 @@ void BoardHostedGame::OnMiniGameFinished()
     CloseTips();
     mBoard.ResumeLevelMusic();
     ProfileManager::Instance().MarkMiniGameCompleted(mMiniGameId);
-    ProfileManager::Instance().SaveCurrentUser();
+    board::SaveProfile();
     Tell(mMiniGame->skipped ? "finished skipped" : "finished");
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
         StartCover();
@@ -260,7 +260,7 @@ void BoardHostedGame::OnMiniGameWon() { Tell("won"); }
 void BoardHostedGame::Bonus()
 {
     ProfileManager::Instance().AddScore(gBonusMinigame);
-    ProfileManager::Instance().SaveCurrentUser();
+    board::SaveProfile();
     Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
                                 BoardConstants::kMiniGameBannerTicks, this, BoardConstants::kMiniGameBannerTicks);

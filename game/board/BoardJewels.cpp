@@ -283,7 +283,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         ++progress.bonusJewelsFound;
         mBoard.Effects().ShowScoreNumber(points, x, y);
         ProfileManager::Instance().AddScore(points);
-        ProfileManager::Instance().SaveCurrentUser();
+        board::SaveProfile();
         mBoard.PlaySound("jewelfoundscore");
         return;
     }
@@ -310,7 +310,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         break;
     }
     // The jewel counts at once, bought a piece or not: nothing found is lost.
-    ProfileManager::Instance().SaveCurrentUser();
+    board::SaveProfile();
     mBoard.PlaySound("jewelfound");
 }
 

@@ -100,7 +100,7 @@ void BoardLevelEnd::Complete()
     ProfileManager& profiles = ProfileManager::Instance();
     profiles.AddTotalScore(Progress().levelScore);
     profiles.ClearInProgressAndSave();
-    profiles.SaveCurrentUser();
+    board::SaveProfile();
     mBoard.Frames().WriteCaptions();
     mBoard.Effects().DropModeCursor();
     mCompleteResult = profiles.CompleteCurrentLevel();

@@ -13,7 +13,8 @@ namespace board {
 ProgressRecord& Progress();
 bool InAdventure();
 void RestorePointer();
-// The current player's profile (its progress with it) saved.
+// The current player's profile (its progress with it) saved, through the
+// profiles' own writer: every save the board makes goes through here.
 void SaveProfile();
 // Asks the application to switch screens by the code (nothing without one).
 void SwitchScreenTo(int code);
