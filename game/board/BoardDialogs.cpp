@@ -155,10 +155,9 @@ void BoardDialogs::OfferHelpPage()
     // "don't show" on the help is not shown it again.
     const int tip = mBoard.CurrentLayout()->HasSpecialTiles() ? kHelpTipSpecial
                                                               : kHelpTipFirst + mBoard.Level().GameType();
-    ProfileManager& profiles = ProfileManager::Instance();
-    if (profiles.GetProgress() == nullptr || Progress().helpDontShow || profiles.IsTipSeen(tip))
+    if (!board::HasPlayer() || Progress().helpDontShow || board::TipSeen(tip))
         return;
-    profiles.MarkTipSeen(tip);
+    board::MarkTipSeen(tip);
     auto* help = new HelpWidget_t(true);
     help->SetSinglePageMode(true);
     help->SkipPages(tip - kHelpTipFirst);

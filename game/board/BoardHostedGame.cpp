@@ -32,7 +32,7 @@ void BoardHostedGame::Tell(const std::string& what) const
 void BoardHostedGame::ChooseForLevel(const Stage* stage, int levelPosition)
 {
     mMiniGameId = stage != nullptr && InAdventure() ? stage->GetMiniGameForLevel(levelPosition) : -1;
-    if (!Stage::IsMiniGameId(mMiniGameId) || ProfileManager::Instance().IsMiniGameCompleted(mMiniGameId))
+    if (!Stage::IsMiniGameId(mMiniGameId) || board::MiniGameCompleted(mMiniGameId))
         mMiniGameId = -1;
     if (mMiniGameId >= 0)
         MiniGameFactory::KeepFiles(mMiniGameId);
@@ -120,7 +120,7 @@ void BoardHostedGame::Begin()
     } else {
         FadeBoardFrameOut();
     }
-    ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
+    board::MarkMiniGameStarted(mMiniGameId);
     board::SaveProfile();
     mBoard.EnterState(B::kMiniGame);
     // The factory starts every game but the hidden-object rooms.
@@ -234,7 +234,7 @@ void BoardHostedGame::OnMiniGameFinished()
     // the black cover coming over it.
     CloseTips();
     mBoard.ResumeLevelMusic();
-    ProfileManager::Instance().MarkMiniGameCompleted(mMiniGameId);
+    board::MarkMiniGameCompleted(mMiniGameId);
     board::SaveProfile();
     Tell(mMiniGame->skipped ? "finished skipped" : "finished");
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
@@ -259,7 +259,7 @@ void BoardHostedGame::OnMiniGameWon() { Tell("won"); }
 
 void BoardHostedGame::Bonus()
 {
-    ProfileManager::Instance().AddScore(gBonusMinigame);
+    board::AddScore(gBonusMinigame);
     board::SaveProfile();
     Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,

@@ -155,7 +155,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         const int penalty =
             boardrules::UndoPenalty(mLevel.GameType(), static_cast<int>(layout->mPendingStep.size()), groups);
         // The level's score never goes below 0.
-        ProfileManager::Instance().AddScore(-penalty);
+        board::AddScore(-penalty);
         board::SaveProfile();
         mEffects.Hints().Clear();
         UpdateButtonStates();

@@ -282,7 +282,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         // A found jewel counts, so a resumed level does not place it again.
         ++progress.bonusJewelsFound;
         mBoard.Effects().ShowScoreNumber(points, x, y);
-        ProfileManager::Instance().AddScore(points);
+        board::AddScore(points);
         board::SaveProfile();
         mBoard.PlaySound("jewelfoundscore");
         return;
@@ -316,7 +316,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
 
 void BoardJewels::OnJewelsDone()
 {
-    if (mBoard.Level().StageIndex() == 0 && !ProfileManager::Instance().IsTipSeen(kJewelTip))
+    if (mBoard.Level().StageIndex() == 0 && !board::TipSeen(kJewelTip))
         mJewelTipArmed = true;
 }
 

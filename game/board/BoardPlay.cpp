@@ -93,7 +93,7 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     const int value = boardrules::PairValue(mBoard.Level().GameType(), tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
     mBoard.PlaySound("RemoveColl");
-    ProfileManager::Instance().AddScore(2 * value);
+    board::AddScore(2 * value);
     board::SaveProfile();
 
     // The two tiles of this pair are the step being recorded now; the
@@ -140,7 +140,7 @@ void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
     mLastPairValue = gBonusSimple;
     mBoard.PlaySound("RemoveColl");
     const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
-    ProfileManager::Instance().AddScore(boardrules::CollectionPoints(n));
+    board::AddScore(boardrules::CollectionPoints(n));
     board::SaveProfile();
     if (tiles == nullptr)
         return;
@@ -219,7 +219,7 @@ void BoardPlay::OnComboMode(LayoutItem*)
 {
     // The combo's banner only shows: nothing waits for its end.
     mBoard.Effects().Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
-    ProfileManager::Instance().AddTotalScore(100);
+    board::AddTotalScore(100);
 }
 
 // ---------------------------------------------------------------- bonus tiles

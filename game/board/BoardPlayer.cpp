@@ -44,4 +44,26 @@ int EnterFinalScore()
     return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
 }
 
+void AddScore(int points) { ProfileManager::Instance().AddScore(points); }
+
+void AddTotalScore(int points) { ProfileManager::Instance().AddTotalScore(points); }
+
+bool HasPlayer() { return ProfileManager::Instance().GetProgress() != nullptr; }
+
+bool TipSeen(int id) { return ProfileManager::Instance().IsTipSeen(id); }
+
+void MarkTipSeen(int id) { ProfileManager::Instance().MarkTipSeen(id); }
+
+bool StorySeen(const std::string& dialogName) { return ProfileManager::Instance().HasSeenDialog(dialogName); }
+
+void MarkStorySeen(const std::string& dialogName) { ProfileManager::Instance().MarkDialogSeen(dialogName); }
+
+bool MiniGameStarted(int id) { return ProfileManager::Instance().IsMiniGameStarted(id); }
+
+bool MiniGameCompleted(int id) { return ProfileManager::Instance().IsMiniGameCompleted(id); }
+
+void MarkMiniGameStarted(int id) { ProfileManager::Instance().MarkMiniGameStarted(id); }
+
+void MarkMiniGameCompleted(int id) { ProfileManager::Instance().MarkMiniGameCompleted(id); }
+
 } // namespace board

@@ -4,9 +4,13 @@
 // adventure is played, the pointer put back to the plain arrow when a
 // bonus mode's cursor ends, the profile saved, the switch to another screen
 // and the player's final score entered in the high scores.
+// Each call below does what the profiles' call of that name does (with no
+// player, the answer they give for that case).
 #pragma once
 
 #include "game/profile/ProgressRecord.h"
+
+#include <string>
 
 namespace board {
 
@@ -21,5 +25,26 @@ void SwitchScreenTo(int code);
 // The final score as the table takes it: the player's name, total score,
 // stage and level reached. The row taken, or -1.
 int EnterFinalScore();
+
+// --- The score ---------------------------------------------------------------------
+// Points to the level's score and the total (neither goes below 0), or to
+// the total alone. Not saved: the caller saves when the change is done.
+void AddScore(int points);
+void AddTotalScore(int points);
+
+// --- What the player has seen and played ----------------------------------------------
+// A player is chosen (the records below are theirs).
+bool HasPlayer();
+// The tips shown once in a player's life.
+bool TipSeen(int id);
+void MarkTipSeen(int id);
+// The story told before a level, by its dialog's name.
+bool StorySeen(const std::string& dialogName);
+void MarkStorySeen(const std::string& dialogName);
+// The mini-games before the levels, by id.
+bool MiniGameStarted(int id);
+bool MiniGameCompleted(int id);
+void MarkMiniGameStarted(int id);
+void MarkMiniGameCompleted(int id);
 
 } // namespace board

@@ -410,7 +410,7 @@ void BoardWidjet_t::StartMiniGame()
     if (mLevel.CurrentStage() != nullptr) {
         const std::string dialog = mLevel.CurrentStage()->GetDialogName(mLevel.LevelPosition());
         if (!dialog.empty()) {
-            ProfileManager::Instance().MarkDialogSeen(dialog);
+            board::MarkStorySeen(dialog);
             board::SaveProfile();
         }
     }
@@ -472,7 +472,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // player has finished it. One started and left unfinished (a saved
     // game) comes back at once, without the story before it.
     mHosted.ChooseForLevel(mLevel.CurrentStage(), mLevel.LevelPosition());
-    if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
+    if (mHosted.Id() >= 0 && board::MiniGameStarted(mHosted.Id())) {
         StartMiniGame();
         if (HostingMiniGame())
             mFrames.FadeOut(1.0f, 255.0f);
@@ -600,7 +600,7 @@ void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)
 {
     if (!InAdventure())
         return;
-    if (!force && ProfileManager::Instance().IsTipSeen(tipId))
+    if (!force && board::TipSeen(tipId))
         return;
     if (gKorvoAppBase != nullptr)
         ::ShowTip(this, tipId, x, y, force, withArrow);
