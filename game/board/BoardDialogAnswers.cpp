@@ -22,7 +22,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
-#include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"

@@ -15,7 +15,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/Shadow.h"
 #include "game/layout/Layouts.h"
-#include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"
@@ -193,7 +192,7 @@ void BoardDialogs::ShowLose()
     }
     // A new board is offered only while another level of the stage is left
     // to play instead.
-    if (!InAdventure() || ProfileManager::Instance().IsLastLevelLeft())
+    if (!InAdventure() || board::IsLastLevelLeft())
         for (const char* name : {"NewBoardLbl", "ReplayNewBoard"})
             if (Widget* widget = lose->GetUIDescription().GetWidget(name))
                 widget->SetVisible(false);
@@ -239,7 +238,7 @@ void BoardDialogs::OnLoseAnswer(int result)
 {
     switch (result) {
     case kLoseNewBoard:
-        ProfileManager::Instance().PostponeCurrentLevel();
+        board::PostponeCurrentLevel();
         [[fallthrough]];
     case kLoseReplay:
         mBoard.ReplayLevel();

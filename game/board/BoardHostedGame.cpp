@@ -10,7 +10,6 @@
 #include "game/effects/EffectGo.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/minigames/factory/MiniGameReport.h"
-#include "game/profile/ProfileManager.h"
 #include "game/profile/ProgressRecord.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/dialogs/TipWidget.h"

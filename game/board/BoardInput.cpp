@@ -16,7 +16,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/Shadow.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/PauseDialog.h"

@@ -12,7 +12,6 @@
 #include "game/catalogs/StageList.h"
 #include "game/effects/SceneEffects.h"
 #include "game/layout/Layout.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"

@@ -21,7 +21,6 @@
 #include "game/effects/SceneEffects.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/profile/ProfileManager.h"
 #include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/HyperlinkWidget.h"
@@ -187,7 +186,7 @@ void BoardPlay::OnNoMoreMoves()
     // The layouts never send it: the board tells itself at a dead end no
     // shuffle can mend (ShowDeadEnd). The message's end brings the lost
     // level.
-    ProfileManager::Instance().ClearInProgressAndSave();
+    board::ClearInProgressAndSave();
     mBoard.ShowFlyMessage("NoMoreMoves", BoardConstants::kNoMovesMessage);
 }
 

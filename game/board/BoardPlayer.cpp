@@ -66,4 +66,37 @@ void MarkMiniGameStarted(int id) { ProfileManager::Instance().MarkMiniGameStarte
 
 void MarkMiniGameCompleted(int id) { ProfileManager::Instance().MarkMiniGameCompleted(id); }
 
+void MarkGameInProgress() { ProfileManager::Instance().MarkGameInProgress(); }
+
+void ClearInProgressAndSave() { ProfileManager::Instance().ClearInProgressAndSave(); }
+
+void ClearSavedGame() { ProfileManager::Instance().ClearSavedGame(); }
+
+bool RestoreSavedBoard(Layout_t* layout)
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.SetBoardLayout(layout);
+    return profiles.RestoreSavedBoard();
+}
+
+int CurrentLevelNumber() { return ProfileManager::Instance().CurrentLevelNumber(); }
+
+bool IsLastLevelLeft() { return ProfileManager::Instance().IsLastLevelLeft(); }
+
+int CompleteCurrentLevel() { return ProfileManager::Instance().CompleteCurrentLevel(); }
+
+void PostponeCurrentLevel() { ProfileManager::Instance().PostponeCurrentLevel(); }
+
+void SkipToNextStage() { ProfileManager::Instance().SkipToNextStage(); }
+
+void RebuildLevelOrder(ProgressRecord& record) { ProfileManager::Instance().RebuildLevelOrder(record); }
+
+LevelRecord* FindLevelRecord(int levelIndex) { return ProfileManager::Instance().FindLevelRecord(levelIndex); }
+
+void OpenFirstLevelWithoutRecord(int levelCount)
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(levelCount));
+}
+
 } // namespace board

@@ -6,7 +6,6 @@
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardWidjet.h"
 #include "game/catalogs/StageList.h"
-#include "game/profile/ProfileManager.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 

@@ -6,7 +6,6 @@
 #include "game/board/BoardWidjet.h"
 #include "game/effects/EffectChange3One.h"
 #include "game/layout/Layout.h"
-#include "game/profile/ProfileManager.h"
 
 using namespace Korvo;
 

@@ -31,7 +31,6 @@
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/minigames/factory/MiniGameFactory.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
 #include "game/ui/ScreenSwitch.h"
@@ -374,7 +373,7 @@ void BoardWidjet_t::OnAllShown()
     // called here has returned.
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
-    ProfileManager::Instance().MarkGameInProgress();
+    board::MarkGameInProgress();
     EnterState(kPlay);
     CurrentLayout()->ResetSelection();
     CheckEndOfPlay();
@@ -500,7 +499,6 @@ void BoardWidjet_t::DropLastLevelEffects()
 bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 {
     ProgressRecord& progress = Progress();
-    ProfileManager& profiles = ProfileManager::Instance();
     mLevel.TakeGameType();
     Layout_t* layout = CurrentLayout();
     layout->mListener = &mPlay;
@@ -511,10 +509,8 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
     // fresh deal. A layout that cannot be read ends the level here.
     const std::string layoutName = mLevel.PlayedLevel() != nullptr ? mLevel.PlayedLevel()->mLayout : std::string();
     restored = false;
-    if (!fresh && mLevel.GameType() == 0) {
-        profiles.SetBoardLayout(layout);
-        restored = profiles.RestoreSavedBoard();
-    }
+    if (!fresh && mLevel.GameType() == 0)
+        restored = board::RestoreSavedBoard(layout);
     if (!restored) {
         if (mLevel.PlayedLevel() == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
             StartLevelFailed(layoutName);
@@ -545,7 +541,7 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     mLevel.SetFailedLayout(layoutName);
     EnterState(kLoadFailed);
     mButtons.ShowPlayButtons(false);
-    ProfileManager::Instance().ClearInProgressAndSave();
+    board::ClearInProgressAndSave();
     std::u16string message = GetText("LayoutLoadFailed");
     const std::u16string named(layoutName.begin(), layoutName.end());
     const size_t at = message.find(u"%s");
