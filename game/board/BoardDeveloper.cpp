@@ -8,7 +8,6 @@
 #include "game/board/BoardWidjet.h"
 #include "game/catalogs/StageList.h"
 #include "game/layout/Layouts.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ScreenSwitch.h"
 #include "platform/system/DebugOutput.h"
 
@@ -65,7 +64,7 @@ void BoardDeveloper::Key(int key)
         return;
     case 34: // Page Down: the next stage, back on the map
         mBoard.EnterState(BoardWidjet_t::kBackToMap);
-        ProfileManager::Instance().SkipToNextStage();
+        board::SkipToNextStage();
         return;
     case 35: // End
         mBoard.ShowLoseDialog();
@@ -93,7 +92,7 @@ void BoardDeveloper::Key(int key)
                 return;
             progress.stageIndex = number;
             progress.levelPosition = 0;
-            ProfileManager::Instance().RebuildLevelOrder(progress);
+            board::RebuildLevelOrder(progress);
         } else {
             if (number >= levelCount(progress.stageIndex))
                 return;
