@@ -42,7 +42,7 @@ void BoardDeveloper::Key(int key)
         Stage* s = stages != nullptr ? stages->GetStage(stage) : nullptr;
         return s != nullptr ? s->GetLevelCount(progress.gameType) : 0;
     };
-    const bool ctrl = gKorvoAppBase != nullptr && gKorvoAppBase->mCtrlDown;
+    const bool ctrl = Korvo::gKorvoAppBase != nullptr && Korvo::gKorvoAppBase->mCtrlDown;
     switch (key) {
     case 'S':
         mBoard.Level().KeepForReturn();
@@ -110,8 +110,8 @@ void BoardDeveloper::TellFirstPair() const
     std::string line = "Board: score " + std::to_string(Progress().levelScore) + ", pairs " +
                        std::to_string(layout->GetPairCount());
     if (!layout->mPairs.empty()) {
-        const Point a = TileCentre(layout->Item(layout->mPairs.front().first));
-        const Point b = TileCentre(layout->Item(layout->mPairs.front().second));
+        const Korvo::Point a = TileCentre(layout->Item(layout->mPairs.front().first));
+        const Korvo::Point b = TileCentre(layout->Item(layout->mPairs.front().second));
         line += ", first " + std::to_string(a.mX) + "," + std::to_string(a.mY) + " " + std::to_string(b.mX) + "," +
                 std::to_string(b.mY);
     }
