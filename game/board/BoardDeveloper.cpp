@@ -8,7 +8,6 @@
 #include "game/board/BoardWidjet.h"
 #include "game/catalogs/StageList.h"
 #include "game/layout/Layouts.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ScreenSwitch.h"
 #include "platform/system/DebugOutput.h"
 
@@ -43,7 +42,7 @@ void BoardDeveloper::Key(int key)
         Stage* s = stages != nullptr ? stages->GetStage(stage) : nullptr;
         return s != nullptr ? s->GetLevelCount(progress.gameType) : 0;
     };
-    const bool ctrl = gKorvoAppBase != nullptr && gKorvoAppBase->mCtrlDown;
+    const bool ctrl = Korvo::gKorvoAppBase != nullptr && Korvo::gKorvoAppBase->mCtrlDown;
     switch (key) {
     case 'S':
         mBoard.Level().KeepForReturn();
@@ -65,7 +64,7 @@ void BoardDeveloper::Key(int key)
         return;
     case 34: // Page Down: the next stage, back on the map
         mBoard.EnterState(BoardWidjet_t::kBackToMap);
-        ProfileManager::Instance().SkipToNextStage();
+        board::SkipToNextStage();
         return;
     case 35: // End
         mBoard.ShowLoseDialog();
@@ -93,7 +92,7 @@ void BoardDeveloper::Key(int key)
                 return;
             progress.stageIndex = number;
             progress.levelPosition = 0;
-            ProfileManager::Instance().RebuildLevelOrder(progress);
+            board::RebuildLevelOrder(progress);
         } else {
             if (number >= levelCount(progress.stageIndex))
                 return;
@@ -111,8 +110,8 @@ void BoardDeveloper::TellFirstPair() const
     std::string line = "Board: score " + std::to_string(Progress().levelScore) + ", pairs " +
                        std::to_string(layout->GetPairCount());
     if (!layout->mPairs.empty()) {
-        const Point a = TileCentre(layout->Item(layout->mPairs.front().first));
-        const Point b = TileCentre(layout->Item(layout->mPairs.front().second));
+        const Korvo::Point a = TileCentre(layout->Item(layout->mPairs.front().first));
+        const Korvo::Point b = TileCentre(layout->Item(layout->mPairs.front().second));
         line += ", first " + std::to_string(a.mX) + "," + std::to_string(a.mY) + " " + std::to_string(b.mX) + "," +
                 std::to_string(b.mY);
     }

@@ -15,7 +15,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/Shadow.h"
 #include "game/layout/Layouts.h"
-#include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"
@@ -155,10 +154,9 @@ void BoardDialogs::OfferHelpPage()
     // "don't show" on the help is not shown it again.
     const int tip = mBoard.CurrentLayout()->HasSpecialTiles() ? kHelpTipSpecial
                                                               : kHelpTipFirst + mBoard.Level().GameType();
-    ProfileManager& profiles = ProfileManager::Instance();
-    if (profiles.GetProgress() == nullptr || Progress().helpDontShow || profiles.IsTipSeen(tip))
+    if (!board::HasPlayer() || Progress().helpDontShow || board::TipSeen(tip))
         return;
-    profiles.MarkTipSeen(tip);
+    board::MarkTipSeen(tip);
     auto* help = new HelpWidget_t(true);
     help->SetSinglePageMode(true);
     help->SkipPages(tip - kHelpTipFirst);
@@ -194,7 +192,7 @@ void BoardDialogs::ShowLose()
     }
     // A new board is offered only while another level of the stage is left
     // to play instead.
-    if (!InAdventure() || ProfileManager::Instance().IsLastLevelLeft())
+    if (!InAdventure() || board::IsLastLevelLeft())
         for (const char* name : {"NewBoardLbl", "ReplayNewBoard"})
             if (Widget* widget = lose->GetUIDescription().GetWidget(name))
                 widget->SetVisible(false);
@@ -240,14 +238,14 @@ void BoardDialogs::OnLoseAnswer(int result)
 {
     switch (result) {
     case kLoseNewBoard:
-        ProfileManager::Instance().PostponeCurrentLevel();
+        board::PostponeCurrentLevel();
         [[fallthrough]];
     case kLoseReplay:
         mBoard.ReplayLevel();
         FadeShadowOut();
         break;
     case kLoseToMenu:
-        ProfileManager::Instance().SaveCurrentUser();
+        board::SaveProfile();
         LeaveToMainMenu();
         FadeShadowOut();
         break;

@@ -6,6 +6,7 @@
 #include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/SimpleEffect2.h"
+#include "game/layout/Layout.h"
 
 BoardEffects::BoardEffects(ObjectsManagerListener* tileListener)
 {

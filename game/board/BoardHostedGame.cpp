@@ -10,7 +10,6 @@
 #include "game/effects/EffectGo.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/minigames/factory/MiniGameReport.h"
-#include "game/profile/ProfileManager.h"
 #include "game/profile/ProgressRecord.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -32,7 +31,7 @@ void BoardHostedGame::Tell(const std::string& what) const
 void BoardHostedGame::ChooseForLevel(const Stage* stage, int levelPosition)
 {
     mMiniGameId = stage != nullptr && InAdventure() ? stage->GetMiniGameForLevel(levelPosition) : -1;
-    if (!Stage::IsMiniGameId(mMiniGameId) || ProfileManager::Instance().IsMiniGameCompleted(mMiniGameId))
+    if (!Stage::IsMiniGameId(mMiniGameId) || board::MiniGameCompleted(mMiniGameId))
         mMiniGameId = -1;
     if (mMiniGameId >= 0)
         MiniGameFactory::KeepFiles(mMiniGameId);
@@ -120,8 +119,8 @@ void BoardHostedGame::Begin()
     } else {
         FadeBoardFrameOut();
     }
-    ProfileManager::Instance().MarkMiniGameStarted(mMiniGameId);
-    ProfileManager::Instance().SaveCurrentUser();
+    board::MarkMiniGameStarted(mMiniGameId);
+    board::SaveProfile();
     mBoard.EnterState(B::kMiniGame);
     // The factory starts every game but the hidden-object rooms.
     if (hiddenObjects)
@@ -234,8 +233,8 @@ void BoardHostedGame::OnMiniGameFinished()
     // the black cover coming over it.
     CloseTips();
     mBoard.ResumeLevelMusic();
-    ProfileManager::Instance().MarkMiniGameCompleted(mMiniGameId);
-    ProfileManager::Instance().SaveCurrentUser();
+    board::MarkMiniGameCompleted(mMiniGameId);
+    board::SaveProfile();
     Tell(mMiniGame->skipped ? "finished skipped" : "finished");
     if (MiniGameFactory::IsISpyGame(mMiniGameId)) {
         StartCover();
@@ -259,8 +258,8 @@ void BoardHostedGame::OnMiniGameWon() { Tell("won"); }
 
 void BoardHostedGame::Bonus()
 {
-    ProfileManager::Instance().AddScore(gBonusMinigame);
-    ProfileManager::Instance().SaveCurrentUser();
+    board::AddScore(gBonusMinigame);
+    board::SaveProfile();
     Tell("bonus " + std::to_string(gBonusMinigame) + " score " + std::to_string(Progress().levelScore));
     auto* banner = new EffectGo(GetImageById(IMAGE_MINIGAME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f,
                                 BoardConstants::kMiniGameBannerTicks, this, BoardConstants::kMiniGameBannerTicks);

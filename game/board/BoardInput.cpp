@@ -16,7 +16,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/HintEffect.h"
 #include "game/effects/Shadow.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/PauseDialog.h"
@@ -155,7 +154,7 @@ void BoardWidjet_t::ButtonDepress(int id)
         const int penalty =
             boardrules::UndoPenalty(mLevel.GameType(), static_cast<int>(layout->mPendingStep.size()), groups);
         // The level's score never goes below 0.
-        ProfileManager::Instance().AddScore(-penalty);
+        board::AddScore(-penalty);
         board::SaveProfile();
         mEffects.Hints().Clear();
         UpdateButtonStates();

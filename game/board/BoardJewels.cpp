@@ -12,7 +12,6 @@
 #include "game/catalogs/StageList.h"
 #include "game/effects/SceneEffects.h"
 #include "game/layout/Layout.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/UIDescription.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "graphics/Graphics.h"
@@ -282,8 +281,8 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         // A found jewel counts, so a resumed level does not place it again.
         ++progress.bonusJewelsFound;
         mBoard.Effects().ShowScoreNumber(points, x, y);
-        ProfileManager::Instance().AddScore(points);
-        ProfileManager::Instance().SaveCurrentUser();
+        board::AddScore(points);
+        board::SaveProfile();
         mBoard.PlaySound("jewelfoundscore");
         return;
     }
@@ -310,13 +309,13 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
         break;
     }
     // The jewel counts at once, bought a piece or not: nothing found is lost.
-    ProfileManager::Instance().SaveCurrentUser();
+    board::SaveProfile();
     mBoard.PlaySound("jewelfound");
 }
 
 void BoardJewels::OnJewelsDone()
 {
-    if (mBoard.Level().StageIndex() == 0 && !ProfileManager::Instance().IsTipSeen(kJewelTip))
+    if (mBoard.Level().StageIndex() == 0 && !board::TipSeen(kJewelTip))
         mJewelTipArmed = true;
 }
 

@@ -18,7 +18,6 @@
 #include "game/effects/HintEffect.h"
 #include "game/effects/SceneEffects.h"
 #include "game/layout/EffectBonusChange.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/GameMenuWidjet.h"
 #include "game/ui/dialogs/HelpWidget.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
@@ -36,7 +35,7 @@ void BoardLevel::Find()
     mPositionRecord = mStage != nullptr ? mStage->GetLevel(mLevelPosition, progress.gameType) : nullptr;
     mGlobalLevelIndex = stages != nullptr ? stages->GetGlobalLevelIndex(mStageIndex, mLevelPosition) : 0;
     mLevelRecord = mStage != nullptr
-                       ? mStage->GetLevel(ProfileManager::Instance().CurrentLevelNumber(), progress.gameType)
+                       ? mStage->GetLevel(board::CurrentLevelNumber(), progress.gameType)
                        : nullptr;
     if (mLevelRecord == nullptr)
         mLevelRecord = mPositionRecord;

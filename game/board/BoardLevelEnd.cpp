@@ -15,7 +15,6 @@
 #include "game/catalogs/StageList.h"
 #include "game/effects/EffectMode.h"
 #include "game/layout/Layouts.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
 #include "platform/system/DebugOutput.h"
@@ -85,7 +84,7 @@ void BoardLevelEnd::TimeUp()
     if (gKorvoAppBase != nullptr)
         gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
     mBoard.CurrentLayout()->mBonusMode = 0;
-    ProfileManager::Instance().ClearInProgressAndSave();
+    board::ClearInProgressAndSave();
     auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kTimeUpBannerTag;
     mBoard.Effects().Overlay().Add(banner);
@@ -97,13 +96,12 @@ void BoardLevelEnd::Complete()
     if (mLevelCompleted)
         return;
     mLevelCompleted = true;
-    ProfileManager& profiles = ProfileManager::Instance();
-    profiles.AddTotalScore(Progress().levelScore);
-    profiles.ClearInProgressAndSave();
-    profiles.SaveCurrentUser();
+    board::AddTotalScore(Progress().levelScore);
+    board::ClearInProgressAndSave();
+    board::SaveProfile();
     mBoard.Frames().WriteCaptions();
     mBoard.Effects().DropModeCursor();
-    mCompleteResult = profiles.CompleteCurrentLevel();
+    mCompleteResult = board::CompleteCurrentLevel();
     board::SaveProfile();
     auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kCompleteBannerTag;
@@ -151,18 +149,17 @@ void BoardLevelEnd::OpenTally()
 {
     mCompletionShown = true;
     ProgressRecord& progress = Progress();
-    ProfileManager& profiles = ProfileManager::Instance();
     mScoreAtCompletion = progress.levelScore;
     const int minutes = mBoard.Level().Minutes();
     mTimeBonus = boardrules::TimeBonus(InAdventure(), mBoard.LevelClock().Ticks(), minutes, gTimeBonus);
     if (!InAdventure()) {
-        if (LevelRecord* best = profiles.FindLevelRecord(mBoard.Level().GlobalIndex())) {
+        if (LevelRecord* best = board::FindLevelRecord(mBoard.Level().GlobalIndex())) {
             if (boardrules::TakeBestResult(*best, mBoard.LevelClock().Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
                 // A fast finish opens two more levels of the list.
                 StageList* stages = CurrentStageList();
                 const int count = stages != nullptr ? stages->GetTotalLevelCount() : 0;
                 for (int i = 0; i < 2; ++i)
-                    profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(count));
+                    board::OpenFirstLevelWithoutRecord(count);
             }
             board::SaveProfile();
         }
@@ -208,8 +205,7 @@ void BoardLevelEnd::OnTallyClosed()
         break;
     case 2: {
         mBoard.Dialogs().Hold();
-        ProfileManager& profiles = ProfileManager::Instance();
-        profiles.ClearSavedGame();
+        board::ClearSavedGame();
         const int row = board::EnterFinalScore();
         board::SaveProfile();
         mBoard.Dialogs().FadeShadowOut();

@@ -6,6 +6,7 @@
 #include "game/board/BoardPlayer.h"
 #include "game/catalogs/PersCatalog.h"
 #include "game/catalogs/StageList.h"
+#include "game/effects/Picture.h"
 #include "game/layout/Layouts.h"
 #include "game/ui/UIDescription.h"
 #include "graphics/MemoryImage.h"

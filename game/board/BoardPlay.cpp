@@ -21,7 +21,6 @@
 #include "game/effects/SceneEffects.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/profile/ProfileManager.h"
 #include "audio/SoundLib.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/HyperlinkWidget.h"
@@ -93,7 +92,7 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     const int value = boardrules::PairValue(mBoard.Level().GameType(), tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
     mBoard.PlaySound("RemoveColl");
-    ProfileManager::Instance().AddScore(2 * value);
+    board::AddScore(2 * value);
     board::SaveProfile();
 
     // The two tiles of this pair are the step being recorded now; the
@@ -140,7 +139,7 @@ void BoardPlay::OnCollectionsRemoved(ItemList* tiles, LayoutItem* bonus)
     mLastPairValue = gBonusSimple;
     mBoard.PlaySound("RemoveColl");
     const int n = tiles != nullptr ? static_cast<int>(tiles->size()) : 0;
-    ProfileManager::Instance().AddScore(boardrules::CollectionPoints(n));
+    board::AddScore(boardrules::CollectionPoints(n));
     board::SaveProfile();
     if (tiles == nullptr)
         return;
@@ -187,7 +186,7 @@ void BoardPlay::OnNoMoreMoves()
     // The layouts never send it: the board tells itself at a dead end no
     // shuffle can mend (ShowDeadEnd). The message's end brings the lost
     // level.
-    ProfileManager::Instance().ClearInProgressAndSave();
+    board::ClearInProgressAndSave();
     mBoard.ShowFlyMessage("NoMoreMoves", BoardConstants::kNoMovesMessage);
 }
 
@@ -219,7 +218,7 @@ void BoardPlay::OnComboMode(LayoutItem*)
 {
     // The combo's banner only shows: nothing waits for its end.
     mBoard.Effects().Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
-    ProfileManager::Instance().AddTotalScore(100);
+    board::AddTotalScore(100);
 }
 
 // ---------------------------------------------------------------- bonus tiles

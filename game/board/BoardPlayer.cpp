@@ -44,4 +44,59 @@ int EnterFinalScore()
     return ScoreTable::Instance().Insert(user->name, record->totalScore, record->stageIndex, record->levelPosition);
 }
 
+void AddScore(int points) { ProfileManager::Instance().AddScore(points); }
+
+void AddTotalScore(int points) { ProfileManager::Instance().AddTotalScore(points); }
+
+bool HasPlayer() { return ProfileManager::Instance().GetProgress() != nullptr; }
+
+bool TipSeen(int id) { return ProfileManager::Instance().IsTipSeen(id); }
+
+void MarkTipSeen(int id) { ProfileManager::Instance().MarkTipSeen(id); }
+
+bool StorySeen(const std::string& dialogName) { return ProfileManager::Instance().HasSeenDialog(dialogName); }
+
+void MarkStorySeen(const std::string& dialogName) { ProfileManager::Instance().MarkDialogSeen(dialogName); }
+
+bool MiniGameStarted(int id) { return ProfileManager::Instance().IsMiniGameStarted(id); }
+
+bool MiniGameCompleted(int id) { return ProfileManager::Instance().IsMiniGameCompleted(id); }
+
+void MarkMiniGameStarted(int id) { ProfileManager::Instance().MarkMiniGameStarted(id); }
+
+void MarkMiniGameCompleted(int id) { ProfileManager::Instance().MarkMiniGameCompleted(id); }
+
+void MarkGameInProgress() { ProfileManager::Instance().MarkGameInProgress(); }
+
+void ClearInProgressAndSave() { ProfileManager::Instance().ClearInProgressAndSave(); }
+
+void ClearSavedGame() { ProfileManager::Instance().ClearSavedGame(); }
+
+bool RestoreSavedBoard(Layout_t* layout)
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.SetBoardLayout(layout);
+    return profiles.RestoreSavedBoard();
+}
+
+int CurrentLevelNumber() { return ProfileManager::Instance().CurrentLevelNumber(); }
+
+bool IsLastLevelLeft() { return ProfileManager::Instance().IsLastLevelLeft(); }
+
+int CompleteCurrentLevel() { return ProfileManager::Instance().CompleteCurrentLevel(); }
+
+void PostponeCurrentLevel() { ProfileManager::Instance().PostponeCurrentLevel(); }
+
+void SkipToNextStage() { ProfileManager::Instance().SkipToNextStage(); }
+
+void RebuildLevelOrder(ProgressRecord& record) { ProfileManager::Instance().RebuildLevelOrder(record); }
+
+LevelRecord* FindLevelRecord(int levelIndex) { return ProfileManager::Instance().FindLevelRecord(levelIndex); }
+
+void OpenFirstLevelWithoutRecord(int levelCount)
+{
+    ProfileManager& profiles = ProfileManager::Instance();
+    profiles.AddLevelRecord(profiles.FirstLevelWithoutRecord(levelCount));
+}
+
 } // namespace board

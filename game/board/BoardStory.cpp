@@ -6,7 +6,6 @@
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardWidjet.h"
 #include "game/catalogs/StageList.h"
-#include "game/profile/ProfileManager.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 
@@ -29,7 +28,7 @@ bool BoardStory::Begin(const Stage* stage, int levelPosition)
     if (!InAdventure() || stage == nullptr || !stage->HasDialogAtLevel(levelPosition))
         return false;
     const std::string name = stage->GetDialogName(levelPosition);
-    if (name.empty() || ProfileManager::Instance().HasSeenDialog(name))
+    if (name.empty() || board::StorySeen(name))
         return false;
     mStoryFile = stage->GetDialogFile(levelPosition);
     mStoryPopup = std::make_unique<PagedPopup>();

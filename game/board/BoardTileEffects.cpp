@@ -1,11 +1,11 @@
 #include "game/board/BoardTileEffects.h"
 
 #include "audio/SoundLib.h"
+#include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
 #include "game/board/BoardWidjet.h"
 #include "game/effects/EffectChange3One.h"
 #include "game/layout/Layout.h"
-#include "game/profile/ProfileManager.h"
 
 using namespace Korvo;
 
@@ -59,6 +59,6 @@ void BoardTileEffects::OnRazlet(int kind, int x, int y)
 {
     // Valued as a plain tile of the usual game whose face group is the kind.
     const int value = boardrules::PairValue(0, 0, kind);
-    ProfileManager::Instance().AddScore(value);
+    board::AddScore(value);
     mBoard.Effects().ShowScoreNumber(value, x, y);
 }

@@ -31,7 +31,6 @@
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/minigames/factory/MiniGameFactory.h"
-#include "game/profile/ProfileManager.h"
 #include "game/ui/ButtonHint.h"
 #include "game/ui/LayoutNameWidget.h"
 #include "game/ui/ScreenSwitch.h"
@@ -159,8 +158,7 @@ void BoardWidjet_t::Activate()
         mLevel.ForgetPlayed();
         CurrentLayout()->SetFadeMode(2);
         UpdateTimerText(0);
-        mState = kWaitingToStart;
-        mStateTicks = 0;
+        EnterState(kWaitingToStart);
         mLevelClock.Set(0);
         mButtons.ShowPlayButtons(true);
         mButtons.ShowSkipGame(false);
@@ -358,8 +356,7 @@ void BoardWidjet_t::StoryTick()
         ++mStateTicks;
         if (mPictures.PersArriving())
             return;
-        mStateTicks = 0;
-        mState = kStoryShown;
+        EnterState(kStoryShown);
         mButtons.ShowSkipDialog(true);
         mStory.Opened();
         return;
@@ -376,9 +373,8 @@ void BoardWidjet_t::OnAllShown()
     // called here has returned.
     if (mAppearEffect != nullptr)
         mAppearEffect->DetachListener();
-    ProfileManager::Instance().MarkGameInProgress();
-    mState = kPlay;
-    mStateTicks = 0;
+    board::MarkGameInProgress();
+    EnterState(kPlay);
     CurrentLayout()->ResetSelection();
     CheckEndOfPlay();
     mButtons.ShowPlayButtons(true);
@@ -413,7 +409,7 @@ void BoardWidjet_t::StartMiniGame()
     if (mLevel.CurrentStage() != nullptr) {
         const std::string dialog = mLevel.CurrentStage()->GetDialogName(mLevel.LevelPosition());
         if (!dialog.empty()) {
-            ProfileManager::Instance().MarkDialogSeen(dialog);
+            board::MarkStorySeen(dialog);
             board::SaveProfile();
         }
     }
@@ -475,7 +471,7 @@ bool BoardWidjet_t::StartLevel(bool fresh)
     // player has finished it. One started and left unfinished (a saved
     // game) comes back at once, without the story before it.
     mHosted.ChooseForLevel(mLevel.CurrentStage(), mLevel.LevelPosition());
-    if (mHosted.Id() >= 0 && ProfileManager::Instance().IsMiniGameStarted(mHosted.Id())) {
+    if (mHosted.Id() >= 0 && board::MiniGameStarted(mHosted.Id())) {
         StartMiniGame();
         if (HostingMiniGame())
             mFrames.FadeOut(1.0f, 255.0f);
@@ -503,7 +499,6 @@ void BoardWidjet_t::DropLastLevelEffects()
 bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
 {
     ProgressRecord& progress = Progress();
-    ProfileManager& profiles = ProfileManager::Instance();
     mLevel.TakeGameType();
     Layout_t* layout = CurrentLayout();
     layout->mListener = &mPlay;
@@ -514,10 +509,8 @@ bool BoardWidjet_t::PrepareLayout(bool fresh, bool& restored)
     // fresh deal. A layout that cannot be read ends the level here.
     const std::string layoutName = mLevel.PlayedLevel() != nullptr ? mLevel.PlayedLevel()->mLayout : std::string();
     restored = false;
-    if (!fresh && mLevel.GameType() == 0) {
-        profiles.SetBoardLayout(layout);
-        restored = profiles.RestoreSavedBoard();
-    }
+    if (!fresh && mLevel.GameType() == 0)
+        restored = board::RestoreSavedBoard(layout);
     if (!restored) {
         if (mLevel.PlayedLevel() == nullptr || !layout->LoadLayout(layoutName) || layout->GetItemCount() == 0) {
             StartLevelFailed(layoutName);
@@ -546,10 +539,9 @@ void BoardWidjet_t::StartLevelFailed(const std::string& layoutName)
     // The board never runs on an empty layout: the player hears which
     // layout is missing and goes back where the level was chosen.
     mLevel.SetFailedLayout(layoutName);
-    mState = kLoadFailed;
-    mStateTicks = 0;
+    EnterState(kLoadFailed);
     mButtons.ShowPlayButtons(false);
-    ProfileManager::Instance().ClearInProgressAndSave();
+    board::ClearInProgressAndSave();
     std::u16string message = GetText("LayoutLoadFailed");
     const std::u16string named(layoutName.begin(), layoutName.end());
     const size_t at = message.find(u"%s");
@@ -578,8 +570,7 @@ void BoardWidjet_t::ShowLevelName()
     pop->SetGameType(mLevel.GameType());
     pop->mDialogListener = this;
     pop->mId = kLevelNameDialog;
-    mState = kLevelName;
-    mStateTicks = 0;
+    EnterState(kLevelName);
     if (gKorvoAppBase != nullptr)
         gKorvoAppBase->AddDialogWidget(pop);
     else
@@ -605,7 +596,7 @@ void BoardWidjet_t::ShowTip(int tipId, int x, int y, bool force, bool withArrow)
 {
     if (!InAdventure())
         return;
-    if (!force && ProfileManager::Instance().IsTipSeen(tipId))
+    if (!force && board::TipSeen(tipId))
         return;
     if (gKorvoAppBase != nullptr)
         ::ShowTip(this, tipId, x, y, force, withArrow);
@@ -619,8 +610,7 @@ void BoardWidjet_t::ResumeLevelMusic() { mMusic.Resume(); }
 
 void BoardWidjet_t::LeaveToMapOrList()
 {
-    mState = kIdle;
-    mStateTicks = 0;
+    EnterState(kIdle);
     gamesound::FadeOutEffectSounds();
     gamesound::FadeOutMusic();
     if (gGameServices != nullptr)

@@ -31,8 +31,8 @@
 //   15 a mini-game hosted before the level, 16 the black cover coming over
 //   the board before a hidden-object room, 17 the cover coming over the
 //   finished room, 18 the cover lifting from the board.
-// The board's answers to its dialogs live in BoardEndOfLevel.cpp, its input
-// in BoardInput.cpp.
+// The board's answers to its dialogs live in BoardDialogAnswers.cpp, its
+// input in BoardInput.cpp.
 #pragma once
 
 #include "game/board/BoardButtons.h"
@@ -185,7 +185,8 @@ public:
     bool IsShownOnScreen() const override;
     int GetBoardState() const override { return mState; }
     // Ticks spent in the state (held while the board is paused), and a
-    // new state, counted from nothing.
+    // new state, counted from nothing: the one way the state changes, so
+    // that no new state keeps the old one's count.
     int StateTicks() const { return mStateTicks; }
     void EnterState(int state);
     bool IsLevelCompleteShowing() const override;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/effects/AnimObject2.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 
 #include <vector>

@@ -4,6 +4,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "game/base/TextTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 using namespace Korvo;
 

@@ -1,6 +1,7 @@
-// The end of play on the board (its check and the pop-ups it opens, which
-// BoardLevelEnd and BoardDialogs carry out), the level dealt again, and the
-// board's answer to each of its dialogs.
+// The board's answer to each of its dialogs, the level-end ones among them
+// (the tally closed, the lost level, the shuffle offer), with the pop-ups
+// of the end of play they answer (opened by BoardLevelEnd and BoardDialogs)
+// and the level dealt again that some answers lead to.
 #include "game/board/BoardWidjet.h"
 
 #include "core/CRandom.h"
@@ -21,7 +22,6 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SimpleEffect2.h"
-#include "game/profile/ProfileManager.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
 #include "game/ui/ScreenSwitch.h"
@@ -80,8 +80,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         break;
     case kTryMoreMessage:
         mDialogs.FadeShadowOut();
-        mState = kBackToMap;
-        mStateTicks = 0;
+        EnterState(kBackToMap);
         break;
     case kMenuDialog:
         mDialogs.OnMenuClosed(result);
@@ -97,8 +96,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
         ShowPauseDialog(false);
         break;
     case kLeaveToMenu:
-        mStateTicks = 0;
-        mState = kIdle;
+        EnterState(kIdle);
         mDialogs.FadeShadowOut();
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
@@ -114,8 +112,7 @@ void BoardWidjet_t::DialogButtonDepress(int dialogId, int result)
     case kLevelNameDialog:
         // The level begins: a game that came before it is done with.
         mHosted.Drop();
-        mStateTicks = 0;
-        mState = kAppearing;
+        EnterState(kAppearing);
         mAppearEffect = std::make_unique<BoardAppearEffect2>(CurrentLayout(), this);
         mDialogs.FadeShadowOut();
         break;
