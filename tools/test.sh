@@ -24,6 +24,21 @@ root=$(pwd)
 ./tools/install-deps.sh
 
 jobs=$(nproc)
+
+# run_ctest <build folder> <ctest's options>: ctest's run of the folder's
+# entries. Where one fails, the end of each failed entry's output is printed
+# again last, so that a log cut to its start and its end still shows what
+# failed and why (a sanitizer's report closes a long output).
+run_ctest() {
+  local dir=$1 status=0
+  shift
+  ctest --test-dir "$dir" "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "== the end of each failed entry's output (the whole: $dir/Testing/Temporary/LastTest.log)"
+    awk -v keep=80 -f "$root/tools/failed-test-tails.awk" "$dir/Testing/Temporary/LastTest.log" || true
+    exit "$status"
+  fi
+}
 fuzz_seconds=${KORVO_FUZZ_SECONDS:-5}
 
 echo "== unit tests"
@@ -36,7 +51,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_WERROR=ON \
 cmake --build build/test -j "$jobs"
 # --timeout is the limit of the entries without one of their own: the few
 # single tests that alone run for minutes have theirs (tests/CMakeLists.txt).
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+run_ctest build/test --output-on-failure -j "$jobs" --timeout 300
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Line tables are all a sanitizer's stack needs; full debug information would
@@ -57,7 +72,7 @@ KORVO_TEST_ROAD=3d \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/fuzz --output-on-failure -j "$jobs" --timeout 600 "${window_tests[@]}"
+  run_ctest build/fuzz --output-on-failure -j "$jobs" --timeout 600 "${window_tests[@]}"
 
 echo "== fuzz targets (${fuzz_seconds} s each, ${jobs} at once)"
 # Every fuzzer works in its own folder under one temporary folder: the corpus
