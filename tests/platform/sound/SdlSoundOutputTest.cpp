@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -20,11 +19,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-uint64_t FileBytes(const std::string& path)
+// The stereo 16-bit frames of a capture from its first sound on.
+size_t FramesAfterSilence(const std::string& raw)
 {
-    std::error_code error;
-    uint64_t size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
+    const size_t frames = raw.size() / 4;
+    for (size_t i = 0; i < frames * 4; ++i)
+        if (raw[i] != 0)
+            return frames - i / 4;
+    return 0;
 }
 
 TEST(SdlSoundOutput, PlaysALoopedToneThroughTheDiskDriverAtItsPitchLevelAndPan)
@@ -66,20 +68,19 @@ TEST(SdlSoundOutput, PlaysALoopedToneThroughTheDiskDriverAtItsPitchLevelAndPan)
     ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
     ASSERT_EQ(b->SetPan(602), DS_OK); // the left side at half
 
-    const uint64_t before = FileBytes(capture);
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    // Two seconds of output after the start, so the capture holds several
-    // loop boundaries.
-    const uint64_t want = before + 2 * 44100 * 4;
+    // Two seconds of output after the tone's first sample, so the capture
+    // holds several loop boundaries. The driver writes silence until the
+    // mixer's first block, which on a busy machine comes late.
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (FileBytes(capture) < want && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (FramesAfterSilence(testsupport::ReadFile(capture)) <= 88200 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     b->Release();
     device->Release();
     host.reset(); // closes the device, so the file is complete
 
     std::string raw = testsupport::ReadFile(capture);
-    ASSERT_GE(raw.size(), want);
+    ASSERT_GT(FramesAfterSilence(raw), 88200u);
     std::vector<int16_t> out(raw.size() / 2);
     std::memcpy(out.data(), raw.data(), out.size() * 2);
     size_t frames = out.size() / 2;
