@@ -97,6 +97,9 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     HoldX11Server(host->mWindow);
     // A request the X server refuses fails; it does not end the game.
     SurviveX11Errors(host->mWindow);
+    // Nor does its window destroyed by another program leave it running
+    // unseen: that is told as the window's close.
+    WatchX11WindowDestroyed();
     // Where the X server offers no direct rendering (Xvfb, a remote display)
     // OpenGL runs in software: it takes about a second to start and presents
     // no faster than SDL's own software renderer, which starts at once. A
@@ -168,7 +171,7 @@ SdlHost::~SdlHost()
         SDL_DestroyRenderer(mRenderer);
     }
     if (mWindow)
-        SDL_DestroyWindow(mWindow);
+        DestroyWindowSurvivingX11Errors(mWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last user of SDL also releases its process-wide state.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
@@ -571,6 +574,18 @@ void SdlHost::PumpNativeEvents()
     while (SDL_PollEvent(&event)) {
         if (event.type == mWakeEvent)
             continue;
+        if (event.type == SDL_SYSWMEVENT) {
+            if (X11WindowDestroyed(event.syswm.msg, mWindow)) {
+                OutputDebugText("the window was destroyed by another program: the game closes\n");
+                SDL_Event close;
+                std::memset(&close, 0, sizeof close);
+                close.type = SDL_WINDOWEVENT;
+                close.window.event = SDL_WINDOWEVENT_CLOSE;
+                close.window.windowID = SDL_GetWindowID(mWindow);
+                DeliverSdlEvent(close, input);
+            }
+            continue;
+        }
         windowChanged = windowChanged || event.type == SDL_WINDOWEVENT;
         if (event.type == SDL_WINDOWEVENT &&
             (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||

@@ -36,6 +36,7 @@ using ErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
 using GetErrorTextFn = int (*)(Display*, int, char*, int);
 using GetErrorDatabaseTextFn = int (*)(Display*, const char*, const char*, const char*, char*, int);
+using SyncFn = int (*)(Display*, Bool);
 
 // Taken from the X library SDL has loaded already, so that we add no library
 // of our own; null when it is not loaded (SDL runs without X).
@@ -242,6 +243,36 @@ void SurviveX11Errors(SDL_Window* window)
 uint64_t X11ErrorsSeen()
 {
     return gX11Errors.load(std::memory_order_relaxed);
+}
+
+void DestroyWindowSurvivingX11Errors(SDL_Window* window)
+{
+    static const auto sync = reinterpret_cast<SyncFn>(XFunction("XSync"));
+    Display* display = DisplayOf(window);
+    SDL_DestroyWindow(window);
+    if (display && sync)
+        sync(display, False);
+}
+
+void WatchX11WindowDestroyed()
+{
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool X11WindowDestroyed(const SDL_SysWMmsg* message, SDL_Window* window)
+{
+    if (message == nullptr || window == nullptr || message->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != DestroyNotify)
+        return false;
+    // The window SDL has now: a window SDL made again in place of an older
+    // one (a renderer of another kind) tells of the older one's end too.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return event.xdestroywindow.window == info.info.x11.window;
 }
 
 } // namespace platform

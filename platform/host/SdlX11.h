@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace platform {
 
@@ -64,5 +65,21 @@ void SurviveX11Errors(SDL_Window* window);
 // How many X errors the handler above has seen in this process: a caller
 // can tell whether a call of SDL met one.
 uint64_t X11ErrorsSeen();
+
+// Destroys the SDL window, and takes the X server's answers to what that
+// asked before SDL's video quits. A window already gone (destroyed by another
+// program) makes the server refuse its destruction; the refusal comes back
+// after the request, and SDL puts the X library's default handler, which
+// ends the process, back in place before it closes its connection: taken
+// now, it meets the handler above.
+void DestroyWindowSurvivingX11Errors(SDL_Window* window);
+
+// Another program can destroy the game's window (a window manager's kill,
+// xdotool, xkill). SDL takes no note of it: the game would go on with no
+// window to show on or be closed with. With SDL's window-system events on
+// (WatchX11WindowDestroyed, once SDL's video runs), this tells whether one of
+// them says that the X11 window of the SDL window was destroyed.
+void WatchX11WindowDestroyed();
+bool X11WindowDestroyed(const SDL_SysWMmsg* message, SDL_Window* window);
 
 } // namespace platform

@@ -1,7 +1,8 @@
 // The game as a player starts it: the assembled program folder run on a
 // private X server with fresh home folders. It must open its window under
 // its title (the game's name and version), load, make its data folder, and
-// end in order with exit code 0 when the window's close is asked for.
+// end in order with exit code 0 when the window's close is asked for, or
+// when another program destroys its window.
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServerSupport.h"
 
@@ -22,11 +23,12 @@ using namespace testsupport;
 const std::string kProgram = std::string(KORVO_PROGRAM_DIR) + "/tessaline-mahjong";
 const std::string kTitle = "Tessaline Mahjong - 1.0";
 
-// How the test asks the game to close: X key presses, or a signal to the
-// process.
+// How the test asks the game to close: X key presses, a signal to the
+// process, or its window destroyed by another program.
 struct CloseBy {
     std::string keys;
     int signal = 0;
+    bool destroyWindow = false;
 };
 
 void RunAndClose(const CloseBy& how)
@@ -77,13 +79,18 @@ void RunAndClose(const CloseBy& how)
     EXPECT_EQ(std::system(getTitle.c_str()), 0);
     EXPECT_EQ(ReadFile(title), kTitle + "\n");
 
-    if (!how.keys.empty())
+    if (how.destroyWindow) {
+        const std::string destroy = "DISPLAY=" + ShellQuote(server.Display()) + " xdotool windowclose " + id;
+        ASSERT_EQ(std::system(destroy.c_str()), 0);
+    } else if (!how.keys.empty()) {
         ASSERT_TRUE(PressKeys(server.Display(), id, how.keys));
-    else
+    } else {
         ASSERT_TRUE(game.Signal(how.signal));
+    }
     ASSERT_TRUE(game.WaitToEnd()) << "the game did not end: " << game.Output();
     EXPECT_EQ(game.ExitCode(), 0) << game.Output();
     EXPECT_TRUE(game.Says("Start-up: shut down")) << game.Output();
+    EXPECT_TRUE(game.Says("Start-up: saved")) << game.Output();
 }
 
 TEST(GameWindowX, TheGameLoadsAndAltF4EndsItInOrder)
@@ -96,6 +103,13 @@ TEST(GameWindowX, TheGameLoadsAndAltF4EndsItInOrder)
 TEST(GameWindowX, ATerminationRequestEndsTheGameInOrderToo)
 {
     RunAndClose({"", SIGTERM});
+}
+
+// A window manager's kill, xkill or xdotool: the game, left without a
+// window, closes as by its close button instead of running on unseen.
+TEST(GameWindowX, ItsWindowDestroyedByAnotherProgramEndsTheGameInOrder)
+{
+    RunAndClose({"", 0, true});
 }
 
 } // namespace

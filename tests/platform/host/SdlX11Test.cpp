@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -207,6 +208,49 @@ TEST(SdlX11X, AManagerWhoseCheckWindowIsGoneIsAbsent)
     platform::DebugOutputCapture output;
     EXPECT_EQ(X11FindFullScreenManager(host->Window()), X11FullScreenManager::Absent);
     EXPECT_NE(output.Text().find("X error 3 (BadWindow"), std::string::npos) << output.Text();
+}
+
+// Another program destroys the game's window (xkill, a window manager's
+// kill, xdotool): the game is told of it as of its close button, and the
+// rest of its way out, with a window that is gone, ends nothing.
+TEST(SdlX11X, AWindowDestroyedByAnotherProgramIsToldAsItsClose)
+{
+    if (!testsupport::ToolInstalled("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    testsupport::SdlXSession x;
+    ASSERT_TRUE(x.Started()) << testsupport::kNoXServer;
+    std::string error;
+    std::unique_ptr<platform::SdlHost> host = platform::SdlHost::Create("KorvoWindowGoneTest", 320, 240, &error);
+    ASSERT_TRUE(host) << error;
+    platform::ScopedCurrentHost current(host.get());
+    ASSERT_TRUE(platform::RegisterAppWindowClass("MainWindow", PlainProc, 0));
+    platform::AppWindow* window = platform::CreateAppWindow("MainWindow", u"Tiles", platform::ws::kPopup | platform::ws::kVisible,
+                                                            0, 0, 0, 320, 240);
+    ASSERT_NE(window, nullptr);
+    Display* display = nullptr;
+    ::Window x11Window = 0;
+    ASSERT_TRUE(X11Of(host->Window(), display, x11Window));
+
+    platform::DebugOutputCapture output;
+    auto closeTold = [&] {
+        platform::AppMessage m;
+        bool closed = false;
+        for (int taken = 0; taken < 1000 && platform::PeekAppMessage(m); ++taken) {
+            closed = closed || (m.message == platform::wm::kClose && m.window == window);
+            if (m.message == platform::wm::kPaint)
+                platform::ValidateAppWindow(m.window);
+        }
+        return closed;
+    };
+    EXPECT_FALSE(closeTold());
+    const std::string destroy = "DISPLAY=" + testsupport::ShellQuote(x.Server().Display()) + " xdotool windowclose " +
+                                std::to_string(x11Window);
+    ASSERT_EQ(std::system(destroy.c_str()), 0);
+    EXPECT_TRUE(testsupport::WaitUntil(closeTold)) << output.Text();
+    EXPECT_NE(output.Text().find("the window was destroyed by another program"), std::string::npos) << output.Text();
+
+    platform::DestroyAppWindow(window);
+    platform::UnregisterAppWindowClass("MainWindow");
 }
 
 } // namespace
