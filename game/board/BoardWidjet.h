@@ -46,9 +46,11 @@
 #include "game/board/BoardJewels.h"
 #include "game/board/BoardLevel.h"
 #include "game/board/BoardLevelEnd.h"
+#include "game/board/BoardLevelEndHost.h"
 #include "game/board/BoardMusic.h"
 #include "game/board/BoardPictures.h"
 #include "game/board/BoardPlay.h"
+#include "game/board/BoardStates.h"
 #include "game/board/BoardStory.h"
 #include "game/board/BoardTileEffects.h"
 #include "game/layout/BoardAppearEffect2.h"
@@ -98,26 +100,14 @@ class HyperlinkWidget;
 
 class BoardWidjet_t : public BaseDialogWidget,
                       public BoardAppearEffect2Listener,
-                      public FocusPausableBoard {
+                      public FocusPausableBoard,
+                      public BoardStates,
+                      private BoardLevelEndHost {
 public:
-    enum State {
-        kLevelName = 0,
-        kAppearing = 1,
-        kIdle = 2,
-        kPlay = 3,
-        kWaitingToStart = 4,
-        kLevelComplete = 8,
-        kNextLevel = 9,
-        kGameFinished = 10,
-        kBackToMap = 11,
-        kLoadFailed = 12,
-        kStoryStarting = 13,
-        kStoryShown = 14,
-        kMiniGame = 15,
-        kMiniGameCovering = 16,
-        kMiniGameClosing = 17,
-        kMiniGameUncovering = 18,
-    };
+    // The story's two states are named by the focus pause too (with the
+    // same numbers): the board's names are the ones meant.
+    using BoardStates::kStoryShown;
+    using BoardStates::kStoryStarting;
 
     BoardWidjet_t();
     ~BoardWidjet_t() override;
@@ -152,14 +142,14 @@ public:
     // game in progress is resumed: the saved board and its clock come back.
     // False when the level's layout cannot be read: a message names it and
     // the board leaves to the map or the list.
-    bool StartLevel(bool fresh);
+    bool StartLevel(bool fresh) override;
     void ShowLevelName();
-    void UpdateTimerText(int value);
+    void UpdateTimerText(int value) override;
     void PlayLevelMusic();
     // After a mini-game that played its own music, the level's playlist
     // goes on: the game's tune fades out as the next song fades in.
     void ResumeLevelMusic();
-    Layout_t* CurrentLayout() const;
+    Layout_t* CurrentLayout() const override;
     void UpdateButtonStates();
     void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
     // Cleared layout: the level-complete handler; no pair left: the
@@ -170,8 +160,8 @@ public:
     // dark shadow, reporting as dialogId; the offer to shuffle (dialog 102);
     // the lost level (dialog 305).
     void ShowFlyMessage(const std::string& textKey, int dialogId);
-    void ShowNoMovesDialog();
-    void ShowLoseDialog();
+    void ShowNoMovesDialog() override;
+    void ShowLoseDialog() override;
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
     // The level dealt again, coming in as any level does (its story, its
@@ -188,12 +178,12 @@ public:
     // new state, counted from nothing: the one way the state changes, so
     // that no new state keeps the old one's count.
     int StateTicks() const { return mStateTicks; }
-    void EnterState(int state);
+    void EnterState(int state) override;
     bool IsLevelCompleteShowing() const override;
 
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
-    BoardClock& LevelClock() { return mLevelClock; }
+    BoardClock& LevelClock() override { return mLevelClock; }
     // The jewels on the background and the clothes bar they fill.
     BoardJewels& Jewels() { return mJewelsPart; }
     // The level played: its stage, records, position and game type.
@@ -210,7 +200,7 @@ public:
     // (a hidden-object room behind the black cover), or, with none, the
     // level's name. Also reached from the level start when the game was
     // started before and from the developer's keys.
-    void StartMiniGame();
+    void StartMiniGame() override;
     // The developer's way in: the game of that id in place of the level's
     // own, before the level's name, in play or over a running game; an id
     // that is no mini-game (outside 0 to 15) does nothing.
@@ -222,14 +212,14 @@ public:
     // The level's end: its checks, the count-down and the tally.
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
     // States 15 to 18: a game comes in, runs or goes.
-    bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
+    bool HostingMiniGame() const override { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
     // --- Other listeners --------------------------------------------------------------
     void OnAllShown() override;
 
     // Every sound of the board goes through here; tests record them. The
     // sound's handle, 0 when none plays (or the sink heard it).
-    uint32_t PlaySound(const std::string& name);
+    uint32_t PlaySound(const std::string& name) override;
     void SetSoundSink(std::function<void(const std::string&)> sink) { mSoundSink = std::move(sink); }
 
     // --- What the board shows -----------------------------------------------------------
@@ -244,7 +234,7 @@ public:
     // The board's buttons, the refilling hint button among them.
     BoardButtons& Buttons() { return mButtons; }
     // The top and bottom bands: their frames and labels.
-    BoardFrames& Frames() { return mFrames; }
+    BoardFrames& Frames() override { return mFrames; }
     // The game type's medallion, the heroine beside the board, the veil
     // over the blocked tiles.
     BoardPictures& Pictures() { return mPictures; }
@@ -261,6 +251,25 @@ public:
     BoardDeveloper& Developer() { return mDeveloper; }
 
 private:
+    // --- BoardLevelEndHost: the rest of what the level's end asks ----------------------
+    int LevelMinutes() const override;
+    int LevelGlobalIndex() const override;
+    int JewelsTotal() const override;
+    int JewelsFound() const override;
+    int JewelPoints() const override;
+    int BoardWidth() const override { return mWidth; }
+    int BoardHeight() const override { return mHeight; }
+    void ShowBanner(EffectGo* banner) override;
+    void DropModeCursor() override;
+    void FadeTile(LayoutItem* tile, int delay, int ticks) override;
+    void FadeGameTypeOut() override;
+    void HoldPause() override;
+    void FadeShadowOut() override;
+    void Darken(int alpha) override;
+    Korvo::DialogListener* TallyListener() override { return this; }
+    void FlyNoMoreMoves() override;
+    bool StoryShowing() const override;
+
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
     BoardFrames mFrames;
