@@ -402,6 +402,12 @@ void BoardWidjet_t::EnterState(int state)
     mStateTicks = 0;
 }
 
+void BoardWidjet_t::TakeDeveloperGame()
+{
+    if (mHosted.WaitsForActivation())
+        mHosted.SetId(mHosted.TakeOnActivate());
+}
+
 void BoardWidjet_t::StartMiniGame()
 {
     mStory.End(mState == kStoryShown);

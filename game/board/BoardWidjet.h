@@ -52,6 +52,7 @@
 #include "game/board/BoardPlay.h"
 #include "game/board/BoardStates.h"
 #include "game/board/BoardStory.h"
+#include "game/board/BoardStoryHost.h"
 #include "game/board/BoardTileEffects.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
@@ -102,7 +103,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public BoardAppearEffect2Listener,
                       public FocusPausableBoard,
                       public BoardStates,
-                      private BoardLevelEndHost {
+                      private BoardLevelEndHost,
+                      private BoardStoryHost {
 public:
     // The story's two states are named by the focus pause too (with the
     // same numbers): the board's names are the ones meant.
@@ -269,6 +271,10 @@ private:
     Korvo::DialogListener* TallyListener() override { return this; }
     void FlyNoMoreMoves() override;
     bool StoryShowing() const override;
+
+    // --- BoardStoryHost ----------------------------------------------------------------
+    bool PauseHeld() const override { return mDialogs.Paused(); }
+    void TakeDeveloperGame() override;
 
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
