@@ -12,7 +12,7 @@ class BoardClock;
 class BoardFrames;
 class EffectGo;
 class Layout_t;
-class LayoutItem;
+struct LayoutItem;
 namespace Korvo {
 class DialogListener;
 }

@@ -58,13 +58,6 @@ const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"}
 
 } // namespace
 
-Point TileCentre(const LayoutItem* tile)
-{
-    if (tile == nullptr)
-        return Point(0, 0);
-    return Point(static_cast<int>(tile->First().x), static_cast<int>(tile->First().y));
-}
-
 BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
 {
     // Drawn when its picture changes (Update), not at every update: a board

@@ -54,6 +54,7 @@
 #include "game/board/BoardStory.h"
 #include "game/board/BoardStoryHost.h"
 #include "game/board/BoardTileEffects.h"
+#include "game/board/BoardTileEffectsHost.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
@@ -104,7 +105,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public FocusPausableBoard,
                       public BoardStates,
                       private BoardLevelEndHost,
-                      private BoardStoryHost {
+                      private BoardStoryHost,
+                      private BoardTileEffectsHost {
 public:
     // The story's two states are named by the focus pause too (with the
     // same numbers): the board's names are the ones meant.
@@ -157,7 +159,7 @@ public:
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
     // give a move and no bonus tile is left to pick, the lost level.
-    void CheckEndOfPlay();
+    void CheckEndOfPlay() override;
     // The pop-ups of play (BoardDialogs): a message that flies in over a
     // dark shadow, reporting as dialogId; the offer to shuffle (dialog 102);
     // the lost level (dialog 305).
@@ -242,7 +244,7 @@ public:
     BoardPictures& Pictures() { return mPictures; }
     // The effects on the tiles and over the board, the hints' glow and the
     // mode cursor.
-    BoardEffects& Effects() { return mEffects; }
+    BoardEffects& Effects() override { return mEffects; }
     // Where the layout's moves are scored, sounded and shown.
     BoardPlay& Play() { return mPlay; }
     // Where the ends of the tile effects are heard.
@@ -275,6 +277,9 @@ private:
     // --- BoardStoryHost ----------------------------------------------------------------
     bool PauseHeld() const override { return mDialogs.Paused(); }
     void TakeDeveloperGame() override;
+
+    // --- BoardTileEffectsHost ------------------------------------------------------------
+    void FinishBonusChange() override { mPlay.OnChangeDone(); }
 
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
@@ -314,6 +319,3 @@ private:
     // The story's own step in states 13 and 14.
     void StoryTick();
 };
-
-// The time of a tile's picture centre on the screen.
-Korvo::Point TileCentre(const LayoutItem* tile);
