@@ -39,6 +39,7 @@
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
 #include "game/board/BoardDeveloper.h"
+#include "game/board/BoardDeveloperHost.h"
 #include "game/board/BoardDialogs.h"
 #include "game/board/BoardEffects.h"
 #include "game/board/BoardFrames.h"
@@ -106,7 +107,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       public BoardStates,
                       private BoardLevelEndHost,
                       private BoardStoryHost,
-                      private BoardTileEffectsHost {
+                      private BoardTileEffectsHost,
+                      private BoardDeveloperHost {
 public:
     // The story's two states are named by the focus pause too (with the
     // same numbers): the board's names are the ones meant.
@@ -170,7 +172,7 @@ public:
     void LeaveToMapOrList();
     // The level dealt again, coming in as any level does (its story, its
     // game or its name first).
-    void ReplayLevel();
+    void ReplayLevel() override;
     // The pause box (dialog 103) over a faded board, or its end; a second
     // request while anything holds the board paused does nothing. The
     // application asks for it (show) when the window loses the focus.
@@ -208,7 +210,7 @@ public:
     // The developer's way in: the game of that id in place of the level's
     // own, before the level's name, in play or over a running game; an id
     // that is no mini-game (outside 0 to 15) does nothing.
-    void HostMiniGame(int id);
+    void HostMiniGame(int id) override;
     // The game running (HostedGame().Game()), the developer's game at the
     // next activation (HostedGame().HostOnActivate), the board's Hint and
     // Skip while a game runs.
@@ -280,6 +282,10 @@ private:
 
     // --- BoardTileEffectsHost ------------------------------------------------------------
     void FinishBonusChange() override { mPlay.OnChangeDone(); }
+
+    // --- BoardDeveloperHost ----------------------------------------------------------------
+    void KeepLevelForReturn() override { mLevel.KeepForReturn(); }
+    void CompleteLevel() override { mLevelEnd.Complete(); }
 
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
