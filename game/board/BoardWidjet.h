@@ -45,6 +45,7 @@
 #include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
+#include "game/board/BoardJewelsHost.h"
 #include "game/board/BoardLevel.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardLevelEndHost.h"
@@ -108,7 +109,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       private BoardLevelEndHost,
                       private BoardStoryHost,
                       private BoardTileEffectsHost,
-                      private BoardDeveloperHost {
+                      private BoardDeveloperHost,
+                      private BoardJewelsHost {
 public:
     // The story's two states are named by the focus pause too (with the
     // same numbers): the board's names are the ones meant.
@@ -196,7 +198,7 @@ public:
     BoardLevel& Level() { return mLevel; }
     // The way to the clothes once the bar has bought a piece (the level is
     // kept for the return).
-    void LeaveForClothes();
+    void LeaveForClothes() override;
 
     // --- The story before a level (BoardStory) ------------------------------------------
     BoardStory& Story() { return mStory; }
@@ -286,6 +288,11 @@ private:
     // --- BoardDeveloperHost ----------------------------------------------------------------
     void KeepLevelForReturn() override { mLevel.KeepForReturn(); }
     void CompleteLevel() override { mLevelEnd.Complete(); }
+
+    // --- BoardJewelsHost -------------------------------------------------------------------
+    Stage* LevelStage() const override { return mLevel.CurrentStage(); }
+    int LevelStageIndex() const override { return mLevel.StageIndex(); }
+    Korvo::DialogListener* TipListener() override { return this; }
 
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
