@@ -52,6 +52,7 @@
 #include "game/board/BoardMusic.h"
 #include "game/board/BoardPictures.h"
 #include "game/board/BoardPlay.h"
+#include "game/board/BoardPlayHost.h"
 #include "game/board/BoardStates.h"
 #include "game/board/BoardStory.h"
 #include "game/board/BoardStoryHost.h"
@@ -110,7 +111,8 @@ class BoardWidjet_t : public BaseDialogWidget,
                       private BoardStoryHost,
                       private BoardTileEffectsHost,
                       private BoardDeveloperHost,
-                      private BoardJewelsHost {
+                      private BoardJewelsHost,
+                      private BoardPlayHost {
 public:
     // The story's two states are named by the focus pause too (with the
     // same numbers): the board's names are the ones meant.
@@ -158,8 +160,8 @@ public:
     // goes on: the game's tune fades out as the next song fades in.
     void ResumeLevelMusic();
     Layout_t* CurrentLayout() const override;
-    void UpdateButtonStates();
-    void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
+    void UpdateButtonStates() override;
+    void ShowTip(int tipId, int x, int y, bool force, bool withArrow) override;
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
     // give a move and no bonus tile is left to pick, the lost level.
@@ -167,7 +169,7 @@ public:
     // The pop-ups of play (BoardDialogs): a message that flies in over a
     // dark shadow, reporting as dialogId; the offer to shuffle (dialog 102);
     // the lost level (dialog 305).
-    void ShowFlyMessage(const std::string& textKey, int dialogId);
+    void ShowFlyMessage(const std::string& textKey, int dialogId) override;
     void ShowNoMovesDialog() override;
     void ShowLoseDialog() override;
     // Back to the map or the list at once (state 2).
@@ -252,7 +254,7 @@ public:
     // Where the layout's moves are scored, sounded and shown.
     BoardPlay& Play() { return mPlay; }
     // Where the ends of the tile effects are heard.
-    BoardTileEffects& EffectEnds() { return mEffectEnds; }
+    BoardTileEffects& EffectEnds() override { return mEffectEnds; }
     // The pop-ups over play, the shadow behind them and the pause they hold.
     BoardDialogs& Dialogs() { return mDialogs; }
     // The developer's keys, on and off with key 192.
@@ -293,6 +295,11 @@ private:
     Stage* LevelStage() const override { return mLevel.CurrentStage(); }
     int LevelStageIndex() const override { return mLevel.StageIndex(); }
     Korvo::DialogListener* TipListener() override { return this; }
+
+    // --- BoardPlayHost ------------------------------------------------------------------------
+    int LevelGameType() const override { return mLevel.GameType(); }
+    int LevelPosition() const override { return mLevel.LevelPosition(); }
+    void TellFirstPair() override { mDeveloper.TellFirstPair(); }
 
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
