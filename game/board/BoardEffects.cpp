@@ -4,6 +4,7 @@
 #include "game/effects/EffectMode.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
+#include "game/effects/Picture.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/layout/Layout.h"
 

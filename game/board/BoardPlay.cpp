@@ -16,6 +16,7 @@
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/EffectChange3One.h"
+#include "game/effects/EffectGo.h"
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectSinus.h"
 #include "game/effects/FloatingNumbers.h"

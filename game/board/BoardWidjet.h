@@ -20,8 +20,13 @@
 //   BoardTileEffects  the ends of the tile effects;
 //   BoardMusic        the level's playlist;
 //   BoardDeveloper    the developer's keys.
+// Each part but BoardDialogs and BoardHostedGame, which use nearly all of the
+// board, holds only an interface of what it asks of it (Board<Part>Host.h),
+// which the board implements privately: such a part is built and tested with
+// a small stand-in.
 //
-// Everything is paced by the state number, advanced once per update:
+// Everything is paced by the state number (BoardStates), advanced once per
+// update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
 //   3 play, 4 waiting to start, 8 level complete (the clock counts down,
 //   then the tally), 9 next level starting, 10 the game finished (game-over
