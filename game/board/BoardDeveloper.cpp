@@ -4,8 +4,10 @@
 #include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
+#include "game/board/BoardClock.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardPlayer.h"
-#include "game/board/BoardWidjet.h"
+#include "game/board/BoardStates.h"
 #include "game/catalogs/StageList.h"
 #include "game/layout/Layouts.h"
 #include "game/ui/ScreenSwitch.h"
@@ -45,7 +47,7 @@ void BoardDeveloper::Key(int key)
     const bool ctrl = Korvo::gKorvoAppBase != nullptr && Korvo::gKorvoAppBase->mCtrlDown;
     switch (key) {
     case 'S':
-        mBoard.Level().KeepForReturn();
+        mBoard.KeepLevelForReturn();
         gamesound::FadeOutMusic();
         if (gGameServices != nullptr)
             gGameServices->SwitchScreen(ScreenCode::kBoardToClothes);
@@ -57,13 +59,13 @@ void BoardDeveloper::Key(int key)
         mBoard.ShowNoMovesDialog();
         return;
     case 46: // Delete: the level counts as completed
-        if (mBoard.GetBoardState() != BoardWidjet_t::kPlay)
+        if (mBoard.GetBoardState() != BoardStates::kPlay)
             return;
         mBoard.LevelClock().SetStopped(true);
-        mBoard.LevelEnd().Complete();
+        mBoard.CompleteLevel();
         return;
     case 34: // Page Down: the next stage, back on the map
-        mBoard.EnterState(BoardWidjet_t::kBackToMap);
+        mBoard.EnterState(BoardStates::kBackToMap);
         board::SkipToNextStage();
         return;
     case 35: // End

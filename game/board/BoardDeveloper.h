@@ -7,11 +7,11 @@
 // the level's score and the screen centres of its first free pair.
 #pragma once
 
-class BoardWidjet_t;
+#include "game/board/BoardDeveloperHost.h"
 
 class BoardDeveloper {
 public:
-    explicit BoardDeveloper(BoardWidjet_t& board) : mBoard(board) {}
+    explicit BoardDeveloper(BoardDeveloperHost& board) : mBoard(board) {}
 
     // A key let go on the board: true when it was the toggle, which the
     // board then hears no further.
@@ -24,6 +24,6 @@ public:
     void TellFirstPair() const;
 
 private:
-    BoardWidjet_t& mBoard;
+    BoardDeveloperHost& mBoard;
     bool mOn = false;
 };

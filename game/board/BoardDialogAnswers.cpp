@@ -51,6 +51,36 @@ void BoardWidjet_t::ShowFlyMessage(const std::string& textKey, int dialogId)
     mDialogs.ShowFlyMessage(textKey, dialogId);
 }
 
+// ------------------------------------------ what the level's end asks of it
+
+int BoardWidjet_t::LevelMinutes() const { return mLevel.Minutes(); }
+
+int BoardWidjet_t::LevelGlobalIndex() const { return mLevel.GlobalIndex(); }
+
+int BoardWidjet_t::JewelsTotal() const { return mJewelsPart.Total(); }
+
+int BoardWidjet_t::JewelsFound() const { return mJewelsPart.Found(); }
+
+int BoardWidjet_t::JewelPoints() const { return mJewelsPart.Score(); }
+
+void BoardWidjet_t::ShowBanner(EffectGo* banner) { mEffects.Overlay().Add(banner); }
+
+void BoardWidjet_t::DropModeCursor() { mEffects.DropModeCursor(); }
+
+void BoardWidjet_t::FadeTile(LayoutItem* tile, int delay, int ticks) { mEffects.TileFade(tile, delay, ticks); }
+
+void BoardWidjet_t::FadeGameTypeOut() { mPictures.FadeGameTypeOut(); }
+
+void BoardWidjet_t::HoldPause() { mDialogs.Hold(); }
+
+void BoardWidjet_t::FadeShadowOut() { mDialogs.FadeShadowOut(); }
+
+void BoardWidjet_t::Darken(int alpha) { mDialogs.Darken(alpha); }
+
+void BoardWidjet_t::FlyNoMoreMoves() { mPlay.OnNoMoreMoves(); }
+
+bool BoardWidjet_t::StoryShowing() const { return mStory.Showing(); }
+
 // -------------------------------------------------------------- the dialogs
 
 void BoardWidjet_t::ReplayLevel()

@@ -1,12 +1,19 @@
 // The board's effect managers, the mode cursor and the hints' glow.
 #include "game/board/BoardEffects.h"
 
-#include "game/board/BoardWidjet.h"
 #include "game/effects/EffectMode.h"
 #include "game/effects/FloatingNumbers.h"
 #include "game/effects/HintEffect.h"
+#include "game/effects/Picture.h"
 #include "game/effects/SimpleEffect2.h"
 #include "game/layout/Layout.h"
+
+Korvo::Point TileCentre(const LayoutItem* tile)
+{
+    if (tile == nullptr)
+        return Korvo::Point(0, 0);
+    return Korvo::Point(static_cast<int>(tile->First().x), static_cast<int>(tile->First().y));
+}
 
 BoardEffects::BoardEffects(ObjectsManagerListener* tileListener)
 {

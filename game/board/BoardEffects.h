@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/effects/ObjectsManager.h"
+#include "graphics/Rect.h"
 
 #include <memory>
 
@@ -81,3 +82,6 @@ private:
     int mShowMatchesTicks = 0;
     bool mHintOnce = false;
 };
+
+// The point of a tile's picture centre on the screen.
+Korvo::Point TileCentre(const LayoutItem* tile);

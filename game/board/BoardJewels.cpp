@@ -4,8 +4,8 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardPlayer.h"
-#include "game/board/BoardWidjet.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/JewelCatalog.h"
@@ -32,7 +32,7 @@ bool JewelFading(const AlphaStaticImage& image)
 
 } // namespace
 
-BoardJewels::BoardJewels(BoardWidjet_t& board) : mBoard(board)
+BoardJewels::BoardJewels(BoardJewelsHost& board) : mBoard(board)
 {
     mClothesEffects.mOwning = true;
     mJewels.listener = this;
@@ -186,7 +186,7 @@ JewelOnBoard* BoardJewels::JewelInSight(int kind)
         if (kind >= 0 && JewelKind(jewel) != kind)
             continue;
         const Point centre = JewelCentre(jewel);
-        if (centre.mX < 50 || centre.mX >= mBoard.mWidth || centre.mY < 50 || centre.mY >= mBoard.mHeight)
+        if (centre.mX < 50 || centre.mX >= mBoard.BoardWidth() || centre.mY < 50 || centre.mY >= mBoard.BoardHeight())
             continue;
         // A tile over its box, or over the middle a click aims at, hides it.
         if (!layout->IsBoxClearOfTiles(jewel.x, jewel.y, image->GetWidth(), image->GetHeight(), false) ||
@@ -240,7 +240,7 @@ void BoardJewels::ShowTipBeside(int id, const Rect& box, const JewelOnBoard* poi
 {
     if (!InAdventure())
         return;
-    TipWidget* tip = MakeTip(&mBoard, id, false);
+    TipWidget* tip = MakeTip(mBoard.TipListener(), id, false);
     if (tip == nullptr)
         return;
     // Beside what it points at, never over it, and over as few of the tiles
@@ -275,7 +275,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
     const int x = centre.mX;
     const int y = centre.mY;
     if (kind == 0) {
-        const Stage* stage = mBoard.Level().CurrentStage();
+        const Stage* stage = mBoard.LevelStage();
         const int points = stage != nullptr ? stage->mScoresForJewel : 100;
         mJewelScore += points;
         // A found jewel counts, so a resumed level does not place it again.
@@ -315,7 +315,7 @@ void BoardJewels::OnJewelFound(JewelOnBoard* jewel)
 
 void BoardJewels::OnJewelsDone()
 {
-    if (mBoard.Level().StageIndex() == 0 && !board::TipSeen(kJewelTip))
+    if (mBoard.LevelStageIndex() == 0 && !board::TipSeen(kJewelTip))
         mJewelTipArmed = true;
 }
 

@@ -7,6 +7,7 @@
 // one, and the bar its own tip the first time it moves.
 #pragma once
 
+#include "game/board/BoardJewelsHost.h"
 #include "game/board/JewelsOnBoard.h"
 #include "game/effects/EffectRemover.h"
 #include "game/effects/ObjectsManager.h"
@@ -16,7 +17,6 @@
 
 #include <vector>
 
-class BoardWidjet_t;
 class ClothesItem;
 class Stage;
 class StageLevel;
@@ -37,7 +37,7 @@ public:
     // step of a jewel's flight that fills it.
     static constexpr float kDueFillStep = 0.05f;
 
-    explicit BoardJewels(BoardWidjet_t& board);
+    explicit BoardJewels(BoardJewelsHost& board);
     ~BoardJewels() override;
     BoardJewels(const BoardJewels&) = delete;
     BoardJewels& operator=(const BoardJewels&) = delete;
@@ -130,7 +130,7 @@ public:
     void OnRemoverDone(EffectRemover*) override {}
 
 private:
-    BoardWidjet_t& mBoard;
+    BoardJewelsHost& mBoard;
     JewelsOnBoard mJewels;
     StuffValueBar mClothesBar;
     Picture mClothesContour;

@@ -3,15 +3,20 @@
 #include "core/CRandom.h"
 #include "framework/app/KorvoAppBase.h"
 #include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/Widget.h"
 #include "game/base/Bonuses.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/ScoreSum.h"
 #include "game/base/TextTable.h"
+#include "game/board/BoardClock.h"
+#include "game/board/BoardConstants.h"
+#include "game/board/BoardDialogs.h"
+#include "game/board/BoardFrames.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
-#include "game/board/BoardWidjet.h"
+#include "game/board/BoardStates.h"
 #include "game/catalogs/StageList.h"
 #include "game/effects/EffectMode.h"
 #include "game/layout/Layouts.h"
@@ -35,9 +40,9 @@ void BoardLevelEnd::Reset()
 LevelTally BoardLevelEnd::Tally() const
 {
     LevelTally tally;
-    tally.jewelsTotal = mBoard.Jewels().Total();
-    tally.jewelsFound = mBoard.Jewels().Found();
-    tally.jewelPoints = mBoard.Jewels().Score();
+    tally.jewelsTotal = mBoard.JewelsTotal();
+    tally.jewelsFound = mBoard.JewelsFound();
+    tally.jewelPoints = mBoard.JewelPoints();
     tally.levelScore = mScoreAtCompletion;
     tally.timeBonus = mTimeBonus;
     return tally;
@@ -53,7 +58,7 @@ void BoardLevelEnd::CheckEndOfPlay()
         Complete();
         return;
     }
-    if (layout->GetPairCount() > 0 || mBoard.GetBoardState() != BoardWidjet_t::kPlay || mTimeIsUp || mDeadEnd)
+    if (layout->GetPairCount() > 0 || mBoard.GetBoardState() != BoardStates::kPlay || mTimeIsUp || mDeadEnd)
         return;
     mBoard.PlaySound("nomoremoves");
     if (!layout->ShuffleCanGiveMove() && !layout->HasPickableBonusTile()) {
@@ -71,9 +76,9 @@ void BoardLevelEnd::ShowDeadEnd()
     mDeadEnd = true;
     // Nothing reaches the board while the message flies; the lost level
     // takes the pause back.
-    mBoard.Dialogs().Hold();
+    mBoard.HoldPause();
     // The game in progress is dropped and "NoMoreMoves" flies in.
-    mBoard.Play().OnNoMoreMoves();
+    mBoard.FlyNoMoreMoves();
     // For the developer's debug output (and the runs that wait on it).
     platform::OutputDebugText("Board: dead end, no shuffle can give a move\n");
 }
@@ -85,9 +90,9 @@ void BoardLevelEnd::TimeUp()
         gKorvoAppBase->SetCursorImage(0, GetImageById(IMAGE_CUSTOM_POINTER));
     mBoard.CurrentLayout()->mBonusMode = 0;
     board::ClearInProgressAndSave();
-    auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
+    auto* banner = new EffectGo(GetImageById(IMAGE_TIME_IS_OVER), mBoard.BoardWidth() / 2.0f, mBoard.BoardHeight() / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kTimeUpBannerTag;
-    mBoard.Effects().Overlay().Add(banner);
+    mBoard.ShowBanner(banner);
     mBoard.PlaySound("timeup");
 }
 
@@ -100,12 +105,12 @@ void BoardLevelEnd::Complete()
     board::ClearInProgressAndSave();
     board::SaveProfile();
     mBoard.Frames().WriteCaptions();
-    mBoard.Effects().DropModeCursor();
+    mBoard.DropModeCursor();
     mCompleteResult = board::CompleteCurrentLevel();
     board::SaveProfile();
-    auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, this, 100);
+    auto* banner = new EffectGo(GetImageById(IMAGE_LEVEL_COMPLETE), mBoard.BoardWidth() / 2.0f, mBoard.BoardHeight() / 2.0f, 100, this, 100);
     banner->mTag = BoardConstants::kCompleteBannerTag;
-    mBoard.Effects().Overlay().Add(banner);
+    mBoard.ShowBanner(banner);
     mBoard.PlaySound("LevelComplete");
 }
 
@@ -119,19 +124,19 @@ void BoardLevelEnd::OnEffectGoDone(EffectGo* effect)
     }
     if (effect->mTag != BoardConstants::kCompleteBannerTag)
         return;
-    mBoard.Dialogs().FadeShadowOut();
+    mBoard.FadeShadowOut();
     // Tiles still standing (a level completed by the developer's key) fade
     // away in the order they appeared.
     Layout_t* layout = mBoard.CurrentLayout();
     layout->BuildAppearOrder();
     for (int index : layout->mAppearOrder)
         if (index >= 0 && index < layout->GetItemCount() && layout->Item(index)->IsActive())
-            mBoard.Effects().TileFade(layout->Item(index), RandomInRange(0, 50), 20);
-    mBoard.EnterState(BoardWidjet_t::kLevelComplete);
+            mBoard.FadeTile(layout->Item(index), RandomInRange(0, 50), 20);
+    mBoard.EnterState(BoardStates::kLevelComplete);
     mBoard.Frames().WriteCaptions();
     mBoard.LevelClock().SetShown(mBoard.LevelClock().Ticks());
     mTallyGate.emplace(mBoard.LevelClock().Shown());
-    mBoard.Pictures().FadeGameTypeOut();
+    mBoard.FadeGameTypeOut();
 }
 
 void BoardLevelEnd::Tick()
@@ -150,10 +155,10 @@ void BoardLevelEnd::OpenTally()
     mCompletionShown = true;
     ProgressRecord& progress = Progress();
     mScoreAtCompletion = progress.levelScore;
-    const int minutes = mBoard.Level().Minutes();
+    const int minutes = mBoard.LevelMinutes();
     mTimeBonus = boardrules::TimeBonus(InAdventure(), mBoard.LevelClock().Ticks(), minutes, gTimeBonus);
     if (!InAdventure()) {
-        if (LevelRecord* best = board::FindLevelRecord(mBoard.Level().GlobalIndex())) {
+        if (LevelRecord* best = board::FindLevelRecord(mBoard.LevelGlobalIndex())) {
             if (boardrules::TakeBestResult(*best, mBoard.LevelClock().Ticks(), AddScores(mScoreAtCompletion, mTimeBonus), minutes)) {
                 // A fast finish opens two more levels of the list.
                 StageList* stages = CurrentStageList();
@@ -165,11 +170,11 @@ void BoardLevelEnd::OpenTally()
         }
     }
     mBoard.LevelClock().Set(0);
-    mBoard.Dialogs().Darken(BoardConstants::kTallyShadowAlpha);
+    mBoard.Darken(BoardConstants::kTallyShadowAlpha);
     if (gGameServices != nullptr)
         gGameServices->CloseTipWindow(false);
     auto* tally = new LevelCompleteWidget_t(BoardConstants::kLevelCompleteFile, Tally());
-    tally->mDialogListener = &mBoard;
+    tally->mDialogListener = mBoard.TallyListener();
     if (auto* level = dynamic_cast<HyperlinkWidget*>(tally->GetUIDescription().GetWidget("LevelLbl")))
         if (mBoard.Frames().LevelNameLabel() != nullptr)
             level->mLabel = mBoard.Frames().LevelNameLabel()->mLabel;
@@ -191,7 +196,7 @@ void BoardLevelEnd::OnTallyClosed()
     if (!InAdventure()) {
         if (gKorvoAppBase != nullptr)
             gKorvoAppBase->KillDialog(BoardConstants::kLevelCompleteDialog);
-        mBoard.EnterState(BoardWidjet_t::kIdle);
+        mBoard.EnterState(BoardStates::kIdle);
         if (gGameServices != nullptr)
             gamesound::FadeOutMusic();
         board::SwitchScreenTo(ScreenCode::kBoardToSimpleList);
@@ -199,16 +204,16 @@ void BoardLevelEnd::OnTallyClosed()
     }
     switch (mCompleteResult) {
     case 0:
-        mBoard.EnterState(BoardWidjet_t::kBackToMap);
-        mBoard.Dialogs().FadeShadowOut();
+        mBoard.EnterState(BoardStates::kBackToMap);
+        mBoard.FadeShadowOut();
         mBoard.PlaySound("StageComplete");
         break;
     case 2: {
-        mBoard.Dialogs().Hold();
+        mBoard.HoldPause();
         board::ClearSavedGame();
         const int row = board::EnterFinalScore();
         board::SaveProfile();
-        mBoard.Dialogs().FadeShadowOut();
+        mBoard.FadeShadowOut();
         // The game-over pages leave to the high scores when the score
         // entered the table.
         if (gGameServices != nullptr) {
@@ -216,14 +221,14 @@ void BoardLevelEnd::OnTallyClosed()
             gamesound::FadeOutMusic();
         }
         board::SwitchScreenTo(ScreenCode::kBoardToGameOver);
-        mBoard.EnterState(BoardWidjet_t::kGameFinished);
+        mBoard.EnterState(BoardStates::kGameFinished);
         break;
     }
     default:
-        mBoard.EnterState(BoardWidjet_t::kNextLevel);
-        mBoard.Dialogs().FadeShadowOut();
+        mBoard.EnterState(BoardStates::kNextLevel);
+        mBoard.FadeShadowOut();
         // The next level's mini-game comes first, when it has one.
-        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.Story().Showing())
+        if (mBoard.StartLevel(true) && !mBoard.HostingMiniGame() && !mBoard.StoryShowing())
             mBoard.StartMiniGame();
         break;
     }

@@ -6,17 +6,17 @@
 // tally leads: the next level, the map, the game-over pages or the list.
 #pragma once
 
+#include "game/board/BoardLevelEndHost.h"
 #include "game/effects/EffectGo.h"
 #include "game/ui/dialogs/LevelEndPacing.h"
 #include "game/ui/dialogs/TallyReveal.h"
 
 #include <optional>
 
-class BoardWidjet_t;
-
 class BoardLevelEnd : public EffectGoListener {
 public:
-    explicit BoardLevelEnd(BoardWidjet_t& board) : mBoard(board) {}
+    // The board (or a stand-in for it) whose level ends.
+    explicit BoardLevelEnd(BoardLevelEndHost& board) : mBoard(board) {}
 
     // A level starts: nothing has ended.
     void Reset();
@@ -58,7 +58,7 @@ public:
 private:
     void OpenTally();
 
-    BoardWidjet_t& mBoard;
+    BoardLevelEndHost& mBoard;
     bool mLevelCompleted = false;
     int mCompleteResult = 1;
     // The wait of state 8 before the tally, and what the tally was given.

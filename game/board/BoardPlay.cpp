@@ -6,13 +6,17 @@
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardRules.h"
 #include "game/board/BoardPlay.h"
-#include "game/board/BoardWidjet.h"
+#include "game/board/BoardConstants.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/BoardFrames.h"
+#include "game/board/BoardTileEffects.h"
 #include "game/board/BoardPlayer.h"
 #include "game/layout/Layout.h"
 #include "game/catalogs/ClothesCatalog.h"
 #include "game/catalogs/StageList.h"
 #include "game/catalogs/TilesetManager.h"
 #include "game/effects/EffectChange3One.h"
+#include "game/effects/EffectGo.h"
 #include "game/effects/EffectMode.h"
 #include "game/effects/EffectSinus.h"
 #include "game/effects/FloatingNumbers.h"
@@ -89,7 +93,7 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     if (tile == nullptr)
         return;
     Layout_t* layout = mBoard.CurrentLayout();
-    const int value = boardrules::PairValue(mBoard.Level().GameType(), tile->First().kind, FaceGroupOf(tile));
+    const int value = boardrules::PairValue(mBoard.LevelGameType(), tile->First().kind, FaceGroupOf(tile));
     mLastPairValue = value;
     mBoard.PlaySound("RemoveColl");
     board::AddScore(2 * value);
@@ -108,7 +112,7 @@ void BoardPlay::OnPairRemoved(LayoutItem* tile)
     ShowPairEffects(first, second, value);
 
     const Korvo::HyperlinkWidget* gameType = mBoard.Frames().GameTypeLabel();
-    if (InAdventure() && mBoard.Level().StageIndex() == 0 && mBoard.Level().LevelPosition() == 3 && gameType != nullptr)
+    if (InAdventure() && mBoard.LevelStageIndex() == 0 && mBoard.LevelPosition() == 3 && gameType != nullptr)
         mBoard.ShowTip(14, gameType->mX + gameType->mWidth / 2, gameType->mY + gameType->mHeight / 2, false, true);
 }
 
@@ -195,7 +199,7 @@ void BoardPlay::OnBlockedTileClicked() { mBoard.PlaySound("invalid"); }
 void BoardPlay::OnShuffleFinished()
 {
     // The debug output names the first free pair of the new deal too.
-    mBoard.Developer().TellFirstPair();
+    mBoard.TellFirstPair();
     mBoard.CheckEndOfPlay();
 }
 
@@ -217,7 +221,7 @@ void BoardPlay::OnRemoverFinished()
 void BoardPlay::OnComboMode(LayoutItem*)
 {
     // The combo's banner only shows: nothing waits for its end.
-    mBoard.Effects().Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.mWidth / 2.0f, mBoard.mHeight / 2.0f, 100, nullptr, 100));
+    mBoard.Effects().Overlay().Add(new EffectGo(GetImageById(IMAGE_TIME_BONUS), mBoard.BoardWidth() / 2.0f, mBoard.BoardHeight() / 2.0f, 100, nullptr, 100));
     board::AddTotalScore(100);
 }
 
@@ -299,7 +303,7 @@ void BoardPlay::OnChangeBonus(ItemList* tiles, LayoutItem* bonus)
     if (bonus != nullptr)
         mBoard.Effects().TileFade(bonus);
     if (tiles != nullptr && !tiles->empty())
-        mBoard.Effects().Tiles().Add(new EffectBonusChange(*tiles, mBoard.Level().GameType() == 1 ? &mBoard.EffectEnds() : nullptr));
+        mBoard.Effects().Tiles().Add(new EffectBonusChange(*tiles, mBoard.LevelGameType() == 1 ? &mBoard.EffectEnds() : nullptr));
 }
 
 void BoardPlay::OnChangeDone()
@@ -362,9 +366,9 @@ void BoardPlay::OnSwapMoveStarted(std::vector<LayoutSwapMove>* moves)
 
 
 
-void BoardPlay::OnBoardChanged() { mBoard.Developer().TellFirstPair(); }
+void BoardPlay::OnBoardChanged() { mBoard.TellFirstPair(); }
 
-void BoardPlay::OnLevelComplete() { mBoard.LevelEnd().Complete(); }
+void BoardPlay::OnLevelComplete() { mBoard.CompleteLevel(); }
 
 // ------------------------------------------------------------ for the parts
 

@@ -6,15 +6,14 @@
 // layers, the flights of swapped and moving tiles, and the end of play.
 #pragma once
 
+#include "game/board/BoardPlayHost.h"
 #include "game/layout/LayoutListener.h"
 
 #include <vector>
 
-class BoardWidjet_t;
-
 class BoardPlay : public LayoutListener {
 public:
-    explicit BoardPlay(BoardWidjet_t& board) : mBoard(board) {}
+    explicit BoardPlay(BoardPlayHost& board) : mBoard(board) {}
 
     // The value of the last scored pair.
     int LastPairValue() const { return mLastPairValue; }
@@ -49,6 +48,6 @@ public:
 private:
     void ShowPairEffects(LayoutItem* first, LayoutItem* second, int value);
 
-    BoardWidjet_t& mBoard;
+    BoardPlayHost& mBoard;
     int mLastPairValue = 0;
 };

@@ -4,7 +4,7 @@
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
 #include "game/board/BoardPlayer.h"
-#include "game/board/BoardWidjet.h"
+#include "game/board/BoardStates.h"
 #include "game/catalogs/StageList.h"
 #include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
@@ -62,7 +62,7 @@ void BoardStory::Tick()
 void BoardStory::Click()
 {
     // Only the story on show hears it, and not under a pause.
-    if (mBoard.GetBoardState() != BoardWidjet_t::kStoryShown || mBoard.Dialogs().Paused())
+    if (mBoard.GetBoardState() != BoardStates::kStoryShown || mBoard.PauseHeld())
         return;
     if (mStoryPopup != nullptr)
         mStoryPopup->SkipText();
@@ -98,17 +98,15 @@ void BoardStory::OnAllElementsShown()
 {
     // The pop-up's end and the "SkipDialog" button both land here; only a
     // story on show ends.
-    if (mBoard.GetBoardState() != BoardWidjet_t::kStoryShown)
+    if (mBoard.GetBoardState() != BoardStates::kStoryShown)
         return;
     // The developer's start switch may have asked for a game of its own.
-    BoardHostedGame& hosted = mBoard.HostedGame();
-    if (hosted.WaitsForActivation())
-        hosted.SetId(hosted.TakeOnActivate());
+    mBoard.TakeDeveloperGame();
     mBoard.StartMiniGame();
 }
 
 bool BoardStory::Showing() const
 {
     const int state = mBoard.GetBoardState();
-    return state == BoardWidjet_t::kStoryStarting || state == BoardWidjet_t::kStoryShown;
+    return state == BoardStates::kStoryStarting || state == BoardStates::kStoryShown;
 }

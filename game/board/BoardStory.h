@@ -10,13 +10,13 @@
 // then shown and clickable), "Board: story done" when it ends.
 #pragma once
 
+#include "game/board/BoardStoryHost.h"
 #include "game/effects/AlphaStaticImage.h"
 #include "game/ui/dialogs/PagedPopup.h"
 
 #include <memory>
 #include <string>
 
-class BoardWidjet_t;
 class Stage;
 
 namespace Korvo {
@@ -25,7 +25,7 @@ class Graphics;
 
 class BoardStory : public HistoryListener {
 public:
-    explicit BoardStory(BoardWidjet_t& board) : mBoard(board) {}
+    explicit BoardStory(BoardStoryHost& board) : mBoard(board) {}
 
     // A level starts: no story yet.
     void Forget();
@@ -65,7 +65,7 @@ public:
     void OnAllElementsShown() override;
 
 private:
-    BoardWidjet_t& mBoard;
+    BoardStoryHost& mBoard;
     bool mStoryActive = false;
     std::unique_ptr<PagedPopup> mStoryPopup;
     std::string mStoryFile;

@@ -1,10 +1,11 @@
 #include "game/board/BoardTileEffects.h"
 
 #include "audio/SoundLib.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardPlayer.h"
 #include "game/board/BoardRules.h"
-#include "game/board/BoardWidjet.h"
 #include "game/effects/EffectChange3One.h"
+#include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/Layout.h"
 
 using namespace Korvo;
@@ -24,7 +25,7 @@ void BoardTileEffects::OnSwapDone()
     mBoard.CurrentLayout()->ApplySwap();
 }
 
-void BoardTileEffects::OnBonusChangeDone() { mBoard.Play().OnChangeDone(); }
+void BoardTileEffects::OnBonusChangeDone() { mBoard.FinishBonusChange(); }
 
 void BoardTileEffects::OnRemoverReached(EffectRemover* effect, int target)
 {

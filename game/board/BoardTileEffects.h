@@ -5,6 +5,7 @@
 // arriving, and a scattered tile's points.
 #pragma once
 
+#include "game/board/BoardTileEffectsHost.h"
 #include "game/effects/EffectRazlet3Listener.h"
 #include "game/effects/EffectRemover.h"
 #include "game/effects/LineMoveObj.h"
@@ -14,8 +15,6 @@
 
 #include <cstdint>
 
-class BoardWidjet_t;
-
 class BoardTileEffects : public ObjectsManagerListener,
                          public SwapListener,
                          public BonusChangeListener,
@@ -23,7 +22,7 @@ class BoardTileEffects : public ObjectsManagerListener,
                          public LineMoveObjListener,
                          public EffectRazlet3Listener {
 public:
-    explicit BoardTileEffects(BoardWidjet_t& board) : mBoard(board) {}
+    explicit BoardTileEffects(BoardTileEffectsHost& board) : mBoard(board) {}
 
     // --- ObjectsManagerListener (the tile effects) ----------------------------------------
     // A tile effect has ended: the appear sound, unless it still plays from
@@ -45,7 +44,7 @@ public:
     void OnRazlet(int kind, int x, int y) override;
 
 private:
-    BoardWidjet_t& mBoard;
+    BoardTileEffectsHost& mBoard;
     // The appear sound of the last tile effect that ended.
     uint32_t mCollAppearSound = 0;
 };

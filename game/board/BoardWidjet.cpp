@@ -58,13 +58,6 @@ const char* const kGameTypeKeys[] = {"GameUsual", "GameSwapColl", "GameOneColl"}
 
 } // namespace
 
-Point TileCentre(const LayoutItem* tile)
-{
-    if (tile == nullptr)
-        return Point(0, 0);
-    return Point(static_cast<int>(tile->First().x), static_cast<int>(tile->First().y));
-}
-
 BoardWidjet_t::BoardWidjet_t() : BaseDialogWidget(kDialogId, false)
 {
     // Drawn when its picture changes (Update), not at every update: a board
@@ -400,6 +393,12 @@ void BoardWidjet_t::EnterState(int state)
 {
     mState = state;
     mStateTicks = 0;
+}
+
+void BoardWidjet_t::TakeDeveloperGame()
+{
+    if (mHosted.WaitsForActivation())
+        mHosted.SetId(mHosted.TakeOnActivate());
 }
 
 void BoardWidjet_t::StartMiniGame()

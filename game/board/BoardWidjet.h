@@ -20,8 +20,13 @@
 //   BoardTileEffects  the ends of the tile effects;
 //   BoardMusic        the level's playlist;
 //   BoardDeveloper    the developer's keys.
+// Each part but BoardDialogs and BoardHostedGame, which use nearly all of the
+// board, holds only an interface of what it asks of it (Board<Part>Host.h),
+// which the board implements privately: such a part is built and tested with
+// a small stand-in.
 //
-// Everything is paced by the state number, advanced once per update:
+// Everything is paced by the state number (BoardStates), advanced once per
+// update:
 //   0 level-name pop-up, 1 tiles fading in, 2 idle (hidden or left),
 //   3 play, 4 waiting to start, 8 level complete (the clock counts down,
 //   then the tally), 9 next level starting, 10 the game finished (game-over
@@ -39,18 +44,25 @@
 #include "game/board/BoardClock.h"
 #include "game/board/BoardConstants.h"
 #include "game/board/BoardDeveloper.h"
+#include "game/board/BoardDeveloperHost.h"
 #include "game/board/BoardDialogs.h"
 #include "game/board/BoardEffects.h"
 #include "game/board/BoardFrames.h"
 #include "game/board/BoardHostedGame.h"
 #include "game/board/BoardJewels.h"
+#include "game/board/BoardJewelsHost.h"
 #include "game/board/BoardLevel.h"
 #include "game/board/BoardLevelEnd.h"
+#include "game/board/BoardLevelEndHost.h"
 #include "game/board/BoardMusic.h"
 #include "game/board/BoardPictures.h"
 #include "game/board/BoardPlay.h"
+#include "game/board/BoardPlayHost.h"
+#include "game/board/BoardStates.h"
 #include "game/board/BoardStory.h"
+#include "game/board/BoardStoryHost.h"
 #include "game/board/BoardTileEffects.h"
+#include "game/board/BoardTileEffectsHost.h"
 #include "game/layout/BoardAppearEffect2.h"
 #include "game/layout/EffectBonusChange.h"
 #include "game/layout/LayoutListener.h"
@@ -98,26 +110,19 @@ class HyperlinkWidget;
 
 class BoardWidjet_t : public BaseDialogWidget,
                       public BoardAppearEffect2Listener,
-                      public FocusPausableBoard {
+                      public FocusPausableBoard,
+                      public BoardStates,
+                      private BoardLevelEndHost,
+                      private BoardStoryHost,
+                      private BoardTileEffectsHost,
+                      private BoardDeveloperHost,
+                      private BoardJewelsHost,
+                      private BoardPlayHost {
 public:
-    enum State {
-        kLevelName = 0,
-        kAppearing = 1,
-        kIdle = 2,
-        kPlay = 3,
-        kWaitingToStart = 4,
-        kLevelComplete = 8,
-        kNextLevel = 9,
-        kGameFinished = 10,
-        kBackToMap = 11,
-        kLoadFailed = 12,
-        kStoryStarting = 13,
-        kStoryShown = 14,
-        kMiniGame = 15,
-        kMiniGameCovering = 16,
-        kMiniGameClosing = 17,
-        kMiniGameUncovering = 18,
-    };
+    // The story's two states are named by the focus pause too (with the
+    // same numbers): the board's names are the ones meant.
+    using BoardStates::kStoryShown;
+    using BoardStates::kStoryStarting;
 
     BoardWidjet_t();
     ~BoardWidjet_t() override;
@@ -152,31 +157,31 @@ public:
     // game in progress is resumed: the saved board and its clock come back.
     // False when the level's layout cannot be read: a message names it and
     // the board leaves to the map or the list.
-    bool StartLevel(bool fresh);
+    bool StartLevel(bool fresh) override;
     void ShowLevelName();
-    void UpdateTimerText(int value);
+    void UpdateTimerText(int value) override;
     void PlayLevelMusic();
     // After a mini-game that played its own music, the level's playlist
     // goes on: the game's tune fades out as the next song fades in.
     void ResumeLevelMusic();
-    Layout_t* CurrentLayout() const;
-    void UpdateButtonStates();
-    void ShowTip(int tipId, int x, int y, bool force, bool withArrow);
+    Layout_t* CurrentLayout() const override;
+    void UpdateButtonStates() override;
+    void ShowTip(int tipId, int x, int y, bool force, bool withArrow) override;
     // Cleared layout: the level-complete handler; no pair left: the
     // "nomoremoves" sound and the shuffle offer, or, when no shuffle can
     // give a move and no bonus tile is left to pick, the lost level.
-    void CheckEndOfPlay();
+    void CheckEndOfPlay() override;
     // The pop-ups of play (BoardDialogs): a message that flies in over a
     // dark shadow, reporting as dialogId; the offer to shuffle (dialog 102);
     // the lost level (dialog 305).
-    void ShowFlyMessage(const std::string& textKey, int dialogId);
-    void ShowNoMovesDialog();
-    void ShowLoseDialog();
+    void ShowFlyMessage(const std::string& textKey, int dialogId) override;
+    void ShowNoMovesDialog() override;
+    void ShowLoseDialog() override;
     // Back to the map or the list at once (state 2).
     void LeaveToMapOrList();
     // The level dealt again, coming in as any level does (its story, its
     // game or its name first).
-    void ReplayLevel();
+    void ReplayLevel() override;
     // The pause box (dialog 103) over a faded board, or its end; a second
     // request while anything holds the board paused does nothing. The
     // application asks for it (show) when the window loses the focus.
@@ -188,19 +193,19 @@ public:
     // new state, counted from nothing: the one way the state changes, so
     // that no new state keeps the old one's count.
     int StateTicks() const { return mStateTicks; }
-    void EnterState(int state);
+    void EnterState(int state) override;
     bool IsLevelCompleteShowing() const override;
 
     // --- The board's parts ----------------------------------------------------------
     // The level's clock and its label.
-    BoardClock& LevelClock() { return mLevelClock; }
+    BoardClock& LevelClock() override { return mLevelClock; }
     // The jewels on the background and the clothes bar they fill.
     BoardJewels& Jewels() { return mJewelsPart; }
     // The level played: its stage, records, position and game type.
     BoardLevel& Level() { return mLevel; }
     // The way to the clothes once the bar has bought a piece (the level is
     // kept for the return).
-    void LeaveForClothes();
+    void LeaveForClothes() override;
 
     // --- The story before a level (BoardStory) ------------------------------------------
     BoardStory& Story() { return mStory; }
@@ -210,11 +215,11 @@ public:
     // (a hidden-object room behind the black cover), or, with none, the
     // level's name. Also reached from the level start when the game was
     // started before and from the developer's keys.
-    void StartMiniGame();
+    void StartMiniGame() override;
     // The developer's way in: the game of that id in place of the level's
     // own, before the level's name, in play or over a running game; an id
     // that is no mini-game (outside 0 to 15) does nothing.
-    void HostMiniGame(int id);
+    void HostMiniGame(int id) override;
     // The game running (HostedGame().Game()), the developer's game at the
     // next activation (HostedGame().HostOnActivate), the board's Hint and
     // Skip while a game runs.
@@ -222,14 +227,14 @@ public:
     // The level's end: its checks, the count-down and the tally.
     BoardLevelEnd& LevelEnd() { return mLevelEnd; }
     // States 15 to 18: a game comes in, runs or goes.
-    bool HostingMiniGame() const { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
+    bool HostingMiniGame() const override { return mState >= kMiniGame && mState <= kMiniGameUncovering; }
 
     // --- Other listeners --------------------------------------------------------------
     void OnAllShown() override;
 
     // Every sound of the board goes through here; tests record them. The
     // sound's handle, 0 when none plays (or the sink heard it).
-    uint32_t PlaySound(const std::string& name);
+    uint32_t PlaySound(const std::string& name) override;
     void SetSoundSink(std::function<void(const std::string&)> sink) { mSoundSink = std::move(sink); }
 
     // --- What the board shows -----------------------------------------------------------
@@ -244,23 +249,63 @@ public:
     // The board's buttons, the refilling hint button among them.
     BoardButtons& Buttons() { return mButtons; }
     // The top and bottom bands: their frames and labels.
-    BoardFrames& Frames() { return mFrames; }
+    BoardFrames& Frames() override { return mFrames; }
     // The game type's medallion, the heroine beside the board, the veil
     // over the blocked tiles.
     BoardPictures& Pictures() { return mPictures; }
     // The effects on the tiles and over the board, the hints' glow and the
     // mode cursor.
-    BoardEffects& Effects() { return mEffects; }
+    BoardEffects& Effects() override { return mEffects; }
     // Where the layout's moves are scored, sounded and shown.
     BoardPlay& Play() { return mPlay; }
     // Where the ends of the tile effects are heard.
-    BoardTileEffects& EffectEnds() { return mEffectEnds; }
+    BoardTileEffects& EffectEnds() override { return mEffectEnds; }
     // The pop-ups over play, the shadow behind them and the pause they hold.
     BoardDialogs& Dialogs() { return mDialogs; }
     // The developer's keys, on and off with key 192.
     BoardDeveloper& Developer() { return mDeveloper; }
 
 private:
+    // --- BoardLevelEndHost: the rest of what the level's end asks ----------------------
+    int LevelMinutes() const override;
+    int LevelGlobalIndex() const override;
+    int JewelsTotal() const override;
+    int JewelsFound() const override;
+    int JewelPoints() const override;
+    int BoardWidth() const override { return mWidth; }
+    int BoardHeight() const override { return mHeight; }
+    void ShowBanner(EffectGo* banner) override;
+    void DropModeCursor() override;
+    void FadeTile(LayoutItem* tile, int delay, int ticks) override;
+    void FadeGameTypeOut() override;
+    void HoldPause() override;
+    void FadeShadowOut() override;
+    void Darken(int alpha) override;
+    Korvo::DialogListener* TallyListener() override { return this; }
+    void FlyNoMoreMoves() override;
+    bool StoryShowing() const override;
+
+    // --- BoardStoryHost ----------------------------------------------------------------
+    bool PauseHeld() const override { return mDialogs.Paused(); }
+    void TakeDeveloperGame() override;
+
+    // --- BoardTileEffectsHost ------------------------------------------------------------
+    void FinishBonusChange() override { mPlay.OnChangeDone(); }
+
+    // --- BoardDeveloperHost ----------------------------------------------------------------
+    void KeepLevelForReturn() override { mLevel.KeepForReturn(); }
+    void CompleteLevel() override { mLevelEnd.Complete(); }
+
+    // --- BoardJewelsHost -------------------------------------------------------------------
+    Stage* LevelStage() const override { return mLevel.CurrentStage(); }
+    int LevelStageIndex() const override { return mLevel.StageIndex(); }
+    Korvo::DialogListener* TipListener() override { return this; }
+
+    // --- BoardPlayHost ------------------------------------------------------------------------
+    int LevelGameType() const override { return mLevel.GameType(); }
+    int LevelPosition() const override { return mLevel.LevelPosition(); }
+    void TellFirstPair() override { mDeveloper.TellFirstPair(); }
+
     std::function<void(const std::string&)> mSoundSink;
     UIDescription mUI;
     BoardFrames mFrames;
@@ -299,6 +344,3 @@ private:
     // The story's own step in states 13 and 14.
     void StoryTick();
 };
-
-// The time of a tile's picture centre on the screen.
-Korvo::Point TileCentre(const LayoutItem* tile);
