@@ -159,7 +159,7 @@ public:
     void TellLoadingDone() override { mApp.TellLoadingDone(); }
     void EndLoading() override { KeepRepeatedPictures(false); }
     bool SoundRunning() const override { return mApp.mSoundRunning; }
-    void StartLateMusic() override { mApp.StartKeepingLateMusic(); }
+    void StartLateMusic() override { mApp.mLateMusic.Start(); }
     std::string DeveloperPopupAsked() override { return ::DeveloperPopupAsked(); }
     int DeveloperMiniGameAsked() override { return ::DeveloperMiniGameAsked(); }
     bool HostMiniGameOnBoard(int game) override
@@ -187,7 +187,9 @@ private:
 };
 
 GameApp::GameApp(const std::string& programFolder)
-    : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink))
+    : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink)),
+      mLateMusic([this](const std::string& step) { Record(step); }, [this] { return mSoundRunning; },
+                 [this] { KeepLateMusicTracks(); })
 {
     gApp = this;
     gGameServices = this;
@@ -252,7 +254,7 @@ GameApp::~GameApp()
 {
     // The loading thread may still fill what is deleted below, and the
     // late tracks read from the sound storages released below.
-    StopKeepingLateMusic();
+    mLateMusic.Stop();
     WaitForLoadingThread();
     if (mLoadingThread.joinable())
         mLoadingThread.join();
@@ -728,80 +730,9 @@ void GameApp::LoadCountedGroups()
     }
 }
 
-void GameApp::ReadLateMusicTracks()
-{
-    std::vector<std::string> tracks = {gamesound::kPuzzleMusic};
-    for (const MusicPlaylist& list : gMusicPlaylists)
-        for (const std::string& track : list)
-            if (std::find(tracks.begin(), tracks.end(), "music/" + track) == tracks.end())
-                tracks.push_back("music/" + track);
-    std::vector<std::unique_ptr<Sound::SoundDescr_t>> read;
-    for (const std::string& track : tracks)
-        if (auto file = Sound::ReadMusicAside(track))
-            read.push_back(std::move(file));
-    const std::lock_guard<std::mutex> lock(mLateTracksLock);
-    mLateTracks = std::move(read);
-}
+void GameApp::KeepLateMusicTracks() { mLateMusic.KeepTracks(); }
 
-bool GameApp::KeepOneLateTrack()
-{
-    std::unique_ptr<Sound::SoundDescr_t> track;
-    {
-        const std::lock_guard<std::mutex> lock(mLateTracksLock);
-        if (mLateTracks.empty())
-            return false;
-        track = std::move(mLateTracks.front());
-        mLateTracks.erase(mLateTracks.begin());
-        ++mLateTracksKeeping;
-    }
-    Sound::KeepReadMusic(std::move(track));
-    {
-        const std::lock_guard<std::mutex> lock(mLateTracksLock);
-        --mLateTracksKeeping;
-    }
-    mLateTrackKept.notify_all();
-    return true;
-}
-
-void GameApp::KeepLateMusicTracks()
-{
-    while (!mStopLateMusic && KeepOneLateTrack()) {
-    }
-    if (!mStopLateMusic)
-        Record("music kept");
-}
-
-void GameApp::KeepLateMusicNow()
-{
-    // Without the library nothing is kept, as the thread would keep nothing.
-    if (!mSoundRunning || !Sound::IsSoundInitialized())
-        return;
-    // The thread, below the main thread's priority, may not have begun on a
-    // busy machine: what it has not taken is kept here, at once.
-    while (KeepOneLateTrack()) {
-    }
-    std::unique_lock<std::mutex> lock(mLateTracksLock);
-    mLateTrackKept.wait(lock, [this] { return mLateTracksKeeping == 0; });
-}
-
-void GameApp::StartKeepingLateMusic()
-{
-    if (mLateMusic.joinable() || !mSoundRunning || !Sound::IsSoundInitialized())
-        return;
-    mStopLateMusic = false;
-    mLateMusic = std::thread([this] {
-        // Behind the menu: its frames and its music come first.
-        platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
-        KeepLateMusicTracks();
-    });
-}
-
-void GameApp::StopKeepingLateMusic()
-{
-    mStopLateMusic = true;
-    if (mLateMusic.joinable())
-        mLateMusic.join();
-}
+void GameApp::KeepLateMusicNow() { mLateMusic.KeepNow(); }
 
 bool GameApp::StartSoundLibrary()
 {
@@ -835,7 +766,7 @@ bool GameApp::KeepSounds()
         // are decoded behind the menu.
         Sound::KeepWaves("base");
         Sound::KeepMusic(gamesound::kMenuMusic);
-        ReadLateMusicTracks();
+        mLateMusic.ReadTracks();
         return true;
     } catch (...) {
         try {
@@ -886,7 +817,7 @@ void GameApp::FreeTitleScreenResources()
 void GameApp::ShutdownHook()
 {
     // It reads from the library's storages.
-    StopKeepingLateMusic();
+    mLateMusic.Stop();
     Sound::SoundShutdown();
     mSoundRunning = false;
     if (mWidgetManager != nullptr)

@@ -14,6 +14,7 @@
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
 #include "game/app/GameStartup.h"
+#include "game/app/LateMusic.h"
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
@@ -25,10 +26,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace Sound {
-class SoundDescr_t;
-} // namespace Sound
 
 class Stg_t;
 class BaseDialogWidget;
@@ -211,18 +208,9 @@ protected:
     // logos). False when it cannot open, or a read threw and it shut down.
     bool OpenSoundLibrary();
     bool KeepSounds();
-    // The menu's tune is kept with the sounds, before the menu shows; the
-    // files of the puzzles' tune and of every track of the board's playlists
-    // are read then too, and decoded behind the menu, on a thread of their
-    // own at a lower priority, so that no music reads a file or decodes when
-    // it starts in play.
-    void ReadLateMusicTracks();
-    // The late thread's work: the tracks one by one, until none is left or
-    // it is stopped (virtual: a test holds it, as a slow machine would).
+    // The late music thread's work (game/app/LateMusic.h): virtual, so that
+    // a test holds it, as a slow machine would.
     virtual void KeepLateMusicTracks();
-    void StartKeepingLateMusic();
-    // Stops reading them (between two tracks) and waits for the thread.
-    void StopKeepingLateMusic();
 
     void Record(const std::string& step);
     // On the loading thread, after the title's groups, players and scores:
@@ -273,17 +261,9 @@ private:
     bool mSavingOnExit = false;
     // The sound library opened behind the logos, before the loading thread.
     bool mSoundOpenedEarly = false;
-    // The late tracks' files, read with the sounds (no frame of play reads
-    // a file); the late thread decodes and keeps them, and so does a level
-    // that starts before it is done (KeepLateMusicNow). The lock guards the
-    // list and the count of tracks being kept.
-    bool KeepOneLateTrack();
-    std::mutex mLateTracksLock;
-    std::condition_variable mLateTrackKept;
-    std::vector<std::unique_ptr<Sound::SoundDescr_t>> mLateTracks;
-    int mLateTracksKeeping = 0;
-    std::thread mLateMusic;
-    std::atomic<bool> mStopLateMusic{false};
+    // The menu's tune is kept with the sounds, before the menu shows; the
+    // other tracks' files are read then too, and decoded behind the menu.
+    LateMusic mLateMusic;
     std::mutex mTitleGroupsLock;
     std::condition_variable mTitleGroupsChanged;
     TitleGroups mTitleGroups = TitleGroups::Loading;
