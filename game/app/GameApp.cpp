@@ -61,7 +61,6 @@
 #include "raster/TriRasterizer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,8 +130,8 @@ public:
     }
     int DrawCount() const override { return mApp.mDrawCount; }
     bool LoadingThreadDone() const override { return mApp.mLoadingThreadCompleted; }
-    bool TitleGroupsFailed() override { return mApp.TitleGroupsState() == TitleGroups::Failed; }
-    bool WaitForTitleGroups() override { return mApp.WaitForTitleGroups(); }
+    bool TitleGroupsFailed() override { return mApp.mTitleGroups.Current() == TitleGroupsGate::State::Failed; }
+    bool WaitForTitleGroups() override { return mApp.mTitleGroups.Wait(); }
     bool MenuMade() const override { return mApp.Screen<ScreenRole::MainMenu>() != nullptr; }
     void MakeMenuReady() override
     {
@@ -406,35 +405,6 @@ void GameApp::BeginLoading()
     StartLoadingThread();
 }
 
-bool GameApp::WaitForTitleGroups()
-{
-    std::unique_lock<std::mutex> lock(mTitleGroupsLock);
-    // A box the loading thread asks for meanwhile (a damaged font) waits for
-    // this thread: it is shown from here, or the two would wait for each other.
-    while (!mTitleGroupsChanged.wait_for(lock, std::chrono::milliseconds(20),
-                                         [this] { return mTitleGroups != TitleGroups::Loading; })) {
-        lock.unlock();
-        platform::ServiceMessageBoxRequests();
-        lock.lock();
-    }
-    return mTitleGroups == TitleGroups::Ready;
-}
-
-GameApp::TitleGroups GameApp::TitleGroupsState()
-{
-    const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
-    return mTitleGroups;
-}
-
-void GameApp::TellTitleGroups(TitleGroups state)
-{
-    {
-        const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
-        mTitleGroups = state;
-    }
-    mTitleGroupsChanged.notify_all();
-}
-
 bool GameApp::LoadTitleGroups()
 {
     if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager))
@@ -685,7 +655,7 @@ void GameApp::LoadingThreadProc()
     // each, and the main thread, asleep between them, still has the core as
     // soon as it wakes.
     const bool titleReady = LoadTitleGroups();
-    TellTitleGroups(titleReady ? TitleGroups::Ready : TitleGroups::Failed);
+    mTitleGroups.Tell(titleReady ? TitleGroupsGate::State::Ready : TitleGroupsGate::State::Failed);
     // A failed early group ends the run from the main thread, with its error.
     if (!titleReady || mShutdown || mYieldMainThread)
         return;

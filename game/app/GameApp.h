@@ -15,6 +15,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "game/app/GameStartup.h"
 #include "game/app/LateMusic.h"
+#include "game/app/TitleGroupsGate.h"
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
@@ -227,12 +228,6 @@ private:
     // scores, the tileset and the music lists. False when a group or its
     // ids failed.
     bool LoadTitleGroups();
-    enum class TitleGroups { Loading, Ready, Failed };
-    void TellTitleGroups(TitleGroups state);
-    TitleGroups TitleGroupsState();
-    // Main thread: until the loading thread has the title's groups; false
-    // when they failed.
-    bool WaitForTitleGroups();
     // The developer's start screen (game/app/DeveloperStart.h): once loading
     // is done, straight to it in place of the title; false when none is
     // asked for or it cannot be shown.
@@ -264,9 +259,8 @@ private:
     // The menu's tune is kept with the sounds, before the menu shows; the
     // other tracks' files are read then too, and decoded behind the menu.
     LateMusic mLateMusic;
-    std::mutex mTitleGroupsLock;
-    std::condition_variable mTitleGroupsChanged;
-    TitleGroups mTitleGroups = TitleGroups::Loading;
+    // The title's groups, handed from the loading thread to the main thread.
+    TitleGroupsGate mTitleGroups;
     // Creates the first player from the name dialog opened by the
     // developer's switch.
     std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
