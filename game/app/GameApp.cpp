@@ -298,33 +298,6 @@ GameApp::~GameApp()
         gApp = nullptr;
 }
 
-void GameApp::Record(const std::string& step)
-{
-    {
-        std::lock_guard<std::mutex> lock(mRecordLock);
-        mRecord.push_back(step);
-    }
-    std::string line = "Start-up: ";
-    line += step;
-    line += "\n";
-    platform::OutputDebugText(line);
-    // KORVO_STARTUP_TIMES=1: each step's time since the process began and the
-    // processor time its thread has had, to tell waiting from working.
-    static const bool times = [] {
-        const char* value = std::getenv("KORVO_STARTUP_TIMES");
-        return value != nullptr && std::strcmp(value, "1") == 0;
-    }();
-    if (times)
-        std::fprintf(stderr, "Start-up time: %.1f ms, thread %.1f ms: %s\n", platform::ProcessAgeMs(),
-                     platform::CurrentThreadCpuMs(), step.c_str());
-}
-
-std::vector<std::string> GameApp::GetStartupRecord()
-{
-    std::lock_guard<std::mutex> lock(mRecordLock);
-    return mRecord;
-}
-
 // --- Start-up ------------------------------------------------------------------------------------
 
 void GameApp::InitHook()

@@ -15,6 +15,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "game/app/GameStartup.h"
 #include "game/app/LateMusic.h"
+#include "game/app/StartupRecord.h"
 #include "game/app/TitleGroupsGate.h"
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
@@ -155,7 +156,7 @@ public:
     // descriptions).
     bool IsSoundRunning() const { return mSoundRunning; }
     // The steps of the start-up so far, in order (both threads write it).
-    std::vector<std::string> GetStartupRecord();
+    std::vector<std::string> GetStartupRecord() { return mRecord.Lines(); }
 
     // --- State ---------------------------------------------------------------------------
     std::string mProgramFolder;
@@ -213,7 +214,7 @@ protected:
     // a test holds it, as a slow machine would.
     virtual void KeepLateMusicTracks();
 
-    void Record(const std::string& step);
+    void Record(const std::string& step) { mRecord.Add(step); }
     // On the loading thread, after the title's groups, players and scores:
     // the groups counted on the title's bar ("Game", "Vostrel", the sprite
     // images), the rooms, every screen, and the sounds of a sound library
@@ -250,8 +251,7 @@ private:
 
     // The one copy of the game mode; the main menu sets it.
     GameMode mGameMode = GameMode::Adventure;
-    std::mutex mRecordLock;
-    std::vector<std::string> mRecord;
+    StartupRecord mRecord;
     bool mSoundRunning = false;
     bool mSavingOnExit = false;
     // The sound library opened behind the logos, before the loading thread.
