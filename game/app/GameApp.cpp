@@ -1,6 +1,5 @@
 #include "game/app/GameApp.h"
 
-#include "audio/SoundDescr.h"
 #include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "core/storage/FileStg.h"
@@ -54,7 +53,6 @@
 #include "game/minigames/memory/MemoryInfo.h"
 #include "platform/files/Files.h"
 #include "platform/system/DebugOutput.h"
-#include "platform/system/OsVersion.h"
 #include "platform/system/Process.h"
 #include "platform/system/ProgramImage.h"
 #include "platform/window/MessageBox.h"
@@ -68,9 +66,6 @@
 using namespace Korvo;
 
 GameApp* gApp = nullptr;
-int gMusicNudgeCount = 0;
-int gMusicNudgeStep = 0;
-int gMusicNudgeVolume = 0;
 
 namespace {
 
@@ -154,10 +149,14 @@ public:
             logos->mParent->RemoveWidget(logos);
     }
     void ShowTitle() override { mApp.ShowTitle(); }
-    bool StartSound() override { return mApp.StartSoundAfterLoading(); }
+    bool StartSound() override
+    {
+        return mApp.mSound.StartAfterLoading([this] { return mApp.StartSoundLibrary(); }, mApp.GetSfxVolume(),
+                                             mApp.GetMusicVolume());
+    }
     void TellLoadingDone() override { mApp.TellLoadingDone(); }
     void EndLoading() override { KeepRepeatedPictures(false); }
-    bool SoundRunning() const override { return mApp.mSoundRunning; }
+    bool SoundRunning() const override { return mApp.mSound.Running(); }
     void StartLateMusic() override { mApp.mLateMusic.Start(); }
     std::string DeveloperPopupAsked() override { return ::DeveloperPopupAsked(); }
     int DeveloperMiniGameAsked() override { return ::DeveloperMiniGameAsked(); }
@@ -187,8 +186,9 @@ private:
 
 GameApp::GameApp(const std::string& programFolder)
     : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink)),
-      mLateMusic([this](const std::string& step) { Record(step); }, [this] { return mSoundRunning; },
-                 [this] { KeepLateMusicTracks(); })
+      mLateMusic([this](const std::string& step) { Record(step); }, [this] { return mSound.Running(); },
+                 [this] { KeepLateMusicTracks(); }),
+      mSound(mLateMusic)
 {
     gApp = this;
     gGameServices = this;
@@ -279,10 +279,7 @@ GameApp::~GameApp()
     // A run that ends without the orderly shut-down (a failed load, or an
     // application simply deleted) still stops the sound library's worker,
     // which would otherwise outlive everything it uses.
-    if (mSoundRunning) {
-        Sound::SoundShutdown();
-        mSoundRunning = false;
-    }
+    mSound.ShutdownIfRunning();
     if (Sound::GetWaveStorage() == mWaveStorage)
         Sound::SetWaveStorage(nullptr);
     if (Sound::GetDescrStorage() == mDescrStorage)
@@ -291,7 +288,6 @@ GameApp::~GameApp()
         mWaveStorage->Release();
     if (mDescrStorage != nullptr)
         mDescrStorage->Release();
-    gMusicNudgeCount = 0;
     if (gGameServices == this)
         gGameServices = nullptr;
     if (gApp == this)
@@ -372,8 +368,7 @@ void GameApp::BeginLoading()
     Sound::SetWaveStorage(mWaveStorage);
     Sound::SetDescrStorage(mDescrStorage);
     Record("sound storages");
-    mSoundOpenedEarly = OpenSoundLibrary();
-    mSoundRunning = mSoundOpenedEarly;
+    mSound.OpenEarly(mHWnd);
     Record("loading thread");
     StartLoadingThread();
 }
@@ -667,8 +662,8 @@ void GameApp::LoadCountedGroups()
     LoadRooms();
     CreateScreens();
     ResolveClothesImages();
-    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread) {
-        KeepSounds();
+    if (mSound.OpenedEarly() && !mShutdown && !mYieldMainThread) {
+        mSound.Keep();
         Record("sounds kept");
     }
 }
@@ -677,63 +672,9 @@ void GameApp::KeepLateMusicTracks() { mLateMusic.KeepTracks(); }
 
 void GameApp::KeepLateMusicNow() { mLateMusic.KeepNow(); }
 
-bool GameApp::StartSoundLibrary()
-{
-    return OpenSoundLibrary() && KeepSounds();
-}
-
-bool GameApp::OpenSoundLibrary()
-{
-    platform::OsVersionInfo version;
-    const bool noStreaming = platform::GetOsVersion(version, false) && version.majorVersion > 5;
-    // The library reports broken descriptions and a device that will not be
-    // set up by throwing; the game then runs without sound.
-    try {
-        return Sound::SoundInit(mHWnd, noStreaming);
-    } catch (...) {
-        try {
-            Sound::SoundShutdown();
-        } catch (...) {
-        }
-        return false;
-    }
-}
-
-bool GameApp::KeepSounds()
-{
-    if (!Sound::IsSoundInitialized())
-        return false;
-    try {
-        // Every sound is read now, at the start: none in the middle of play.
-        // So is the menu's tune, and the files of the other tracks, which
-        // are decoded behind the menu.
-        Sound::KeepWaves("base");
-        Sound::KeepMusic(gamesound::kMenuMusic);
-        mLateMusic.ReadTracks();
-        return true;
-    } catch (...) {
-        try {
-            Sound::SoundShutdown();
-        } catch (...) {
-        }
-        return false;
-    }
-}
+bool GameApp::StartSoundLibrary() { return mSound.Open(mHWnd) && mSound.Keep(); }
 
 void GameApp::LoadingThreadCompleted() { mStartup->OnLoadingCompleted(); }
-
-bool GameApp::StartSoundAfterLoading()
-{
-    // Opened behind the logos, the library has its sounds from the loading
-    // thread; otherwise it starts now.
-    mSoundRunning = (mSoundOpenedEarly ? Sound::IsSoundInitialized() : StartSoundLibrary()) &&
-                    Sound::IsSoundInitialized();
-    if (mSoundRunning) {
-        Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
-        Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
-    }
-    return mSoundRunning;
-}
 
 void GameApp::TellLoadingDone()
 {
@@ -761,8 +702,7 @@ void GameApp::ShutdownHook()
 {
     // It reads from the library's storages.
     mLateMusic.Stop();
-    Sound::SoundShutdown();
-    mSoundRunning = false;
+    mSound.Shutdown();
     if (mWidgetManager != nullptr)
         mWidgetManager->RemoveAllWidgets(false, false);
     gBacksTable.ReleaseCurrentImage();
@@ -775,7 +715,7 @@ void GameApp::UpdateFrames()
 {
     if (!mStartup->Step())
         return;
-    RunMusicNudge();
+    mSound.NudgeMusic(mUpdateCount);
     mStartup->OpenDeveloperAsks();
     WatchDeveloperPopup();
     if (mDeveloperGameHost != nullptr)
@@ -790,32 +730,7 @@ void GameApp::UpdateFrames()
     KorvoAppBase::UpdateFrames();
 }
 
-void GameApp::RunMusicNudge()
-{
-    // Streamed music takes its volume again only when the volume changes:
-    // one step up, then back.
-    if (mUpdateCount % 25 != 0 || gMusicNudgeCount <= 0)
-        return;
-    int volume = Sound::GetGroupVolume(gamesound::kMusicGroup);
-    --gMusicNudgeCount;
-    volume += gMusicNudgeStep;
-    gMusicNudgeStep = -gMusicNudgeStep;
-    if (gMusicNudgeCount == 0)
-        volume = gMusicNudgeVolume;
-    Sound::SetGroupVolume(gamesound::kMusicGroup, volume);
-}
-
-void GameApp::GotFocus()
-{
-    if (!mSoundRunning || !Sound::IsSoundInitialized())
-        return;
-    Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
-    gMusicNudgeVolume = Sound::GetGroupVolume(gamesound::kMusicGroup);
-    if (gMusicNudgeVolume > 0) {
-        gMusicNudgeCount = 2;
-        gMusicNudgeStep = 1;
-    }
-}
+void GameApp::GotFocus() { mSound.OnFocusReturned(GetSfxVolume()); }
 
 void GameApp::LostFocus()
 {

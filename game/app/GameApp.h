@@ -13,6 +13,7 @@
 
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
+#include "game/app/AppSound.h"
 #include "game/app/GameStartup.h"
 #include "game/app/LateMusic.h"
 #include "game/app/StartupRecord.h"
@@ -154,7 +155,7 @@ public:
 
     // Whether the game's sound library runs (it may not: no device, broken
     // descriptions).
-    bool IsSoundRunning() const { return mSoundRunning; }
+    bool IsSoundRunning() const { return mSound.Running(); }
     // The steps of the start-up so far, in order (both threads write it).
     std::vector<std::string> GetStartupRecord() { return mRecord.Lines(); }
 
@@ -202,14 +203,9 @@ protected:
     virtual void ResolveClothesImages();     // the clothes catalog
     virtual void TellTitleLoadingDone();     // the title hands over to the main menu
     virtual void SaveOnExit();               // the current player and the score table
-    // Starts the game's sound library and reads every sound it plays;
-    // false when it cannot start.
+    // Starts the game's sound library and reads every sound it plays
+    // (game/app/AppSound.h); false when it cannot start.
     virtual bool StartSoundLibrary();
-    // The two halves: the library opened (on the main thread), then every
-    // wave and track read (on the loading thread when it opened behind the
-    // logos). False when it cannot open, or a read threw and it shut down.
-    bool OpenSoundLibrary();
-    bool KeepSounds();
     // The late music thread's work (game/app/LateMusic.h): virtual, so that
     // a test holds it, as a slow machine would.
     virtual void KeepLateMusicTracks();
@@ -235,9 +231,7 @@ private:
     bool ShowDeveloperStartScreen();
     // The cursors, then the title screen made, drawn and presented.
     void ShowTitle();
-    // Once loading is done: the sound library running with its volumes
-    // (false without sound), then the title told and the developer's asks.
-    bool StartSoundAfterLoading();
+    // Once loading is done: the title told and the developer's asks.
     void TellLoadingDone();
     // What the start-up asks of this application, and the start-up itself,
     // which goes first.
@@ -247,18 +241,17 @@ private:
     // Loads a group one resource at a time, counting each; false when the
     // application shut down meanwhile or the manager failed.
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
-    void RunMusicNudge();
 
     // The one copy of the game mode; the main menu sets it.
     GameMode mGameMode = GameMode::Adventure;
     StartupRecord mRecord;
-    bool mSoundRunning = false;
     bool mSavingOnExit = false;
-    // The sound library opened behind the logos, before the loading thread.
-    bool mSoundOpenedEarly = false;
     // The menu's tune is kept with the sounds, before the menu shows; the
     // other tracks' files are read then too, and decoded behind the menu.
     LateMusic mLateMusic;
+    // The game's sound library: opened behind the logos (or once loading is
+    // done), its state and its volumes.
+    AppSound mSound;
     // The title's groups, handed from the loading thread to the main thread.
     TitleGroupsGate mTitleGroups;
     // Creates the first player from the name dialog opened by the
@@ -276,9 +269,3 @@ private:
 // The one application object, from the start of its constructor to the end
 // of its destructor.
 extern GameApp* gApp;
-
-// The state of the music nudge after the focus returns: steps left, the
-// next step, and the music volume to come back to.
-extern int gMusicNudgeCount;
-extern int gMusicNudgeStep;
-extern int gMusicNudgeVolume;
