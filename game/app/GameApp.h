@@ -21,13 +21,9 @@
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class Stg_t;
