@@ -1,6 +1,5 @@
 #include "game/app/GameApp.h"
 
-#include "audio/SoundDescr.h"
 #include "audio/SoundLib.h"
 #include "core/StringUtil.h"
 #include "core/storage/FileStg.h"
@@ -54,14 +53,12 @@
 #include "game/minigames/memory/MemoryInfo.h"
 #include "platform/files/Files.h"
 #include "platform/system/DebugOutput.h"
-#include "platform/system/OsVersion.h"
 #include "platform/system/Process.h"
 #include "platform/system/ProgramImage.h"
 #include "platform/window/MessageBox.h"
 #include "raster/TriRasterizer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +66,6 @@
 using namespace Korvo;
 
 GameApp* gApp = nullptr;
-int gMusicNudgeCount = 0;
-int gMusicNudgeStep = 0;
-int gMusicNudgeVolume = 0;
 
 namespace {
 
@@ -131,8 +125,8 @@ public:
     }
     int DrawCount() const override { return mApp.mDrawCount; }
     bool LoadingThreadDone() const override { return mApp.mLoadingThreadCompleted; }
-    bool TitleGroupsFailed() override { return mApp.TitleGroupsState() == TitleGroups::Failed; }
-    bool WaitForTitleGroups() override { return mApp.WaitForTitleGroups(); }
+    bool TitleGroupsFailed() override { return mApp.mTitleGroups.Current() == TitleGroupsGate::State::Failed; }
+    bool WaitForTitleGroups() override { return mApp.mTitleGroups.Wait(); }
     bool MenuMade() const override { return mApp.Screen<ScreenRole::MainMenu>() != nullptr; }
     void MakeMenuReady() override
     {
@@ -155,11 +149,15 @@ public:
             logos->mParent->RemoveWidget(logos);
     }
     void ShowTitle() override { mApp.ShowTitle(); }
-    bool StartSound() override { return mApp.StartSoundAfterLoading(); }
+    bool StartSound() override
+    {
+        return mApp.mSound.StartAfterLoading([this] { return mApp.StartSoundLibrary(); }, mApp.GetSfxVolume(),
+                                             mApp.GetMusicVolume());
+    }
     void TellLoadingDone() override { mApp.TellLoadingDone(); }
     void EndLoading() override { KeepRepeatedPictures(false); }
-    bool SoundRunning() const override { return mApp.mSoundRunning; }
-    void StartLateMusic() override { mApp.StartKeepingLateMusic(); }
+    bool SoundRunning() const override { return mApp.mSound.Running(); }
+    void StartLateMusic() override { mApp.mLateMusic.Start(); }
     std::string DeveloperPopupAsked() override { return ::DeveloperPopupAsked(); }
     int DeveloperMiniGameAsked() override { return ::DeveloperMiniGameAsked(); }
     bool HostMiniGameOnBoard(int game) override
@@ -187,7 +185,10 @@ private:
 };
 
 GameApp::GameApp(const std::string& programFolder)
-    : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink))
+    : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink)),
+      mLateMusic([this](const std::string& step) { Record(step); }, [this] { return mSound.Running(); },
+                 [this] { KeepLateMusicTracks(); }),
+      mSound(mLateMusic)
 {
     gApp = this;
     gGameServices = this;
@@ -252,7 +253,7 @@ GameApp::~GameApp()
 {
     // The loading thread may still fill what is deleted below, and the
     // late tracks read from the sound storages released below.
-    StopKeepingLateMusic();
+    mLateMusic.Stop();
     WaitForLoadingThread();
     if (mLoadingThread.joinable())
         mLoadingThread.join();
@@ -278,10 +279,7 @@ GameApp::~GameApp()
     // A run that ends without the orderly shut-down (a failed load, or an
     // application simply deleted) still stops the sound library's worker,
     // which would otherwise outlive everything it uses.
-    if (mSoundRunning) {
-        Sound::SoundShutdown();
-        mSoundRunning = false;
-    }
+    mSound.ShutdownIfRunning();
     if (Sound::GetWaveStorage() == mWaveStorage)
         Sound::SetWaveStorage(nullptr);
     if (Sound::GetDescrStorage() == mDescrStorage)
@@ -290,38 +288,10 @@ GameApp::~GameApp()
         mWaveStorage->Release();
     if (mDescrStorage != nullptr)
         mDescrStorage->Release();
-    gMusicNudgeCount = 0;
     if (gGameServices == this)
         gGameServices = nullptr;
     if (gApp == this)
         gApp = nullptr;
-}
-
-void GameApp::Record(const std::string& step)
-{
-    {
-        std::lock_guard<std::mutex> lock(mRecordLock);
-        mRecord.push_back(step);
-    }
-    std::string line = "Start-up: ";
-    line += step;
-    line += "\n";
-    platform::OutputDebugText(line);
-    // KORVO_STARTUP_TIMES=1: each step's time since the process began and the
-    // processor time its thread has had, to tell waiting from working.
-    static const bool times = [] {
-        const char* value = std::getenv("KORVO_STARTUP_TIMES");
-        return value != nullptr && std::strcmp(value, "1") == 0;
-    }();
-    if (times)
-        std::fprintf(stderr, "Start-up time: %.1f ms, thread %.1f ms: %s\n", platform::ProcessAgeMs(),
-                     platform::CurrentThreadCpuMs(), step.c_str());
-}
-
-std::vector<std::string> GameApp::GetStartupRecord()
-{
-    std::lock_guard<std::mutex> lock(mRecordLock);
-    return mRecord;
 }
 
 // --- Start-up ------------------------------------------------------------------------------------
@@ -398,39 +368,9 @@ void GameApp::BeginLoading()
     Sound::SetWaveStorage(mWaveStorage);
     Sound::SetDescrStorage(mDescrStorage);
     Record("sound storages");
-    mSoundOpenedEarly = OpenSoundLibrary();
-    mSoundRunning = mSoundOpenedEarly;
+    mSound.OpenEarly(mHWnd);
     Record("loading thread");
     StartLoadingThread();
-}
-
-bool GameApp::WaitForTitleGroups()
-{
-    std::unique_lock<std::mutex> lock(mTitleGroupsLock);
-    // A box the loading thread asks for meanwhile (a damaged font) waits for
-    // this thread: it is shown from here, or the two would wait for each other.
-    while (!mTitleGroupsChanged.wait_for(lock, std::chrono::milliseconds(20),
-                                         [this] { return mTitleGroups != TitleGroups::Loading; })) {
-        lock.unlock();
-        platform::ServiceMessageBoxRequests();
-        lock.lock();
-    }
-    return mTitleGroups == TitleGroups::Ready;
-}
-
-GameApp::TitleGroups GameApp::TitleGroupsState()
-{
-    const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
-    return mTitleGroups;
-}
-
-void GameApp::TellTitleGroups(TitleGroups state)
-{
-    {
-        const std::lock_guard<std::mutex> lock(mTitleGroupsLock);
-        mTitleGroups = state;
-    }
-    mTitleGroupsChanged.notify_all();
 }
 
 bool GameApp::LoadTitleGroups()
@@ -683,7 +623,7 @@ void GameApp::LoadingThreadProc()
     // each, and the main thread, asleep between them, still has the core as
     // soon as it wakes.
     const bool titleReady = LoadTitleGroups();
-    TellTitleGroups(titleReady ? TitleGroups::Ready : TitleGroups::Failed);
+    mTitleGroups.Tell(titleReady ? TitleGroupsGate::State::Ready : TitleGroupsGate::State::Failed);
     // A failed early group ends the run from the main thread, with its error.
     if (!titleReady || mShutdown || mYieldMainThread)
         return;
@@ -722,144 +662,19 @@ void GameApp::LoadCountedGroups()
     LoadRooms();
     CreateScreens();
     ResolveClothesImages();
-    if (mSoundOpenedEarly && !mShutdown && !mYieldMainThread) {
-        KeepSounds();
+    if (mSound.OpenedEarly() && !mShutdown && !mYieldMainThread) {
+        mSound.Keep();
         Record("sounds kept");
     }
 }
 
-void GameApp::ReadLateMusicTracks()
-{
-    std::vector<std::string> tracks = {gamesound::kPuzzleMusic};
-    for (const MusicPlaylist& list : gMusicPlaylists)
-        for (const std::string& track : list)
-            if (std::find(tracks.begin(), tracks.end(), "music/" + track) == tracks.end())
-                tracks.push_back("music/" + track);
-    std::vector<std::unique_ptr<Sound::SoundDescr_t>> read;
-    for (const std::string& track : tracks)
-        if (auto file = Sound::ReadMusicAside(track))
-            read.push_back(std::move(file));
-    const std::lock_guard<std::mutex> lock(mLateTracksLock);
-    mLateTracks = std::move(read);
-}
+void GameApp::KeepLateMusicTracks() { mLateMusic.KeepTracks(); }
 
-bool GameApp::KeepOneLateTrack()
-{
-    std::unique_ptr<Sound::SoundDescr_t> track;
-    {
-        const std::lock_guard<std::mutex> lock(mLateTracksLock);
-        if (mLateTracks.empty())
-            return false;
-        track = std::move(mLateTracks.front());
-        mLateTracks.erase(mLateTracks.begin());
-        ++mLateTracksKeeping;
-    }
-    Sound::KeepReadMusic(std::move(track));
-    {
-        const std::lock_guard<std::mutex> lock(mLateTracksLock);
-        --mLateTracksKeeping;
-    }
-    mLateTrackKept.notify_all();
-    return true;
-}
+void GameApp::KeepLateMusicNow() { mLateMusic.KeepNow(); }
 
-void GameApp::KeepLateMusicTracks()
-{
-    while (!mStopLateMusic && KeepOneLateTrack()) {
-    }
-    if (!mStopLateMusic)
-        Record("music kept");
-}
-
-void GameApp::KeepLateMusicNow()
-{
-    // Without the library nothing is kept, as the thread would keep nothing.
-    if (!mSoundRunning || !Sound::IsSoundInitialized())
-        return;
-    // The thread, below the main thread's priority, may not have begun on a
-    // busy machine: what it has not taken is kept here, at once.
-    while (KeepOneLateTrack()) {
-    }
-    std::unique_lock<std::mutex> lock(mLateTracksLock);
-    mLateTrackKept.wait(lock, [this] { return mLateTracksKeeping == 0; });
-}
-
-void GameApp::StartKeepingLateMusic()
-{
-    if (mLateMusic.joinable() || !mSoundRunning || !Sound::IsSoundInitialized())
-        return;
-    mStopLateMusic = false;
-    mLateMusic = std::thread([this] {
-        // Behind the menu: its frames and its music come first.
-        platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
-        KeepLateMusicTracks();
-    });
-}
-
-void GameApp::StopKeepingLateMusic()
-{
-    mStopLateMusic = true;
-    if (mLateMusic.joinable())
-        mLateMusic.join();
-}
-
-bool GameApp::StartSoundLibrary()
-{
-    return OpenSoundLibrary() && KeepSounds();
-}
-
-bool GameApp::OpenSoundLibrary()
-{
-    platform::OsVersionInfo version;
-    const bool noStreaming = platform::GetOsVersion(version, false) && version.majorVersion > 5;
-    // The library reports broken descriptions and a device that will not be
-    // set up by throwing; the game then runs without sound.
-    try {
-        return Sound::SoundInit(mHWnd, noStreaming);
-    } catch (...) {
-        try {
-            Sound::SoundShutdown();
-        } catch (...) {
-        }
-        return false;
-    }
-}
-
-bool GameApp::KeepSounds()
-{
-    if (!Sound::IsSoundInitialized())
-        return false;
-    try {
-        // Every sound is read now, at the start: none in the middle of play.
-        // So is the menu's tune, and the files of the other tracks, which
-        // are decoded behind the menu.
-        Sound::KeepWaves("base");
-        Sound::KeepMusic(gamesound::kMenuMusic);
-        ReadLateMusicTracks();
-        return true;
-    } catch (...) {
-        try {
-            Sound::SoundShutdown();
-        } catch (...) {
-        }
-        return false;
-    }
-}
+bool GameApp::StartSoundLibrary() { return mSound.Open(mHWnd) && mSound.Keep(); }
 
 void GameApp::LoadingThreadCompleted() { mStartup->OnLoadingCompleted(); }
-
-bool GameApp::StartSoundAfterLoading()
-{
-    // Opened behind the logos, the library has its sounds from the loading
-    // thread; otherwise it starts now.
-    mSoundRunning = (mSoundOpenedEarly ? Sound::IsSoundInitialized() : StartSoundLibrary()) &&
-                    Sound::IsSoundInitialized();
-    if (mSoundRunning) {
-        Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
-        Sound::SetGroupVolume(gamesound::kMusicGroup, int(GetMusicVolume() * 100));
-    }
-    return mSoundRunning;
-}
 
 void GameApp::TellLoadingDone()
 {
@@ -886,9 +701,8 @@ void GameApp::FreeTitleScreenResources()
 void GameApp::ShutdownHook()
 {
     // It reads from the library's storages.
-    StopKeepingLateMusic();
-    Sound::SoundShutdown();
-    mSoundRunning = false;
+    mLateMusic.Stop();
+    mSound.Shutdown();
     if (mWidgetManager != nullptr)
         mWidgetManager->RemoveAllWidgets(false, false);
     gBacksTable.ReleaseCurrentImage();
@@ -901,7 +715,7 @@ void GameApp::UpdateFrames()
 {
     if (!mStartup->Step())
         return;
-    RunMusicNudge();
+    mSound.NudgeMusic(mUpdateCount);
     mStartup->OpenDeveloperAsks();
     WatchDeveloperPopup();
     if (mDeveloperGameHost != nullptr)
@@ -916,32 +730,7 @@ void GameApp::UpdateFrames()
     KorvoAppBase::UpdateFrames();
 }
 
-void GameApp::RunMusicNudge()
-{
-    // Streamed music takes its volume again only when the volume changes:
-    // one step up, then back.
-    if (mUpdateCount % 25 != 0 || gMusicNudgeCount <= 0)
-        return;
-    int volume = Sound::GetGroupVolume(gamesound::kMusicGroup);
-    --gMusicNudgeCount;
-    volume += gMusicNudgeStep;
-    gMusicNudgeStep = -gMusicNudgeStep;
-    if (gMusicNudgeCount == 0)
-        volume = gMusicNudgeVolume;
-    Sound::SetGroupVolume(gamesound::kMusicGroup, volume);
-}
-
-void GameApp::GotFocus()
-{
-    if (!mSoundRunning || !Sound::IsSoundInitialized())
-        return;
-    Sound::SetGroupVolume(gamesound::kEffectsGroup, int(GetSfxVolume() * 100));
-    gMusicNudgeVolume = Sound::GetGroupVolume(gamesound::kMusicGroup);
-    if (gMusicNudgeVolume > 0) {
-        gMusicNudgeCount = 2;
-        gMusicNudgeStep = 1;
-    }
-}
+void GameApp::GotFocus() { mSound.OnFocusReturned(GetSfxVolume()); }
 
 void GameApp::LostFocus()
 {

@@ -13,22 +13,18 @@
 
 #include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
+#include "game/app/AppSound.h"
 #include "game/app/GameStartup.h"
+#include "game/app/LateMusic.h"
+#include "game/app/StartupRecord.h"
+#include "game/app/TitleGroupsGate.h"
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
-
-namespace Sound {
-class SoundDescr_t;
-} // namespace Sound
 
 class Stg_t;
 class BaseDialogWidget;
@@ -155,9 +151,9 @@ public:
 
     // Whether the game's sound library runs (it may not: no device, broken
     // descriptions).
-    bool IsSoundRunning() const { return mSoundRunning; }
+    bool IsSoundRunning() const { return mSound.Running(); }
     // The steps of the start-up so far, in order (both threads write it).
-    std::vector<std::string> GetStartupRecord();
+    std::vector<std::string> GetStartupRecord() { return mRecord.Lines(); }
 
     // --- State ---------------------------------------------------------------------------
     std::string mProgramFolder;
@@ -203,28 +199,14 @@ protected:
     virtual void ResolveClothesImages();     // the clothes catalog
     virtual void TellTitleLoadingDone();     // the title hands over to the main menu
     virtual void SaveOnExit();               // the current player and the score table
-    // Starts the game's sound library and reads every sound it plays;
-    // false when it cannot start.
+    // Starts the game's sound library and reads every sound it plays
+    // (game/app/AppSound.h); false when it cannot start.
     virtual bool StartSoundLibrary();
-    // The two halves: the library opened (on the main thread), then every
-    // wave and track read (on the loading thread when it opened behind the
-    // logos). False when it cannot open, or a read threw and it shut down.
-    bool OpenSoundLibrary();
-    bool KeepSounds();
-    // The menu's tune is kept with the sounds, before the menu shows; the
-    // files of the puzzles' tune and of every track of the board's playlists
-    // are read then too, and decoded behind the menu, on a thread of their
-    // own at a lower priority, so that no music reads a file or decodes when
-    // it starts in play.
-    void ReadLateMusicTracks();
-    // The late thread's work: the tracks one by one, until none is left or
-    // it is stopped (virtual: a test holds it, as a slow machine would).
+    // The late music thread's work (game/app/LateMusic.h): virtual, so that
+    // a test holds it, as a slow machine would.
     virtual void KeepLateMusicTracks();
-    void StartKeepingLateMusic();
-    // Stops reading them (between two tracks) and waits for the thread.
-    void StopKeepingLateMusic();
 
-    void Record(const std::string& step);
+    void Record(const std::string& step) { mRecord.Add(step); }
     // On the loading thread, after the title's groups, players and scores:
     // the groups counted on the title's bar ("Game", "Vostrel", the sprite
     // images), the rooms, every screen, and the sounds of a sound library
@@ -239,21 +221,13 @@ private:
     // scores, the tileset and the music lists. False when a group or its
     // ids failed.
     bool LoadTitleGroups();
-    enum class TitleGroups { Loading, Ready, Failed };
-    void TellTitleGroups(TitleGroups state);
-    TitleGroups TitleGroupsState();
-    // Main thread: until the loading thread has the title's groups; false
-    // when they failed.
-    bool WaitForTitleGroups();
     // The developer's start screen (game/app/DeveloperStart.h): once loading
     // is done, straight to it in place of the title; false when none is
     // asked for or it cannot be shown.
     bool ShowDeveloperStartScreen();
     // The cursors, then the title screen made, drawn and presented.
     void ShowTitle();
-    // Once loading is done: the sound library running with its volumes
-    // (false without sound), then the title told and the developer's asks.
-    bool StartSoundAfterLoading();
+    // Once loading is done: the title told and the developer's asks.
     void TellLoadingDone();
     // What the start-up asks of this application, and the start-up itself,
     // which goes first.
@@ -263,30 +237,19 @@ private:
     // Loads a group one resource at a time, counting each; false when the
     // application shut down meanwhile or the manager failed.
     bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
-    void RunMusicNudge();
 
     // The one copy of the game mode; the main menu sets it.
     GameMode mGameMode = GameMode::Adventure;
-    std::mutex mRecordLock;
-    std::vector<std::string> mRecord;
-    bool mSoundRunning = false;
+    StartupRecord mRecord;
     bool mSavingOnExit = false;
-    // The sound library opened behind the logos, before the loading thread.
-    bool mSoundOpenedEarly = false;
-    // The late tracks' files, read with the sounds (no frame of play reads
-    // a file); the late thread decodes and keeps them, and so does a level
-    // that starts before it is done (KeepLateMusicNow). The lock guards the
-    // list and the count of tracks being kept.
-    bool KeepOneLateTrack();
-    std::mutex mLateTracksLock;
-    std::condition_variable mLateTrackKept;
-    std::vector<std::unique_ptr<Sound::SoundDescr_t>> mLateTracks;
-    int mLateTracksKeeping = 0;
-    std::thread mLateMusic;
-    std::atomic<bool> mStopLateMusic{false};
-    std::mutex mTitleGroupsLock;
-    std::condition_variable mTitleGroupsChanged;
-    TitleGroups mTitleGroups = TitleGroups::Loading;
+    // The menu's tune is kept with the sounds, before the menu shows; the
+    // other tracks' files are read then too, and decoded behind the menu.
+    LateMusic mLateMusic;
+    // The game's sound library: opened behind the logos (or once loading is
+    // done), its state and its volumes.
+    AppSound mSound;
+    // The title's groups, handed from the loading thread to the main thread.
+    TitleGroupsGate mTitleGroups;
     // Creates the first player from the name dialog opened by the
     // developer's switch.
     std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
@@ -302,9 +265,3 @@ private:
 // The one application object, from the start of its constructor to the end
 // of its destructor.
 extern GameApp* gApp;
-
-// The state of the music nudge after the focus returns: steps left, the
-// next step, and the music volume to come back to.
-extern int gMusicNudgeCount;
-extern int gMusicNudgeStep;
-extern int gMusicNudgeVolume;
