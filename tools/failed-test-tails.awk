@@ -10,7 +10,9 @@ inOutput { kept[n % keep] = $0; n++; next }
 /^Test time = / { timed = 1; next }
 timed && /^Test / {
     timed = 0
-    if ($0 == "Test Passed.")
+    # "Test Passed.", or "Test Pass Reason:" for an entry that passes on an
+    # expected output.
+    if ($0 ~ /^Test Pass/)
         next
     print "---- " name " (" $0 "): the last " (n < keep ? n : keep) " of its " n " lines"
     for (i = (n > keep ? n - keep : 0); i < n; i++)

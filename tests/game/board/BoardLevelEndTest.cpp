@@ -35,6 +35,9 @@ namespace {
 // Answers the level's end as the board does, and keeps what it was asked.
 class FakeLevelEndHost : public BoardLevelEndHost, public Korvo::DialogListener {
 public:
+    // The banners are the fake's own, as the board's effects over it are.
+    FakeLevelEndHost() { banners.mOwning = true; }
+
     // --- BoardLevelEndHost ---
     int GetBoardState() const override { return state; }
     void EnterState(int next) override
