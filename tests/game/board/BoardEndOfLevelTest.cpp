@@ -11,7 +11,6 @@
 #include "game/base/TextTable.h"
 #include "game/catalogs/JewelCatalog.h"
 #include "game/effects/SpriteDescr.h"
-#include "game/profile/PlayerFiles.h"
 #include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/FlyWidget.h"
@@ -26,7 +25,6 @@
 #include "platform/files/FileReads.h"
 #include "tests/game/board/BoardWorld.h"
 
-#include "core/Buffer.h"
 #include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -218,12 +216,7 @@ TEST_F(BoardEnd, TheTallyShowsTheTotalTheLevelAddsAndThePlayersFileKeepsIt)
     app.ProcessSafeDeleteList();
     EXPECT_EQ(Player().totalScore, total);
 
-    savefiles::Flush();
-    Korvo::Buffer buffer;
-    ASSERT_TRUE(savefiles::Read(env.mDir / playerfiles::FileName(u"Ann"), buffer)) << "no player file";
-    UserProfile saved;
-    saved.Read(buffer);
-    EXPECT_EQ(saved.progress[UserProfile::kAdventure].totalScore, total) << "the total in the player's file";
+    EXPECT_EQ(boardtest::SavedAdventureTotal(env.mDir.Path(), u"Ann"), total) << "the total in the player's file";
 }
 
 TEST_F(BoardEnd, NoPairLeftSoundsAndOffersAShuffleUnlessTickedAway)

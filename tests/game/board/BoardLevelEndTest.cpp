@@ -6,7 +6,6 @@
 // its outcome leads to.
 #include "game/board/BoardLevelEnd.h"
 
-#include "core/Buffer.h"
 #include "core/StringUtil.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/board/BoardClock.h"
@@ -16,8 +15,6 @@
 #include "game/board/BoardStates.h"
 #include "game/effects/ObjectsManager.h"
 #include "game/layout/Layouts.h"
-#include "game/profile/PlayerFiles.h"
-#include "game/profile/SaveFiles.h"
 #include "game/profile/ScoreTable.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/LevelCompleteWidget.h"
@@ -225,12 +222,7 @@ TEST_F(LevelEndAlone, TheLevelScoreReachesTheTotalOnceAndTheTallyShowsTheSumTheF
 
     // The total shown is the one kept, in memory and in the player's file.
     EXPECT_EQ(Player().totalScore, total);
-    savefiles::Flush();
-    Korvo::Buffer buffer;
-    ASSERT_TRUE(savefiles::Read(env.mDir / playerfiles::FileName(u"Ann"), buffer)) << "no player file";
-    UserProfile saved;
-    saved.Read(buffer);
-    EXPECT_EQ(saved.progress[UserProfile::kAdventure].totalScore, total) << "the total in the player's file";
+    EXPECT_EQ(boardtest::SavedAdventureTotal(env.mDir.Path(), u"Ann"), total) << "the total in the player's file";
 }
 
 // Where the closed tally leads, by the mode and what completing the level

@@ -8,13 +8,16 @@
 #include "game/base/Bonuses.h"
 #include "game/board/BoardWidjet.h"
 #include "game/layout/Layouts.h"
+#include "game/profile/PlayerFiles.h"
 #include "game/profile/SaveFiles.h"
+#include "game/profile/UserProfile.h"
 #include "tests/game/layout/LayoutTestSupport.h"
 #include "tests/game/screens/ScreensWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,5 +113,18 @@ struct BoardLevel : screenstest::ScreensWorld {
     layouttest::FakeTileset tileset;
     std::vector<std::string> sounds;
 };
+
+// The adventure's total score in the named player's file in the folder, once
+// the saves waiting are written; nothing when the file cannot be read.
+inline std::optional<int> SavedAdventureTotal(const std::string& folder, const std::u16string& name)
+{
+    savefiles::Flush();
+    Korvo::Buffer buffer;
+    if (!savefiles::Read(folder + "/" + playerfiles::FileName(name), buffer))
+        return std::nullopt;
+    UserProfile saved;
+    saved.Read(buffer);
+    return saved.progress[UserProfile::kAdventure].totalScore;
+}
 
 } // namespace boardtest
