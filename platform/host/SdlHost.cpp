@@ -2,6 +2,7 @@
 
 #include "platform/net/Browser.h"
 #include "platform/window/CursorShape.h"
+#include "platform/window/Window.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/sound/DirectSoundOutput.h"
 #include "platform/system/Process.h"
@@ -577,12 +578,7 @@ void SdlHost::PumpNativeEvents()
         if (event.type == SDL_SYSWMEVENT) {
             if (X11WindowDestroyed(event.syswm.msg, mWindow)) {
                 OutputDebugText("the window was destroyed by another program: the game closes\n");
-                SDL_Event close;
-                std::memset(&close, 0, sizeof close);
-                close.type = SDL_WINDOWEVENT;
-                close.window.event = SDL_WINDOWEVENT_CLOSE;
-                close.window.windowID = SDL_GetWindowID(mWindow);
-                DeliverSdlEvent(close, input);
+                DeliverScreenMessage(wm::kClose, 0, 0);
             }
             continue;
         }
