@@ -1,9 +1,37 @@
 #include "game/app/AppSound.h"
 
 #include "audio/SoundLib.h"
+#include "core/storage/FileStg.h"
 #include "game/app/LateMusic.h"
 #include "game/base/GameSound.h"
 #include "platform/system/OsVersion.h"
+
+void AppSound::OpenStorages(const std::string& programFolder)
+{
+    if (programFolder.empty())
+        return;
+    mDescrStorage = new FileStg_t(nullptr, programFolder + "/sounddescr", false);
+    mWaveStorage = new FileStg_t(nullptr, programFolder + "/sounds", false);
+}
+
+void AppSound::UseStorages()
+{
+    Sound::SetWaveStorage(mWaveStorage);
+    Sound::SetDescrStorage(mDescrStorage);
+}
+
+void AppSound::ReleaseStorages()
+{
+    if (Sound::GetWaveStorage() == mWaveStorage)
+        Sound::SetWaveStorage(nullptr);
+    if (Sound::GetDescrStorage() == mDescrStorage)
+        Sound::SetDescrStorage(nullptr);
+    for (Stg_t** storage : {&mWaveStorage, &mDescrStorage}) {
+        if (*storage != nullptr)
+            (*storage)->Release();
+        *storage = nullptr;
+    }
+}
 
 bool AppSound::Open(const platform::AppWindow* window)
 {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+class Stg_t;
 
 namespace platform {
 class AppWindow;
@@ -16,8 +19,19 @@ class AppSound {
 public:
     // lateMusic: its files are read with the other sounds.
     explicit AppSound(LateMusic& lateMusic) : mLateMusic(lateMusic) {}
+    AppSound(const AppSound&) = delete;
+    AppSound& operator=(const AppSound&) = delete;
 
     bool Running() const { return mRunning; }
+
+    // The folders "sounddescr" and "sounds" of the program's folder (none
+    // for an empty folder), opened now and handed to the library later.
+    void OpenStorages(const std::string& programFolder);
+    // The library reads its descriptions and waves from them from now on.
+    void UseStorages();
+    // The library lets go of them, and they are closed: after the library
+    // shut down.
+    void ReleaseStorages();
 
     // The library opened (it reads only its small descriptions); false when
     // it cannot open.
@@ -48,6 +62,8 @@ public:
 
 private:
     LateMusic& mLateMusic;
+    Stg_t* mDescrStorage = nullptr;
+    Stg_t* mWaveStorage = nullptr;
     bool mRunning = false;
     // The library opened behind the logos, before the loading thread.
     bool mOpenedEarly = false;

@@ -1,67 +1,49 @@
 #include "game/app/GameApp.h"
 
-#include "audio/SoundLib.h"
 #include "core/StringUtil.h"
-#include "core/storage/FileStg.h"
 #include "framework/app/RepeatedPictures.h"
-#include "framework/widgets/Dialog.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/base/Bonuses.h"
+#include "game/app/DeveloperMiniGame.h"
+#include "game/app/DeveloperPopups.h"
+#include "game/app/DeveloperStart.h"
+#include "game/app/DeveloperSwitches.h"
+#include "game/app/GameCatalogs.h"
+#include "game/app/GameLoading.h"
 #include "game/base/GameSound.h"
-#include "game/base/ImagesManager.h"
+#include "game/base/ResourceIds.h"
+#include "game/base/TextTable.h"
+#include "game/board/BoardScreen.h"
+#include "game/catalogs/BacksTable.h"
+#include "game/catalogs/MusicList.h"
+#include "game/catalogs/StageList.h"
 #include "game/effects/EffectSprites.h"
-#include "game/effects/SpriteDescr.h"
-#include "game/minigames/ISpy/RoomList.h"
+#include "game/layout/Layouts.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/SaveFiles.h"
+#include "game/profile/ScoreTable.h"
+#include "game/screens/ClothesWidget.h"
 #include "game/screens/ComixWidget.h"
 #include "game/screens/GameOverWidget.h"
 #include "game/screens/HistoryWidjet2.h"
-#include "game/app/DeveloperStart.h"
-#include "game/app/GameCatalogs.h"
 #include "game/screens/LogosScreen.h"
-#include "game/board/BoardScreen.h"
-#include "game/screens/ClothesWidget.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapWidget.h"
 #include "game/screens/SimpleWidget.h"
 #include "game/screens/TitleScreen.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/UIDescription.h"
-#include "game/ui/dialogs/HighScoresDialog.h"
-#include "game/ui/dialogs/UserNameDialog.h"
-#include "game/ui/dialogs/TipWidget.h"
-#include "game/app/DeveloperMiniGame.h"
-#include "game/app/DeveloperPopups.h"
 #include "game/ui/dialogs/FocusPause.h"
+#include "game/ui/dialogs/HighScoresDialog.h"
 #include "game/ui/dialogs/MessageDialog.h"
-#include "game/ui/dialogs/PlayerNotices.h"
-#include "game/ui/WidgetStyles.h"
-#include "game/catalogs/BacksTable.h"
-#include "game/catalogs/ClothesCatalog.h"
-#include "game/catalogs/JewelCatalog.h"
-#include "game/catalogs/MusicList.h"
-#include "game/catalogs/PersCatalog.h"
-#include "game/minigames/puzzles/PuzzleInfoList.h"
-#include "game/base/ResourceIds.h"
-#include "game/catalogs/StageList.h"
-#include "game/base/TextTable.h"
-#include "game/layout/Layouts.h"
-#include "game/profile/ProfileManager.h"
-#include "game/profile/SaveFiles.h"
-#include "game/profile/ScoreTable.h"
-#include "game/catalogs/TilesetManager.h"
-#include "game/minigames/memory/MemoryInfo.h"
-#include "platform/files/Files.h"
-#include "platform/system/DebugOutput.h"
+#include "game/ui/dialogs/TipWidget.h"
+#include "game/ui/dialogs/UserNameDialog.h"
 #include "platform/system/Process.h"
 #include "platform/system/ProgramImage.h"
-#include "platform/window/MessageBox.h"
 #include "raster/TriRasterizer.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 using namespace Korvo;
 
@@ -76,42 +58,18 @@ void StopUpdatesBelowModal(WidgetManager* manager)
         manager->mDefaultBelowModalFlagsMod.mRemoveFlags |= WIDGETFLAGS_UPDATE;
 }
 
-Stg_t* OpenFolderStorage(const std::string& path)
-{
-    if (path.empty())
-        return nullptr;
-    return new FileStg_t(nullptr, path, false);
-}
-
-// The first player, from the name dialog the developer's switch opens: made,
-// saved at once so that its file is there, and the dialog closed.
-class FirstPlayerPrompt : public DialogListener {
-public:
-    void DialogButtonDepress(int dialogId, int result) override
-    {
-        ProfileManager& profiles = ProfileManager::Instance();
-        const UserNameDialog* dialog = OpenUserNameDialog();
-        const std::u16string name = dialog != nullptr ? dialog->GetName() : std::u16string();
-        if (dialogId == GameServices::kUserNameDialogId && result == UserNameDialog::kOkButton && !name.empty() &&
-            !profiles.FindUserByName(name)) {
-            AddNewPlayer(profiles, name);
-            profiles.SaveCurrentUser();
-            platform::OutputDebugText("Players: " + WStringToString(name) + " created\n");
-        }
-        if (gKorvoAppBase != nullptr)
-            gKorvoAppBase->KillDialog(dialogId);
-    }
-};
-
 } // namespace
 
 // The start-up's view of this application: the few facts and actions its
-// stages need, each on the main thread.
-class GameApp::StartupLink : public StartupHost {
+// stages need, each on the main thread; and the loading sequence's, on the
+// loading thread.
+class GameApp::StartupLink : public StartupHost, public LoadingHost {
 public:
     explicit StartupLink(GameApp& app) : mApp(app) {}
 
     void Record(const std::string& step) override { mApp.Record(step); }
+
+    // --- The start-up's stages (main thread) ---
     bool IsShutDown() const override { return mApp.mShutdown; }
     bool IsYielding() const override { return mApp.mYieldMainThread; }
     LogosView Logos() const override
@@ -125,15 +83,34 @@ public:
     }
     int DrawCount() const override { return mApp.mDrawCount; }
     bool LoadingThreadDone() const override { return mApp.mLoadingThreadCompleted; }
-    bool TitleGroupsFailed() override { return mApp.mTitleGroups.Current() == TitleGroupsGate::State::Failed; }
-    bool WaitForTitleGroups() override { return mApp.mTitleGroups.Wait(); }
+    bool TitleGroupsFailed() override
+    {
+        return mApp.mLoading->TitleGroups().Current() == TitleGroupsGate::State::Failed;
+    }
+    bool WaitForTitleGroups() override { return mApp.mLoading->TitleGroups().Wait(); }
     bool MenuMade() const override { return mApp.Screen<ScreenRole::MainMenu>() != nullptr; }
     void MakeMenuReady() override
     {
         mApp.Screen<ScreenRole::MainMenu>()->PrepareToShow();
         TitleScreen::PrepareToShow();
     }
-    void BeginLoading() override { mApp.BeginLoading(); }
+    void BeginLoading() override
+    {
+        // Until loading is done, a picture file decoded twice is not decoded
+        // again (button faces, list cards): start-up's biggest repeated work.
+        KeepRepeatedPictures(true);
+        mApp.LoadResourceManifest();
+        Record("manifest");
+        if (mApp.mYieldMainThread)
+            return;
+        // The sound library opens now (it reads only its small descriptions);
+        // the loading thread reads every wave and track it will play.
+        mApp.mSound.UseStorages();
+        Record("sound storages");
+        mApp.mSound.OpenEarly(mApp.mHWnd);
+        Record("loading thread");
+        mApp.StartLoadingThread();
+    }
     void EndWithTitleGroupsError() override
     {
         mApp.mYieldMainThread = true;
@@ -148,13 +125,19 @@ public:
         if (logos != nullptr && logos->mParent != nullptr)
             logos->mParent->RemoveWidget(logos);
     }
-    void ShowTitle() override { mApp.ShowTitle(); }
+    void ShowTitle() override;
     bool StartSound() override
     {
-        return mApp.mSound.StartAfterLoading([this] { return mApp.StartSoundLibrary(); }, mApp.GetSfxVolume(),
-                                             mApp.GetMusicVolume());
+        AppSound& sound = mApp.mSound;
+        return sound.StartAfterLoading([&sound, this] { return sound.Open(mApp.mHWnd) && sound.Keep(); },
+                                       mApp.GetSfxVolume(), mApp.GetMusicVolume());
     }
-    void TellLoadingDone() override { mApp.TellLoadingDone(); }
+    void TellLoadingDone() override
+    {
+        mApp.TellTitleLoadingDone();
+        if (TitleScreen* title = mApp.Screen<ScreenRole::Title>())
+            title->MarkDirty();
+    }
     void EndLoading() override { KeepRepeatedPictures(false); }
     bool SoundRunning() const override { return mApp.mSound.Running(); }
     void StartLateMusic() override { mApp.mLateMusic.Start(); }
@@ -173,11 +156,28 @@ public:
             menu->SkipFirstPlayerPrompt();
     }
     void OpenDeveloperPopup(const std::string& name) override { ::OpenDeveloperPopup(name); }
-    void OpenDeveloperMiniGame(int game) override
+    void OpenDeveloperMiniGame(int game) override { mApp.mDeveloper->OpenMiniGame(game); }
+
+    // --- The loading sequence (loading thread) ---
+    Korvo::ResourceManager& Resources() override { return *mApp.mResourceManager; }
+    bool Stopping() const override { return mApp.mShutdown || mApp.mYieldMainThread; }
+    void SetTaskTotal(int tasks) override { mApp.mNumLoadingThreadTasks = tasks; }
+    void CountTask() override { ++mApp.mCompletedLoadingThreadTasks; }
+    std::string DataFolder() override { return GetAppDataFolder(); }
+    void InitLayoutGraphics() override { mApp.InitLayoutGraphics(); }
+    void CreateScreens() override { mApp.CreateScreens(); }
+    void FailLoading() override
     {
-        if (mApp.mDeveloperGameHost == nullptr)
-            mApp.mDeveloperGameHost = std::make_unique<DeveloperMiniGame>(mApp);
-        mApp.mDeveloperGameHost->Open(game);
+        mApp.ShowResourceError(false);
+        mApp.mYieldMainThread = true;
+        mApp.Shutdown();
+    }
+    bool KeepEarlySounds() override
+    {
+        if (!mApp.mSound.OpenedEarly())
+            return false;
+        mApp.mSound.Keep();
+        return true;
     }
 
 private:
@@ -185,10 +185,15 @@ private:
 };
 
 GameApp::GameApp(const std::string& programFolder)
-    : mStartupLink(std::make_unique<StartupLink>(*this)), mStartup(std::make_unique<GameStartup>(*mStartupLink)),
-      mLateMusic([this](const std::string& step) { Record(step); }, [this] { return mSound.Running(); },
+    : mLateMusic([this](const std::string& step) { Record(step); }, [this] { return mSound.Running(); },
                  [this] { KeepLateMusicTracks(); }),
-      mSound(mLateMusic)
+      mSound(mLateMusic),
+      // At exit there is no screen left to tell a notice on.
+      mNotices([this] { return mWidgetManager != nullptr && !mShutdown; }),
+      mDeveloper(std::make_unique<DeveloperSwitches>(*this, [this](const std::string& step) { Record(step); })),
+      mStartupLink(std::make_unique<StartupLink>(*this)),
+      mLoading(std::make_unique<GameLoading>(*mStartupLink)),
+      mStartup(std::make_unique<GameStartup>(*mStartupLink))
 {
     gApp = this;
     gGameServices = this;
@@ -210,20 +215,19 @@ GameApp::GameApp(const std::string& programFolder)
 
     InitTriangleFillers();
 
-    mProgramFolder = programFolder;
-    if (mProgramFolder.empty())
-        mProgramFolder = GetFileDir(platform::ProgramPath(), false);
-    while (mProgramFolder.size() > 1 && (mProgramFolder.back() == '/' || mProgramFolder.back() == '\\'))
-        mProgramFolder.pop_back();
-    if (!mProgramFolder.empty()) {
-        platform::SetCurrentFolder(mProgramFolder);
+    std::string folder = programFolder;
+    if (folder.empty())
+        folder = GetFileDir(platform::ProgramPath(), false);
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    if (!folder.empty()) {
+        platform::SetCurrentFolder(folder);
         // The framework's start-up makes this the current folder again.
-        mChangeDirTo = mProgramFolder;
+        mChangeDirTo = folder;
     }
 
     // Handed to the sound library after the logos.
-    mDescrStorage = OpenFolderStorage(mProgramFolder.empty() ? std::string() : mProgramFolder + "/sounddescr");
-    mWaveStorage = OpenFolderStorage(mProgramFolder.empty() ? std::string() : mProgramFolder + "/sounds");
+    mSound.OpenStorages(folder);
 
     mCompanyName = "Orvane";
     mProductName = "Tessaline Mahjong";
@@ -280,14 +284,7 @@ GameApp::~GameApp()
     // application simply deleted) still stops the sound library's worker,
     // which would otherwise outlive everything it uses.
     mSound.ShutdownIfRunning();
-    if (Sound::GetWaveStorage() == mWaveStorage)
-        Sound::SetWaveStorage(nullptr);
-    if (Sound::GetDescrStorage() == mDescrStorage)
-        Sound::SetDescrStorage(nullptr);
-    if (mWaveStorage != nullptr)
-        mWaveStorage->Release();
-    if (mDescrStorage != nullptr)
-        mDescrStorage->Release();
+    mSound.ReleaseStorages();
     if (gGameServices == this)
         gGameServices = nullptr;
     if (gApp == this)
@@ -304,41 +301,9 @@ void GameApp::InitHook()
     StopUpdatesBelowModal(mWidgetManager);
     mScreenSwitch = std::make_unique<ScreenSwitch>(*mWidgetManager, kScreenWidth, kScreenHeight);
 
-    LoadCatalogs();
-    LoadBonuses(mSettings);
-    Record("bonuses");
+    mCatalogs->LoadAll([this](const std::string& step) { Record(step); });
     ShowLogos();
     mStartup->OnLogosShown();
-}
-
-void GameApp::LoadCatalogs()
-{
-    mCatalogs->LoadStageLists("stages/stages.txt", "stages/stagessimple.txt", "data/trajectories.dat");
-    Record("stage lists");
-    // Every catalog reader below leaves its catalog empty when its file is
-    // missing; start-up goes on.
-    gBacksTable.Load("data/backs.txt");
-    Record("backgrounds");
-    // The settings come after the stages, trajectories and backgrounds and
-    // before the catalogs of the screens: styles, clothes, jewels and the
-    // characters.
-    mSettings.LoadFromFile("data/settings.txt", true);
-    Record("settings");
-    // Read once, before any screen makes a skinned widget from them.
-    gWidgetStyles.clear();
-    LoadWidgetStyles("ui/interf.txt");
-    Record("styles");
-    gClothesCatalog.Load("data/clothes.txt");
-    Record("clothes");
-    gJewelCatalog.Load("data/jewels.txt");
-    Record("jewels");
-    gPersCatalog.Load("data/Pers.txt");
-    Record("characters");
-    gPuzzleInfoList.Clear();
-    gPuzzleInfoList.LoadFromFile(kPuzzleListFile);
-    // The memory boards' catalog.
-    gMemoryInfoList.Clear();
-    gMemoryInfoList.LoadFromFile(MemoryInfoList::kFileName);
 }
 
 void GameApp::ShowLogos()
@@ -354,151 +319,38 @@ void GameApp::ShowLogos()
 
 void GameApp::OnLogosFinished() { mStartup->OnLogosFinished(); }
 
-void GameApp::BeginLoading()
+void GameApp::StartupLink::ShowTitle()
 {
-    // Until loading is done, a picture file decoded twice is not decoded
-    // again (button faces, list cards): start-up's biggest repeated work.
-    KeepRepeatedPictures(true);
-    LoadResourceManifest();
-    Record("manifest");
-    if (mYieldMainThread)
-        return;
-    // The sound library opens now (it reads only its small descriptions);
-    // the loading thread reads every wave and track it will play.
-    Sound::SetWaveStorage(mWaveStorage);
-    Sound::SetDescrStorage(mDescrStorage);
-    Record("sound storages");
-    mSound.OpenEarly(mHWnd);
-    Record("loading thread");
-    StartLoadingThread();
-}
-
-bool GameApp::LoadTitleGroups()
-{
-    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(*mResourceManager))
-        return false;
-    Record("group Init");
-    LoadTilesets();
-    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(*mResourceManager))
-        return false;
-    Record("group TitleScreen");
-
-    InitLayoutGraphics();
-    // Counted once the layouts have registered their sprite images: the
-    // loading thread loads those as the images manager's unnamed group, one
-    // counted step each, so the bar ends full.
-    mNumLoadingThreadTasks = gImagesManager->GetNumResources("") + mResourceManager->GetNumResources("Vostrel") +
-                             mResourceManager->GetNumResources("Game");
-
-    MakeDirectories(GetAppDataFolder());
-    Record("data folder");
-    LoadPlayers();
-    LoadScores();
-    SelectPlayerTileset();
-    LoadMusicLists();
-    return true;
-}
-
-void GameApp::ShowTitle()
-{
-    SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
-    SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
-    SetCursorImage(CURSOR_DRAGGING, GetImageById(IMAGE_CUSTOM_DRAGGING));
-    SetCursorImage(CURSOR_TEXT, GetImageById(IMAGE_CUSTOM_TEXT));
-    SetAlwaysCustomCursor(true);
+    GameApp& app = mApp;
+    app.SetCursorImage(CURSOR_POINTER, GetImageById(IMAGE_CUSTOM_POINTER));
+    app.SetCursorImage(CURSOR_HAND, GetImageById(IMAGE_CUSTOM_HAND));
+    app.SetCursorImage(CURSOR_DRAGGING, GetImageById(IMAGE_CUSTOM_DRAGGING));
+    app.SetCursorImage(CURSOR_TEXT, GetImageById(IMAGE_CUSTOM_TEXT));
+    app.SetAlwaysCustomCursor(true);
     Record("cursors");
 
-    TitleScreen* title =
-        mScreenSwitch->Own(ScreenRole::Title, std::make_unique<TitleScreen>([this] { FreeTitleScreenResources(); }));
+    TitleScreen* title = app.mScreenSwitch->Own(
+        ScreenRole::Title, std::make_unique<TitleScreen>([&app] { app.FreeTitleScreenResources(); }));
     title->Resize(0, 0, kScreenWidth, kScreenHeight);
-    mWidgetManager->AddWidget(title);
-    mWidgetManager->SetFocus(title);
+    app.mWidgetManager->AddWidget(title);
+    app.mWidgetManager->SetFocus(title);
     Record("title screen");
     // When loading ended behind the logos the bar shows full at once.
     // Drawn and presented at once: nothing that follows (the layouts'
     // graphics, the players, the loading thread) keeps it off the screen
     // until the next draw of the loop.
-    Screen<ScreenRole::Title>()->MarkDirty();
-    if (DrawDirtyStuff())
+    title->MarkDirty();
+    if (app.DrawDirtyStuff())
         Record("title shown");
-    StopUpdatesBelowModal(mWidgetManager);
+    StopUpdatesBelowModal(app.mWidgetManager);
 }
 
-void GameApp::LoadTilesets()
-{
-    if (gTilesetManager != nullptr)
-        gTilesetManager->Load("tilesets/tilesets.set");
-    Record("tilesets");
-}
 void GameApp::InitLayoutGraphics()
 {
     Record("layout graphics");
     InitLayoutsGraphics();
     // The board effects' animations load their pictures with the layouts'.
     effects::RegisterEffectSprites();
-}
-void GameApp::LoadPlayers()
-{
-    // A notice about the player's files may open in any frame, also in
-    // play: its box's description is read now.
-    IniFile_t::KeepFile(PlayerNotices::kUiFile);
-    ProfileManager& profiles = ProfileManager::Instance();
-    profiles.Load(GetAppDataFolder() + "users.dat");
-    // The stage lists count the levels of the current record's game type.
-    if (const ProgressRecord* record = profiles.GetProgress()) {
-        for (StageList* stages : {gStagesAdventure, gStagesSimple})
-            if (stages != nullptr)
-                stages->mGameType = record->gameType;
-    }
-    Record("players");
-}
-void GameApp::LoadScores()
-{
-    ScoreTable::Instance().Load(GetAppDataFolder() + "scoretable.dat");
-    Record("scores");
-}
-void GameApp::SelectPlayerTileset()
-{
-    // The current player's record names the tileset; without a player, or
-    // with a tileset the catalog no longer holds, it is the first.
-    if (gTilesetManager != nullptr) {
-        const ProgressRecord* record = ProfileManager::Instance().GetProgress();
-        int index = record != nullptr ? record->tilesetIndex : 0;
-        if (index < 0 || index >= gTilesetManager->GetCount())
-            index = 0;
-        // Every tileset's faces are loaded now, behind the title: the menu,
-        // the comic and the level list switch tilesets while they show, and
-        // a switch then reads no file. Two sets of 49 small faces cost about
-        // 2 MB.
-        gTilesetManager->KeepAllFaces();
-        gTilesetManager->Select(index);
-    }
-    Record("tileset");
-}
-
-void GameApp::LoadMusicLists()
-{
-    LoadMusicPlaylists("sounds/music/music.txt");
-    Record("music lists");
-}
-void GameApp::ResolveSpriteImages()
-{
-    Record("sprite images");
-    SpriteCache::ResolveImages();
-}
-void GameApp::ResolveJewelImages()
-{
-    // Each kind's picture, for the board to place and the player to see and
-    // click: a jewel without one would be invisible and out of reach.
-    gJewelCatalog.ResolveImages();
-    Record("jewel images");
-}
-void GameApp::LoadRooms()
-{
-    // Without the file (or with an empty one) there are no rooms, and the
-    // hidden-object games make no game.
-    gRoomList.LoadFromFile("data/rooms.txt");
-    Record("rooms");
 }
 void GameApp::CreateScreens()
 {
@@ -539,80 +391,30 @@ void GameApp::TellFinalScoreRow(int row)
     scores->MarkRow(row);
 }
 
-void GameApp::ResolveClothesImages()
-{
-    // The doll of the clothes screen and of the level-complete dialog draws
-    // these.
-    gClothesCatalog.LoadImages();
-    Record("clothes images");
-}
 void GameApp::SaveOnExit()
 {
     // Before the players were read nothing is written over (their paths are
     // still empty); nor is a file that cannot be read, or a damaged one
     // whose notice the player has not seen (game/profile/SaveFiles.h).
-    mSavingOnExit = true;
+    mNotices.SetExiting(true);
     ProfileManager::Instance().SaveCurrentUser();
     ProfileManager::DestroyInstance();
     ScoreTable::Instance().Save();
     ScoreTable::DestroyInstance();
     // Every save reaches the disk before the program ends.
     savefiles::Finish();
-    mSavingOnExit = false;
+    mNotices.SetExiting(false);
     Record("saved");
 }
 
 void GameApp::TellTitleLoadingDone()
 {
     Record("title told");
-    if (ShowDeveloperStartScreen())
+    if (mDeveloper->ShowStartScreen())
         return;
     if (TitleScreen* title = Screen<ScreenRole::Title>())
         title->OnLoadingDone();
-    if (AsksFirstPlayer() && ProfileManager::Instance().GetUserCount() == 0 && mWidgetManager != nullptr) {
-        mFirstPlayerPrompt = std::make_unique<FirstPlayerPrompt>();
-        ShowNewUserDialog(mFirstPlayerPrompt.get(), 0);
-        platform::OutputDebugText("Players: name dialog open\n");
-    }
-}
-
-bool GameApp::AsksFirstPlayer()
-{
-    const char* value = std::getenv("KORVO_ASK_FIRST_PLAYER");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-bool GameApp::ShowDeveloperStartScreen()
-{
-    const devstart::StartScreen start = devstart::Parse(std::getenv(devstart::kVariable));
-    if (start.code == 0)
-        return false;
-    const GameMode before = GetGameMode();
-    SetGameMode(start.mode);
-    if (!SwitchScreen(start.code)) {
-        SetGameMode(before);
-        return false;
-    }
-    // The title leaves as it does when it hands over.
-    Record("developer start screen");
-    if (TitleScreen* title = Screen<ScreenRole::Title>()) {
-        title->mHandedOver = true;
-        if (title->mParent != nullptr)
-            title->mParent->RemoveWidget(title);
-    }
-    FreeTitleScreenResources();
-    return true;
-}
-
-bool GameApp::LoadGroupCounted(ResourceManager& manager, const std::string& group)
-{
-    manager.StartLoadResources(group);
-    while (manager.LoadNextResource()) {
-        ++mCompletedLoadingThreadTasks;
-        if (mShutdown || mYieldMainThread)
-            return false;
-    }
-    return !manager.HadError();
+    mDeveloper->AskFirstPlayer();
 }
 
 void GameApp::LoadingThreadProc()
@@ -622,66 +424,17 @@ void GameApp::LoadingThreadProc()
     // and the menu came a second after them; the logos' frames take a few ms
     // each, and the main thread, asleep between them, still has the core as
     // soon as it wakes.
-    const bool titleReady = LoadTitleGroups();
-    mTitleGroups.Tell(titleReady ? TitleGroupsGate::State::Ready : TitleGroupsGate::State::Failed);
-    // A failed early group ends the run from the main thread, with its error.
-    if (!titleReady || mShutdown || mYieldMainThread)
-        return;
-    LoadCountedGroups();
+    if (mLoading->LoadTitleGroups())
+        LoadCountedGroups();
 }
 
-void GameApp::LoadCountedGroups()
-{
-    auto fail = [this] {
-        ShowResourceError(false);
-        mYieldMainThread = true;
-        Shutdown();
-    };
-    const bool gameLoaded = LoadGroupCounted(*mResourceManager, "Game");
-    if (mShutdown || mYieldMainThread)
-        return;
-    if (!gameLoaded || !ExtractGameResources(*mResourceManager)) {
-        fail();
-        return;
-    }
-    Record("group Game");
-    if (!LoadGroupCounted(*mResourceManager, "Vostrel")) {
-        if (!mShutdown && !mYieldMainThread)
-            fail();
-        return;
-    }
-    Record("group Vostrel");
-    if (!LoadGroupCounted(*gImagesManager, "")) {
-        if (!mShutdown && !mYieldMainThread)
-            fail();
-        return;
-    }
-    Record("sprite group");
-    ResolveSpriteImages();
-    ResolveJewelImages();
-    LoadRooms();
-    CreateScreens();
-    ResolveClothesImages();
-    if (mSound.OpenedEarly() && !mShutdown && !mYieldMainThread) {
-        mSound.Keep();
-        Record("sounds kept");
-    }
-}
+void GameApp::LoadCountedGroups() { mLoading->LoadCountedGroups(); }
 
 void GameApp::KeepLateMusicTracks() { mLateMusic.KeepTracks(); }
 
 void GameApp::KeepLateMusicNow() { mLateMusic.KeepNow(); }
 
-bool GameApp::StartSoundLibrary() { return mSound.Open(mHWnd) && mSound.Keep(); }
-
 void GameApp::LoadingThreadCompleted() { mStartup->OnLoadingCompleted(); }
-
-void GameApp::TellLoadingDone()
-{
-    TellTitleLoadingDone();
-    if (TitleScreen* title = Screen<ScreenRole::Title>())
-        title->MarkDirty();
-}
 
 void GameApp::PreDisplayInitHook()
 {
@@ -717,16 +470,12 @@ void GameApp::UpdateFrames()
         return;
     mSound.NudgeMusic(mUpdateCount);
     mStartup->OpenDeveloperAsks();
-    WatchDeveloperPopup();
-    if (mDeveloperGameHost != nullptr)
-        mDeveloperGameHost->Watch();
+    mDeveloper->Watch();
     // The saves reach the disk off the main thread: one that failed is
     // told within a quarter of a second, not only at the next save.
     if (mUpdateCount % 25 == 0)
         savefiles::ReportFailures();
-    if (mNotices != nullptr)
-        mNotices->SetCanShow(mScreenSwitch != nullptr && mScreenSwitch->LastCode() != 0 &&
-                             !mScreenSwitch->IsSwitching());
+    mNotices.SetCanShow(mScreenSwitch != nullptr && mScreenSwitch->LastCode() != 0 && !mScreenSwitch->IsSwitching());
     KorvoAppBase::UpdateFrames();
 }
 
@@ -752,48 +501,17 @@ void GameApp::FadeOutMusic() { gamesound::FadeOutMusic(); }
 
 void GameApp::FadeOutEffectSounds() { gamesound::FadeOutEffectSounds(); }
 
-void GameApp::TellSaveFailed(const std::string& fileName, int error)
-{
-    std::fprintf(stderr, "Could not save %s (%s); the file keeps what it held before.\n",
-                 platform::DiskPath(fileName, true).c_str(), std::strerror(error));
-    // At exit there is no screen left to tell it on.
-    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
-        return;
-    Notices().TellSaveFailed(fileName, error);
-}
+void GameApp::TellSaveFailed(const std::string& fileName, int error) { mNotices.TellSaveFailed(fileName, error); }
 
 void GameApp::TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey,
                                 const std::u16string& lostDetail)
 {
-    if (keptPath.empty())
-        std::fprintf(stderr, "%s is damaged and could not be copied aside; it is not written over.\n",
-                     platform::DiskPath(fileName, true).c_str());
-    else
-        std::fprintf(stderr, "%s is damaged; its bytes are kept in %s.\n", platform::DiskPath(fileName, true).c_str(),
-                     keptPath.c_str());
-    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
-        return;
-    Notices().TellFileKeptAside(fileName, keptPath, lostKey, lostDetail);
+    mNotices.TellFileKeptAside(fileName, keptPath, lostKey, lostDetail);
 }
 
 void GameApp::TellFileUnreadable(const std::string& fileName, int error, const std::string& heldKey)
 {
-    std::fprintf(stderr, "%s cannot be read (%s); it is not written over.\n",
-                 platform::DiskPath(fileName, true).c_str(), std::strerror(error));
-    if (mSavingOnExit || mWidgetManager == nullptr || mShutdown)
-        return;
-    Notices().TellFileUnreadable(fileName, error, heldKey);
-}
-
-bool GameApp::NoticePending() const { return mNotices != nullptr && mNotices->Pending(); }
-
-PlayerNotices& GameApp::Notices()
-{
-    // Held until the first screen after the title is in place, and while
-    // screens change: the screen that joins the tree would cover the box.
-    if (!mNotices)
-        mNotices = std::make_unique<PlayerNotices>(false);
-    return *mNotices;
+    mNotices.TellFileUnreadable(fileName, error, heldKey);
 }
 
 void GameApp::ShowNewUserDialog(DialogListener* listener, int flag)

@@ -1,23 +1,21 @@
 // The game's one application object. It sets the display and sound defaults,
-// the program's names and title, reads the data files in their order, loads
-// the resource groups behind the logos and the loading screen (on the
-// loading thread, from the first logo's first frame: the title's groups
-// "Init" and "TitleScreen" first, then "Game", "Vostrel" and the sprite
-// images counted on the title's bar), starts the game's sound library once
-// loading is done and the title shows, and shuts everything down in order.
+// the program's names and title, reads the catalogs, shows the logos, runs
+// the loading sequence behind them (game/app/GameLoading.h) and the
+// start-up's stages (game/app/GameStartup.h), starts the game's sound
+// library once loading is done and the title shows, and shuts everything
+// down in order.
 //
-// The screens, catalogs, players and scores plug into the start-up through
-// the named hooks below; each start-up step is written to a record that the
+// The screens plug into the start-up through the named hooks below, which a
+// test may replace; each start-up step is written to a record that the
 // tests and the log read.
 #pragma once
 
-#include "core/IniFile.h"
 #include "framework/app/KorvoAppBase.h"
+#include "game/app/AppNotices.h"
 #include "game/app/AppSound.h"
 #include "game/app/GameStartup.h"
 #include "game/app/LateMusic.h"
 #include "game/app/StartupRecord.h"
-#include "game/app/TitleGroupsGate.h"
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
@@ -26,18 +24,17 @@
 #include <string>
 #include <vector>
 
-class Stg_t;
 class BaseDialogWidget;
 class GameCatalogs;
+class GameLoading;
 class HighScoresDialog;
 class ComixWidget;
 class GameOverWidget;
 class HistoryWidjet2_t;
 class LogosScreen;
 class MainScreen;
-class PlayerNotices;
 class ClothesWidget_t;
-class DeveloperMiniGame;
+class DeveloperSwitches;
 class MapWidget_t;
 class SimpleWidget_t;
 class StageList;
@@ -104,6 +101,8 @@ public:
     GameStartup& Startup() { return *mStartup; }
     // Releases the group "TitleScreen" once the title has handed over.
     void FreeTitleScreenResources();
+    // The steps of the start-up so far, in order (both threads write it).
+    std::vector<std::string> GetStartupRecord() { return mRecord.Lines(); }
 
     // --- Services (GameServices) -----------------------------------------------------
     GameMode GetGameMode() const override { return mGameMode; }
@@ -112,7 +111,7 @@ public:
     // The open tip (game/ui/dialogs/TipWidget.h).
     void CloseTipWindow(bool keepYoungTip) override;
     // A line on standard error, and a message for the player while the game
-    // runs (game/ui/dialogs/PlayerNotices.h), one after the other.
+    // runs (game/app/AppNotices.h).
     void TellSaveFailed(const std::string& fileName, int error) override;
     void TellFileKeptAside(const std::string& fileName, const std::string& keptPath, const std::string& lostKey,
                            const std::u16string& lostDetail) override;
@@ -121,10 +120,7 @@ public:
     // notice never shown (the game closed before its first screen after the
     // title) leaves the file as it is for the next start to tell again.
     bool ConfirmsFileNotices() const override { return true; }
-    static constexpr int kSaveFailedDialogId = 1025; // the notices' box
-    // A notice shows or waits to be shown.
-    bool NoticePending() const;
-    PlayerNotices& Notices();
+    const AppNotices& Notices() const { return mNotices; }
 
     // The switch of the code table (game/ui/ScreenSwitch.h); a code whose
     // screen is not built leaves the current screen and says so on the debug
@@ -135,10 +131,6 @@ public:
     // The name dialog from "UI/NewUser.txt", its buttons told to listener,
     // the flag kept in it; registered as dialog kUserNameDialogId.
     void ShowNewUserDialog(Korvo::DialogListener* listener, int flag) override;
-    // The older developer's switch that asks a first player's name once
-    // loading is done, before the main menu would: the environment variable
-    // KORVO_ASK_FIRST_PLAYER set to 1.
-    static bool AsksFirstPlayer();
     // The message box of that kind (game/ui/dialogs/MessageDialog.h), waited
     // for; true only for OK.
     bool ShowMessageBox(int kind) override;
@@ -148,28 +140,19 @@ public:
     StageList* CurrentStageList() const;
     void FadeOutMusic();        // the music fades out over 500 ms
     void FadeOutEffectSounds(); // the effect sounds fade out over 300 ms
+    // The game's sound library as this application runs it (it may not run:
+    // no device, broken descriptions).
+    AppSound& SoundLibrary() { return mSound; }
 
-    // Whether the game's sound library runs (it may not: no device, broken
-    // descriptions).
-    bool IsSoundRunning() const { return mSound.Running(); }
-    // The steps of the start-up so far, in order (both threads write it).
-    std::vector<std::string> GetStartupRecord() { return mRecord.Lines(); }
-
-    // --- State ---------------------------------------------------------------------------
-    std::string mProgramFolder;
-    IniFile_t mSettings; // "data/settings.txt"
-    // The catalogs and the managers of their pictures, from the constructor
-    // to the destructor.
-    std::unique_ptr<GameCatalogs> mCatalogs;
-    Stg_t* mDescrStorage = nullptr;
-    Stg_t* mWaveStorage = nullptr;
+    // --- Screens --------------------------------------------------------------------------
     // The screens' switch, its overlay and the screens it owns by role,
     // which go with it; made with the widget manager. The splash logos
     // (shown first, they hand over at their end) are made on the main thread
     // before the first update, and the title there when they end; the other
     // screens on the loading thread (CreateScreens), hidden: the main thread
-    // reaches those once loading is done.
-    std::unique_ptr<ScreenSwitch> mScreenSwitch;
+    // reaches those once loading is done. Null before the widget manager
+    // and after the exit.
+    ScreenSwitch* Screens() const { return mScreenSwitch.get(); }
     // The screen of a role as its own class (see ScreenClass above), from
     // the switch that owns it: null before it is made, and once the switch
     // has gone at the exit. A screen put in a role with SetScreen must be of
@@ -183,83 +166,44 @@ public:
 
 protected:
     // --- Hooks for the parts that plug into the start-up --------------------------------
-    // Each records its step; the catalogs, screens and caches fill them in.
-    virtual void LoadCatalogs();             // stages, trajectories, backs, settings, styles, clothes, jewels, characters, puzzles, memories
-    virtual void ShowLogos();                // the logos screen, which hands over at its end
-    virtual void LoadTilesets();             // "tilesets/tilesets.set"
-    virtual void InitLayoutGraphics();       // the four global layouts' graphics
-    virtual void LoadPlayers();              // "users.dat" and the players' game type
-    virtual void LoadScores();               // "scoretable.dat"
-    virtual void SelectPlayerTileset();      // the current player's tileset, 0 without one
-    virtual void LoadMusicLists();           // "sounds/music/music.txt"
-    virtual void ResolveSpriteImages();      // cached sprites without an image
-    virtual void ResolveJewelImages();       // the jewels catalog
-    virtual void LoadRooms();                // "data/rooms.txt"
-    virtual void CreateScreens();            // every screen, hidden, at full size
-    virtual void ResolveClothesImages();     // the clothes catalog
-    virtual void TellTitleLoadingDone();     // the title hands over to the main menu
-    virtual void SaveOnExit();               // the current player and the score table
-    // Starts the game's sound library and reads every sound it plays
-    // (game/app/AppSound.h); false when it cannot start.
-    virtual bool StartSoundLibrary();
-    // The late music thread's work (game/app/LateMusic.h): virtual, so that
-    // a test holds it, as a slow machine would.
+    // Each records its step; a test may replace or hold it.
+    virtual void ShowLogos();            // the logos screen, which hands over at its end
+    virtual void InitLayoutGraphics();   // the four global layouts' graphics (loading thread)
+    virtual void CreateScreens();        // every screen, hidden, at full size (loading thread)
+    virtual void TellTitleLoadingDone(); // the title hands over to the main menu
+    virtual void SaveOnExit();           // the current player and the score table
+    // The late music thread's work (game/app/LateMusic.h), as a slow
+    // machine would hold it.
     virtual void KeepLateMusicTracks();
-
-    void Record(const std::string& step) { mRecord.Add(step); }
     // On the loading thread, after the title's groups, players and scores:
-    // the groups counted on the title's bar ("Game", "Vostrel", the sprite
-    // images), the rooms, every screen, and the sounds of a sound library
-    // opened behind the logos.
+    // the groups counted on the title's bar and what is made from them
+    // (game/app/GameLoading.h).
     virtual void LoadCountedGroups();
 
-private:
-    // The manifest, then the loading thread; once per run.
-    void BeginLoading();
-    // On the loading thread: "Init", the tilesets, "TitleScreen", the
-    // layouts' graphics (and so the bar's total), the data folder, players,
-    // scores, the tileset and the music lists. False when a group or its
-    // ids failed.
-    bool LoadTitleGroups();
-    // The developer's start screen (game/app/DeveloperStart.h): once loading
-    // is done, straight to it in place of the title; false when none is
-    // asked for or it cannot be shown.
-    bool ShowDeveloperStartScreen();
-    // The cursors, then the title screen made, drawn and presented.
-    void ShowTitle();
-    // Once loading is done: the title told and the developer's asks.
-    void TellLoadingDone();
-    // What the start-up asks of this application, and the start-up itself,
-    // which goes first.
-    class StartupLink;
-    std::unique_ptr<StartupLink> mStartupLink;
-    std::unique_ptr<GameStartup> mStartup;
-    // Loads a group one resource at a time, counting each; false when the
-    // application shut down meanwhile or the manager failed.
-    bool LoadGroupCounted(Korvo::ResourceManager& manager, const std::string& group);
+    void Record(const std::string& step) { mRecord.Add(step); }
 
+private:
+    // What the start-up and the loading sequence ask of this application.
+    class StartupLink;
+
+    // The catalogs and the managers of their pictures, from the constructor
+    // to the destructor.
+    std::unique_ptr<GameCatalogs> mCatalogs;
+    std::unique_ptr<ScreenSwitch> mScreenSwitch;
+    StartupRecord mRecord;
     // The one copy of the game mode; the main menu sets it.
     GameMode mGameMode = GameMode::Adventure;
-    StartupRecord mRecord;
-    bool mSavingOnExit = false;
     // The menu's tune is kept with the sounds, before the menu shows; the
     // other tracks' files are read then too, and decoded behind the menu.
     LateMusic mLateMusic;
     // The game's sound library: opened behind the logos (or once loading is
     // done), its state and its volumes.
     AppSound mSound;
-    // The title's groups, handed from the loading thread to the main thread.
-    TitleGroupsGate mTitleGroups;
-    // Creates the first player from the name dialog opened by the
-    // developer's switch.
-    std::unique_ptr<Korvo::DialogListener> mFirstPlayerPrompt;
-    // The player's notices of failed saves and damaged files.
-    std::unique_ptr<PlayerNotices> mNotices;
-    // The host of the developer's mini-game (KORVO_MINIGAME,
-    // game/app/DeveloperMiniGame.h), made when the start-up opens one on the
-    // first update after loading. The game and what is said of it are this
-    // application's own.
-    std::unique_ptr<DeveloperMiniGame> mDeveloperGameHost;
+    AppNotices mNotices;
+    std::unique_ptr<DeveloperSwitches> mDeveloper;
+    std::unique_ptr<StartupLink> mStartupLink;
+    std::unique_ptr<GameLoading> mLoading;
+    std::unique_ptr<GameStartup> mStartup;
 };
 
 // The one application object, from the start of its constructor to the end

@@ -1,5 +1,7 @@
 #include "game/app/GameCatalogs.h"
 
+#include "core/IniFile.h"
+#include "game/base/Bonuses.h"
 #include "game/base/ImagesManager.h"
 #include "game/catalogs/BacksTable.h"
 #include "game/catalogs/ClothesCatalog.h"
@@ -10,6 +12,7 @@
 #include "game/effects/SpriteDescr.h"
 #include "game/effects/Trajectory.h"
 #include "game/minigames/ISpy/RoomList.h"
+#include "game/minigames/memory/MemoryInfo.h"
 #include "game/minigames/puzzles/PuzzleInfoList.h"
 #include "game/ui/WidgetStyles.h"
 
@@ -25,6 +28,36 @@ GameCatalogs::GameCatalogs(Korvo::KorvoAppBase* app)
 }
 
 GameCatalogs::~GameCatalogs() = default;
+
+void GameCatalogs::LoadAll(const std::function<void(const std::string&)>& record)
+{
+    LoadStageLists("stages/stages.txt", "stages/stagessimple.txt", "data/trajectories.dat");
+    record("stage lists");
+    gBacksTable.Load("data/backs.txt");
+    record("backgrounds");
+    // The settings come after the stages, trajectories and backgrounds and
+    // before the catalogs of the screens: styles, clothes, jewels and the
+    // characters.
+    IniFile_t settings;
+    settings.LoadFromFile("data/settings.txt", true);
+    record("settings");
+    // Read once, before any screen makes a skinned widget from them.
+    gWidgetStyles.clear();
+    LoadWidgetStyles("ui/interf.txt");
+    record("styles");
+    gClothesCatalog.Load("data/clothes.txt");
+    record("clothes");
+    gJewelCatalog.Load("data/jewels.txt");
+    record("jewels");
+    gPersCatalog.Load("data/Pers.txt");
+    record("characters");
+    gPuzzleInfoList.Clear();
+    gPuzzleInfoList.LoadFromFile(kPuzzleListFile);
+    gMemoryInfoList.Clear();
+    gMemoryInfoList.LoadFromFile(MemoryInfoList::kFileName);
+    LoadBonuses(settings);
+    record("bonuses");
+}
 
 void GameCatalogs::LoadStageLists(const char* adventureFile, const char* simpleFile, const char* trajectoriesFile)
 {

@@ -13,7 +13,9 @@
 // last.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace Korvo {
 class KorvoAppBase;
@@ -32,6 +34,12 @@ public:
     GameCatalogs(const GameCatalogs&) = delete;
     GameCatalogs& operator=(const GameCatalogs&) = delete;
 
+    // Reads every catalog of the start-up in its order: the stage lists and
+    // trajectories, the backgrounds, "data/settings.txt" (whose bonuses it
+    // keeps), the widget styles, clothes, jewels, characters, puzzles and
+    // memory boards. A reader whose file is missing leaves its catalog empty
+    // and start-up goes on. record: a line of the start-up record per step.
+    void LoadAll(const std::function<void(const std::string&)>& record);
     // Reads the adventure's and the simple mode's stage lists and the
     // trajectories anew, in place of those read before.
     void LoadStageLists(const char* adventureFile, const char* simpleFile, const char* trajectoriesFile);

@@ -514,7 +514,7 @@ public:
     // behind the board's black cover.
     bool Loading()
     {
-        ScreenSwitch* screens = mApp->mScreenSwitch.get();
+        ScreenSwitch* screens = mApp->Screens();
         bool loading = false;
         if (screens != nullptr) {
             const bool running = screens->IsSwitching();
@@ -561,7 +561,7 @@ public:
             screen = "mini-game " + std::to_string(Board().HostedGame().Id());
         const std::string key = screen + (loading ? "(loading)" : "");
         if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
-            !mApp->mScreenSwitch->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
+            !mApp->Screens()->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
             CheckBoardFrameIsWhole();
         FrameStats& stats = mStats[key];
         const double ms = update + draw;
@@ -644,7 +644,7 @@ public:
             BoardWidjet_t& board = Board();
             ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << *differ
                           << " pixels (board state " << board.GetBoardState() << ", still " << !board.Moving()
-                          << ", switching " << mApp->mScreenSwitch->IsSwitching() << ")";
+                          << ", switching " << mApp->Screens()->IsSwitching() << ")";
         }
     }
 
@@ -729,7 +729,7 @@ public:
             return "none";
         if (LogosShown())
             return "logos";
-        ScreenSwitch* screens = mApp->mScreenSwitch.get();
+        ScreenSwitch* screens = mApp->Screens();
         if (screens != nullptr && screens->IsSwitching())
             return "switching";
         return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
@@ -737,7 +737,7 @@ public:
     // The screen a frame is counted for: the one shown or being switched to.
     std::string FrameScreen() const
     {
-        ScreenSwitch* screens = mApp->mScreenSwitch.get();
+        ScreenSwitch* screens = mApp->Screens();
         if (LogosShown())
             return "logos";
         return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
@@ -759,7 +759,7 @@ public:
             {ScreenRole::HighScores, "scores"},  {ScreenRole::Clothes, "clothes"}, {ScreenRole::History, "history"},
         };
         for (const auto& [role, name] : names)
-            if (mApp->mScreenSwitch->GetScreen(role) == screen)
+            if (mApp->Screens()->GetScreen(role) == screen)
                 return name;
         return "title";
     }

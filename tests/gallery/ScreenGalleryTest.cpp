@@ -94,7 +94,7 @@ public:
         GameApp& app = *c.mApp;
         std::set<Korvo::Widget*> screens;
         for (int role = 0; role < static_cast<int>(ScreenRole::Count); ++role)
-            screens.insert(app.mScreenSwitch->GetScreen(static_cast<ScreenRole>(role)));
+            screens.insert(app.Screens()->GetScreen(static_cast<ScreenRole>(role)));
         const Korvo::WidgetList& all = app.mWidgetManager->mWidgets;
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (dynamic_cast<Korvo::Dialog*>(*it) != nullptr && screens.count(*it) == 0 && (*it)->mVisible)

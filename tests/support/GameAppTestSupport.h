@@ -27,7 +27,6 @@ public:
     void StartCursorThread() override {}
     using GameApp::LoadCountedGroups;
     using GameApp::Record;
-    using GameApp::StartSoundLibrary;
 };
 
 inline platform::HeadlessHostSettings WideHost(platform::HeadlessAudio audio = platform::HeadlessAudio::Pulled)

@@ -73,10 +73,9 @@ protected:
     {
         app.Init();
         app.Startup().PassLogos();
-        Sound::SetWaveStorage(app.mWaveStorage);
-        Sound::SetDescrStorage(app.mDescrStorage);
+        app.SoundLibrary().UseStorages();
         app.LoadingThreadCompleted();
-        ASSERT_TRUE(app.IsSoundRunning());
+        ASSERT_TRUE(app.SoundLibrary().Running());
     }
 
     // The mixer runs for ms of the clock.

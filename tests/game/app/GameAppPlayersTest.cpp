@@ -12,6 +12,7 @@
 #include "game/screens/MainScreen.h"
 #include "game/ui/ScreenSwitch.h"
 #include "game/ui/dialogs/MessageDialog.h"
+#include "game/ui/dialogs/PlayerNotices.h"
 #include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ TEST(GameAppPlayers, AreReadWhenTheLogosEndAndSavedWhenTheGameEnds)
         // A save that fails is told on the screen once the menu is in
         // place, saying why, with the path as the system writes it.
         app.TellSaveFailed(ProfileManager::Instance().UsersPath(), ENOSPC);
-        for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+        for (int i = 0; i < 2000 && app.GetDialog(PlayerNotices::kDialogId) == nullptr; ++i)
             app.UpdateApp();
-        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(PlayerNotices::kDialogId));
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->mMessage, u"full " + Korvo::StringToWString(saves + "users.dat"));
     }
@@ -91,16 +92,16 @@ TEST(GameAppPlayers, ADamagedListAtStartIsToldWhereItsBytesAreKept)
         // Read on the loading thread, told on the main thread's next round
         // of the saves' reports; shown once the first screen is in place
         // (it would cover the box).
-        for (int i = 0; i < 100 && !app.NoticePending(); ++i)
+        for (int i = 0; i < 100 && !app.Notices().Pending(); ++i)
             app.UpdateFrames();
-        EXPECT_TRUE(app.NoticePending());
-        for (int i = 0; i < 2000 && app.GetDialog(GameApp::kSaveFailedDialogId) == nullptr; ++i)
+        EXPECT_TRUE(app.Notices().Pending());
+        for (int i = 0; i < 2000 && app.GetDialog(PlayerNotices::kDialogId) == nullptr; ++i)
             app.UpdateApp();
-        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+        auto* notice = dynamic_cast<MessageDialog*>(app.GetDialog(PlayerNotices::kDialogId));
         ASSERT_NE(notice, nullptr);
         EXPECT_NE(notice->mMessage.find(u"is kept as"), std::u16string::npos);
         EXPECT_NE(notice->mMessage.find(Korvo::StringToWString(saves + "users.dat.damaged-1")), std::u16string::npos);
-        EXPECT_TRUE(app.NoticePending());
+        EXPECT_TRUE(app.Notices().Pending());
     }
     EXPECT_EQ(testsupport::ReadFile(saves + "users.dat.damaged-1"), bytes);
 }
@@ -141,7 +142,7 @@ bool RunUntil(AppEnvironment& env, TestGameApp& app, const std::function<bool()>
 
 MessageDialog* Notice(TestGameApp& app)
 {
-    return dynamic_cast<MessageDialog*>(app.GetDialog(GameApp::kSaveFailedDialogId));
+    return dynamic_cast<MessageDialog*>(app.GetDialog(PlayerNotices::kDialogId));
 }
 
 // The game started up to its first screen after the title, with the notice
@@ -177,9 +178,9 @@ TEST(GameAppPlayers, ADamagedFileStaysAsItIsWhenTheGameClosesBeforeItsNoticeIsSe
         app.UpdateFrames();
         app.WaitForLoadingThread();
         ASSERT_NE(ProfileManager::Instance().GetCurrentUser(), nullptr);
-        for (int i = 0; i < 100 && !app.NoticePending(); ++i)
+        for (int i = 0; i < 100 && !app.Notices().Pending(); ++i)
             app.UpdateFrames();
-        EXPECT_TRUE(app.NoticePending());
+        EXPECT_TRUE(app.Notices().Pending());
     }
     EXPECT_EQ(testsupport::ReadFile(saves + "_ann.player"), damaged);
     EXPECT_EQ(testsupport::ReadFile(saves + "_ann.player.damaged-1"), damaged);
@@ -200,7 +201,7 @@ TEST(GameAppPlayers, ADamagedFileStaysAsItIsWhenTheGameClosesBeforeItsNoticeIsSe
         EXPECT_FALSE(std::filesystem::exists(nextSaves + "_ann.player.damaged-2"));
         // Seen: from now on the game's saves replace it.
         notice->KeyUp(13);
-        EXPECT_TRUE(RunUntil(next, app, [&] { return !app.NoticePending(); }));
+        EXPECT_TRUE(RunUntil(next, app, [&] { return !app.Notices().Pending(); }));
     }
     Korvo::Buffer saved;
     ASSERT_TRUE(savefiles::Read(nextSaves + "_ann.player", saved));
@@ -227,14 +228,14 @@ TEST(GameAppPlayers, APlayerFileThatCannotBeReadIsToldAndTheMenusNewGameSavesNot
         EXPECT_EQ(notice->mMessage, Korvo::StringToWString(saves + "_ann.player cannot be read: " +
                                                            std::strerror(ELOOP) + ". Nothing is saved for this player."));
         notice->KeyUp(13);
-        EXPECT_TRUE(RunUntil(env, app, [&] { return !app.NoticePending(); }));
+        EXPECT_TRUE(RunUntil(env, app, [&] { return !app.Notices().Pending(); }));
 
         // Adventure: Ann's record holds no game, so a new one begins, and
         // is played without being saved over her file.
         ASSERT_NE(app.Screen<ScreenRole::MainMenu>(), nullptr);
         app.Screen<ScreenRole::MainMenu>()->ButtonDepress(MainScreen::kAdventure);
         EXPECT_TRUE(
-            RunUntil(env, app, [&] { return app.mScreenSwitch->LastCode() == ScreenCode::kMainMenuToComix; }));
+            RunUntil(env, app, [&] { return app.Screens()->LastCode() == ScreenCode::kMainMenuToComix; }));
         ProfileManager::Instance().AddTotalScore(500);
         ProfileManager::Instance().SaveCurrentUser();
         EXPECT_EQ(std::filesystem::read_symlink(saves + "_ann.player"), "_ann.player");

@@ -37,8 +37,7 @@ protected:
     {
         app.Init();
         app.Startup().PassLogos();
-        Sound::SetWaveStorage(app.mWaveStorage);
-        Sound::SetDescrStorage(app.mDescrStorage);
+        app.SoundLibrary().UseStorages();
         app.LoadingThreadCompleted();
     }
 
@@ -49,7 +48,7 @@ TEST_F(GameAppServices, SoundsPlayByDescriptionOrAsAWaveOfTheBaseDescription)
 {
     TestGameApp app(mEnv.mDir.Path());
     Start(app);
-    ASSERT_TRUE(app.IsSoundRunning());
+    ASSERT_TRUE(app.SoundLibrary().Running());
     EXPECT_NE(app.PlaySoundByName("click"), 0u);
     EXPECT_EQ(app.PlaySoundByName("no such description"), 0u);
     // As a wave of "base": any wave name of the wave folder plays.
@@ -121,7 +120,7 @@ TEST_F(GameAppServices, RegainedFocusResetsTheEffectsAndNudgesTheMusicOnceUpAndB
 {
     TestGameApp app(mEnv.mDir.Path());
     Start(app);
-    ASSERT_TRUE(app.IsSoundRunning());
+    ASSERT_TRUE(app.SoundLibrary().Running());
     Sound::SetGroupVolume(gamesound::kEffectsGroup, 10);
     Sound::SetGroupVolume(gamesound::kMusicGroup, 40);
     app.mUpdateCount = 1;
@@ -160,15 +159,14 @@ TEST_F(GameAppServices, BrokenDescriptionsLeaveTheGameWithoutSoundAndTheVolumesA
     TestGameApp app(mEnv.mDir.Path());
     app.Init();
     app.Startup().PassLogos();
-    Sound::SetWaveStorage(app.mWaveStorage);
-    Sound::SetDescrStorage(app.mDescrStorage);
+    app.SoundLibrary().UseStorages();
     EXPECT_ANY_THROW(Sound::SoundInit(nullptr, false)) << "the fixture no longer makes the library throw";
     Sound::SoundShutdown();
 
     Sound::SetGroupVolume(gamesound::kEffectsGroup, 33);
     Sound::SetGroupVolume(gamesound::kMusicGroup, 44);
     app.LoadingThreadCompleted();
-    EXPECT_FALSE(app.IsSoundRunning());
+    EXPECT_FALSE(app.SoundLibrary().Running());
     EXPECT_FALSE(Sound::IsSoundInitialized());
     EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 33);
     EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 44);

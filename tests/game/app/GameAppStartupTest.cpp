@@ -6,6 +6,7 @@
 #include "tests/support/XServerSupport.h"
 
 #include "audio/SoundLib.h"
+#include "core/IniFile.h"
 #include "game/base/Bonuses.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
@@ -215,13 +216,13 @@ TEST(GameAppStartup, RunsItsStepsInOrderAndLoadsEveryGroupBehindTheLoadingScreen
     // The main loop's completion: the sound library starts and the title is told.
     // The title hands over to the main menu at once; without one it stays,
     // and its bar can be judged.
-    ASSERT_NE(app.mScreenSwitch, nullptr);
-    app.mScreenSwitch->SetScreen(ScreenRole::MainMenu, nullptr);
+    ASSERT_NE(app.Screens(), nullptr);
+    app.Screens()->SetScreen(ScreenRole::MainMenu, nullptr);
     app.DoUpdateFrames();
     record = app.GetStartupRecord();
     EXPECT_TRUE(Has(record, "sound"));
     EXPECT_TRUE(Has(record, "title told"));
-    EXPECT_TRUE(app.IsSoundRunning());
+    EXPECT_TRUE(app.SoundLibrary().Running());
     EXPECT_EQ(Sound::GetGroupVolume(gamesound::kEffectsGroup), 85);
     EXPECT_EQ(Sound::GetGroupVolume(gamesound::kMusicGroup), 40);
     EXPECT_TRUE(title->mLoadingDone);
@@ -503,7 +504,7 @@ TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnc
     int barAtTitle = -1;
     auto menuShown = [&app] {
         const MainScreen* menu = app.Screen<ScreenRole::MainMenu>();
-        return menu != nullptr && app.mScreenSwitch->NewScreen() == menu && !app.mScreenSwitch->IsSwitching() &&
+        return menu != nullptr && app.Screens()->NewScreen() == menu && !app.Screens()->IsSwitching() &&
                menu->mVisible;
     };
     while (updates < 1000 && !menuShown()) {
@@ -593,7 +594,7 @@ TEST(GameAppStartup, TheBoardsTracksAreReadBehindTheMenuAndKeptForPlay)
         app.DrawDirtyStuff();
     }
     ASSERT_TRUE(told());
-    ASSERT_TRUE(app.IsSoundRunning());
+    ASSERT_TRUE(app.SoundLibrary().Running());
     std::vector<std::string> record = app.GetStartupRecord();
     // The menu's tune came with the sounds, on the loading thread; the other
     // tracks wait for the menu's first frame.

@@ -38,7 +38,7 @@ TEST_F(MapFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileCloudsAndWaterMove)
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     ASSERT_FALSE(c.mApp->Is3DAccelerated()) << "the 2D road keeps the screen between frames";
     ASSERT_NO_FATAL_FAILURE(player.BeginAdventure());
-    ASSERT_TRUE(c.RunUntil([&] { return !c.mApp->mScreenSwitch->IsSwitching(); }, 60000));
+    ASSERT_TRUE(c.RunUntil([&] { return !c.mApp->Screens()->IsSwitching(); }, 60000));
     ASSERT_TRUE(Map().HeroineOnRoad());
     ASSERT_FALSE(Map().mClouds.empty());
     // The clouds set off beyond the top left corner and cross the map in

@@ -29,7 +29,7 @@ TEST_F(MenuFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheHeroineAndTheClou
     ASSERT_NO_FATAL_FAILURE(c.Start());
     ASSERT_NO_FATAL_FAILURE(player.NameFirstPlayer());
     ASSERT_FALSE(c.mApp->Is3DAccelerated()) << "the 2D road keeps the screen between frames";
-    ASSERT_TRUE(c.RunUntil([&] { return !c.mApp->mScreenSwitch->IsSwitching(); }, 60000));
+    ASSERT_TRUE(c.RunUntil([&] { return !c.mApp->Screens()->IsSwitching(); }, 60000));
     const int bursts = Menu().WingEffect().BurstCount();
 
     // Every update drawn: each cloud step, each flap and frame of the halo

@@ -99,11 +99,11 @@ TEST_F(ShippedTilesets, TheListsArrowChoosesTheSetTheBoardDealsFrom)
     profiles.SetGameType(0);
     profiles.AddLevelRecord(0);
     profiles.AddLevelRecord(1);
-    ASSERT_NE(app->mScreenSwitch, nullptr);
+    ASSERT_NE(app->Screens(), nullptr);
     ASSERT_TRUE(app->SwitchScreen(ScreenCode::kMainMenuToSimpleList));
     SimpleWidget_t* list = app->Screen<ScreenRole::SimpleList>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return list->mVisible && !app->mScreenSwitch->IsSwitching(); }));
+    ASSERT_TRUE(RunUntil([&] { return list->mVisible && !app->Screens()->IsSwitching(); }));
     const int before = gTilesetManager->GetCurrentIndex();
     list->CheckboxChecked(1, true);
     list->ButtonDepress(SimpleWidget_t::kNextTileset);
@@ -115,7 +115,7 @@ TEST_F(ShippedTilesets, TheListsArrowChoosesTheSetTheBoardDealsFrom)
     EXPECT_EQ(ProfileManager::Instance().GetProgress()->tilesetIndex, chosen);
 
     // The board deals: every tile shows a picture of the chosen set.
-    ASSERT_TRUE(RunUntil([&] { return gLayoutUsual.GetItemCount() > 0 && !app->mScreenSwitch->IsSwitching(); }));
+    ASSERT_TRUE(RunUntil([&] { return gLayoutUsual.GetItemCount() > 0 && !app->Screens()->IsSwitching(); }));
     const Tileset* set = gTilesetManager->GetTileset(chosen);
     int shown = 0;
     for (int i = 0; i < gLayoutUsual.GetItemCount(); ++i) {

@@ -69,8 +69,8 @@ TEST(TitleScreenLook, TheFullBarStandsOutAndContinueIsReady)
     screen.Create(titleScreen->mWidth, titleScreen->mHeight);
     // The title hands over to the main menu at once; without one it stays,
     // and its full bar can be judged.
-    ASSERT_NE(app.mScreenSwitch, nullptr);
-    app.mScreenSwitch->SetScreen(ScreenRole::MainMenu, nullptr);
+    ASSERT_NE(app.Screens(), nullptr);
+    app.Screens()->SetScreen(ScreenRole::MainMenu, nullptr);
     titleScreen->OnLoadingDone();
     {
         Korvo::Graphics g(&screen);
