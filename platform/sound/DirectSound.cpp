@@ -282,62 +282,92 @@ inline float SampleAt(const uint8_t* p, std::integral_constant<int, 16>)
     return float(v);
 }
 
-// Adds `count` output frames of one buffer into acc, moving its cursor.
-// Returns the source frames passed; `ended` tells that a buffer without
-// looping reached its end.
+// One output frame of a buffer at the cursor (frame idx + frac / 2^32): the
+// two source frames around it, weighted linearly.
 template <int Bits, int Channels>
-uint64_t MixInto(BufferCore& c, float* acc, size_t count, uint64_t step, float gl, float gr, bool& ended)
+inline void MixFrame(const uint8_t* a, const uint8_t* b, uint64_t frac, float gl, float gr, float* acc)
 {
     using BitsTag = std::integral_constant<int, Bits>;
     constexpr int sampleBytes = Bits / 8;
+    float t = float(frac) * (1.0f / 4294967296.0f);
+    float l0 = SampleAt(a, BitsTag{});
+    float l1 = SampleAt(b, BitsTag{});
+    float left = l0 + (l1 - l0) * t;
+    float right = left;
+    if constexpr (Channels == 2) {
+        float r0 = SampleAt(a + sampleBytes, BitsTag{});
+        float r1 = SampleAt(b + sampleBytes, BitsTag{});
+        right = r0 + (r1 - r0) * t;
+    }
+    acc[0] += left * gl;
+    acc[1] += right * gr;
+}
+
+// Adds `count` output frames of one buffer into acc, moving its cursor.
+// Returns the source frames passed; `ended` tells that a buffer without
+// looping reached its end.
+//
+// The cursor is a 32.32 fixed-point frame. Most frames lie well inside the
+// buffer: there the frame after the cursor exists and one step cannot reach
+// the end, so they run in a loop free of the end's checks. The few frames
+// at the end (the last source frame, a step that wraps or stops) take the
+// careful path one at a time.
+template <int Bits, int Channels>
+uint64_t MixInto(BufferCore& c, float* acc, size_t count, uint64_t step, float gl, float gr, bool& ended)
+{
+    constexpr size_t block = size_t(Bits / 8 * Channels);
     const uint8_t* data = c.samples->data();
     const uint32_t n = c.frames;
-    const uint32_t block = c.block;
-    uint32_t idx = c.frame;
-    uint64_t frac = c.frac;
-    uint64_t passed = 0;
-    const uint32_t stepInt = uint32_t(step >> 32);
-    const uint64_t stepFrac = step & 0xFFFFFFFFu;
     const bool looping = c.looping;
+    const uint64_t end = uint64_t(n) << 32;
+    // Cursors below this have their next frame inside the buffer and do not
+    // reach the end with one step.
+    const uint64_t inside = std::min(end - (uint64_t(1) << 32), end > step ? end - step : 0);
+    uint64_t pos = (uint64_t(c.frame) << 32) | c.frac;
+    uint64_t passed = 0;
     ended = false;
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    while (i < count) {
+        if (pos < inside) {
+            const size_t run = size_t(std::min<uint64_t>(count - i, (inside - pos + step - 1) / step));
+            const uint64_t from = pos;
+            float* out = acc + 2 * i;
+            for (size_t j = 0; j < run; ++j) {
+                const uint8_t* a = data + size_t(pos >> 32) * block;
+                MixFrame<Bits, Channels>(a, a + block, pos & 0xFFFFFFFFu, gl, gr, out + 2 * j);
+                pos += step;
+            }
+            passed += (pos >> 32) - (from >> 32);
+            i += run;
+            if (i == count)
+                break;
+        }
+        // One frame at the end of the buffer.
+        uint32_t idx = uint32_t(pos >> 32);
+        uint64_t frac = pos & 0xFFFFFFFFu;
         uint32_t next = idx + 1;
         if (next >= n)
             next = looping ? 0 : idx;
-        const uint8_t* a = data + size_t(idx) * block;
-        const uint8_t* b = data + size_t(next) * block;
-        float t = float(frac) * (1.0f / 4294967296.0f);
-        float l0 = SampleAt(a, BitsTag{});
-        float l1 = SampleAt(b, BitsTag{});
-        float left = l0 + (l1 - l0) * t;
-        float right = left;
-        if constexpr (Channels == 2) {
-            float r0 = SampleAt(a + sampleBytes, BitsTag{});
-            float r1 = SampleAt(b + sampleBytes, BitsTag{});
-            right = r0 + (r1 - r0) * t;
-        }
-        acc[2 * i] += left * gl;
-        acc[2 * i + 1] += right * gr;
-
-        frac += stepFrac;
-        uint64_t advance = stepInt + (frac >> 32);
+        MixFrame<Bits, Channels>(data + size_t(idx) * block, data + size_t(next) * block, frac, gl, gr, acc + 2 * i);
+        ++i;
+        frac += step & 0xFFFFFFFFu;
+        uint64_t advance = (step >> 32) + (frac >> 32);
         frac &= 0xFFFFFFFFu;
         passed += advance;
-        uint64_t pos = uint64_t(idx) + advance;
-        if (pos >= n) {
+        uint64_t at = uint64_t(idx) + advance;
+        if (at >= n) {
             if (!looping) {
-                passed -= pos - n; // frames beyond the end were never there
-                idx = 0;
-                frac = 0;
+                passed -= at - n; // frames beyond the end were never there
+                pos = 0;
                 ended = true;
                 break;
             }
-            pos %= n;
+            at %= n;
         }
-        idx = uint32_t(pos);
+        pos = (at << 32) | frac;
     }
-    c.frame = idx;
-    c.frac = uint32_t(frac);
+    c.frame = uint32_t(pos >> 32);
+    c.frac = uint32_t(pos);
     return passed;
 }
 
