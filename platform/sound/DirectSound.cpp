@@ -329,8 +329,9 @@ inline void MixFrame(const uint8_t* a, const uint8_t* b, uint32_t frac, float gl
 
 // The frames of a run inside a buffer are gathered first: for each output
 // frame the source frame before it and the one after (of one channel, the
-// two samples side by side) and the cursor's fraction. The sums are then made a group of frames at a
-// time, in float arithmetic the compiler does four or eight frames at once.
+// two samples side by side) and the cursor's fraction. The sums are then
+// made a group of frames at a time, in float arithmetic the compiler does
+// four or eight frames at once.
 constexpr size_t kGather = 128;
 constexpr size_t kGroup = 8;
 
@@ -533,9 +534,10 @@ void MixBuffer(Mixer& m, BufferCore& c, float* acc, size_t count)
 }
 
 // The sums as 16-bit samples: clamped, then rounded to the nearest whole
-// number, halves to the even one (as lrint does). Adding and taking away
-// 1.5 * 2^23 leaves a float of at most 2^22 rounded so, in float arithmetic
-// the compiler does a group of samples at once; the sums are always finite.
+// number, halves to the even one (as lrint does). Adding 1.5 * 2^23 to a
+// float of at most 2^22 and taking it away again rounds it so, in float
+// arithmetic the compiler does a group of samples at once; the sums are
+// always finite.
 constexpr float kRoundToWhole = 12582912.0f;
 
 inline float Clamped(float v)
