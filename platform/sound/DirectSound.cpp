@@ -49,6 +49,11 @@ struct BufferCore {
     int32_t volume = 0;
     int32_t pan = 0;
     uint32_t frequency = 0; // 0: the format's own rate
+    // The left and right gains of the levels as they were at the mixer's
+    // levels count `gainsAt` (0: never worked out).
+    uint64_t gainsAt = 0;
+    float gainLeft = 0;
+    float gainRight = 0;
     std::vector<DSPositionNotify> notify;
     DS3DBufferParams params3d;
     bool lost = false;
@@ -82,6 +87,10 @@ struct Mixer {
     std::vector<BufferCore*> all; // every live buffer, for the device's release
     WaveFormat primaryFormat{kWaveFormatPcm, 2, 22050, 22050 * 2, 2, 8, 0};
     std::array<Injection, kOperationCount> injections{};
+    // Counts the changes of any buffer's volume, pan or 3D settings and of
+    // any listener: a buffer works its gains out again (powers and
+    // logarithms) only after one, not for every block it mixes.
+    uint64_t levels = 1;
     std::vector<float> accumulator;
     std::vector<Event*> firing;
 };
@@ -271,73 +280,181 @@ bool Attenuation3D(const BufferCore& c, double& left, double& right)
 
 // --- Mixing -------------------------------------------------------------------------------------
 
-inline float SampleAt(const uint8_t* p, std::integral_constant<int, 8>)
+// A sample as a 16-bit value (8-bit samples are unsigned, centred on 128).
+template <class Sample>
+inline int32_t ValueOf(Sample v)
 {
-    return float(int(*p) - 128) * 256.0f;
+    if constexpr (sizeof(Sample) == 1)
+        return (int32_t(v) - 128) * 256;
+    else
+        return v;
 }
-inline float SampleAt(const uint8_t* p, std::integral_constant<int, 16>)
+
+template <class Sample>
+inline int32_t SampleAt(const uint8_t* p)
 {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return float(v);
+    Sample v;
+    std::memcpy(&v, p, sizeof v);
+    return ValueOf(v);
+}
+
+// The cursor's fraction of a frame as a float. It is converted in two exact
+// halves whose sum is rounded once, as its conversion in one piece is: both
+// halves fit a signed integer, which converts four at a time.
+inline float Fraction(uint32_t frac)
+{
+    return (float(int32_t(frac >> 16)) * 65536.0f + float(int32_t(frac & 0xFFFFu))) * (1.0f / 4294967296.0f);
+}
+
+// The source samples s0 and s1 weighted at t of the way from one to the other.
+inline float Between(int32_t s0, int32_t s1, float t)
+{
+    const float a = float(s0);
+    return a + (float(s1) - a) * t;
+}
+
+// One output frame of a buffer at the cursor (frame idx + frac / 2^32): the
+// two source frames around it, weighted linearly.
+template <class Sample, int Channels>
+inline void MixFrame(const uint8_t* a, const uint8_t* b, uint32_t frac, float gl, float gr, float* acc)
+{
+    const float t = Fraction(frac);
+    const float left = Between(SampleAt<Sample>(a), SampleAt<Sample>(b), t);
+    float right = left;
+    if constexpr (Channels == 2)
+        right = Between(SampleAt<Sample>(a + sizeof(Sample)), SampleAt<Sample>(b + sizeof(Sample)), t);
+    acc[0] += left * gl;
+    acc[1] += right * gr;
+}
+
+// The frames of a run inside a buffer are gathered first: for each output
+// frame the source frame before it and the one after (of one channel, the
+// two samples side by side) and the cursor's fraction. The sums are then
+// made a group of frames at a time, in float arithmetic the compiler does
+// four or eight frames at once.
+constexpr size_t kGather = 128;
+constexpr size_t kGroup = 8;
+
+template <class Sample, int Channels>
+struct Gathered {
+    Sample first[kGather][2];
+    Sample second[Channels == 2 ? kGather : 1][2];
+    uint32_t frac[kGather];
+};
+
+// Mixes `count` frames (at most kGather) from cursor `pos`, all of whose
+// frames and next frames lie inside the buffer; returns the cursor after them.
+template <class Sample, int Channels>
+uint64_t MixRun(const uint8_t* data, uint64_t pos, uint64_t step, size_t count, float gl, float gr, float* acc)
+{
+    constexpr size_t block = sizeof(Sample) * Channels;
+    Gathered<Sample, Channels> g;
+    for (size_t j = 0; j < count; ++j) {
+        const uint8_t* a = data + size_t(pos >> 32) * block;
+        std::memcpy(g.first[j], a, 2 * sizeof(Sample));
+        if constexpr (Channels == 2)
+            std::memcpy(g.second[j], a + block, 2 * sizeof(Sample));
+        g.frac[j] = uint32_t(pos);
+        pos += step;
+    }
+    size_t j = 0;
+    for (; j + kGroup <= count; j += kGroup) {
+        float t[kGroup];
+        for (size_t k = 0; k < kGroup; ++k)
+            t[k] = Fraction(g.frac[j + k]);
+        float* out = acc + 2 * j;
+        if constexpr (Channels == 2) {
+            for (size_t k = 0; k < kGroup; ++k) {
+                out[2 * k] += Between(ValueOf(g.first[j + k][0]), ValueOf(g.second[j + k][0]), t[k]) * gl;
+                out[2 * k + 1] += Between(ValueOf(g.first[j + k][1]), ValueOf(g.second[j + k][1]), t[k]) * gr;
+            }
+        } else {
+            float v[kGroup];
+            for (size_t k = 0; k < kGroup; ++k)
+                v[k] = Between(ValueOf(g.first[j + k][0]), ValueOf(g.first[j + k][1]), t[k]);
+            for (size_t k = 0; k < kGroup; ++k) {
+                out[2 * k] += v[k] * gl;
+                out[2 * k + 1] += v[k] * gr;
+            }
+        }
+    }
+    for (; j < count; ++j) {
+        const float t = Fraction(g.frac[j]);
+        float left, right;
+        if constexpr (Channels == 2) {
+            left = Between(ValueOf(g.first[j][0]), ValueOf(g.second[j][0]), t);
+            right = Between(ValueOf(g.first[j][1]), ValueOf(g.second[j][1]), t);
+        } else {
+            left = right = Between(ValueOf(g.first[j][0]), ValueOf(g.first[j][1]), t);
+        }
+        acc[2 * j] += left * gl;
+        acc[2 * j + 1] += right * gr;
+    }
+    return pos;
 }
 
 // Adds `count` output frames of one buffer into acc, moving its cursor.
 // Returns the source frames passed; `ended` tells that a buffer without
 // looping reached its end.
-template <int Bits, int Channels>
+//
+// The cursor is a 32.32 fixed-point frame. Most frames lie well inside the
+// buffer: there the frame after the cursor exists and one step cannot reach
+// the end, so they run in a loop free of the end's checks. The few frames
+// at the end (the last source frame, a step that wraps or stops) take the
+// careful path one at a time.
+template <class Sample, int Channels>
 uint64_t MixInto(BufferCore& c, float* acc, size_t count, uint64_t step, float gl, float gr, bool& ended)
 {
-    using BitsTag = std::integral_constant<int, Bits>;
-    constexpr int sampleBytes = Bits / 8;
+    constexpr size_t block = sizeof(Sample) * Channels;
     const uint8_t* data = c.samples->data();
     const uint32_t n = c.frames;
-    const uint32_t block = c.block;
-    uint32_t idx = c.frame;
-    uint64_t frac = c.frac;
-    uint64_t passed = 0;
-    const uint32_t stepInt = uint32_t(step >> 32);
-    const uint64_t stepFrac = step & 0xFFFFFFFFu;
     const bool looping = c.looping;
+    const uint64_t end = uint64_t(n) << 32;
+    // Cursors below this have their next frame inside the buffer and do not
+    // reach the end with one step.
+    const uint64_t inside = std::min(end - (uint64_t(1) << 32), end > step ? end - step : 0);
+    uint64_t pos = (uint64_t(c.frame) << 32) | c.frac;
+    uint64_t passed = 0;
     ended = false;
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    while (i < count) {
+        if (pos < inside) {
+            const size_t run = size_t(std::min<uint64_t>(count - i, (inside - pos + step - 1) / step));
+            const uint64_t from = pos;
+            for (size_t j = 0; j < run; j += kGather)
+                pos = MixRun<Sample, Channels>(data, pos, step, std::min(kGather, run - j), gl, gr, acc + 2 * (i + j));
+            passed += (pos >> 32) - (from >> 32);
+            i += run;
+            if (i == count)
+                break;
+        }
+        // One frame at the end of the buffer.
+        uint32_t idx = uint32_t(pos >> 32);
+        uint64_t frac = pos & 0xFFFFFFFFu;
         uint32_t next = idx + 1;
         if (next >= n)
             next = looping ? 0 : idx;
-        const uint8_t* a = data + size_t(idx) * block;
-        const uint8_t* b = data + size_t(next) * block;
-        float t = float(frac) * (1.0f / 4294967296.0f);
-        float l0 = SampleAt(a, BitsTag{});
-        float l1 = SampleAt(b, BitsTag{});
-        float left = l0 + (l1 - l0) * t;
-        float right = left;
-        if constexpr (Channels == 2) {
-            float r0 = SampleAt(a + sampleBytes, BitsTag{});
-            float r1 = SampleAt(b + sampleBytes, BitsTag{});
-            right = r0 + (r1 - r0) * t;
-        }
-        acc[2 * i] += left * gl;
-        acc[2 * i + 1] += right * gr;
-
-        frac += stepFrac;
-        uint64_t advance = stepInt + (frac >> 32);
+        MixFrame<Sample, Channels>(data + size_t(idx) * block, data + size_t(next) * block, uint32_t(frac), gl, gr,
+                                 acc + 2 * i);
+        ++i;
+        frac += step & 0xFFFFFFFFu;
+        uint64_t advance = (step >> 32) + (frac >> 32);
         frac &= 0xFFFFFFFFu;
         passed += advance;
-        uint64_t pos = uint64_t(idx) + advance;
-        if (pos >= n) {
+        uint64_t at = uint64_t(idx) + advance;
+        if (at >= n) {
             if (!looping) {
-                passed -= pos - n; // frames beyond the end were never there
-                idx = 0;
-                frac = 0;
+                passed -= at - n; // frames beyond the end were never there
+                pos = 0;
                 ended = true;
                 break;
             }
-            pos %= n;
+            at %= n;
         }
-        idx = uint32_t(pos);
+        pos = (at << 32) | frac;
     }
-    c.frame = idx;
-    c.frac = uint32_t(frac);
+    c.frame = uint32_t(pos >> 32);
+    c.frac = uint32_t(pos);
     return passed;
 }
 
@@ -374,26 +491,31 @@ void MixBuffer(Mixer& m, BufferCore& c, float* acc, size_t count)
     const uint32_t start = c.frame;
     const uint64_t step = (uint64_t(Rate(c)) << 32) / uint64_t(kMixerOutputRate);
 
-    double left = c.volume, right = c.volume;
-    if (c.pan > 0)
-        left -= c.pan;
-    else
-        right += c.pan;
-    double left3D = 0, right3D = 0;
-    bool audible = c.volume > DSBVOLUME_MIN && Attenuation3D(c, left3D, right3D);
-    float gl = audible ? GainOf(left + left3D) : 0.0f;
-    float gr = audible ? GainOf(right + right3D) : 0.0f;
+    if (c.gainsAt != m.levels) {
+        double left = c.volume, right = c.volume;
+        if (c.pan > 0)
+            left -= c.pan;
+        else
+            right += c.pan;
+        double left3D = 0, right3D = 0;
+        bool audible = c.volume > DSBVOLUME_MIN && Attenuation3D(c, left3D, right3D);
+        c.gainLeft = audible ? GainOf(left + left3D) : 0.0f;
+        c.gainRight = audible ? GainOf(right + right3D) : 0.0f;
+        c.gainsAt = m.levels;
+    }
+    const float gl = c.gainLeft;
+    const float gr = c.gainRight;
 
     bool ended = false;
     uint64_t passed;
     if (gl == 0.0f && gr == 0.0f)
         passed = Advance(c, count, step, ended);
     else if (c.format.bitsPerSample == 8)
-        passed = c.format.channels == 1 ? MixInto<8, 1>(c, acc, count, step, gl, gr, ended)
-                                        : MixInto<8, 2>(c, acc, count, step, gl, gr, ended);
+        passed = c.format.channels == 1 ? MixInto<uint8_t, 1>(c, acc, count, step, gl, gr, ended)
+                                        : MixInto<uint8_t, 2>(c, acc, count, step, gl, gr, ended);
     else
-        passed = c.format.channels == 1 ? MixInto<16, 1>(c, acc, count, step, gl, gr, ended)
-                                        : MixInto<16, 2>(c, acc, count, step, gl, gr, ended);
+        passed = c.format.channels == 1 ? MixInto<int16_t, 1>(c, acc, count, step, gl, gr, ended)
+                                        : MixInto<int16_t, 2>(c, acc, count, step, gl, gr, ended);
 
     // A position fires when the cursor passes the frame that holds it, across
     // the wrap too.
@@ -409,6 +531,32 @@ void MixBuffer(Mixer& m, BufferCore& c, float* acc, size_t count)
     }
     if (ended)
         StopBuffer(m, c, true);
+}
+
+// The sums as 16-bit samples: clamped, then rounded to the nearest whole
+// number, halves to the even one (as lrint does). Adding 1.5 * 2^23 to a
+// float of at most 2^22 and taking it away again rounds it so, in float
+// arithmetic the compiler does a group of samples at once; the sums are
+// always finite.
+constexpr float kRoundToWhole = 12582912.0f;
+
+inline float Clamped(float v)
+{
+    return std::min(std::max(v, -32768.0f), 32767.0f);
+}
+
+void ToSamples(const float* acc, int16_t* out, size_t n)
+{
+    size_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        float v[kGroup];
+        for (size_t j = 0; j < kGroup; ++j)
+            v[j] = Clamped(acc[i + j]);
+        for (size_t j = 0; j < kGroup; ++j)
+            out[i + j] = int16_t(int32_t((v[j] + kRoundToWhole) - kRoundToWhole));
+    }
+    for (; i < n; ++i)
+        out[i] = int16_t(int32_t((Clamped(acc[i]) + kRoundToWhole) - kRoundToWhole));
 }
 
 void ReleaseCore(BufferCore* c)
@@ -527,6 +675,7 @@ int32_t Change3D(BufferCore& c, Change change)
 {
     Mixer& m = TheMixer();
     std::lock_guard<std::mutex> guard(m.lock);
+    ++m.levels;
     return change(c.params3d);
 }
 
@@ -653,6 +802,7 @@ int32_t ChangeListener(BufferCore& c, Change change)
 {
     Mixer& m = TheMixer();
     std::lock_guard<std::mutex> guard(m.lock);
+    ++m.levels;
     return change(c.device->listener);
 }
 
@@ -929,6 +1079,7 @@ int32_t DirectSoundBuffer::SetVolume(int32_t volume)
     Mixer& m = TheMixer();
     std::lock_guard<std::mutex> guard(m.lock);
     c.volume = volume;
+    ++m.levels;
     return DS_OK;
 }
 
@@ -955,6 +1106,7 @@ int32_t DirectSoundBuffer::SetPan(int32_t pan)
     Mixer& m = TheMixer();
     std::lock_guard<std::mutex> guard(m.lock);
     c.pan = pan;
+    ++m.levels;
     return DS_OK;
 }
 
@@ -1190,14 +1342,10 @@ void MixSoundFrames(int16_t* out, size_t frames)
                                            return true;
                                        }),
                         m.playing.end());
-        for (size_t i = 0; i < count; ++i) {
-            float l = acc[2 * i];
-            float r = acc[2 * i + 1];
-            if (mono)
-                l = r = (l + r) * 0.5f;
-            out[2 * i] = int16_t(std::clamp(std::lrint(l), -32768L, 32767L));
-            out[2 * i + 1] = int16_t(std::clamp(std::lrint(r), -32768L, 32767L));
-        }
+        if (mono)
+            for (size_t i = 0; i < count; ++i)
+                acc[2 * i] = acc[2 * i + 1] = (acc[2 * i] + acc[2 * i + 1]) * 0.5f;
+        ToSamples(acc, out, count * 2);
         out += count * 2;
         frames -= count;
         // Cursors first, then the events of what was passed.

@@ -459,6 +459,102 @@ TEST_F(SoundTest, VolumeAndPanAttenuateInHundredthsOfADecibelAndAdd)
     }
 }
 
+// The mixed output, sample for sample, as it was first made: resampling at
+// rates above, below and at the output's, both depths and channel counts,
+// volume and pan (changed between two pulls), the end of a buffer that does
+// not loop, a loop's wrap and the sum of two buffers, all pinned exactly.
+TEST_F(SoundTest, TheMixedOutputStaysTheSameSampleForSample)
+{
+    struct Voice {
+        uint32_t rate;
+        uint16_t bits, channels;
+        uint32_t frames;
+        uint32_t frequency; // 0: the format's own rate
+        int32_t volume, pan;
+        bool looping;
+        uint32_t start; // frame
+    };
+    struct Case {
+        const char* what;
+        std::vector<Voice> voices;
+        int32_t laterVolume, laterPan; // the first voice's, for the second pull
+        std::vector<int16_t> want;     // two pulls of 12 frames
+    };
+    const Case cases[] = {
+        {"16-bit mono at 32000 Hz to its end", {{32000, 16, 1, 16, 0, -300, 0, false, 0}}, -900, 2500,
+         {-11177, -11177, 8705, 8705, 11904, 11904, 8751, 8751, 17363, 17363, 19019, 19019,
+          14299, 14299, 3832, 3832, -8100, -8100, -2566, -2566, 5003, 5003, 4540, 4540,
+          -125, -2227, -344, -6122, -349, -6198, 317, 5642, 165, 2940, -30, -536,
+          -55, -973, 369, 6556, -32, -570, -532, -9454, -532, -9454, 0, 0}},
+        {"16-bit stereo at 22050 Hz looping", {{22050, 16, 2, 9, 0, 0, -2500, true, 3}}, -10000, 0,
+         {-15972, 410, -4788, -119, 6397, -648, -9184, 273, -24766, 1193, -12375, 469,
+          16, -255, 12364, -877, 24712, -1498, 14975, -793, 5238, -87, -5275, 601,
+          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"8-bit mono at 11025 Hz, 16537 Hz, looping", {{11025, 8, 1, 7, 16537, -1000, 4000, true, 0}}, 0, -600,
+         {-36, -3562, -2, -223, 31, 3117, 47, 4716, 28, 2834, 10, 951,
+          -5, -546, -19, -1852, -32, -3157, -4, -395, 24, 2367, 28, 2754,
+          -5115, -2564, -18939, -9492, -22784, -11419, -21633, -10842, -20481, -10265, -17026, -8533,
+          -13570, -6801, -7750, -3884, 2810, 1408, 13369, 6701, 12932, 6481, 6980, 3498}},
+        {"8-bit stereo at 48000 Hz to its end", {{48000, 8, 2, 22, 0, -50, 0, false, 0}}, -50, -10000,
+         {-10634, 15951, 1993, -10558, 6925, -19413, -13051, -6027, -523, -11985, -2266, -6535,
+          3433, -5450, 18886, -24766, -12194, 6839, -17993, 10057, 19213, -8965, -25687, -30396,
+          -11906, 0, 5514, 0, 19127, 0, 8000, 0, 10430, 0, -23491, 0,
+          -12286, 0, -2882, 0, -4350, 0, 0, 0, 0, 0, 0, 0}},
+        {"16-bit stereo at 1.5 times 44100 Hz looping", {{44100, 16, 2, 13, 66150, -700, 700, true, 5}}, -1, 1,
+         {-4941, 9478, 2467, -6963, 1045, -689, -2356, 6429, 235, 9244, -408, -653,
+          1875, 11685, 1128, 3251, 1276, -5144, -2469, 3726, 4931, -11902, 1422, 4459,
+          -32564, 7270, 6423, -2571, -15752, 22890, 18297, 16689, -15935, 7290, -9163, 4846,
+          16, -4528, 14941, -14077, 8999, 21481, -15695, 13970, 11672, -25812, -3189, 24510}},
+        {"16-bit mono at 44100 Hz", {{44100, 16, 1, 30, 0, -450, -450, false, 2}}, -3000, 9000,
+         {5597, 3334, 15583, 9282, 16251, 9680, 4323, 2575, -9514, -5667, 4347, 2589,
+          3810, 2270, -6859, -4086, -14752, -8787, 12639, 7528, 10, 6, -2700, -1608,
+          0, 781, 0, -843, 0, 166, 0, -49, 0, 285, 0, 680,
+          0, -1032, 0, 230, 0, 37, 0, 654, 0, 370, 0, -817}},
+        {"two buffers summed and clipped",
+         {{32000, 16, 1, 40, 0, 0, 0, true, 0}, {48000, 8, 2, 40, 0, 0, 300, true, 0}},
+         -200,
+         0,
+         {-8539, -5292, -7211, -1341, 27550, 656, 22662, 29743, 32767, 32767, 26817, 25409,
+          15335, 4473, 8978, 5413, -7247, 177, -4139, -14930, 13889, 31828, 18090, 32139,
+          -2492, -23662, -16975, -10837, -636, -32768, 17327, 25670, 7138, 12568, 2624, 11600,
+          -5200, 28855, 11977, 20146, -9510, 12986, -12028, 6442, -13257, 21129, -4718, -6284}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DirectSoundBuffer*> played;
+        for (size_t v = 0; v < c.voices.size(); ++v) {
+            const Voice& voice = c.voices[v];
+            const WaveFormat format = Pcm(voice.rate, voice.bits, voice.channels);
+            std::vector<uint8_t> bytes(voice.frames * format.blockAlign);
+            // Loud samples of no pattern, the same on every run.
+            uint32_t seed = 7919u * uint32_t(v + 1);
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                seed = seed * 1103515245u + 12345u;
+                bytes[i] = uint8_t(seed >> 16);
+            }
+            DirectSoundBuffer* b = Make(kStatic2D, format, uint32_t(bytes.size()));
+            Fill(b, bytes.data(), uint32_t(bytes.size()));
+            ASSERT_EQ(b->SetVolume(voice.volume), DS_OK);
+            ASSERT_EQ(b->SetPan(voice.pan), DS_OK);
+            if (voice.frequency) {
+                ASSERT_EQ(b->SetFrequency(voice.frequency), DS_OK);
+            }
+            ASSERT_EQ(b->SetCurrentPosition(voice.start * format.blockAlign), DS_OK);
+            played.push_back(b);
+        }
+        for (size_t v = 0; v < played.size(); ++v)
+            ASSERT_EQ(played[v]->Play(0, 0, c.voices[v].looping ? DSBPLAY_LOOPING : 0), DS_OK);
+        std::vector<int16_t> out = Mix(12);
+        ASSERT_EQ(played[0]->SetVolume(c.laterVolume), DS_OK);
+        ASSERT_EQ(played[0]->SetPan(c.laterPan), DS_OK);
+        std::vector<int16_t> second = Mix(12);
+        out.insert(out.end(), second.begin(), second.end());
+        for (DirectSoundBuffer* b : played)
+            ASSERT_EQ(b->Stop(), DS_OK);
+        EXPECT_EQ(out, c.want) << c.what;
+    }
+}
+
 TEST_F(SoundTest, EightBitSamplesAreRecentredAndStereoKeepsItsChannels)
 {
     const uint8_t mono8[] = {0xC0, 0x80, 0x40, 0xFF};
