@@ -5,10 +5,11 @@
 //
 //   first frame   the first frame that is not black (the first logo fading in)
 //   first-fade    the same without the logo's own fade-in from alpha 0: the
-//                 alpha the first logo shows at in that frame (its pixels
-//                 against the same logo at full alpha, which the click
-//                 shows at once) is reached after alpha / 2.55 updates of
-//                 10 ms, which are taken out
+//                 updates (2.55 of alpha each, 10 ms) the first logo takes
+//                 before any of its pixels can show other than black, from
+//                 its brightest channel at full alpha (which the click shows
+//                 at once). A run that shows nothing of the fade's first
+//                 frames gets only that time taken out, not the unseen ones
 //   title         the title's first frame, after the logos clicked away at once
 //                 (the click goes as soon as the first logo shows)
 //   menu          the main menu's first frame
@@ -197,17 +198,27 @@ bool NotBlack(const std::vector<uint32_t>& pixels)
     return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
 }
 
-// Every channel of every pixel added up: how bright a picture is.
-double Brightness(const std::vector<uint32_t>& pixels)
+// The brightest channel of any pixel.
+int BrightestChannel(const std::vector<uint32_t>& pixels)
 {
-    double sum = 0;
+    uint32_t most = 0;
     for (uint32_t p : pixels)
-        sum += double((p >> 16) & 0xFF) + double((p >> 8) & 0xFF) + double(p & 0xFF);
-    return sum;
+        most = std::max({most, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+    return int(most);
 }
 
-// The logo fades in by 2.55 of alpha an update of 10 ms: 1 s from 0 to 255.
-constexpr double kLogoFadeInS = 1.0;
+// The logo fades in by 2.55 of alpha an update of 10 ms. The time until a
+// picture whose brightest channel is that shows any pixel other than black
+// (blended at the update's whole alpha, rounded down).
+double LogoFadeInUntilVisible(int brightest)
+{
+    if (brightest <= 0)
+        return -1;
+    for (int update = 1; update <= 100; ++update)
+        if (brightest * int(2.55 * update) / 256 >= 1)
+            return update * 0.010;
+    return 1.0;
+}
 
 // The share of sampled pixels that differ by more than a little.
 double Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
@@ -286,8 +297,8 @@ void WritePlayer(const TempDir& dir)
 
 struct Run {
     double firstFrame = -1; // s from the start
-    // The logo's own fade-in up to the first frame that is not black (s):
-    // its fixed pace applied to the alpha that frame shows.
+    // The logo's own fade-in up to the first frame of it that can be other
+    // than black (s), at its fixed pace.
     double fadeIn = -1;
     double click = -1;
     double title = -1;
@@ -371,9 +382,9 @@ Run GameRun(const std::string& program, const std::string& display, Watcher& wat
     Window window = 0;
     std::vector<uint32_t> titleShot, lastShot;
     double lastChange = -1;
-    // The first logo as the first frame that is not black shows it, and
-    // the brightest of it seen since (the click shows it at full alpha).
-    double firstBrightness = -1, fullBrightness = -1;
+    // The brightest the first logo was seen (the click shows it at full
+    // alpha).
+    int brightest = -1;
     while (phase != kFinished && Since(start) < kLimitS) {
         if (phase == kSeekWindow) {
             window = watcher.Find(kTitle);
@@ -394,12 +405,10 @@ Run GameRun(const std::string& program, const std::string& display, Watcher& wat
         }
         if (phase == kSeekFirst || fading)
             lastShot = shot;
-        if (phase == kSeekFirst && NotBlack(shot)) {
+        if (phase == kSeekFirst && NotBlack(shot))
             lastChange = now;
-            firstBrightness = Brightness(shot);
-        }
-        if (phase == kSeekDark && firstBrightness > 0)
-            fullBrightness = std::max(fullBrightness, Brightness(shot));
+        if (phase == kSeekDark)
+            brightest = std::max(brightest, BrightestChannel(shot));
         switch (phase) {
         case kSeekFirst:
             if (!NotBlack(shot))
@@ -450,8 +459,7 @@ Run GameRun(const std::string& program, const std::string& display, Watcher& wat
     if (lines.at[4] >= 0)
         run.click = lines.at[4];
     run.logosEnd = lines.at[1];
-    if (firstBrightness > 0 && fullBrightness >= firstBrightness)
-        run.fadeIn = kLogoFadeInS * firstBrightness / fullBrightness;
+    run.fadeIn = LogoFadeInUntilVisible(brightest);
     if (lines.at[0] >= 0 && lines.at[1] >= 0)
         run.logosSpan = lines.at[1] - lines.at[0];
     run.ok = phase == kFinished;
@@ -604,7 +612,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     std::printf("  goals: first-fade <= 1.5x floor (first-fade: the first frame that is not black less the logo's own "
-                "fade-in to the alpha it shows, at its fixed 2.55 an update of 10 ms); title-logos <= 500; menu-click <= 1000, of which the logos' own quick "
+                "fade-in until it can show a pixel, at its fixed 2.55 of alpha an update of 10 ms); title-logos <= 500; menu-click <= 1000, of which the logos' own quick "
                 "fade-out and dark pause after the click take 100 updates (1000), so menu-logos is what the game "
                 "adds; the logos' span as the game's record gives it unclicked (8470); logos gap: the longest wait "
                 "for a new picture while the logos fade, loading behind them (a frame is 10 ms)\n");
