@@ -130,6 +130,15 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
     SDL_AddEventWatch(&SdlHost::WatchWindowEvents, host.get());
     // Characters always arrive as text events.
     SDL_StartTextInput();
+    // Sound is optional: without an audio device the game runs silent.
+    std::string audioError;
+    host->mAudio = SdlAudioOutput::Open(&audioError);
+    if (!host->mAudio) {
+        std::string line = "no audio output (";
+        line += audioError;
+        line += ")\n";
+        OutputDebugText(line);
+    }
     // A program that ends through the process exit (a fatal message, a second
     // copy stepping aside) never destroys its host: the window goes first.
     SdlHost* raw = host.get();
@@ -139,22 +148,6 @@ std::unique_ptr<SdlHost> SdlHost::Create(const std::string& title, int logicalWi
         SDL_Quit();
     });
     return host;
-}
-
-bool SdlHost::HasAudioOutput() const
-{
-    std::call_once(mAudioOpened, [this] {
-        // Sound is optional: without an audio device the game runs silent.
-        std::string audioError;
-        mAudio = SdlAudioOutput::Open(&audioError);
-        if (!mAudio) {
-            std::string line = "no audio output (";
-            line += audioError;
-            line += ")\n";
-            OutputDebugText(line);
-        }
-    });
-    return mAudio != nullptr;
 }
 
 SdlHost::~SdlHost()

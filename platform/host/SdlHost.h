@@ -19,7 +19,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,9 @@ public:
     bool IsFullScreen() const override { return mFullScreen; }
     void GetClientSize(int& width, int& height) const override;
     AdapterNames Adapter() const override;
-    // The audio device is opened the first time sound asks for it, not
-    // with the window: nothing before the first frame plays sound. A
-    // machine without one runs silent.
-    bool HasAudioOutput() const override;
+    // The audio device is opened with the window; a machine without one
+    // runs silent.
+    bool HasAudioOutput() const override { return mAudio != nullptr; }
     // The window's renderer, when it can draw into textures.
     DeviceRendererRef DeviceRenderer() override;
 
@@ -172,8 +170,7 @@ private:
     std::map<uint64_t, SDL_Cursor*> mCursors; // by cursor serial
     struct InputState;
     std::unique_ptr<InputState> mInput;
-    mutable std::once_flag mAudioOpened;
-    mutable std::unique_ptr<SdlAudioOutput> mAudio;
+    std::unique_ptr<SdlAudioOutput> mAudio;
 };
 
 // The absolute path of the loaded SDL library, "" when it cannot be found.
