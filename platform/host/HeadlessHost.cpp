@@ -129,8 +129,6 @@ bool HeadlessHost::Present(const FrameView& frame)
         // The pixels of the frame dropped last are written over: a new
         // frame's worth of memory each present costs its page faults too.
         HeadlessFrame kept;
-        kept.pixels = std::move(mSparePixels);
-        mSparePixels = {};
         kept.width = frame.width;
         kept.height = frame.height;
         kept.sourceFormat = frame.format;
@@ -141,17 +139,29 @@ bool HeadlessHost::Present(const FrameView& frame)
         kept.changedAreas.assign(frame.changedAreas,
                                  frame.changedAreas + std::clamp(frame.changedAreaCount, 0, FrameView::kMaxChangedRects));
         const size_t width = size_t(frame.width);
-        kept.pixels.resize(width * size_t(frame.height));
         // A frame that tells what changed since the one before it keeps the
         // rest of that one, as a window's picture does (the SDL host
         // converts only those areas too); the others are converted.
         int top = 0;
         int bottom = frame.height;
-        const HeadlessFrame* before = mFrames.empty() ? nullptr : &mFrames.back();
+        HeadlessFrame* before = mFrames.empty() ? nullptr : &mFrames.back();
         const bool keepsBefore = frame.rowsChangedKnown && before != nullptr && before->width == frame.width &&
                                  before->height == frame.height && before->sourceFormat == frame.format;
+        // When no frame but the newest is kept, the one before is dropped
+        // below anyway: its pixels are written over where they stand, as a
+        // window's are, instead of copied whole first.
+        const bool overBefore = keepsBefore && mSettings.keptFrames <= 1 && !before->pixels.empty();
+        if (overBefore) {
+            kept.pixels = std::move(before->pixels);
+            before->pixels = {};
+        } else {
+            kept.pixels = std::move(mSparePixels);
+            mSparePixels = {};
+        }
+        kept.pixels.resize(width * size_t(frame.height));
         if (keepsBefore && frame.changedAreaCount > 0) {
-            std::copy(before->pixels.begin(), before->pixels.end(), kept.pixels.begin());
+            if (!overBefore)
+                std::copy(before->pixels.begin(), before->pixels.end(), kept.pixels.begin());
             const int bpp = FrameBytesPerPixel(frame.format);
             for (int i = 0; i < std::min(frame.changedAreaCount, FrameView::kMaxChangedRects); ++i) {
                 const FrameView::Area& area = frame.changedAreas[i];
@@ -166,10 +176,12 @@ bool HeadlessHost::Present(const FrameView& frame)
         } else if (keepsBefore) {
             top = std::clamp(frame.changedTop, 0, frame.height);
             bottom = std::clamp(frame.changedBottom, top, frame.height);
-            std::copy_n(before->pixels.begin(), size_t(top) * width, kept.pixels.begin());
-            std::copy_n(before->pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width),
-                        size_t(frame.height - bottom) * width,
-                        kept.pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width));
+            if (!overBefore) {
+                std::copy_n(before->pixels.begin(), size_t(top) * width, kept.pixels.begin());
+                std::copy_n(before->pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width),
+                            size_t(frame.height - bottom) * width,
+                            kept.pixels.begin() + static_cast<std::ptrdiff_t>(size_t(bottom) * width));
+            }
         }
         const bool convertedBySdl =
             kConvertThroughSdl && frame.format == FrameFormat::X8R8G8B8 && top < bottom &&
@@ -182,7 +194,9 @@ bool HeadlessHost::Present(const FrameView& frame)
                              kept.pixels.data() + size_t(y) * width);
         mFrames.push_back(std::move(kept));
         while (mFrames.size() > mSettings.keptFrames && !mFrames.empty()) {
-            mSparePixels = std::move(mFrames.front().pixels);
+            // A frame whose pixels went on into the next keeps the spare one.
+            if (!mFrames.front().pixels.empty())
+                mSparePixels = std::move(mFrames.front().pixels);
             mFrames.pop_front();
         }
         ++mPresentCount;

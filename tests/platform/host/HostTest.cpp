@@ -236,48 +236,72 @@ TEST(HeadlessHost, KeepsTheMostRecentFramesAndCountsThemAll)
 
 // A frame that tells which rows changed since the one before it is shown as
 // a window shows it: those rows anew, the others as they were. The unused
-// top byte of a 32-bit pixel never shows; every kept pixel is opaque.
+// top byte of a 32-bit pixel never shows; every kept pixel is opaque. The
+// same whether frames before it are kept or only the newest (whose pixels
+// the next frame then writes over where they stand).
 TEST(HeadlessHost, AFrameThatTellsItsChangedRowsKeepsTheOthersOfTheFrameBefore)
 {
-    HeadlessHost host;
-    // Three rows of two pixels, padded to 12 bytes a row.
-    uint32_t first[3][3] = {{0x11000001u, 0x22000002u, 0}, {0x33000003u, 0x44000004u, 0}, {0x55000005u, 0x66000006u, 0}};
-    ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(first), 2, 3, 12, FrameFormat::X8R8G8B8}));
-    uint32_t second[3][3] = {{0x77000007u, 0x88000008u, 0}, {0x99000009u, 0xAA00000Au, 0}, {0xBB00000Bu, 0xCC00000Cu, 0}};
-    FrameView middleOnly{reinterpret_cast<const uint8_t*>(second), 2, 3, 12, FrameFormat::X8R8G8B8};
-    middleOnly.rowsChangedKnown = true;
-    middleOnly.changedTop = 1;
-    middleOnly.changedBottom = 2;
-    ASSERT_TRUE(host.Present(middleOnly));
-    HeadlessFrame shown = host.LastFrame();
-    EXPECT_EQ(shown.At(0, 0), 0xFF000001u);
-    EXPECT_EQ(shown.At(1, 0), 0xFF000002u);
-    EXPECT_EQ(shown.At(0, 1), 0xFF000009u);
-    EXPECT_EQ(shown.At(1, 1), 0xFF00000Au);
-    EXPECT_EQ(shown.At(0, 2), 0xFF000005u);
-    EXPECT_EQ(shown.At(1, 2), 0xFF000006u);
+    for (const size_t keptFrames : {size_t(32), size_t(1)}) {
+        SCOPED_TRACE(keptFrames);
+        HeadlessHostSettings settings;
+        settings.keptFrames = keptFrames;
+        HeadlessHost host(settings);
+        // Three rows of two pixels, padded to 12 bytes a row.
+        uint32_t first[3][3] = {
+            {0x11000001u, 0x22000002u, 0}, {0x33000003u, 0x44000004u, 0}, {0x55000005u, 0x66000006u, 0}};
+        ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(first), 2, 3, 12, FrameFormat::X8R8G8B8}));
+        uint32_t second[3][3] = {
+            {0x77000007u, 0x88000008u, 0}, {0x99000009u, 0xAA00000Au, 0}, {0xBB00000Bu, 0xCC00000Cu, 0}};
+        FrameView middleOnly{reinterpret_cast<const uint8_t*>(second), 2, 3, 12, FrameFormat::X8R8G8B8};
+        middleOnly.rowsChangedKnown = true;
+        middleOnly.changedTop = 1;
+        middleOnly.changedBottom = 2;
+        ASSERT_TRUE(host.Present(middleOnly));
+        HeadlessFrame shown = host.LastFrame();
+        EXPECT_EQ(shown.At(0, 0), 0xFF000001u);
+        EXPECT_EQ(shown.At(1, 0), 0xFF000002u);
+        EXPECT_EQ(shown.At(0, 1), 0xFF000009u);
+        EXPECT_EQ(shown.At(1, 1), 0xFF00000Au);
+        EXPECT_EQ(shown.At(0, 2), 0xFF000005u);
+        EXPECT_EQ(shown.At(1, 2), 0xFF000006u);
 
-    // Nothing changed: the frame before, whole. A frame that does not tell
-    // is shown whole.
-    middleOnly.changedTop = middleOnly.changedBottom = 0;
-    ASSERT_TRUE(host.Present(middleOnly));
-    EXPECT_EQ(host.LastFrame().pixels, shown.pixels);
-    ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(second), 2, 3, 12, FrameFormat::X8R8G8B8}));
-    shown = host.LastFrame();
-    EXPECT_EQ(shown.At(0, 0), 0xFF000007u);
-    EXPECT_EQ(shown.At(1, 2), 0xFF00000Cu);
+        // Nothing changed: the frame before, whole. A frame that does not tell
+        // is shown whole.
+        middleOnly.changedTop = middleOnly.changedBottom = 0;
+        ASSERT_TRUE(host.Present(middleOnly));
+        EXPECT_EQ(host.LastFrame().pixels, shown.pixels);
+        ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(second), 2, 3, 12, FrameFormat::X8R8G8B8}));
+        shown = host.LastFrame();
+        EXPECT_EQ(shown.At(0, 0), 0xFF000007u);
+        EXPECT_EQ(shown.At(1, 2), 0xFF00000Cu);
 
-    // After a frame of another size the told rows say nothing: shown whole.
-    const uint32_t one = 0x0000000Du;
-    ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(&one), 1, 1, 4, FrameFormat::X8R8G8B8}));
-    FrameView afterOther{reinterpret_cast<const uint8_t*>(first), 2, 3, 12, FrameFormat::X8R8G8B8};
-    afterOther.rowsChangedKnown = true;
-    afterOther.changedTop = 0;
-    afterOther.changedBottom = 1;
-    ASSERT_TRUE(host.Present(afterOther));
-    shown = host.LastFrame();
-    EXPECT_EQ(shown.At(0, 0), 0xFF000001u);
-    EXPECT_EQ(shown.At(1, 2), 0xFF000006u);
+        // After a frame of another size the told rows say nothing: shown whole.
+        const uint32_t one = 0x0000000Du;
+        ASSERT_TRUE(host.Present(FrameView{reinterpret_cast<const uint8_t*>(&one), 1, 1, 4, FrameFormat::X8R8G8B8}));
+        FrameView afterOther{reinterpret_cast<const uint8_t*>(first), 2, 3, 12, FrameFormat::X8R8G8B8};
+        afterOther.rowsChangedKnown = true;
+        afterOther.changedTop = 0;
+        afterOther.changedBottom = 1;
+        ASSERT_TRUE(host.Present(afterOther));
+        shown = host.LastFrame();
+        EXPECT_EQ(shown.At(0, 0), 0xFF000001u);
+        EXPECT_EQ(shown.At(1, 2), 0xFF000006u);
+
+        // A frame that tells its changed boxes: those anew, the rest as before.
+        FrameView oneBox{reinterpret_cast<const uint8_t*>(second), 2, 3, 12, FrameFormat::X8R8G8B8};
+        oneBox.rowsChangedKnown = true;
+        oneBox.changedTop = 1;
+        oneBox.changedBottom = 3;
+        oneBox.changedAreas[0] = FrameView::Area{1, 1, 2, 3};
+        oneBox.changedAreaCount = 1;
+        ASSERT_TRUE(host.Present(oneBox));
+        shown = host.LastFrame();
+        EXPECT_EQ(shown.At(0, 0), 0xFF000001u);
+        EXPECT_EQ(shown.At(0, 1), 0xFF000003u);
+        EXPECT_EQ(shown.At(1, 1), 0xFF00000Au);
+        EXPECT_EQ(shown.At(1, 2), 0xFF00000Cu);
+        EXPECT_EQ(shown.At(0, 2), 0xFF000005u);
+    }
 }
 
 TEST(HeadlessHost, AWaitingPresentMovesTheVirtualClockToTheNextRefresh)
