@@ -223,7 +223,9 @@ void BoardWidjet_t::StepBoard()
     // The hint's glow fades with the tiles (out under a pause, back after).
     mEffects.FadeHints(static_cast<int>(layout->mFadeAlpha));
     if (mDialogs.Paused()) {
-        if (ButtonHint* hint = mButtons.Hint())
+        // Told once: a button with a disabled look is drawn again whenever
+        // it is told, and the board with it.
+        if (ButtonHint* hint = mButtons.Hint(); hint != nullptr && !hint->mDisabled)
             hint->SetDisabled(true);
         // The tiles fade out and the shadow darkens behind the dialog: drawn
         // while they move (Moving), not again once they stand.

@@ -45,6 +45,16 @@ struct BoardRedraw : boardtest::BoardLevel {
         }
         return dirty;
     }
+    // The buttons have a look of their own when disabled, as the game's do:
+    // telling them their state marks them for drawing.
+    static void GiveButtonsADisabledLook(B& board)
+    {
+        for (Korvo::ButtonWidget* button :
+             {board.UIWidget<Korvo::ButtonWidget>("Shuffle"), board.UIWidget<Korvo::ButtonWidget>("Undo"),
+              static_cast<Korvo::ButtonWidget*>(board.Buttons().Hint())})
+            if (button != nullptr)
+                button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
+    }
     // Updates the board until nothing on it moves; false if it never stops.
     static bool Settle(B& board)
     {
@@ -61,11 +71,7 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     ASSERT_NE(board->LevelClock().Label(), nullptr);
     ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl"), nullptr);
     ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl"), nullptr);
-    // The buttons have a look of their own when disabled, as the game's do:
-    // telling them their state marks them for drawing.
-    for (Korvo::ButtonWidget* button : {board->UIWidget<Korvo::ButtonWidget>("Shuffle"), board->UIWidget<Korvo::ButtonWidget>("Undo"), static_cast<Korvo::ButtonWidget*>(board->Buttons().Hint())})
-        if (button != nullptr)
-            button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
+    GiveButtonsADisabledLook(*board);
     int updates = 0;
     while (board->Moving() && updates++ < 2000)
         Tick(*board);
@@ -114,6 +120,7 @@ TEST_F(BoardRedraw, UnderAShadowAtItsDarknessTheBoardIsDrawnOnlyWhenSomethingUnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto board = PlayingBoard();
+        GiveButtonsADisabledLook(*board);
         ASSERT_TRUE(Settle(*board)) << "the board never stands still";
         c.open(*board);
         ASSERT_NE(board->Dialogs().DialogShadow(), nullptr);
