@@ -219,13 +219,13 @@ const std::vector<Screen>& Screens()
         {"board menu", "KORVO_START_SCREEN=board-simple", "Board: score 0, pairs", "Escape"},
         {"board pause", "KORVO_START_SCREEN=board-simple", "Board: score 0, pairs", "space"},
         // The mini-games hosted on the board, left alone.
-        {"game puzzle", "KORVO_START_SCREEN=board-simple", "MiniGame 0 started", "", "KORVO_MINIGAME=0"},
-        {"game fifteen", "KORVO_START_SCREEN=board-simple", "MiniGame 2 started", "", "KORVO_MINIGAME=2"},
-        {"game pieces", "KORVO_START_SCREEN=board-simple", "MiniGame 5 started", "", "KORVO_MINIGAME=5"},
-        {"game great tree", "KORVO_START_SCREEN=board-simple", "MiniGame 4 started", "", "KORVO_MINIGAME=4"},
-        {"game jewels", "KORVO_START_SCREEN=board-simple", "MiniGame 9 started", "", "KORVO_MINIGAME=9"},
-        {"game room", "KORVO_START_SCREEN=board-simple", "MiniGame 10 started", "", "KORVO_MINIGAME=10"},
-        {"game memory", "KORVO_START_SCREEN=board-simple", "MiniGame 12 started", "", "KORVO_MINIGAME=12"},
+        {"game puzzle", "KORVO_START_SCREEN=board", "MiniGame 0 started", "", "KORVO_MINIGAME=0"},
+        {"game fifteen", "KORVO_START_SCREEN=board", "MiniGame 2 started", "", "KORVO_MINIGAME=2"},
+        {"game pieces", "KORVO_START_SCREEN=board", "MiniGame 5 started", "", "KORVO_MINIGAME=5"},
+        {"game great tree", "KORVO_START_SCREEN=board", "MiniGame 4 started", "", "KORVO_MINIGAME=4"},
+        {"game jewels", "KORVO_START_SCREEN=board", "MiniGame 9 started", "", "KORVO_MINIGAME=9"},
+        {"game room", "KORVO_START_SCREEN=board", "MiniGame 10 started", "", "KORVO_MINIGAME=10"},
+        {"game memory", "KORVO_START_SCREEN=board", "MiniGame 12 started", "", "KORVO_MINIGAME=12"},
     };
     return screens;
 }
