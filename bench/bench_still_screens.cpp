@@ -197,6 +197,8 @@ struct Screen {
     std::string name;
     std::string switchVariable; // "NAME=value", or "" for the main menu
     std::string ready;          // what the debug output says once it is up
+    std::string keys = {};      // pressed once it is up (xdotool key names), "" none
+    std::string gameVariable = {}; // a second "NAME=value" (a mini-game hosted on the board), "" none
 };
 
 const std::vector<Screen>& Screens()
@@ -212,6 +214,18 @@ const std::vector<Screen>& Screens()
         {"popup in-game menu", "KORVO_POPUP=menu", "Popup menu in place"},
         {"popup players", "KORVO_POPUP=players", "Popup players in place"},
         {"popup message", "KORVO_POPUP=message1", "Popup message1 in place"},
+        // The board's own pop-ups, opened by its keys: over its shadow, the
+        // board paused beneath.
+        {"board menu", "KORVO_START_SCREEN=board-simple", "Board: score 0, pairs", "Escape"},
+        {"board pause", "KORVO_START_SCREEN=board-simple", "Board: score 0, pairs", "space"},
+        // The mini-games hosted on the board, left alone.
+        {"game puzzle", "KORVO_START_SCREEN=board", "MiniGame 0 started", "", "KORVO_MINIGAME=0"},
+        {"game fifteen", "KORVO_START_SCREEN=board", "MiniGame 2 started", "", "KORVO_MINIGAME=2"},
+        {"game pieces", "KORVO_START_SCREEN=board", "MiniGame 5 started", "", "KORVO_MINIGAME=5"},
+        {"game great tree", "KORVO_START_SCREEN=board", "MiniGame 4 started", "", "KORVO_MINIGAME=4"},
+        {"game jewels", "KORVO_START_SCREEN=board", "MiniGame 9 started", "", "KORVO_MINIGAME=9"},
+        {"game room", "KORVO_START_SCREEN=board", "MiniGame 10 started", "", "KORVO_MINIGAME=10"},
+        {"game memory", "KORVO_START_SCREEN=board", "MiniGame 12 started", "", "KORVO_MINIGAME=12"},
     };
     return screens;
 }
@@ -264,6 +278,8 @@ std::unique_ptr<SandboxWindow> StartGame(const TempDir& dir, const std::string& 
     std::vector<std::string> environment = {"KORVO_DEBUG_OUTPUT=1"};
     if (!screen.switchVariable.empty())
         environment.push_back(screen.switchVariable);
+    if (!screen.gameVariable.empty())
+        environment.push_back(screen.gameVariable);
     return std::make_unique<SandboxWindow>(dir, display, kProgram, std::vector<std::string>{}, kTitle, kWidth,
                                            kHeight, environment);
 }
@@ -292,6 +308,8 @@ double ScreenShare(const Options& options, const std::string& display, const Scr
         return -1;
     }
     PinProcess(game->Program().Pid(), options.core);
+    if (!screen.keys.empty() && !game->PressKeys(game->Window(), screen.keys))
+        std::fprintf(stderr, "%s: the keys %s were not pressed\n", screen.name.c_str(), screen.keys.c_str());
     // The pointer off the window, so that nothing lights up under it.
     game->Xdotool("mousemove 0 0");
     std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));

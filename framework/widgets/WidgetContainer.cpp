@@ -229,7 +229,11 @@ void WidgetContainer::MarkDirtyArea(const Rect& area)
     while (top->mParent != nullptr && top->mParent != mWidgetManager)
         top = top->mParent;
     if (mWidgetManager == nullptr || top == mWidgetManager || !mWidgetManager->KeepsScreenBetweenFrames()) {
-        MarkDirty();
+        // A screen drawn whole has nothing to redraw for an area without a
+        // pixel: drawing it again would only make the same frame.
+        const bool empty = area.mWidth <= 0 || area.mHeight <= 0;
+        if (!(empty && mWidgetManager != nullptr && top != mWidgetManager))
+            MarkDirty();
         return;
     }
     const Point at = GetAbsPos();

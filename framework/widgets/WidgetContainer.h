@@ -73,7 +73,8 @@ public:
     // must draw every pixel of the area opaquely (its background covers
     // it). An empty area still runs the widget's drawing, which then draws
     // nothing. Where the screen is not kept between frames (the 3D road)
-    // it marks the whole widget.
+    // an area marks the whole widget, and an empty one nothing: no pixel
+    // of it changes, and the frame stays as it is shown.
     void MarkDirtyArea(const Rect& area);
     virtual void AddedToManager(WidgetManager* manager);
     virtual void RemovedFromManager(WidgetManager* manager);

@@ -59,6 +59,8 @@ void BoardDialogs::Update()
         mShadow.reset();
 }
 
+bool BoardDialogs::ShadowFading() const { return mShadow != nullptr && mShadow->Fading(); }
+
 void BoardDialogs::DrawShadow(Graphics* g)
 {
     if (mShadow != nullptr)

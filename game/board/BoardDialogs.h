@@ -47,6 +47,9 @@ public:
     void FadeShadowOut();
     // The darkening behind a dialog (null when none).
     const Shadow* DialogShadow() const { return mShadow.get(); }
+    // The shadow darkens or lightens at the next update (the board under it
+    // is drawn again); one at its darkness leaves the board as it was drawn.
+    bool ShadowFading() const;
     // Every update, paused or not: the shadow goes once it has faded out.
     void Update();
     // Over the board's buttons and labels, below any dialog.

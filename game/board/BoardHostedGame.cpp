@@ -212,6 +212,13 @@ bool BoardHostedGame::FillsScreen() const
     return mMiniGame != nullptr && mMiniGame->drawsFullScreen && !mMiniGame->closing;
 }
 
+bool BoardHostedGame::Moving() const
+{
+    if (mMiniGameCover != nullptr && mMiniGameCover->Fading())
+        return true;
+    return mMiniGame != nullptr && mMiniGame->Moving();
+}
+
 void BoardHostedGame::Watch()
 {
     std::string order;
@@ -279,6 +286,7 @@ void BoardHostedGame::Hint()
         return;
     mBoard.PlaySound("Shuffle");
     mMiniGame->Hint();
+    mBoard.MarkDirty();
 }
 
 void BoardHostedGame::CloseTips()
@@ -313,6 +321,7 @@ void BoardHostedGame::Skip()
         gGameServices->CloseTipWindow(false);
     // The game then reports its end.
     mMiniGame->Skip();
+    mBoard.MarkDirty();
 }
 
 bool BoardHostedGame::TakesInput() const

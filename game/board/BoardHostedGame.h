@@ -64,6 +64,10 @@ public:
     void DrawCover(Korvo::Graphics& g);
     // A game that fills the screen hides the board while it runs.
     bool FillsScreen() const;
+    // The cover fades, or the game's picture changes at the next update (as
+    // the game tells): the board is drawn again. A game at rest and a cover
+    // at either end leave it as it was drawn.
+    bool Moving() const;
     // The board's Hint while a game runs.
     void Hint();
     // The player's Skip: the game's buttons go and it reports its end.

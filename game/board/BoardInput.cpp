@@ -40,7 +40,10 @@ void BoardWidjet_t::MouseMove(int x, int y)
 {
     BaseDialogWidget::MouseMove(x, y);
     if (mHosted.TakesInput()) {
+        // What the pointer does to a game shows at once (a light, a piece
+        // picked up): the game is drawn again.
         mHosted.Game()->MouseMove(x, y);
+        MarkDirty();
         return;
     }
     if (mState == kPlay && !mDialogs.Paused()) {
@@ -54,6 +57,7 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
     BaseDialogWidget::MouseUpCount(x, y, clickCount);
     if (mHosted.TakesInput()) {
         mHosted.Game()->MouseUp(x, y, clickCount);
+        MarkDirty();
         return;
     }
     if (mState != kPlay || mDialogs.Paused() || mLevelEnd.TimeIsUp())
@@ -74,31 +78,38 @@ void BoardWidjet_t::MouseUpCount(int x, int y, int clickCount)
 void BoardWidjet_t::MouseDownCount(int x, int y, int clickCount)
 {
     BaseDialogWidget::MouseDownCount(x, y, clickCount);
-    if (mHosted.TakesInput())
+    if (mHosted.TakesInput()) {
         mHosted.Game()->MouseDown(x, y, clickCount);
-    else
+        MarkDirty();
+    } else
         mStory.Click();
 }
 
 void BoardWidjet_t::MouseDrag(int x, int y)
 {
     BaseDialogWidget::MouseDrag(x, y);
-    if (mHosted.TakesInput())
+    if (mHosted.TakesInput()) {
         mHosted.Game()->MouseDrag(x, y);
+        MarkDirty();
+    }
 }
 
 void BoardWidjet_t::MouseEnter()
 {
     BaseDialogWidget::MouseEnter();
-    if (mHosted.Game() != nullptr)
+    if (mHosted.Game() != nullptr) {
         mHosted.Game()->MouseEnter();
+        MarkDirty();
+    }
 }
 
 void BoardWidjet_t::MouseLeave()
 {
     BaseDialogWidget::MouseLeave();
-    if (mHosted.Game() != nullptr)
+    if (mHosted.Game() != nullptr) {
         mHosted.Game()->MouseLeave();
+        MarkDirty();
+    }
 }
 
 // -------------------------------------------------------------------- buttons

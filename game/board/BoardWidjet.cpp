@@ -105,18 +105,33 @@ uint32_t BoardWidjet_t::PlaySound(const std::string& name)
 
 bool BoardWidjet_t::Moving()
 {
-    // Every state but play is a passage (the level appearing, a story, a
-    // mini-game, the tally...): drawn at every update.
-    if (mState != kPlay)
+    // The shadow behind a dialog is drawn over the board: while it darkens
+    // or lightens, the board is drawn again; once it stands at its darkness
+    // the board under it is left as it was drawn until something on it
+    // changes (a widget on it or a dialog with soft edges over it marks it
+    // itself).
+    if (mDialogs.ShadowFading())
         return true;
-    if (mDialogs.DialogShadow() != nullptr || mEffects.Moving() || mAppearEffect != nullptr ||
-        mHosted.Game() != nullptr || mHosted.Cover() != nullptr)
+    // A paused board steps only its tiles' fade, the glow of a chosen or
+    // lit tile (shown with the tiles' alpha: nothing once they faded out)
+    // and the story's picture.
+    if (mDialogs.Paused()) {
+        const Layout_t* layout = CurrentLayout();
+        return mStory.PictureMoving() || layout->Fading() || (layout->mFadeAlpha > 0.0f && !layout->IsStill());
+    }
+    // Every other state but play and a hosted game is a passage (the level
+    // appearing, a story, the tally...): drawn at every update.
+    const bool hosting = mState == kMiniGame;
+    if (mState != kPlay && !hosting)
+        return true;
+    if (mEffects.Moving() || mAppearEffect != nullptr || mHosted.Moving())
         return true;
     if (mJewelsPart.Moving() || mStory.PictureMoving())
         return true;
     if (mPictures.Moving() || mFrames.Fading())
         return true;
-    return !CurrentLayout()->IsStill();
+    // A hosted game draws in place of the tiles: it tells when it changes.
+    return !hosting && !CurrentLayout()->IsStill();
 }
 
 Layout_t* BoardWidjet_t::CurrentLayout() const
@@ -190,8 +205,10 @@ void BoardWidjet_t::Update()
     // the board (buttons, labels, the hint's refill) mark it themselves.
     if (Moving())
         MarkDirty();
+    const int state = mState;
     StepBoard();
-    if (Moving())
+    // A new state draws something else (a game begins, the level's name).
+    if (Moving() || mState != state)
         MarkDirty();
 }
 
@@ -206,10 +223,12 @@ void BoardWidjet_t::StepBoard()
     // The hint's glow fades with the tiles (out under a pause, back after).
     mEffects.FadeHints(static_cast<int>(layout->mFadeAlpha));
     if (mDialogs.Paused()) {
-        if (ButtonHint* hint = mButtons.Hint())
+        // Told once: a button with a disabled look is drawn again whenever
+        // it is told, and the board with it.
+        if (ButtonHint* hint = mButtons.Hint(); hint != nullptr && !hint->mDisabled)
             hint->SetDisabled(true);
-        // The tiles fade out and the shadow darkens behind the dialog.
-        MarkDirty();
+        // The tiles fade out and the shadow darkens behind the dialog: drawn
+        // while they move (Moving), not again once they stand.
         return;
     }
     if (mState != kIdle)

@@ -35,6 +35,8 @@ public:
     // One update tick: first the delay counts down, then the alpha moves by
     // step towards the target. True once the alpha equals the target.
     bool Update();
+    // The alpha is not yet at its target: the image changes as it fades.
+    bool Fading() const { return alpha != target; }
     // Nothing while the alpha is 0 or below; the image is modulated by white
     // at alpha x factor / 255.
     void Draw(Korvo::Graphics& g, float factor);

@@ -19,6 +19,9 @@ public:
     virtual void Update();
     // The fade back to 0 at 1 a tick from the alpha it has.
     void StartFadeOut();
+    // Its alpha changes at the next tick: a cover at either end stays as it
+    // is drawn.
+    bool Fading() const { return !done; }
 
     float alpha = 0.0f;
     bool done = false;

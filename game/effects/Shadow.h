@@ -19,6 +19,9 @@ public:
     void FadeOut() { mFadingOut = true; }
 
     bool IsDone() const { return mDone; }
+    // Its darkness changes at the next tick (or the shadow goes then): a
+    // shadow at its target stays as it is drawn.
+    bool Fading() const { return !mDone && (mFadingOut || alpha < target); }
 
     int alpha = 0;
     int target = 80;

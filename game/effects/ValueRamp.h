@@ -24,6 +24,9 @@ struct ValueRamp {
         done = value == target;
     }
 
+    // The value changes at the next step.
+    bool Moving() const { return !done && step != 0.0f; }
+
     float value = 0.0f;
     float target = 0.0f;
     float step = 0.0f;

@@ -135,6 +135,8 @@ public:
     // no combo blink or shuffle, no effect on a tile. A still layout draws
     // the same picture at the next update.
     virtual bool IsStill() const;
+    // The tiles fade in or out at the next update.
+    bool Fading() const;
     // Deals faces to the plain tiles. True when the deal stands: a move is
     // there, or none was asked for.
     virtual bool Deal(bool requireMove);

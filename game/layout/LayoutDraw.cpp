@@ -161,6 +161,8 @@ void Layout_t::Update()
     }
 }
 
+bool Layout_t::Fading() const { return mFadeMode != kSteady; }
+
 bool Layout_t::IsStill() const
 {
     if (mFadeMode != kSteady || mSelected >= 0 || mHovered >= 0 || mComboModeOn || mComboModeTicks > 0 ||

@@ -21,7 +21,8 @@ public:
     bool LoadLayout(const std::string& name) override;
     void Draw(Korvo::Graphics* g) override;
     void Update() override;
-    bool IsStill() const override { return false; }
+    // The tiles turned up wait to be judged: the layout changes when they are.
+    bool IsStill() const override { return mTurnBackTicks == 0 && Layout_t::IsStill(); }
     bool MouseDown(int x, int y) override;
     void MouseMove(int x, int y) override;
     bool FacesMatch(int a, int b, bool areFaces) override;

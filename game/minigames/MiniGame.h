@@ -36,6 +36,11 @@ public:
     virtual void Draw(Korvo::Graphics*) {}
     // One 10 ms tick.
     virtual void Update() {}
+    // Something in the game's picture changes at the next update (or changed
+    // at the last one): the host draws it again. The pointer and the host's
+    // own calls (Hint, Skip, Start, Stop) draw it anyway. A game that does
+    // not tell is drawn at every update.
+    virtual bool Moving() const { return true; }
     virtual void UpdateF(float) {}
     virtual void MouseMove(int, int) {}
     // The click count is signed as the framework's: negative for the right

@@ -16,6 +16,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -156,6 +157,16 @@ void ISpyWidget::Update()
     }
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+}
+
+// The room stands still while the player looks: a found item leaving, a
+// hint and a name being struck out move.
+bool ISpyWidget::Moving() const
+{
+    if (!effects.IsEmpty() || hint != nullptr)
+        return true;
+    return std::any_of(names.cells.begin(), names.cells.end(),
+                       [](const ItemNameList::Cell& cell) { return cell.strikeState == ItemNameList::kStriking; });
 }
 
 std::vector<TipWidget::Keep> ISpyWidget::TipKept() const

@@ -56,6 +56,7 @@ public:
     void MouseUp(int x, int y, int clickCount) override { MouseUpCount(x, y, clickCount); }
 
     void Update() override;
+    bool Moving() const override;
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
     void MouseMove(int x, int y) override;

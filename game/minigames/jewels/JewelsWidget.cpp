@@ -113,6 +113,10 @@ Korvo::Point JewelsWidget::RulesTipPlace() const
                                 board.height));
 }
 
+// Between the player's moves the stones lie still: only the fades and the
+// completion's effects move.
+bool JewelsWidget::Moving() const { return !effects.IsEmpty() || board.Fading(); }
+
 void JewelsWidget::UpdateF(float step) { effects.UpdateF(step); }
 
 void JewelsWidget::Draw(Korvo::Graphics* g)

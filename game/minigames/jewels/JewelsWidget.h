@@ -50,6 +50,7 @@ public:
     virtual void LoadPictures();
 
     void Update() override;
+    bool Moving() const override;
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
     void MouseMove(int, int) override {}

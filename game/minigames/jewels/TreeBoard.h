@@ -124,6 +124,8 @@ public:
     int centreY = 384;
     int width = 0;
     int height = 0;
+    // The stones or the jewels fade at the next update.
+    bool Fading() const { return stoneFade.Moving() || jewelFade.Moving(); }
     ValueRamp stoneFade;
     ValueRamp jewelFade;
     bool complete = false;

@@ -111,6 +111,15 @@ void MemoryWidget2::Update()
         UpdateF(1.0f);
 }
 
+// The tiles lie still between the player's turns: the layout's fades, glows
+// and waits, the couples leaving and the closing scene move.
+bool MemoryWidget2::Moving() const
+{
+    if (mState == kFinished)
+        return false;
+    return mState == kClosingFade || !mLayout.IsStill() || !mTileEffects.IsEmpty() || mFinishScene != nullptr;
+}
+
 void MemoryWidget2::UpdateF(float step)
 {
     mTileEffects.UpdateF(step);

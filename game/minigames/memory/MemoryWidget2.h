@@ -55,6 +55,7 @@ public:
     void Deactivate() override;
     // MiniGame and widget operations (one overrider serves both).
     void Update() override;
+    bool Moving() const override;
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
     void MouseMove(int x, int y) override;

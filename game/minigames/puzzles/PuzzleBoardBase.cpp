@@ -233,6 +233,14 @@ void PuzzleBoardBase::Update()
     }
 }
 
+bool PuzzleBoardBase::Moving() const
+{
+    if ((alpha != targetAlpha && alphaStep != 0.0f) || state == kMoving || (state == kIdle && HasSelection()))
+        return true;
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [](const PuzzlePiece& p) { return p.visible && (p.Moving() || p.Turning()); });
+}
+
 void PuzzleBoardBase::TurnStep()
 {
     bool arrived = false;

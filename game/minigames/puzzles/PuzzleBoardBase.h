@@ -90,6 +90,9 @@ public:
 
     void Update();
     virtual void UpdateF(float step);
+    // Something of the board changes at the next update: its fade, a piece
+    // moving or turning, the selected piece's pulse.
+    bool Moving() const;
     virtual void Draw(Korvo::Graphics* g);
     // The picture put together at once.
     virtual void Skip();

@@ -194,6 +194,17 @@ void PuzzleGameWidget::Update()
         UpdateF(1.0f);
 }
 
+// The pieces rest between the player's moves: the board's moves, turns,
+// pulse and fade, the pictures' fades and the closing scene move.
+bool PuzzleGameWidget::Moving() const
+{
+    if (mState == kFinished)
+        return false;
+    if (mState == kClosing || mScene != nullptr || mBoard->Moving())
+        return true;
+    return mPreview.Fading() || mComplete.Fading() || mShadow.Fading();
+}
+
 void PuzzleGameWidget::UpdateF(float step)
 {
     MiniGameDialog::UpdateF(step);

@@ -56,6 +56,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Update() override;
+    bool Moving() const override;
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
     void MouseMove(int x, int y) override;

@@ -2,7 +2,8 @@
 // with a stand-in game that counts what the board asks of it: it comes in
 // once, is told of its end once, pays its bonus only when solved, is not
 // played again once done, comes back without the story when it was left
-// unfinished, hears nothing while the board is paused, and an id that is no
+// unfinished, hears nothing while the board is paused, is drawn again only
+// when it says it moves or the pointer reaches it, and an id that is no
 // game (or a game that cannot be made) leaves the level to go on as without
 // one.
 #include "game/board/BoardWidjet.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,9 @@ public:
     }
     // The player solves it.
     void Solve() { listener->OnMiniGameFinished(); }
+    bool Moving() const override { return moving; }
+
+    bool moving = true; // what it tells the board of its picture
 
 private:
     Calls& mCalls;
@@ -325,6 +330,49 @@ TEST_F(BoardHosting, NothingReachesTheGameWhilePausedOrOutsideItsState)
     ASSERT_TRUE(UpdateUntil(*board, [&] { return board->GetBoardState() == B::kLevelName; }));
     pointer();
     EXPECT_EQ(calls.moves, 1);
+}
+
+TEST_F(BoardHosting, AGameAtRestIsDrawnAgainOnlyWhenItMovesOrThePointerReachesIt)
+{
+    auto board = RunningGame();
+    ASSERT_NE(Game(*board), nullptr);
+    // One update of the board and the widgets on it (the labels fade in
+    // their own), as the widget manager makes it.
+    auto tick = [&] {
+        board->Update();
+        for (Korvo::Widget* child : board->mWidgets)
+            child->Update();
+    };
+    // Of `count` updates from a drawn board, how many marked it for drawing.
+    auto dirtyUpdates = [&](int count) {
+        int dirty = 0;
+        for (int i = 0; i < count; ++i) {
+            board->mDirty = false;
+            tick();
+            dirty += board->mDirty ? 1 : 0;
+        }
+        return dirty;
+    };
+    // A game that moves is drawn at every update.
+    EXPECT_EQ(dirtyUpdates(20), 20);
+    Game(*board)->moving = false;
+    // The board's bands and labels fade away as the game comes in; then
+    // nothing moves.
+    for (int i = 0; i < 2000 && board->Moving(); ++i)
+        tick();
+    ASSERT_FALSE(board->Moving());
+    EXPECT_EQ(dirtyUpdates(100), 0);
+    // What the pointer does shows at once.
+    for (const auto& input : std::vector<std::function<void(B&)>>{
+             [](B& b) { b.MouseMove(20, 20); }, [](B& b) { b.MouseDownCount(20, 20, 1); },
+             [](B& b) { b.MouseDrag(22, 22); }, [](B& b) { b.MouseUpCount(22, 22, 1); }}) {
+        board->mDirty = false;
+        input(*board);
+        EXPECT_TRUE(board->mDirty);
+    }
+    EXPECT_EQ(dirtyUpdates(10), 0);
+    Game(*board)->moving = true;
+    EXPECT_EQ(dirtyUpdates(10), 10);
 }
 
 TEST_F(BoardHosting, AGameStepsOncePerTickWhateverDrivesTheFrames)

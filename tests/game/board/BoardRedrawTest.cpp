@@ -1,7 +1,9 @@
 // The board is drawn as its picture changes: a board in play that stands
 // still is not drawn again (nor are its buttons, told their state only when
 // it changes), its clock draws it once a second, and what moves on it (a
-// glow under the pointer, a pair taken) draws it at every update.
+// glow under the pointer, a pair taken) draws it at every update. Under the
+// shadow of a pop-up the board is drawn while the shadow and the tiles fade,
+// then not again until something under it changes.
 #include "game/board/BoardWidjet.h"
 
 #include "tests/game/board/BoardWorld.h"
@@ -43,6 +45,23 @@ struct BoardRedraw : boardtest::BoardLevel {
         }
         return dirty;
     }
+    // The buttons have a look of their own when disabled, as the game's do:
+    // telling them their state marks them for drawing.
+    static void GiveButtonsADisabledLook(B& board)
+    {
+        for (Korvo::ButtonWidget* button :
+             {board.UIWidget<Korvo::ButtonWidget>("Shuffle"), board.UIWidget<Korvo::ButtonWidget>("Undo"),
+              static_cast<Korvo::ButtonWidget*>(board.Buttons().Hint())})
+            if (button != nullptr)
+                button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
+    }
+    // Updates the board until nothing on it moves; false if it never stops.
+    static bool Settle(B& board)
+    {
+        for (int updates = 0; board.Moving() && updates < 2000; ++updates)
+            Tick(board);
+        return !board.Moving();
+    }
 };
 
 TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
@@ -52,11 +71,7 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     ASSERT_NE(board->LevelClock().Label(), nullptr);
     ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl"), nullptr);
     ASSERT_NE(board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl"), nullptr);
-    // The buttons have a look of their own when disabled, as the game's do:
-    // telling them their state marks them for drawing.
-    for (Korvo::ButtonWidget* button : {board->UIWidget<Korvo::ButtonWidget>("Shuffle"), board->UIWidget<Korvo::ButtonWidget>("Undo"), static_cast<Korvo::ButtonWidget*>(board->Buttons().Hint())})
-        if (button != nullptr)
-            button->mDisabledRect = Korvo::Rect(0, 0, 10, 10);
+    GiveButtonsADisabledLook(*board);
     int updates = 0;
     while (board->Moving() && updates++ < 2000)
         Tick(*board);
@@ -84,6 +99,42 @@ TEST_F(BoardRedraw, AStillBoardIsDrawnOnlyWhenItsPictureChanges)
     RemoveFirstPair(*board);
     EXPECT_EQ(DirtyUpdates(*board, 20), 20);
     EXPECT_TRUE(board->UIWidget<Korvo::HyperlinkWidget>("MatchesLbl")->mDirty || board->UIWidget<Korvo::HyperlinkWidget>("TilesRemainingLbl")->mDirty || board->mDirty);
+}
+
+TEST_F(BoardRedraw, UnderAShadowAtItsDarknessTheBoardIsDrawnOnlyWhenSomethingUnderItChanges)
+{
+    struct Case {
+        const char* name;
+        void (*open)(B&);
+        void (*close)(B&);
+        int stillMarks; // in 100 updates once the shadow stands
+    };
+    const Case cases[] = {
+        {"pause", [](B& b) { b.ShowPauseDialog(true); }, [](B& b) { b.ShowPauseDialog(false); }, 0},
+        {"in-game menu", [](B& b) { b.Dialogs().OpenMenu(); }, [](B& b) { b.Dialogs().OnMenuClosed(0); }, 0},
+        // A message darkens the board without pausing it: its clock still
+        // draws it once a second.
+        {"message", [](B& b) { b.Dialogs().ShowFlyMessage("Shuffle", 900); },
+         [](B& b) { b.Dialogs().FadeShadowOut(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto board = PlayingBoard();
+        GiveButtonsADisabledLook(*board);
+        ASSERT_TRUE(Settle(*board)) << "the board never stands still";
+        c.open(*board);
+        ASSERT_NE(board->Dialogs().DialogShadow(), nullptr);
+        // The shadow darkens: the board is drawn under it at every update.
+        EXPECT_EQ(DirtyUpdates(*board, 10), 10);
+        ASSERT_TRUE(Settle(*board)) << "the board under the shadow never stands still";
+        ASSERT_NE(board->Dialogs().DialogShadow(), nullptr);
+        EXPECT_LE(DirtyUpdates(*board, 100), c.stillMarks);
+        // The pop-up goes: the shadow lightens (and the tiles come back).
+        c.close(*board);
+        EXPECT_EQ(DirtyUpdates(*board, 10), 10);
+        ASSERT_TRUE(Settle(*board));
+        EXPECT_EQ(board->Dialogs().DialogShadow(), nullptr);
+    }
 }
 
 } // namespace

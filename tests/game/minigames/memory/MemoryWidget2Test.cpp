@@ -1,7 +1,8 @@
 // The memory game on a small board of six tiles: the board it loads and
 // deals, the end that waits for the last tiles to fade, Skip's particles and
-// fade before the one report of the end, the input it takes, and the rules
-// tip shown once per game even to a player who has seen it.
+// fade before the one report of the end, the input it takes, what it tells
+// its host of its picture (moving while tiles fade or wait, not at rest),
+// and the rules tip shown once per game even to a player who has seen it.
 #include "game/minigames/memory/MemoryWidget2.h"
 
 #include "game/effects/EffectScene.h"
@@ -220,6 +221,32 @@ TEST(MemoryGame, OnlyAReleaseWithOneClickTurnsATile)
     EXPECT_EQ(g.layout->mSelected, -1);
     game.MouseUp(x, y, 1);
     EXPECT_EQ(g.layout->mSelected, 0);
+}
+
+TEST(MemoryGame, TellsItsHostWhileItsPictureMovesAndNotAtRest)
+{
+    MemoryGame g;
+    g.Begin();
+    MemoryPlayer player(*g.game, *g.layout);
+    EXPECT_TRUE(g.game->Moving()) << "the board fades in";
+    for (int i = 0; i < 1000 && g.game->Moving(); ++i)
+        g.Tick();
+    EXPECT_FALSE(g.game->Moving());
+    // The two tiles up wait to be judged, then leave or turn back.
+    player.Turn(0);
+    player.Turn(1);
+    for (int t = 0; t < LayoutMemory_t::kTurnBackTicks; ++t) {
+        ASSERT_TRUE(g.game->Moving()) << "tick " << t;
+        g.Tick();
+    }
+    // The pointer leaves the tiles: nothing glows under it.
+    g.game->MouseMove(-1000, -1000);
+    ASSERT_EQ(g.layout->mHovered, -1);
+    for (int i = 0; i < 1000 && g.game->Moving(); ++i)
+        g.Tick();
+    EXPECT_FALSE(g.game->Moving()) << "the tiles never come to rest";
+    EXPECT_EQ(g.layout->mSelected, -1);
+    EXPECT_EQ(g.layout->mSecond, -1);
 }
 
 TEST(MemoryGame, AFinishedGameTakesNoInput)

@@ -1,8 +1,9 @@
 // The picture puzzles' frame: the rules tip once the board has faded in,
 // the reminder after 3000 updates, the sounds and tips of each game's
-// moves, and the finishing sequence (the win once the particles are 70 %
-// through, Finished once after the 100-update fade; a skip finishes
-// without the win).
+// moves, what it tells its host of its picture (moving while a piece slides
+// or pulses, not at rest), and the finishing sequence (the win once the
+// particles are 70 % through, Finished once after the 100-update fade; a
+// skip finishes without the win).
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Widget.h"
 #include "game/base/ImagesManager.h"
@@ -264,6 +265,33 @@ TEST_F(PuzzleFrame, TheSlidingPuzzleWinsAtCompletionOnce)
     EXPECT_EQ(host.won, 1);
     ASSERT_GT(UpdateUntil(game, [&] { return host.finished > 0; }), 0);
     EXPECT_EQ(host.won, 1);
+}
+
+TEST_F(PuzzleFrame, TellsItsHostWhileAPieceMovesOrPulsesAndNotAtRest)
+{
+    Recorded<PuzzleWidjet_t> game;
+    Start(game);
+    PuzzleBoardBase& board = game.Board();
+    PutInOrder(board);
+    // The board and the preview fade in; then the pieces rest.
+    ASSERT_GT(UpdateUntil(game, [&] { return !game.Moving(); }), 0);
+    for (int i = 0; i < 100; ++i) {
+        game.Update();
+        ASSERT_FALSE(game.Moving()) << "update " << i;
+    }
+    // The chosen piece pulses.
+    ClickCell(game, 0, 0);
+    ASSERT_EQ(board.selectedCol, 0);
+    EXPECT_TRUE(game.Moving());
+    game.Update();
+    EXPECT_TRUE(game.Moving());
+    // Swapped with its neighbour: the two slide, then rest.
+    ClickCell(game, 1, 0);
+    ASSERT_EQ(board.state, PuzzleBoardBase::kMoving);
+    EXPECT_TRUE(game.Moving());
+    ASSERT_GT(UpdateUntil(game, [&] { return !game.Moving(); }), 0);
+    EXPECT_EQ(board.state, PuzzleBoardBase::kIdle);
+    EXPECT_NE(Ids(board), std::vector<int>({0, 1, 2, 3}));
 }
 
 TEST_F(PuzzleFrame, EachGameAnswersAWrongMoveItsOwnWay)
