@@ -693,6 +693,9 @@ void GameApp::PreDisplayInitHook()
 
 void GameApp::FreeTitleScreenResources()
 {
+    // The slots hold the title's pictures too: emptied first, the group's
+    // unloading frees them.
+    ClearTitleScreenSlots();
     if (mResourceManager != nullptr)
         mResourceManager->DeleteResources("TitleScreen");
     mStartup->OnTitleHandedOver();
