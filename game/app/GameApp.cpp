@@ -192,6 +192,10 @@ GameApp::GameApp(const std::string& programFolder)
 {
     gApp = this;
     gGameServices = this;
+    // The game's pictures come and go by screens and levels, up to three
+    // megabytes each: each large one keeps pages of its own, so that what it
+    // leaves goes back to the system rather than stay as a hole in the heap.
+    platform::KeepLargeBlocksApart(kLargeBlockBytes);
 
     mMusicVolume = 0.4;
     mSfxVolume = 0.85;

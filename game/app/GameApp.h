@@ -21,6 +21,7 @@
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +70,10 @@ template <> struct ScreenClass<ScreenRole::Clothes> { using Type = ClothesWidget
 // (game/base/GameServices.h), which it implements and registers.
 class GameApp : public Korvo::KorvoAppBase, public GameServices {
 public:
+    // From this size on a block of memory has pages of its own (see
+    // platform::KeepLargeBlocksApart): the C library's own first threshold,
+    // kept fixed.
+    static constexpr std::size_t kLargeBlockBytes = 128u << 10;
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
 
