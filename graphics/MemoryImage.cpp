@@ -168,6 +168,9 @@ uint32_t* MemoryImage::GetBits()
 
     NativeDisplay* display = AppDisplay();
     if (mNativeAlpha != nullptr && display != nullptr) {
+        // Asked for again: kept from now on, so that a caller that reads
+        // the pixels often does not rebuild them each time.
+        mFilePicture = false;
         const uint32_t masks[3] = {uint32_t(display->mRedMask), uint32_t(display->mGreenMask),
                                    uint32_t(display->mBlueMask)};
         const int shifts[3] = {display->mRedShift + display->mRedBitCount,
@@ -186,8 +189,10 @@ uint32_t* MemoryImage::GetBits()
         return mBits;
     }
 
-    if (mTexture != nullptr && mApp != nullptr && mApp->DownloadTexture(this, mBits))
+    if (mTexture != nullptr && mApp != nullptr && mApp->DownloadTexture(this, mBits)) {
+        mFilePicture = false;
         return mBits;
+    }
 
     std::fill(mBits, mBits + count, 0u);
     return mBits;
@@ -234,6 +239,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display)
     const bool sameOrder = drops[0] == 0 && drops[1] == 0 && drops[2] == 0 && shifts[0] == 16 && shifts[1] == 8 &&
                            shifts[2] == 0 && masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu;
     if (sameOrder) {
+        bool opaque = true;
         for (size_t i = 0; i < count; ++i) {
             const uint32_t argb = bits[i];
             const uint32_t a = argb >> 24;
@@ -241,10 +247,15 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display)
                 mNativeAlpha[i] = argb;
                 continue;
             }
+            opaque = false;
             const uint32_t scale = a + 1;
             mNativeAlpha[i] = (argb & 0xFF000000u) | ((((argb >> 16) & 0xFF) * scale) >> 8) << 16 |
                               ((((argb >> 8) & 0xFF) * scale) >> 8) << 8 | (((argb & 0xFF) * scale) >> 8);
         }
+        // An opaque file picture's native cache is its pixels word for word
+        // (GetBits gives them back exactly): one copy is enough.
+        if (opaque && mFilePicture)
+            FreeArray(mBits);
         return mNativeAlpha;
     }
     for (size_t i = 0; i < count; ++i)
@@ -318,6 +329,12 @@ void MemoryImage::PurgeBits()
         FreePaletteForm();
 }
 
+void MemoryImage::DropBitsHeldByTexture()
+{
+    if (mFilePicture && mTexture != nullptr)
+        FreeArray(mBits);
+}
+
 void MemoryImage::DeleteSWBuffers()
 {
     if (mBits == nullptr && mPaletteIndices == nullptr)
@@ -347,6 +364,7 @@ void MemoryImage::ReInit()
 
 void MemoryImage::BitsChanged()
 {
+    mFilePicture = false;
     ++mChangeCount;
     mBitsDirty = true;
     FreeCaches();

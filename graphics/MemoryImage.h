@@ -69,6 +69,9 @@ public:
     // Keeps only a compact form: the native cache on a 2D display, the
     // texture on a 3D one.
     virtual void PurgeBits();
+    // A file's picture (mFilePicture) that a texture now holds word for
+    // word: mBits goes, GetBits reads it back from the texture.
+    void DropBitsHeldByTexture();
     void DeleteSWBuffers();
     void Delete3DBuffers();
     virtual void DeleteExtraBuffers();
@@ -138,6 +141,12 @@ public:
     uint8_t* mRLAdditive = nullptr;
     std::unique_ptr<RotateSampling::KeptSamples> mKeptSamples;
     bool mBitsDirty = false;
+    // The pixels are a file's picture as decoded, unchanged since: once a
+    // drawing form holds every one of them exactly (an opaque picture's
+    // native cache in the pictures' own order), mBits goes, and comes back
+    // from that form for whoever asks for it, who then keeps it. A change
+    // (BitsChanged) ends it.
+    bool mFilePicture = false;
     AppServices* mApp = nullptr;
 
 private:

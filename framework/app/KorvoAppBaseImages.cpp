@@ -269,6 +269,7 @@ DDImage* KorvoAppBase::GetImage(const std::string& fileName, bool commitBits)
             image->BitsChanged();
             if (commitBits)
                 image->CommitBits();
+            image->mFilePicture = true;
             return image.release();
         }
     }
@@ -284,6 +285,7 @@ DDImage* KorvoAppBase::GetImage(const std::string& fileName, bool commitBits)
     image->BitsChanged();
     if (commitBits)
         image->CommitBits();
+    image->mFilePicture = true;
     return image.release();
 }
 

@@ -43,6 +43,7 @@
 #include "platform/system/ProgramImage.h"
 #include "raster/TriRasterizer.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 using namespace Korvo;
@@ -50,6 +51,11 @@ using namespace Korvo;
 GameApp* gApp = nullptr;
 
 namespace {
+
+// From this size on a block of memory has pages of its own (see
+// platform::KeepLargeBlocksApart): the C library's own first threshold, kept
+// fixed.
+constexpr std::size_t kLargeBlockBytes = 128u << 10;
 
 // Widgets below a modal dialog are neither clicked nor updated.
 void StopUpdatesBelowModal(WidgetManager* manager)
@@ -197,6 +203,10 @@ GameApp::GameApp(const std::string& programFolder)
 {
     gApp = this;
     gGameServices = this;
+    // The game's pictures come and go by screens and levels, up to three
+    // megabytes each: each large one keeps pages of its own, so that what it
+    // leaves goes back to the system rather than stay as a hole in the heap.
+    platform::KeepLargeBlocksApart(kLargeBlockBytes);
 
     mMusicVolume = 0.4;
     mSfxVolume = 0.85;
@@ -446,6 +456,9 @@ void GameApp::PreDisplayInitHook()
 
 void GameApp::FreeTitleScreenResources()
 {
+    // The slots hold the title's pictures too: emptied first, the group's
+    // unloading frees them.
+    ClearTitleScreenSlots();
     if (mResourceManager != nullptr)
         mResourceManager->DeleteResources("TitleScreen");
     mStartup->OnTitleHandedOver();

@@ -19,6 +19,7 @@
 #include "game/base/GameServices.h"
 #include "game/ui/ScreenSwitch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

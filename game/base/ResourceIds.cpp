@@ -234,3 +234,9 @@ void ClearResourceSlots()
     for (ResourceSlot& slot : Slots())
         slot = ResourceSlot();
 }
+
+void ClearTitleScreenSlots()
+{
+    for (int id = IMAGE_TITLE_BACK; id <= IMAGE_TITLE_PROGRESS; ++id)
+        Slots()[id] = ResourceSlot();
+}

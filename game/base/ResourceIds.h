@@ -169,3 +169,6 @@ bool ExtractGameResources(Korvo::ResourceManager& manager);
 
 // Empties every slot (the resources stay with their manager).
 void ClearResourceSlots();
+// Empties the title's slots (12-13): once the title has left, its pictures
+// go with their group, which the slots would otherwise keep alive.
+void ClearTitleScreenSlots();

@@ -58,6 +58,15 @@ void KeepImageFile(const std::string& fileName)
     PrepareForDrawing(ImagesManager::FindImage(fileName));
 }
 
+void LetGoKeptImage(const std::string& fileName)
+{
+    if (fileName.empty() || gImagesManager == nullptr)
+        return;
+    auto it = gImagesManager->mImageMap.find(fileName);
+    if (it != gImagesManager->mImageMap.end() && it->second != nullptr)
+        it->second->DeleteResource();
+}
+
 void KeepImagesNamedIn(const std::string& iniFileName)
 {
     IniFile_t ini;

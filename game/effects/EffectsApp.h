@@ -37,6 +37,9 @@ void PrepareForDrawing(Korvo::MemoryImage* image);
 // game may take its time. Nothing without an images manager; a file that
 // does not load stays unkept.
 void KeepImageFile(const std::string& fileName);
+// Lets a picture kept with KeepImageFile go (its record stays: kept again,
+// it is read again). Whoever drew it must be gone.
+void LetGoKeptImage(const std::string& fileName);
 // Keeps every image file that a layout or particle file names in its
 // "Image" keys, and prepares the loaded resource pictures it names by id.
 void KeepImagesNamedIn(const std::string& iniFileName);

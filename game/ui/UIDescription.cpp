@@ -30,6 +30,11 @@ const char* const kUiFallbackFont = "fonts\\_ContinuumBold12";
 
 namespace {
 
+// The pictures the descriptions load from files are shared under this
+// variant among themselves alone: the resource manager's records of the same
+// file may change the ones they load (alpha files, palettes).
+constexpr const char* kSharedVariant = "ui";
+
 // Image fonts by descriptor file, made once and shared.
 std::map<std::string, std::unique_ptr<Font>>& FileFonts()
 {
@@ -338,10 +343,14 @@ bool UIDescription::ReadImage(Image*& slot, const std::string& name, const std::
         }
         // An image id of the table names no file: the disk is not looked
         // at for it (a pop-up opened in play would look every time).
+        // A file named by several elements or screens (a button face, a
+        // list's card) is one picture among them all: the pictures are
+        // only drawn, never drawn into.
         if (gKorvoAppBase != nullptr && !IsImageId(GetResourceIdByName(name)) && gKorvoAppBase->FileExists(name)) {
-            Image* image = gKorvoAppBase->GetImage(name, true);
-            if (image != nullptr) {
-                mOwnedImages.emplace_back(image);
+            Korvo::SharedImageRef ref = gKorvoAppBase->GetSharedImage(name, kSharedVariant);
+            if (MemoryImage* image = ref.GetImage()) {
+                image->CommitBits();
+                mOwnedImages.push_back(ref);
                 slot = image;
                 return true;
             }

@@ -10,6 +10,7 @@
 
 #include "game/ui/WidgetStyles.h"
 #include "graphics/Rect.h"
+#include "graphics/SharedImageRef.h"
 
 #include <map>
 #include <memory>
@@ -111,10 +112,11 @@ private:
     std::map<std::string, Korvo::Widget*> mWidgets;
     std::string mFileName;
     // Everything made here, deleted with the description: the widgets (a
-    // list's scroll bar among them), the pictures loaded from files, and the
-    // styles read from the elements' own sections.
+    // list's scroll bar among them), the hold on the pictures loaded from
+    // files (shared with every other description that names the same
+    // file), and the styles read from the elements' own sections.
     std::vector<Korvo::Widget*> mMadeWidgets;
-    std::vector<std::unique_ptr<Korvo::Image>> mOwnedImages;
+    std::vector<Korvo::SharedImageRef> mOwnedImages;
     std::vector<std::unique_ptr<WidgetStyle>> mOwnStyles;
     std::vector<std::string> mProblems;
 };

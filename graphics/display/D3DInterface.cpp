@@ -426,6 +426,10 @@ bool D3DInterface::GetTextureData(MemoryImage* image)
         data->CreateTextures(image, this);
     if (fresh && purge)
         image->PurgeBits();
+    // Texels of this form are the picture's own words: the texture keeps the
+    // one copy a file's picture needs.
+    if (data->mFormat == kTextureA8R8G8B8 && image->mBits != nullptr)
+        image->DropBitsHeldByTexture();
     return data->mFormat != 0;
 }
 

@@ -2,12 +2,14 @@
 
 #include "platform/files/Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -187,6 +189,17 @@ ExitHandler SetExitHandler(ExitHandler handler)
     ExitHandler old = std::move(gExitHandler);
     gExitHandler = std::move(handler);
     return old;
+}
+
+void KeepLargeBlocksApart(std::size_t fromBytes)
+{
+#ifdef __GLIBC__
+    // A fixed threshold also stops the library from raising it on its own
+    // each time such a block is freed.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min<std::size_t>(fromBytes, 32u << 20)));
+#else
+    (void)fromBytes;
+#endif
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // exit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,13 @@ uint32_t CurrentThreadId();
 // thread has had (ms).
 double ProcessAgeMs();
 double CurrentThreadCpuMs();
+
+// Blocks of at least the given size (a picture's pixels, a texture) each get
+// pages of their own from the system, given back when the block is freed,
+// whatever the sizes freed before. Otherwise the C library's heap keeps what
+// such a block leaves, a hole the next block of another size may not fit,
+// and the process's memory grows with every screen's pictures. Best effort.
+void KeepLargeBlocksApart(std::size_t fromBytes);
 
 // Thread priorities, best effort: nothing depends on them.
 enum class ThreadPriority { BelowNormal, Normal, AboveNormal, Highest };

@@ -598,6 +598,83 @@ TEST(MemoryImage, BitsComeBackFromTheNativeCache)
     EXPECT_NE(image.mNativeAlpha, nullptr); // kept
 }
 
+// A file's unchanged picture keeps one copy of its pixels where a drawing
+// form holds them word for word: an opaque one's native cache in the
+// pictures' own order. Whatever form is kept, the pixels read back are the
+// file's, and once read back they stay.
+TEST(MemoryImage, AnUnchangedOpaqueFilePictureKeepsOnlyItsNativeCache)
+{
+    NativeDisplay bgr;
+    bgr.SetPixelFormat(32, 0xFF, 0xFF00, 0xFF0000);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> pixels;
+        bool filePicture;
+        bool changed; // BitsChanged after the load
+        bool ownOrder; // the display's order is the pictures'
+        bool bitsGo;
+    };
+    const Case cases[] = {
+        {"opaque file picture", {0xFF123456u, 0xFF000000u, 0xFFFFFFFFu}, true, false, true, true},
+        {"partly transparent", {0xFF123456u, 0x80FF8040u, 0xFFFFFFFFu}, true, false, true, false},
+        {"not from a file", {0xFF123456u, 0xFF000000u, 0xFFFFFFFFu}, false, false, true, false},
+        {"changed since", {0xFF123456u, 0xFF000000u, 0xFFFFFFFFu}, true, true, true, false},
+        {"display of another order", {0xFF123456u, 0xFF000000u, 0xFFFFFFFFu}, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeApp app;
+        NativeDisplay display = Display32();
+        app.mDisplay = c.ownOrder ? &display : &bgr;
+        MemoryImage image(&app);
+        Fill(image, 3, 1, c.pixels);
+        image.mFilePicture = c.filePicture;
+        if (c.changed)
+            image.BitsChanged();
+        const uint32_t* made = image.GetNativeAlphaData(app.mDisplay);
+        const std::vector<uint32_t> native(made, made + 3);
+        EXPECT_EQ(image.mBits == nullptr, c.bitsGo);
+        const uint32_t* bits = image.GetBits();
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + 3), c.pixels);
+        // Read back, the pixels stay; the cache is the one made before.
+        ASSERT_NE(image.mNativeAlpha, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(image.mNativeAlpha, image.mNativeAlpha + 3), native);
+        image.DeleteNativeData();
+        image.GetNativeAlphaData(app.mDisplay);
+        EXPECT_NE(image.mBits, nullptr);
+    }
+}
+
+// On the 3D road a file's unchanged picture goes to its texture alone when
+// the texture holds its words as they are; a picture changed since keeps
+// them.
+TEST(MemoryImage, AFilePictureHeldByItsTextureKeepsNoPixelsOfItsOwn)
+{
+    for (const bool changed : {false, true}) {
+        FakeApp app;
+        NativeDisplay display = Display32();
+        app.mDisplay = &display;
+        app.m3D = true;
+        MemoryImage image(&app);
+        Fill(image, 2, 1, {0x80000001u, 0xFF000002u});
+        image.mFilePicture = true;
+        if (changed)
+            image.BitsChanged();
+        image.DropBitsHeldByTexture(); // no texture yet: nothing holds them
+        ASSERT_NE(image.mBits, nullptr);
+        int texture = 0;
+        image.mTexture = &texture;
+        app.mTexturePixels = {0x80000001u, 0xFF000002u};
+        image.DropBitsHeldByTexture();
+        EXPECT_EQ(image.mBits == nullptr, !changed) << changed;
+        EXPECT_EQ(image.GetBits()[0], 0x80000001u);
+        // Read back from the texture, the pixels stay.
+        image.DropBitsHeldByTexture();
+        EXPECT_NE(image.mBits, nullptr);
+        image.mTexture = nullptr;
+    }
+}
+
 TEST(MemoryImage, PurgeBitsKeepsOnlyTheTextureOn3D)
 {
     FakeApp app;

@@ -127,6 +127,11 @@ bool MiniGameFactory::IsISpyGame(int id)
 
 void MiniGameFactory::KeepFiles(int id)
 {
+    const int kept = PuzzleEntryOf(id);
+    for (int other = 0; other < static_cast<int>(std::size(kPuzzleEntryOfId)); ++other)
+        if (const int entry = PuzzleEntryOf(other); entry >= 0 && entry != kept)
+            if (const PuzzleInfo* info = gPuzzleInfoList.GetAt(entry))
+                PuzzleGameWidget::LetGoFiles(*info);
     if (const int entry = PuzzleEntryOf(id); entry >= 0)
         if (const PuzzleInfo* info = gPuzzleInfoList.GetAt(entry))
             PuzzleGameWidget::KeepFiles(*info);

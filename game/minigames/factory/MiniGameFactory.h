@@ -16,6 +16,8 @@ public:
     // Reads ahead and keeps the files the game of the id reads when it is
     // made, for a host that may make it on a click in play (a story
     // skipped): for now the picture puzzles' layout and pictures. Nothing for
-    // other ids.
+    // other ids. The pictures kept for every other puzzle go: a level hosts
+    // one game, made after this choice, and a puzzle's level keeps its own
+    // pictures again when it comes (no game of another puzzle may be alive).
     static void KeepFiles(int id);
 };

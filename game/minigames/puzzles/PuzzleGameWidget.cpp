@@ -94,6 +94,14 @@ void PuzzleGameWidget::KeepFiles(const PuzzleInfo& info)
     }
 }
 
+void PuzzleGameWidget::LetGoFiles(const PuzzleInfo& info)
+{
+    if (info.postCard.empty())
+        return;
+    effects::LetGoKeptImage(info.postCard);
+    effects::LetGoKeptImage(info.PreviewName());
+}
+
 void PuzzleGameWidget::Activate()
 {
     // The finish's burst starts in the middle of play: read it now.

@@ -50,8 +50,10 @@ public:
     // Keeps the files a game of the entry reads when it is made (the
     // layout, the picture and its preview) and the finish's burst, so a game
     // that begins on a click reads no file in that frame. The pictures stay
-    // kept until the game ends.
+    // kept until LetGoFiles.
     static void KeepFiles(const PuzzleInfo& info);
+    // Lets the entry's kept pictures go; no game of the entry may be alive.
+    static void LetGoFiles(const PuzzleInfo& info);
 
     void Activate() override;
     void Deactivate() override;

@@ -7,6 +7,7 @@
 
 #include "audio/SoundLib.h"
 #include "core/IniFile.h"
+#include "framework/resources/ResourceManager.h"
 #include "game/base/Bonuses.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
@@ -528,6 +529,38 @@ TEST(GameAppStartup, WithLoadingBehindTheLogosTheMenuFollowsTheSkippedLogosAtOnc
     const std::vector<std::string> untilTold = Before(record, "title told");
     EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "title shown") != untilTold.end());
     EXPECT_TRUE(std::find(untilTold.begin(), untilTold.end(), "logos finished") != untilTold.end());
+}
+
+// Once the title has handed over to the menu, nothing holds its pictures any
+// more: neither its group nor the game's slots, so they are freed.
+TEST(GameAppStartup, TheTitlesPicturesGoWhenItHandsOver)
+{
+    AppEnvironment env(WideHost());
+    WriteProgramFolder(env.mDir.Path());
+    WritePicture(env.mDir / "branding/splash1.png", 40, 30);
+    TestGameApp app(env.mDir.Path());
+    ASSERT_NO_FATAL_FAILURE(LoadBehindTheLogoAndSkipIt(app));
+    auto handedOver = [&app] {
+        const TitleScreen* title = app.Screen<ScreenRole::Title>();
+        return title != nullptr && title->mHandedOver;
+    };
+    for (int updates = 0; updates < 1000 && !handedOver(); ++updates) {
+        if (app.Screen<ScreenRole::Title>() != nullptr) {
+            EXPECT_NE(GetImageById(IMAGE_TITLE_BACK), nullptr);
+        }
+        app.DoUpdateFrames();
+    }
+    ASSERT_TRUE(handedOver());
+    for (int id : {IMAGE_TITLE_BACK, IMAGE_TITLE_PROGRESS}) {
+        EXPECT_EQ(GetImageById(id), nullptr) << id;
+        const auto* record = dynamic_cast<const Korvo::ResourceManager::ImageRes*>(
+            app.mResourceManager->mImageMap.at(GetResourceName(id)).get());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->mImage.GetImage(), nullptr) << id;
+    }
+    EXPECT_EQ(app.mResourceManager->mLoadedGroups.count("TitleScreen"), 0u);
+    // The other groups' pictures stay.
+    EXPECT_NE(GetImageById(IMAGE_HELP_BACK), nullptr);
 }
 
 // Once loaded, the game makes the title's and the menu's pictures ready to

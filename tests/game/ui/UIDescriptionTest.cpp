@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -244,6 +245,39 @@ TEST_F(UIDescriptionFile, PicturesTheGameKeepsAreSharedNotReadAgain)
     EXPECT_EQ(kept->GetWidth(), 9);
     manager.DeleteResources("");
     gImagesManager = nullptr;
+}
+
+// A file named by several elements and screens is one picture among them,
+// held while any of them is; the last to go lets it go.
+TEST_F(UIDescriptionFile, AFileNamedByManyDescriptionsIsOnePicture)
+{
+    WritePicture(env.mDir / "images/face.png", 6, 5);
+    Write("ui/two.txt", "[A_Pic]\nType=Image\nImage=images/face.png\nPosition=1,2,0,0\n"
+                        "[B_Pic]\nType=Image\nImage=images/face.png\nPosition=9,2,0,0\n");
+    auto first = std::make_unique<UIDescription>();
+    auto second = std::make_unique<UIDescription>();
+    ASSERT_TRUE(first->Load("ui/two.txt", &owner));
+    ASSERT_TRUE(second->Load("ui/two.txt", &owner));
+    ASSERT_EQ(first->Pictures().size(), 2u);
+    ASSERT_EQ(second->Pictures().size(), 2u);
+    Image* face = first->Pictures()[0].image;
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetWidth(), 6);
+    EXPECT_EQ(first->Pictures()[1].image, face);
+    EXPECT_EQ(second->Pictures()[0].image, face);
+
+    auto holders = [this, face] {
+        for (const auto& [key, shared] : app.mSharedImageMap)
+            if (shared.mImage == face)
+                return shared.mRefCount;
+        return -1;
+    };
+    EXPECT_EQ(holders(), 4);
+    first.reset();
+    EXPECT_EQ(holders(), 2);
+    second.reset();
+    EXPECT_EQ(holders(), 0);
+    EXPECT_TRUE(app.mPurgeSharedImages);
 }
 
 // A screen leaves out its black under a background that hides it whole: only

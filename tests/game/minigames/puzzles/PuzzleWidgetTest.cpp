@@ -381,6 +381,15 @@ TEST_F(PuzzleFrame, AGameOfKeptFilesIsMadeAndPlayedWithoutReadingAFile)
     EXPECT_EQ(platform::FilesOpenedForReading(), before) << "the last: " << platform::LastFileOpenedForReading();
     EXPECT_EQ(effects::FindKeptImage("images/puzzles/pond"), picture);
     EXPECT_EQ(picture->GetWidth(), 40);
+
+    // With the game gone (another level's game chosen), its pictures go;
+    // kept again, they are read again.
+    PuzzleGameWidget::LetGoFiles(info);
+    EXPECT_EQ(effects::FindKeptImage("images/puzzles/pond"), nullptr);
+    EXPECT_EQ(effects::FindKeptImage("images/puzzles/pond_prev"), nullptr);
+    PuzzleGameWidget::KeepFiles(info);
+    ASSERT_NE(effects::FindKeptImage("images/puzzles/pond"), nullptr);
+    EXPECT_EQ(effects::FindKeptImage("images/puzzles/pond")->GetWidth(), 40);
 }
 
 // Each tip a picture puzzle shows (the rules, the wrong swap, the reminder
