@@ -51,7 +51,7 @@ namespace {
 // Every screen's frame: the goal, measured here and never asserted.
 constexpr double kCampaignFrameGoalMs = 4.0;
 constexpr double kCampaignMenuGoalMs = 2000.0;
-constexpr double kCampaignMemoryGoalMb = 300.0;
+constexpr double kCampaignMemoryGoalMb = 200.0;
 
 struct CampaignBenchResult {
     std::map<std::string, campaign::FrameStats> stats;
