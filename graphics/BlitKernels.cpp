@@ -367,6 +367,29 @@ KORVO_KERNEL void OverNativeWhite32(uint32_t* __restrict d, const uint32_t* __re
         d[i] = NativeWhite(d[i], s[i]);
 }
 
+// Red and blue are scaled together: each product stays below 2^16, so the
+// blue one never reaches red's byte, and each is the channel's own result.
+inline uint32_t FillOverPixel(uint32_t d, uint32_t term, uint32_t keep)
+{
+    return term + ((((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * keep) >> 8) & 0xFF00u);
+}
+
+KORVO_KERNEL void FillOver32(uint32_t* __restrict d, int n, uint32_t term, uint32_t keep)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    const U32x8 rb = U32x8{} + 0xFF00FFu, g = U32x8{} + 0xFF00u;
+    for (; i + 8 <= n; i += 8) {
+        U32x8 D;
+        std::memcpy(&D, d + i, sizeof D);
+        const U32x8 out = term + ((((D & rb) * keep) >> 8) & rb) + ((((D & g) * keep) >> 8) & g);
+        std::memcpy(d + i, &out, sizeof out);
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = FillOverPixel(d[i], term, keep);
+}
+
 KORVO_KERNEL void OverNativeColour32(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t kr,
                                      uint32_t kg, uint32_t kb, uint32_t colorAlpha)
 {

@@ -37,6 +37,11 @@ void OverWhite16(uint16_t* d, const uint32_t* s, int n, uint32_t spreadMask);
 // above the alpha): each pixel alone, those of alpha 0 left as they are.
 // White: d = s + d x (256 - a) >> 8 per channel, the alpha byte a.
 void OverNativeWhite32(uint32_t* d, const uint32_t* s, int n);
+// The translucent fill of a 32-bit surface row (8-bit channels at 16, 8 and
+// 0): d = term + (d x keep >> 8) per channel, the alpha byte 0, where term
+// holds the colour's share of each channel (no carry between them) and
+// keep <= 256.
+void FillOver32(uint32_t* d, int n, uint32_t term, uint32_t keep);
 // In a colour (k per channel, alpha A): d = (d x w + s x k) >> 8 per channel
 // in 16 bits, the alpha byte 0, where w = 256 - a x A / 255, or 0 for an
 // opaque pixel in an opaque colour.

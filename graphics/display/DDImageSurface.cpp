@@ -919,10 +919,18 @@ bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
     const uint32_t keep = 256 - a;
     const uint32_t round[3] = {is16 ? t.mask[0] : 0, is16 ? t.mask[1] : 0, is16 ? t.mask[2] : 0};
     const uint32_t* m = t.mask;
+    // The screen's own form, 8-bit channels in 32 bits, has a kernel that
+    // gives the same pixels many at a time: a pop-up's shadow covers the
+    // whole screen every frame it fades.
+    const bool rows888 = t.bits == 32 && a != 255 && m[0] == 0xFF0000u && m[1] == 0xFF00u && m[2] == 0xFFu;
     ForPixelType(t, [&](auto pixel) {
         using P = decltype(pixel);
         for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
             uint8_t* d = t.Row(y) + ptrdiff_t(r.mX) * ptrdiff_t(sizeof(P));
+            if (rows888) {
+                BlitKernels::FillOver32(reinterpret_cast<uint32_t*>(d), r.mWidth, term, keep);
+                continue;
+            }
             if (a == 255) {
                 for (int i = 0; i < r.mWidth; ++i, d += sizeof(P))
                     Store<P>(d, term);

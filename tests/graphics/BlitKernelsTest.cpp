@@ -163,6 +163,33 @@ TEST(BlitKernels, OverOpaqueWhiteOnEveryWidthAndStart)
     CheckEveryWidthAndStart(BlitKernels::OverOpaqueWhite, OverOpaqueStep, false);
 }
 
+// The translucent fill, against the fill's own per-channel arithmetic, for
+// colours of every kind at alphas from transparent to opaque.
+TEST(BlitKernels, FillOverGivesEachChannelItsOwnBlend)
+{
+    for (uint32_t alpha : {0u, 1u, 64u, 127u, 128u, 200u, 254u}) {
+        for (uint32_t colour : {0x000000u, 0xFFFFFFu, 0x102030u, 0xFF00FFu, 0x00FF00u, 0x7F80C1u}) {
+            SCOPED_TRACE(std::to_string(alpha) + " " + std::to_string(colour));
+            const uint32_t keep = 256 - alpha;
+            uint32_t term = 0;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t m = 0xFF0000u >> (8 * c);
+                term += (((((alpha * ((colour & m) >> (16 - 8 * c)) + 127) >> 8) + 1) * m) >> 8) & m;
+            }
+            const auto step = [&](uint32_t d, uint32_t) {
+                uint32_t out = term;
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t m = 0xFF0000u >> (8 * c);
+                    out += (((d & m) * keep) >> 8) & m;
+                }
+                return out;
+            };
+            CheckEveryWidthAndStart([&](uint32_t* d, const uint32_t*, int n) { BlitKernels::FillOver32(d, n, term, keep); },
+                                    step, true);
+        }
+    }
+}
+
 // The alpha-mask kernels blend the white of each alpha, which is a in every
 // byte of a native value, as the native kernels do.
 TEST(BlitKernels, MaskKernelsBlendTheWhiteOfEachAlpha)
