@@ -208,8 +208,12 @@ void BoardWidjet_t::Update()
     const int state = mState;
     StepBoard();
     // A new state draws something else (a game begins, the level's name).
+    // A hosted game that told where its picture changed has only those
+    // areas drawn again.
     if (Moving() || mState != state)
         MarkDirty();
+    else
+        mHosted.MarkToldAreas();
 }
 
 void BoardWidjet_t::StepBoard()
