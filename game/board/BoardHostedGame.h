@@ -73,6 +73,8 @@ public:
     // The areas where the game told its picture changed at its last update
     // are marked on the board (once: a second call marks nothing).
     void MarkToldAreas();
+    // The game ran at the board's last tick and told where it changed.
+    bool Told() const { return mTold; }
     // The board's Hint while a game runs.
     void Hint();
     // The player's Skip: the game's buttons go and it reports its end.
