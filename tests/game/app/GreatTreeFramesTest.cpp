@@ -94,7 +94,9 @@ TEST_F(GreatTreeFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheGameFlies)
     c.mApp->mDrawEvery = 1;
     player.DismissTip();
     ASSERT_TRUE(c.RunUntil([&] { return c.Dialog(GameServices::kTipDialogId) == nullptr; }, 10000));
-    EXPECT_EQ(c.StaleFrames("the tip gone", 20), 0);
+    // The board around the game draws itself whole for a second after it
+    // last moved (the tip went), then only the game's areas.
+    EXPECT_EQ(c.StaleFrames("the tip gone", 150), 0);
     EXPECT_GT(FramesDrawnByAreas(100), 50);
 }
 
