@@ -131,6 +131,8 @@ void BoardHostedGame::Begin()
 
 void BoardHostedGame::Tick()
 {
+    mTold = false;
+    mToldAreas.clear();
     switch (mBoard.GetBoardState()) {
     case B::kMiniGameCovering:
         if (mMiniGameCover != nullptr) {
@@ -147,6 +149,7 @@ void BoardHostedGame::Tick()
         }
         if (mMiniGame != nullptr) {
             mMiniGame->Update();
+            mTold = mMiniGame->ChangedAreas(mToldAreas);
             Watch();
         }
         break;
@@ -190,8 +193,19 @@ void BoardHostedGame::UpdateF(float step)
 {
     // A game steps itself once a tick unless the framework delivers frame
     // steps; only those are passed on, so a game never moves twice a tick.
-    if (mBoard.GetBoardState() == B::kMiniGame && mMiniGame != nullptr && AppDrivesFractionalUpdates())
-        mMiniGame->UpdateF(step);
+    if (mBoard.GetBoardState() != B::kMiniGame || mMiniGame == nullptr || !AppDrivesFractionalUpdates())
+        return;
+    mMiniGame->UpdateF(step);
+    // What the step moved is drawn with the next frame: where the game
+    // tells, else the whole board.
+    std::vector<Rect> areas;
+    if (!mMiniGame->ChangedAreas(areas)) {
+        if (mMiniGame->Moving())
+            mBoard.MarkDirty();
+        return;
+    }
+    for (const Rect& area : areas)
+        mBoard.MarkDirtyArea(area);
 }
 
 void BoardHostedGame::Draw(Graphics* g)
@@ -216,7 +230,16 @@ bool BoardHostedGame::Moving() const
 {
     if (mMiniGameCover != nullptr && mMiniGameCover->Fading())
         return true;
-    return mMiniGame != nullptr && mMiniGame->Moving();
+    return mMiniGame != nullptr && mMiniGame->Moving() && !mTold;
+}
+
+void BoardHostedGame::MarkToldAreas()
+{
+    if (!mTold)
+        return;
+    for (const Rect& area : mToldAreas)
+        mBoard.MarkDirtyArea(area);
+    mToldAreas.clear();
 }
 
 void BoardHostedGame::Watch()

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BoardWidjet_t;
 class Stage;
@@ -65,9 +66,15 @@ public:
     // A game that fills the screen hides the board while it runs.
     bool FillsScreen() const;
     // The cover fades, or the game's picture changes at the next update (as
-    // the game tells): the board is drawn again. A game at rest and a cover
-    // at either end leave it as it was drawn.
+    // the game tells) and the game did not tell where at its last update:
+    // the board is drawn again. A game at rest and a cover at either end
+    // leave it as it was drawn.
     bool Moving() const;
+    // The areas where the game told its picture changed at its last update
+    // are marked on the board (once: a second call marks nothing).
+    void MarkToldAreas();
+    // The game ran at the board's last tick and told where it changed.
+    bool Told() const { return mTold; }
     // The board's Hint while a game runs.
     void Hint();
     // The player's Skip: the game's buttons go and it reports its end.
@@ -119,6 +126,10 @@ private:
     void FadeBoardFrameOut();
 
     BoardWidjet_t& mBoard;
+    // The game ran at the board's last tick and told where its picture
+    // changed: those areas, until marked.
+    bool mTold = false;
+    std::vector<Korvo::Rect> mToldAreas;
     int mMiniGameId = -1;
     // The hosted game: running, or closing behind the bonus banner until
     // the next game replaces it or the board goes.

@@ -208,8 +208,20 @@ void BoardWidjet_t::Update()
     const int state = mState;
     StepBoard();
     // A new state draws something else (a game begins, the level's name).
-    if (Moving() || mState != state)
+    // A hosted game that told where its picture changed has only those
+    // areas drawn again, once the board around it has stood still for a
+    // while (its frames and labels fade out as the game comes).
+    if (Moving() || mState != state) {
         MarkDirty();
+        mStillTicks = 0;
+    } else if (!mHosted.Told()) {
+        return;
+    } else if (mStillTicks < kStillBeforeAreas) {
+        ++mStillTicks;
+        MarkDirty();
+    } else {
+        mHosted.MarkToldAreas();
+    }
 }
 
 void BoardWidjet_t::StepBoard()

@@ -316,6 +316,10 @@ private:
     std::unique_ptr<BoardAppearEffect2> mAppearEffect;
 
     int mState = kIdle;
+    // Updates the board has stood still (but for a hosted game that tells
+    // where it changes), up to kStillBeforeAreas.
+    static constexpr int kStillBeforeAreas = 100;
+    int mStillTicks = 0;
     int mStateTicks = 0;
     BoardLevel mLevel;
     BoardDialogs mDialogs{*this};

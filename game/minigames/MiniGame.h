@@ -5,6 +5,10 @@
 // over once the game reports itself finished.
 #pragma once
 
+#include "graphics/Rect.h"
+
+#include <vector>
+
 namespace Korvo {
 class Graphics;
 }
@@ -41,6 +45,12 @@ public:
     // own calls (Hint, Skip, Start, Stop) draw it anyway. A game that does
     // not tell is drawn at every update.
     virtual bool Moving() const { return true; }
+    // Where the picture changed at the last update, or at the last UpdateF
+    // where the framework steps between updates (the host's coordinates),
+    // for a host that redraws only those areas: false when the game cannot
+    // tell, and the host draws it whole; true with no area when nothing of
+    // it changed.
+    virtual bool ChangedAreas(std::vector<Korvo::Rect>&) const { return false; }
     virtual void UpdateF(float) {}
     virtual void MouseMove(int, int) {}
     // The click count is signed as the framework's: negative for the right

@@ -6,6 +6,7 @@
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
 #include "game/base/ResourceIds.h"
+#include "game/effects/EffectScene.h"
 #include "game/effects/EffectsApp.h"
 #include "game/effects/Particle.h"
 #include "game/effects/PathAnimObject.h"
@@ -291,7 +292,136 @@ void GreatWidget::Update()
         gGameServices->CloseTipWindow(true);
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+    NoteChanges();
     MarkDirty();
+}
+
+bool GreatWidget::ChangedAreas(std::vector<Korvo::Rect>& areas) const
+{
+    if (mChangedWhole)
+        return false;
+    areas.insert(areas.end(), mChanged.begin(), mChanged.end());
+    return true;
+}
+
+bool GreatWidget::ShownNow(std::vector<Shown>& shown) const
+{
+    shown.clear();
+    // The bursts and the knocked-off pollen give no box of their own.
+    if (!effects.IsEmpty() || !sparkles.empty())
+        return false;
+    auto floatBox = [](float x, float y, int w, int h) {
+        // A picture placed at a fraction of a pixel: a pixel more around it
+        // than the drawing can reach.
+        return Korvo::Rect(static_cast<int>(std::floor(x)) - 1, static_cast<int>(std::floor(y)) - 1, w + 3, h + 3);
+    };
+    for (const StuffValueBar* bar : {&yellowBar, &blueBar}) {
+        const StuffValueBar::Shown s = bar->ComputeShown();
+        if (s.length <= 0 || bar->picture.GetImage() == nullptr)
+            continue;
+        shown.push_back(Shown{floatBox(s.x, s.y, s.source.mWidth, s.source.mHeight), bar->picture.GetImage(),
+                              s.source, {s.x, s.y}});
+    }
+    // The jars never change.
+    auto sprite = [&](const AnimObject2& anim) {
+        if (anim.sprite == nullptr)
+            return;
+        shown.push_back(Shown{anim.PlacedRect(), anim.sprite->image, anim.ShownCell(),
+                              {static_cast<float>(anim.color.ToInt()), anim.additive ? 1.0f : 0.0f}});
+    };
+    sprite(yellowBlink);
+    sprite(blueBlink);
+    for (const FlyingPollen& p : pollen)
+        sprite(*p.anim);
+    for (const auto& insect : insects) {
+        const AnimObject2& anim = *insect;
+        if (anim.sprite == nullptr || anim.PlacedRect().mWidth <= 0)
+            continue;
+        // Turned and scaled through its matrix about the cell's centre, at
+        // the sprite's offset: the box of the four corners, with two pixels
+        // around for the rounding of the drawing.
+        Korvo::Transform2D transform = anim.transform;
+        const Korvo::Matrix3& m = transform.GetMatrix();
+        const Korvo::Rect cell = anim.ShownCell();
+        const float hw = static_cast<float>(cell.mWidth) / 2.0f;
+        const float hh = static_cast<float>(cell.mHeight) / 2.0f;
+        float left = 0, top = 0, right = 0, bottom = 0;
+        const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+        for (int i = 0; i < 4; ++i) {
+            const Korvo::FVector2 p = m.TransformPoint(corners[i][0], corners[i][1]);
+            const float px = p.x + static_cast<float>(anim.sprite->offsetX);
+            const float py = p.y + static_cast<float>(anim.sprite->offsetY);
+            left = i == 0 ? px : std::min(left, px);
+            right = i == 0 ? px : std::max(right, px);
+            top = i == 0 ? py : std::min(top, py);
+            bottom = i == 0 ? py : std::max(bottom, py);
+        }
+        if (!(right - left < 1.0e4f && bottom - top < 1.0e4f))
+            return false;
+        const Korvo::Rect box(static_cast<int>(std::floor(left)) - 2, static_cast<int>(std::floor(top)) - 2,
+                              static_cast<int>(right - left) + 5, static_cast<int>(bottom - top) + 5);
+        shown.push_back(Shown{box, anim.sprite->image, cell,
+                              {m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1], m.m[1][2],
+                               static_cast<float>(anim.color.ToInt()), anim.additive ? 1.0f : 0.0f}});
+    }
+    for (const AlphaStaticImage* image : {&girl.shine, &girl.girl}) {
+        const Korvo::MemoryImage* picture = image->image.Get();
+        if (image->alpha <= 0.0f || picture == nullptr)
+            continue;
+        const bool whole = image->srcRect.mWidth == 0;
+        const int w = whole ? picture->GetWidth() : image->srcRect.mWidth;
+        const int h = whole ? picture->GetHeight() : image->srcRect.mHeight;
+        const float x = image->centred ? image->x - static_cast<float>(w / 2) : image->x;
+        const float y = image->centred ? image->y - static_cast<float>(h / 2) : image->y;
+        shown.push_back(Shown{floatBox(x, y, w, h), picture, image->srcRect, {x, y, image->alpha}});
+    }
+    const bool blue = chain.colour == PollenChain::kBlue;
+    const Korvo::MemoryImage* small = GetImageById(blue ? IMAGE_BLUE_SMALL : IMAGE_YELLOW_SMALL);
+    const Korvo::MemoryImage* big = GetImageById(blue ? IMAGE_BLUE_BIG : IMAGE_YELLOW_BIG);
+    for (int i = 0; i < PollenChain::kBalls; ++i) {
+        const PollenBall& ball = chain.balls[static_cast<size_t>(i)];
+        const Korvo::MemoryImage* image = i == PollenChain::kBalls - 1 ? big : small;
+        if (!ball.visible || image == nullptr)
+            continue;
+        const float x = ball.x - static_cast<float>(image->GetWidth() / 2);
+        const float y = ball.y - static_cast<float>(image->GetHeight() / 2);
+        shown.push_back(Shown{floatBox(x, y, image->GetWidth(), image->GetHeight()), image, Korvo::Rect(), {x, y}});
+    }
+    return true;
+}
+
+void GreatWidget::NoteChanges()
+{
+    mChanged.clear();
+    std::vector<Shown> now;
+    // A tip window over the game, and the update after it goes: the game
+    // is drawn whole under it.
+    const bool tip = gGameServices != nullptr && gGameServices->GetOpenTipId() != GameServices::kNoTip;
+    const bool known = ShownNow(now) && !tip && !mTipShown;
+    mTipShown = tip;
+    mChangedWhole = !known || !mShownKnown;
+    mShownKnown = known;
+    // The girl's wing sparkles move at every update while any show: their
+    // box where they were and where they are.
+    const Korvo::Rect wings = ShownParticleBounds(girl.wings);
+    if (!mChangedWhole && (wings.mWidth > 0 || mWingsShown.mWidth > 0))
+        mChanged.push_back(mWingsShown.Bounding(wings));
+    mWingsShown = wings;
+    if (!mChangedWhole) {
+        // Thing by thing in drawing order: one that differs changes its box
+        // where it was and where it is; one the same draws the same pixels
+        // over what lies under it, which is redrawn where that changed.
+        for (size_t i = 0; i < std::max(now.size(), mShown.size()); ++i) {
+            const Shown* was = i < mShown.size() ? &mShown[i] : nullptr;
+            const Shown* is = i < now.size() ? &now[i] : nullptr;
+            if (was != nullptr && is != nullptr && *was == *is)
+                continue;
+            const Korvo::Rect box = was == nullptr ? is->box : is == nullptr ? was->box : was->box.Bounding(is->box);
+            if (box.mWidth > 0 && box.mHeight > 0)
+                mChanged.push_back(box);
+        }
+    }
+    mShown = std::move(now);
 }
 
 void GreatWidget::Finish()
@@ -464,6 +594,9 @@ void GreatWidget::UpdateF(float step)
             ++it;
     }
     effects.UpdateF(step);
+    // Stepped between updates by the framework: what this step moved.
+    if (AppDrivesFractionalUpdates())
+        NoteChanges();
 }
 
 void GreatWidget::Draw(Korvo::Graphics* g)

@@ -70,6 +70,11 @@ public:
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
     void MouseMove(int x, int y) override;
+    // MiniGame: the boxes of what changed at the last update (or the last
+    // step the framework made between updates), each where it was and where
+    // it is; the whole game (false) while bursts or knocked-off pollen fly,
+    // and at the first update.
+    bool ChangedAreas(std::vector<Korvo::Rect>& areas) const override;
 
     void OnStuffValueReached(StuffValueBar* bar) override;
     // A tip window closed.
@@ -120,6 +125,29 @@ private:
     void ShowGreatTip(int id, int x, int y, bool withArrow);
     void SetCursorKind(int kind);
     void Finish();
+
+    // One thing Draw shows: the box its pixels lie in, and what decides
+    // them (its picture, the part of it, and numbers such as its place,
+    // alpha or matrix). Two equal ones draw the same pixels.
+    struct Shown {
+        Korvo::Rect box;
+        const void* picture = nullptr;
+        Korvo::Rect cell;
+        std::array<float, 8> values{};
+        bool operator==(const Shown&) const = default;
+    };
+    // What Draw shows now, in its order; false when that cannot be told
+    // thing by thing (particles of kinds that give no box).
+    bool ShownNow(std::vector<Shown>& shown) const;
+    // After an update: what changed since the last one.
+    void NoteChanges();
+
+    std::vector<Shown> mShown;
+    Korvo::Rect mWingsShown;
+    std::vector<Korvo::Rect> mChanged;
+    bool mTipShown = false;
+    bool mChangedWhole = true;
+    bool mShownKnown = false;
 
     GreatTreeRandom mDefaultRandom;
     GreatTreeRandom* mRandom = nullptr;

@@ -8,6 +8,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/dialogs/TipWidget.h"
 #include "game/effects/SpriteDescr.h"
+#include "graphics/MemoryImage.h"
 #include "platform/system/DebugOutput.h"
 #include "tests/game/minigames/greattree/GreatTreeTestSupport.h"
 #include "tests/game/profile/ProfileTestSupport.h"
@@ -329,6 +330,76 @@ TEST_F(GreatTree, StopPutsThePointerBackAndClearsTheSparkles)
     EXPECT_EQ(app.GetCursor(), 0);
     EXPECT_TRUE(game->sparkles.empty());
     EXPECT_FALSE(services.mTipCloses.empty());
+}
+
+// What the game tells its host of where its picture changed, for a host
+// that redraws only those areas.
+bool Covers(const std::vector<Korvo::Rect>& areas, const Korvo::Rect& box)
+{
+    for (const Korvo::Rect& area : areas)
+        if (area.Intersection(box) == box)
+            return true;
+    return false;
+}
+
+TEST_F(GreatTree, AGameWhereNothingMovesTellsNoAreaAfterItsFirstPicture)
+{
+    auto game = MakeGame();
+    std::vector<Korvo::Rect> areas;
+    game->Update();
+    EXPECT_FALSE(game->ChangedAreas(areas)) << "the first picture is drawn whole";
+    // Past the first tip and several puffs of the wings (no sparkles here).
+    for (int i = 0; i < 300; ++i) {
+        game->Update();
+        areas.clear();
+        ASSERT_TRUE(game->ChangedAreas(areas)) << "update " << i;
+        ASSERT_TRUE(areas.empty()) << "update " << i << " told an area: " << areas.front().mX << ", "
+                                   << areas.front().mY << " " << areas.front().mWidth << " x " << areas.front().mHeight;
+    }
+}
+
+TEST_F(GreatTree, APollenTellsItsBoxWhereItWasAndWhereItIsOnlyWhenItMovesByAPixel)
+{
+    Korvo::MemoryImage sheet(nullptr);
+    sheet.Create(64, 32);
+    auto game = MakeGame();
+    // Two pixels of path in 2000 updates: a pixel every thousand or so.
+    PlacePollen(*game, kBlue, 400, 300);
+    AnimObject2& pollen = *game->pollen.back().anim;
+    pollen.SetSpriteCopy(pollen.sprite);
+    pollen.sprite->image = &sheet;
+    game->Update();
+    std::vector<Korvo::Rect> areas;
+    int moves = 0, stills = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const Korvo::Rect was = pollen.PlacedRect();
+        game->Update();
+        const Korvo::Rect is = pollen.PlacedRect();
+        ASSERT_GT(is.mWidth, 0);
+        areas.clear();
+        ASSERT_TRUE(game->ChangedAreas(areas));
+        if (was == is) {
+            ++stills;
+            ASSERT_TRUE(areas.empty()) << "update " << i << ": the pollen stayed on its pixel";
+        } else {
+            ++moves;
+            EXPECT_TRUE(Covers(areas, was.Bounding(is))) << "update " << i;
+        }
+    }
+    EXPECT_GE(moves, 1);
+    EXPECT_GE(stills, 1000);
+}
+
+TEST_F(GreatTree, BurstsAndKnockedOffPollenHaveTheGameDrawnWhole)
+{
+    auto game = MakeGame();
+    game->Update();
+    Gather(*game, kYellow, 3);
+    PlaceInsect(*game, 400, 300);
+    game->Update();
+    ASSERT_FALSE(game->sparkles.empty());
+    std::vector<Korvo::Rect> areas;
+    EXPECT_FALSE(game->ChangedAreas(areas));
 }
 
 TEST_F(GreatTree, TheFirstTipComesAfter100UpdatesAndForgetsTheGameWhenItGoes)
