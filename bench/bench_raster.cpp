@@ -50,7 +50,7 @@ std::vector<uint32_t> MakeTexture()
     return texels;
 }
 
-void Rasterize(benchmark::State& state, bool textured)
+void Rasterize(benchmark::State& state, bool textured, const Color& colour = Color::White)
 {
     InitTriangleFillers();
     const int format = kFormats[state.range(0)];
@@ -66,7 +66,7 @@ void Rasterize(benchmark::State& state, bool textured)
 
     for (auto _ : state) {
         for (int i = 0; i < kTriangles; ++i)
-            RasterizeTrianglesFromSource(&triangles[size_t(i) * 3], 3, textured ? &texture : nullptr, Color::White, 0,
+            RasterizeTrianglesFromSource(&triangles[size_t(i) * 3], 3, textured ? &texture : nullptr, colour, 0,
                                          clip, target.data(), pitch, format, smooth, !textured);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
@@ -78,6 +78,8 @@ void Rasterize(benchmark::State& state, bool textured)
 
 void BM_TexturedTriangles(benchmark::State& state) { Rasterize(state, true); }
 void BM_UntexturedGouraudTriangles(benchmark::State& state) { Rasterize(state, false); }
+// In a translucent tint, as the board's particles draw (the colourised blend).
+void BM_TintedTexturedTriangles(benchmark::State& state) { Rasterize(state, true, Color(255, 200, 120, 200)); }
 
 // --- Rotated sprite ------------------------------------------------------------
 // A 256 x 256 sprite (an opaque disc with a soft rim on transparency) turned
@@ -149,6 +151,7 @@ void Sprite_BlitRotated(benchmark::State& state)
 // range(0): target format 8888, 888, 565, 555; range(1): smooth.
 BENCHMARK(BM_TexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 BENCHMARK(BM_UntexturedGouraudTriangles)->ArgsProduct({{0, 1, 2, 3}, {0}});
+BENCHMARK(BM_TintedTexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 // range(0): the matrix path's smooth flag.
 BENCHMARK(Sprite_BlitMatrix)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprite_BlitRotated)->Unit(benchmark::kMicrosecond);

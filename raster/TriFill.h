@@ -6,6 +6,10 @@
 
 #include "raster/TriScan.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Korvo::tri {
 
 // 32-bit targets.
@@ -102,8 +106,12 @@ struct Shade32 {
     static constexpr bool kSmoothed = kKind & kSmooth;
     static constexpr bool kModulated = kGour || kColor;
 
-    const TriTextureInfo* texture;
-    const TriColorInfo* color;
+    // Held by value: the scan copies the shader beside its pixel loop, so
+    // the texture and colour stay in registers instead of being read again
+    // after every pixel written (a pixel store could alias a pointed-to
+    // record as far as the compiler knows).
+    TriTextureInfo texture;
+    TriColorInfo color;
 
     static void WriteOpaque(uint32_t& pixel, uint32_t r, uint32_t g, uint32_t b) { pixel = 0xFF000000 | Rgb(r, g, b); }
 
@@ -124,8 +132,8 @@ struct Shade32 {
             }
             return;
         } else {
-            const uint32_t texel = kSmoothed ? SampleSmooth(*texture, value[kU], value[kV])
-                                             : FetchTexel(*texture, value[kU], value[kV]);
+            const uint32_t texel = kSmoothed ? SampleSmooth(texture, value[kU], value[kV])
+                                             : FetchTexel(texture, value[kU], value[kV]);
             if constexpr (!kBlended && !kModulated) {
                 pixel = texel | 0xFF000000;
                 return;
@@ -139,10 +147,10 @@ struct Shade32 {
                     mg = IntPart(value[kG]);
                     mb = IntPart(value[kB]);
                 } else if constexpr (kColor) {
-                    ma = uint32_t(color->alpha);
-                    mr = uint32_t(color->red);
-                    mg = uint32_t(color->green);
-                    mb = uint32_t(color->blue);
+                    ma = uint32_t(color.alpha);
+                    mr = uint32_t(color.red);
+                    mg = uint32_t(color.green);
+                    mb = uint32_t(color.blue);
                 }
                 uint32_t sr = Channel(texel, 16), sg = Channel(texel, 8), sb = Channel(texel, 0);
                 if constexpr (kModulated) {
@@ -177,6 +185,66 @@ struct Shade32 {
             }
         }
     }
+
+    // The nearest-texel blends (plain or in the draw colour) into targets
+    // without alpha, as the particles draw: a whole span at once, four
+    // pixels at a time in 16-bit lanes, each pixel exactly what the step
+    // above makes of it. value holds u and v at the first pixel and is left
+    // past the last; step is their change per column.
+    static constexpr bool kSpanKind = kTex && kBlended && !kGour && !kSmoothed && !Format::kKeepsAlpha;
+
+    void Span(uint32_t* pixel, int32_t count, int32_t* value, const int32_t* step) const
+        requires(kSpanKind)
+    {
+        auto next = [&] {
+            value[kU] = Add(value[kU], step[kU]);
+            value[kV] = Add(value[kV], step[kV]);
+        };
+#ifdef __SSE2__
+        // Two pixels a register (SSE2 is in every x86-64): products of two
+        // channels fit 16 bits, and the values end within 0 ... 255, so
+        // packing them back with saturation keeps them as they are.
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        const __m128i k = _mm_set_epi16(0, int16_t(color.red), int16_t(color.green), int16_t(color.blue), 0,
+                                        int16_t(color.red), int16_t(color.green), int16_t(color.blue));
+        const __m128i ma = _mm_set1_epi16(int16_t(color.alpha));
+        auto blend2 = [&](__m128i t, __m128i d) {
+            const __m128i ta = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+            __m128i source = t, sa = ta;
+            if constexpr (kColor) {
+                source = _mm_srli_epi16(_mm_mullo_epi16(t, k), 8);
+                sa = _mm_srli_epi16(_mm_mullo_epi16(ta, ma), 8);
+            }
+            const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa)), 8),
+                                                _mm_srli_epi16(_mm_mullo_epi16(source, sa), 8));
+            const __m128i opaque = _mm_cmpgt_epi16(sa, _mm_set1_epi16(239));
+            __m128i out = _mm_or_si128(_mm_and_si128(opaque, source), _mm_andnot_si128(opaque, mixed));
+            out = _mm_or_si128(_mm_andnot_si128(alphaLane, out), _mm_and_si128(alphaLane, full));
+            const __m128i drawn = _mm_cmpgt_epi16(ta, _mm_set1_epi16(8));
+            return _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, d));
+        };
+        for (; count >= 4; count -= 4, pixel += 4) {
+            uint32_t texel[4];
+            for (uint32_t& t : texel) {
+                t = FetchTexel(texture, value[kU], value[kV]);
+                next();
+            }
+            // Texels of alpha 8 or less leave their pixels: four of them at once.
+            if (((texel[0] | texel[1] | texel[2] | texel[3]) >> 24) <= 8)
+                continue;
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i lo = blend2(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; count > 0; --count, ++pixel) {
+            (*this)(*pixel, value);
+            next();
+        }
+    }
 };
 
 // Per-pixel shading of the 16-bit families.
@@ -189,8 +257,12 @@ struct Shade16 {
     static constexpr bool kSmoothed = kKind & kSmooth;
     static constexpr bool kModulated = kGour || kColor;
 
-    const TriTextureInfo* texture;
-    const TriColorInfo* color;
+    // Held by value: the scan copies the shader beside its pixel loop, so
+    // the texture and colour stay in registers instead of being read again
+    // after every pixel written (a pixel store could alias a pointed-to
+    // record as far as the compiler knows).
+    TriTextureInfo texture;
+    TriColorInfo color;
 
     static void Blend(uint16_t& pixel, uint32_t c, uint32_t alpha)
     {
@@ -221,8 +293,8 @@ struct Shade16 {
                 Blend(pixel, c, a >> 16);
             return;
         } else {
-            const uint32_t texel = kSmoothed ? SampleSmooth(*texture, value[kU], value[kV])
-                                             : FetchTexel(*texture, value[kU], value[kV]);
+            const uint32_t texel = kSmoothed ? SampleSmooth(texture, value[kU], value[kV])
+                                             : FetchTexel(texture, value[kU], value[kV]);
             if constexpr (!kBlended && !kModulated) {
                 pixel = Format::Finish(Format::Pack(texel));
                 return;
@@ -230,20 +302,20 @@ struct Shade16 {
                 // The modulating colour K.
                 uint32_t ka = 255, kr = 255, kg = 255, kb = 255;
                 if constexpr (kGour && kColor) {
-                    ka = (uint32_t(color->alpha) * uint32_t(value[kA])) >> 24;
-                    kr = (uint32_t(color->red) * uint32_t(value[kR])) >> 24;
-                    kg = (uint32_t(color->green) * uint32_t(value[kG])) >> 24;
-                    kb = (uint32_t(color->blue) * uint32_t(value[kB])) >> 24;
+                    ka = (uint32_t(color.alpha) * uint32_t(value[kA])) >> 24;
+                    kr = (uint32_t(color.red) * uint32_t(value[kR])) >> 24;
+                    kg = (uint32_t(color.green) * uint32_t(value[kG])) >> 24;
+                    kb = (uint32_t(color.blue) * uint32_t(value[kB])) >> 24;
                 } else if constexpr (kGour) {
                     ka = IntPart(value[kA]);
                     kr = IntPart(value[kR]);
                     kg = IntPart(value[kG]);
                     kb = IntPart(value[kB]);
                 } else if constexpr (kColor) {
-                    ka = uint32_t(color->alpha);
-                    kr = uint32_t(color->red);
-                    kg = uint32_t(color->green);
-                    kb = uint32_t(color->blue);
+                    ka = uint32_t(color.alpha);
+                    kr = uint32_t(color.red);
+                    kg = uint32_t(color.green);
+                    kb = uint32_t(color.blue);
                 }
 
                 uint32_t alpha;
@@ -304,7 +376,8 @@ void FillTriangle(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, 
     constexpr int kLo = kGour ? kA : kU;
     constexpr int kHi = kTex ? kFieldCount : kU;
     using Shader = std::conditional_t<kIs32Bit<Format>, Shade32<Format, kKind>, Shade16<Format, kKind>>;
-    ScanTriangle<typename Format::Pixel, kLo, kHi>(vertex, pixels, pitch, clip, Shader{texture, color});
+    const Shader shader{texture != nullptr ? *texture : TriTextureInfo{}, color != nullptr ? *color : TriColorInfo{}};
+    ScanTriangle<typename Format::Pixel, kLo, kHi>(vertex, pixels, pitch, clip, shader);
 }
 
 } // namespace Korvo::tri
