@@ -196,9 +196,15 @@ struct Shade32 {
     void Span(uint32_t* pixel, int32_t count, int32_t* value, const int32_t* step) const
         requires(kSpanKind)
     {
-        auto next = [&] {
-            value[kU] = Add(value[kU], step[kU]);
-            value[kV] = Add(value[kV], step[kV]);
+        // Locals, which no pixel store can alias, for the walk and the texture.
+        int32_t u = value[kU], v = value[kV];
+        const int32_t stepU = step[kU], stepV = step[kV];
+        const TriTextureInfo tex = texture;
+        auto fetch = [&] {
+            const uint32_t t = FetchTexel(tex, u, v);
+            u = Add(u, stepU);
+            v = Add(v, stepV);
+            return t;
         };
 #ifdef __SSE2__
         // Two pixels a register (SSE2 is in every x86-64): products of two
@@ -225,24 +231,25 @@ struct Shade32 {
             return _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, d));
         };
         for (; count >= 4; count -= 4, pixel += 4) {
-            uint32_t texel[4];
-            for (uint32_t& t : texel) {
-                t = FetchTexel(texture, value[kU], value[kV]);
-                next();
-            }
+            const uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
             // Texels of alpha 8 or less leave their pixels: four of them at once.
-            if (((texel[0] | texel[1] | texel[2] | texel[3]) >> 24) <= 8)
+            if (((t0 | t1 | t2 | t3) >> 24) <= 8)
                 continue;
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
+            // Put together in registers (through memory, four stores read
+            // back as one would stall).
+            const __m128i t = _mm_set_epi32(int32_t(t3), int32_t(t2), int32_t(t1), int32_t(t0));
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
             const __m128i lo = blend2(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
             const __m128i hi = blend2(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(lo, hi));
         }
 #endif
+        value[kU] = u;
+        value[kV] = v;
         for (; count > 0; --count, ++pixel) {
             (*this)(*pixel, value);
-            next();
+            value[kU] = Add(value[kU], stepU);
+            value[kV] = Add(value[kV], stepV);
         }
     }
 };
