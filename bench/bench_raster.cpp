@@ -4,6 +4,7 @@
 // blit.
 #include "core/Matrix.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/RotateSampling.h"
 #include "raster/TriRasterizer.h"
 
 #include <benchmark/benchmark.h>
@@ -146,6 +147,36 @@ void Sprite_BlitRotated(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// The rotated blits' bilinear sample alone, per-channel form (0) against
+// the form the blits use (1), over the turned sprite's positions: a row of
+// 256 samples walked at 0.3 radians, 256 rows.
+void Sampler_Bilinear(benchmark::State& state)
+{
+    SpriteScene& s = Scene();
+    const uint32_t* bits = s.sprite.GetBits();
+    const int32_t dU = int32_t(std::cos(kSpriteAngle) * 65536), dV = int32_t(std::sin(kSpriteAngle) * 65536);
+    const bool lanes = state.range(0) != 0;
+    for (auto _ : state) {
+        uint32_t total = 0;
+        for (int row = 0; row < kSprite; ++row) {
+            int64_t u = 0x8000 + int64_t(row) * 0x2000, v = int64_t(row) * 0xD000;
+            for (int n = 0; n < kSprite; ++n, u += dU, v += dV) {
+                const uint32_t x = uint32_t(u >> 16) % (kSprite - 1), y = uint32_t(v >> 16) % (kSprite - 1);
+                const size_t at = size_t(y) * kSprite + x;
+                uint32_t w[4];
+                RotateSampling::BilinearWeights(u, v, w);
+                const uint32_t p[4] = {bits[at], bits[at + 1], bits[at + kSprite], bits[at + kSprite + 1]};
+                const RotateSampling::Sample smp = lanes ? RotateSampling::Bilinear<true>(bits, at, kSprite, u, v, 200)
+                                                         : RotateSampling::BilinearOf<true>(p, w, 200);
+                total += smp.t + smp.s[0] + smp.s[1] + smp.s[2];
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetLabel(lanes ? "as drawn" : "per channel");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprite * kSprite);
+}
+
 } // namespace
 
 // range(0): target format 8888, 888, 565, 555; range(1): smooth.
@@ -155,5 +186,6 @@ BENCHMARK(BM_TintedTexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 // range(0): the matrix path's smooth flag.
 BENCHMARK(Sprite_BlitMatrix)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprite_BlitRotated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sampler_Bilinear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

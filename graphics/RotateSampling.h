@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace Korvo::RotateSampling {
 
 struct Setup {
@@ -135,36 +139,87 @@ struct Sample {
     uint32_t s[3]; // the sums S_r, S_g, S_b of channel x alpha-weight
 };
 
+// The bilinear weights of the four texels around (U, V): top-left, top-right,
+// bottom-left, bottom-right, each below 65536.
+inline void BilinearWeights(int64_t U, int64_t V, uint32_t (&w)[4])
+{
+    const uint32_t fx = (static_cast<uint32_t>(U) & 0xFFFE) + 1;
+    const uint32_t fy = (static_cast<uint32_t>(V) & 0xFFFE) + 1;
+    w[0] = ((65536 - fx) * (65536 - fy)) >> 16;
+    w[1] = (fx * (65536 - fy)) >> 16;
+    w[2] = ((65536 - fx) * fy) >> 16;
+    w[3] = (fx * fy) >> 16;
+}
+
+// The bilinear sample of the texels p (as BilinearWeights orders them) one
+// channel at a time; with Modulated the alpha-weights carry the colour
+// alpha. The form every other one must match.
+template <bool Modulated>
+inline Sample BilinearOf(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
+{
+    uint32_t a[4];
+    for (int i = 0; i < 4; ++i) {
+        a[i] = (w[i] * (p[i] >> 24)) >> 16;
+        if (Modulated)
+            a[i] = (a[i] * colorAlpha) >> 8;
+    }
+    Sample out;
+    out.t = a[0] + a[1] + a[2] + a[3];
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        out.s[c] = ((p[0] >> shift) & 0xFF) * a[0] + ((p[1] >> shift) & 0xFF) * a[1] +
+                   ((p[2] >> shift) & 0xFF) * a[2] + ((p[3] >> shift) & 0xFF) * a[3];
+    }
+    return out;
+}
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// The same sample with the four texels' channels side by side in 16-bit
+// lanes. Every value fits them: (w x alpha) >> 16 is the high half of one
+// 16 x 16 product, the alpha-weights add up to T (at most 255, the weights
+// summing to at most 65536), so each channel's sum is at most 255 x 255.
+template <bool Modulated>
+inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(p[1]) << 32 | p[0])), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(p[3]) << 32 | p[2])), zero);
+    auto weights = [](uint32_t left, uint32_t right) {
+        return _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(left)), _mm_set1_epi16(int16_t(right)));
+    };
+    auto alphas = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); };
+    __m128i aTop = _mm_mulhi_epu16(weights(w[0], w[1]), alphas(top));
+    __m128i aBottom = _mm_mulhi_epu16(weights(w[2], w[3]), alphas(bottom));
+    if (Modulated) {
+        const __m128i ca = _mm_set1_epi16(int16_t(colorAlpha));
+        aTop = _mm_srli_epi16(_mm_mullo_epi16(aTop, ca), 8);
+        aBottom = _mm_srli_epi16(_mm_mullo_epi16(aBottom, ca), 8);
+    }
+    const __m128i sums = _mm_add_epi16(_mm_mullo_epi16(top, aTop), _mm_mullo_epi16(bottom, aBottom));
+    const __m128i a = _mm_add_epi16(aTop, aBottom);
+    const uint64_t s = uint64_t(_mm_cvtsi128_si64(_mm_add_epi16(sums, _mm_srli_si128(sums, 8))));
+    Sample out;
+    out.t = uint32_t(_mm_extract_epi16(a, 0) + _mm_extract_epi16(a, 4));
+    out.s[0] = uint32_t(s >> 32) & 0xFFFF;
+    out.s[1] = uint32_t(s >> 16) & 0xFFFF;
+    out.s[2] = uint32_t(s) & 0xFFFF;
+    return out;
+}
+#endif
+
 // The bilinear sample of the four texels from at; with Modulated the
 // alpha-weights carry the colour alpha.
 template <bool Modulated, typename Src>
 inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int64_t U, int64_t V, uint32_t colorAlpha)
 {
-    const uint32_t fx = (static_cast<uint32_t>(U) & 0xFFFE) + 1;
-    const uint32_t fy = (static_cast<uint32_t>(V) & 0xFFFE) + 1;
-    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
-    const uint32_t w10 = (fx * (65536 - fy)) >> 16;
-    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
-    const uint32_t w11 = (fx * fy) >> 16;
-    const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + rowStride], p11 = src[at + rowStride + 1];
-    uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-    uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-    uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-    uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
-    if (Modulated) {
-        a00 = (a00 * colorAlpha) >> 8;
-        a10 = (a10 * colorAlpha) >> 8;
-        a01 = (a01 * colorAlpha) >> 8;
-        a11 = (a11 * colorAlpha) >> 8;
-    }
-    Sample out;
-    out.t = a00 + a10 + a01 + a11;
-    for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        out.s[c] = ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 + ((p01 >> shift) & 0xFF) * a01 +
-                   ((p11 >> shift) & 0xFF) * a11;
-    }
-    return out;
+    uint32_t w[4];
+    BilinearWeights(U, V, w);
+    const uint32_t p[4] = {src[at], src[at + 1], src[at + rowStride], src[at + rowStride + 1]};
+#if defined(__SSE2__) && defined(__x86_64__)
+    return BilinearLanes<Modulated>(p, w, colorAlpha);
+#else
+    return BilinearOf<Modulated>(p, w, colorAlpha);
+#endif
 }
 
 // The samples of a blit that is drawn again and again the same way: a still
