@@ -25,12 +25,12 @@ const char* const kFormatNames[4] = {"8888", "888", "565", "555"};
 
 // A fixed set of triangles about 48 pixels across scattered over the screen,
 // some reaching past its edges.
-std::vector<TriVertex> MakeTriangles(int count)
+std::vector<TriVertex> MakeTriangles(int count, float reach = 48.0f)
 {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> pos(-20.0f, float(kWidth) + 20.0f);
     std::uniform_real_distribution<float> posY(-20.0f, float(kHeight) + 20.0f);
-    std::uniform_real_distribution<float> offset(-48.0f, 48.0f);
+    std::uniform_real_distribution<float> offset(-reach, reach);
     std::uniform_real_distribution<float> uv(0.0f, 1.0f);
     std::uniform_int_distribution<uint32_t> color(0, 0xFFFFFFFFu);
     std::vector<TriVertex> v;
@@ -51,13 +51,13 @@ std::vector<uint32_t> MakeTexture()
     return texels;
 }
 
-void Rasterize(benchmark::State& state, bool textured, const Color& colour = Color::White)
+void Rasterize(benchmark::State& state, bool textured, const Color& colour = Color::White, float reach = 48.0f)
 {
     InitTriangleFillers();
     const int format = kFormats[state.range(0)];
     const bool smooth = state.range(1) != 0;
     constexpr int kTriangles = 256;
-    const std::vector<TriVertex> triangles = MakeTriangles(kTriangles);
+    const std::vector<TriVertex> triangles = MakeTriangles(kTriangles, reach);
     const std::vector<uint32_t> texels = MakeTexture();
     const TriTextureSource texture{texels.data(), 64, 64, true, false};
     const bool wide = format == kPixelFormat8888 || format == kPixelFormat888;
@@ -81,6 +81,12 @@ void BM_TexturedTriangles(benchmark::State& state) { Rasterize(state, true); }
 void BM_UntexturedGouraudTriangles(benchmark::State& state) { Rasterize(state, false); }
 // In a translucent tint, as the board's particles draw (the colourised blend).
 void BM_TintedTexturedTriangles(benchmark::State& state) { Rasterize(state, true, Color(255, 200, 120, 200)); }
+// The same about 12 pixels across, the size of most of the board's sparkles:
+// short spans, where each row's setup counts.
+void BM_SmallTintedTexturedTriangles(benchmark::State& state)
+{
+    Rasterize(state, true, Color(255, 200, 120, 200), 12.0f);
+}
 
 // --- Rotated sprite ------------------------------------------------------------
 // A 256 x 256 sprite (an opaque disc with a soft rim on transparency) turned
@@ -183,6 +189,7 @@ void Sampler_Bilinear(benchmark::State& state)
 BENCHMARK(BM_TexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 BENCHMARK(BM_UntexturedGouraudTriangles)->ArgsProduct({{0, 1, 2, 3}, {0}});
 BENCHMARK(BM_TintedTexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK(BM_SmallTintedTexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0}});
 // range(0): the matrix path's smooth flag.
 BENCHMARK(Sprite_BlitMatrix)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprite_BlitRotated)->Unit(benchmark::kMicrosecond);

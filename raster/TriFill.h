@@ -10,6 +10,12 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define KORVO_TRI_INLINE __attribute__((always_inline)) inline
+#else
+#define KORVO_TRI_INLINE inline
+#endif
+
 namespace Korvo::tri {
 
 // 32-bit targets.
@@ -193,7 +199,9 @@ struct Shade32 {
     // past the last; step is their change per column.
     static constexpr bool kSpanKind = kTex && kBlended && !kGour && !kSmoothed && !Format::kKeepsAlpha;
 
-    void Span(uint32_t* pixel, int32_t count, int32_t* value, const int32_t* step) const
+    // Inlined into the row walk: particles' spans are short, and the call
+    // and the setup of the constants would weigh on each of them.
+    KORVO_TRI_INLINE void Span(uint32_t* pixel, int32_t count, int32_t* value, const int32_t* step) const
         requires(kSpanKind)
     {
         // Locals, which no pixel store can alias, for the walk and the texture.
