@@ -207,6 +207,18 @@ inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint
 }
 #endif
 
+// The bilinear sample of the texels p with the weights w, in the fastest
+// form at hand.
+template <bool Modulated>
+inline Sample BilinearSample(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    return BilinearLanes<Modulated>(p, w, colorAlpha);
+#else
+    return BilinearOf<Modulated>(p, w, colorAlpha);
+#endif
+}
+
 // The bilinear sample of the four texels from at; with Modulated the
 // alpha-weights carry the colour alpha.
 template <bool Modulated, typename Src>
@@ -215,11 +227,7 @@ inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int64_t U, i
     uint32_t w[4];
     BilinearWeights(U, V, w);
     const uint32_t p[4] = {src[at], src[at + 1], src[at + rowStride], src[at + rowStride + 1]};
-#if defined(__SSE2__) && defined(__x86_64__)
-    return BilinearLanes<Modulated>(p, w, colorAlpha);
-#else
-    return BilinearOf<Modulated>(p, w, colorAlpha);
-#endif
+    return BilinearSample<Modulated>(p, w, colorAlpha);
 }
 
 // The samples of a blit that is drawn again and again the same way: a still
