@@ -1,7 +1,9 @@
 // Triangles per second of the software rasterizer, textured and untextured,
-// for each target format; and a rotated sprite drawn into a memory image
-// through the matrix path (two textured triangles) beside the direct rotated
-// blit.
+// for each target format, plain and in a translucent tint (the particles'
+// colourised blend, also at sparkle size); a rotated sprite drawn into a
+// memory image through the matrix path (two textured triangles) beside the
+// direct rotated blit; and the rotated blits' bilinear sample alone, in its
+// per-channel form beside the one drawn with.
 #include "core/Matrix.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RotateSampling.h"
