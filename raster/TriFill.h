@@ -112,12 +112,8 @@ struct Shade32 {
     static constexpr bool kSmoothed = kKind & kSmooth;
     static constexpr bool kModulated = kGour || kColor;
 
-    // Held by value: the scan copies the shader beside its pixel loop, so
-    // the texture and colour stay in registers instead of being read again
-    // after every pixel written (a pixel store could alias a pointed-to
-    // record as far as the compiler knows).
-    TriTextureInfo texture;
-    TriColorInfo color;
+    const TriTextureInfo* texture;
+    const TriColorInfo* color;
 
     static void WriteOpaque(uint32_t& pixel, uint32_t r, uint32_t g, uint32_t b) { pixel = 0xFF000000 | Rgb(r, g, b); }
 
@@ -138,8 +134,8 @@ struct Shade32 {
             }
             return;
         } else {
-            const uint32_t texel = kSmoothed ? SampleSmooth(texture, value[kU], value[kV])
-                                             : FetchTexel(texture, value[kU], value[kV]);
+            const uint32_t texel = kSmoothed ? SampleSmooth(*texture, value[kU], value[kV])
+                                             : FetchTexel(*texture, value[kU], value[kV]);
             if constexpr (!kBlended && !kModulated) {
                 pixel = texel | 0xFF000000;
                 return;
@@ -153,10 +149,10 @@ struct Shade32 {
                     mg = IntPart(value[kG]);
                     mb = IntPart(value[kB]);
                 } else if constexpr (kColor) {
-                    ma = uint32_t(color.alpha);
-                    mr = uint32_t(color.red);
-                    mg = uint32_t(color.green);
-                    mb = uint32_t(color.blue);
+                    ma = uint32_t(color->alpha);
+                    mr = uint32_t(color->red);
+                    mg = uint32_t(color->green);
+                    mb = uint32_t(color->blue);
                 }
                 uint32_t sr = Channel(texel, 16), sg = Channel(texel, 8), sb = Channel(texel, 0);
                 if constexpr (kModulated) {
@@ -207,7 +203,7 @@ struct Shade32 {
         // Locals, which no pixel store can alias, for the walk and the texture.
         int32_t u = value[kU], v = value[kV];
         const int32_t stepU = step[kU], stepV = step[kV];
-        const TriTextureInfo tex = texture;
+        const TriTextureInfo tex = *texture;
         auto fetch = [&] {
             const uint32_t t = FetchTexel(tex, u, v);
             u = Add(u, stepU);
@@ -220,9 +216,9 @@ struct Shade32 {
         // packing them back with saturation keeps them as they are.
         const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
         const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-        const __m128i k = _mm_set_epi16(0, int16_t(color.red), int16_t(color.green), int16_t(color.blue), 0,
-                                        int16_t(color.red), int16_t(color.green), int16_t(color.blue));
-        const __m128i ma = _mm_set1_epi16(int16_t(color.alpha));
+        const __m128i k = _mm_set_epi16(0, int16_t(color->red), int16_t(color->green), int16_t(color->blue), 0,
+                                        int16_t(color->red), int16_t(color->green), int16_t(color->blue));
+        const __m128i ma = _mm_set1_epi16(int16_t(color->alpha));
         auto blend2 = [&](__m128i t, __m128i d) {
             const __m128i ta = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
             __m128i source = t, sa = ta;
@@ -272,12 +268,8 @@ struct Shade16 {
     static constexpr bool kSmoothed = kKind & kSmooth;
     static constexpr bool kModulated = kGour || kColor;
 
-    // Held by value: the scan copies the shader beside its pixel loop, so
-    // the texture and colour stay in registers instead of being read again
-    // after every pixel written (a pixel store could alias a pointed-to
-    // record as far as the compiler knows).
-    TriTextureInfo texture;
-    TriColorInfo color;
+    const TriTextureInfo* texture;
+    const TriColorInfo* color;
 
     static void Blend(uint16_t& pixel, uint32_t c, uint32_t alpha)
     {
@@ -308,8 +300,8 @@ struct Shade16 {
                 Blend(pixel, c, a >> 16);
             return;
         } else {
-            const uint32_t texel = kSmoothed ? SampleSmooth(texture, value[kU], value[kV])
-                                             : FetchTexel(texture, value[kU], value[kV]);
+            const uint32_t texel = kSmoothed ? SampleSmooth(*texture, value[kU], value[kV])
+                                             : FetchTexel(*texture, value[kU], value[kV]);
             if constexpr (!kBlended && !kModulated) {
                 pixel = Format::Finish(Format::Pack(texel));
                 return;
@@ -317,20 +309,20 @@ struct Shade16 {
                 // The modulating colour K.
                 uint32_t ka = 255, kr = 255, kg = 255, kb = 255;
                 if constexpr (kGour && kColor) {
-                    ka = (uint32_t(color.alpha) * uint32_t(value[kA])) >> 24;
-                    kr = (uint32_t(color.red) * uint32_t(value[kR])) >> 24;
-                    kg = (uint32_t(color.green) * uint32_t(value[kG])) >> 24;
-                    kb = (uint32_t(color.blue) * uint32_t(value[kB])) >> 24;
+                    ka = (uint32_t(color->alpha) * uint32_t(value[kA])) >> 24;
+                    kr = (uint32_t(color->red) * uint32_t(value[kR])) >> 24;
+                    kg = (uint32_t(color->green) * uint32_t(value[kG])) >> 24;
+                    kb = (uint32_t(color->blue) * uint32_t(value[kB])) >> 24;
                 } else if constexpr (kGour) {
                     ka = IntPart(value[kA]);
                     kr = IntPart(value[kR]);
                     kg = IntPart(value[kG]);
                     kb = IntPart(value[kB]);
                 } else if constexpr (kColor) {
-                    ka = uint32_t(color.alpha);
-                    kr = uint32_t(color.red);
-                    kg = uint32_t(color.green);
-                    kb = uint32_t(color.blue);
+                    ka = uint32_t(color->alpha);
+                    kr = uint32_t(color->red);
+                    kg = uint32_t(color->green);
+                    kb = uint32_t(color->blue);
                 }
 
                 uint32_t alpha;
@@ -391,8 +383,7 @@ void FillTriangle(const TriVertexFixed* vertices, void* pixels, uint32_t pitch, 
     constexpr int kLo = kGour ? kA : kU;
     constexpr int kHi = kTex ? kFieldCount : kU;
     using Shader = std::conditional_t<kIs32Bit<Format>, Shade32<Format, kKind>, Shade16<Format, kKind>>;
-    const Shader shader{texture != nullptr ? *texture : TriTextureInfo{}, color != nullptr ? *color : TriColorInfo{}};
-    ScanTriangle<typename Format::Pixel, kLo, kHi>(vertex, pixels, pitch, clip, shader);
+    ScanTriangle<typename Format::Pixel, kLo, kHi>(vertex, pixels, pitch, clip, Shader{texture, color});
 }
 
 } // namespace Korvo::tri

@@ -166,9 +166,6 @@ void ScanTriangle(const int32_t (&vertex)[3][kFieldCount], void* pixels, uint32_
             longValue[f] = Stepped(longValue[f], rowStep[f], count);
     };
     auto drawRows = [&](int32_t yFrom, int32_t yTo, int32_t shortX, int32_t shortStep) {
-        // A copy of the shader whose address never leaves here, so that no
-        // pixel written can change it and its fields stay in registers.
-        const Shade local = shade;
         const int32_t from = clip.top < yFrom ? yFrom : (clip.top > yTo ? yTo : clip.top);
         const int32_t to = clip.bottom < from ? from : (clip.bottom > yTo ? yTo : clip.bottom);
         skipRows(from - yFrom, shortX, shortStep);
@@ -186,11 +183,11 @@ void ScanTriangle(const int32_t (&vertex)[3][kFieldCount], void* pixels, uint32_
                     value[f] = Stepped(Add(longValue[f], ScaledStep(columnStep[f], offset)), columnStep[f],
                                        first - start);
                 Pixel* pixel = reinterpret_cast<Pixel*>(base + ptrdiff_t(y) * stride) + first;
-                if constexpr (requires { local.Span(pixel, last - first, value, columnStep); }) {
-                    local.Span(pixel, last - first, value, columnStep);
+                if constexpr (requires { shade.Span(pixel, last - first, value, columnStep); }) {
+                    shade.Span(pixel, last - first, value, columnStep);
                 } else {
                     for (int32_t n = last - first; n > 0; --n, ++pixel) {
-                        local(*pixel, value);
+                        shade(*pixel, value);
                         for (int f = kLo; f < kHi; ++f)
                             value[f] = Add(value[f], columnStep[f]);
                     }

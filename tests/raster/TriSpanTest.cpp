@@ -67,7 +67,7 @@ void CompareSpans(uint32_t seed)
     for (uint32_t colour : kColours) {
         const TriColorInfo info{int32_t(colour >> 24), int32_t((colour >> 16) & 0xFF), int32_t((colour >> 8) & 0xFF),
                                 int32_t(colour & 0xFF)};
-        const Shader shader{texture, info};
+        const Shader shader{&texture, &info};
         for (const Walk& walk : kWalks) {
             for (int32_t count = 0; count <= 19; ++count) {
                 std::vector<uint32_t> pixels(size_t(count) + 2);
