@@ -6,16 +6,14 @@
 #pragma once
 
 #include "graphics/Rect.h"
+#include "graphics/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 namespace Korvo::RotateSampling {
 
@@ -173,7 +171,7 @@ inline Sample BilinearOf(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_
     return out;
 }
 
-#if defined(__SSE2__) && defined(__x86_64__)
+#ifdef KORVO_VECTOR_LANES
 // The same sample with the four texels' channels side by side in 16-bit
 // lanes. Every value fits them: (w x alpha) >> 16 is the high half of one
 // 16 x 16 product, the alpha-weights add up to T (at most 255, the weights
@@ -181,28 +179,29 @@ inline Sample BilinearOf(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_
 template <bool Modulated>
 inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(p[1]) << 32 | p[0])), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(p[3]) << 32 | p[2])), zero);
+    using Lanes::U16x8;
+    Lanes::U8x16 texels;
+    std::memcpy(&texels, p, sizeof texels);
+    const U16x8 top = Lanes::WidenLow(texels), bottom = Lanes::WidenHigh(texels);
     auto weights = [](uint32_t left, uint32_t right) {
-        return _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(left)), _mm_set1_epi16(int16_t(right)));
+        const uint16_t l = uint16_t(left), r = uint16_t(right);
+        return U16x8{l, l, l, l, r, r, r, r};
     };
-    auto alphas = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); };
-    __m128i aTop = _mm_mulhi_epu16(weights(w[0], w[1]), alphas(top));
-    __m128i aBottom = _mm_mulhi_epu16(weights(w[2], w[3]), alphas(bottom));
+    U16x8 aTop = Lanes::MulHighByte(weights(w[0], w[1]), Lanes::AlphaToAll(top));
+    U16x8 aBottom = Lanes::MulHighByte(weights(w[2], w[3]), Lanes::AlphaToAll(bottom));
     if (Modulated) {
-        const __m128i ca = _mm_set1_epi16(int16_t(colorAlpha));
-        aTop = _mm_srli_epi16(_mm_mullo_epi16(aTop, ca), 8);
-        aBottom = _mm_srli_epi16(_mm_mullo_epi16(aBottom, ca), 8);
+        const uint16_t ca = uint16_t(colorAlpha);
+        aTop = (aTop * ca) >> 8;
+        aBottom = (aBottom * ca) >> 8;
     }
-    const __m128i sums = _mm_add_epi16(_mm_mullo_epi16(top, aTop), _mm_mullo_epi16(bottom, aBottom));
-    const __m128i a = _mm_add_epi16(aTop, aBottom);
-    const uint64_t s = uint64_t(_mm_cvtsi128_si64(_mm_add_epi16(sums, _mm_srli_si128(sums, 8))));
+    const U16x8 sums = top * aTop + bottom * aBottom;
+    const U16x8 a = aTop + aBottom;
+    const U16x8 s = sums + __builtin_shufflevector(sums, sums, 4, 5, 6, 7, 0, 1, 2, 3);
     Sample out;
-    out.t = uint32_t(_mm_extract_epi16(a, 0) + _mm_extract_epi16(a, 4));
-    out.s[0] = uint32_t(s >> 32) & 0xFFFF;
-    out.s[1] = uint32_t(s >> 16) & 0xFFFF;
-    out.s[2] = uint32_t(s) & 0xFFFF;
+    out.t = uint32_t(a[0]) + a[4];
+    out.s[0] = s[2];
+    out.s[1] = s[1];
+    out.s[2] = s[0];
     return out;
 }
 #endif
@@ -212,7 +211,7 @@ inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint
 template <bool Modulated>
 inline Sample BilinearSample(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
 {
-#if defined(__SSE2__) && defined(__x86_64__)
+#ifdef KORVO_VECTOR_LANES
     return BilinearLanes<Modulated>(p, w, colorAlpha);
 #else
     return BilinearOf<Modulated>(p, w, colorAlpha);

@@ -1,0 +1,53 @@
+// Pixels in 16-bit lanes for the fast paths, written with the GCC and clang
+// vector extensions, which each target lowers to its own instructions (SSE2 on
+// x86-64) without an intrinsic header. Code that uses them keeps a plain form
+// beside them for other compilers. The byte casts read lanes in memory order,
+// which holds on little-endian targets only.
+#pragma once
+
+#include <cstdint>
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define KORVO_VECTOR_LANES 1
+#endif
+
+#ifdef KORVO_VECTOR_LANES
+
+namespace Korvo::Lanes {
+
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+
+// The first eight bytes of v (two pixels), each in a 16-bit lane.
+inline U16x8 WidenLow(U8x16 v)
+{
+    return (U16x8)__builtin_shufflevector(v, U8x16{}, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16);
+}
+
+// The last eight bytes of v, each in a 16-bit lane.
+inline U16x8 WidenHigh(U8x16 v)
+{
+    return (U16x8)__builtin_shufflevector(v, U8x16{}, 8, 16, 9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16);
+}
+
+// The lanes of lo and then hi back in bytes; every lane must be within
+// 0 ... 255.
+inline U8x16 Narrow(U16x8 lo, U16x8 hi)
+{
+    return __builtin_shufflevector((U8x16)lo, (U8x16)hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+
+// Each pixel's alpha (its fourth lane) in all four of its lanes.
+inline U16x8 AlphaToAll(U16x8 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+// (w x a) >> 16 in each lane, for a within 0 ... 255. Taken in two halves of
+// w, so that no product leaves 16 bits: GCC makes slow code of the widening
+// to 32-bit lanes. Exact, as floor(floor(x / 256) / 256) = floor(x / 65536),
+// and (w >> 8) x a + 254 stays below 65536.
+inline U16x8 MulHighByte(U16x8 w, U16x8 a) { return ((w >> 8) * a + (((w & 0xFF) * a) >> 8)) >> 8; }
+
+} // namespace Korvo::Lanes
+
+#endif
