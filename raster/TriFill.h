@@ -4,11 +4,10 @@
 // Internal to the rasterizer.
 #pragma once
 
+#include "graphics/VectorLanes.h"
 #include "raster/TriScan.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 #if defined(__GNUC__) || defined(__clang__)
 #define KORVO_TRI_INLINE __attribute__((always_inline)) inline
@@ -210,29 +209,26 @@ struct Shade32 {
             v = Add(v, stepV);
             return t;
         };
-#ifdef __SSE2__
-        // Two pixels a register (SSE2 is in every x86-64): products of two
-        // channels fit 16 bits, and the values end within 0 ... 255, so
-        // packing them back with saturation keeps them as they are.
-        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-        const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-        const __m128i k = _mm_set_epi16(0, int16_t(color->red), int16_t(color->green), int16_t(color->blue), 0,
-                                        int16_t(color->red), int16_t(color->green), int16_t(color->blue));
-        const __m128i ma = _mm_set1_epi16(int16_t(color->alpha));
-        auto blend2 = [&](__m128i t, __m128i d) {
-            const __m128i ta = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
-            __m128i source = t, sa = ta;
+#ifdef KORVO_VECTOR_LANES
+        // Two pixels a vector: products of two channels fit 16 bits, and the
+        // values end within 0 ... 255, so narrowing them back to bytes keeps
+        // them as they are.
+        using Lanes::U16x8;
+        const uint16_t kr = uint16_t(color->red), kg = uint16_t(color->green), kb = uint16_t(color->blue);
+        const U16x8 k = {kb, kg, kr, 0, kb, kg, kr, 0};
+        const uint16_t ma = uint16_t(color->alpha);
+        // Every lane is at most 255, so this sets the alpha lanes to 255.
+        const U16x8 opaqueAlpha = {0, 0, 0, 255, 0, 0, 0, 255};
+        auto blend2 = [&](U16x8 t, U16x8 d) {
+            const U16x8 ta = Lanes::AlphaToAll(t);
+            U16x8 source = t, sa = ta;
             if constexpr (kColor) {
-                source = _mm_srli_epi16(_mm_mullo_epi16(t, k), 8);
-                sa = _mm_srli_epi16(_mm_mullo_epi16(ta, ma), 8);
+                source = (t * k) >> 8;
+                sa = (ta * ma) >> 8;
             }
-            const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa)), 8),
-                                                _mm_srli_epi16(_mm_mullo_epi16(source, sa), 8));
-            const __m128i opaque = _mm_cmpgt_epi16(sa, _mm_set1_epi16(239));
-            __m128i out = _mm_or_si128(_mm_and_si128(opaque, source), _mm_andnot_si128(opaque, mixed));
-            out = _mm_or_si128(_mm_andnot_si128(alphaLane, out), _mm_and_si128(alphaLane, full));
-            const __m128i drawn = _mm_cmpgt_epi16(ta, _mm_set1_epi16(8));
-            return _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, d));
+            const U16x8 mixed = ((d * (255 - sa)) >> 8) + ((source * sa) >> 8);
+            const U16x8 out = (sa > 239 ? source : mixed) | opaqueAlpha;
+            return ta > 8 ? out : d;
         };
         for (; count >= 4; count -= 4, pixel += 4) {
             const uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
@@ -241,11 +237,12 @@ struct Shade32 {
                 continue;
             // Put together in registers (through memory, four stores read
             // back as one would stall).
-            const __m128i t = _mm_set_epi32(int32_t(t3), int32_t(t2), int32_t(t1), int32_t(t0));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-            const __m128i lo = blend2(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
-            const __m128i hi = blend2(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(lo, hi));
+            const Lanes::U8x16 t = (Lanes::U8x16)Lanes::U32x4{t0, t1, t2, t3};
+            Lanes::U8x16 d;
+            std::memcpy(&d, pixel, sizeof d);
+            const Lanes::U8x16 out = Lanes::Narrow(blend2(Lanes::WidenLow(t), Lanes::WidenLow(d)),
+                                                   blend2(Lanes::WidenHigh(t), Lanes::WidenHigh(d)));
+            std::memcpy(pixel, &out, sizeof out);
         }
 #endif
         value[kU] = u;
