@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace Korvo::RotateSampling {
@@ -180,25 +179,28 @@ template <bool Modulated>
 inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
 {
     using Lanes::U16x8;
-    Lanes::U8x16 texels;
-    std::memcpy(&texels, p, sizeof texels);
-    const U16x8 top = Lanes::WidenLow(texels), bottom = Lanes::WidenHigh(texels);
-    auto weights = [](uint32_t left, uint32_t right) {
-        const uint16_t l = uint16_t(left), r = uint16_t(right);
-        return U16x8{l, l, l, l, r, r, r, r};
-    };
-    U16x8 aTop = Lanes::MulHighByte(weights(w[0], w[1]), Lanes::AlphaToAll(top));
-    U16x8 aBottom = Lanes::MulHighByte(weights(w[2], w[3]), Lanes::AlphaToAll(bottom));
-    if (Modulated) {
-        const uint16_t ca = uint16_t(colorAlpha);
-        aTop = (aTop * ca) >> 8;
-        aBottom = (aBottom * ca) >> 8;
-    }
-    const U16x8 sums = top * aTop + bottom * aBottom;
-    const U16x8 a = aTop + aBottom;
+    using Lanes::U32x4;
+    // Put together from the values (the callers have them in registers;
+    // stored and read back as one, they would stall).
+    const U32x4 weights = {w[0], w[1], w[2], w[3]};
+    const U32x4 pixels = {p[0], p[1], p[2], p[3]};
+    // The four alpha-weights at once, in the low halves of 32-bit lanes: each
+    // weight is below 65536 and each alpha within 0 ... 255, so the high
+    // halves are 0 on both sides.
+    U16x8 weighted = Lanes::MulHighByte((U16x8)weights, (U16x8)(pixels >> 24));
+    if (Modulated)
+        weighted = (weighted * uint16_t(colorAlpha)) >> 8;
+    // Each in both halves of its 32-bit lane, then in all four lanes of its
+    // texel: shuffles of 32-bit lanes, which GCC makes one instruction each.
+    const U32x4 pairs = (U32x4)weighted | (U32x4)weighted << 16;
+    const U16x8 aTop = (U16x8)__builtin_shufflevector(pairs, pairs, 0, 0, 1, 1);
+    const U16x8 aBottom = (U16x8)__builtin_shufflevector(pairs, pairs, 2, 2, 3, 3);
+    // Every alpha counted as 1, so that the alpha lanes sum to T.
+    const Lanes::U8x16 texels = (Lanes::U8x16)((pixels & 0xFFFFFF) | 0x1000000);
+    const U16x8 sums = Lanes::WidenLow(texels) * aTop + Lanes::WidenHigh(texels) * aBottom;
     const U16x8 s = sums + __builtin_shufflevector(sums, sums, 4, 5, 6, 7, 0, 1, 2, 3);
     Sample out;
-    out.t = uint32_t(a[0]) + a[4];
+    out.t = s[3];
     out.s[0] = s[2];
     out.s[1] = s[1];
     out.s[2] = s[0];

@@ -20,16 +20,18 @@ typedef uint8_t U8x16 __attribute__((vector_size(16)));
 typedef uint16_t U16x8 __attribute__((vector_size(16)));
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
 
-// The first eight bytes of v (two pixels), each in a 16-bit lane.
+// The first eight bytes of v (two pixels), each in a 16-bit lane. The zero
+// bytes are taken each from its own place: GCC turns a single zero byte used
+// eight times into scalar code rather than one interleave.
 inline U16x8 WidenLow(U8x16 v)
 {
-    return (U16x8)__builtin_shufflevector(v, U8x16{}, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16);
+    return (U16x8)__builtin_shufflevector(v, U8x16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
 }
 
 // The last eight bytes of v, each in a 16-bit lane.
 inline U16x8 WidenHigh(U8x16 v)
 {
-    return (U16x8)__builtin_shufflevector(v, U8x16{}, 8, 16, 9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16);
+    return (U16x8)__builtin_shufflevector(v, U8x16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
 }
 
 // The lanes of lo and then hi back in bytes; every lane must be within
