@@ -187,7 +187,7 @@ inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint
     // The four alpha-weights at once, in the low halves of 32-bit lanes: each
     // weight is below 65536 and each alpha within 0 ... 255, so the high
     // halves are 0 on both sides.
-    U16x8 weighted = Lanes::MulHighByte((U16x8)weights, (U16x8)(pixels >> 24));
+    U16x8 weighted = Lanes::MulHigh((U16x8)weights, (U16x8)(pixels >> 24));
     if (Modulated)
         weighted = (weighted * uint16_t(colorAlpha)) >> 8;
     // Each in both halves of its 32-bit lane, then in all four lanes of its

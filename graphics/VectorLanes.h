@@ -44,11 +44,16 @@ inline U8x16 Narrow(U16x8 lo, U16x8 hi)
 // Each pixel's alpha (its fourth lane) in all four of its lanes.
 inline U16x8 AlphaToAll(U16x8 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
 
-// (w x a) >> 16 in each lane, for a within 0 ... 255. Taken in two halves of
-// w, so that no product leaves 16 bits: GCC makes slow code of the widening
-// to 32-bit lanes. Exact, as floor(floor(x / 256) / 256) = floor(x / 65536),
-// and (w >> 8) x a + 254 stays below 65536.
-inline U16x8 MulHighByte(U16x8 w, U16x8 a) { return ((w >> 8) * a + (((w & 0xFF) * a) >> 8)) >> 8; }
+// (w x a) >> 16 in each lane. Written lane by lane: GCC and clang make the
+// loop one unsigned high-half multiply, where the same product in 32-bit
+// lanes becomes a long run of GCC's 32-bit multiplies and shuffles.
+inline U16x8 MulHigh(U16x8 w, U16x8 a)
+{
+    U16x8 r;
+    for (int i = 0; i < 8; ++i)
+        r[i] = uint16_t((uint32_t(w[i]) * a[i]) >> 16);
+    return r;
+}
 
 } // namespace Korvo::Lanes
 
