@@ -1,9 +1,12 @@
 // Triangles per second of the software rasterizer, textured and untextured,
-// for each target format; and a rotated sprite drawn into a memory image
-// through the matrix path (two textured triangles) beside the direct rotated
-// blit.
+// for each target format, plain and in a translucent tint (the particles'
+// colourised blend, also at sparkle size); a rotated sprite drawn into a
+// memory image through the matrix path (two textured triangles) beside the
+// direct rotated blit; and the rotated blits' bilinear sample alone, in its
+// per-channel form beside the one drawn with.
 #include "core/Matrix.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/RotateSampling.h"
 #include "raster/TriRasterizer.h"
 
 #include <benchmark/benchmark.h>
@@ -24,12 +27,12 @@ const char* const kFormatNames[4] = {"8888", "888", "565", "555"};
 
 // A fixed set of triangles about 48 pixels across scattered over the screen,
 // some reaching past its edges.
-std::vector<TriVertex> MakeTriangles(int count)
+std::vector<TriVertex> MakeTriangles(int count, float reach = 48.0f)
 {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> pos(-20.0f, float(kWidth) + 20.0f);
     std::uniform_real_distribution<float> posY(-20.0f, float(kHeight) + 20.0f);
-    std::uniform_real_distribution<float> offset(-48.0f, 48.0f);
+    std::uniform_real_distribution<float> offset(-reach, reach);
     std::uniform_real_distribution<float> uv(0.0f, 1.0f);
     std::uniform_int_distribution<uint32_t> color(0, 0xFFFFFFFFu);
     std::vector<TriVertex> v;
@@ -50,13 +53,13 @@ std::vector<uint32_t> MakeTexture()
     return texels;
 }
 
-void Rasterize(benchmark::State& state, bool textured)
+void Rasterize(benchmark::State& state, bool textured, const Color& colour = Color::White, float reach = 48.0f)
 {
     InitTriangleFillers();
     const int format = kFormats[state.range(0)];
     const bool smooth = state.range(1) != 0;
     constexpr int kTriangles = 256;
-    const std::vector<TriVertex> triangles = MakeTriangles(kTriangles);
+    const std::vector<TriVertex> triangles = MakeTriangles(kTriangles, reach);
     const std::vector<uint32_t> texels = MakeTexture();
     const TriTextureSource texture{texels.data(), 64, 64, true, false};
     const bool wide = format == kPixelFormat8888 || format == kPixelFormat888;
@@ -66,7 +69,7 @@ void Rasterize(benchmark::State& state, bool textured)
 
     for (auto _ : state) {
         for (int i = 0; i < kTriangles; ++i)
-            RasterizeTrianglesFromSource(&triangles[size_t(i) * 3], 3, textured ? &texture : nullptr, Color::White, 0,
+            RasterizeTrianglesFromSource(&triangles[size_t(i) * 3], 3, textured ? &texture : nullptr, colour, 0,
                                          clip, target.data(), pitch, format, smooth, !textured);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
@@ -78,6 +81,14 @@ void Rasterize(benchmark::State& state, bool textured)
 
 void BM_TexturedTriangles(benchmark::State& state) { Rasterize(state, true); }
 void BM_UntexturedGouraudTriangles(benchmark::State& state) { Rasterize(state, false); }
+// In a translucent tint, as the board's particles draw (the colourised blend).
+void BM_TintedTexturedTriangles(benchmark::State& state) { Rasterize(state, true, Color(255, 200, 120, 200)); }
+// The same about 12 pixels across, the size of most of the board's sparkles:
+// short spans, where each row's setup counts.
+void BM_SmallTintedTexturedTriangles(benchmark::State& state)
+{
+    Rasterize(state, true, Color(255, 200, 120, 200), 12.0f);
+}
 
 // --- Rotated sprite ------------------------------------------------------------
 // A 256 x 256 sprite (an opaque disc with a soft rim on transparency) turned
@@ -144,13 +155,46 @@ void Sprite_BlitRotated(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// The rotated blits' bilinear sample alone, per-channel form (0) against
+// the form the blits use (1), over the turned sprite's positions: a row of
+// 256 samples walked at 0.3 radians, 256 rows.
+void Sampler_Bilinear(benchmark::State& state)
+{
+    SpriteScene& s = Scene();
+    const uint32_t* bits = s.sprite.GetBits();
+    const int32_t dU = int32_t(std::cos(kSpriteAngle) * 65536), dV = int32_t(std::sin(kSpriteAngle) * 65536);
+    const bool lanes = state.range(0) != 0;
+    for (auto _ : state) {
+        uint32_t total = 0;
+        for (int row = 0; row < kSprite; ++row) {
+            int64_t u = 0x8000 + int64_t(row) * 0x2000, v = int64_t(row) * 0xD000;
+            for (int n = 0; n < kSprite; ++n, u += dU, v += dV) {
+                const uint32_t x = uint32_t(u >> 16) % (kSprite - 1), y = uint32_t(v >> 16) % (kSprite - 1);
+                const size_t at = size_t(y) * kSprite + x;
+                uint32_t w[4];
+                RotateSampling::BilinearWeights(u, v, w);
+                const uint32_t p[4] = {bits[at], bits[at + 1], bits[at + kSprite], bits[at + kSprite + 1]};
+                const RotateSampling::Sample smp = lanes ? RotateSampling::Bilinear<true>(bits, at, kSprite, u, v, 200)
+                                                         : RotateSampling::BilinearOf<true>(p, w, 200);
+                total += smp.t + smp.s[0] + smp.s[1] + smp.s[2];
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetLabel(lanes ? "as drawn" : "per channel");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprite * kSprite);
+}
+
 } // namespace
 
 // range(0): target format 8888, 888, 565, 555; range(1): smooth.
 BENCHMARK(BM_TexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 BENCHMARK(BM_UntexturedGouraudTriangles)->ArgsProduct({{0, 1, 2, 3}, {0}});
+BENCHMARK(BM_TintedTexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK(BM_SmallTintedTexturedTriangles)->ArgsProduct({{0, 1, 2, 3}, {0}});
 // range(0): the matrix path's smooth flag.
 BENCHMARK(Sprite_BlitMatrix)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprite_BlitRotated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sampler_Bilinear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,16 +1,12 @@
 #include "graphics/BlitKernels.h"
 
 #include "graphics/PixelMath.h"
+#include "graphics/VectorLanes.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(KORVO_NO_CLONES)
 #define KORVO_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define KORVO_KERNEL
-#endif
-
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define KORVO_VECTOR_LANES 1
 #endif
 
 #include <cstring>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/Rect.h"
+#include "graphics/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,36 +136,99 @@ struct Sample {
     uint32_t s[3]; // the sums S_r, S_g, S_b of channel x alpha-weight
 };
 
+// The bilinear weights of the four texels around (U, V): top-left, top-right,
+// bottom-left, bottom-right, each below 65536.
+inline void BilinearWeights(int64_t U, int64_t V, uint32_t (&w)[4])
+{
+    const uint32_t fx = (static_cast<uint32_t>(U) & 0xFFFE) + 1;
+    const uint32_t fy = (static_cast<uint32_t>(V) & 0xFFFE) + 1;
+    w[0] = ((65536 - fx) * (65536 - fy)) >> 16;
+    w[1] = (fx * (65536 - fy)) >> 16;
+    w[2] = ((65536 - fx) * fy) >> 16;
+    w[3] = (fx * fy) >> 16;
+}
+
+// The bilinear sample of the texels p (as BilinearWeights orders them) one
+// channel at a time; with Modulated the alpha-weights carry the colour
+// alpha. The form every other one must match.
+template <bool Modulated>
+inline Sample BilinearOf(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
+{
+    uint32_t a[4];
+    for (int i = 0; i < 4; ++i) {
+        a[i] = (w[i] * (p[i] >> 24)) >> 16;
+        if (Modulated)
+            a[i] = (a[i] * colorAlpha) >> 8;
+    }
+    Sample out;
+    out.t = a[0] + a[1] + a[2] + a[3];
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        out.s[c] = ((p[0] >> shift) & 0xFF) * a[0] + ((p[1] >> shift) & 0xFF) * a[1] +
+                   ((p[2] >> shift) & 0xFF) * a[2] + ((p[3] >> shift) & 0xFF) * a[3];
+    }
+    return out;
+}
+
+#ifdef KORVO_VECTOR_LANES
+// The same sample with the four texels' channels side by side in 16-bit
+// lanes. Every value fits them: (w x alpha) >> 16 is the high half of one
+// 16 x 16 product, the alpha-weights add up to T (at most 255, the weights
+// summing to at most 65536), so each channel's sum is at most 255 x 255.
+template <bool Modulated>
+inline Sample BilinearLanes(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
+{
+    using Lanes::U16x8;
+    using Lanes::U32x4;
+    // Put together from the values (the callers have them in registers;
+    // stored and read back as one, they would stall).
+    const U32x4 weights = {w[0], w[1], w[2], w[3]};
+    const U32x4 pixels = {p[0], p[1], p[2], p[3]};
+    // The four alpha-weights at once, in the low halves of 32-bit lanes: each
+    // weight is below 65536 and each alpha within 0 ... 255, so the high
+    // halves are 0 on both sides.
+    U16x8 weighted = Lanes::MulHigh((U16x8)weights, (U16x8)(pixels >> 24));
+    if (Modulated)
+        weighted = (weighted * uint16_t(colorAlpha)) >> 8;
+    // Each in both halves of its 32-bit lane, then in all four lanes of its
+    // texel: shuffles of 32-bit lanes, which GCC makes one instruction each.
+    const U32x4 pairs = (U32x4)weighted | (U32x4)weighted << 16;
+    const U16x8 aTop = (U16x8)__builtin_shufflevector(pairs, pairs, 0, 0, 1, 1);
+    const U16x8 aBottom = (U16x8)__builtin_shufflevector(pairs, pairs, 2, 2, 3, 3);
+    // Every alpha counted as 1, so that the alpha lanes sum to T.
+    const Lanes::U8x16 texels = (Lanes::U8x16)((pixels & 0xFFFFFF) | 0x1000000);
+    const U16x8 sums = Lanes::WidenLow(texels) * aTop + Lanes::WidenHigh(texels) * aBottom;
+    const U16x8 s = sums + __builtin_shufflevector(sums, sums, 4, 5, 6, 7, 0, 1, 2, 3);
+    Sample out;
+    out.t = s[3];
+    out.s[0] = s[2];
+    out.s[1] = s[1];
+    out.s[2] = s[0];
+    return out;
+}
+#endif
+
+// The bilinear sample of the texels p with the weights w, in the fastest
+// form at hand.
+template <bool Modulated>
+inline Sample BilinearSample(const uint32_t (&p)[4], const uint32_t (&w)[4], uint32_t colorAlpha)
+{
+#ifdef KORVO_VECTOR_LANES
+    return BilinearLanes<Modulated>(p, w, colorAlpha);
+#else
+    return BilinearOf<Modulated>(p, w, colorAlpha);
+#endif
+}
+
 // The bilinear sample of the four texels from at; with Modulated the
 // alpha-weights carry the colour alpha.
 template <bool Modulated, typename Src>
 inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int64_t U, int64_t V, uint32_t colorAlpha)
 {
-    const uint32_t fx = (static_cast<uint32_t>(U) & 0xFFFE) + 1;
-    const uint32_t fy = (static_cast<uint32_t>(V) & 0xFFFE) + 1;
-    const uint32_t w00 = ((65536 - fx) * (65536 - fy)) >> 16;
-    const uint32_t w10 = (fx * (65536 - fy)) >> 16;
-    const uint32_t w01 = ((65536 - fx) * fy) >> 16;
-    const uint32_t w11 = (fx * fy) >> 16;
-    const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + rowStride], p11 = src[at + rowStride + 1];
-    uint32_t a00 = (w00 * (p00 >> 24)) >> 16;
-    uint32_t a10 = (w10 * (p10 >> 24)) >> 16;
-    uint32_t a01 = (w01 * (p01 >> 24)) >> 16;
-    uint32_t a11 = (w11 * (p11 >> 24)) >> 16;
-    if (Modulated) {
-        a00 = (a00 * colorAlpha) >> 8;
-        a10 = (a10 * colorAlpha) >> 8;
-        a01 = (a01 * colorAlpha) >> 8;
-        a11 = (a11 * colorAlpha) >> 8;
-    }
-    Sample out;
-    out.t = a00 + a10 + a01 + a11;
-    for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        out.s[c] = ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 + ((p01 >> shift) & 0xFF) * a01 +
-                   ((p11 >> shift) & 0xFF) * a11;
-    }
-    return out;
+    uint32_t w[4];
+    BilinearWeights(U, V, w);
+    const uint32_t p[4] = {src[at], src[at + 1], src[at + rowStride], src[at + rowStride + 1]};
+    return BilinearSample<Modulated>(p, w, colorAlpha);
 }
 
 // The samples of a blit that is drawn again and again the same way: a still

@@ -4,7 +4,16 @@
 // Internal to the rasterizer.
 #pragma once
 
+#include "graphics/VectorLanes.h"
 #include "raster/TriScan.h"
+
+#include <cstring>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define KORVO_TRI_INLINE __attribute__((always_inline)) inline
+#else
+#define KORVO_TRI_INLINE inline
+#endif
 
 namespace Korvo::tri {
 
@@ -175,6 +184,73 @@ struct Shade32 {
                     Format::Composite(pixel, sa, (sr * sa) >> 8, (sg * sa) >> 8, (sb * sa) >> 8);
                 }
             }
+        }
+    }
+
+    // The nearest-texel blends (plain or in the draw colour) into targets
+    // without alpha, as the particles draw: a whole span at once, four
+    // pixels at a time in 16-bit lanes, each pixel exactly what the step
+    // above makes of it. value holds u and v at the first pixel and is left
+    // past the last; step is their change per column.
+    static constexpr bool kSpanKind = kTex && kBlended && !kGour && !kSmoothed && !Format::kKeepsAlpha;
+
+    // Inlined into the row walk: particles' spans are short, and the call
+    // and the setup of the constants would weigh on each of them.
+    KORVO_TRI_INLINE void Span(uint32_t* pixel, int32_t count, int32_t* value, const int32_t* step) const
+        requires(kSpanKind)
+    {
+        // Locals, which no pixel store can alias, for the walk and the texture.
+        int32_t u = value[kU], v = value[kV];
+        const int32_t stepU = step[kU], stepV = step[kV];
+        const TriTextureInfo tex = *texture;
+        auto fetch = [&] {
+            const uint32_t t = FetchTexel(tex, u, v);
+            u = Add(u, stepU);
+            v = Add(v, stepV);
+            return t;
+        };
+#ifdef KORVO_VECTOR_LANES
+        // Two pixels a vector: products of two channels fit 16 bits, and the
+        // values end within 0 ... 255, so narrowing them back to bytes keeps
+        // them as they are.
+        using Lanes::U16x8;
+        const uint16_t kr = uint16_t(color->red), kg = uint16_t(color->green), kb = uint16_t(color->blue);
+        const U16x8 k = {kb, kg, kr, 0, kb, kg, kr, 0};
+        const uint16_t ma = uint16_t(color->alpha);
+        // Every lane is at most 255, so this sets the alpha lanes to 255.
+        const U16x8 opaqueAlpha = {0, 0, 0, 255, 0, 0, 0, 255};
+        auto blend2 = [&](U16x8 t, U16x8 d) {
+            const U16x8 ta = Lanes::AlphaToAll(t);
+            U16x8 source = t, sa = ta;
+            if constexpr (kColor) {
+                source = (t * k) >> 8;
+                sa = (ta * ma) >> 8;
+            }
+            const U16x8 mixed = ((d * (255 - sa)) >> 8) + ((source * sa) >> 8);
+            const U16x8 out = (sa > 239 ? source : mixed) | opaqueAlpha;
+            return ta > 8 ? out : d;
+        };
+        for (; count >= 4; count -= 4, pixel += 4) {
+            const uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+            // Texels of alpha 8 or less leave their pixels: four of them at once.
+            if (((t0 | t1 | t2 | t3) >> 24) <= 8)
+                continue;
+            // Put together in registers (through memory, four stores read
+            // back as one would stall).
+            const Lanes::U8x16 t = (Lanes::U8x16)Lanes::U32x4{t0, t1, t2, t3};
+            Lanes::U8x16 d;
+            std::memcpy(&d, pixel, sizeof d);
+            const Lanes::U8x16 out = Lanes::Narrow(blend2(Lanes::WidenLow(t), Lanes::WidenLow(d)),
+                                                   blend2(Lanes::WidenHigh(t), Lanes::WidenHigh(d)));
+            std::memcpy(pixel, &out, sizeof out);
+        }
+#endif
+        value[kU] = u;
+        value[kV] = v;
+        for (; count > 0; --count, ++pixel) {
+            (*this)(*pixel, value);
+            value[kU] = Add(value[kU], stepU);
+            value[kV] = Add(value[kV], stepV);
         }
     }
 };

@@ -7,6 +7,7 @@
 // ceil(right) - 1, so an edge shared by two triangles is drawn by exactly one.
 #pragma once
 
+#include "graphics/RotateSampling.h"
 #include "raster/TriRecords.h"
 
 #include <cstddef>
@@ -60,33 +61,23 @@ inline uint32_t TexelAt(const TriTextureInfo& tex, uint32_t index)
 
 // Bilinear sample around (u, v), half a texel back. The result's colour is
 // weighted by alpha. Indices run on across row ends; below the last row and
-// before the first texel they read as 0.
+// before the first texel they read as 0. The weights and sums are those of
+// the rotated blits' sample (at most 255 in all, so the alpha fits its byte).
 inline uint32_t SampleSmooth(const TriTextureInfo& tex, int32_t u, int32_t v)
 {
     const uint32_t su = uint32_t(u) - 0x8000;
     const uint32_t sv = uint32_t(v) - 0x8000;
     const int32_t iu = int32_t(su) >> 16;
     const int32_t iv = int32_t(sv) >> 16;
-    const uint32_t fu = (su & 0xFFFE) | 1;
-    const uint32_t fv = (sv & 0xFFFE) | 1;
-    const uint32_t gu = 0x10000 - fu;
-    const uint32_t gv = 0x10000 - fv;
 
     const uint32_t width = uint32_t(tex.width);
     const uint32_t index = uint32_t(iv) * width + uint32_t(iu);
     const uint32_t texel[4] = {TexelAt(tex, index), TexelAt(tex, index + 1), TexelAt(tex, index + width),
                                TexelAt(tex, index + width + 1)};
-    const uint32_t weight[4] = {(gu * gv) >> 16, (fu * gv) >> 16, (gu * fv) >> 16, (fu * fv) >> 16};
-
-    uint32_t alpha = 0, red = 0, green = 0, blue = 0;
-    for (int i = 0; i < 4; ++i) {
-        const uint32_t k = (weight[i] * (texel[i] >> 24)) >> 16;
-        alpha += k;
-        red += Channel(texel[i], 16) * k;
-        green += Channel(texel[i], 8) * k;
-        blue += Channel(texel[i], 0) * k;
-    }
-    return (alpha & 0xFF) << 24 | Rgb(red >> 8, green >> 8, blue >> 8);
+    uint32_t weight[4];
+    RotateSampling::BilinearWeights(su, sv, weight);
+    const RotateSampling::Sample s = RotateSampling::BilinearSample<false>(texel, weight, 255);
+    return (s.t & 0xFF) << 24 | Rgb(s.s[0] >> 8, s.s[1] >> 8, s.s[2] >> 8);
 }
 
 // value + step * count with the wrapping of count additions of step.
@@ -192,10 +183,14 @@ void ScanTriangle(const int32_t (&vertex)[3][kFieldCount], void* pixels, uint32_
                     value[f] = Stepped(Add(longValue[f], ScaledStep(columnStep[f], offset)), columnStep[f],
                                        first - start);
                 Pixel* pixel = reinterpret_cast<Pixel*>(base + ptrdiff_t(y) * stride) + first;
-                for (int32_t n = last - first; n > 0; --n, ++pixel) {
-                    shade(*pixel, value);
-                    for (int f = kLo; f < kHi; ++f)
-                        value[f] = Add(value[f], columnStep[f]);
+                if constexpr (requires { shade.Span(pixel, last - first, value, columnStep); }) {
+                    shade.Span(pixel, last - first, value, columnStep);
+                } else {
+                    for (int32_t n = last - first; n > 0; --n, ++pixel) {
+                        shade(*pixel, value);
+                        for (int f = kLo; f < kHi; ++f)
+                            value[f] = Add(value[f], columnStep[f]);
+                    }
                 }
             }
             skipRows(1, shortX, shortStep);
