@@ -19,9 +19,11 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kLargestTexture = 4096;
-// The scratch picture of stretched copies (see StretchedCopy).
+// The stretched pictures of stretched copies (see StretchedCopy): the
+// largest one, and how many pixels of them are kept for the next frames.
 constexpr int kLargestScratchSide = 4096;
 constexpr int64_t kLargestScratchArea = 2048 * 2048;
+constexpr int64_t kKeptStretchedArea = 2 * kLargestScratchArea;
 
 std::mutex& ConfigLock()
 {
@@ -396,13 +398,23 @@ struct Direct3DDevice::Core : DDDeviceLink {
     int pitch = 0;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     bool drawnSinceRead = false;      // the picture holds draws the memory lacks
+    SDL_Rect drawn{0, 0, 0, 0};       // where, at most
     SDL_Rect written{0, 0, 0, 0};     // memory written since the picture was updated
     std::mutex pendingLock;
     std::vector<SDL_Texture*> pending; // renderer copies of released textures
     std::vector<SDL_Texture*> made;    // renderer copies alive (main thread)
-    SDL_Texture* scratch = nullptr;   // where stretched copies are stretched
-    int scratchWidth = 0;
-    int scratchHeight = 0;
+    // Stretched copies as stretched, most recently used last.
+    struct Stretched {
+        uint64_t serial = 0;  // of the texture's renderer copy
+        uint64_t version = 0; // of its texels
+        SDL_Rect src{0, 0, 0, 0};
+        int width = 0;
+        int height = 0;
+        int flip = SDL_FLIP_NONE;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_Texture* picture = nullptr;
+    };
+    std::vector<Stretched> stretched;
 
     ~Core() override
     {
@@ -411,8 +423,8 @@ struct Direct3DDevice::Core : DDDeviceLink {
         DestroyPending();
         for (SDL_Texture* t : made)
             SDL_DestroyTexture(t);
-        if (scratch)
-            SDL_DestroyTexture(scratch);
+        for (Stretched& kept : stretched)
+            SDL_DestroyTexture(kept.picture);
         if (picture)
             SDL_DestroyTexture(picture);
         if (ownRenderer && renderer)
@@ -447,45 +459,67 @@ struct Direct3DDevice::Core : DDDeviceLink {
         SDL_RenderSetClipRect(renderer, &clip);
         return true;
     }
-    // A stretched copy: stretched whole into the scratch picture without
+    // A stretched copy: stretched whole into a picture of its own without
     // blending, then the part wanted copied from there pixel for pixel with
     // the draw's blending and colour. A copy of one texel per pixel can be
     // cut anywhere exactly, so every part comes out as it does in the whole
     // copy; the renderer's own cut of a stretched copy rounds the source
-    // edge and shifts the texels.
-    int StretchedCopy(SDL_Texture* texture, const StraightQuad& q, SDL_BlendMode blend, const SDL_Rect& part,
-                      const SDL_Rect& clip)
+    // edge and shifts the texels. The stretched picture is kept while its
+    // texels stay as they are: a screen redrawn in areas copies from it
+    // again in each area and each frame.
+    int StretchedCopy(SDL_Texture* texture, uint64_t serial, uint64_t version, const StraightQuad& q,
+                      SDL_BlendMode blend, const SDL_Rect& part, const SDL_Rect& clip)
     {
-        if (!scratch || scratchWidth < q.dst.w || scratchHeight < q.dst.h) {
-            if (scratch)
-                SDL_DestroyTexture(scratch);
-            scratchWidth = std::max(scratchWidth, q.dst.w);
-            scratchHeight = std::max(scratchHeight, q.dst.h);
-            scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchWidth,
-                                        scratchHeight);
-            if (!scratch)
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &scale);
+        auto same = [&](const Stretched& k) {
+            return k.serial == serial && k.version == version && SDL_RectEquals(&k.src, &q.src) &&
+                   k.width == q.dst.w && k.height == q.dst.h && k.flip == q.flip && k.scale == scale;
+        };
+        auto found = std::find_if(stretched.begin(), stretched.end(), same);
+        if (found != stretched.end()) {
+            std::rotate(found, found + 1, stretched.end());
+        } else {
+            // Room for it among the kept ones, the least recently used going.
+            int64_t area = int64_t(q.dst.w) * q.dst.h;
+            for (const Stretched& k : stretched)
+                area += int64_t(k.width) * k.height;
+            while (!stretched.empty() && area > kKeptStretchedArea) {
+                area -= int64_t(stretched.front().width) * stretched.front().height;
+                SDL_DestroyTexture(stretched.front().picture);
+                stretched.erase(stretched.begin());
+            }
+            Stretched made{serial, version, q.src, q.dst.w, q.dst.h, q.flip, scale, nullptr};
+            made.picture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, q.dst.w, q.dst.h);
+            if (!made.picture)
                 return -1;
+            SDL_Texture* target = SDL_GetRenderTarget(renderer);
+            int rc = SDL_SetRenderTarget(renderer, made.picture);
+            if (rc == 0) {
+                SDL_RenderSetClipRect(renderer, nullptr);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+                const SDL_Rect whole{0, 0, q.dst.w, q.dst.h};
+                rc = SDL_RenderCopyEx(renderer, texture, &q.src, &whole, 0.0, nullptr, SDL_RendererFlip(q.flip));
+                if (SDL_SetRenderTarget(renderer, target) != 0)
+                    rc = -1;
+            }
+            SDL_RenderSetClipRect(renderer, &clip);
+            if (rc != 0) {
+                SDL_DestroyTexture(made.picture);
+                return rc;
+            }
+            stretched.push_back(made);
         }
-        SDL_Texture* target = SDL_GetRenderTarget(renderer);
-        if (SDL_SetRenderTarget(renderer, scratch) != 0)
-            return -1;
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        const SDL_Rect whole{0, 0, q.dst.w, q.dst.h};
-        int rc = SDL_RenderCopyEx(renderer, texture, &q.src, &whole, 0.0, nullptr, SDL_RendererFlip(q.flip));
-        if (SDL_SetRenderTarget(renderer, target) != 0)
-            return -1;
-        SDL_RenderSetClipRect(renderer, &clip);
-        if (rc != 0)
-            return rc;
-        if (SDL_SetTextureBlendMode(scratch, blend) != 0)
-            SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_ADD);
-        SDL_SetTextureColorMod(scratch, q.color.r, q.color.g, q.color.b);
-        SDL_SetTextureAlphaMod(scratch, q.color.a);
+        SDL_Texture* picture = stretched.back().picture;
+        if (SDL_SetTextureBlendMode(picture, blend) != 0)
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(picture, q.color.r, q.color.g, q.color.b);
+        SDL_SetTextureAlphaMod(picture, q.color.a);
         const SDL_Rect from{part.x - q.dst.x, part.y - q.dst.y, part.w, part.h};
-        return SDL_RenderCopy(renderer, scratch, &from, &part);
+        return SDL_RenderCopy(renderer, picture, &from, &part);
     }
     // Hands the draws to the renderer (the end of a scene).
     void Submit()
@@ -510,8 +544,29 @@ struct Direct3DDevice::Core : DDDeviceLink {
             return;
         if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
             return;
-        if (SDL_RenderReadPixels(renderer, nullptr, format, pixels, pitch) == 0)
+        // Only what the draws may have changed: a frame redrawn in areas
+        // reads back those areas.
+        SDL_Rect box;
+        const SDL_Rect whole{0, 0, width, height};
+        if (!SDL_IntersectRect(&drawn, &whole, &box)) {
             drawnSinceRead = false;
+            return;
+        }
+        uint8_t* to = pixels + size_t(box.y) * size_t(pitch) + size_t(box.x) * size_t(SDL_BYTESPERPIXEL(format));
+        if (SDL_RenderReadPixels(renderer, &box, format, to, pitch) == 0) {
+            drawnSinceRead = false;
+            drawn = SDL_Rect{0, 0, 0, 0};
+        }
+    }
+    // The draw about to be made changes no pixel outside the box.
+    void Drawing(const SDL_Rect& box)
+    {
+        if (!picture)
+            return;
+        if (SDL_RectEmpty(&drawn))
+            drawn = box;
+        else
+            SDL_UnionRect(&drawn, &box, &drawn);
     }
     void MemoryWritten(int left, int top, int right, int bottom) override
     {
@@ -542,6 +597,7 @@ struct D3DTexture::RendererCopy {
     std::weak_ptr<Direct3DDevice::Core> owner;
     SDL_Texture* texture = nullptr;
     uint64_t version = 0;
+    uint64_t serial = 0; // tells renderer copies apart, one made after another
     bool opaque = false; // every texel's alpha is full
 
     // Hands the renderer copy to its device for release on its thread.
@@ -897,6 +953,7 @@ int32_t Direct3DDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, uint3
     SDL_SetRenderDrawBlendMode(mCore->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mCore->renderer, c.r, c.g, c.b, c.a);
     SDL_Rect r{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
+    mCore->Drawing(r);
     CardWork work;
     if (SDL_RenderFillRect(mCore->renderer, &r) != 0)
         return DDERR_GENERIC;
@@ -994,6 +1051,7 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
     }
     // A run of vertices: left out where the scissor leaves it no pixel, and
     // drawn under the scissor where it leaves some of them.
+    mCore->Drawing(scissor);
     enum class Reach { kNone, kAll, kSome };
     auto reachOf = [&](const SDL_FPoint* points, size_t count, size_t stride) {
         if (!scissored)
@@ -1095,6 +1153,8 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
             mCore->made.push_back(copy->texture);
             copy->owner = mCore;
             copy->version = 0;
+            static uint64_t serials = 0; // main thread only
+            copy->serial = ++serials;
         }
         if (copy->version != mTexture->mVersion) {
             // The upload, with its change of form, is what a card's driver does.
@@ -1152,7 +1212,8 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         int rc = 0;
         CardWork work;
         if (left && stretched) {
-            rc = mCore->StretchedCopy(texture, quad, blend, part, clipRect);
+            rc = mCore->StretchedCopy(texture, mTexture->mCopy->serial, mTexture->mCopy->version, quad, blend, part,
+                                      clipRect);
         } else if (left) {
             if (texture) {
                 // An opaque picture blended at full alpha covers what is
