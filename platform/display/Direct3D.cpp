@@ -398,7 +398,8 @@ struct Direct3DDevice::Core : DDDeviceLink {
     int pitch = 0;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     bool drawnSinceRead = false;      // the picture holds draws the memory lacks
-    SDL_Rect drawn{0, 0, 0, 0};       // where, at most
+    // Where, at most: boxes apart (a few; one box round them all past that).
+    std::vector<SDL_Rect> drawn;
     SDL_Rect written{0, 0, 0, 0};     // memory written since the picture was updated
     std::mutex pendingLock;
     std::vector<SDL_Texture*> pending; // renderer copies of released textures
@@ -546,27 +547,41 @@ struct Direct3DDevice::Core : DDDeviceLink {
             return;
         // Only what the draws may have changed: a frame redrawn in areas
         // reads back those areas.
-        SDL_Rect box;
         const SDL_Rect whole{0, 0, width, height};
-        if (!SDL_IntersectRect(&drawn, &whole, &box)) {
-            drawnSinceRead = false;
-            return;
+        for (const SDL_Rect& area : drawn) {
+            SDL_Rect box;
+            if (!SDL_IntersectRect(&area, &whole, &box))
+                continue;
+            uint8_t* to = pixels + size_t(box.y) * size_t(pitch) + size_t(box.x) * size_t(SDL_BYTESPERPIXEL(format));
+            if (SDL_RenderReadPixels(renderer, &box, format, to, pitch) != 0)
+                return;
         }
-        uint8_t* to = pixels + size_t(box.y) * size_t(pitch) + size_t(box.x) * size_t(SDL_BYTESPERPIXEL(format));
-        if (SDL_RenderReadPixels(renderer, &box, format, to, pitch) == 0) {
-            drawnSinceRead = false;
-            drawn = SDL_Rect{0, 0, 0, 0};
-        }
+        drawnSinceRead = false;
+        drawn.clear();
     }
     // The draw about to be made changes no pixel outside the box.
     void Drawing(const SDL_Rect& box)
     {
-        if (!picture)
+        if (!picture || SDL_RectEmpty(&box))
             return;
-        if (SDL_RectEmpty(&drawn))
-            drawn = box;
-        else
-            SDL_UnionRect(&drawn, &box, &drawn);
+        constexpr size_t kApart = 8;
+        SDL_Rect grown = box;
+        // Boxes that meet become one, until none does.
+        for (size_t i = 0; i < drawn.size();) {
+            if (SDL_HasIntersection(&drawn[i], &grown)) {
+                SDL_UnionRect(&drawn[i], &grown, &grown);
+                drawn.erase(drawn.begin() + long(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        drawn.push_back(grown);
+        if (drawn.size() > kApart) {
+            for (size_t i = 1; i < drawn.size(); ++i)
+                SDL_UnionRect(&drawn[0], &drawn[i], &drawn[0]);
+            drawn.resize(1);
+        }
     }
     void MemoryWritten(int left, int top, int right, int bottom) override
     {
