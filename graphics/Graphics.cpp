@@ -34,6 +34,7 @@ Image& DummyImage()
 }
 
 Graphics3DTargetTest g3DTargetTest = nullptr;
+Graphics3DLimitHook g3DLimitHook = nullptr;
 
 // The bounds test of the image draws with a source rectangle. A source
 // origin left of or above the image is refused as well: the surface
@@ -105,6 +106,11 @@ void SetGraphics3DTargetTest(Graphics3DTargetTest test)
     g3DTargetTest = test;
 }
 
+void SetGraphics3DLimitHook(Graphics3DLimitHook hook)
+{
+    g3DLimitHook = hook;
+}
+
 // --- Construction and state -------------------------------------------------
 
 Graphics::Graphics(Image* destination)
@@ -112,6 +118,7 @@ Graphics::Graphics(Image* destination)
     mDestination = destination != nullptr ? destination : &DummyImage();
     mClip = WholeImage(*mDestination);
     mLimit = mClip;
+    mWholeClip = mClip;
     mIs3D = destination != nullptr && g3DTargetTest != nullptr && g3DTargetTest(destination);
 }
 
@@ -197,6 +204,7 @@ void Graphics::TranslateF(float dx, float dy)
 void Graphics::ClearClipRect()
 {
     mClip = mLimit;
+    mWholeClip = WholeImage(*mDestination);
 }
 
 void Graphics::LimitTo(const Rect& area)
@@ -213,6 +221,7 @@ bool Graphics::IsLimited() const
 void Graphics::SetClipRect(int x, int y, int width, int height)
 {
     mClip = Translated(x, y, width, height).Intersection(mLimit);
+    mWholeClip = Translated(x, y, width, height).Intersection(WholeImage(*mDestination));
 }
 
 void Graphics::SetClipRect(const Rect& rect)
@@ -223,6 +232,19 @@ void Graphics::SetClipRect(const Rect& rect)
 void Graphics::ClipRect(int x, int y, int width, int height)
 {
     mClip = mClip.Intersection(Translated(x, y, width, height));
+    mWholeClip = mWholeClip.Intersection(Translated(x, y, width, height));
+}
+
+Image* Graphics::Target() const
+{
+    if (mIs3D && g3DLimitHook != nullptr)
+        g3DLimitHook(mDestination, IsLimited() ? &mLimit : nullptr);
+    return mDestination;
+}
+
+const Rect& Graphics::ShapeClip() const
+{
+    return mIs3D && g3DLimitHook != nullptr ? mWholeClip : mClip;
 }
 
 const Color& Graphics::ImageColor() const
@@ -253,7 +275,7 @@ void Graphics::FillRect(int x, int y, int width, int height)
         return;
     const Rect rect = Translated(x, y, width, height).Intersection(mClip);
     WatchedDraw watched(*this, nullptr, rect);
-    mDestination->FillRect(rect, mColor, mDrawMode);
+    Target()->FillRect(rect, mColor, mDrawMode);
 }
 
 void Graphics::FillRect(const Rect& rect)
@@ -268,7 +290,7 @@ void Graphics::DrawRect(int x, int y, int width, int height)
     const Rect outline(TranslatedX(x), TranslatedY(y), width + 1, height + 1);
     if (outline.Intersection(mClip) == outline) {
         WatchedDraw watched(*this, nullptr, outline);
-        mDestination->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
+        Target()->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
         return;
     }
     FillRect(x, y, width + 1, 1);
@@ -286,16 +308,17 @@ void Graphics::ClearRect(const Rect& rect)
 {
     const Rect cleared = Translated(rect.mX, rect.mY, rect.mWidth, rect.mHeight).Intersection(mClip);
     WatchedDraw watched(*this, nullptr, cleared);
-    mDestination->ClearRect(cleared);
+    Target()->ClearRect(cleared);
 }
 
 bool Graphics::ClipLine(double& startX, double& startY, double& endX, double& endY)
 {
     double x1 = startX, y1 = startY, x2 = endX, y2 = endY;
-    const double left = mClip.mX;
-    const double right = double(mClip.mX) + mClip.mWidth; // first column outside
-    const double top = mClip.mY;
-    const double bottom = double(mClip.mY) + mClip.mHeight;
+    const Rect& clip = ShapeClip();
+    const double left = clip.mX;
+    const double right = double(clip.mX) + clip.mWidth; // first column outside
+    const double top = clip.mY;
+    const double bottom = double(clip.mY) + clip.mHeight;
 
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -342,7 +365,7 @@ void Graphics::DrawLine(int startX, int startY, int endX, int endY)
     double x2 = endX + double(mTranslateX), y2 = endY + double(mTranslateY);
     if (ClipLine(x1, y1, x2, y2)) {
         WatchedDraw watched(*this, nullptr, LineBox(x1, y1, x2, y2));
-        mDestination->DrawLine(x1, y1, x2, y2, mColor, mDrawMode);
+        Target()->DrawLine(x1, y1, x2, y2, mColor, mDrawMode);
     }
 }
 
@@ -352,7 +375,7 @@ void Graphics::DrawLineAA(int startX, int startY, int endX, int endY)
     double x2 = endX + double(mTranslateX), y2 = endY + double(mTranslateY);
     if (ClipLine(x1, y1, x2, y2)) {
         WatchedDraw watched(*this, nullptr, LineBox(x1, y1, x2, y2));
-        mDestination->DrawLineAA(x1, y1, x2, y2, mColor, mDrawMode);
+        Target()->DrawLineAA(x1, y1, x2, y2, mColor, mDrawMode);
     }
 }
 
@@ -363,7 +386,7 @@ void Graphics::DrawLineAA(int startX, int startY, int endX, int endY)
 void Graphics::PolyFill(const Point* vertices, int numVertices, bool convex)
 {
     WatchedDraw watched(*this, nullptr, mClip);
-    if (convex && mDestination->PolyFill3D(vertices, numVertices, &mClip, mColor, mDrawMode, Trunc(mTranslateX),
+    if (convex && Target()->PolyFill3D(vertices, numVertices, &ShapeClip(), mColor, mDrawMode, Trunc(mTranslateX),
                                            Trunc(mTranslateY), convex))
         return;
     if (numVertices < 1 || vertices == nullptr)
@@ -438,7 +461,7 @@ void Graphics::PolyFill(const Point* vertices, int numVertices, bool convex)
                 e.x += e.dx;
         }
     }
-    mDestination->FillScanLines(spans, numSpans, mColor, mDrawMode);
+    Target()->FillScanLines(spans, numSpans, mColor, mDrawMode);
 }
 
 void Graphics::DrawString(const std::u16string& text, int x, int y)
@@ -471,7 +494,7 @@ void Graphics::ClippedBlit(Image* image, int x, int y, const Rect& srcRect)
     if (!ClipPiece(x, y, srcRect, piece))
         return;
     WatchedDraw watched(*this, image, Rect(piece.mX, piece.mY, piece.mSrc.mWidth, piece.mSrc.mHeight));
-    mDestination->Blit(image, piece.mX, piece.mY, piece.mSrc, ImageColor(), mDrawMode);
+    Target()->Blit(image, piece.mX, piece.mY, piece.mSrc, ImageColor(), mDrawMode);
 }
 
 void Graphics::ScaledBlit(Image* image, int x, int y, const Rect& srcRect)
@@ -483,7 +506,7 @@ void Graphics::ScaledBlit(Image* image, int x, int y, const Rect& srcRect)
                     Trunc(std::ceil(static_cast<float>(srcRect.mWidth) * mScaleX)),
                     Trunc(std::ceil(static_cast<float>(srcRect.mHeight) * mScaleY)));
     WatchedDraw watched(*this, image, dest.Intersection(mClip));
-    mDestination->StretchBlit(image, dest, srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
+    Target()->StretchBlit(image, dest, srcRect, ShapeClip(), ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y)
@@ -526,12 +549,12 @@ void Graphics::DrawImagePieces(Image* image, const BlitPiece* pieces, int count)
         if (!SourceInImage(*image, pieces[i].mSrc) || !ClipPiece(pieces[i].mX, pieces[i].mY, pieces[i].mSrc, batch[held]))
             continue;
         if (++held == kBatch) {
-            mDestination->BlitPieces(image, batch, held, color, mDrawMode);
+            Target()->BlitPieces(image, batch, held, color, mDrawMode);
             held = 0;
         }
     }
     if (held > 0)
-        mDestination->BlitPieces(image, batch, held, color, mDrawMode);
+        Target()->BlitPieces(image, batch, held, color, mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, int width, int height)
@@ -540,7 +563,7 @@ void Graphics::DrawImage(Image* image, int x, int y, int width, int height)
         return;
     const Rect dest = Translated(x, y, width, height);
     WatchedDraw watched(*this, image, dest.Intersection(mClip));
-    mDestination->StretchBlit(image, dest, WholeImage(*image), mClip, ImageColor(), mDrawMode, mFastStretch);
+    Target()->StretchBlit(image, dest, WholeImage(*image), ShapeClip(), ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect)
@@ -549,7 +572,7 @@ void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect
         return;
     const Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
     WatchedDraw watched(*this, image, dest.Intersection(mClip));
-    mDestination->StretchBlit(image, dest, srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
+    Target()->StretchBlit(image, dest, srcRect, ShapeClip(), ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror)
@@ -569,7 +592,7 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, 
     const Rect src(int(int64_t(srcRect.mX) + srcRect.mWidth + X - c.mX - c.mWidth),
                    int(int64_t(srcRect.mY) + (int64_t(c.mY) - Y)), c.mWidth, c.mHeight);
     WatchedDraw watched(*this, image, c);
-    mDestination->BlitMirrored(image, c.mX, c.mY, src, ImageColor(), mDrawMode);
+    Target()->BlitMirrored(image, c.mX, c.mY, src, ImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror)
@@ -582,7 +605,7 @@ void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& s
         return;
     const Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
     WatchedDraw watched(*this, image, dest.Intersection(mClip));
-    mDestination->StretchBlitMirrored(image, dest, srcRect, mClip, ImageColor(), mDrawMode, mFastStretch);
+    Target()->StretchBlitMirrored(image, dest, srcRect, ShapeClip(), ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y)
@@ -598,7 +621,7 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& srcRect)
         return;
     WatchedDraw watched(*this, image,
                         BoxAt(x + mTranslateX, y + mTranslateY, srcRect.mWidth, srcRect.mHeight).Intersection(mClip));
-    mDestination->BlitF(image, x + mTranslateX, y + mTranslateY, srcRect, mClip, ImageColor(), mDrawMode);
+    Target()->BlitF(image, x + mTranslateX, y + mTranslateY, srcRect, ShapeClip(), ImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY)
@@ -615,7 +638,7 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, f
         return;
     WatchedDraw watched(*this, image,
                         TurnedBox(x + mTranslateX, y + mTranslateY, srcRect, centerX, centerY).Intersection(mClip));
-    mDestination->BlitRotated(image, x + mTranslateX, y + mTranslateY, srcRect, mClip, ImageColor(), mDrawMode,
+    Target()->BlitRotated(image, x + mTranslateX, y + mTranslateY, srcRect, ShapeClip(), ImageColor(), mDrawMode,
                               angle, centerX, centerY);
 }
 
@@ -643,7 +666,7 @@ void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& 
         return;
     WatchedDraw watched(*this, image,
                         MatrixBox(x + mTranslateX, y + mTranslateY, matrix, srcRect).Intersection(mClip));
-    mDestination->BlitMatrix(image, x + mTranslateX, y + mTranslateY, matrix, mClip, ImageColor(), mDrawMode,
+    Target()->BlitMatrix(image, x + mTranslateX, y + mTranslateY, matrix, ShapeClip(), ImageColor(), mDrawMode,
                              srcRect, mLinearBlend);
 }
 

@@ -41,6 +41,12 @@ public:
     // The clip never reaches past this, not even through ClearClipRect or
     // SetClipRect (a redraw of one area of the screen stays inside it).
     Rect mLimit;
+    // The clip as it would be without the limit. A 3D display cuts the
+    // shapes it draws (stretched, turned, filtered pictures, polygons,
+    // lines) by this one and keeps the limit as a mask of pixels apart, so
+    // that the cut edges of a redraw of one area lie where those of a whole
+    // redraw do: its triangles, cut elsewhere, would light other pixels.
+    Rect mWholeClip;
     Color mColor{0, 0, 0, 255};
     Font* mFont = nullptr; // not owned
     int mDrawMode = DRAWMODE_NORMAL;
@@ -62,6 +68,11 @@ public:
 // test; while none is installed no destination counts as 3D.
 using Graphics3DTargetTest = bool (*)(Image* image);
 void SetGraphics3DTargetTest(Graphics3DTargetTest test);
+// How a 3D display learns the limit (null: none) before each draw onto it,
+// installed by the display layer with the test above. Without one, 3D
+// destinations are cut by the limited clip like any other.
+using Graphics3DLimitHook = void (*)(Image* image, const Rect* limit);
+void SetGraphics3DLimitHook(Graphics3DLimitHook hook);
 
 class Graphics : public GraphicsState {
 public:
@@ -214,6 +225,10 @@ protected:
 
 private:
     const Color& ImageColor() const;
+    // The destination, told the limit first when it is a 3D display's.
+    Image* Target() const;
+    // The clip that shapes are cut by (see mWholeClip).
+    const Rect& ShapeClip() const;
     int TranslatedX(int x) const;
     int TranslatedY(int y) const;
     Rect Translated(int x, int y, int width, int height) const;

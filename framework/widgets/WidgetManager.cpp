@@ -160,29 +160,48 @@ bool WidgetManager::DrawScreen()
     mDrewWhole = false;
     mDrawnArea = Rect();
     mDrawnAreas.clear();
-    if (dirtyCount > 0) {
+    // The dirty widgets, whole, in their order.
+    auto drawDirty = [&]() {
         Graphics screen(g);
         screen.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
         bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+        WalkFlags flags = walkFlags;
         for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it) {
             Widget* widget = *it;
             if (widget == mBaseModalWidget)
-                walkFlags.mIsOver = true;
+                flags.mIsOver = true;
             if (widget->mDirty && widget->mVisible) {
                 Graphics copy(screen);
                 copy.SetFastStretch(!accelerated);
                 copy.SetLinearBlend(accelerated);
                 copy.Translate(widget->mX, widget->mY);
-                widget->DrawAll(&walkFlags, &copy);
+                widget->DrawAll(&flags, &copy);
                 drew = true;
                 mDrewWhole = true;
                 widget->mDirty = false;
             }
         }
-    }
-    FlushDeferredOverlayWidgets(INT_MAX);
+        FlushDeferredOverlayWidgets(INT_MAX);
+    };
+    if (dirtyCount > 0)
+        drawDirty();
+    else
+        FlushDeferredOverlayWidgets(INT_MAX);
+    const uint64_t inexactBefore = surface != nullptr ? surface->InexactLimitedDraws() : 0;
     if (!mDirtyAreas.empty() && DrawDirtyAreas())
         drew = true;
+    if (surface != nullptr && surface->InexactLimitedDraws() != inexactBefore) {
+        // A draw of an area could not be kept to the pixels a whole redraw
+        // gives there (see DDImage::InexactLimitedDraws): the frame is drawn
+        // whole instead, which leaves no seam at the area's edges.
+        for (Widget* widget : mWidgets)
+            widget->mDirty = true;
+        mDrawnArea = Rect();
+        mDrawnAreas.clear();
+        mDeferredOverlayWidgets.clear();
+        mMinDeferredOverlayPriority = INT_MAX;
+        drawDirty();
+    }
     return drew;
 }
 
@@ -243,7 +262,10 @@ void WidgetManager::TurnDirtyOverAreasIntoAreas()
 
 bool WidgetManager::KeepsScreenBetweenFrames()
 {
-    return mApp == nullptr || !mApp->Is3DAccelerated();
+    // Both roads keep it: the 3D road's draw surface holds its picture from
+    // frame to frame, and its device keeps a redraw of one area to the
+    // pixels a whole redraw gives there (or the frame is drawn whole).
+    return true;
 }
 
 // Each area: its owner and every widget over it that reaches into it drawn

@@ -47,7 +47,7 @@ public:
     // see WidgetContainer::MarkDirtyArea.
     void AddDirtyArea(Widget* owner, const Rect& area);
     // Whether what was drawn stays on the screen image until drawn over, so
-    // that a redraw of one area leaves the rest right (not on the 3D road).
+    // that a redraw of one area leaves the rest right (on both roads).
     bool KeepsScreenBetweenFrames();
     bool MousePosition(int x, int y);
     bool MouseDown(int x, int y, int clickCount);

@@ -176,6 +176,13 @@ public:
     void FillRect(const Rect& rect, const Color& color, int drawMode);
     void FillPoly(const Point* points, int count, const Rect* clipRect, const Color& color, int drawMode, int tx,
                   int ty);
+    // The limit of a redraw of one area (null: none), kept as the device's
+    // scissor: the draws are still cut by their clip alone, and the pixels
+    // outside the limit keep what they hold. Until the scene ends.
+    void SetDrawLimit(const Rect* limit);
+    // Draws so far whose pixels inside a limit might differ from those of
+    // the same draw without it (see Direct3DDevice::InexactDraws).
+    uint64_t InexactDraws() const;
 
     // False for a success; otherwise keeps "call: NAME" as the 3D error text,
     // records it in the settings, and answers true.
@@ -194,6 +201,8 @@ public:
         float minZ = 0, maxZ = 1;
     } mViewport;
     bool mSceneBegun = false;
+    bool mLimited = false;
+    Rect mLimit;
     std::set<MemoryImage*> mTexturedImages;
     std::list<Matrix3> mTransforms;
 
@@ -203,6 +212,9 @@ private:
     bool SetPieceTexture(platform::D3DTexture* texture);
     bool DrawVertices(uint32_t type, platform::D3DTLVertex* vertices, int count, const char* callName);
     void ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName, float shift = 0.0f);
+    // A triangle strip drawn with the device's viewport on the clip (within
+    // the screen's viewport).
+    void DrawInViewport(const Rect& clip, platform::D3DTLVertex* strip, int count, const char* callName);
 };
 
 } // namespace Korvo

@@ -168,6 +168,7 @@ bool D3DInterface::BeginDraw()
     gRenderTargetFailed = false;
     if (RecordD3DRuntimeError(mDevice->BeginScene(), "BeginScene"))
         return false;
+    SetDrawLimit(mLimited ? &mLimit : nullptr);
     using namespace platform;
     mDevice->SetRenderState(d3drs::kAlphaBlendEnable, 1);
     mDevice->SetRenderState(d3drs::kSrcBlend, d3dblend::kSrcAlpha);
@@ -194,8 +195,29 @@ void D3DInterface::EndScene()
     if (!mSceneBegun)
         return;
     mSceneBegun = false;
+    SetDrawLimit(nullptr);
     if (mDevice)
         RecordD3DRuntimeError(mDevice->EndScene(), "EndScene");
+}
+
+void D3DInterface::SetDrawLimit(const Rect* limit)
+{
+    mLimited = limit != nullptr;
+    if (limit != nullptr)
+        mLimit = *limit;
+    if (!mDevice)
+        return;
+    if (!mLimited) {
+        mDevice->SetScissor(nullptr);
+        return;
+    }
+    const platform::DDRect scissor{mLimit.mX, mLimit.mY, mLimit.mX + mLimit.mWidth, mLimit.mY + mLimit.mHeight};
+    mDevice->SetScissor(&scissor);
+}
+
+uint64_t D3DInterface::InexactDraws() const
+{
+    return mDevice ? mDevice->InexactDraws() : 0;
 }
 
 void D3DInterface::SetBlendMode(int drawMode)
@@ -224,6 +246,24 @@ bool D3DInterface::DrawVertices(uint32_t type, D3DTLVertex* vertices, int count,
 bool D3DInterface::SetPieceTexture(platform::D3DTexture* texture)
 {
     return !RecordD3DRuntimeError(mDevice->SetTexture(0, texture), "SetTexture gTexture");
+}
+
+void D3DInterface::DrawInViewport(const Rect& clip, D3DTLVertex* strip, int count, const char* callName)
+{
+    const Rect cut = clip.Intersection(Rect(mViewport.x, mViewport.y, mViewport.width, mViewport.height));
+    if (cut.mWidth <= 0 || cut.mHeight <= 0)
+        return;
+    const platform::D3DViewport whole{uint32_t(mViewport.x), uint32_t(mViewport.y), uint32_t(mViewport.width),
+                                      uint32_t(mViewport.height), mViewport.minZ, mViewport.maxZ};
+    platform::D3DViewport inside = whole;
+    inside.x = uint32_t(cut.mX);
+    inside.y = uint32_t(cut.mY);
+    inside.width = uint32_t(cut.mWidth);
+    inside.height = uint32_t(cut.mHeight);
+    if (RecordD3DRuntimeError(mDevice->SetViewport(inside), "SetViewport"))
+        return;
+    DrawVertices(platform::d3dpt::kTriangleStrip, strip, count, callName);
+    RecordD3DRuntimeError(mDevice->SetViewport(whole), "SetViewport");
 }
 
 void D3DInterface::ClipToRect(D3DVertexList& list, const Rect& clip, const char* callName, float shift)
@@ -341,6 +381,12 @@ void D3DInterface::BlitMatrix(MemoryImage* image, const Rect* clipRect, const Co
             if (SetPieceTexture(piece)) {
                 if (inside) {
                     DrawVertices(platform::d3dpt::kTriangleStrip, quad, 4, "DrawPrimitive (Tri) 3");
+                } else if (o > 0.0f) {
+                    // Cut by the device, to a viewport on the clip: at the
+                    // same place as the cut below, and a straight picture
+                    // exactly, texel for texel, where this cut would leave
+                    // its edge between texels for the renderer to round.
+                    DrawInViewport(*clipRect, quad, 4, "DrawPrimitive (Tri) 2");
                 } else {
                     D3DVertexList list;
                     list.Add(quad[0]);

@@ -131,6 +131,11 @@ public:
     int mLockCount = 0;
     platform::DDSurfaceDesc mLockedDesc;
 
+    // On the 3D screen, the draws so far whose pixels inside a limit
+    // (Graphics::LimitTo) might differ from a whole redraw's; whoever redraws
+    // areas redraws the frame whole when this grows. 0 elsewhere.
+    uint64_t InexactLimitedDraws() const;
+
 private:
     bool Is3DScreen() const;
     // Memory tests of the dispatch.

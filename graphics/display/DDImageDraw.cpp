@@ -34,6 +34,11 @@ bool DDImage::Is3DScreen() const
     return mDisplay->mIs3D && mSurface != nullptr && mSurface == mDisplay->mDrawSurface;
 }
 
+uint64_t DDImage::InexactLimitedDraws() const
+{
+    return Is3DScreen() ? mDisplay->mD3DInterface->InexactDraws() : 0;
+}
+
 bool DDImage::MemoryTestA() const
 {
     return mMemoryOnly || mHasAlpha || (mHasTrans && !mFirstPixelKey) || mDisplay->mIs3D;

@@ -63,6 +63,14 @@ bool IsDisplay3DTarget(Image* image)
            dd->mSurface == dd->mDisplay->mDrawSurface;
 }
 
+// The limit of a draw onto the 3D screen becomes the 3D layer's scissor.
+void LimitDisplay3D(Image* image, const Rect* limit)
+{
+    DDImage* dd = dynamic_cast<DDImage*>(image);
+    if (dd != nullptr && dd->mDisplay->mD3DInterface != nullptr)
+        dd->mDisplay->mD3DInterface->SetDrawLimit(limit);
+}
+
 } // namespace
 
 DDInterface::DDInterface(DisplayApp* app) : mApp(app)
@@ -74,6 +82,7 @@ DDInterface::DDInterface(DisplayApp* app) : mApp(app)
         gDirectDrawCreate = reinterpret_cast<CreateFunc>(GetModuleProc(mApp->mDDrawModule, "DirectDrawCreate"));
     }
     SetGraphics3DTargetTest(&IsDisplay3DTarget);
+    SetGraphics3DLimitHook(&LimitDisplay3D);
     mD3DInterface = new D3DInterface();
 }
 

@@ -19,6 +19,11 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kLargestTexture = 4096;
+// The stretched pictures of stretched copies (see StretchedCopy): the
+// largest one, and how many pixels of them are kept for the next frames.
+constexpr int kLargestScratchSide = 4096;
+constexpr int64_t kLargestScratchArea = 2048 * 2048;
+constexpr int64_t kKeptStretchedArea = 2 * kLargestScratchArea;
 
 std::mutex& ConfigLock()
 {
@@ -153,6 +158,33 @@ bool NearInt(float v, int& out)
     return true;
 }
 
+enum class QuadCut { kNothingLeft, kCut, kStretchedAcross };
+
+// Cuts a straight quad to a rectangle: a fill, and a copy of one texel per
+// pixel, exactly (the copy loses the texels of the pixels cut off); a
+// stretched copy only when the rectangle holds it whole, since a cut through
+// it would not fall on whole texels.
+QuadCut CutStraightQuad(StraightQuad& q, bool textured, const SDL_Rect& rect)
+{
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&q.dst, &rect, &cut))
+        return QuadCut::kNothingLeft;
+    if (SDL_RectEquals(&cut, &q.dst))
+        return QuadCut::kCut;
+    if (textured) {
+        if (q.src.w != q.dst.w || q.src.h != q.dst.h)
+            return QuadCut::kStretchedAcross;
+        int left = cut.x - q.dst.x, right = q.dst.x + q.dst.w - (cut.x + cut.w);
+        int top = cut.y - q.dst.y, bottom = q.dst.y + q.dst.h - (cut.y + cut.h);
+        q.src.x += (q.flip & SDL_FLIP_HORIZONTAL) ? right : left;
+        q.src.y += (q.flip & SDL_FLIP_VERTICAL) ? bottom : top;
+        q.src.w = cut.w;
+        q.src.h = cut.h;
+    }
+    q.dst = cut;
+    return QuadCut::kCut;
+}
+
 bool FindStraightQuad(const SDL_Vertex* v, uint32_t type, bool textured, int texW, int texH, const SDL_Rect& clip,
                       StraightQuad& q)
 {
@@ -208,23 +240,75 @@ bool FindStraightQuad(const SDL_Vertex* v, uint32_t type, bool textured, int tex
     if (u0 < 0 || v0 < 0 || u1 > texW || v1 > texH || u1 == u0 || v1 == v0)
         return false;
     q.src = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
-    // A cut by the clip must fall on whole texels: only copies of one texel
-    // per pixel are cut here, the rest goes to the rasteriser whole.
-    SDL_Rect cut;
-    if (!SDL_IntersectRect(&q.dst, &clip, &cut))
-        return true; // nothing to draw
-    if (SDL_RectEquals(&cut, &q.dst))
+    // A cut by the clip must fall on whole texels: copies of one texel per
+    // pixel are cut here, stretched copies in their second copy (see
+    // StretchedCopy), unless their scratch picture would be too large; those
+    // go to the rasteriser whole.
+    if (CutStraightQuad(q, true, clip) != QuadCut::kStretchedAcross)
         return true;
-    if (q.src.w != q.dst.w || q.src.h != q.dst.h)
-        return false;
-    int left = cut.x - q.dst.x, right = q.dst.x + q.dst.w - (cut.x + cut.w);
-    int top = cut.y - q.dst.y, bottom = q.dst.y + q.dst.h - (cut.y + cut.h);
-    q.src.x += (q.flip & SDL_FLIP_HORIZONTAL) ? right : left;
-    q.src.y += (q.flip & SDL_FLIP_VERTICAL) ? bottom : top;
-    q.src.w = cut.w;
-    q.src.h = cut.h;
-    q.dst = cut;
-    return true;
+    return q.dst.w <= kLargestScratchSide && q.dst.h <= kLargestScratchSide &&
+           int64_t(q.dst.w) * q.dst.h <= kLargestScratchArea;
+}
+
+// The pixels a run of vertices may touch (the renderer lights a pixel by
+// its centre, half a pixel in), with a pixel to spare.
+SDL_Rect PixelBounds(const SDL_FPoint* points, size_t count, size_t stride)
+{
+    float x0 = points->x, y0 = points->y, x1 = x0, y1 = y0;
+    for (size_t i = 1; i < count; ++i) {
+        const SDL_FPoint& p = *reinterpret_cast<const SDL_FPoint*>(reinterpret_cast<const char*>(points) + i * stride);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    auto clamp = [](float v) { return int(std::clamp(v, -1.0e8f, 1.0e8f)); };
+    const int left = clamp(std::floor(x0)) - 1, top = clamp(std::floor(y0)) - 1;
+    return SDL_Rect{left, top, clamp(std::ceil(x1)) + 2 - left, clamp(std::ceil(y1)) + 2 - top};
+}
+
+// Whether two triangles of a list in turn cover an axis-aligned rectangle
+// that is not the texture laid texel for pixel from a whole texel (at any
+// position, mirrored or not). The software renderer takes such a pair for a
+// copy of a rectangle, and a stretched copy its clip cuts has its source
+// edge rounded; a copy of one texel per pixel it cuts exactly.
+bool HoldsStretchedRectangle(const std::vector<SDL_Vertex>& list, int texW, int texH)
+{
+    // At most two values among six.
+    auto twoValues = [](const float* v) {
+        float other = v[0];
+        for (int i = 1; i < 6; ++i) {
+            if (v[i] == v[0] || v[i] == other)
+                continue;
+            if (other != v[0])
+                return false;
+            other = v[i];
+        }
+        return true;
+    };
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-3f; };
+    for (size_t t = 0; t + 6 <= list.size(); t += 3) {
+        float xs[6], ys[6];
+        for (int i = 0; i < 6; ++i) {
+            xs[i] = list[t + size_t(i)].position.x;
+            ys[i] = list[t + size_t(i)].position.y;
+        }
+        if (!twoValues(xs) || !twoValues(ys))
+            continue;
+        const SDL_Vertex& a = list[t];
+        int whole;
+        bool straight = NearInt(a.tex_coord.x * float(texW), whole) && NearInt(a.tex_coord.y * float(texH), whole);
+        for (size_t i = t + 1; i < t + 6 && straight; ++i) {
+            const SDL_Vertex& b = list[i];
+            const float across = std::fabs(b.tex_coord.x - a.tex_coord.x) * float(texW);
+            const float down = std::fabs(b.tex_coord.y - a.tex_coord.y) * float(texH);
+            straight = near(across, std::fabs(b.position.x - a.position.x)) &&
+                       near(down, std::fabs(b.position.y - a.position.y));
+        }
+        if (!straight)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -314,10 +398,24 @@ struct Direct3DDevice::Core : DDDeviceLink {
     int pitch = 0;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     bool drawnSinceRead = false;      // the picture holds draws the memory lacks
+    // Where, at most: boxes apart (a few; one box round them all past that).
+    std::vector<SDL_Rect> drawn;
     SDL_Rect written{0, 0, 0, 0};     // memory written since the picture was updated
     std::mutex pendingLock;
     std::vector<SDL_Texture*> pending; // renderer copies of released textures
     std::vector<SDL_Texture*> made;    // renderer copies alive (main thread)
+    // Stretched copies as stretched, most recently used last.
+    struct Stretched {
+        uint64_t serial = 0;  // of the texture's renderer copy
+        uint64_t version = 0; // of its texels
+        SDL_Rect src{0, 0, 0, 0};
+        int width = 0;
+        int height = 0;
+        int flip = SDL_FLIP_NONE;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_Texture* picture = nullptr;
+    };
+    std::vector<Stretched> stretched;
 
     ~Core() override
     {
@@ -326,6 +424,8 @@ struct Direct3DDevice::Core : DDDeviceLink {
         DestroyPending();
         for (SDL_Texture* t : made)
             SDL_DestroyTexture(t);
+        for (Stretched& kept : stretched)
+            SDL_DestroyTexture(kept.picture);
         if (picture)
             SDL_DestroyTexture(picture);
         if (ownRenderer && renderer)
@@ -360,6 +460,68 @@ struct Direct3DDevice::Core : DDDeviceLink {
         SDL_RenderSetClipRect(renderer, &clip);
         return true;
     }
+    // A stretched copy: stretched whole into a picture of its own without
+    // blending, then the part wanted copied from there pixel for pixel with
+    // the draw's blending and colour. A copy of one texel per pixel can be
+    // cut anywhere exactly, so every part comes out as it does in the whole
+    // copy; the renderer's own cut of a stretched copy rounds the source
+    // edge and shifts the texels. The stretched picture is kept while its
+    // texels stay as they are: a screen redrawn in areas copies from it
+    // again in each area and each frame.
+    int StretchedCopy(SDL_Texture* texture, uint64_t serial, uint64_t version, const StraightQuad& q,
+                      SDL_BlendMode blend, const SDL_Rect& part, const SDL_Rect& clip)
+    {
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &scale);
+        auto same = [&](const Stretched& k) {
+            return k.serial == serial && k.version == version && SDL_RectEquals(&k.src, &q.src) &&
+                   k.width == q.dst.w && k.height == q.dst.h && k.flip == q.flip && k.scale == scale;
+        };
+        auto found = std::find_if(stretched.begin(), stretched.end(), same);
+        if (found != stretched.end()) {
+            std::rotate(found, found + 1, stretched.end());
+        } else {
+            // Room for it among the kept ones, the least recently used going.
+            int64_t area = int64_t(q.dst.w) * q.dst.h;
+            for (const Stretched& k : stretched)
+                area += int64_t(k.width) * k.height;
+            while (!stretched.empty() && area > kKeptStretchedArea) {
+                area -= int64_t(stretched.front().width) * stretched.front().height;
+                SDL_DestroyTexture(stretched.front().picture);
+                stretched.erase(stretched.begin());
+            }
+            Stretched made{serial, version, q.src, q.dst.w, q.dst.h, q.flip, scale, nullptr};
+            made.picture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, q.dst.w, q.dst.h);
+            if (!made.picture)
+                return -1;
+            SDL_Texture* target = SDL_GetRenderTarget(renderer);
+            int rc = SDL_SetRenderTarget(renderer, made.picture);
+            if (rc == 0) {
+                SDL_RenderSetClipRect(renderer, nullptr);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+                const SDL_Rect whole{0, 0, q.dst.w, q.dst.h};
+                rc = SDL_RenderCopyEx(renderer, texture, &q.src, &whole, 0.0, nullptr, SDL_RendererFlip(q.flip));
+                if (SDL_SetRenderTarget(renderer, target) != 0)
+                    rc = -1;
+            }
+            SDL_RenderSetClipRect(renderer, &clip);
+            if (rc != 0) {
+                SDL_DestroyTexture(made.picture);
+                return rc;
+            }
+            stretched.push_back(made);
+        }
+        SDL_Texture* picture = stretched.back().picture;
+        if (SDL_SetTextureBlendMode(picture, blend) != 0)
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(picture, q.color.r, q.color.g, q.color.b);
+        SDL_SetTextureAlphaMod(picture, q.color.a);
+        const SDL_Rect from{part.x - q.dst.x, part.y - q.dst.y, part.w, part.h};
+        return SDL_RenderCopy(renderer, picture, &from, &part);
+    }
     // Hands the draws to the renderer (the end of a scene).
     void Submit()
     {
@@ -383,8 +545,43 @@ struct Direct3DDevice::Core : DDDeviceLink {
             return;
         if (SDL_GetRenderTarget(renderer) != picture && SDL_SetRenderTarget(renderer, picture) != 0)
             return;
-        if (SDL_RenderReadPixels(renderer, nullptr, format, pixels, pitch) == 0)
-            drawnSinceRead = false;
+        // Only what the draws may have changed: a frame redrawn in areas
+        // reads back those areas.
+        const SDL_Rect whole{0, 0, width, height};
+        for (const SDL_Rect& area : drawn) {
+            SDL_Rect box;
+            if (!SDL_IntersectRect(&area, &whole, &box))
+                continue;
+            uint8_t* to = pixels + size_t(box.y) * size_t(pitch) + size_t(box.x) * size_t(SDL_BYTESPERPIXEL(format));
+            if (SDL_RenderReadPixels(renderer, &box, format, to, pitch) != 0)
+                return;
+        }
+        drawnSinceRead = false;
+        drawn.clear();
+    }
+    // The draw about to be made changes no pixel outside the box.
+    void Drawing(const SDL_Rect& box)
+    {
+        if (!picture || SDL_RectEmpty(&box))
+            return;
+        constexpr size_t kApart = 8;
+        SDL_Rect grown = box;
+        // Boxes that meet become one, until none does.
+        for (size_t i = 0; i < drawn.size();) {
+            if (SDL_HasIntersection(&drawn[i], &grown)) {
+                SDL_UnionRect(&drawn[i], &grown, &grown);
+                drawn.erase(drawn.begin() + long(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        drawn.push_back(grown);
+        if (drawn.size() > kApart) {
+            for (size_t i = 1; i < drawn.size(); ++i)
+                SDL_UnionRect(&drawn[0], &drawn[i], &drawn[0]);
+            drawn.resize(1);
+        }
     }
     void MemoryWritten(int left, int top, int right, int bottom) override
     {
@@ -415,6 +612,7 @@ struct D3DTexture::RendererCopy {
     std::weak_ptr<Direct3DDevice::Core> owner;
     SDL_Texture* texture = nullptr;
     uint64_t version = 0;
+    uint64_t serial = 0; // tells renderer copies apart, one made after another
     bool opaque = false; // every texel's alpha is full
 
     // Hands the renderer copy to its device for release on its thread.
@@ -752,6 +950,14 @@ int32_t Direct3DDevice::SetViewport(const D3DViewport& viewport)
     return D3D_OK;
 }
 
+int32_t Direct3DDevice::SetScissor(const DDRect* rect)
+{
+    mScissored = rect != nullptr;
+    if (rect)
+        mScissor = *rect;
+    return D3D_OK;
+}
+
 int32_t Direct3DDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, uint32_t /*stencil*/)
 {
     if (!(flags & kClearTarget))
@@ -762,6 +968,7 @@ int32_t Direct3DDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, uint3
     SDL_SetRenderDrawBlendMode(mCore->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mCore->renderer, c.r, c.g, c.b, c.a);
     SDL_Rect r{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
+    mCore->Drawing(r);
     CardWork work;
     if (SDL_RenderFillRect(mCore->renderer, &r) != 0)
         return DDERR_GENERIC;
@@ -842,6 +1049,34 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         return DDERR_SURFACELOST;
     SDL_Renderer* renderer = mCore->renderer;
     SDL_BlendMode blend = SDL_BlendMode(BlendMode());
+    SDL_Rect clipRect{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
+    {
+        SDL_Rect whole{0, 0, mTarget->Width(), mTarget->Height()};
+        SDL_IntersectRect(&clipRect, &whole, &clipRect);
+    }
+    // The pixels the scissor leaves to the draw, when it cuts any off.
+    SDL_Rect scissor = clipRect;
+    bool scissored = false;
+    if (mScissored) {
+        const SDL_Rect limit{mScissor.left, mScissor.top, mScissor.right - mScissor.left,
+                             mScissor.bottom - mScissor.top};
+        if (!SDL_IntersectRect(&limit, &clipRect, &scissor))
+            scissor = SDL_Rect{0, 0, 0, 0};
+        scissored = !SDL_RectEquals(&scissor, &clipRect);
+    }
+    // A run of vertices: left out where the scissor leaves it no pixel, and
+    // drawn under the scissor where it leaves some of them.
+    mCore->Drawing(scissor);
+    enum class Reach { kNone, kAll, kSome };
+    auto reachOf = [&](const SDL_FPoint* points, size_t count, size_t stride) {
+        if (!scissored)
+            return Reach::kAll;
+        const SDL_Rect box = PixelBounds(points, count, stride);
+        SDL_Rect within;
+        if (!SDL_IntersectRect(&box, &scissor, &within))
+            return Reach::kNone;
+        return SDL_RectEquals(&within, &box) ? Reach::kAll : Reach::kSome;
+    };
 
     if (type == d3dpt::kLineStrip) {
         if (count < 2)
@@ -857,6 +1092,16 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                 std::fabs(p.y - points.back().y) < 1.0f)
                 continue;
             points.push_back(p);
+        }
+        const Reach reach = reachOf(points.data(), points.size(), sizeof(SDL_FPoint));
+        if (reach == Reach::kNone) {
+            ++mDraws;
+            return D3D_OK;
+        }
+        if (reach == Reach::kSome) {
+            // The renderer cuts a line to its clip by moving the ends.
+            ++mInexactDraws;
+            SDL_RenderSetClipRect(renderer, &scissor);
         }
         SDL_Color c = ToSdlColor(vertices[0].diffuse);
         if (SDL_SetRenderDrawBlendMode(renderer, blend) != 0)
@@ -923,6 +1168,8 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
             mCore->made.push_back(copy->texture);
             copy->owner = mCore;
             copy->version = 0;
+            static uint64_t serials = 0; // main thread only
+            copy->serial = ++serials;
         }
         if (copy->version != mTexture->mVersion) {
             // The upload, with its change of form, is what a card's driver does.
@@ -957,26 +1204,37 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
     } else if (SDL_SetRenderDrawBlendMode(renderer, blend) != 0) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
     }
-    SDL_Rect clipRect{int(mViewport.x), int(mViewport.y), int(mViewport.width), int(mViewport.height)};
-    {
-        SDL_Rect whole{0, 0, mTarget->Width(), mTarget->Height()};
-        SDL_IntersectRect(&clipRect, &whole, &clipRect);
-    }
     StraightQuad quad;
     if (count == 4 && type != d3dpt::kTriangleList &&
         FindStraightQuad(sdl.data(), type, texture != nullptr, mTexture ? mTexture->mWidth : 0,
                          mTexture ? mTexture->mHeight : 0, clipRect, quad)) {
-        SDL_Rect cut;
+        const bool stretched = texture && (quad.src.w != quad.dst.w || quad.src.h != quad.dst.h);
+        // A stretched copy is cut in its second copy (StretchedCopy), to
+        // the part of it left here.
+        SDL_Rect part = quad.dst;
+        const QuadCut byClip = CutStraightQuad(quad, texture != nullptr, clipRect);
+        bool left = byClip != QuadCut::kNothingLeft;
+        if (byClip == QuadCut::kStretchedAcross)
+            SDL_IntersectRect(&quad.dst, &clipRect, &part);
+        else
+            part = quad.dst;
+        if (left && scissored) {
+            if (stretched)
+                left = SDL_IntersectRect(&part, &scissor, &part);
+            else
+                left = CutStraightQuad(quad, texture != nullptr, scissor) == QuadCut::kCut;
+        }
         int rc = 0;
         CardWork work;
-        if (SDL_IntersectRect(&quad.dst, &clipRect, &cut)) {
+        if (left && stretched) {
+            rc = mCore->StretchedCopy(texture, mTexture->mCopy->serial, mTexture->mCopy->version, quad, blend, part,
+                                      clipRect);
+        } else if (left) {
             if (texture) {
                 // An opaque picture blended at full alpha covers what is
                 // under it: copied texel for texel without blending, which
-                // the renderer does without reading and mixing every pixel
-                // (a stretch keeps its own road).
-                if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255 && mTexture->mCopy->opaque &&
-                    quad.src.w == quad.dst.w && quad.src.h == quad.dst.h)
+                // the renderer does without reading and mixing every pixel.
+                if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255 && mTexture->mCopy->opaque)
                     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
                 SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
                 SDL_SetTextureAlphaMod(texture, quad.color.a);
@@ -991,7 +1249,7 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                 if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255)
                     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
-                rc = SDL_RenderFillRect(renderer, &cut);
+                rc = SDL_RenderFillRect(renderer, &quad.dst);
             }
         }
         if (rc != 0)
@@ -1011,9 +1269,19 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
             AppendClipped(tri, x0, y0, x1, y1, clipped);
         }
     }
-    if (clipped.empty()) {
+    const Reach reach =
+        clipped.empty() ? Reach::kNone : reachOf(&clipped[0].position, clipped.size(), sizeof(SDL_Vertex));
+    if (reach == Reach::kNone) {
         ++mDraws;
         return D3D_OK;
+    }
+    if (reach == Reach::kSome) {
+        // The rasteriser tests each pixel against its clip without moving
+        // the triangle; only the stretched rectangles it finds among
+        // textured triangles become copies that its clip rounds.
+        if (texture && HoldsStretchedRectangle(clipped, mTexture->mWidth, mTexture->mHeight))
+            ++mInexactDraws;
+        SDL_RenderSetClipRect(renderer, &scissor);
     }
 
     {

@@ -209,6 +209,17 @@ public:
     int32_t SetTexture(uint32_t stage, D3DTexture* texture);
     int32_t DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVertex* vertices, uint32_t count,
                           uint32_t flags);
+    // A scissor on the target: pixels outside it keep what they hold,
+    // whatever is drawn. The geometry is still placed and cut as without it
+    // (by the viewport), so each pixel inside comes out as the same draw
+    // without a scissor makes it, and a frame drawn in pieces, each under a
+    // scissor of its own, is the frame drawn whole. Null removes it.
+    int32_t SetScissor(const DDRect* rect);
+    // Draws under a scissor whose pixels inside it the renderer might not
+    // make as it does without one (it rounds a line, or a rectangle it finds
+    // among the triangles, where its clip cuts them): a caller drawing a
+    // frame in pieces draws that frame whole instead.
+    uint64_t InexactDraws() const { return mInexactDraws; }
 
     // Inspection.
     DDSurface* RenderTarget() const { return mTarget; }
@@ -238,6 +249,9 @@ private:
     uint32_t mMagFilter = kFilterPoint;
     uint32_t mMinFilter = kFilterPoint;
     uint64_t mDraws = 0;
+    bool mScissored = false;
+    DDRect mScissor;
+    uint64_t mInexactDraws = 0;
 };
 
 // What a test can ask of the 3D stand-in; counters ("next N") are used up as
