@@ -68,8 +68,17 @@ window_tests=(-LE window)
 # runs that ask for no road take the 3D road here and the 2D road in the
 # first stage: here the game's own drawing is instrumented and SDL's renderer
 # is not, and the whole run sees both roads.
+# intercept_tls_get_addr=0: clang 14's leak checker guesses where a loaded
+# library's thread-local block begins and ends from the 16 bytes before it
+# whenever the block starts 16 bytes into a page. glibc takes those blocks
+# from our (instrumented) malloc, so now and then the guess reads
+# AddressSanitizer's own chunk header, and the checker's tracer faults at exit
+# ("Tracer caught signal 11"), after every test passed: Mesa, which SDL loads
+# for a window on a private X server, has such blocks. Without the guess those
+# blocks are still reached, through each thread's block vector in its static
+# TLS, which the checker scans.
 KORVO_TEST_ROAD=3d \
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0 \
 LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build/fuzz --output-on-failure -j "$jobs" --timeout 600 "${window_tests[@]}"
