@@ -370,6 +370,18 @@ inline uint32_t FillOverPixel(uint32_t d, uint32_t term, uint32_t keep)
     return term + ((((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * keep) >> 8) & 0xFF00u);
 }
 
+KORVO_KERNEL void Fill32(uint32_t* __restrict d, int n, uint32_t v)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    const U32x8 eight = U32x8{} + v;
+    for (; i + 8 <= n; i += 8)
+        std::memcpy(d + i, &eight, sizeof eight);
+#endif
+    for (; i < n; ++i)
+        d[i] = v;
+}
+
 KORVO_KERNEL void FillOver32(uint32_t* __restrict d, int n, uint32_t term, uint32_t keep)
 {
     int i = 0;

@@ -37,6 +37,8 @@ void OverWhite16(uint16_t* d, const uint32_t* s, int n, uint32_t spreadMask);
 // above the alpha): each pixel alone, those of alpha 0 left as they are.
 // White: d = s + d x (256 - a) >> 8 per channel, the alpha byte a.
 void OverNativeWhite32(uint32_t* d, const uint32_t* s, int n);
+// Every word of a 32-bit surface row set to v.
+void Fill32(uint32_t* d, int n, uint32_t v);
 // The translucent fill of a 32-bit surface row (8-bit channels at 16, 8 and
 // 0): d = term + (d x keep >> 8) per channel, the alpha byte 0, where term
 // holds the colour's share of each channel (no carry between them) and

@@ -932,8 +932,14 @@ bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
                 continue;
             }
             if (a == 255) {
-                for (int i = 0; i < r.mWidth; ++i, d += sizeof(P))
-                    Store<P>(d, term);
+                // The board clears the whole screen with this every frame
+                // it draws whole: eight words a store, not one.
+                if constexpr (sizeof(P) == 4) {
+                    BlitKernels::Fill32(reinterpret_cast<uint32_t*>(d), r.mWidth, term);
+                } else {
+                    for (int i = 0; i < r.mWidth; ++i, d += sizeof(P))
+                        Store<P>(d, term);
+                }
                 continue;
             }
             for (int i = 0; i < r.mWidth; ++i, d += sizeof(P)) {

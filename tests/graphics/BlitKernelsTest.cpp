@@ -165,6 +165,17 @@ TEST(BlitKernels, OverOpaqueWhiteOnEveryWidthAndStart)
 
 // The translucent fill, against the fill's own per-channel arithmetic, for
 // colours of every kind at alphas from transparent to opaque.
+// An opaque fill writes its word over the row it is given and nothing past
+// either end, whatever the row's width and start against the eight-word steps.
+TEST(BlitKernels, FillSetsEachWordOfItsRowAndNoOther)
+{
+    for (uint32_t word : {0x00000000u, 0x00FFFFFFu, 0x00102030u}) {
+        SCOPED_TRACE(std::to_string(word));
+        CheckEveryWidthAndStart([&](uint32_t* d, const uint32_t*, int n) { BlitKernels::Fill32(d, n, word); },
+                                [&](uint32_t, uint32_t) { return word; }, true);
+    }
+}
+
 TEST(BlitKernels, FillOverGivesEachChannelItsOwnBlend)
 {
     for (uint32_t alpha : {0u, 1u, 64u, 127u, 128u, 200u, 254u}) {
