@@ -70,13 +70,9 @@ bool FindSoftQuad(const SDL_Vertex v[4], int texW, int texH, SoftQuad& out)
     if (!WholeTexel(tl.tex_coord.x, texW, u0) || !WholeTexel(tl.tex_coord.y, texH, v0) ||
         !WholeTexel(br.tex_coord.x, texW, u1) || !WholeTexel(br.tex_coord.y, texH, v1))
         return false;
-    // Opposite edges at the very same place between pixels (the rasteriser
-    // keeps what lies between them, and texels move with a difference of a
-    // ten-millionth), one texel to a pixel. A float less its whole part is
-    // exact.
+    // One texel to a pixel between the truncated corners, whatever lies
+    // between pixels at each edge.
     const int left = int(x0), top = int(y0), right = int(x1), bottom = int(y1);
-    if (x0 - float(left) != x1 - float(right) || y0 - float(top) != y1 - float(bottom))
-        return false;
     if (u1 - u0 != right - left || v1 - v0 != bottom - top)
         return false;
     out.box = SDL_Rect{left, top, right - left, bottom - top};

@@ -9,8 +9,9 @@
 // drawn as the device draws a strip (top-left, bottom-left, top-right,
 // bottom-right), was measured on SDL 2.26:
 //
-//   - it truncates each corner to a whole pixel, so the quad covers the box
-//     from the truncated top-left corner, of the quad's size;
+//   - it truncates each corner to a whole pixel and covers the box between
+//     the truncated corners, whatever lies between pixels at each edge (a
+//     float sum leaves the right edge a little apart from the left);
 //   - it samples the nearest texel whatever the scale mode: column i of the
 //     box takes texel column u + i for i < (w + 1) / 2 and u + i - 1 after
 //     that (the middle texel shown twice, the last one never), and rows
@@ -40,8 +41,9 @@ struct SoftQuad {
 
 // The quad a strip of four vertices in SDL's coordinates (top-left,
 // bottom-left, top-right, bottom-right, one colour) makes, when its texels
-// fall one to a pixel from whole texels of a texture of texW x texH, not
-// mirrored, and its corners lie at or right and below the origin.
+// fall one to a pixel between its truncated corners from whole texels of a
+// texture of texW x texH, not mirrored, and its corners lie at or right and
+// below the origin.
 bool FindSoftQuad(const SDL_Vertex v[4], int texW, int texH, SoftQuad& out);
 
 // The quad as up to four texel-for-pixel copies (source in texels,

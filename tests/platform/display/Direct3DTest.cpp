@@ -831,6 +831,8 @@ const BetweenPixelsCase kBetweenPixelsCases[] = {
     {"HalfPixelBothWaysBlended", 3.5f, 4.5f, 32, 17, 5, 9, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
     {"QuarterPixelsOddSizes", 6.25f, 2.75f, 7, 9, 3, 1, 16, 16, 2, 0xFFFFFFFF, 1, false, TextureFormat::A8R8G8B8, {}},
     {"AlmostWholePixel", 6.99f, 3.01f, 20, 21, 40, 2, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"EdgesApartBetweenPixels", 12.1176f, 3.5961f, 40, 30, 7, 1, 64, 32, 1, 0xFFFFFFFF, 1, true,
+     TextureFormat::A8R8G8B8, {}},
     {"OnePixelWide", 12.5f, 3.5f, 1, 30, 8, 0, 16, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
     {"TwoPixelsHigh", 1.5f, 40.5f, 50, 2, 0, 14, 64, 16, 1, 0xFFFFFFFF, 1, false, TextureFormat::A8R8G8B8, {}},
     {"WholeTextureToTheTargetsEdge", 0.5f, 0.5f, 63, 47, 1, 1, 64, 64, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
