@@ -1,5 +1,7 @@
 #include "platform/display/SoftQuad.h"
 
+#include "platform/system/VectorLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,28 +21,45 @@ bool WholeTexel(float coordinate, int side, int& out)
     return true;
 }
 
-// One run of pixels over texels in step, blended as the rasteriser blends.
+// x / 255 for 0 <= x <= 255 * 255, truncated, without a division.
+inline uint32_t Div255(uint32_t x)
+{
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One run of pixels over texels in step, blended as the rasteriser blends:
+// s * a / 255 + d * (255 - a) / 255 per channel, the top byte 0.
 void BlendRun(uint32_t* target, const uint32_t* texels, int n)
 {
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#ifdef KORVO_VECTOR_LANES
+    using Lanes::U16x8;
+    // Four pixels at a time, each channel in a 16-bit lane: every product
+    // fits, and so does Div255's sum.
+    const U16x8 full = {255, 255, 255, 255, 255, 255, 255, 255};
+    const U16x8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    auto div255 = [&](U16x8 x) { return (x + one + (x >> 8)) >> 8; };
+    auto blend2 = [&](U16x8 s, U16x8 d) {
+        const U16x8 a = Lanes::AlphaToAll(s);
+        return div255(s * a) + div255(d * (full - a));
+    };
+    for (; k + 4 <= n; k += 4) {
+        Lanes::U8x16 s, d;
+        std::memcpy(&s, texels + k, sizeof s);
+        std::memcpy(&d, target + k, sizeof d);
+        Lanes::U32x4 out = (Lanes::U32x4)Lanes::Narrow(blend2(Lanes::WidenLow(s), Lanes::WidenLow(d)),
+                                                       blend2(Lanes::WidenHigh(s), Lanes::WidenHigh(d)));
+        out &= 0xFFFFFFu;
+        std::memcpy(target + k, &out, sizeof out);
+    }
+#endif
+    for (; k < n; ++k) {
         const uint32_t s = texels[k];
-        const uint32_t a = s >> 24;
-        if (a == 255) {
-            target[k] = s & 0xFFFFFFu;
-            continue;
-        }
         const uint32_t d = target[k];
-        if (a == 0) {
-            target[k] = d & 0xFFFFFFu;
-            continue;
-        }
-        const uint32_t rest = 255 - a;
+        const uint32_t a = s >> 24;
         uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const uint32_t sc = (s >> shift) & 0xFF;
-            const uint32_t dc = (d >> shift) & 0xFF;
-            out |= (sc * a / 255 + dc * rest / 255) << shift;
-        }
+        for (int shift = 0; shift <= 16; shift += 8)
+            out |= (Div255(((s >> shift) & 0xFF) * a) + Div255(((d >> shift) & 0xFF) * (255 - a))) << shift;
         target[k] = out;
     }
 }
