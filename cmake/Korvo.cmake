@@ -79,6 +79,7 @@ set(KORVO_UNITY_ALONE
   graphics/display/DDInterfaceCursor.cpp
   platform/display/DirectDraw.cpp
   platform/system/NamedBlock.cpp
+  platform/system/Sync.cpp
   platform/window/MessageBox.cpp
   tools/datagen/ArtShapes.cpp
   tools/datagen/ArtWidgets.cpp

@@ -4,6 +4,7 @@
 #include "platform/display/DXResults.h"
 #include "platform/display/DirectDraw.h"
 #include "platform/display/DirectDrawInternal.h"
+#include "platform/display/SoftQuad.h"
 
 #include <SDL.h>
 
@@ -416,6 +417,12 @@ struct Direct3DDevice::Core : DDDeviceLink {
         SDL_Texture* picture = nullptr;
     };
     std::vector<Stretched> stretched;
+    // Pixels read back from the picture to be changed on the CPU, and the
+    // picture they go back through (see EditPixels).
+    std::vector<uint32_t> editRows;
+    SDL_Texture* editPicture = nullptr;
+    int editWidth = 0;
+    int editHeight = 0;
 
     ~Core() override
     {
@@ -426,6 +433,8 @@ struct Direct3DDevice::Core : DDDeviceLink {
             SDL_DestroyTexture(t);
         for (Stretched& kept : stretched)
             SDL_DestroyTexture(kept.picture);
+        if (editPicture)
+            SDL_DestroyTexture(editPicture);
         if (picture)
             SDL_DestroyTexture(picture);
         if (ownRenderer && renderer)
@@ -521,6 +530,43 @@ struct Direct3DDevice::Core : DDDeviceLink {
         SDL_SetTextureAlphaMod(picture, q.color.a);
         const SDL_Rect from{part.x - q.dst.x, part.y - q.dst.y, part.w, part.h};
         return SDL_RenderCopy(renderer, picture, &from, &part);
+    }
+    // Lets edit change the target's pixels in box (32-bit pixels without
+    // alpha, inside the target) in their place among the draws: after every
+    // draw before it, before every draw after it. edit gets the box's first
+    // pixel and the distance between rows in pixels. In the memory that is
+    // the memory itself once the renderer has drawn what it holds; a picture
+    // of the host's renderer is read back, changed and copied back.
+    template <typename Edit>
+    bool EditPixels(const SDL_Rect& box, Edit edit)
+    {
+        if (!picture) {
+            if (SDL_RenderFlush(renderer) != 0)
+                return false;
+            edit(reinterpret_cast<uint32_t*>(pixels + size_t(box.y) * size_t(pitch) + size_t(box.x) * 4),
+                 size_t(pitch) / 4);
+            return true;
+        }
+        if (!editPicture || editWidth < box.w || editHeight < box.h) {
+            const int w = std::max(box.w, editWidth), h = std::max(box.h, editHeight);
+            SDL_Texture* grown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!grown)
+                return false;
+            SDL_SetTextureBlendMode(grown, SDL_BLENDMODE_NONE);
+            if (editPicture)
+                SDL_DestroyTexture(editPicture);
+            editPicture = grown;
+            editWidth = w;
+            editHeight = h;
+        }
+        editRows.resize(size_t(box.w) * size_t(box.h));
+        if (SDL_RenderReadPixels(renderer, &box, SDL_PIXELFORMAT_RGB888, editRows.data(), box.w * 4) != 0)
+            return false;
+        edit(editRows.data(), size_t(box.w));
+        const SDL_Rect from{0, 0, box.w, box.h};
+        if (SDL_UpdateTexture(editPicture, &from, editRows.data(), box.w * 4) != 0)
+            return false;
+        return SDL_RenderCopy(renderer, editPicture, &from, &box) == 0;
     }
     // Hands the draws to the renderer (the end of a scene).
     void Submit()
@@ -1258,11 +1304,66 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         return D3D_OK;
     }
 
+    const float x0 = float(mViewport.x);
+    const float y0 = float(mViewport.y);
+    const float x1 = float(std::min<int64_t>(int64_t(mViewport.x) + mViewport.width, mTarget->Width()));
+    const float y1 = float(std::min<int64_t>(int64_t(mViewport.y) + mViewport.height, mTarget->Height()));
+    SoftQuad soft;
+    if (texture && count == 4 && type == d3dpt::kTriangleStrip && mCore->format == SDL_PIXELFORMAT_RGB888 &&
+        FindSoftQuad(sdl.data(), mTexture->mWidth, mTexture->mHeight, soft)) {
+        // Wholly inside the viewport, the strip reaches the rasteriser as
+        // it is (uncut), and comes out as SoftQuad describes.
+        bool inside = true;
+        for (uint32_t i = 0; i < 4; ++i)
+            inside = inside && sdl[i].position.x >= x0 && sdl[i].position.x <= x1 && sdl[i].position.y >= y0 &&
+                     sdl[i].position.y <= y1;
+        const SDL_Color c = sdl[0].color;
+        const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+        const bool blended = blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque;
+        const bool ownBlend = blended && mTexture->mFormat == TextureFormat::A8R8G8B8 &&
+                              std::endian::native == std::endian::little;
+        if (inside && (!blended || ownBlend)) {
+            SDL_Rect part;
+            if (!SDL_IntersectRect(&soft.box, &scissor, &part)) {
+                ++mDraws;
+                return D3D_OK;
+            }
+            CardWork work;
+            int rc = 0;
+            if (ownBlend) {
+                const auto* texels = reinterpret_cast<const uint32_t*>(mTexture->mTexels.data());
+                const size_t texPitch = size_t(mTexture->mPitch) / 4;
+                rc = mCore->EditPixels(part, [&](uint32_t* pixels, size_t pitch) {
+                    BlendSoftQuad(soft, part, texels, texPitch, pixels, pitch);
+                }) ? 0 : -1;
+            } else {
+                // Texel-for-pixel copies, blended by the renderer as the
+                // rasteriser blends; an opaque picture blended at full
+                // alpha is copied.
+                if (blend == SDL_BLENDMODE_BLEND && white)
+                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(texture, c.a);
+                SDL_Rect src[4], dst[4];
+                const int n = SoftQuadCopies(soft, src, dst);
+                for (int i = 0; i < n && rc == 0; ++i) {
+                    StraightQuad piece;
+                    piece.src = src[i];
+                    piece.dst = dst[i];
+                    if (CutStraightQuad(piece, true, part) == QuadCut::kCut)
+                        rc = SDL_RenderCopy(renderer, texture, &piece.src, &piece.dst);
+                }
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+            }
+            if (rc != 0)
+                return DDERR_GENERIC;
+            ++mDraws;
+            return D3D_OK;
+        }
+    }
+
     {
-        const float x0 = float(mViewport.x);
-        const float y0 = float(mViewport.y);
-        const float x1 = float(std::min<int64_t>(int64_t(mViewport.x) + mViewport.width, mTarget->Width()));
-        const float y1 = float(std::min<int64_t>(int64_t(mViewport.y) + mViewport.height, mTarget->Height()));
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
             const SDL_Vertex tri[3] = {sdl[size_t(indices[i])], sdl[size_t(indices[i + 1])],
                                        sdl[size_t(indices[i + 2])]};

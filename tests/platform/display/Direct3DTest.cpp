@@ -805,4 +805,159 @@ TEST_F(Direct3DHostRendererTest, ADeviceOutlivingTheHostsRendererFailsItsDraws)
     texture.reset();
 }
 
+// ---- straight pictures between pixels ----
+
+// A picture whose texels fall one to a pixel, placed between pixels: the
+// device draws it without the renderer's triangle rasteriser, and every
+// pixel must come out as that rasteriser makes it (the unused top byte
+// apart), on either road, under any scissor, in each blend mode, tinted or
+// not, whatever the texels' alpha and the filter.
+struct BetweenPixelsCase {
+    const char* name;
+    float x, y;          // the picture's place, in the callers' coordinates
+    int w, h;            // its size in pixels and texels
+    int u, v;            // its first texel
+    int texW, texH;
+    int alpha;           // texel alpha: 0 opaque, 1 clear, opaque and between, 2 between
+    uint32_t color;      // the vertices' diffuse
+    int mode;            // 0 copied, 1 blended over, 2 added
+    bool linear;
+    TextureFormat format;
+    DDRect scissor;      // none when empty
+};
+
+const BetweenPixelsCase kBetweenPixelsCases[] = {
+    {"HalfPixelAcrossBlended", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"HalfPixelBothWaysBlended", 3.5f, 4.5f, 32, 17, 5, 9, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"QuarterPixelsOddSizes", 6.25f, 2.75f, 7, 9, 3, 1, 16, 16, 2, 0xFFFFFFFF, 1, false, TextureFormat::A8R8G8B8, {}},
+    {"AlmostWholePixel", 6.99f, 3.01f, 20, 21, 40, 2, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"EdgesApartBetweenPixels", 12.1176f, 3.5961f, 40, 30, 7, 1, 64, 32, 1, 0xFFFFFFFF, 1, true,
+     TextureFormat::A8R8G8B8, {}},
+    {"OnePixelWide", 12.5f, 3.5f, 1, 30, 8, 0, 16, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"TwoPixelsHigh", 1.5f, 40.5f, 50, 2, 0, 14, 64, 16, 1, 0xFFFFFFFF, 1, false, TextureFormat::A8R8G8B8, {}},
+    {"WholeTextureToTheTargetsEdge", 0.5f, 0.5f, 63, 47, 1, 1, 64, 64, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"OpaqueBlended", 10.5f, 7.5f, 33, 20, 0, 0, 64, 32, 0, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"Tinted", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFF80C040, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"Faded", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0x80FFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"TintedAndFaded", 2.25f, 9.5f, 24, 24, 4, 4, 32, 32, 2, 0x3090A0FF, 1, false, TextureFormat::A8R8G8B8, {}},
+    {"Copied", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 0, true, TextureFormat::A8R8G8B8, {}},
+    {"CopiedTinted", 10.5f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xC0FF8020, 0, false, TextureFormat::A8R8G8B8, {}},
+    {"Added", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 2, true, TextureFormat::A8R8G8B8, {}},
+    {"AddedTintedAndFaded", 4.5f, 3.25f, 31, 19, 1, 2, 64, 32, 2, 0x90C08040, 2, false, TextureFormat::A8R8G8B8, {}},
+    {"FourBitTexels", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A4R4G4B4, {}},
+    {"SixteenBitOpaqueTexels", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 0, 0xFFFFFFFF, 1, true, TextureFormat::R5G6B5, {}},
+    {"UnderAScissorAcrossIt", 10.5f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
+     {17, 3, 29, 40}},
+    {"UnderAScissorInsideIt", 10.5f, 7.5f, 33, 20, 0, 0, 64, 32, 2, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
+     {12, 9, 30, 21}},
+    {"UnderAScissorTinted", 10.5f, 7.5f, 33, 20, 0, 0, 64, 32, 2, 0xA0FF4080, 1, true, TextureFormat::A8R8G8B8,
+     {24, 0, 64, 17}},
+    {"UnderAScissorApart", 10.5f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
+     {50, 30, 60, 40}},
+};
+
+class Direct3DBetweenPixelsTest : public Direct3DTest, public ::testing::WithParamInterface<BetweenPixelsCase> {
+protected:
+    Direct3DBetweenPixelsTest() : Direct3DTest(WithDeviceRenderer()) {}
+};
+
+TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
+{
+    const BetweenPixelsCase& c = GetParam();
+    constexpr int kW = 64, kH = 48;
+    auto under = [](int x, int y) { return uint32_t(x * 37 + y * 11) * 0x9E3779B1u; };
+    auto texel = [&c](int x, int y) {
+        const uint32_t mixed = uint32_t(x * 29 + y * 13) * 0x2545F491u;
+        const uint32_t seeThrough = (mixed >> 24) % 3 == 0 ? 0u : (mixed >> 24) % 3 == 1 ? 0xFFu : mixed >> 24;
+        const uint32_t alpha = c.alpha == 0 ? 0xFFu : c.alpha == 1 ? seeThrough : 1 + (mixed >> 24) % 254;
+        return alpha << 24 | (mixed & 0xFFFFFF);
+    };
+    const bool scissored = c.scissor.right > c.scissor.left;
+    const uint32_t srcBlend = c.mode == 0 ? d3dblend::kOne : d3dblend::kSrcAlpha;
+    const uint32_t destBlend = c.mode == 0 ? d3dblend::kZero : c.mode == 1 ? d3dblend::kInvSrcAlpha : d3dblend::kOne;
+    D3DTLVertex v[4];
+    Quad(v, c.x, c.y, float(c.w), float(c.h), c.color);
+    const float u0 = float(c.u) / float(c.texW), v0 = float(c.v) / float(c.texH);
+    const float u1 = float(c.u + c.w) / float(c.texW), v1 = float(c.v + c.h) / float(c.texH);
+    for (int i = 0; i < 4; ++i) {
+        v[i].u = i < 2 ? u0 : u1;
+        v[i].v = (i % 2) == 0 ? v0 : v1;
+    }
+
+    // The renderer's rasteriser on the same triangles, over the same pixels.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t p = under(x, y);
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, &p, 4);
+        }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    TexturePtr texture = MakeTexture(c.texW, c.texH, c.format);
+    FillTexture(*texture, texel);
+    SDL_Texture* picture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.texW, c.texH);
+    ASSERT_NE(picture, nullptr);
+    std::vector<uint32_t> texels;
+    for (int y = 0; y < c.texH; ++y)
+        for (int x = 0; x < c.texW; ++x)
+            texels.push_back(texture->ArgbAt(x, y));
+    SDL_UpdateTexture(picture, nullptr, texels.data(), c.texW * 4);
+    SDL_SetTextureBlendMode(picture,
+                            c.mode == 0 ? SDL_BLENDMODE_NONE : c.mode == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+    SDL_SetTextureScaleMode(picture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const SDL_Color color{uint8_t(c.color >> 16), uint8_t(c.color >> 8), uint8_t(c.color), uint8_t(c.color >> 24)};
+    SDL_Rect clip{0, 0, kW, kH};
+    if (scissored) {
+        const SDL_Rect limit{c.scissor.left, c.scissor.top, c.scissor.right - c.scissor.left,
+                             c.scissor.bottom - c.scissor.top};
+        SDL_IntersectRect(&limit, &clip, &clip);
+    }
+    SDL_RenderSetClipRect(renderer, &clip);
+    SDL_Vertex tris[6];
+    const int strip[6] = {0, 1, 2, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        const D3DTLVertex& p = v[strip[i]];
+        tris[i] = SDL_Vertex{SDL_FPoint{p.x + 0.5f, p.y + 0.5f}, color, SDL_FPoint{p.u, p.v}};
+    }
+    SDL_RenderGeometry(renderer, picture, tris, 6, nullptr, 0);
+    SDL_RenderFlush(renderer);
+
+    for (bool memory : {true, false}) {
+        Direct3DConfig config;
+        config.memoryRenderer = memory;
+        ScopedDirect3DConfig scoped(config);
+        SurfacePtr target = MakeTarget(kW, kH);
+        FillPixels(*target, under);
+        DevicePtr device = MakeDevice(target.get());
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        Blend(*device, srcBlend, destBlend);
+        const uint32_t filter = c.linear ? kFilterLinear : kFilterPoint;
+        device->SetTextureStageState(0, d3dtss::kMagFilter, filter);
+        device->SetTextureStageState(0, d3dtss::kMinFilter, filter);
+        device->SetScissor(scissored ? &c.scissor : nullptr);
+        ASSERT_EQ(device->SetTexture(0, texture.get()), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3D_OK);
+        ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint32_t want = 0;
+                std::memcpy(&want, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+                if (Rgb(target->PixelAt(x, y)) != Rgb(want) && ++differing <= 3)
+                    ADD_FAILURE() << c.name << (memory ? " in memory" : " on the host's renderer") << " at " << x
+                                  << "," << y << std::hex << ": " << target->PixelAt(x, y) << " against " << want;
+            }
+        EXPECT_EQ(differing, 0) << c.name << (memory ? " in memory" : " on the host's renderer");
+    }
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Direct3DBetweenPixelsTest, ::testing::ValuesIn(kBetweenPixelsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
