@@ -11,7 +11,7 @@
 // meanwhile) and the run's peak memory, headless; tools/footprint.sh gives
 // the real window's.
 //
-//     bench_campaign [--road=3d] [--draw-every=N] [--explain=N] [--start-runs=N]
+//     bench_campaign [--road=3d] [--draw-every=N] [--explain=N] [--explain-screen=NAME] [--start-runs=N]
 //
 // --start-runs=N times N starts and leaves the route out.
 //
@@ -91,6 +91,9 @@ void ChooseCampaignRoad()
 // With --explain=N, the N heaviest frames that load nothing, each with what
 // showed: where to look for what makes a frame heavy.
 size_t gCampaignExplain = 0;
+// With --explain-screen=NAME, only the frames counted for that screen (a
+// name of the table: "list", "mini-game 9") are explained.
+std::string gCampaignExplainScreen;
 // With --pace-ms=N the player waits N ms of game time after each pair, as a
 // person does; by default it takes the next pair as soon as the board lets it,
 // which piles up far more effects than a person's play ever shows at once.
@@ -162,7 +165,12 @@ void WatchCampaignFrames(campaign::Campaign& c)
         }
         if (!loading && c.StartedUp() && gCampaignExplain > 0) {
             const double ms = update + draw;
-            auto& ofScreen = gCampaignHeaviestOfScreen[c.FrameScreen()];
+            const std::string screen = c.CountedScreen();
+            if (!gCampaignExplainScreen.empty() && screen != gCampaignExplainScreen) {
+                counted(update, draw, loading);
+                return;
+            }
+            auto& ofScreen = gCampaignHeaviestOfScreen[screen];
             const bool heaviestOfScreen = ms > ofScreen.first;
             const bool amongHeaviest =
                 gCampaignHeaviest.size() < gCampaignExplain || ms > gCampaignHeaviest.back().first;
@@ -456,6 +464,8 @@ int main(int argc, char** argv)
             gCampaignPaceMs = std::max(0, std::atoi(argv[i] + 10));
         else if (std::string(argv[i]).rfind("--explain=", 0) == 0)
             gCampaignExplain = static_cast<size_t>(std::max(0, std::atoi(argv[i] + 10)));
+        else if (std::string(argv[i]).rfind("--explain-screen=", 0) == 0)
+            gCampaignExplainScreen = argv[i] + 17;
     if (gCampaignCardApart)
         platform::MeasureCardTime(true);
     ::testing::InitGoogleTest(&argc, argv);

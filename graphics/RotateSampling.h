@@ -231,6 +231,55 @@ inline Sample Bilinear(const Src& src, size_t at, size_t rowStride, int64_t U, i
     return BilinearSample<Modulated>(p, w, colorAlpha);
 }
 
+// A blit neither turned nor placed between texels (a picture drawn at a float
+// place that is a whole pixel, as the level list's previews are) has, on every
+// pixel of a row, the weights of that row's first: the top-left texel's alone,
+// the other three 0. Its samples are then that texel's share alone.
+inline bool OneTexelWeights(const uint32_t (&w)[4])
+{
+    return w[1] == 0 && w[2] == 0 && w[3] == 0;
+}
+
+// The sample of BilinearOf with only the top-left weight w0: the same sums,
+// for the other texels add 0 to them.
+template <bool Modulated>
+inline Sample OneTexel(uint32_t p, uint32_t w0, uint32_t colorAlpha)
+{
+    uint32_t a = (w0 * (p >> 24)) >> 16;
+    if (Modulated)
+        a = (a * colorAlpha) >> 8;
+    Sample out;
+    out.t = a;
+    for (int c = 0; c < 3; ++c)
+        out.s[c] = ((p >> (16 - 8 * c)) & 0xFF) * a;
+    return out;
+}
+
+// Calls each(sample) for the row's pixels from its start to its end, in
+// order, with their bilinear samples; a row whose pixels all take one texel
+// each reads only that texel.
+template <bool Modulated, typename Src, typename Each>
+inline void SampleRow(const Src& src, const Setup& r, const Row& row, uint32_t colorAlpha, Each&& each)
+{
+    if (r.dU == 65536 && r.dV == 0) {
+        uint32_t w[4];
+        BilinearWeights(row.u, row.v, w);
+        if (OneTexelWeights(w)) {
+            size_t at = TexelAt(r, row.u, row.v);
+            for (int64_t n = row.start; n <= row.end; ++n)
+                each(OneTexel<Modulated>(src[at++], w[0], colorAlpha));
+            return;
+        }
+    }
+    const size_t stride = static_cast<size_t>(r.imageW);
+    int64_t u = row.u, v = row.v;
+    for (int64_t n = row.start; n <= row.end; ++n) {
+        each(Bilinear<Modulated>(src, TexelAt(r, u, v), stride, u, v, colorAlpha));
+        u += r.dU;
+        v += r.dV;
+    }
+}
+
 // The samples of a blit that is drawn again and again the same way: a still
 // picture at a sub-pixel place (the level list's previews) pays for its
 // bilinear sampling once, and then only for the blend onto what lies under

@@ -197,20 +197,15 @@ template <typename Pixel, bool Modulated, typename Src, typename Composite>
 void RotateRows(const Target& t, const Src& src, const RotateSampling::Setup& r, uint32_t colorAlpha,
                 const Composite& composite)
 {
-    const size_t stride = static_cast<size_t>(r.imageW);
     RotateSampling::Row row;
     for (int k = 0; k < r.rows; ++k) {
         if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
             continue;
         uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
-        int64_t u = row.u, v = row.v;
-        for (int64_t n = row.start; n <= row.end; ++n, out += sizeof(Pixel)) {
-            const Sample smp =
-                RotateSampling::Bilinear<Modulated>(src, RotateSampling::TexelAt(r, u, v), stride, u, v, colorAlpha);
+        RotateSampling::SampleRow<Modulated>(src, r, row, colorAlpha, [&](const Sample& smp) {
             Store<Pixel>(out, composite(Load<Pixel>(out), smp));
-            u += r.dU;
-            v += r.dV;
-        }
+            out += sizeof(Pixel);
+        });
     }
 }
 
@@ -269,21 +264,16 @@ void RotateRowsKept(const Target& t, const Src& src, const RotateSampling::Setup
         }
         return;
     }
-    const size_t stride = static_cast<size_t>(r.imageW);
     kept->packed.clear();
     for (int k = 0; k < r.rows; ++k) {
         if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
             continue;
         uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
-        int64_t u = row.u, v = row.v;
-        for (int64_t n = row.start; n <= row.end; ++n, out += sizeof(Pixel)) {
-            const Sample smp =
-                RotateSampling::Bilinear<false>(src, RotateSampling::TexelAt(r, u, v), stride, u, v, 0);
+        RotateSampling::SampleRow<false>(src, r, row, 0, [&](const Sample& smp) {
             kept->packed.push_back(KeptSamples::Pack(smp));
             Store<Pixel>(out, composite(Load<Pixel>(out), smp));
-            u += r.dU;
-            v += r.dV;
-        }
+            out += sizeof(Pixel);
+        });
     }
     kept->full = true;
 }

@@ -555,10 +555,7 @@ public:
     void CountFrame(double update, double draw, bool loading)
     {
         LookForMissingPictures();
-        std::string screen = !mStartedUp ? "start-up" : FrameScreen();
-        // A hosted mini-game draws over the board: its frames are its own.
-        if (screen == "board" && Board().HostingMiniGame())
-            screen = "mini-game " + std::to_string(Board().HostedGame().Id());
+        const std::string screen = CountedScreen();
         const std::string key = screen + (loading ? "(loading)" : "");
         if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
             !mApp->Screens()->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
@@ -733,6 +730,15 @@ public:
         if (screens != nullptr && screens->IsSwitching())
             return "switching";
         return NameOf(screens != nullptr ? screens->NewScreen() : nullptr);
+    }
+    // The name a frame's figures go under: the screen, or the hosted
+    // mini-game, which draws over the board and whose frames are its own.
+    std::string CountedScreen()
+    {
+        std::string screen = !mStartedUp ? "start-up" : FrameScreen();
+        if (screen == "board" && Board().HostingMiniGame())
+            screen = "mini-game " + std::to_string(Board().HostedGame().Id());
+        return screen;
     }
     // The screen a frame is counted for: the one shown or being switched to.
     std::string FrameScreen() const

@@ -4,6 +4,7 @@
 #include "framework/app/KorvoAppBase.h"
 #include "game/base/GameServices.h"
 #include "game/base/GameSound.h"
+#include "game/effects/EffectsApp.h"
 #include "game/effects/SceneEffects.h"
 #include "game/minigames/jewels/JewelsXml.h"
 #include "game/ui/dialogs/TipWidget.h"
@@ -84,6 +85,11 @@ void JewelsWidget::LoadPictures()
     }
     amuletImage.Load(std::string(kPictureFolder) + "amulet");
     strokesImage.Load(std::string(kPictureFolder) + "strokes");
+    // The amulet and its strokes show first in the middle of play, as the
+    // tree is completed: made ready to draw here, as the game is made, not
+    // in the frame that first shows them.
+    effects::PrepareForDrawing(amuletImage.Get());
+    effects::PrepareForDrawing(strokesImage.Get());
 }
 
 void JewelsWidget::Update()

@@ -504,6 +504,33 @@ TEST_P(SurfaceXform, RotatedBlitsMatchThePerFormatArithmetic)
              g.SetDrawMode(DRAWMODE_ADDITIVE);
              g.DrawImageRotatedF(palette.get(), 2.3f, 1.7f, 0.3, 10, 7);
          }},
+        // Neither turned nor between texels: each pixel takes one texel's
+        // share, drawn plain, tinted, added, from a palette, and in part.
+        {"whole place", image.get(), &sprite, {5.0f, 3.0f, Rect(0, 0, 20, 14), all, Color::White, 0, 0.0, 0, 0},
+         [&](Graphics& g) { g.DrawImageF(image.get(), 5.0f, 3.0f); }},
+        {"whole place, tinted", image.get(), &sprite, {12.0f, 4.0f, Rect(0, 0, 20, 14), all, tint, 0, 0.0, 0, 0},
+         [&](Graphics& g) {
+             g.SetColorizeImages(true);
+             g.SetColor(tint);
+             g.DrawImageF(image.get(), 12.0f, 4.0f);
+         }},
+        {"whole place, additive", image.get(), &sprite,
+         {4.0f, 6.0f, Rect(0, 0, 20, 14), all, addTint, 1, 0.0, 0, 0},
+         [&](Graphics& g) {
+             g.SetDrawMode(DRAWMODE_ADDITIVE);
+             g.SetColorizeImages(true);
+             g.SetColor(addTint);
+             g.DrawImageF(image.get(), 4.0f, 6.0f);
+         }},
+        {"whole place, palette", palette.get(), &few, {2.0f, 1.0f, Rect(0, 0, 20, 14), all, Color::White, 0, 0.0, 0, 0},
+         [&](Graphics& g) { g.DrawImageF(palette.get(), 2.0f, 1.0f); }},
+        {"whole place, clipped", image.get(), &sprite,
+         {3.0f + 7.0f, 2.0f + 4.0f, Rect(3, 2, 15, 11), Rect(7, 6, 12, 9), Color::White, 0, 0.0, 0, 0},
+         [&](Graphics& g) {
+             g.Translate(3, 2);
+             g.SetClipRect(4, 4, 12, 9);
+             g.DrawImageF(image.get(), 7.0f, 4.0f, Rect(3, 2, 15, 11));
+         }},
         // Translated, clipped, and a part of the source.
         {"clipped", image.get(), &sprite,
          {3.0f + 7.25f, 2.0f + 4.5f, Rect(3, 2, 15, 11), Rect(7, 6, 22, 17), Color::White, 0, 1.2, 7, 5},
@@ -573,6 +600,7 @@ TEST_P(SurfaceXform, ABlitDrawnAgainAtOnePlaceBlendsTheSourceAsItIsNow)
     };
     const Rect all = Whole();
     const RotateArgs place{5.5f, 3.25f, Rect(0, 0, 20, 14), all, Color::White, 0, 0.0, 0, 0};
+    const RotateArgs whole{6.0f, 2.0f, Rect(0, 0, 20, 14), all, Color::White, 0, 0.0, 0, 0};
     const RotateArgs part{5.5f + 2, 3.25f + 1, Rect(2, 1, 15, 11), Rect(4, 3, 14, 9), Color::White, 0, 0.0, 0, 0};
     auto repaint = [&](uint32_t seed) {
         // What lies under the picture changes (an opaque blit writes each
@@ -615,6 +643,9 @@ TEST_P(SurfaceXform, ABlitDrawnAgainAtOnePlaceBlendsTheSourceAsItIsNow)
          [&] { repaint(107); }},
         {"a part, clipped", part, false, [&] { repaint(108); }},
         {"a part, clipped, again", part, false, [&] { repaint(109); }},
+        {"at a whole place", whole, false, [&] { repaint(113); }},
+        {"at a whole place, again", whole, false, [&] { repaint(114); }},
+        {"at a whole place, once more", whole, false, [&] { repaint(115); }},
         {"a palette picture", place, true, [&] { repaint(110); }},
         {"a palette picture, again", place, true, [&] { repaint(111); }},
         {"a palette picture, once more", place, true, [&] { repaint(112); }},

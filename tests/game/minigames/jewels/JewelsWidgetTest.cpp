@@ -1,6 +1,7 @@
 // The jewel game as the board hosts it: made by the factory from its files,
 // driven through MiniGame only, and telling the host of the win and the end.
 #include "game/minigames/jewels/JewelsWidget.h"
+#include "game/effects/EffectsApp.h"
 #include "game/minigames/factory/MiniGameFactory.h"
 #include "game/profile/ProfileManager.h"
 #include "tests/game/minigames/jewels/JewelsAutoPlayer.h"
@@ -177,6 +178,24 @@ TEST_F(JewelsGame, TheWinComes25UpdatesAfterCompletionAndTheEndOnceWhenTheEffect
     EXPECT_EQ(host.finished, 1);
     EXPECT_EQ(host.won, 1);
     EXPECT_TRUE(jewels.effects.IsEmpty());
+}
+
+// The amulet and its strokes show first as the tree is completed, in the
+// middle of play: their display forms (and the alpha runs of a picture with
+// partial alpha) are made as the game is made, behind the board's cover, so
+// the frame that first shows them does not build them.
+TEST_F(JewelsGame, TheCompletionsPicturesAreReadyToDrawOnceTheGameIsMade)
+{
+    if (effects::Is3D())
+        GTEST_SKIP() << "the 3D road prepares its textures itself";
+    JewelsWidget& jewels = Make();
+    for (Korvo::MemoryImage* picture : {jewels.amuletImage.Get(), jewels.strokesImage.Get()}) {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->mNativeAlpha, nullptr);
+        if (picture->mHasAlpha) {
+            EXPECT_NE(picture->mRLAlpha, nullptr);
+        }
+    }
 }
 
 TEST_F(JewelsGame, ASkippedGameShowsTheSolvedBoardWinsNothingAndEndsAfterItsEffects)
