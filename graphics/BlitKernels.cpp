@@ -412,6 +412,49 @@ KORVO_KERNEL void OverNativeColour32(uint32_t* __restrict d, const uint32_t* __r
         d[i] = NativeColour(d[i], s[i], opaqueKeep, kr, kg, kb, colorAlpha);
 }
 
+namespace {
+
+uint32_t NativeTint(uint32_t D, uint32_t S, const uint32_t (&f)[3], uint32_t colorAlpha)
+{
+    const uint32_t k = (S >> 24) * colorAlpha / 255;
+    if (k == 0)
+        return D;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        out |= ((((D >> shift) & 0xFFu) * (256 - k) + ((S >> shift) & 0xFFu) * f[c]) >> 8 & 0xFFu) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+KORVO_KERNEL void OverNativeTint32(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                   const uint32_t (&f)[3], uint32_t colorAlpha)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    const uint32_t fr = f[0], fg = f[1], fb = f[2];
+    for (; i + 8 <= n; i += 8) {
+        U32x8 D, S;
+        std::memcpy(&D, d + i, sizeof D);
+        std::memcpy(&S, s + i, sizeof S);
+        // x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+        const U32x8 x = (S >> 24) * colorAlpha;
+        const U32x8 k = (x + 1 + (x >> 8)) >> 8;
+        const U32x8 w = 256 - k;
+        const U32x8 r = ((((D >> 16) & 0xFFu) * w + ((S >> 16) & 0xFFu) * fr) >> 8) & 0xFFu;
+        const U32x8 g = ((((D >> 8) & 0xFFu) * w + ((S >> 8) & 0xFFu) * fg) >> 8) & 0xFFu;
+        const U32x8 b = (((D & 0xFFu) * w + (S & 0xFFu) * fb) >> 8) & 0xFFu;
+        const U32x8 keep = (U32x8)(k == 0);
+        const U32x8 out = (D & keep) | ((r << 16 | g << 8 | b) & ~keep);
+        std::memcpy(d + i, &out, sizeof out);
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = NativeTint(d[i], s[i], f, colorAlpha);
+}
+
 KORVO_KERNEL void OverIndexedWhite32(uint32_t* __restrict d, const uint8_t* __restrict indices,
                                      const uint32_t* __restrict table, int n)
 {

@@ -49,6 +49,11 @@ void FillOver32(uint32_t* d, int n, uint32_t term, uint32_t keep);
 // opaque pixel in an opaque colour.
 void OverNativeColour32(uint32_t* d, const uint32_t* s, int n, uint32_t kr, uint32_t kg, uint32_t kb,
                         uint32_t colorAlpha);
+// The nearest stretch's blend in a colour (f per channel: the colour's
+// channel x A / 255, A its alpha): d = (d x (256 - k) + s x f) >> 8 per
+// channel, the alpha byte 0, where k = a x A / 255; a pixel whose k is 0
+// keeps d as it is.
+void OverNativeTint32(uint32_t* d, const uint32_t* s, int n, const uint32_t (&f)[3], uint32_t colorAlpha);
 // The same blends of a picture in the palette form: s = table[index].
 void OverIndexedWhite32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n);
 void OverIndexedColour32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n, uint32_t kr, uint32_t kg,

@@ -5,6 +5,7 @@
 // the locked surface is ever written.
 #include "graphics/display/DDImageSurfaceXform.h"
 
+#include "graphics/BlitKernels.h"
 #include "graphics/MemoryImageSources.h"
 #include "graphics/RotateSampling.h"
 #include "graphics/display/DDImage.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace Korvo {
 
@@ -431,6 +433,41 @@ void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const R
     }
 }
 
+// The tinted stretch onto the screen's own form (8-bit channels at 16, 8 and
+// 0), left to right: each row's texels are gathered into a run and blended
+// eight pixels at a time, as NormalTinted blends them one by one. The
+// particles of the board's bursts are drawn this way, many at once.
+template <typename Src>
+void StretchTinted888(const Target& t, const Src& src, const NearestSteps& s, const Rect& d,
+                      const uint32_t (&f)[3], uint32_t alpha)
+{
+    const int64_t first = std::max<int64_t>(0, -int64_t(d.mX));
+    const int64_t last = std::min<int64_t>(d.mWidth, int64_t(t.width) - d.mX);
+    if (first >= last)
+        return;
+    // The source columns are the same on every row.
+    thread_local std::vector<uint32_t> columns, run;
+    columns.resize(size_t(last - first));
+    run.resize(columns.size());
+    const int64_t maxRow = s.srcHeight - 1, maxColumn = s.srcWidth - 1;
+    int64_t x = s.x0 + first * s.dx;
+    for (uint32_t& column : columns) {
+        column = static_cast<uint32_t>(std::clamp<int64_t>(x >> 16, 0, maxColumn));
+        x += s.dx;
+    }
+    int64_t y = s.y0;
+    for (int r = 0; r < d.mHeight; ++r, y += s.dy) {
+        const int64_t destY = int64_t(d.mY) + r;
+        if (destY < 0 || destY >= t.height)
+            continue;
+        const size_t srcRow = static_cast<size_t>(std::clamp<int64_t>(y >> 16, 0, maxRow)) * size_t(s.srcWidth);
+        for (size_t k = 0; k < columns.size(); ++k)
+            run[k] = src[srcRow + columns[k]];
+        auto* out = reinterpret_cast<uint32_t*>(t.Row(int(destY)) + (int64_t(d.mX) + first) * 4);
+        BlitKernels::OverNativeTint32(out, run.data(), int(run.size()), f, alpha);
+    }
+}
+
 template <typename Pixel, typename Src>
 void StretchOnto(const Target& t, const Src& src, const NearestSteps& s, const Rect& d, bool mirror,
                  const Color& color, int drawMode)
@@ -440,8 +477,12 @@ void StretchOnto(const Target& t, const Src& src, const NearestSteps& s, const R
     const uint32_t f[3] = {static_cast<uint32_t>(color.mRed) * a / 255, static_cast<uint32_t>(color.mGreen) * a / 255,
                            static_cast<uint32_t>(color.mBlue) * a / 255};
     if (drawMode == DRAWMODE_NORMAL) {
+        const bool rows888 = sizeof(Pixel) == 4 && t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u &&
+                             t.mask[2] == 0xFFu && a <= 255 && f[0] <= 255 && f[1] <= 255 && f[2] <= 255;
         if (white)
             StretchRows<Pixel>(t, src, s, d, mirror, NormalWhite{&t});
+        else if (rows888 && !mirror)
+            StretchTinted888(t, src, s, d, f, a);
         else
             StretchRows<Pixel>(t, src, s, d, mirror, NormalTinted{&t, {f[0], f[1], f[2]}, a});
         return;

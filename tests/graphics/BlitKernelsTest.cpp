@@ -165,6 +165,50 @@ TEST(BlitKernels, OverOpaqueWhiteOnEveryWidthAndStart)
 
 // The translucent fill, against the fill's own per-channel arithmetic, for
 // colours of every kind at alphas from transparent to opaque.
+// The nearest stretch's tint, pixel by pixel as the stretch of any surface
+// form blends it, with 64-bit products under each channel's mask.
+uint32_t TintStep(uint32_t d, uint32_t s, const uint32_t (&f)[3], uint32_t ca)
+{
+    const uint32_t k = (s >> 24) * ca / 255;
+    if (k == 0)
+        return d;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint64_t m = 0xFF0000u >> (8 * c);
+        out += uint32_t((((d & m) * (256 - k) + (s & m) * f[c]) >> 8) & m);
+    }
+    return out;
+}
+
+TEST(BlitKernels, TintOnEveryWidthAndStartAndEveryAlpha)
+{
+    struct Tint {
+        uint32_t r, g, b, a;
+    };
+    for (const Tint& t : {Tint{255, 255, 255, 128}, Tint{255, 230, 120, 255}, Tint{30, 200, 90, 100},
+                          Tint{255, 255, 255, 1}, Tint{0, 0, 0, 255}, Tint{200, 10, 255, 254}}) {
+        SCOPED_TRACE(std::to_string(t.r) + "," + std::to_string(t.g) + "," + std::to_string(t.b) + "," +
+                     std::to_string(t.a));
+        const uint32_t f[3] = {t.r * t.a / 255, t.g * t.a / 255, t.b * t.a / 255};
+        CheckEveryWidthAndStart([&](uint32_t* d, const uint32_t* s, int n) { BlitKernels::OverNativeTint32(d, s, n, f, t.a); },
+                                [&](uint32_t d, uint32_t s) { return TintStep(d, s, f, t.a); }, true);
+    }
+    // Every texel alpha in every colour alpha: the weight a x A / 255 is
+    // taken without a division in the run.
+    std::vector<uint32_t> texels(256), under(256);
+    for (uint32_t a = 0; a < 256; ++a) {
+        texels[a] = a << 24 | (a * 7 / 8) << 16 | (a / 2) << 8 | a;
+        under[a] = 0x00FFFFFFu - a * 0x010203u;
+    }
+    for (uint32_t ca = 0; ca < 256; ++ca) {
+        const uint32_t f[3] = {ca, 128 * ca / 255, 0};
+        std::vector<uint32_t> run = under;
+        BlitKernels::OverNativeTint32(run.data(), texels.data(), 256, f, ca);
+        for (uint32_t a = 0; a < 256; ++a)
+            ASSERT_EQ(run[a], TintStep(under[a], texels[a], f, ca)) << "alpha " << a << " in colour alpha " << ca;
+    }
+}
+
 // An opaque fill writes its word over the row it is given and nothing past
 // either end, whatever the row's width and start against the eight-word steps.
 TEST(BlitKernels, FillSetsEachWordOfItsRowAndNoOther)
