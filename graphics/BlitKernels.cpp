@@ -9,6 +9,7 @@
 #define KORVO_KERNEL
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 namespace Korvo::BlitKernels {
@@ -453,6 +454,61 @@ KORVO_KERNEL void OverNativeTint32(uint32_t* __restrict d, const uint32_t* __res
 #endif
     for (; i < n; ++i)
         d[i] = NativeTint(d[i], s[i], f, colorAlpha);
+}
+
+KORVO_KERNEL void AddWhite32(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    typedef uint8_t U8x32 __attribute__((vector_size(32)));
+    for (; i + 8 <= n; i += 8) {
+        U32x8 D, S;
+        std::memcpy(&D, d + i, sizeof D);
+        std::memcpy(&S, s + i, sizeof S);
+        // A byte whose sum wrapped is below what it started from: it is 255.
+        const U8x32 a = (U8x32)(D & 0xFFFFFFu), sum = a + (U8x32)(S & 0xFFFFFFu);
+        const U8x32 out = sum | (U8x32)(sum < a);
+        std::memcpy(d + i, &out, sizeof out);
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t v = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t m = 0xFF0000u >> (8 * c);
+            v |= std::min((d[i] & m) + (s[i] & m), m);
+        }
+        d[i] = v;
+    }
+}
+
+KORVO_KERNEL void AddTint32(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t (&f)[3])
+{
+    int i = 0;
+#ifdef KORVO_VECTOR_LANES
+    const uint32_t k[3] = {f[0], f[1], f[2]};
+    for (; i + 8 <= n; i += 8) {
+        U32x8 D, S;
+        std::memcpy(&D, d + i, sizeof D);
+        std::memcpy(&S, s + i, sizeof S);
+        U32x8 out = U32x8{};
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            const U32x8 sum = ((D >> shift) & 0xFFu) + ((k[c] * ((S >> shift) & 0xFFu)) >> 8);
+            const U32x8 over = (U32x8)(sum > 255u);
+            out |= ((sum & ~over) | (over & 0xFFu)) << shift;
+        }
+        std::memcpy(d + i, &out, sizeof out);
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t v = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            const uint32_t sum = ((d[i] >> shift) & 0xFFu) + (f[c] * ((s[i] >> shift) & 0xFFu)) / 256;
+            v |= std::min(sum, 255u) << shift;
+        }
+        d[i] = v;
+    }
 }
 
 KORVO_KERNEL void OverIndexedWhite32(uint32_t* __restrict d, const uint8_t* __restrict indices,

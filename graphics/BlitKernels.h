@@ -54,6 +54,11 @@ void OverNativeColour32(uint32_t* d, const uint32_t* s, int n, uint32_t kr, uint
 // channel, the alpha byte 0, where k = a x A / 255; a pixel whose k is 0
 // keeps d as it is.
 void OverNativeTint32(uint32_t* d, const uint32_t* s, int n, const uint32_t (&f)[3], uint32_t colorAlpha);
+// The additive blits onto 8-bit channels at 16, 8 and 0, the alpha byte 0:
+// each channel d + s, or d + f x s / 256 in a colour (f per channel: the
+// colour's channel x its alpha / 255), at most 255.
+void AddWhite32(uint32_t* d, const uint32_t* s, int n);
+void AddTint32(uint32_t* d, const uint32_t* s, int n, const uint32_t (&f)[3]);
 // The same blends of a picture in the palette form: s = table[index].
 void OverIndexedWhite32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n);
 void OverIndexedColour32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n, uint32_t kr, uint32_t kg,

@@ -766,6 +766,24 @@ void AdditiveRuns(const Target& t, int x, int y, const Rect& r, int srcWidth, co
             }
             return v;
         });
+    } else if (std::is_same_v<L, Layout888> && !Mirror && sizeof(P) == 4) {
+        // The screen's own form: a run at a time, eight pixels a step (the
+        // board's glows and sparkles add many of them each frame).
+        WalkRuns<Mirror, P>(t, x, y, r, srcWidth, src, runs, [&](uint8_t* d, const Src& s, size_t at, int n) {
+            if ((s[at] & 0xFFFFFFu) == 0)
+                return;
+            uint32_t words[64];
+            for (int i = 0; i < n; i += 64) {
+                const int count = std::min(n - i, 64);
+                for (int k = 0; k < count; ++k)
+                    words[k] = s[at + size_t(i + k)];
+                auto* out = reinterpret_cast<uint32_t*>(d) + i;
+                if (white)
+                    BlitKernels::AddWhite32(out, words, count);
+                else
+                    BlitKernels::AddTint32(out, words, count, kk);
+            }
+        });
     } else if (white) {
         // Both channel values sit at the same place: saturate in place.
         walk([](uint32_t dv, uint32_t sv) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -206,6 +208,31 @@ TEST(BlitKernels, TintOnEveryWidthAndStartAndEveryAlpha)
         BlitKernels::OverNativeTint32(run.data(), texels.data(), 256, f, ca);
         for (uint32_t a = 0; a < 256; ++a)
             ASSERT_EQ(run[a], TintStep(under[a], texels[a], f, ca)) << "alpha " << a << " in colour alpha " << ca;
+    }
+}
+
+// The additive blends, channel by channel with saturation.
+uint32_t AddStep(uint32_t d, uint32_t s, const uint32_t (&f)[3], bool white)
+{
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        const uint32_t add = white ? (s >> shift) & 0xFFu : (f[c] * ((s >> shift) & 0xFFu)) / 256;
+        out |= std::min<uint32_t>(((d >> shift) & 0xFFu) + add, 255u) << shift;
+    }
+    return out;
+}
+
+TEST(BlitKernels, AddsSaturateEachChannelOnEveryWidthAndStart)
+{
+    const uint32_t none[3] = {0, 0, 0};
+    CheckEveryWidthAndStart(BlitKernels::AddWhite32, [&](uint32_t d, uint32_t s) { return AddStep(d, s, none, true); },
+                            true);
+    for (const std::array<uint32_t, 3>& tint : {std::array<uint32_t, 3>{255, 255, 255}, {255, 128, 0}, {1, 200, 77}}) {
+        const uint32_t f[3] = {tint[0], tint[1], tint[2]};
+        SCOPED_TRACE(std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]));
+        CheckEveryWidthAndStart([&](uint32_t* d, const uint32_t* s, int n) { BlitKernels::AddTint32(d, s, n, f); },
+                                [&](uint32_t d, uint32_t s) { return AddStep(d, s, f, false); }, true);
     }
 }
 
