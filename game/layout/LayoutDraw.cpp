@@ -163,8 +163,7 @@ uint64_t Layout_t::ItemLook(LayoutItem* item)
     if (first.picture != nullptr) {
         const Picture& p = *first.picture;
         look << p.x << p.y << p.centred << p.smooth << p.visible << p.GetImage() << p.srcRect.mX << p.srcRect.mY
-             << p.srcRect.mWidth << p.srcRect.mHeight << p.color.mRed << p.color.mGreen << p.color.mBlue
-             << p.color.mAlpha;
+             << p.srcRect.mWidth << p.srcRect.mHeight;
     }
     look << first.x << first.y << (first.index == mHovered) << (first.index == mSelected);
     look << (first.active && ShowsBlockedShade(item));
