@@ -47,10 +47,8 @@ void BoardWidjet_t::MouseMove(int x, int y)
         return;
     }
     if (mState == kPlay && !mDialogs.Paused()) {
-        // The highlight that moves is drawn where it was and where it is.
         CurrentLayout()->MouseMove(x, y);
-        if (!MarkPlayAreas(true))
-            MarkDirty();
+        MarkDirty();
     }
 }
 
