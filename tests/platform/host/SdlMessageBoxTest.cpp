@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -166,12 +167,29 @@ TEST(SdlMessageBox, TheBoxsOwnProcessEndsWhenItsDisplayGoesAndNoBoxIsAnswered)
     testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     testsupport::LeakCheckPause pause;
 
+    // SDL forks for the box as soon as it is asked, and the address
+    // sanitizer's allocator does not hold its locks across a fork: a thread
+    // of this process inside malloc at that moment leaves the box's process
+    // waiting for ever on a lock nobody will free. So everything the other
+    // threads need is made, and the waiter is waiting, before the box is
+    // asked for; then this thread polls without allocating.
+    const std::string find = "DISPLAY=" + testsupport::ShellQuote(server->Display()) +
+                             " xwininfo -root -children 2>/dev/null | grep -q KorvoBoxDisplayGoes";
+    std::atomic<bool> done{false};
+    const std::function<bool()> shownOrDone = [&] { return std::system(find.c_str()) == 0 || done; };
+    const std::function<bool()> isDone = [&] { return done.load(); };
+
     bool released = false;
+    std::atomic<bool> waiting{false};
     std::thread waiter([&] {
         std::unique_lock<std::mutex> lock(gHeldLock);
+        waiting = true;
         gHeld.wait(lock, [&] { return released; });
     });
-    std::atomic<bool> done{false};
+    // The waiter lets go of the lock only inside its wait.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return waiting.load(); }));
+    { std::lock_guard<std::mutex> inWait(gHeldLock); }
+
     std::optional<int> answer = mb::kIdOk;
     std::thread asker([&] {
         // SDL keeps its error text for this thread when it ends (the pause
@@ -181,13 +199,11 @@ TEST(SdlMessageBox, TheBoxsOwnProcessEndsWhenItsDisplayGoesAndNoBoxIsAnswered)
         answer = ShowSdlMessageBox(nullptr, request);
         done = true;
     });
-    const std::string find = "DISPLAY=" + testsupport::ShellQuote(server->Display()) +
-                             " xwininfo -root -children 2>/dev/null | grep -q KorvoBoxDisplayGoes";
-    const bool shown = testsupport::WaitUntil([&] { return std::system(find.c_str()) == 0 || done; });
+    const bool shown = testsupport::WaitUntil(shownOrDone);
     EXPECT_TRUE(shown && !done) << testsupport::kNoXServer << " or no X core fonts (xfonts-base)";
 
     server.reset();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return done.load(); })) << "the box's process waits for ever";
+    EXPECT_TRUE(testsupport::WaitUntil(isDone)) << "the box's process waits for ever";
     if (!done)
         for (pid_t child : OwnChildren())
             kill(child, SIGKILL);
