@@ -877,6 +877,8 @@ int32_t Direct3DDevice::Bind(DDSurface* target)
     DeviceRendererRef shared;
     if (host && host->IsMainThread() && target->Format() == FrameFormat::X8R8G8B8 && !Config().memoryRenderer)
         shared = host->DeviceRenderer();
+    if (shared.onProcessor)
+        shared = DeviceRendererRef{};
     if (shared.renderer) {
         core->ownRenderer = false;
         core->renderer = shared.renderer;
