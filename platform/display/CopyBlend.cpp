@@ -12,9 +12,9 @@ uint32_t BlendPixel(uint32_t s, uint32_t d)
 {
     const uint32_t a = s >> 24;
     if (a == 0)
-        return d & 0xFFFFFFu;
+        return d;
     if (a == 255)
-        return s & 0xFFFFFFu;
+        return s;
     uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8)
         out |= ((((s >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
@@ -37,12 +37,18 @@ void BlendRow(const uint32_t* texels, uint32_t* target, int n)
         return (mixed & ~(keep | take)) | (d & keep) | (s & take);
     };
     for (; k + 4 <= n; k += 4) {
+        const FourAlphas alphas = AlphasOfFour(texels + k);
+        if (alphas == FourAlphas::kClear)
+            continue;
+        if (alphas == FourAlphas::kOpaque) {
+            std::memcpy(target + k, texels + k, 16);
+            continue;
+        }
         Lanes::U8x16 s, d;
         std::memcpy(&s, texels + k, sizeof s);
         std::memcpy(&d, target + k, sizeof d);
-        Lanes::U32x4 out = (Lanes::U32x4)Lanes::Narrow(blend2(Lanes::WidenLow(s), Lanes::WidenLow(d)),
-                                                       blend2(Lanes::WidenHigh(s), Lanes::WidenHigh(d)));
-        out &= 0xFFFFFFu;
+        const Lanes::U8x16 out = Lanes::Narrow(blend2(Lanes::WidenLow(s), Lanes::WidenLow(d)),
+                                               blend2(Lanes::WidenHigh(s), Lanes::WidenHigh(d)));
         std::memcpy(target + k, &out, sizeof out);
     }
 #endif

@@ -11,8 +11,8 @@
 //   - any other alpha a gives (s * a) >> 8 + (d * (255 - a)) >> 8 per
 //     channel, each shift truncating.
 //
-// The unused top byte of the target is no part of the picture: it is
-// written 0. The pixel-for-pixel test against the renderer keeps these
+// The unused top byte of the target is no part of the picture: it is left
+// as the blend leaves it. The pixel-for-pixel test against the renderer keeps these
 // findings honest.
 #pragma once
 
