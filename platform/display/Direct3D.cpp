@@ -1,6 +1,7 @@
 #include "platform/display/Direct3D.h"
 
 #include "platform/display/CardTime.h"
+#include "platform/display/CopyBlend.h"
 #include "platform/display/DXResults.h"
 #include "platform/display/DirectDraw.h"
 #include "platform/display/DirectDrawInternal.h"
@@ -443,6 +444,8 @@ struct Direct3DDevice::Core : DDDeviceLink {
             SDL_FreeSurface(surface);
     }
     bool Usable() const { return renderer && (ownRenderer || !rendererAlive.expired()); }
+    // Draws straight into the target's memory (no card's picture between).
+    bool InMemory() const { return picture == nullptr; }
     // Before drawing: the target is the renderer's and holds the CPU's writes;
     // the viewport clips.
     bool Prepare(const D3DViewport& viewport)
@@ -877,6 +880,8 @@ int32_t Direct3DDevice::Bind(DDSurface* target)
     DeviceRendererRef shared;
     if (host && host->IsMainThread() && target->Format() == FrameFormat::X8R8G8B8 && !Config().memoryRenderer)
         shared = host->DeviceRenderer();
+    if (shared.onProcessor)
+        shared = DeviceRendererRef{};
     if (shared.renderer) {
         core->ownRenderer = false;
         core->renderer = shared.renderer;
@@ -1250,6 +1255,14 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
     } else if (SDL_SetRenderDrawBlendMode(renderer, blend) != 0) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
     }
+    // The texture's own texels as the renderer takes them (A8R8G8B8 words),
+    // for the blends made here: they are what its renderer copy holds.
+    const bool argbTexels = mTexture && mTexture->mFormat == TextureFormat::A8R8G8B8 &&
+                            std::endian::native == std::endian::little && mCore->format == SDL_PIXELFORMAT_RGB888;
+    const size_t texPitch = mTexture ? size_t(mTexture->mPitch) / 4 : 0;
+    auto texelAt = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(mTexture->mTexels.data()) + size_t(y) * texPitch + size_t(x);
+    };
     StraightQuad quad;
     if (count == 4 && type != d3dpt::kTriangleList &&
         FindStraightQuad(sdl.data(), type, texture != nullptr, mTexture ? mTexture->mWidth : 0,
@@ -1282,12 +1295,26 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                 // the renderer does without reading and mixing every pixel.
                 if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255 && mTexture->mCopy->opaque)
                     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-                SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
-                SDL_SetTextureAlphaMod(texture, quad.color.a);
-                rc = SDL_RenderCopyEx(renderer, texture, &quad.src, &quad.dst, 0.0, nullptr,
-                                      SDL_RendererFlip(quad.flip));
-                SDL_SetTextureColorMod(texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(texture, 255);
+                const bool white = quad.color.r == 255 && quad.color.g == 255 && quad.color.b == 255 &&
+                                   quad.color.a == 255;
+                if (blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque &&
+                    quad.flip == SDL_FLIP_NONE && argbTexels && mCore->InMemory()) {
+                    // A see-through picture blended over the memory: the
+                    // renderer's own blend, made here four pixels a step
+                    // where the renderer takes them one by one. (A card's
+                    // renderer blends on the card.)
+                    const uint32_t* from = texelAt(quad.src.x, quad.src.y);
+                    rc = mCore->EditPixels(quad.dst, [&](uint32_t* pixels, size_t pitch) {
+                        BlendCopy(from, texPitch, pixels, pitch, quad.dst.w, quad.dst.h);
+                    }) ? 0 : -1;
+                } else {
+                    SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+                    SDL_SetTextureAlphaMod(texture, quad.color.a);
+                    rc = SDL_RenderCopyEx(renderer, texture, &quad.src, &quad.dst, 0.0, nullptr,
+                                          SDL_RendererFlip(quad.flip));
+                    SDL_SetTextureColorMod(texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(texture, 255);
+                }
             } else {
                 // An opaque colour blended over the target is that colour:
                 // filled without blending, which the renderer does a row at
@@ -1320,8 +1347,7 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         const SDL_Color c = sdl[0].color;
         const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
         const bool blended = blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque;
-        const bool ownBlend = blended && mTexture->mFormat == TextureFormat::A8R8G8B8 &&
-                              std::endian::native == std::endian::little;
+        const bool ownBlend = blended && argbTexels;
         if (inside && (!blended || ownBlend)) {
             SDL_Rect part;
             if (!SDL_IntersectRect(&soft.box, &scissor, &part)) {
@@ -1331,10 +1357,8 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
             CardWork work;
             int rc = 0;
             if (ownBlend) {
-                const auto* texels = reinterpret_cast<const uint32_t*>(mTexture->mTexels.data());
-                const size_t texPitch = size_t(mTexture->mPitch) / 4;
                 rc = mCore->EditPixels(part, [&](uint32_t* pixels, size_t pitch) {
-                    BlendSoftQuad(soft, part, texels, texPitch, pixels, pitch);
+                    BlendSoftQuad(soft, part, texelAt(0, 0), texPitch, pixels, pitch);
                 }) ? 0 : -1;
             } else {
                 // Texel-for-pixel copies, blended by the renderer as the

@@ -1,12 +1,13 @@
 // The Direct3D stand-in: a 3D device over SDL's 2D renderer.
 //
 // A device renders into a 3D-device surface of the DirectDraw stand-in. Where
-// the host offers a renderer (the window's, Host::DeviceRenderer) the device
-// draws with it into a picture of the surface's size, kept in step with the
-// surface's memory: the CPU's writes go into the picture before the next
-// draw, and the draws are read back before the CPU next reads or writes the
-// memory. Otherwise (headless, tests) it draws with SDL's software renderer
-// straight into that memory. Either way a Lock of the surface is the
+// the host offers a renderer on a card (the window's, Host::DeviceRenderer)
+// the device draws with it into a picture of the surface's size, kept in
+// step with the surface's memory: the CPU's writes go into the picture before
+// the next draw, and the draws are read back before the CPU next reads or
+// writes the memory. Otherwise (headless, tests, a window whose renderer is
+// SDL's software one) it draws with SDL's software renderer straight into
+// that memory. Either way a Lock of the surface is the
 // read-back, and 2D copies onto it keep their order with the 3D draws.
 //
 // Textures are memory objects in one of the three texture formats the callers

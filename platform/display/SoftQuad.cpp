@@ -44,6 +44,18 @@ void BlendRun(uint32_t* target, const uint32_t* texels, int n)
         return div255(s * a) + div255(d * (full - a));
     };
     for (; k + 4 <= n; k += 4) {
+        // Four clear texels leave the colours as they are, four opaque ones
+        // replace them.
+        const FourAlphas alphas = AlphasOfFour(texels + k);
+        if (alphas == FourAlphas::kClear)
+            continue;
+        if (alphas == FourAlphas::kOpaque) {
+            Lanes::U32x4 s;
+            std::memcpy(&s, texels + k, sizeof s);
+            s &= 0xFFFFFFu;
+            std::memcpy(target + k, &s, sizeof s);
+            continue;
+        }
         Lanes::U8x16 s, d;
         std::memcpy(&s, texels + k, sizeof s);
         std::memcpy(&d, target + k, sizeof d);

@@ -52,7 +52,8 @@ int SoftQuadCopies(const SoftQuad& q, SDL_Rect src[4], SDL_Rect dst[4]);
 
 // Blends the quad's pixels inside part (within its box) over a target of
 // 32-bit pixels without alpha (X8R8G8B8), as the rasteriser blends a white,
-// fully opaque vertex colour. texels are ARGB rows texPitch texels apart;
+// fully opaque vertex colour (clear texels leave the unused top byte as it
+// is, as they leave the colours). texels are ARGB rows texPitch texels apart;
 // target points at pixel (part.x, part.y), rows targetPitch pixels apart.
 void BlendSoftQuad(const SoftQuad& q, const SDL_Rect& part, const uint32_t* texels, size_t texPitch,
                    uint32_t* target, size_t targetPitch);

@@ -146,9 +146,15 @@ public:
 // pictures are made by the renderer that shows them. `alive` expires when the
 // renderer goes. A null renderer: devices draw with SDL's software renderer
 // straight into their surfaces' memory.
+//
+// onProcessor: the renderer does a card's work on the processor (SDL's own
+// software renderer). Drawing with it into a picture apart from the memory
+// makes the same pixels as drawing straight into the memory, and adds a copy
+// each way between the two at every frame; devices then draw into the memory.
 struct DeviceRendererRef {
     SDL_Renderer* renderer = nullptr;
     std::weak_ptr<const void> alive;
+    bool onProcessor = false;
 };
 
 class Host {

@@ -206,7 +206,7 @@ DeviceRendererRef SdlHost::DeviceRenderer()
         return {};
     if (!mRendererAlive)
         mRendererAlive = std::make_shared<const int>(0);
-    return DeviceRendererRef{mRenderer, mRendererAlive};
+    return DeviceRendererRef{mRenderer, mRendererAlive, (info.flags & SDL_RENDERER_SOFTWARE) != 0};
 }
 
 bool SdlHost::Present(const FrameView& frame)

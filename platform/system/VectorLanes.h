@@ -7,6 +7,27 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+namespace platform {
+
+// How the alphas of four ARGB pixels stand: a blend skips four clear texels
+// and copies four opaque ones, as it makes them, without mixing each.
+enum class FourAlphas { kClear, kOpaque, kMixed };
+inline FourAlphas AlphasOfFour(const uint32_t* texels)
+{
+    uint64_t lo, hi;
+    std::memcpy(&lo, texels, 8);
+    std::memcpy(&hi, texels + 2, 8);
+    constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+    if (((lo | hi) & kAlphas) == 0)
+        return FourAlphas::kClear;
+    if ((lo & hi & kAlphas) == kAlphas)
+        return FourAlphas::kOpaque;
+    return FourAlphas::kMixed;
+}
+
+} // namespace platform
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__

@@ -960,4 +960,135 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
 INSTANTIATE_TEST_SUITE_P(Pictures, Direct3DBetweenPixelsTest, ::testing::ValuesIn(kBetweenPixelsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- see-through pictures copied texel for texel ----
+
+// A picture whose texels fall one to a pixel on whole pixels, blended over
+// the memory: every pixel must come out as the renderer's own copy of the
+// same texels makes it (the unused top byte apart), wherever the viewport,
+// the target's edge or a scissor cuts it, one pixel wide or high, whatever
+// the texels' alpha; mirrored and tinted pictures stay the renderer's.
+struct SeeThroughCopyCase {
+    const char* name;
+    int x, y, w, h;      // the picture's place and size in pixels and texels
+    int u, v;            // its first texel
+    int alpha;           // texel alpha: 0 clear, opaque and between, 1 between, 2 clear and opaque
+    uint32_t color;      // the vertices' diffuse
+    bool mirrored;       // drawn right to left
+    D3DViewport viewport; // the whole target when empty
+    DDRect scissor;      // none when empty
+};
+
+const SeeThroughCopyCase kSeeThroughCopyCases[] = {
+    {"Inside", 5, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, false, {}, {}},
+    {"BetweenAlphasOnly", 5, 4, 33, 20, 3, 2, 1, 0xFFFFFFFF, false, {}, {}},
+    {"ClearAndOpaqueOnly", 5, 4, 33, 20, 3, 2, 2, 0xFFFFFFFF, false, {}, {}},
+    {"OnePixelWide", 12, 3, 1, 30, 8, 0, 0, 0xFFFFFFFF, false, {}, {}},
+    {"OnePixelHigh", 2, 40, 50, 1, 0, 14, 0, 0xFFFFFFFF, false, {}, {}},
+    {"OnePixel", 7, 7, 1, 1, 9, 9, 1, 0xFFFFFFFF, false, {}, {}},
+    {"CutByTheTarget", 40, 30, 32, 32, 0, 0, 0, 0xFFFFFFFF, false, {}, {}},
+    {"CutByTheTargetAtTheTopLeft", -6, -3, 32, 32, 0, 0, 0, 0xFFFFFFFF, false, {}, {}},
+    {"CutByTheViewport", 5, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, false, {9, 6, 20, 30, 0, 1}, {}},
+    {"UnderAScissor", 5, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, false, {}, {10, 1, 27, 15}},
+    {"ViewportAndScissor", 5, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, false, {0, 8, 30, 30, 0, 1}, {12, 0, 64, 48}},
+    {"Mirrored", 5, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, true, {}, {}},
+    {"MirroredAndCut", 40, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, true, {}, {}},
+    {"Tinted", 5, 4, 33, 20, 0, 0, 0, 0xFF80C040, false, {}, {}},
+    {"Faded", 5, 4, 33, 20, 0, 0, 0, 0x80FFFFFF, false, {}, {}},
+};
+
+class Direct3DSeeThroughCopyTest : public Direct3DTest, public ::testing::WithParamInterface<SeeThroughCopyCase> {};
+
+TEST_P(Direct3DSeeThroughCopyTest, EveryPixelIsTheRenderersCopy)
+{
+    const SeeThroughCopyCase& c = GetParam();
+    constexpr int kW = 64, kH = 48, kTex = 64;
+    auto under = [](int x, int y) { return uint32_t(x * 37 + y * 11) * 0x9E3779B1u; };
+    auto texel = [&c](int x, int y) {
+        const uint32_t mixed = uint32_t(x * 29 + y * 13) * 0x2545F491u;
+        const uint32_t pick = (mixed >> 24) % 3;
+        const uint32_t ends = pick == 0 ? 0u : 0xFFu;
+        const uint32_t alpha = c.alpha == 0 ? (pick == 2 ? mixed >> 24 : ends)
+                               : c.alpha == 1 ? 1 + (mixed >> 24) % 254
+                                              : ends;
+        return alpha << 24 | (mixed & 0xFFFFFF);
+    };
+    const bool viewported = c.viewport.width > 0;
+    const bool scissored = c.scissor.right > c.scissor.left;
+    D3DTLVertex v[4];
+    Quad(v, float(c.x), float(c.y), float(c.w), float(c.h), c.color);
+    const float u0 = float(c.u) / kTex, v0 = float(c.v) / kTex;
+    const float u1 = float(c.u + c.w) / kTex, v1 = float(c.v + c.h) / kTex;
+    for (int i = 0; i < 4; ++i) {
+        v[i].u = (i < 2) != c.mirrored ? u0 : u1;
+        v[i].v = (i % 2) == 0 ? v0 : v1;
+    }
+
+    // The renderer's own copy of the same texels, over the same pixels.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t p = under(x, y);
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, &p, 4);
+        }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
+    ASSERT_NE(picture, nullptr);
+    std::vector<uint32_t> texels;
+    for (int y = 0; y < kTex; ++y)
+        for (int x = 0; x < kTex; ++x)
+            texels.push_back(texel(x, y));
+    SDL_UpdateTexture(picture, nullptr, texels.data(), kTex * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture, uint8_t(c.color >> 16), uint8_t(c.color >> 8), uint8_t(c.color));
+    SDL_SetTextureAlphaMod(picture, uint8_t(c.color >> 24));
+    SDL_Rect clip{0, 0, kW, kH};
+    if (viewported) {
+        const SDL_Rect port{int(c.viewport.x), int(c.viewport.y), int(c.viewport.width), int(c.viewport.height)};
+        SDL_IntersectRect(&port, &clip, &clip);
+    }
+    if (scissored) {
+        const SDL_Rect limit{c.scissor.left, c.scissor.top, c.scissor.right - c.scissor.left,
+                             c.scissor.bottom - c.scissor.top};
+        SDL_IntersectRect(&limit, &clip, &clip);
+    }
+    SDL_RenderSetClipRect(renderer, &clip);
+    const SDL_Rect src{c.u, c.v, c.w, c.h};
+    const SDL_Rect dst{c.x, c.y, c.w, c.h};
+    SDL_RenderCopyEx(renderer, picture, &src, &dst, 0.0, nullptr, c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer);
+
+    SurfacePtr target = MakeTarget(kW, kH);
+    FillPixels(*target, under);
+    DevicePtr device = MakeDevice(target.get());
+    TexturePtr texture = MakeTexture(kTex, kTex, TextureFormat::A8R8G8B8);
+    FillTexture(*texture, texel);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    Blend(*device, d3dblend::kSrcAlpha, d3dblend::kInvSrcAlpha);
+    if (viewported)
+        device->SetViewport(c.viewport);
+    device->SetScissor(scissored ? &c.scissor : nullptr);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint32_t want = 0;
+            std::memcpy(&want, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+            if (Rgb(target->PixelAt(x, y)) != Rgb(want) && ++differing <= 3)
+                ADD_FAILURE() << c.name << " at " << x << "," << y << std::hex << ": " << target->PixelAt(x, y)
+                              << " against " << want;
+        }
+    EXPECT_EQ(differing, 0) << c.name;
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Direct3DSeeThroughCopyTest, ::testing::ValuesIn(kSeeThroughCopyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

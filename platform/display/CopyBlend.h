@@ -1,0 +1,28 @@
+// A picture copied texel for texel and blended over a 32-bit target without
+// alpha, as SDL's software renderer blends it, made without the renderer.
+//
+// The renderer's copy of an A8R8G8B8 picture blended over an X8R8G8B8
+// target (no colour or alpha modulation) visits each pixel in its own loop;
+// what it makes was measured on SDL 2.26 over every source channel, alpha
+// and target channel:
+//
+//   - a texel of alpha 0 leaves the pixel as it is, and one of alpha 255
+//     replaces it;
+//   - any other alpha a gives (s * a) >> 8 + (d * (255 - a)) >> 8 per
+//     channel, each shift truncating.
+//
+// The unused top byte of the target is no part of the picture: it is left
+// as the blend leaves it. The pixel-for-pixel test against the renderer keeps these
+// findings honest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Blends w x h texels (ARGB, rows texPitch texels apart) over as many
+// pixels of the target (rows targetPitch pixels apart).
+void BlendCopy(const uint32_t* texels, size_t texPitch, uint32_t* target, size_t targetPitch, int w, int h);
+
+} // namespace platform
