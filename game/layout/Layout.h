@@ -253,7 +253,8 @@ public:
     // highlight (nothing for a tile that is not shown).
     void DrawItem(Korvo::Graphics* g, LayoutItem* item, bool selectionHighlight);
     // A key of everything a tile's pixels depend on but the frames of what
-    // animates on it: equal keys and no animation, the same pixels.
+    // animates on it: equal keys and no animation, the same pixels. Drawing
+    // the tile leaves it as it was.
     uint64_t ItemLook(LayoutItem* item);
     // Whether the tile's pixels may change with no change of its key: a
     // highlight's frames or an effect running on it.

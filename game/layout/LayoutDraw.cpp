@@ -160,11 +160,13 @@ uint64_t Layout_t::ItemLook(LayoutItem* item)
     const LayoutCell& first = item->q[0];
     LookHash look;
     look << first.active << first.visible << first.picture << first.ownedObject << first.effect;
+    // Not the picture's colour: DrawItemFace sets it from the layout's fade
+    // (in LayoutLook) as it draws, so it only tells what the last drawing,
+    // if any, left there, and a tile never drawn yet would seem to change.
     if (first.picture != nullptr) {
         const Picture& p = *first.picture;
         look << p.x << p.y << p.centred << p.smooth << p.visible << p.GetImage() << p.srcRect.mX << p.srcRect.mY
-             << p.srcRect.mWidth << p.srcRect.mHeight << p.color.mRed << p.color.mGreen << p.color.mBlue
-             << p.color.mAlpha;
+             << p.srcRect.mWidth << p.srcRect.mHeight;
     }
     look << first.x << first.y << (first.index == mHovered) << (first.index == mSelected);
     look << (first.active && ShowsBlockedShade(item));

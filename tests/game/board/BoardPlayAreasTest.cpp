@@ -2,11 +2,14 @@
 // into a few areas that hold them all, and the things that move over the
 // board marked where they were and where they are (and those that stand
 // not at all), with a whole redraw asked for whenever the last measure
-// cannot be compared with this one.
+// cannot be compared with this one. Tiles that stand still are not marked,
+// whether or not they were ever drawn before.
 #include "game/board/BoardPlayAreas.h"
 
 #include "game/layout/Layout.h"
 #include "graphics/Graphics.h"
+#include "tests/game/layout/LayoutPlaySupport.h"
+#include "tests/game/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,40 @@ TEST_F(PlayAreas, AWholeRedrawIsAskedForWhenTheMeasuresCannotBeCompared)
     Thing big{Rect(0, 0, 1000, 700), true};
     EXPECT_FALSE(Measure({&big}, 2));
     EXPECT_FALSE(Measure({&big}, 2));
+}
+
+// A layout's tiles never drawn before are measured (and so drawn) for the
+// first time: standing still, they tell nothing at the next measure, at any
+// fade the layout stands at; lit under the pointer, they do.
+TEST(PlayAreasOfTiles, TilesStandingStillAreNotMarkedWhetherOrNotTheyWereDrawnBefore)
+{
+    struct Case {
+        const char* name;
+        float fade;
+    };
+    const Case cases[] = {{"shown whole", 255.0f}, {"standing half faded", 128.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layouttest::LayoutFolder folder;
+        auto layout = folder.Load(2, 16, 24, layouttest::Board144());
+        ASSERT_TRUE(layout->Deal(true));
+        layout->mFadeAlpha = c.fade;
+        BoardPlayAreas playAreas;
+        std::vector<Rect> areas;
+        bool stirred = false;
+        auto measure = [&] {
+            playAreas.MeasureTiles(*layout, kScreen, false);
+            return playAreas.Tell(1, areas, stirred);
+        };
+        EXPECT_FALSE(measure()) << "the first measure has nothing to compare with";
+        ASSERT_TRUE(measure());
+        EXPECT_TRUE(areas.empty());
+        EXPECT_FALSE(stirred) << "a tile standing still seems to change once drawn";
+
+        ASSERT_NO_FATAL_FAILURE(layouttest::MoveTo(*layout, layout->mPairs.front().first));
+        ASSERT_TRUE(measure());
+        EXPECT_TRUE(stirred) << "the tile lit under the pointer is not told";
+    }
 }
 
 } // namespace
