@@ -21,6 +21,7 @@
 #include "tests/e2e/CampaignDriver.h"
 #include "tests/e2e/CampaignPlayer.h"
 
+#include "framework/widgets/WidgetManager.h"
 #include "platform/display/CardTime.h"
 #include "platform/files/Registry.h"
 
@@ -142,6 +143,14 @@ std::string CampaignFrameContext(campaign::Campaign& c, double update, double dr
     what += " dialogs";
     for (Korvo::Dialog* dialog : c.mApp->mDialogList)
         what.append(" ").append(std::to_string(dialog->mId));
+    // How the frame was drawn: whole, or by areas (how many, their pixels).
+    const Korvo::WidgetManager& manager = *c.mApp->mWidgetManager;
+    long long pixels = 0;
+    for (const Korvo::Rect& area : manager.mDrawnAreas)
+        pixels += static_cast<long long>(area.mWidth) * area.mHeight;
+    what += manager.mDrewWhole ? " drawn whole" : "";
+    if (!manager.mDrawnAreas.empty())
+        what += " areas " + std::to_string(manager.mDrawnAreas.size()) + " of " + std::to_string(pixels) + " px";
     return what;
 }
 

@@ -161,6 +161,7 @@ bool WidgetManager::DrawScreen()
     mDrawnArea = Rect();
     mDrawnAreas.clear();
     // The dirty widgets, whole, in their order.
+    std::vector<Widget*> drawnWhole;
     auto drawDirty = [&]() {
         Graphics screen(g);
         screen.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
@@ -176,6 +177,7 @@ bool WidgetManager::DrawScreen()
                 copy.SetLinearBlend(accelerated);
                 copy.Translate(widget->mX, widget->mY);
                 widget->DrawAll(&flags, &copy);
+                drawnWhole.push_back(widget);
                 drew = true;
                 mDrewWhole = true;
                 widget->mDirty = false;
@@ -187,6 +189,12 @@ bool WidgetManager::DrawScreen()
         drawDirty();
     else
         FlushDeferredOverlayWidgets(INT_MAX);
+    // An area of a widget drawn whole in this frame is drawn already, and
+    // so is what lies over it there (a widget dirty as a whole has every
+    // widget over it drawn whole after it).
+    std::erase_if(mDirtyAreas, [&](const DirtyArea& dirty) {
+        return std::find(drawnWhole.begin(), drawnWhole.end(), dirty.mOwner) != drawnWhole.end();
+    });
     const uint64_t inexactBefore = surface != nullptr ? surface->InexactLimitedDraws() : 0;
     if (!mDirtyAreas.empty() && DrawDirtyAreas())
         drew = true;

@@ -1,6 +1,7 @@
 #include "game/board/BoardClock.h"
 
 #include "framework/widgets/HyperlinkWidget.h"
+#include "game/ui/WidgetAreas.h"
 #include "game/board/BoardRules.h"
 
 #include <algorithm>
@@ -43,10 +44,12 @@ bool BoardClock::Show(int value, bool adventure, bool completed, int stateTicks)
     const Color colour = red ? Color(255, 0, 0, 255) : mCalm;
     const bool warn = boardrules::ClockWarningSoundDue(adventure, value, stateTicks);
     if (text != mLabel->mLabel || colour != mLabel->mColor || colour != mLabel->mOverColor) {
-        mLabel->mLabel = text;
-        mLabel->mColor = colour;
-        mLabel->mOverColor = colour;
-        mLabel->MarkDirty();
+        // Only the label's text is drawn again, not the board under it.
+        ChangeMarkingDrawnBoxes(*mLabel, [&] {
+            mLabel->mLabel = text;
+            mLabel->mColor = colour;
+            mLabel->mOverColor = colour;
+        });
     }
     return warn;
 }

@@ -73,6 +73,18 @@ public:
     void UpdateF(float step);
     // The glow, the overlay, then the tile effects.
     void Draw(Korvo::Graphics* g);
+    // show(key, moving, draw) for each effect Draw draws (the mode cursor,
+    // drawn among the tiles, aside): its address, true (an effect changes
+    // from update to update), and draw(g) drawing that one alone onto g.
+    template <typename Show>
+    void ForEachShown(Show&& show)
+    {
+        for (ObjectsManager* manager : {&mHintEffects, &mOverlayEffects, &mTileEffects})
+            for (const auto& entry : manager->mEntries)
+                if (entry->active)
+                    show(entry->object, true,
+                         [&entry](Korvo::Graphics& g) { ObjectsManager::DrawEntry(*entry, &g); });
+    }
 
 private:
     ObjectsManager mTileEffects;

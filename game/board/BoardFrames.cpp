@@ -1,6 +1,7 @@
 #include "game/board/BoardFrames.h"
 
 #include "framework/widgets/HyperlinkWidget.h"
+#include "game/ui/WidgetAreas.h"
 #include "game/base/ResourceIds.h"
 #include "game/base/TextTable.h"
 #include "game/ui/UIDescription.h"
@@ -14,8 +15,8 @@ void SetLabelText(HyperlinkWidget* label, const std::u16string& text)
 {
     if (label == nullptr || label->mLabel == text)
         return;
-    label->mLabel = text;
-    label->MarkDirty();
+    // Only the label's text is drawn again, not the board under it.
+    ChangeMarkingDrawnBoxes(*label, [&] { label->mLabel = text; });
 }
 
 std::u16string Counted(const char* caption, int count)

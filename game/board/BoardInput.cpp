@@ -47,8 +47,10 @@ void BoardWidjet_t::MouseMove(int x, int y)
         return;
     }
     if (mState == kPlay && !mDialogs.Paused()) {
+        // The highlight that moves is drawn where it was and where it is.
         CurrentLayout()->MouseMove(x, y);
-        MarkDirty();
+        if (!MarkPlayAreas(true))
+            MarkDirty();
     }
 }
 

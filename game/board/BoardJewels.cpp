@@ -138,6 +138,8 @@ bool BoardJewels::Moving() const
     return mClothesBar.value != mClothesBar.target;
 }
 
+bool BoardJewels::JewelMoves(const JewelOnBoard& jewel) { return JewelFading(jewel.image); }
+
 void BoardJewels::DrawJewels(Graphics& g) { mJewels.Draw(g); }
 
 void BoardJewels::DrawBar(Graphics& g, int alpha)

@@ -71,6 +71,23 @@ public:
     void DrawJewels(Korvo::Graphics& g);
     void DrawBar(Korvo::Graphics& g, int alpha);
     void DrawFlights(Korvo::Graphics* g);
+    // show(key, moving, draw) for each thing of the part that may move:
+    // each jewel (moving while it fades), the bar with its contour at the
+    // frames' alpha (while it fills) and each flight; draw(g) draws that
+    // one alone.
+    template <typename Show>
+    void ForEachShown(int barAlpha, Show&& show)
+    {
+        for (JewelOnBoard& jewel : mJewels.jewels)
+            show(&jewel, JewelMoves(jewel), [&jewel](Korvo::Graphics& g) { jewel.image.Draw(g, 255.0f); });
+        show(&mClothesBar, mClothesBar.value != mClothesBar.target,
+             [this, barAlpha](Korvo::Graphics& g) { DrawBar(g, barAlpha); });
+        for (const auto& entry : mClothesEffects.mEntries)
+            if (entry->active)
+                show(entry->object, true, [&entry](Korvo::Graphics& g) { ObjectsManager::DrawEntry(*entry, &g); });
+    }
+    // The jewel fades in or out at the next update.
+    static bool JewelMoves(const JewelOnBoard& jewel);
     // A click no tile took: the jewel there is found.
     bool HitTest(int x, int y) { return mJewels.HitTest(x, y); }
 

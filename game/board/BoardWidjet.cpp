@@ -200,13 +200,20 @@ void BoardWidjet_t::Deactivate()
 
 void BoardWidjet_t::Update()
 {
-    // What moves is drawn: before this update's steps (they move it) and
-    // after them (the next draw shows where they left it). The widgets on
-    // the board (buttons, labels, the hint's refill) mark it themselves.
-    if (Moving())
-        MarkDirty();
+    // What moves is drawn: where it was before this update's steps (they
+    // move it) and where they leave it. The widgets on the board (buttons,
+    // labels, the hint's refill) mark it themselves.
+    const bool movedBefore = Moving();
     const int state = mState;
     StepBoard();
+    // In play, only the areas where the tiles and what moves over them
+    // changed.
+    if (MarkPlayAreas(mState == state)) {
+        mStillTicks = 0;
+        return;
+    }
+    if (movedBefore)
+        MarkDirty();
     // A new state draws something else (a game begins, the level's name).
     // A hosted game that told where its picture changed has only those
     // areas drawn again, once the board around it has stood still for a
@@ -222,6 +229,51 @@ void BoardWidjet_t::Update()
     } else {
         mHosted.MarkToldAreas();
     }
+}
+
+bool BoardWidjet_t::PlayAreasCanTell()
+{
+    if (mState != kPlay && mState != kNextLevel)
+        return false;
+    // A pop-up's shadow or a cover over the board, and whatever moves on
+    // the board but the tiles, the effects, the jewels and the clothes bar,
+    // draw it whole.
+    if (mDialogs.Paused() || mDialogs.ShadowFading() || mDialogs.DialogShadow() != nullptr ||
+        mHosted.Cover() != nullptr || mHosted.FillsScreen())
+        return false;
+    if (mAppearEffect != nullptr || mHosted.Moving() || mStory.PictureMoving())
+        return false;
+    if (mPictures.Moving() || mFrames.Fading() || mEffects.HasModeCursor())
+        return false;
+    const Layout_t* layout = CurrentLayout();
+    return !layout->Fading() && layout->mShuffleState == 0;
+}
+
+bool BoardWidjet_t::MarkPlayAreas(bool stateKept)
+{
+    if (!PlayAreasCanTell()) {
+        mPlayAreas.Forget();
+        return false;
+    }
+    mPlayAreas.MeasureTiles(*CurrentLayout(), Rect(0, 0, mWidth, mHeight), mDrawnOn3D);
+    auto measure = [this](const void* key, bool moving, auto&& draw) { mPlayAreas.MeasureMover(key, moving, draw); };
+    mEffects.ForEachShown(measure);
+    mJewelsPart.ForEachShown(static_cast<int>(mFrames.Top().alpha), measure);
+    // The state, the road and the frames' alpha key what else the board
+    // shows; while they stay, the rest stands still or marks itself.
+    const uint64_t boardLook = (static_cast<uint64_t>(mState) << 1 | (mDrawnOn3D ? 1u : 0u)) << 16 |
+                               static_cast<uint64_t>(static_cast<int>(mFrames.Top().alpha) & 0xFFFF);
+    std::vector<Rect> areas;
+    bool stirred = false;
+    if (!mPlayAreas.Tell(boardLook, areas, stirred) || !stateKept)
+        return false;
+    for (const Rect& area : areas)
+        MarkDirtyArea(area);
+    // What moved but drew no pixel (a picture not loaded) still draws the
+    // board, as an area without a pixel.
+    if (areas.empty() && stirred)
+        MarkDirtyArea(Rect());
+    return true;
 }
 
 void BoardWidjet_t::StepBoard()
@@ -321,10 +373,15 @@ void BoardWidjet_t::UpdateF(float step)
     mEffects.UpdateF(step);
     mHosted.UpdateF(step);
     mJewelsPart.UpdateF(step);
+    // Steps the framework gives between updates move the effects again:
+    // drawn where they were and where they are, or whole.
+    if (AppDrivesFractionalUpdates() && !MarkPlayAreas(true) && Moving())
+        MarkDirty();
 }
 
 void BoardWidjet_t::Draw(Graphics* g)
 {
+    mDrawnOn3D = g->mIs3D;
     g->SetColor(Color(0, 0, 0, 255));
     g->FillRect(0, 0, mWidth, mHeight);
     // A game that fills the screen hides the board while it runs.

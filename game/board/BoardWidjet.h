@@ -58,6 +58,7 @@
 #include "game/board/BoardPictures.h"
 #include "game/board/BoardPlay.h"
 #include "game/board/BoardPlayHost.h"
+#include "game/board/BoardPlayAreas.h"
 #include "game/board/BoardStates.h"
 #include "game/board/BoardStory.h"
 #include "game/board/BoardStoryHost.h"
@@ -320,6 +321,10 @@ private:
     // where it changes), up to kStillBeforeAreas.
     static constexpr int kStillBeforeAreas = 100;
     int mStillTicks = 0;
+    // Where the tiles and the effects changed in play, from update to
+    // update, and the road the board was last drawn on.
+    BoardPlayAreas mPlayAreas;
+    bool mDrawnOn3D = false;
     int mStateTicks = 0;
     BoardLevel mLevel;
     BoardDialogs mDialogs{*this};
@@ -337,6 +342,12 @@ private:
 
     void PlayTick();
     void StepBoard();
+    // In play, with nothing but the tiles and the effects moving: marks the
+    // areas that changed since the last update (or step) and says so; false
+    // when the board must be drawn whole. stateKept: the state did not
+    // change meanwhile.
+    bool MarkPlayAreas(bool stateKept);
+    bool PlayAreasCanTell();
     void StepState();
     // The steps of the level's start: the old level's effects go, the
     // layout is dealt (or the saved board comes back; false when the layout

@@ -84,15 +84,18 @@ void ObjectsManager::UpdateF(float step)
 void ObjectsManager::Draw(Korvo::Graphics* g)
 {
     const uint32_t clears = mClears;
-    for (std::size_t i = 0; i < mEntries.size() && mClears == clears; ++i) {
-        const Entry& e = *mEntries[i];
-        if (!e.active)
-            continue;
-        if (e.object->mDrawMode == DrawObject::kDrawPlain)
-            e.object->Draw(g);
-        else if (e.object->mDrawMode == DrawObject::kDrawTransformed)
-            e.object->DrawTransformed(g);
-    }
+    for (std::size_t i = 0; i < mEntries.size() && mClears == clears; ++i)
+        DrawEntry(*mEntries[i], g);
+}
+
+void ObjectsManager::DrawEntry(const Entry& e, Korvo::Graphics* g)
+{
+    if (!e.active)
+        return;
+    if (e.object->mDrawMode == DrawObject::kDrawPlain)
+        e.object->Draw(g);
+    else if (e.object->mDrawMode == DrawObject::kDrawTransformed)
+        e.object->DrawTransformed(g);
 }
 
 void ObjectsManager::DrawAllTransformed(Korvo::Graphics* g)

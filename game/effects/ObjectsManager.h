@@ -53,6 +53,8 @@ public:
     void UpdateF(float step);
     // Draw or DrawTransformed of every active object, as its draw mode says.
     void Draw(Korvo::Graphics* g);
+    // The same for one entry (nothing while it waits out its delay).
+    static void DrawEntry(const Entry& entry, Korvo::Graphics* g);
     // DrawTransformed of every active object, whatever its draw mode.
     void DrawAllTransformed(Korvo::Graphics* g);
     // Deletes every object and entry, owning or not; tells the listener nothing.

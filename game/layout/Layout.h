@@ -248,6 +248,21 @@ public:
     void BuildDrawLists();
     void SetFadeMode(int mode);
 
+    // --- What a tile's drawing depends on ----------------------------------------
+    // One tile as Draw draws it, with its hover and, when asked, selection
+    // highlight (nothing for a tile that is not shown).
+    void DrawItem(Korvo::Graphics* g, LayoutItem* item, bool selectionHighlight);
+    // A key of everything a tile's pixels depend on but the frames of what
+    // animates on it: equal keys and no animation, the same pixels. Drawing
+    // the tile leaves it as it was.
+    uint64_t ItemLook(LayoutItem* item);
+    // Whether the tile's pixels may change with no change of its key: a
+    // highlight's frames or an effect running on it.
+    bool ItemAnimates(const LayoutItem* item) const;
+    // A key of what every tile's drawing depends on (the fade, the shown
+    // shade, the highlights' pictures, the drawing order).
+    uint64_t LayoutLook() const;
+
     // --- Effects on tiles -------------------------------------------------------
     // Ticks of one rise (or fall) of a tile's blink.
     static constexpr int kBlinkHalfTicks = 50;
@@ -376,6 +391,8 @@ protected:
     // Draws the tiles layer by layer, as Draw describes; the selection
     // highlight only when asked.
     void DrawLayers(Korvo::Graphics* g, bool selectionHighlight);
+    // The blocked shade shows over the tile.
+    bool ShowsBlockedShade(LayoutItem* item);
     // Draws a tile's face picture at the fade's alpha.
     virtual void DrawItemFace(Korvo::Graphics* g, LayoutCell& first, int alpha);
     // A plain tile loses its face (face 0 in all four quarters, no record).

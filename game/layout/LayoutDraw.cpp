@@ -13,6 +13,8 @@
 #include "graphics/Color.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -74,52 +76,121 @@ void Layout_t::DrawLayers(Korvo::Graphics* g, bool selectionHighlight)
 {
     if (g == nullptr)
         return;
-    const int alpha = static_cast<int>(mFadeAlpha);
-    const Korvo::Color faded(255, 255, 255, alpha);
     // By index: a listener drawing between the tiles must not leave the walk
     // on a list that changed under it.
     for (size_t l = 0; l < mDrawLists.size(); ++l) {
-        for (size_t k = 0; k < mDrawLists[l].size(); ++k) {
-            LayoutItem* item = mDrawLists[l][k];
-            LayoutCell& first = item->q[0];
-            if (!first.active || first.picture == nullptr || !first.visible)
-                continue;
-            const int index = first.index;
-            if (mListener != nullptr)
-                mListener->OnDrawItemOverlay(g, item);
-
-            DrawItemFace(g, first, alpha);
-
-            if (first.ownedObject != nullptr) {
-                if (auto* onTile = dynamic_cast<TileEffect*>(first.ownedObject))
-                    onTile->mFade = mFadeAlpha;
-                first.ownedObject->Draw(g);
-            }
-
-            if (mShowBlocked && mBlockedShade != nullptr && IsBlocked(item, index)) {
-                mBlockedShade->SetWhiteAlpha(alpha);
-                mBlockedShade->centred = true;
-                mBlockedShade->x = first.x;
-                mBlockedShade->y = first.y;
-                mBlockedShade->Draw(*g, 255.0f);
-            }
-
-            if (first.effect != nullptr)
-                first.effect->DrawTransformed(g);
-
-            // The selection highlight wins over the hover highlight.
-            if (index == mHovered && index != mSelected && mHoverAnim != nullptr) {
-                mHoverAnim->SetColor(faded);
-                mHoverAnim->Draw(g);
-            }
-            if (selectionHighlight && index == mSelected && mSelectAnim != nullptr) {
-                mSelectAnim->SetColor(faded);
-                mSelectAnim->DrawTransformed(g);
-            }
-        }
+        for (size_t k = 0; k < mDrawLists[l].size(); ++k)
+            DrawItem(g, mDrawLists[l][k], selectionHighlight);
         if (mListener != nullptr)
             mListener->OnDrawLayer(static_cast<int>(l), g);
     }
+}
+
+void Layout_t::DrawItem(Korvo::Graphics* g, LayoutItem* item, bool selectionHighlight)
+{
+    LayoutCell& first = item->q[0];
+    if (!first.active || first.picture == nullptr || !first.visible)
+        return;
+    const int alpha = static_cast<int>(mFadeAlpha);
+    const Korvo::Color faded(255, 255, 255, alpha);
+    const int index = first.index;
+    if (mListener != nullptr)
+        mListener->OnDrawItemOverlay(g, item);
+
+    DrawItemFace(g, first, alpha);
+
+    if (first.ownedObject != nullptr) {
+        if (auto* onTile = dynamic_cast<TileEffect*>(first.ownedObject))
+            onTile->mFade = mFadeAlpha;
+        first.ownedObject->Draw(g);
+    }
+
+    if (ShowsBlockedShade(item)) {
+        mBlockedShade->SetWhiteAlpha(alpha);
+        mBlockedShade->centred = true;
+        mBlockedShade->x = first.x;
+        mBlockedShade->y = first.y;
+        mBlockedShade->Draw(*g, 255.0f);
+    }
+
+    if (first.effect != nullptr)
+        first.effect->DrawTransformed(g);
+
+    // The selection highlight wins over the hover highlight.
+    if (index == mHovered && index != mSelected && mHoverAnim != nullptr) {
+        mHoverAnim->SetColor(faded);
+        mHoverAnim->Draw(g);
+    }
+    if (selectionHighlight && index == mSelected && mSelectAnim != nullptr) {
+        mSelectAnim->SetColor(faded);
+        mSelectAnim->DrawTransformed(g);
+    }
+}
+
+bool Layout_t::ShowsBlockedShade(LayoutItem* item)
+{
+    return mShowBlocked && mBlockedShade != nullptr && IsBlocked(item, item->q[0].index);
+}
+
+namespace {
+
+// Each value mixed in whole (a multiply and a rotation a value): a key of
+// a few dozen values for every tile at every update.
+class LookHash {
+public:
+    template <typename T>
+    LookHash& operator<<(const T& value)
+    {
+        static_assert(sizeof(T) <= sizeof(uint64_t));
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(T));
+        mHash = std::rotl((mHash ^ bits) * 0x9E3779B97F4A7C15ull, 29);
+        return *this;
+    }
+    uint64_t Get() const { return mHash; }
+
+private:
+    uint64_t mHash = 0xCBF29CE484222325ull;
+};
+
+} // namespace
+
+uint64_t Layout_t::ItemLook(LayoutItem* item)
+{
+    const LayoutCell& first = item->q[0];
+    LookHash look;
+    look << first.active << first.visible << first.picture << first.ownedObject << first.effect;
+    // Not the picture's colour: DrawItemFace sets it from the layout's fade
+    // (in LayoutLook) as it draws, so it only tells what the last drawing,
+    // if any, left there, and a tile never drawn yet would seem to change.
+    if (first.picture != nullptr) {
+        const Picture& p = *first.picture;
+        look << p.x << p.y << p.centred << p.smooth << p.visible << p.GetImage() << p.srcRect.mX << p.srcRect.mY
+             << p.srcRect.mWidth << p.srcRect.mHeight;
+    }
+    look << first.x << first.y << (first.index == mHovered) << (first.index == mSelected);
+    look << (first.active && ShowsBlockedShade(item));
+    return look.Get();
+}
+
+bool Layout_t::ItemAnimates(const LayoutItem* item) const
+{
+    const LayoutCell& first = item->q[0];
+    return first.index == mHovered || first.index == mSelected || first.ownedObject != nullptr ||
+           first.effect != nullptr;
+}
+
+uint64_t Layout_t::LayoutLook() const
+{
+    LookHash look;
+    look << mFadeAlpha << mFadeMode << mShowBlocked << mBlockedShade.get() << mHoverAnim.get() << mSelectAnim.get()
+         << mListener << mItemCount << mShuffleState << mComboModeOn;
+    for (const std::vector<LayoutItem*>& layer : mDrawLists) {
+        look << layer.size();
+        for (const LayoutItem* item : layer)
+            look << item;
+    }
+    return look.Get();
 }
 
 void Layout_t::Update()

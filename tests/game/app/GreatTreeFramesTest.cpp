@@ -9,7 +9,6 @@
 #include "tests/e2e/HostedMiniGames.h"
 #include "tests/game/app/TwoDRoadFrames.h"
 
-#include "framework/widgets/WidgetManager.h"
 #include "game/minigames/greattree/GreatWidget.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +25,6 @@ constexpr int kGreatTreeId = 4;
 class GreatTreeFrames : public TwoDRoadFrames {
 protected:
     GreatWidget* Game() { return dynamic_cast<GreatWidget*>(campaign::HostedMiniGame(c.Board())); }
-
-    // The next frames in turn; how many of them were drawn by areas only,
-    // their areas together under a quarter of the screen.
-    int FramesDrawnByAreas(int frames)
-    {
-        const Korvo::WidgetManager& manager = *c.mApp->mWidgetManager;
-        int byAreas = 0;
-        for (int frame = 0; frame < frames; ++frame) {
-            c.NextFrame();
-            long long pixels = 0;
-            for (const Korvo::Rect& area : manager.mDrawnAreas)
-                pixels += static_cast<long long>(area.mWidth) * area.mHeight;
-            if (!manager.mDrewWhole && pixels > 0 && pixels < 1024LL * 768 / 4)
-                ++byAreas;
-        }
-        return byAreas;
-    }
 };
 
 TEST_F(GreatTreeFrames, TheFrameDrawnByAreasIsTheWholeRedrawWhileTheGameFlies)
