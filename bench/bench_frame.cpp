@@ -8,6 +8,10 @@
 // The goal: a surface frame costs no more than the memory frame plus one
 // frame copy.
 //
+// StretchedParticles: 400 particles stretched by the nearest texel onto the
+// X8R8G8B8 screen in each of the four blends (white, tinted, additive and
+// additive tinted), as the board's bursts draw them.
+//
 // The same frame is also composed and presented on each depth's 3D road,
 // beside the 2D road: the 3D device over SDL's software renderer drawing
 // into the draw surface's memory, and, where a display is open (DISPLAY
@@ -277,6 +281,47 @@ void Frame_SurfaceX8R8G8B8(benchmark::State& state)
 void Frame_SurfaceR5G6B5(benchmark::State& state)
 {
     Run(state, 16, true);
+}
+
+// Particles as the board's bursts draw them on the 2D road of the X8R8G8B8
+// screen: 400 soft sprites and glows stretched by the nearest texel to sizes
+// from 12 to 71 pixels, white or in a colour, laid over or added.
+enum class Blend { White, Tinted, Additive, AdditiveTinted };
+
+void StretchedParticles(benchmark::State& state, Blend blend)
+{
+    Scene scene(32);
+    if (!scene.ok) {
+        state.SkipWithError("the headless display did not start");
+        return;
+    }
+    Image* target = scene.display->GetScreenImage();
+    auto frame = [&] {
+        Graphics g(target);
+        g.SetFastStretch(true);
+        const bool additive = blend == Blend::Additive || blend == Blend::AdditiveTinted;
+        g.SetDrawMode(additive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL);
+        if (blend == Blend::Tinted || blend == Blend::AdditiveTinted) {
+            g.SetColorizeImages(true);
+            g.SetColor(Color(255, 200, 90, 170));
+        }
+        const auto& pictures = additive ? scene.glows : scene.sprites;
+        uint32_t r = 4321;
+        auto next = [&r](int range) {
+            r = r * 1103515245u + 12345u;
+            return int((r >> 8) % uint32_t(range));
+        };
+        for (int i = 0; i < 400; ++i) {
+            const int size = 12 + next(60);
+            g.DrawImage(pictures[size_t(i) % pictures.size()].get(), next(kW - size), next(kH - size), size,
+                        size * 7 / 6);
+        }
+    };
+    frame(); // builds the caches
+    for (auto _ : state) {
+        frame();
+        benchmark::ClobberMemory();
+    }
 }
 
 // The main menu's frame animations as the 2D road draws them on every
@@ -856,6 +901,10 @@ double Fastest(const std::vector<double>& v)
 BENCHMARK(Frame_Memory)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Frame_SurfaceX8R8G8B8)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(Frame_SurfaceR5G6B5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(StretchedParticles, White, Blend::White)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(StretchedParticles, Tinted, Blend::Tinted)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(StretchedParticles, Additive, Blend::Additive)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(StretchedParticles, AdditiveTinted, Blend::AdditiveTinted)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(MenuAnimations, Palette, true, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(MenuAnimations, Words, false, false)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(MenuAnimations, PaletteColoured, true, true)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

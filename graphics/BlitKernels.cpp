@@ -456,22 +456,31 @@ KORVO_KERNEL void OverNativeTint32(uint32_t* __restrict d, const uint32_t* __res
         d[i] = NativeTint(d[i], s[i], f, colorAlpha);
 }
 
-KORVO_KERNEL void AddWhite32(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+namespace {
+
+// The additive rows of the 32-bit surfaces; with kKeepBlank a source word
+// of 0 leaves its pixel whole (its top byte too), as the per-pixel stretch
+// does, where otherwise the top byte is cleared. Inlined into each clone.
+template <bool kKeepBlank>
+__attribute__((always_inline)) inline void AddWhiteRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     int i = 0;
 #ifdef KORVO_VECTOR_LANES
-    typedef uint8_t U8x32 __attribute__((vector_size(32)));
     for (; i + 8 <= n; i += 8) {
         U32x8 D, S;
         std::memcpy(&D, d + i, sizeof D);
         std::memcpy(&S, s + i, sizeof S);
         // A byte whose sum wrapped is below what it started from: it is 255.
         const U8x32 a = (U8x32)(D & 0xFFFFFFu), sum = a + (U8x32)(S & 0xFFFFFFu);
-        const U8x32 out = sum | (U8x32)(sum < a);
+        U32x8 out = (U32x8)(sum | (U8x32)(sum < a));
+        if constexpr (kKeepBlank)
+            out = S == 0u ? D : out;
         std::memcpy(d + i, &out, sizeof out);
     }
 #endif
     for (; i < n; ++i) {
+        if (kKeepBlank && s[i] == 0)
+            continue;
         uint32_t v = 0;
         for (int c = 0; c < 3; ++c) {
             const uint32_t m = 0xFF0000u >> (8 * c);
@@ -481,7 +490,9 @@ KORVO_KERNEL void AddWhite32(uint32_t* __restrict d, const uint32_t* __restrict 
     }
 }
 
-KORVO_KERNEL void AddTint32(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t (&f)[3])
+template <bool kKeepBlank>
+__attribute__((always_inline)) inline void AddTintRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                                      const uint32_t (&f)[3])
 {
     int i = 0;
 #ifdef KORVO_VECTOR_LANES
@@ -497,10 +508,14 @@ KORVO_KERNEL void AddTint32(uint32_t* __restrict d, const uint32_t* __restrict s
             const U32x8 over = (U32x8)(sum > 255u);
             out |= ((sum & ~over) | (over & 0xFFu)) << shift;
         }
+        if constexpr (kKeepBlank)
+            out = S == 0u ? D : out;
         std::memcpy(d + i, &out, sizeof out);
     }
 #endif
     for (; i < n; ++i) {
+        if (kKeepBlank && s[i] == 0)
+            continue;
         uint32_t v = 0;
         for (int c = 0; c < 3; ++c) {
             const int shift = 16 - 8 * c;
@@ -509,6 +524,29 @@ KORVO_KERNEL void AddTint32(uint32_t* __restrict d, const uint32_t* __restrict s
         }
         d[i] = v;
     }
+}
+
+} // namespace
+
+KORVO_KERNEL void AddWhite32(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    AddWhiteRow<false>(d, s, n);
+}
+
+KORVO_KERNEL void AddTint32(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t (&f)[3])
+{
+    AddTintRow<false>(d, s, n, f);
+}
+
+KORVO_KERNEL void AddWhiteKeepBlank32(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    AddWhiteRow<true>(d, s, n);
+}
+
+KORVO_KERNEL void AddTintKeepBlank32(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                     const uint32_t (&f)[3])
+{
+    AddTintRow<true>(d, s, n, f);
 }
 
 KORVO_KERNEL void OverIndexedWhite32(uint32_t* __restrict d, const uint8_t* __restrict indices,

@@ -59,6 +59,10 @@ void OverNativeTint32(uint32_t* d, const uint32_t* s, int n, const uint32_t (&f)
 // colour's channel x its alpha / 255), at most 255.
 void AddWhite32(uint32_t* d, const uint32_t* s, int n);
 void AddTint32(uint32_t* d, const uint32_t* s, int n, const uint32_t (&f)[3]);
+// The same, except that a pixel whose source word is 0 is left whole (its
+// top byte too): the nearest stretch's additive blends.
+void AddWhiteKeepBlank32(uint32_t* d, const uint32_t* s, int n);
+void AddTintKeepBlank32(uint32_t* d, const uint32_t* s, int n, const uint32_t (&f)[3]);
 // The same blends of a picture in the palette form: s = table[index].
 void OverIndexedWhite32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n);
 void OverIndexedColour32(uint32_t* d, const uint8_t* indices, const uint32_t* table, int n, uint32_t kr, uint32_t kg,

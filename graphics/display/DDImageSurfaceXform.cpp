@@ -399,20 +399,26 @@ struct NearestSteps {
     int srcWidth, srcHeight;
 };
 
+// The columns n = first ... last - 1 of the destination rectangle that lie
+// on the surface (none when first >= last); mirrored, column n is drawn at
+// the rectangle's right edge minus n.
+struct ColumnRange {
+    int64_t first, last;
+};
+
+ColumnRange OnSurfaceColumns(const Target& t, const Rect& d, bool mirror)
+{
+    if (mirror)
+        return {std::max<int64_t>(0, int64_t(d.mX) + d.mWidth - t.width),
+                std::min<int64_t>(d.mWidth, int64_t(d.mX) + d.mWidth)};
+    return {std::max<int64_t>(0, -int64_t(d.mX)), std::min<int64_t>(d.mWidth, int64_t(t.width) - d.mX)};
+}
+
 template <typename Pixel, typename Src, typename Composite>
 void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const Rect& d, bool mirror,
                  const Composite& composite)
 {
-    // The columns n = first ... last - 1 of the destination rectangle that
-    // lie on the surface.
-    int64_t first, last;
-    if (mirror) {
-        first = std::max<int64_t>(0, int64_t(d.mX) + d.mWidth - t.width);
-        last = std::min<int64_t>(d.mWidth, int64_t(d.mX) + d.mWidth);
-    } else {
-        first = std::max<int64_t>(0, -int64_t(d.mX));
-        last = std::min<int64_t>(d.mWidth, int64_t(t.width) - d.mX);
-    }
+    const auto [first, last] = OnSurfaceColumns(t, d, mirror);
     if (first >= last)
         return;
     const ptrdiff_t step = mirror ? -ptrdiff_t(sizeof(Pixel)) : ptrdiff_t(sizeof(Pixel));
@@ -433,16 +439,16 @@ void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const R
     }
 }
 
-// The tinted stretch onto the screen's own form (8-bit channels at 16, 8 and
-// 0), left to right: each row's texels are gathered into a run and blended
-// eight pixels at a time, as NormalTinted blends them one by one. The
-// particles of the board's bursts are drawn this way, many at once.
-template <typename Src>
-void StretchTinted888(const Target& t, const Src& src, const NearestSteps& s, const Rect& d,
-                      const uint32_t (&f)[3], uint32_t alpha)
+// The stretch onto the screen's own form (8-bit channels at 16, 8 and 0),
+// left to right: each row's texels are gathered into a run and blended by a
+// row kernel, eight pixels at a time, as the composites above blend them one
+// by one. The particles of the board's bursts are drawn this way, many at
+// once.
+template <typename Src, typename RowKernel>
+void StretchGathered888(const Target& t, const Src& src, const NearestSteps& s, const Rect& d,
+                        const RowKernel& blendRow)
 {
-    const int64_t first = std::max<int64_t>(0, -int64_t(d.mX));
-    const int64_t last = std::min<int64_t>(d.mWidth, int64_t(t.width) - d.mX);
+    const auto [first, last] = OnSurfaceColumns(t, d, false);
     if (first >= last)
         return;
     // The source columns are the same on every row.
@@ -464,7 +470,7 @@ void StretchTinted888(const Target& t, const Src& src, const NearestSteps& s, co
         for (size_t k = 0; k < columns.size(); ++k)
             run[k] = src[srcRow + columns[k]];
         auto* out = reinterpret_cast<uint32_t*>(t.Row(int(destY)) + (int64_t(d.mX) + first) * 4);
-        BlitKernels::OverNativeTint32(out, run.data(), int(run.size()), f, alpha);
+        blendRow(out, run.data(), int(run.size()));
     }
 }
 
@@ -476,21 +482,39 @@ void StretchOnto(const Target& t, const Src& src, const NearestSteps& s, const R
     const uint32_t a = static_cast<uint32_t>(color.mAlpha);
     const uint32_t f[3] = {static_cast<uint32_t>(color.mRed) * a / 255, static_cast<uint32_t>(color.mGreen) * a / 255,
                            static_cast<uint32_t>(color.mBlue) * a / 255};
+    // The screen's own form: 8-bit channels in 32-bit pixels, whose
+    // saturation tables (8 bits a channel) are min(sum, 255).
+    const bool rows888 = sizeof(Pixel) == 4 && !mirror && t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u &&
+                         t.mask[2] == 0xFFu && a <= 255 && f[0] <= 255 && f[1] <= 255 && f[2] <= 255;
     if (drawMode == DRAWMODE_NORMAL) {
-        const bool rows888 = sizeof(Pixel) == 4 && t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u &&
-                             t.mask[2] == 0xFFu && a <= 255 && f[0] <= 255 && f[1] <= 255 && f[2] <= 255;
-        if (white)
+        if (white && rows888)
+            StretchGathered888(t, src, s, d, [](uint32_t* out, const uint32_t* run, int n) {
+                BlitKernels::OverNativeWhite32(out, run, n);
+            });
+        else if (white)
             StretchRows<Pixel>(t, src, s, d, mirror, NormalWhite{&t});
-        else if (rows888 && !mirror)
-            StretchTinted888(t, src, s, d, f, a);
+        else if (rows888)
+            StretchGathered888(t, src, s, d, [&f, a](uint32_t* out, const uint32_t* run, int n) {
+                BlitKernels::OverNativeTint32(out, run, n, f, a);
+            });
         else
             StretchRows<Pixel>(t, src, s, d, mirror, NormalTinted{&t, {f[0], f[1], f[2]}, a});
         return;
     }
     if (!t.TablesFit())
         return;
-    if (white)
+    const bool adds888 = rows888 && t.shift[0] == 16 && t.shift[1] == 8 && t.shift[2] == 0 && t.bits[0] == 8 &&
+                         t.bits[1] == 8 && t.bits[2] == 8;
+    if (white && adds888)
+        StretchGathered888(t, src, s, d, [](uint32_t* out, const uint32_t* run, int n) {
+            BlitKernels::AddWhiteKeepBlank32(out, run, n);
+        });
+    else if (white)
         StretchRows<Pixel>(t, src, s, d, mirror, AdditiveWhite{&t});
+    else if (adds888)
+        StretchGathered888(t, src, s, d, [&f](uint32_t* out, const uint32_t* run, int n) {
+            BlitKernels::AddTintKeepBlank32(out, run, n, f);
+        });
     else
         StretchRows<Pixel>(t, src, s, d, mirror, AdditiveTinted{&t, {f[0], f[1], f[2]}});
 }

@@ -236,6 +236,41 @@ TEST(BlitKernels, AddsSaturateEachChannelOnEveryWidthAndStart)
     }
 }
 
+// The nearest stretch's additive blends leave a pixel under a blank source
+// word whole, top byte included; any other pixel takes the saturated sum.
+TEST(BlitKernels, AddsKeepingBlankSourcesOnEveryWidthAndStart)
+{
+    const uint32_t none[3] = {0, 0, 0};
+    auto keeping = [](auto add) {
+        return [add](uint32_t d, uint32_t s) { return s == 0 ? d : add(d, s); };
+    };
+    CheckEveryWidthAndStart(BlitKernels::AddWhiteKeepBlank32,
+                            keeping([&](uint32_t d, uint32_t s) { return AddStep(d, s, none, true); }), true);
+    for (const std::array<uint32_t, 3>& tint :
+         {std::array<uint32_t, 3>{255, 255, 255}, {255, 128, 0}, {1, 200, 77}, {0, 0, 0}}) {
+        const uint32_t f[3] = {tint[0], tint[1], tint[2]};
+        SCOPED_TRACE(std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]));
+        CheckEveryWidthAndStart(
+            [&](uint32_t* d, const uint32_t* s, int n) { BlitKernels::AddTintKeepBlank32(d, s, n, f); },
+            keeping([&](uint32_t d, uint32_t s) { return AddStep(d, s, f, false); }), true);
+    }
+    // Every texel alpha and colour level under every tint level: words with
+    // a colour of 0 but an alpha, and blank words, side by side.
+    std::vector<uint32_t> texels(256), under(256);
+    for (uint32_t v = 0; v < 256; ++v) {
+        texels[v] = v % 3 == 0 ? 0 : (v << 24 | (v % 5 == 0 ? 0 : v * 0x010101u));
+        under[v] = 0xA5000000u | (255 - v) << 16 | v << 8 | (v * 7) % 256;
+    }
+    for (uint32_t k = 0; k < 256; ++k) {
+        const uint32_t f[3] = {k, 255 - k, k / 2};
+        std::vector<uint32_t> run = under;
+        BlitKernels::AddTintKeepBlank32(run.data(), texels.data(), 256, f);
+        for (uint32_t v = 0; v < 256; ++v)
+            ASSERT_EQ(run[v], texels[v] == 0 ? under[v] : AddStep(under[v], texels[v], f, false))
+                << "texel " << v << " under tint " << k;
+    }
+}
+
 // An opaque fill writes its word over the row it is given and nothing past
 // either end, whatever the row's width and start against the eight-word steps.
 TEST(BlitKernels, FillSetsEachWordOfItsRowAndNoOther)

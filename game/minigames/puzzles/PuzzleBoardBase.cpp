@@ -241,6 +241,37 @@ bool PuzzleBoardBase::Moving() const
                        [](const PuzzlePiece& p) { return p.visible && (p.Moving() || p.Turning()); });
 }
 
+Korvo::Rect PuzzleBoardBase::DrawnBounds() const
+{
+    // A piece turned about its middle stays inside the circle through its
+    // corners; two pixels more cover a place between pixels and its rounding.
+    auto turnedBox = [](float x, float y, int width, int height) {
+        const int reach = static_cast<int>(std::ceil(std::hypot(width, height) / 2.0)) + 2;
+        const int cx = static_cast<int>(std::floor(x + static_cast<float>(width) / 2.0f));
+        const int cy = static_cast<int>(std::floor(y + static_cast<float>(height) / 2.0f));
+        return Korvo::Rect(cx - reach, cy - reach, 2 * reach + 1, 2 * reach + 1);
+    };
+    // The cells, turned or not, for their highlights.
+    Korvo::Rect box;
+    for (int i = 0; i < cols * rows; ++i) {
+        const Korvo::Rect cell = turnedBox(CellX(i), CellY(i), pieceWidth, pieceHeight);
+        box = i == 0 ? cell : box.Bounding(cell);
+    }
+    for (const PuzzlePiece& piece : pieces) {
+        const int width = piece.image != nullptr ? piece.image->GetWidth() : pieceWidth;
+        const int height = piece.image != nullptr ? piece.image->GetHeight() : pieceHeight;
+        // The shadow: offset by up to 10 pixels, as large as its picture (a
+        // plain one as large as the piece's part of the picture).
+        const int shadowWidth = shadowImage != nullptr ? shadowImage->GetWidth() : std::max(width, piece.source.mWidth);
+        const int shadowHeight =
+            shadowImage != nullptr ? shadowImage->GetHeight() : std::max(height, piece.source.mHeight);
+        const Korvo::Rect shadow(static_cast<int>(std::floor(piece.x)) - 1, static_cast<int>(std::floor(piece.y)) - 1,
+                                 shadowWidth + 13, shadowHeight + 13);
+        box = box.Bounding(turnedBox(piece.x, piece.y, width, height)).Bounding(shadow);
+    }
+    return box;
+}
+
 void PuzzleBoardBase::TurnStep()
 {
     bool arrived = false;

@@ -93,6 +93,10 @@ public:
     // Something of the board changes at the next update: its fade, a piece
     // moving or turning, the selected piece's pulse.
     bool Moving() const;
+    // The box of all the board can draw with its pieces where they are now:
+    // each piece turned any way about its middle, its shadow, and the
+    // highlights of the cells.
+    Korvo::Rect DrawnBounds() const;
     virtual void Draw(Korvo::Graphics* g);
     // The picture put together at once.
     virtual void Skip();

@@ -162,6 +162,7 @@ void PuzzleGameWidget::ReportWon()
 
 void PuzzleGameWidget::Update()
 {
+    const Stir before = Stirring();
     MiniGameDialog::Update();
     if (mState == kFinished)
         return;
@@ -200,6 +201,37 @@ void PuzzleGameWidget::Update()
     }
     if (!AppDrivesFractionalUpdates())
         UpdateF(1.0f);
+    NoteStir(before);
+}
+
+PuzzleGameWidget::Stir PuzzleGameWidget::Stirring() const
+{
+    Stir s;
+    s.board = mBoard->Moving();
+    s.rest = mState != kPlaying || mScene != nullptr || mBoard->state == PuzzleBoardBase::kSolved ||
+             mPreview.Fading() || mComplete.Fading() || mShadow.Fading();
+    return s;
+}
+
+void PuzzleGameWidget::NoteStir(const Stir& before)
+{
+    const Stir now = Stirring();
+    mStirred.board = before.board || now.board;
+    mStirred.rest = before.rest || now.rest;
+    mStirNoted = true;
+}
+
+// While only the pieces move, what changed lies within the board's box:
+// the host draws that again instead of the whole screen. The first
+// picture, the fades of the pictures, the finish and the closing are drawn
+// whole.
+bool PuzzleGameWidget::ChangedAreas(std::vector<Korvo::Rect>& areas) const
+{
+    if (!mStirNoted || mStirred.rest || mState != kPlaying)
+        return false;
+    if (mStirred.board)
+        areas.push_back(mBoard->DrawnBounds());
+    return true;
 }
 
 // The pieces rest between the player's moves: the board's moves, turns,
@@ -215,12 +247,14 @@ bool PuzzleGameWidget::Moving() const
 
 void PuzzleGameWidget::UpdateF(float step)
 {
+    const Stir before = Stirring();
     MiniGameDialog::UpdateF(step);
     if (mState != kPlaying)
         return;
     mBoard->UpdateF(step);
     if (mScene != nullptr)
         mScene->UpdateF(step);
+    NoteStir(before);
 }
 
 void PuzzleGameWidget::Draw(Graphics* g)

@@ -59,6 +59,7 @@ public:
     void Deactivate() override;
     void Update() override;
     bool Moving() const override;
+    bool ChangedAreas(std::vector<Korvo::Rect>& areas) const override;
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
     void MouseMove(int x, int y) override;
@@ -102,6 +103,15 @@ protected:
     virtual bool WinsAtCompletion() const { return false; }
     void ReportWon();
     void DrawGame(Korvo::Graphics* g);
+    // What of the game moves: the board, and anything besides it (the
+    // pictures' fades, the finish, the closing).
+    struct Stir {
+        bool board = false;
+        bool rest = false;
+    };
+    Stir Stirring() const;
+    // Notes what moved over a step, from what moved before it.
+    void NoteStir(const Stir& before);
 
     std::unique_ptr<PuzzleBoardBase> mBoard;
     UIDescription mUI;
@@ -120,4 +130,7 @@ protected:
     bool mRulesTipShown = false;
     bool mWonReported = false;
     int mIdle = 0;
+    // What moved over the last update or frame step, once one has run.
+    Stir mStirred;
+    bool mStirNoted = false;
 };

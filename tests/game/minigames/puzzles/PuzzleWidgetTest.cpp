@@ -1,7 +1,8 @@
 // The picture puzzles' frame: the rules tip once the board has faded in,
 // the reminder after 3000 updates, the sounds and tips of each game's
 // moves, what it tells its host of its picture (moving while a piece slides
-// or pulses, not at rest), and the finishing sequence (the win once the
+// or pulses, not at rest, and while only its pieces move, areas that hold
+// every pixel that changed), and the finishing sequence (the win once the
 // particles are 70 % through, Finished once after the 100-update fade; a
 // skip finishes without the win).
 #include "framework/widgets/ButtonWidget.h"
@@ -21,7 +22,13 @@
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/UiTestSupport.h"
 
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -292,6 +299,110 @@ TEST_F(PuzzleFrame, TellsItsHostWhileAPieceMovesOrPulsesAndNotAtRest)
     ASSERT_GT(UpdateUntil(game, [&] { return !game.Moving(); }), 0);
     EXPECT_EQ(board.state, PuzzleBoardBase::kIdle);
     EXPECT_NE(Ids(board), std::vector<int>({0, 1, 2, 3}));
+}
+
+// The game's picture, drawn alone onto a clear screen.
+std::vector<uint32_t> GamePicture(MiniGame& game)
+{
+    Korvo::MemoryImage image(nullptr);
+    image.Create(1024, 768);
+    Korvo::Graphics g(&image);
+    game.Draw(&g);
+    const uint32_t* bits = image.GetBits();
+    return std::vector<uint32_t>(bits, bits + size_t(1024) * 768);
+}
+
+// Over each update, every pixel of the picture that changed lies in an area
+// the game tells; the first picture, and a game at rest, as the host needs.
+template <typename Game>
+void CheckToldAreasCoverTheChanges(Game& game, const std::function<void()>& move, const char* name)
+{
+    std::vector<Korvo::Rect> areas;
+    game.Update();
+    EXPECT_FALSE(game.ChangedAreas(areas)) << name << ": the first picture is drawn whole";
+    for (int i = 0; i < 5000 && game.Moving(); ++i)
+        game.Update();
+    ASSERT_FALSE(game.Moving()) << name;
+    game.Update();
+    areas.clear();
+    ASSERT_TRUE(game.ChangedAreas(areas)) << name;
+    EXPECT_TRUE(areas.empty()) << name << ": nothing changes at rest";
+
+    move();
+    int changed = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const std::vector<uint32_t> before = GamePicture(game);
+        const bool wasMoving = game.Moving();
+        game.Update();
+        const std::vector<uint32_t> after = GamePicture(game);
+        areas.clear();
+        ASSERT_TRUE(game.ChangedAreas(areas)) << name << " update " << i;
+        for (size_t p = 0; p < after.size(); ++p) {
+            if (after[p] == before[p])
+                continue;
+            ++changed;
+            const int x = int(p % 1024), y = int(p / 1024);
+            const bool told = std::any_of(areas.begin(), areas.end(), [&](const Korvo::Rect& r) {
+                return x >= r.mX && x < r.mX + r.mWidth && y >= r.mY && y < r.mY + r.mHeight;
+            });
+            ASSERT_TRUE(told) << name << " update " << i << ": pixel " << x << ", " << y << " changed untold";
+        }
+        if (!wasMoving && !game.Moving())
+            break;
+    }
+    EXPECT_GT(changed, 0) << name;
+}
+
+TEST_F(PuzzleFrame, WhileOnlyThePiecesMoveEveryChangedPixelLiesInTheToldAreas)
+{
+    {
+        Recorded<PuzzleWidjet_t> swap;
+        Start(swap);
+        PutInOrder(swap.Board());
+        CheckToldAreasCoverTheChanges(swap, [&] {
+            ClickCell(swap, 0, 0);
+            ClickCell(swap, 1, 0);
+        }, "swap");
+    }
+    {
+        info.rotate = true;
+        Recorded<PuzzleWidjet_t> turn;
+        Start(turn);
+        PuzzleBoardBase& board = turn.Board();
+        PutInOrder(board);
+        // Pictured pieces, which show their turn (plain ones are filled
+        // upright).
+        std::vector<uint32_t> texels(size_t(board.pieceWidth) * size_t(board.pieceHeight));
+        for (size_t t = 0; t < texels.size(); ++t)
+            texels[t] = 0xFF000000u | uint32_t(t * 2654435761u >> 8);
+        for (PuzzlePiece& piece : board.pieces) {
+            piece.image = std::make_unique<Korvo::MemoryImage>(nullptr);
+            piece.image->SetBits(texels.data(), board.pieceWidth, board.pieceHeight);
+        }
+        // A click turns the piece a quarter.
+        CheckToldAreasCoverTheChanges(turn, [&] { ClickCell(turn, 1, 1); }, "turn");
+        info.rotate = false;
+    }
+    {
+        Recorded<PuzzleAnyWidjet_t> any;
+        Start(any);
+        PutInOrder(any.Board());
+        CheckToldAreasCoverTheChanges(any, [&] {
+            ClickCell(any, 0, 0);
+            ClickCell(any, 1, 1);
+        }, "free swap");
+    }
+    {
+        Recorded<P15Widjet_t> slide;
+        Start(slide);
+        CheckToldAreasCoverTheChanges(slide, [&] {
+            P15Board& board = static_cast<P15Board&>(slide.Board());
+            const int hole = board.HoleIndex();
+            const int col = hole % board.cols, row = hole / board.cols;
+            // A neighbour of the hole slides into it.
+            ClickCell(slide, col == 0 ? 1 : col - 1, row);
+        }, "slide");
+    }
 }
 
 TEST_F(PuzzleFrame, EachGameAnswersAWrongMoveItsOwnWay)
