@@ -414,6 +414,22 @@ ColumnRange OnSurfaceColumns(const Target& t, const Rect& d, bool mirror)
     return {std::max<int64_t>(0, -int64_t(d.mX)), std::min<int64_t>(d.mWidth, int64_t(t.width) - d.mX)};
 }
 
+// Each row of the destination box that lies on the target, top to bottom:
+// visit(row on the target, index of the first texel of the source row it
+// samples).
+template <typename Visit>
+void ForEachStretchedRow(const Target& t, const NearestSteps& s, const Rect& d, const Visit& visit)
+{
+    const int64_t maxRow = s.srcHeight - 1;
+    int64_t y = s.y0;
+    for (int r = 0; r < d.mHeight; ++r, y += s.dy) {
+        const int64_t destY = int64_t(d.mY) + r;
+        if (destY < 0 || destY >= t.height)
+            continue;
+        visit(t.Row(int(destY)), static_cast<size_t>(std::clamp<int64_t>(y >> 16, 0, maxRow)) * size_t(s.srcWidth));
+    }
+}
+
 template <typename Pixel, typename Src, typename Composite>
 void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const Rect& d, bool mirror,
                  const Composite& composite)
@@ -423,20 +439,15 @@ void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const R
         return;
     const ptrdiff_t step = mirror ? -ptrdiff_t(sizeof(Pixel)) : ptrdiff_t(sizeof(Pixel));
     const int64_t firstColumn = mirror ? int64_t(d.mX) + d.mWidth - 1 - first : int64_t(d.mX) + first;
-    const int64_t maxRow = s.srcHeight - 1, maxColumn = s.srcWidth - 1;
-    int64_t y = s.y0;
-    for (int r = 0; r < d.mHeight; ++r, y += s.dy) {
-        const int64_t destY = int64_t(d.mY) + r;
-        if (destY < 0 || destY >= t.height)
-            continue;
-        const size_t srcRow = static_cast<size_t>(std::clamp<int64_t>(y >> 16, 0, maxRow)) * size_t(s.srcWidth);
-        uint8_t* out = t.Row(int(destY)) + firstColumn * ptrdiff_t(sizeof(Pixel));
+    const int64_t maxColumn = s.srcWidth - 1;
+    ForEachStretchedRow(t, s, d, [&](uint8_t* row, size_t srcRow) {
+        uint8_t* out = row + firstColumn * ptrdiff_t(sizeof(Pixel));
         int64_t x = s.x0 + first * s.dx;
         for (int64_t n = first; n < last; ++n, x += s.dx, out += step) {
             const uint32_t v = src[srcRow + static_cast<size_t>(std::clamp<int64_t>(x >> 16, 0, maxColumn))];
             Store<Pixel>(out, composite(Load<Pixel>(out), v));
         }
-    }
+    });
 }
 
 // The stretch onto the screen's own form (8-bit channels at 16, 8 and 0),
@@ -455,23 +466,18 @@ void StretchGathered888(const Target& t, const Src& src, const NearestSteps& s, 
     thread_local std::vector<uint32_t> columns, run;
     columns.resize(size_t(last - first));
     run.resize(columns.size());
-    const int64_t maxRow = s.srcHeight - 1, maxColumn = s.srcWidth - 1;
+    const int64_t maxColumn = s.srcWidth - 1;
     int64_t x = s.x0 + first * s.dx;
     for (uint32_t& column : columns) {
         column = static_cast<uint32_t>(std::clamp<int64_t>(x >> 16, 0, maxColumn));
         x += s.dx;
     }
-    int64_t y = s.y0;
-    for (int r = 0; r < d.mHeight; ++r, y += s.dy) {
-        const int64_t destY = int64_t(d.mY) + r;
-        if (destY < 0 || destY >= t.height)
-            continue;
-        const size_t srcRow = static_cast<size_t>(std::clamp<int64_t>(y >> 16, 0, maxRow)) * size_t(s.srcWidth);
+    ForEachStretchedRow(t, s, d, [&](uint8_t* row, size_t srcRow) {
         for (size_t k = 0; k < columns.size(); ++k)
             run[k] = src[srcRow + columns[k]];
-        auto* out = reinterpret_cast<uint32_t*>(t.Row(int(destY)) + (int64_t(d.mX) + first) * 4);
+        auto* out = reinterpret_cast<uint32_t*>(row + (int64_t(d.mX) + first) * 4);
         blendRow(out, run.data(), int(run.size()));
-    }
+    });
 }
 
 template <typename Pixel, typename Src>
