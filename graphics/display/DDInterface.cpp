@@ -667,8 +667,15 @@ bool DDInterface::Redraw(const Rect* r, const std::vector<Rect>* areas)
         ok = !CheckDXError(result, "Redraw Windowed");
     } else if (mApp->mPageFlip && !mApp->mInPopup) {
         int32_t result = DD_OK;
-        if (!mScreenImageInVideoMemory)
-            result = Blt(mBackSurface, &dst, mDrawSurface, &src);
+        if (!mScreenImageInVideoMemory) {
+            // After a flip the back buffer holds the frame before last, not
+            // the last one: copying only the area that changed since the last
+            // frame would bring back, around it, what the older frame showed.
+            // The back buffer therefore always takes the whole frame.
+            const DDRect wholeDst = ToDDRect(mPresentationRect);
+            const DDRect wholeSrc{0, 0, mWidth, mHeight};
+            result = Blt(mBackSurface, &wholeDst, mDrawSurface, &wholeSrc);
+        }
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
         DrawCursor(mBackSurface, true);

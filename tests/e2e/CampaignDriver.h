@@ -557,9 +557,11 @@ public:
         LookForMissingPictures();
         const std::string screen = CountedScreen();
         const std::string key = screen + (loading ? "(loading)" : "");
-        if (mCheckBoardFrames && screen == "board" && !loading && mStartedUp && !mQuitting &&
+        // A mini-game hosted on the board is drawn in areas as the board is.
+        const bool drawnInAreas = screen == "board" || screen.rfind("mini-game", 0) == 0;
+        if (mCheckBoardFrames && drawnInAreas && !loading && mStartedUp && !mQuitting &&
             !mApp->Screens()->IsSwitching() && ++mBoardFramesDrawn % kWholeCheckEvery == 0)
-            CheckBoardFrameIsWhole();
+            CheckBoardFrameIsWhole(screen);
         FrameStats& stats = mStats[key];
         const double ms = update + draw;
         ++stats.frames;
@@ -629,9 +631,10 @@ public:
         return stale;
     }
 
-    // The board is drawn only where its picture changes: its frame on
-    // screen is compared with a whole redraw (timed apart from the frame).
-    void CheckBoardFrameIsWhole()
+    // The board (and a mini-game on it) is drawn only where its picture
+    // changes: its frame on screen is compared with a whole redraw (timed
+    // apart from the frame).
+    void CheckBoardFrameIsWhole(const std::string& screen)
     {
         const std::optional<size_t> differ = DifferenceFromWholeRedraw();
         if (!differ.has_value())
@@ -639,7 +642,7 @@ public:
         ++mWholeChecks;
         if (*differ != 0 && mStaleFrames++ < 5) {
             BoardWidjet_t& board = Board();
-            ADD_FAILURE() << "the board's frame on screen differs from a whole redraw in " << *differ
+            ADD_FAILURE() << "the " << screen << " frame on screen differs from a whole redraw in " << *differ
                           << " pixels (board state " << board.GetBoardState() << ", still " << !board.Moving()
                           << ", switching " << mApp->Screens()->IsSwitching() << ")";
         }

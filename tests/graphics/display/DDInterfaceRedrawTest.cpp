@@ -95,6 +95,50 @@ TEST_F(DDInterfaceRedraw, APartialRedrawCopiesOnlyThatRectangle)
     EXPECT_EQ(FirstDifference(mHost.LastFrame(), *mReference), "");
 }
 
+// A thing moving across the screen, each frame presented only where it
+// changed: every frame must show what a whole redraw shows, however the
+// display presents it. Flipping hands back the frame before last as the one
+// to draw on, so the old position's pixels must not return around the area.
+TEST_F(DDInterfaceRedraw, AreaFramesInARowShowTheWholePictureInEveryMode)
+{
+    struct Mode {
+        const char* name;
+        bool windowed;
+        bool pageFlip;
+    };
+    const Mode modes[] = {{"windowed", true, false}, {"full screen, flipped", false, true},
+                          {"full screen, copied", false, false}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        MakeDisplay();
+        mApp.mPageFlip = mode.pageFlip;
+        ASSERT_EQ(Init(mode.windowed), 0);
+        mReference = MakeReference(320, 240);
+        DrawBoth();
+        ASSERT_TRUE(mDisplay->Redraw());
+        Rect last(200, 40, 36, 30);
+        for (int step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(step);
+            // The thing moves left by 10 pixels: the area is where it was
+            // and where it is now.
+            const Rect now(last.mX - 10, last.mY, last.mWidth, last.mHeight);
+            Image* const screen = mDisplay->GetScreenImage();
+            for (Image* image : {screen, static_cast<Image*>(mReference.get())}) {
+                Graphics g(image);
+                g.SetColor(Color(30, 60, 90));
+                g.FillRect(last);
+                g.SetColor(Color(220, 200, 40 * step));
+                g.FillRect(now);
+            }
+            const Rect area = last.Bounding(now);
+            const std::vector<Rect> areas{area};
+            ASSERT_TRUE(mDisplay->Redraw(&area, &areas));
+            EXPECT_EQ(FirstDifference(mHost.LastFrame(), *mReference), "");
+            last = now;
+        }
+    }
+}
+
 TEST_F(DDInterfaceRedraw, ALostPresentIsReportedWithItsCall)
 {
     ASSERT_EQ(Init(), 0);
