@@ -434,7 +434,9 @@ template <typename Pixel, typename Src, typename Composite>
 void StretchRows(const Target& t, const Src& src, const NearestSteps& s, const Rect& d, bool mirror,
                  const Composite& composite)
 {
-    const auto [first, last] = OnSurfaceColumns(t, d, mirror);
+    // Plain copies: the row visitor below captures them.
+    const ColumnRange columns = OnSurfaceColumns(t, d, mirror);
+    const int64_t first = columns.first, last = columns.last;
     if (first >= last)
         return;
     const ptrdiff_t step = mirror ? -ptrdiff_t(sizeof(Pixel)) : ptrdiff_t(sizeof(Pixel));
@@ -459,7 +461,8 @@ template <typename Src, typename RowKernel>
 void StretchGathered888(const Target& t, const Src& src, const NearestSteps& s, const Rect& d,
                         const RowKernel& blendRow)
 {
-    const auto [first, last] = OnSurfaceColumns(t, d, false);
+    const ColumnRange onSurface = OnSurfaceColumns(t, d, false);
+    const int64_t first = onSurface.first, last = onSurface.last;
     if (first >= last)
         return;
     // The source columns are the same on every row.
