@@ -812,6 +812,23 @@ TEST_F(Direct3DHostRendererTest, ADeviceOutlivingTheHostsRendererFailsItsDraws)
 // pixel must come out as that rasteriser makes it (the unused top byte
 // apart), on either road, under any scissor, in each blend mode, tinted or
 // not, whatever the texels' alpha and the filter.
+// An X8R8G8B8 surface of w x h whose pixel (x, y) is under(x, y), for the
+// renderer to draw over as the device draws over its target; null when SDL
+// cannot make one.
+template <typename Under>
+SDL_Surface* PatternedSurface(int w, int h, const Under& under)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr)
+        return nullptr;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = under(x, y);
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, &p, 4);
+        }
+    return surface;
+}
+
 struct BetweenPixelsCase {
     const char* name;
     float x, y;          // the picture's place, in the callers' coordinates
@@ -885,13 +902,8 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
     }
 
     // The renderer's rasteriser on the same triangles, over the same pixels.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface = PatternedSurface(kW, kH, under);
     ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const uint32_t p = under(x, y);
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, &p, 4);
-        }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr);
     TexturePtr texture = MakeTexture(c.texW, c.texH, c.format);
@@ -1024,13 +1036,8 @@ TEST_P(Direct3DSeeThroughCopyTest, EveryPixelIsTheRenderersCopy)
     }
 
     // The renderer's own copy of the same texels, over the same pixels.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface = PatternedSurface(kW, kH, under);
     ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const uint32_t p = under(x, y);
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, &p, 4);
-        }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr);
     SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
