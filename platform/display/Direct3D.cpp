@@ -1338,17 +1338,17 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
     SoftQuad soft;
     if (texture && count == 4 && type == d3dpt::kTriangleStrip && mCore->format == SDL_PIXELFORMAT_RGB888 &&
         FindSoftQuad(sdl.data(), mTexture->mWidth, mTexture->mHeight, soft)) {
-        // Wholly inside the viewport, the strip reaches the rasteriser as
-        // it is (uncut), and comes out as SoftQuad describes.
-        bool inside = true;
-        for (uint32_t i = 0; i < 4; ++i)
-            inside = inside && sdl[i].position.x >= x0 && sdl[i].position.x <= x1 && sdl[i].position.y >= y0 &&
-                     sdl[i].position.y <= y1;
+        // The strip comes out as SoftQuad describes, cut by the viewport
+        // and the scissor pixel by pixel: each pixel left keeps the texel
+        // it has in the whole picture, as a clip that does not move the
+        // triangles keeps it. (Triangles cut at the viewport's edge would
+        // move the twice-shown middle texel with every step of a picture
+        // sliding off the screen.)
         const SDL_Color c = sdl[0].color;
         const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
         const bool blended = blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque;
         const bool ownBlend = blended && argbTexels;
-        if (inside && (!blended || ownBlend)) {
+        if (!blended || ownBlend) {
             SDL_Rect part;
             if (!SDL_IntersectRect(&soft.box, &scissor, &part)) {
                 ++mDraws;

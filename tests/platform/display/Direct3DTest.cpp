@@ -807,11 +807,6 @@ TEST_F(Direct3DHostRendererTest, ADeviceOutlivingTheHostsRendererFailsItsDraws)
 
 // ---- straight pictures between pixels ----
 
-// A picture whose texels fall one to a pixel, placed between pixels: the
-// device draws it without the renderer's triangle rasteriser, and every
-// pixel must come out as that rasteriser makes it (the unused top byte
-// apart), on either road, under any scissor, in each blend mode, tinted or
-// not, whatever the texels' alpha and the filter.
 // An X8R8G8B8 surface of w x h whose pixel (x, y) is under(x, y), for the
 // renderer to draw over as the device draws over its target; null when SDL
 // cannot make one.
@@ -829,6 +824,13 @@ SDL_Surface* PatternedSurface(int w, int h, const Under& under)
     return surface;
 }
 
+// A picture whose texels fall one to a pixel, placed between pixels: the
+// device draws it without the renderer's triangle rasteriser, and every
+// pixel must come out as that rasteriser makes it (the unused top byte
+// apart), on either road, under any scissor, in each blend mode, tinted or
+// not, whatever the texels' alpha and the filter. Cut by the target's or
+// the viewport's right or bottom edge, every pixel left is the one the
+// rasteriser makes of the whole picture under a clip.
 struct BetweenPixelsCase {
     const char* name;
     float x, y;          // the picture's place, in the callers' coordinates
@@ -841,6 +843,7 @@ struct BetweenPixelsCase {
     bool linear;
     TextureFormat format;
     DDRect scissor;      // none when empty
+    D3DViewport viewport = {}; // the whole target when empty
 };
 
 const BetweenPixelsCase kBetweenPixelsCases[] = {
@@ -871,6 +874,15 @@ const BetweenPixelsCase kBetweenPixelsCases[] = {
      {24, 0, 64, 17}},
     {"UnderAScissorApart", 10.5f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
      {50, 30, 60, 40}},
+    {"CutByTheTargetsRightEdge", 40.75f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"CutByTheTargetsBottomEdge", 10.5f, 37.25f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"CutByTheTargetTintedAdded", 40.5f, 37.5f, 33, 20, 0, 0, 64, 32, 2, 0x90C08040, 2, false, TextureFormat::A8R8G8B8, {}},
+    {"CutByTheTargetAndAScissor", 40.25f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
+     {45, 3, 70, 20}},
+    {"CutByTheViewport", 10.5f, 7.25f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
+     {}, {0, 0, 30, 22, 0, 1}},
+    {"CutByTheViewportCopiedTinted", 10.75f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xC0FF8020, 0, false,
+     TextureFormat::A8R8G8B8, {}, {4, 2, 35, 21, 0, 1}},
 };
 
 class Direct3DBetweenPixelsTest : public Direct3DTest, public ::testing::WithParamInterface<BetweenPixelsCase> {
@@ -890,6 +902,7 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
         return alpha << 24 | (mixed & 0xFFFFFF);
     };
     const bool scissored = c.scissor.right > c.scissor.left;
+    const bool viewported = c.viewport.width > 0;
     const uint32_t srcBlend = c.mode == 0 ? d3dblend::kOne : d3dblend::kSrcAlpha;
     const uint32_t destBlend = c.mode == 0 ? d3dblend::kZero : c.mode == 1 ? d3dblend::kInvSrcAlpha : d3dblend::kOne;
     D3DTLVertex v[4];
@@ -921,6 +934,10 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
     SDL_SetTextureScaleMode(picture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Color color{uint8_t(c.color >> 16), uint8_t(c.color >> 8), uint8_t(c.color), uint8_t(c.color >> 24)};
     SDL_Rect clip{0, 0, kW, kH};
+    if (viewported) {
+        const SDL_Rect port{int(c.viewport.x), int(c.viewport.y), int(c.viewport.width), int(c.viewport.height)};
+        SDL_IntersectRect(&port, &clip, &clip);
+    }
     if (scissored) {
         const SDL_Rect limit{c.scissor.left, c.scissor.top, c.scissor.right - c.scissor.left,
                              c.scissor.bottom - c.scissor.top};
@@ -948,6 +965,8 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
         const uint32_t filter = c.linear ? kFilterLinear : kFilterPoint;
         device->SetTextureStageState(0, d3dtss::kMagFilter, filter);
         device->SetTextureStageState(0, d3dtss::kMinFilter, filter);
+        if (viewported)
+            device->SetViewport(c.viewport);
         device->SetScissor(scissored ? &c.scissor : nullptr);
         ASSERT_EQ(device->SetTexture(0, texture.get()), D3D_OK);
         ASSERT_EQ(device->DrawPrimitive(d3dpt::kTriangleStrip, kFvfTLVertex, v, 4, 0), D3D_OK);
