@@ -95,18 +95,29 @@ bool FindSoftQuad(const SDL_Vertex v[4], int texW, int texH, SoftQuad& out)
             return false;
     constexpr float kFar = 1.0e7f;
     const float x0 = tl.position.x, y0 = tl.position.y, x1 = br.position.x, y1 = br.position.y;
-    if (!(x0 >= 0.0f && y0 >= 0.0f && x1 < kFar && y1 < kFar && x1 > x0 && y1 > y0))
+    if (!(x0 > -kFar && y0 > -kFar && x1 < kFar && y1 < kFar && x1 > x0 && y1 > y0))
         return false;
     int u0, v0, u1, v1;
     if (!WholeTexel(tl.tex_coord.x, texW, u0) || !WholeTexel(tl.tex_coord.y, texH, v0) ||
         !WholeTexel(br.tex_coord.x, texW, u1) || !WholeTexel(br.tex_coord.y, texH, v1))
         return false;
     // One texel to a pixel between the truncated corners, whatever lies
-    // between pixels at each edge.
+    // between pixels at each edge; a corner truncated towards the picture
+    // leaves the box a pixel short of the texels.
     const int left = int(x0), top = int(y0), right = int(x1), bottom = int(y1);
-    if (u1 - u0 != right - left || v1 - v0 != bottom - top)
+    const int w = right - left, h = bottom - top;
+    auto split = [](int pixels, int texels, int& out) {
+        if (pixels == texels)
+            out = (pixels + 1) / 2;
+        else if (pixels == texels - 1 && pixels > 0)
+            out = pixels;
+        else
+            return false;
+        return true;
+    };
+    if (!split(w, u1 - u0, out.splitX) || !split(h, v1 - v0, out.splitY))
         return false;
-    out.box = SDL_Rect{left, top, right - left, bottom - top};
+    out.box = SDL_Rect{left, top, w, h};
     out.u = u0;
     out.v = v0;
     return true;
@@ -114,8 +125,8 @@ bool FindSoftQuad(const SDL_Vertex v[4], int texW, int texH, SoftQuad& out)
 
 int SoftQuadCopies(const SoftQuad& q, SDL_Rect src[4], SDL_Rect dst[4])
 {
-    const int splitX = (q.box.w + 1) / 2;
-    const int splitY = (q.box.h + 1) / 2;
+    const int splitX = q.splitX;
+    const int splitY = q.splitY;
     const int widths[2] = {splitX, q.box.w - splitX};
     const int heights[2] = {splitY, q.box.h - splitY};
     int n = 0;
@@ -134,8 +145,8 @@ int SoftQuadCopies(const SoftQuad& q, SDL_Rect src[4], SDL_Rect dst[4])
 void BlendSoftQuad(const SoftQuad& q, const SDL_Rect& part, const uint32_t* texels, size_t texPitch,
                    uint32_t* target, size_t targetPitch)
 {
-    const int splitX = (q.box.w + 1) / 2;
-    const int splitY = (q.box.h + 1) / 2;
+    const int splitX = q.splitX;
+    const int splitY = q.splitY;
     const int first = part.x - q.box.x;      // the part's first column in the box
     const int last = first + part.w;          // and the one after its last
     const int before = std::clamp(splitX - first, 0, part.w); // columns of the first half

@@ -12,10 +12,13 @@
 //   - it truncates each corner to a whole pixel and covers the box between
 //     the truncated corners, whatever lies between pixels at each edge (a
 //     float sum leaves the right edge a little apart from the left);
-//   - it samples the nearest texel whatever the scale mode: column i of the
-//     box takes texel column u + i for i < (w + 1) / 2 and u + i - 1 after
-//     that (the middle texel shown twice, the last one never), and rows
-//     likewise; so the quad is four texel-for-pixel copies;
+//   - it samples the nearest texel whatever the scale mode: where the box
+//     is as wide as the texels, column i of the box takes texel column
+//     u + i for i < (w + 1) / 2 and u + i - 1 after that (the middle texel
+//     shown twice, the last one never); where it is one narrower (a left
+//     corner between pixels left of the target's edge truncates towards
+//     the picture), column i takes u + i (the last texel never); rows
+//     likewise; so the quad is up to four texel-for-pixel copies;
 //   - it blends a source over the target (colour white, full alpha) as
 //     s * a / 255 + d * (255 - a) / 255 per channel, each quotient truncated,
 //     and writes 0 into the unused byte of a 32-bit target without alpha.
@@ -37,13 +40,14 @@ struct SoftQuad {
     SDL_Rect box{0, 0, 0, 0}; // the pixels it covers
     int u = 0;                // the texel of the box's first column
     int v = 0;                // and of its first row
+    int splitX = 0;           // the first column (row) that shows the texel
+    int splitY = 0;           // before its own; the box's width (height): none
 };
 
 // The quad a strip of four vertices in SDL's coordinates (top-left,
 // bottom-left, top-right, bottom-right, one colour) makes, when its texels
-// fall one to a pixel between its truncated corners from whole texels of a
-// texture of texW x texH, not mirrored, and its corners lie at or right and
-// below the origin.
+// fall one to a pixel between its corners from whole texels of a texture of
+// texW x texH, not mirrored.
 bool FindSoftQuad(const SDL_Vertex v[4], int texW, int texH, SoftQuad& out);
 
 // The quad as up to four texel-for-pixel copies (source in texels,

@@ -829,8 +829,8 @@ SDL_Surface* PatternedSurface(int w, int h, const Under& under)
 // pixel must come out as that rasteriser makes it (the unused top byte
 // apart), on either road, under any scissor, in each blend mode, tinted or
 // not, whatever the texels' alpha and the filter. Cut by the target's or
-// the viewport's right or bottom edge, every pixel left is the one the
-// rasteriser makes of the whole picture under a clip.
+// the viewport's edge, every pixel left is the one the rasteriser makes of
+// the whole picture under a clip.
 struct BetweenPixelsCase {
     const char* name;
     float x, y;          // the picture's place, in the callers' coordinates
@@ -879,6 +879,20 @@ const BetweenPixelsCase kBetweenPixelsCases[] = {
     {"CutByTheTargetTintedAdded", 40.5f, 37.5f, 33, 20, 0, 0, 64, 32, 2, 0x90C08040, 2, false, TextureFormat::A8R8G8B8, {}},
     {"CutByTheTargetAndAScissor", 40.25f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
      {45, 3, 70, 20}},
+    {"CutByTheTargetsLeftEdge", -6.75f, 7.0f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"CutByTheTargetsTopEdge", 6.5f, -7.25f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}},
+    {"CutByTheTargetsTopLeftCorner", -3.5f, -2.0f, 21, 21, 2, 3, 32, 32, 2, 0xFFFFFFFF, 1, false,
+     TextureFormat::A8R8G8B8, {}},
+    {"LessThanAPixelLeftOfTheTarget", -0.75f, 5.25f, 20, 20, 0, 0, 32, 32, 1, 0xFFFFFFFF, 1, true,
+     TextureFormat::A8R8G8B8, {}},
+    {"OnAWholePixelLeftOfTheTarget", -4.5f, -2.5f, 21, 20, 0, 0, 32, 32, 1, 0xFFFFFFFF, 1, true,
+     TextureFormat::A8R8G8B8, {}},
+    {"LeftOfTheTargetAddedTinted", -9.25f, 30.5f, 33, 20, 0, 0, 64, 32, 2, 0x90C08040, 2, false,
+     TextureFormat::A8R8G8B8, {}},
+    {"LeftOfTheTargetCopied", -9.25f, 3.75f, 33, 20, 0, 0, 64, 32, 1, 0xC0FF8020, 0, false, TextureFormat::A8R8G8B8,
+     {}},
+    {"LeftOfTheTargetUnderAScissor", -6.25f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true,
+     TextureFormat::A8R8G8B8, {0, 10, 12, 30}},
     {"CutByTheViewport", 10.5f, 7.25f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
      {}, {0, 0, 30, 22, 0, 1}},
     {"CutByTheViewportCopiedTinted", 10.75f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xC0FF8020, 0, false,
