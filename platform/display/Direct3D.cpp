@@ -26,6 +26,9 @@ constexpr uint32_t kLargestTexture = 4096;
 constexpr int kLargestScratchSide = 4096;
 constexpr int64_t kLargestScratchArea = 2048 * 2048;
 constexpr int64_t kKeptStretchedArea = 2 * kLargestScratchArea;
+// The texels of scaled quads between pixels as the rasteriser samples them
+// (see GatheredQuad): how many pixels of them are kept, and so the largest.
+constexpr int64_t kKeptGatheredArea = 1024 * 1024;
 
 std::mutex& ConfigLock()
 {
@@ -418,6 +421,15 @@ struct Direct3DDevice::Core : DDDeviceLink {
         SDL_Texture* picture = nullptr;
     };
     std::vector<Stretched> stretched;
+    // Scaled quads between pixels as sampled, most recently used last.
+    struct Gathered {
+        uint64_t serial = 0;  // of the texture's renderer copy
+        uint64_t version = 0; // of its texels
+        SoftQuad quad;        // its box's place apart
+        std::vector<uint32_t> texels; // one a pixel of the box, ARGB
+        SDL_Texture* picture = nullptr; // the same, made when first copied
+    };
+    std::vector<Gathered> gathered;
     // Pixels read back from the picture to be changed on the CPU, and the
     // picture they go back through (see EditPixels).
     std::vector<uint32_t> editRows;
@@ -434,6 +446,9 @@ struct Direct3DDevice::Core : DDDeviceLink {
             SDL_DestroyTexture(t);
         for (Stretched& kept : stretched)
             SDL_DestroyTexture(kept.picture);
+        for (Gathered& kept : gathered)
+            if (kept.picture)
+                SDL_DestroyTexture(kept.picture);
         if (editPicture)
             SDL_DestroyTexture(editPicture);
         if (picture)
@@ -533,6 +548,57 @@ struct Direct3DDevice::Core : DDDeviceLink {
         SDL_SetTextureAlphaMod(picture, q.color.a);
         const SDL_Rect from{part.x - q.dst.x, part.y - q.dst.y, part.w, part.h};
         return SDL_RenderCopy(renderer, picture, &from, &part);
+    }
+    // The texels a scaled quad between pixels shows, one to a pixel of its
+    // box, as the rasteriser samples them (null when too large to keep):
+    // gathered once while the texture's texels stay as they are, so that
+    // every part of it, in any frame, is a texel-for-pixel blend or copy.
+    template <typename TexelAt>
+    Gathered* GatheredQuad(uint64_t serial, uint64_t version, const SoftQuad& q, TexelAt texelAt)
+    {
+        auto same = [&](const Gathered& k) {
+            return k.serial == serial && k.version == version && k.quad.u == q.u && k.quad.v == q.v &&
+                   k.quad.columns == q.columns && k.quad.rows == q.rows && k.quad.box.w == q.box.w &&
+                   k.quad.box.h == q.box.h;
+        };
+        auto found = std::find_if(gathered.begin(), gathered.end(), same);
+        if (found != gathered.end()) {
+            std::rotate(found, found + 1, gathered.end());
+            return &gathered.back();
+        }
+        int64_t area = int64_t(q.box.w) * q.box.h;
+        if (area > kKeptGatheredArea)
+            return nullptr;
+        for (const Gathered& k : gathered)
+            area += int64_t(k.quad.box.w) * k.quad.box.h;
+        while (!gathered.empty() && area > kKeptGatheredArea) {
+            area -= int64_t(gathered.front().quad.box.w) * gathered.front().quad.box.h;
+            if (gathered.front().picture)
+                SDL_DestroyTexture(gathered.front().picture);
+            gathered.erase(gathered.begin());
+        }
+        Gathered made{serial, version, q, {}, nullptr};
+        made.quad.box.x = made.quad.box.y = 0;
+        made.texels.resize(size_t(q.box.w) * size_t(q.box.h));
+        GatherSoftQuad(made.quad, made.quad.box, texelAt, made.texels.data());
+        gathered.push_back(std::move(made));
+        return &gathered.back();
+    }
+    // A part of a gathered quad copied pixel for pixel, blended as the
+    // renderer blends mode with the colour.
+    int GatheredCopy(Gathered& g, const SDL_Rect& box, const SDL_Rect& part, SDL_BlendMode mode, SDL_Color color)
+    {
+        if (!g.picture) {
+            g.picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          g.quad.box.w, g.quad.box.h);
+            if (!g.picture || SDL_UpdateTexture(g.picture, nullptr, g.texels.data(), g.quad.box.w * 4) != 0)
+                return -1;
+        }
+        SDL_SetTextureBlendMode(g.picture, mode);
+        SDL_SetTextureColorMod(g.picture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(g.picture, color.a);
+        const SDL_Rect from{part.x - box.x, part.y - box.y, part.w, part.h};
+        return SDL_RenderCopy(renderer, g.picture, &from, &part);
     }
     // Lets edit change the target's pixels in box (32-bit pixels without
     // alpha, inside the target) in their place among the draws: after every
@@ -1347,43 +1413,66 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         const SDL_Color c = sdl[0].color;
         const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
         const bool blended = blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque;
-        const bool ownBlend = blended && argbTexels;
+        const bool copies = soft.Copies();
+        const bool ownBlend = blended && (argbTexels || !copies);
         if (!blended || ownBlend) {
             SDL_Rect part;
             if (!SDL_IntersectRect(&soft.box, &scissor, &part)) {
                 ++mDraws;
                 return D3D_OK;
             }
-            CardWork work;
-            int rc = 0;
-            if (ownBlend) {
-                rc = mCore->EditPixels(part, [&](uint32_t* pixels, size_t pitch) {
-                    BlendSoftQuad(soft, part, texelAt(0, 0), texPitch, pixels, pitch);
-                }) ? 0 : -1;
-            } else {
-                // Texel-for-pixel copies, blended by the renderer as the
-                // rasteriser blends; an opaque picture blended at full
-                // alpha is copied.
-                if (blend == SDL_BLENDMODE_BLEND && white)
-                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-                SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(texture, c.a);
-                SDL_Rect src[4], dst[4];
-                const int n = SoftQuadCopies(soft, src, dst);
-                for (int i = 0; i < n && rc == 0; ++i) {
-                    StraightQuad piece;
-                    piece.src = src[i];
-                    piece.dst = dst[i];
-                    if (CutStraightQuad(piece, true, part) == QuadCut::kCut)
-                        rc = SDL_RenderCopy(renderer, texture, &piece.src, &piece.dst);
+            // A scaled quad too large to keep is left to the rasteriser.
+            Core::Gathered* scaled = nullptr;
+            if (!copies)
+                scaled = mCore->GatheredQuad(mTexture->mCopy->serial, mTexture->mCopy->version, soft,
+                                             [&](int x, int y) { return mTexture->ArgbAt(x, y); });
+            if (copies || scaled) {
+                CardWork work;
+                int rc = 0;
+                if (scaled && ownBlend) {
+                    const uint32_t* from = scaled->texels.data() + size_t(part.y - soft.box.y) * size_t(soft.box.w) +
+                                           size_t(part.x - soft.box.x);
+                    rc = mCore->EditPixels(part, [&](uint32_t* pixels, size_t pitch) {
+                        BlendSoftTexels(from, size_t(soft.box.w), pixels, pitch, part.w, part.h);
+                    }) ? 0 : -1;
+                } else if (scaled) {
+                    // The renderer's copy blends these as the rasteriser does; an
+                    // opaque picture blended at full alpha is copied.
+                    SDL_BlendMode mode = blend;
+                    if (blend == SDL_BLENDMODE_BLEND && white)
+                        mode = SDL_BLENDMODE_NONE;
+                    else if (SDL_GetTextureBlendMode(texture, &mode) != 0)
+                        mode = blend;
+                    rc = mCore->GatheredCopy(*scaled, soft.box, part, mode, c);
+                } else if (ownBlend) {
+                    rc = mCore->EditPixels(part, [&](uint32_t* pixels, size_t pitch) {
+                        BlendSoftQuad(soft, part, texelAt(0, 0), texPitch, pixels, pitch);
+                    }) ? 0 : -1;
+                } else {
+                    // Texel-for-pixel copies, blended by the renderer as the
+                    // rasteriser blends; an opaque picture blended at full
+                    // alpha is copied.
+                    if (blend == SDL_BLENDMODE_BLEND && white)
+                        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(texture, c.a);
+                    SDL_Rect src[4], dst[4];
+                    const int n = SoftQuadCopies(soft, src, dst);
+                    for (int i = 0; i < n && rc == 0; ++i) {
+                        StraightQuad piece;
+                        piece.src = src[i];
+                        piece.dst = dst[i];
+                        if (CutStraightQuad(piece, true, part) == QuadCut::kCut)
+                            rc = SDL_RenderCopy(renderer, texture, &piece.src, &piece.dst);
+                    }
+                    SDL_SetTextureColorMod(texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(texture, 255);
                 }
-                SDL_SetTextureColorMod(texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(texture, 255);
+                if (rc != 0)
+                    return DDERR_GENERIC;
+                ++mDraws;
+                return D3D_OK;
             }
-            if (rc != 0)
-                return DDERR_GENERIC;
-            ++mDraws;
-            return D3D_OK;
         }
     }
 

@@ -101,32 +101,55 @@ bool FindSoftQuad(const SDL_Vertex v[4], int texW, int texH, SoftQuad& out)
     if (!WholeTexel(tl.tex_coord.x, texW, u0) || !WholeTexel(tl.tex_coord.y, texH, v0) ||
         !WholeTexel(br.tex_coord.x, texW, u1) || !WholeTexel(br.tex_coord.y, texH, v1))
         return false;
-    // One texel to a pixel between the truncated corners, whatever lies
-    // between pixels at each edge; a corner truncated towards the picture
-    // leaves the box a pixel short of the texels.
     const int left = int(x0), top = int(y0), right = int(x1), bottom = int(y1);
-    const int w = right - left, h = bottom - top;
-    auto split = [](int pixels, int texels, int& out) {
-        if (pixels == texels)
-            out = (pixels + 1) / 2;
-        else if (pixels == texels - 1 && pixels > 0)
-            out = pixels;
-        else
-            return false;
-        return true;
-    };
-    if (!split(w, u1 - u0, out.splitX) || !split(h, v1 - v0, out.splitY))
+    if (right <= left || bottom <= top || u1 <= u0 || v1 <= v0)
         return false;
-    out.box = SDL_Rect{left, top, w, h};
+    out.box = SDL_Rect{left, top, right - left, bottom - top};
     out.u = u0;
     out.v = v0;
+    out.columns = u1 - u0;
+    out.rows = v1 - v0;
     return true;
+}
+
+namespace {
+
+// The nearest texel of pixel i of n over texels texels (see the header).
+inline int Sampled(int i, int n, int texels)
+{
+    return int((int64_t(2 * i + 1) * (texels - 1)) / (2 * int64_t(n)));
+}
+
+// Where the second of a span's two copies starts: the box as wide as the
+// texels shows the middle one twice; a pixel narrower, none; -1 otherwise.
+inline int SecondCopy(int n, int texels)
+{
+    return n == texels ? (n + 1) / 2 : n == texels - 1 ? n : -1;
+}
+
+} // namespace
+
+bool SoftQuad::Copies() const
+{
+    return SecondCopy(box.w, columns) >= 0 && SecondCopy(box.h, rows) >= 0;
+}
+
+int SoftQuad::TexelColumn(int i) const
+{
+    return u + Sampled(i, box.w, columns);
+}
+
+int SoftQuad::TexelRow(int j) const
+{
+    return v + Sampled(j, box.h, rows);
 }
 
 int SoftQuadCopies(const SoftQuad& q, SDL_Rect src[4], SDL_Rect dst[4])
 {
-    const int splitX = q.splitX;
-    const int splitY = q.splitY;
+    const int splitX = SecondCopy(q.box.w, q.columns);
+    const int splitY = SecondCopy(q.box.h, q.rows);
+    if (splitX < 0 || splitY < 0)
+        return 0;
     const int widths[2] = {splitX, q.box.w - splitX};
     const int heights[2] = {splitY, q.box.h - splitY};
     int n = 0;
@@ -142,17 +165,21 @@ int SoftQuadCopies(const SoftQuad& q, SDL_Rect src[4], SDL_Rect dst[4])
     return n;
 }
 
+void BlendSoftTexels(const uint32_t* texels, size_t texPitch, uint32_t* target, size_t targetPitch, int w, int h)
+{
+    for (int row = 0; row < h; ++row)
+        BlendRun(target + size_t(row) * targetPitch, texels + size_t(row) * texPitch, w);
+}
+
 void BlendSoftQuad(const SoftQuad& q, const SDL_Rect& part, const uint32_t* texels, size_t texPitch,
                    uint32_t* target, size_t targetPitch)
 {
-    const int splitX = q.splitX;
-    const int splitY = q.splitY;
+    const int splitX = SecondCopy(q.box.w, q.columns);
     const int first = part.x - q.box.x;      // the part's first column in the box
     const int last = first + part.w;          // and the one after its last
     const int before = std::clamp(splitX - first, 0, part.w); // columns of the first half
     for (int row = 0; row < part.h; ++row) {
-        const int j = part.y - q.box.y + row;
-        const int texRow = q.v + j - (j >= splitY ? 1 : 0);
+        const int texRow = q.TexelRow(part.y - q.box.y + row);
         const uint32_t* from = texels + size_t(texRow) * texPitch + size_t(q.u);
         uint32_t* to = target + size_t(row) * targetPitch;
         if (before > 0)

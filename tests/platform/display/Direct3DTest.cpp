@@ -830,11 +830,12 @@ SDL_Surface* PatternedSurface(int w, int h, const Under& under)
 // apart), on either road, under any scissor, in each blend mode, tinted or
 // not, whatever the texels' alpha and the filter. Cut by the target's or
 // the viewport's edge, every pixel left is the one the rasteriser makes of
-// the whole picture under a clip.
+// the whole picture under a clip. Shrunk or grown, it is sampled as the
+// rasteriser samples it.
 struct BetweenPixelsCase {
     const char* name;
     float x, y;          // the picture's place, in the callers' coordinates
-    int w, h;            // its size in pixels and texels
+    int w, h;            // its size in texels, and in pixels unless scaled below
     int u, v;            // its first texel
     int texW, texH;
     int alpha;           // texel alpha: 0 opaque, 1 clear, opaque and between, 2 between
@@ -844,6 +845,7 @@ struct BetweenPixelsCase {
     TextureFormat format;
     DDRect scissor;      // none when empty
     D3DViewport viewport = {}; // the whole target when empty
+    float scaledW = 0, scaledH = 0; // its size in pixels when not its texels'
 };
 
 const BetweenPixelsCase kBetweenPixelsCases[] = {
@@ -893,6 +895,26 @@ const BetweenPixelsCase kBetweenPixelsCases[] = {
      {}},
     {"LeftOfTheTargetUnderAScissor", -6.25f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true,
      TextureFormat::A8R8G8B8, {0, 10, 12, 30}},
+    {"ShrunkAddedTintedAndFaded", 10.34f, 7.99f, 32, 32, 0, 0, 32, 32, 2, 0x60FEEEB9, 2, false,
+     TextureFormat::A8R8G8B8, {}, {}, 17.34f, 17.34f},
+    {"ShrunkBlended", 10.5f, 7.25f, 32, 32, 0, 0, 32, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}, {},
+     20.6f, 13.1f},
+    {"GrownBlended", 3.25f, 2.5f, 10, 8, 4, 6, 32, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {}, {},
+     37.5f, 29.25f},
+    {"ShrunkAcrossGrownDown", 6.75f, 1.5f, 40, 10, 3, 2, 64, 32, 2, 0xFFFFFFFF, 1, false, TextureFormat::A8R8G8B8,
+     {}, {}, 23.5f, 41.0f},
+    {"ShrunkFaded", 10.5f, 7.25f, 32, 32, 0, 0, 32, 32, 1, 0x80FFFFFF, 1, true, TextureFormat::A8R8G8B8, {}, {},
+     20.6f, 13.1f},
+    {"ShrunkCopiedTinted", 10.5f, 7.25f, 32, 32, 0, 0, 32, 32, 1, 0xC0FF8020, 0, false, TextureFormat::A8R8G8B8, {},
+     {}, 20.6f, 13.1f},
+    {"ShrunkOpaqueBlended", 10.5f, 7.25f, 32, 32, 0, 0, 32, 32, 0, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8, {},
+     {}, 20.6f, 13.1f},
+    {"ShrunkFourBitTexels", 10.5f, 7.25f, 32, 32, 0, 0, 32, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A4R4G4B4, {},
+     {}, 20.6f, 13.1f},
+    {"ShrunkCutByTheTargetAndAScissor", 50.75f, 30.5f, 32, 32, 0, 0, 32, 32, 1, 0xFFFFFFFF, 1, true,
+     TextureFormat::A8R8G8B8, {52, 0, 64, 40}, {}, 20.6f, 13.1f},
+    {"ShrunkLeftOfTheTargetAdded", -5.25f, -3.75f, 32, 32, 0, 0, 32, 32, 2, 0xFFFFFFFF, 2, false,
+     TextureFormat::A8R8G8B8, {}, {}, 17.6f, 17.6f},
     {"CutByTheViewport", 10.5f, 7.25f, 33, 20, 0, 0, 64, 32, 1, 0xFFFFFFFF, 1, true, TextureFormat::A8R8G8B8,
      {}, {0, 0, 30, 22, 0, 1}},
     {"CutByTheViewportCopiedTinted", 10.75f, 7.5f, 33, 20, 0, 0, 64, 32, 1, 0xC0FF8020, 0, false,
@@ -920,7 +942,7 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
     const uint32_t srcBlend = c.mode == 0 ? d3dblend::kOne : d3dblend::kSrcAlpha;
     const uint32_t destBlend = c.mode == 0 ? d3dblend::kZero : c.mode == 1 ? d3dblend::kInvSrcAlpha : d3dblend::kOne;
     D3DTLVertex v[4];
-    Quad(v, c.x, c.y, float(c.w), float(c.h), c.color);
+    Quad(v, c.x, c.y, c.scaledW > 0 ? c.scaledW : float(c.w), c.scaledH > 0 ? c.scaledH : float(c.h), c.color);
     const float u0 = float(c.u) / float(c.texW), v0 = float(c.v) / float(c.texH);
     const float u1 = float(c.u + c.w) / float(c.texW), v1 = float(c.v + c.h) / float(c.texH);
     for (int i = 0; i < 4; ++i) {
