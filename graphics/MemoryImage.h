@@ -65,6 +65,11 @@ public:
     // (graphics/RotateSampling.h), made on first request; dropped with the
     // other caches.
     RotateSampling::KeptSamples& KeptSamples();
+    // Makes ahead, from its pixels of now, the samples of this image drawn
+    // at a whole pixel, neither turned nor scaled, onto a display surface (a
+    // picture drawn so at every frame): its first such draw then costs what
+    // the later ones do. Dropped with the other caches.
+    void KeepWholePixelSamples();
 
     // Keeps only a compact form: the native cache on a 2D display, the
     // texture on a 3D one.

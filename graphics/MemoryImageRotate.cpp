@@ -114,6 +114,21 @@ void RotateDispatch(MemoryImage& dest, const Src& src, const RotateSampling::Set
 
 } // namespace
 
+void MemoryImage::KeepWholePixelSamples()
+{
+    CommitBits();
+    if (mWidth <= 0 || mHeight <= 0 || (!BlitSources::HasPaletteForm(this) && GetBits() == nullptr))
+        return;
+    RotateSampling::KeptSamples& kept = KeptSamples();
+    kept.texelWeight = RotateSampling::WholePixelWeight();
+    kept.texels.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
+    BlitSources::WithSource(this, [&](const auto& src) {
+        for (size_t i = 0; i < kept.texels.size(); ++i)
+            kept.texels[i] =
+                RotateSampling::KeptSamples::Pack(RotateSampling::OneTexel<false>(src[i], kept.texelWeight, 0));
+    });
+}
+
 bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clipRect, double angle,
                                    FRect& bounds, float centerX, float centerY)
 {

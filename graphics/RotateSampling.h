@@ -255,6 +255,15 @@ inline Sample OneTexel(uint32_t p, uint32_t w0, uint32_t colorAlpha)
     return out;
 }
 
+// The top-left weight of a blit at a whole pixel, neither turned nor scaled:
+// its only weight on every pixel.
+inline uint32_t WholePixelWeight()
+{
+    uint32_t w[4];
+    BilinearWeights(0, 0, w);
+    return w[0];
+}
+
 // Calls each(sample) for the row's pixels from its start to its end, in
 // order, with their bilinear samples; a row whose pixels all take one texel
 // each reads only that texel.
@@ -292,6 +301,13 @@ struct KeptSamples {
     int width = 0, height = 0;  // the destination's size, which cuts its rows
     bool full = false;          // packed holds every drawn pixel of that blit
     std::vector<uint32_t> packed;
+    // Made ahead for blits at a whole pixel, neither turned nor scaled
+    // (MemoryImage::KeepWholePixelSamples): one sample per texel of the
+    // image, each the texel's share for the one weight texelWeight that such
+    // a blit gives every pixel. Any such blit reads its rows from here,
+    // wherever it lands, from its first draw on.
+    std::vector<uint32_t> texels;
+    uint32_t texelWeight = 0;
 
     bool Of(const Setup& r, int destWidth, int destHeight) const
     {

@@ -150,6 +150,15 @@ void SimpleWidget_t::RenderPreview(int card, int globalLevel)
     small.ClearRect(Rect(0, 0, kPreviewWidth, kPreviewHeight));
     small.DrawImage(mWorkImage.get(), Rect(0, 0, kPreviewWidth, kPreviewHeight),
                     Rect(0, 0, mWorkImage->GetWidth(), mWorkImage->GetHeight()));
+    // Sampled at every frame where it lies: the samples are made here, as
+    // the list or its page is built, not by the first frames that show it.
+    if (!DrawsPreviewsWhole())
+        preview->KeepWholePixelSamples();
+}
+
+bool SimpleWidget_t::DrawsPreviewsWhole()
+{
+    return gKorvoAppBase != nullptr && gKorvoAppBase->Is3DAccelerated();
 }
 
 void SimpleWidget_t::CheckboxChecked(int id, bool checked)
@@ -232,7 +241,7 @@ void SimpleWidget_t::Draw(Graphics* g)
 
 void SimpleWidget_t::DrawOverlayPriority(Graphics* g)
 {
-    const bool whole = gKorvoAppBase != nullptr && gKorvoAppBase->Is3DAccelerated();
+    const bool whole = DrawsPreviewsWhole();
     for (int i = 0; i <= mLastCard && i < kCards; ++i) {
         RadioButton* card = Card(i);
         MemoryImage* preview = mPreviews[static_cast<size_t>(i)].get();

@@ -80,6 +80,9 @@ public:
 private:
     void SetLabel(const char* name, const std::u16string& text, bool visible = true);
     void RenderPreview(int card, int globalLevel);
+    // The 3D road draws the previews as they are; the 2D road samples them
+    // at a float place (a whole pixel) with its rotated blit.
+    static bool DrawsPreviewsWhole();
     void KeepLayouts() const;
     void RestoreTileset() const;
     // The tileset the arrows chose, by its name (the text "TilesetName"

@@ -193,22 +193,33 @@ struct RotateAdditive {
     }
 };
 
-// Every pixel of each row's span is written, whatever its coverage: with
+template <typename Pixel>
+uint8_t* RowStart(const Target& t, const RotateSampling::Setup& r, const RotateSampling::Row& row)
+{
+    return t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
+}
+
+// Every pixel of the row's span is written, whatever its coverage: with
 // T = 0 the arithmetic gives the old value back.
+template <typename Pixel, bool Modulated, typename Src, typename Composite>
+void RotateRow(const Target& t, const Src& src, const RotateSampling::Setup& r, const RotateSampling::Row& row,
+               uint32_t colorAlpha, const Composite& composite)
+{
+    uint8_t* out = RowStart<Pixel>(t, r, row);
+    RotateSampling::SampleRow<Modulated>(src, r, row, colorAlpha, [&](const Sample& smp) {
+        Store<Pixel>(out, composite(Load<Pixel>(out), smp));
+        out += sizeof(Pixel);
+    });
+}
+
 template <typename Pixel, bool Modulated, typename Src, typename Composite>
 void RotateRows(const Target& t, const Src& src, const RotateSampling::Setup& r, uint32_t colorAlpha,
                 const Composite& composite)
 {
     RotateSampling::Row row;
-    for (int k = 0; k < r.rows; ++k) {
-        if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
-            continue;
-        uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
-        RotateSampling::SampleRow<Modulated>(src, r, row, colorAlpha, [&](const Sample& smp) {
-            Store<Pixel>(out, composite(Load<Pixel>(out), smp));
-            out += sizeof(Pixel);
-        });
-    }
+    for (int k = 0; k < r.rows; ++k)
+        if (RotateSampling::RowSpan(r, k, t.width, t.height, row))
+            RotateRow<Pixel, Modulated>(t, src, r, row, colorAlpha, composite);
 }
 
 // RotatePacked888 from kept samples, two channels at a time: each channel is
@@ -226,11 +237,47 @@ inline void ReplayPacked888(uint8_t* out, const uint32_t* samples, int64_t count
     }
 }
 
+// Blends the count pixels from out with kept samples (KeptSamples::Pack).
+template <typename Pixel, typename Composite>
+void ReplayRow(uint8_t* out, const uint32_t* samples, int64_t count, const Composite& composite)
+{
+    if constexpr (std::is_same_v<Composite, RotatePacked888>) {
+        ReplayPacked888(out, samples, count);
+    } else {
+        for (int64_t n = 0; n < count; ++n, out += sizeof(Pixel))
+            Store<Pixel>(out, composite(Load<Pixel>(out), RotateSampling::KeptSamples::Unpack(samples[n])));
+    }
+}
+
+// A blit neither turned nor scaled, from an image whose samples at a whole
+// pixel were made ahead: each row at a whole pixel reads them, a row between
+// pixels samples as ever.
+template <typename Pixel, typename Src, typename Composite>
+void RotateRowsFromTexels(const Target& t, const Src& src, const RotateSampling::Setup& r,
+                          const RotateSampling::KeptSamples& kept, const Composite& composite)
+{
+    RotateSampling::Row row;
+    for (int k = 0; k < r.rows; ++k) {
+        if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
+            continue;
+        uint32_t w[4];
+        RotateSampling::BilinearWeights(row.u, row.v, w);
+        const size_t at = RotateSampling::TexelAt(r, row.u, row.v);
+        const int64_t count = row.end - row.start + 1;
+        if (RotateSampling::OneTexelWeights(w) && w[0] == kept.texelWeight &&
+            at + static_cast<size_t>(count) <= kept.texels.size())
+            ReplayRow<Pixel>(RowStart<Pixel>(t, r, row), kept.texels.data() + at, count, composite);
+        else
+            RotateRow<Pixel, false>(t, src, r, row, 0, composite);
+    }
+}
+
 // RotateRows of a plain blend (normal mode, white) that may keep its samples:
 // the first time a blit is met it is only remembered; met again at once (the
 // same setup onto a destination of the same size, the source unchanged) its
 // samples are kept as it draws; from then on they are read back, not made.
-// The blend gets the very same T and S >> 8 either way.
+// A source whose whole-pixel samples were made ahead reads those from the
+// first draw. The blend gets the very same T and S >> 8 either way.
 template <typename Pixel, typename Src, typename Composite>
 void RotateRowsKept(const Target& t, const Src& src, const RotateSampling::Setup& r,
                     RotateSampling::KeptSamples* kept, const Composite& composite)
@@ -238,6 +285,10 @@ void RotateRowsKept(const Target& t, const Src& src, const RotateSampling::Setup
     using RotateSampling::KeptSamples;
     if (kept == nullptr) {
         RotateRows<Pixel, false>(t, src, r, 0, composite);
+        return;
+    }
+    if (!kept->texels.empty() && r.dU == 65536 && r.dV == 0) {
+        RotateRowsFromTexels<Pixel>(t, src, r, *kept, composite);
         return;
     }
     if (!kept->Of(r, t.width, t.height)) {
@@ -252,17 +303,11 @@ void RotateRowsKept(const Target& t, const Src& src, const RotateSampling::Setup
         for (int k = 0; k < r.rows; ++k) {
             if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
                 continue;
-            if (end - next < row.end - row.start + 1)
-                return; // cannot be: the same blit has the same rows
-            uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
             const int64_t count = row.end - row.start + 1;
-            if constexpr (std::is_same_v<Composite, RotatePacked888>) {
-                ReplayPacked888(out, next, count);
-                next += count;
-            } else {
-                for (int64_t n = 0; n < count; ++n, out += sizeof(Pixel))
-                    Store<Pixel>(out, composite(Load<Pixel>(out), KeptSamples::Unpack(*next++)));
-            }
+            if (end - next < count)
+                return; // cannot be: the same blit has the same rows
+            ReplayRow<Pixel>(RowStart<Pixel>(t, r, row), next, count, composite);
+            next += count;
         }
         return;
     }
@@ -270,7 +315,7 @@ void RotateRowsKept(const Target& t, const Src& src, const RotateSampling::Setup
     for (int k = 0; k < r.rows; ++k) {
         if (!RotateSampling::RowSpan(r, k, t.width, t.height, row))
             continue;
-        uint8_t* out = t.Row(row.y) + (static_cast<ptrdiff_t>(r.x0) + row.start) * ptrdiff_t(sizeof(Pixel));
+        uint8_t* out = RowStart<Pixel>(t, r, row);
         RotateSampling::SampleRow<false>(src, r, row, 0, [&](const Sample& smp) {
             kept->packed.push_back(KeptSamples::Pack(smp));
             Store<Pixel>(out, composite(Load<Pixel>(out), smp));

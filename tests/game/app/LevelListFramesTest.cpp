@@ -1,6 +1,6 @@
 // The level list in the real game, run headless on the 2D road: its six
-// previews are drawn at every frame at a sub-pixel place, and each keeps the
-// samples of that blit from one frame to the next. The frame the player gets
+// previews are drawn at every frame at a sub-pixel place, from samples made
+// as the list or its page is built. The frame the player gets
 // must be the one the previews drawn anew give, pixel for pixel: on the
 // list's first frames, while it stands, after pages turned both ways (the
 // previews drawn again from other layouts) and after the tileset changed.
@@ -58,7 +58,7 @@ protected:
     }
 
     // The previews the page shows (those of its open levels), and how many
-    // of them are drawn from kept samples.
+    // of them are drawn from samples made ahead.
     int PreviewsShown()
     {
         int shown = 0;
@@ -71,7 +71,8 @@ protected:
         int kept = 0;
         for (int i = 0; i < PreviewsShown(); ++i) {
             const auto& preview = List().mPreviews[size_t(i)];
-            kept += preview != nullptr && preview->mKeptSamples != nullptr && preview->mKeptSamples->full;
+            kept += preview != nullptr && preview->mKeptSamples != nullptr &&
+                    !preview->mKeptSamples->texels.empty();
         }
         return kept;
     }
@@ -107,9 +108,13 @@ TEST_F(LevelListFrames, TheFrameIsThePreviewsDrawnAnewThroughPagesAndTilesets)
     for (const Moment& moment : moments) {
         if (moment.button != 0)
             List().ButtonDepress(moment.button);
-        // The first frame meets each preview's blit, the second keeps its
-        // samples, the ones after draw from them. A still list draws no
-        // pixel: each frame here is a whole redraw.
+        // The samples are ready before the page's first frame, and that
+        // frame already draws from them. A still list draws no pixel: each
+        // frame here is a whole redraw.
+        EXPECT_EQ(PreviewsKept(), PreviewsShown()) << moment.name << ", before its first frame";
+        c.mApp->mWidgetManager->MarkAllDirty();
+        c.NextFrame();
+        EXPECT_EQ(DifferenceFromFreshSamples(std::string(moment.name) + ", first frame"), 0u) << moment.name;
         for (int frame = 0; frame < 4; ++frame) {
             c.mApp->mWidgetManager->MarkAllDirty();
             c.NextFrame();

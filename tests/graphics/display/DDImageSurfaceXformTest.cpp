@@ -649,6 +649,28 @@ TEST_P(SurfaceXform, ABlitDrawnAgainAtOnePlaceBlendsTheSourceAsItIsNow)
         {"a palette picture", place, true, [&] { repaint(110); }},
         {"a palette picture, again", place, true, [&] { repaint(111); }},
         {"a palette picture, once more", place, true, [&] { repaint(112); }},
+        // Samples made ahead for whole places: read from the first draw at
+        // one, wherever it lands; a place between pixels samples anew.
+        {"made ahead, at a whole place", whole, false,
+         [&] {
+             image->KeepWholePixelSamples();
+             repaint(116);
+         }},
+        {"made ahead, a part at a whole place, clipped",
+         {6.0f + 2, 2.0f + 1, Rect(2, 1, 15, 11), Rect(4, 3, 14, 9), Color::White, 0, 0.0, 0, 0}, false,
+         [&] { repaint(117); }},
+        {"made ahead, moved by a fraction", place, false, [&] { repaint(118); }},
+        {"made ahead, its pixels changed", whole, false,
+         [&] {
+             image->SetBits(first.argb.data(), first.width, first.height);
+             shown = &first;
+             repaint(119);
+         }},
+        {"made ahead, a palette picture", whole, true,
+         [&] {
+             palette->KeepWholePixelSamples();
+             repaint(120);
+         }},
     };
     for (const Draw& draw : draws) {
         if (draw.before)
@@ -664,6 +686,12 @@ TEST_P(SurfaceXform, ABlitDrawnAgainAtOnePlaceBlendsTheSourceAsItIsNow)
             // Drawn from the kept samples by now.
             ASSERT_NE(image->mKeptSamples, nullptr);
             EXPECT_TRUE(image->mKeptSamples->full);
+        }
+        if (std::string(draw.name).rfind("made ahead", 0) == 0) {
+            // Made ahead and kept through the draws, until the pixels change.
+            const bool changed = std::string(draw.name) == "made ahead, its pixels changed";
+            EXPECT_EQ(source->mKeptSamples == nullptr || source->mKeptSamples->texels.empty(), changed)
+                << draw.name;
         }
     }
 }
