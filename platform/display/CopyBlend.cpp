@@ -83,21 +83,31 @@ void BlendModulatedRow(const uint32_t* texels, uint32_t* target, int n, uint32_t
         const U16x8 a = Lanes::AlphaToAll(modulated);
         return Lanes::Div255(modulated * a) + Lanes::Div255(d * (full - a));
     };
-    for (; k + 4 <= n; k += 4) {
-        Lanes::U32x4 d;
-        std::memcpy(&d, target + k, sizeof d);
-        if (AlphasOfFour(texels + k) == FourAlphas::kClear) {
-            d &= 0xFFFFFFu;
-            std::memcpy(target + k, &d, sizeof d);
-            continue;
+    auto four = [&](const uint32_t* from, uint32_t* to) {
+        Lanes::U32x4 out;
+        std::memcpy(&out, to, sizeof out);
+        if (AlphasOfFour(from) != FourAlphas::kClear) {
+            Lanes::U8x16 s;
+            std::memcpy(&s, from, sizeof s);
+            const auto d = (Lanes::U8x16)out;
+            out = (Lanes::U32x4)Lanes::Narrow(blend2(Lanes::WidenLow(s), Lanes::WidenLow(d)),
+                                              blend2(Lanes::WidenHigh(s), Lanes::WidenHigh(d)));
         }
-        Lanes::U8x16 s;
-        std::memcpy(&s, texels + k, sizeof s);
-        const auto db = (Lanes::U8x16)d;
-        Lanes::U32x4 out = (Lanes::U32x4)Lanes::Narrow(blend2(Lanes::WidenLow(s), Lanes::WidenLow(db)),
-                                                       blend2(Lanes::WidenHigh(s), Lanes::WidenHigh(db)));
         out &= 0xFFFFFFu;
-        std::memcpy(target + k, &out, sizeof out);
+        std::memcpy(to, &out, sizeof out);
+    };
+    for (; k + 4 <= n; k += 4)
+        four(texels + k, target + k);
+    if (k < n) {
+        // The last one to three pixels through the same step, in a copy
+        // padded with clear texels: small pictures are mostly such ends.
+        uint32_t from[4] = {}, to[4] = {};
+        const size_t bytes = size_t(n - k) * 4;
+        std::memcpy(from, texels + k, bytes);
+        std::memcpy(to, target + k, bytes);
+        four(from, to);
+        std::memcpy(target + k, to, bytes);
+        k = n;
     }
 #endif
     for (; k < n; ++k)

@@ -102,8 +102,8 @@ TEST(CopyBlendTest, EveryAlphaAndChannelComesOutAsTheRenderersCopy)
 // each colour channel and in the alpha, so that over all of them every
 // source channel meets every modulation channel and every alpha every
 // modulation alpha, each pair over all target channels; then the ends and
-// the tints a screen uses. Rows of an odd width, as above, and the unused
-// top byte compared too.
+// the tints a screen uses. Rows whose last three pixels are left over from
+// the four-pixel steps, and the unused top byte compared too.
 TEST(CopyBlendTest, EveryModulationComesOutAsTheRenderersCopy)
 {
     std::vector<uint32_t> mods;
@@ -113,7 +113,7 @@ TEST(CopyBlendTest, EveryModulationComesOutAsTheRenderersCopy)
                          0xFF000000u, 0x00000000u, 0xFFFFF6DEu, 0x57F6D987u, 0x5BF6D987u, 0x80FFF6DEu})
         mods.push_back(mod);
 
-    constexpr int kW = 1021;
+    constexpr int kW = 1023;
     constexpr uint32_t kCombinations = 256 * 256;
     constexpr int kH = int((kCombinations + kW - 1) / kW);
     std::vector<uint32_t> texels(size_t(kW) * kH), under(size_t(kW) * kH);
