@@ -1359,19 +1359,26 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
                 // An opaque picture blended at full alpha covers what is
                 // under it: copied texel for texel without blending, which
                 // the renderer does without reading and mixing every pixel.
-                if (blend == SDL_BLENDMODE_BLEND && quad.color.a == 255 && mTexture->mCopy->opaque)
+                const bool copiedStraight = quad.color.a == 255 && mTexture->mCopy->opaque;
+                if (blend == SDL_BLENDMODE_BLEND && copiedStraight)
                     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
                 const bool white = quad.color.r == 255 && quad.color.g == 255 && quad.color.b == 255 &&
                                    quad.color.a == 255;
-                if (blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque &&
-                    quad.flip == SDL_FLIP_NONE && argbTexels && mCore->InMemory()) {
-                    // A see-through picture blended over the memory: the
-                    // renderer's own blend, made here four pixels a step
-                    // where the renderer takes them one by one. (A card's
-                    // renderer blends on the card.)
+                if (blend == SDL_BLENDMODE_BLEND && !copiedStraight && quad.flip == SDL_FLIP_NONE && argbTexels &&
+                    mCore->InMemory()) {
+                    // A see-through (or faded) picture blended over the
+                    // memory: the renderer's own blend, white or modulated
+                    // by the colour, made here four pixels a step where the
+                    // renderer takes them one by one. (A card's renderer
+                    // blends on the card.)
                     const uint32_t* from = texelAt(quad.src.x, quad.src.y);
+                    const uint32_t mod = uint32_t(quad.color.a) << 24 | uint32_t(quad.color.r) << 16 |
+                                         uint32_t(quad.color.g) << 8 | quad.color.b;
                     rc = mCore->EditPixels(quad.dst, [&](uint32_t* pixels, size_t pitch) {
-                        BlendCopy(from, texPitch, pixels, pitch, quad.dst.w, quad.dst.h);
+                        if (white)
+                            BlendCopy(from, texPitch, pixels, pitch, quad.dst.w, quad.dst.h);
+                        else
+                            BlendCopyModulated(from, texPitch, pixels, pitch, quad.dst.w, quad.dst.h, mod);
                     }) ? 0 : -1;
                 } else {
                     SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);

@@ -21,12 +21,6 @@ bool WholeTexel(float coordinate, int side, int& out)
     return true;
 }
 
-// x / 255 for 0 <= x <= 255 * 255, truncated, without a division.
-inline uint32_t Div255(uint32_t x)
-{
-    return (x + 1 + (x >> 8)) >> 8;
-}
-
 // One run of pixels over texels in step, blended as the rasteriser blends:
 // s * a / 255 + d * (255 - a) / 255 per channel, the top byte 0.
 void BlendRun(uint32_t* target, const uint32_t* texels, int n)
@@ -37,11 +31,9 @@ void BlendRun(uint32_t* target, const uint32_t* texels, int n)
     // Four pixels at a time, each channel in a 16-bit lane: every product
     // fits, and so does Div255's sum.
     const U16x8 full = {255, 255, 255, 255, 255, 255, 255, 255};
-    const U16x8 one = {1, 1, 1, 1, 1, 1, 1, 1};
-    auto div255 = [&](U16x8 x) { return (x + one + (x >> 8)) >> 8; };
     auto blend2 = [&](U16x8 s, U16x8 d) {
         const U16x8 a = Lanes::AlphaToAll(s);
-        return div255(s * a) + div255(d * (full - a));
+        return Lanes::Div255(s * a) + Lanes::Div255(d * (full - a));
     };
     for (; k + 4 <= n; k += 4) {
         // Four clear texels leave the colours as they are, four opaque ones

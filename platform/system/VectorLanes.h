@@ -27,6 +27,12 @@ inline FourAlphas AlphasOfFour(const uint32_t* texels)
     return FourAlphas::kMixed;
 }
 
+// x / 255 for 0 <= x <= 255 * 255, truncated, without a division.
+inline constexpr uint32_t Div255(uint32_t x)
+{
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
 } // namespace platform
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
@@ -61,6 +67,14 @@ inline U16x8 WidenHigh(U8x16 v)
 inline U8x16 Narrow(U16x8 lo, U16x8 hi)
 {
     return __builtin_shufflevector((U8x16)lo, (U8x16)hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+
+// x / 255 in each lane, as Div255: every lane within 0 ... 255 * 255, whose
+// sum there still fits.
+inline U16x8 Div255(U16x8 x)
+{
+    const U16x8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    return (x + one + (x >> 8)) >> 8;
 }
 
 // Each pixel's alpha (its fourth lane) in all four of its lanes.

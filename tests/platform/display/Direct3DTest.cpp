@@ -1033,12 +1033,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Direct3DBetweenPixelsTest, ::testing::ValuesI
 // the memory: every pixel must come out as the renderer's own copy of the
 // same texels makes it (the unused top byte apart), wherever the viewport,
 // the target's edge or a scissor cuts it, one pixel wide or high, whatever
-// the texels' alpha; mirrored and tinted pictures stay the renderer's.
+// the texels' alpha, tinted or faded by the vertices' colour or both (an
+// opaque picture too); mirrored pictures stay the renderer's.
 struct SeeThroughCopyCase {
     const char* name;
     int x, y, w, h;      // the picture's place and size in pixels and texels
     int u, v;            // its first texel
-    int alpha;           // texel alpha: 0 clear, opaque and between, 1 between, 2 clear and opaque
+    int alpha;           // texel alpha: 0 clear, opaque and between, 1 between, 2 clear and opaque, 3 opaque
     uint32_t color;      // the vertices' diffuse
     bool mirrored;       // drawn right to left
     D3DViewport viewport; // the whole target when empty
@@ -1061,6 +1062,22 @@ const SeeThroughCopyCase kSeeThroughCopyCases[] = {
     {"MirroredAndCut", 40, 4, 33, 20, 0, 0, 0, 0xFFFFFFFF, true, {}, {}},
     {"Tinted", 5, 4, 33, 20, 0, 0, 0, 0xFF80C040, false, {}, {}},
     {"Faded", 5, 4, 33, 20, 0, 0, 0, 0x80FFFFFF, false, {}, {}},
+    {"TintedAndFaded", 5, 4, 33, 20, 0, 0, 0, 0x57F6D987, false, {}, {}},
+    {"TintedBetweenAlphasOnly", 5, 4, 33, 20, 3, 2, 1, 0xFFFFF6DE, false, {}, {}},
+    {"TintedOpaque", 5, 4, 33, 20, 0, 0, 3, 0xFFFFF6DE, false, {}, {}},
+    {"FadedOpaque", 5, 4, 33, 20, 0, 0, 3, 0x07FFFFFF, false, {}, {}},
+    {"FadedOpaqueAlmostWhole", 5, 4, 33, 20, 0, 0, 3, 0xFEFFFFFF, false, {}, {}},
+    {"FadedAway", 5, 4, 33, 20, 0, 0, 0, 0x00FFFFFF, false, {}, {}},
+    {"Black", 5, 4, 33, 20, 0, 0, 0, 0xFF000000, false, {}, {}},
+    {"TintedOnePixelWide", 12, 3, 1, 30, 8, 0, 0, 0xFFFFF6DE, false, {}, {}},
+    {"FadedOnePixelHigh", 2, 40, 50, 1, 0, 14, 0, 0x63FFFFFF, false, {}, {}},
+    {"TintedCutByTheTarget", 40, 30, 32, 32, 0, 0, 0, 0xFFFFF6DE, false, {}, {}},
+    {"FadedCutByTheTargetAtTheTopLeft", -6, -3, 32, 32, 0, 0, 0, 0x80FFFFFF, false, {}, {}},
+    {"TintedAndFadedCutByTheViewport", 5, 4, 33, 20, 0, 0, 0, 0x5BF6D987, false, {9, 6, 20, 30, 0, 1}, {}},
+    {"TintedUnderAScissor", 5, 4, 33, 20, 0, 0, 0, 0xFF80C040, false, {}, {10, 1, 27, 15}},
+    {"FadedOpaqueCutByTheTarget", 40, 30, 32, 32, 0, 0, 3, 0x30FFFFFF, false, {}, {}},
+    {"FadedOpaqueUnderAScissor", 5, 4, 33, 20, 0, 0, 3, 0x63FFFFFF, false, {0, 8, 30, 30, 0, 1}, {12, 0, 64, 48}},
+    {"TintedMirrored", 5, 4, 33, 20, 0, 0, 0, 0x80F6D987, true, {}, {}},
 };
 
 class Direct3DSeeThroughCopyTest : public Direct3DTest, public ::testing::WithParamInterface<SeeThroughCopyCase> {};
@@ -1074,9 +1091,10 @@ TEST_P(Direct3DSeeThroughCopyTest, EveryPixelIsTheRenderersCopy)
         const uint32_t mixed = uint32_t(x * 29 + y * 13) * 0x2545F491u;
         const uint32_t pick = (mixed >> 24) % 3;
         const uint32_t ends = pick == 0 ? 0u : 0xFFu;
-        const uint32_t alpha = c.alpha == 0 ? (pick == 2 ? mixed >> 24 : ends)
+        const uint32_t alpha = c.alpha == 0   ? (pick == 2 ? mixed >> 24 : ends)
                                : c.alpha == 1 ? 1 + (mixed >> 24) % 254
-                                              : ends;
+                               : c.alpha == 2 ? ends
+                                              : 0xFFu;
         return alpha << 24 | (mixed & 0xFFFFFF);
     };
     const bool viewported = c.viewport.width > 0;
