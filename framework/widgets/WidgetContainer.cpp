@@ -241,6 +241,24 @@ void WidgetContainer::MarkDirtyArea(const Rect& area)
                                                                  area.mHeight));
 }
 
+void WidgetContainer::MarkDirtyAreaWithWhatLiesUnder(const Rect& area)
+{
+    WidgetManager* manager = mWidgetManager;
+    Widget* lowest = nullptr;
+    if (manager != nullptr)
+        for (Widget* widget : manager->mWidgets)
+            if (widget->mVisible) {
+                lowest = widget;
+                break;
+            }
+    if (lowest == nullptr || this == manager || !manager->KeepsScreenBetweenFrames()) {
+        MarkDirtyArea(area);
+        return;
+    }
+    const Point at = GetAbsPos();
+    manager->AddDirtyArea(lowest, Rect(area.mX + at.mX, area.mY + at.mY, area.mWidth, area.mHeight));
+}
+
 void WidgetContainer::MarkDirtyFull()
 {
     if (mParent != nullptr)

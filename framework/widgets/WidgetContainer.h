@@ -76,6 +76,11 @@ public:
     // an area marks the whole widget, and an empty one nothing: no pixel
     // of it changes, and the frame stays as it is shown.
     void MarkDirtyArea(const Rect& area);
+    // The same for a widget that does not draw every pixel of the area
+    // opaquely (a pop-up whose effects reach past its box): the area is
+    // drawn from the lowest shown top-level widget up, each widget that
+    // reaches into it clipped to it, as a whole redraw lays them there.
+    void MarkDirtyAreaWithWhatLiesUnder(const Rect& area);
     virtual void AddedToManager(WidgetManager* manager);
     virtual void RemovedFromManager(WidgetManager* manager);
     virtual void Update();

@@ -119,10 +119,14 @@ bool BoardWidjet_t::Moving()
         const Layout_t* layout = CurrentLayout();
         return mStory.PictureMoving() || layout->Fading() || (layout->mFadeAlpha > 0.0f && !layout->IsStill());
     }
-    // Every other state but play and a hosted game is a passage (the level
-    // appearing, a story, the tally...): drawn at every update.
+    // Every other state but play, a hosted game and the level's end is a
+    // passage (the level appearing, a story...): drawn at every update.
+    // At the level's end the board under the tally stands still once its
+    // last tiles, the banner's shadow and the game type have faded (the
+    // clock's count-down marks its label itself), while the tally over it
+    // marks what it animates.
     const bool hosting = mState == kMiniGame;
-    if (mState != kPlay && !hosting)
+    if (mState != kPlay && mState != kLevelComplete && !hosting)
         return true;
     if (mEffects.Moving() || mAppearEffect != nullptr || mHosted.Moving())
         return true;

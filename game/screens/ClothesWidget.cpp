@@ -145,27 +145,16 @@ void ClothesWidget_t::MarkMovingAreas()
     mPlayingShown = playing;
     if (whole)
         MarkDirty();
+    std::vector<Rect> changed;
+    mDollMoves.Look(mDoll, changed);
+    if (whole)
+        return;
     const Rect screen(0, 0, mWidth, mHeight);
-    auto mark = [&](const Rect& area) {
+    for (const Rect& area : changed) {
         const Rect cut = area.Intersection(screen);
-        if (!whole && cut.mWidth > 0 && cut.mHeight > 0)
+        if (cut.mWidth > 0 && cut.mHeight > 0)
             MarkDirtyArea(cut);
-    };
-    const EffectWings* wings = mDoll.Wings();
-    const Rect sparkles = wings != nullptr ? wings->BurstBounds() : Rect();
-    if (!mMovesMarked || sparkles != mSparklesShown || sparkles.mWidth > 0)
-        mark(mSparklesShown.Bounding(sparkles));
-    mSparklesShown = sparkles;
-    const Rect placed = wings != nullptr ? wings->PlacedRect() : Rect();
-    const float scaleX = wings != nullptr ? wings->scaleX * wings->scale : 0.0f;
-    const float scaleY = wings != nullptr ? wings->scaleY * wings->scale : 0.0f;
-    if (!mMovesMarked || placed != mWingsShown || scaleX != mWingsScaleX || scaleY != mWingsScaleY) {
-        mark(mWingsShown.Bounding(placed));
-        mWingsShown = placed;
-        mWingsScaleX = scaleX;
-        mWingsScaleY = scaleY;
     }
-    mMovesMarked = true;
 }
 
 void ClothesWidget_t::Draw(Graphics* g)

@@ -70,13 +70,8 @@ private:
     ClothesItem* mPendingItem = nullptr;
     int mAddDelay = 0;
     int mGiveCounter = 1;
-    // What the last marks left on screen (see MarkMovingAreas): the wings'
-    // box and scales, the box of their sparkles, and whether the whole
-    // screen was marked for something playing over the doll.
-    bool mMovesMarked = false;
-    Korvo::Rect mWingsShown;
-    float mWingsScaleX = 0.0f;
-    float mWingsScaleY = 0.0f;
-    Korvo::Rect mSparklesShown;
+    // Where her wings and their sparkles changed (see MarkMovingAreas), and
+    // whether the whole screen was marked for something playing over her.
+    DollMoves mDollMoves;
     bool mPlayingShown = false;
 };

@@ -164,3 +164,22 @@ void ClothesDoll::FitInto(const Korvo::Rect& area)
     x = area.mX + (area.mWidth - scaled.mWidth) / 2 - scaled.mX;
     y = area.mY + area.mHeight - scaled.mHeight - scaled.mY;
 }
+
+void DollMoves::Look(const ClothesDoll& doll, std::vector<Korvo::Rect>& changed)
+{
+    const EffectWings* wings = doll.Wings();
+    const Korvo::Rect sparkles = wings != nullptr ? wings->BurstBounds() : Korvo::Rect();
+    if (!mLooked || sparkles != mSparklesShown || sparkles.mWidth > 0)
+        changed.push_back(mSparklesShown.Bounding(sparkles));
+    mSparklesShown = sparkles;
+    const Korvo::Rect placed = wings != nullptr ? wings->PlacedRect() : Korvo::Rect();
+    const float scaleX = wings != nullptr ? wings->scaleX * wings->scale : 0.0f;
+    const float scaleY = wings != nullptr ? wings->scaleY * wings->scale : 0.0f;
+    if (!mLooked || placed != mWingsShown || scaleX != mWingsScaleX || scaleY != mWingsScaleY) {
+        changed.push_back(mWingsShown.Bounding(placed));
+        mWingsShown = placed;
+        mWingsScaleX = scaleX;
+        mWingsScaleY = scaleY;
+    }
+    mLooked = true;
+}

@@ -89,3 +89,24 @@ private:
     ObjectsManager mEffects;
     std::unique_ptr<EffectWings> mWings;
 };
+
+// Where the doll's wings and their sparkles changed since the last look, for
+// a screen that draws only where its pixels change: the wings' box where
+// they were and where they are when their place or scale changed (only
+// while they fold or open), and the box of the sparkles shown where they
+// were and where they are while any show and once more as the last goes.
+// The first look tells both boxes as they stand. A turned or stretched
+// picture covers the same pixels under any clip, so a box that cuts
+// through her or what lies behind redraws that part as a whole redraw has
+// it. The boxes are on the doll's screen and may be empty.
+class DollMoves {
+public:
+    void Look(const ClothesDoll& doll, std::vector<Korvo::Rect>& changed);
+
+private:
+    bool mLooked = false;
+    Korvo::Rect mWingsShown;
+    float mWingsScaleX = 0.0f;
+    float mWingsScaleY = 0.0f;
+    Korvo::Rect mSparklesShown;
+};

@@ -182,6 +182,8 @@ void LevelCompleteWidget_t::Update()
         }
     }
     mEffects.Update();
+    if (!AppDrivesFractionalUpdates())
+        MarkMovingAreas();
 }
 
 void LevelCompleteWidget_t::UpdateF(float step)
@@ -189,6 +191,53 @@ void LevelCompleteWidget_t::UpdateF(float step)
     FlyWidget_t::UpdateF(step);
     mEffects.UpdateF(step);
     mDoll.UpdateF(step);
+    if (AppDrivesFractionalUpdates())
+        MarkMovingAreas();
+}
+
+bool LevelCompleteWidget_t::StillInPlace() const
+{
+    return mState == kShown && mFade == 255.0f && mFadeTarget == 255.0f;
+}
+
+void LevelCompleteWidget_t::MarkMovingAreas()
+{
+    std::vector<Rect> changed;
+    mDollMoves.Look(mDoll, changed);
+    const Rect bursts = ShownParticleBounds(mEffects);
+    if (bursts != mBurstsShown || bursts.mWidth > 0)
+        changed.push_back(mBurstsShown.Bounding(bursts));
+    mBurstsShown = bursts;
+    if (mDrawnSinceMarked) {
+        mReachesPastBox = false;
+        mDrawnSinceMarked = false;
+    }
+    if (!StillInPlace() || !mDoll.Effects().IsEmpty()) {
+        MarkDirty();
+        return;
+    }
+    // The boxes measured for her wings and the bursts may fall a pixel or
+    // two short of what the tally's tinted, scaled drawing lays: each box
+    // is grown, so that its edges cut only what stands still.
+    const Rect covered = FlyWidget_t::CoveredArea();
+    std::erase_if(changed, [](const Rect& area) { return area.mWidth <= 0 || area.mHeight <= 0; });
+    for (Rect& area : changed) {
+        area = Rect(area.mX - kAreaMargin, area.mY - kAreaMargin, area.mWidth + 2 * kAreaMargin,
+                    area.mHeight + 2 * kAreaMargin);
+        if (area.Intersection(covered) != area)
+            mReachesPastBox = true;
+    }
+    // Inside the opaque middle of its box the tally alone is drawn again.
+    // When anything reaches past it (the bursts reach beyond the box), the
+    // board and its shadow under it are drawn too, each area as a whole:
+    // the tally then tells no covered part, which would cut the area in
+    // two along the box's edge, through the pictures that cross it.
+    for (const Rect& area : changed) {
+        if (mReachesPastBox)
+            MarkDirtyAreaWithWhatLiesUnder(area);
+        else
+            MarkDirtyArea(area);
+    }
 }
 
 void LevelCompleteWidget_t::Draw(Graphics* g)
@@ -213,6 +262,12 @@ void LevelCompleteWidget_t::Draw(Graphics* g)
     mDoll.Draw(*g);
     mEffects.Draw(g);
     g->PopState();
+    mDrawnSinceMarked = true;
+}
+
+Rect LevelCompleteWidget_t::CoveredArea() const
+{
+    return mReachesPastBox ? Rect() : FlyWidget_t::CoveredArea();
 }
 
 void LevelCompleteWidget_t::ButtonDepress(int id)

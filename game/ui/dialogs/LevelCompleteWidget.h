@@ -49,6 +49,9 @@ public:
     void Update() override;
     void UpdateF(float step) override;
     void Draw(Korvo::Graphics* g) override;
+    // None while what it animates reaches past its box (see
+    // MarkMovingAreas), until that frame is drawn.
+    Korvo::Rect CoveredArea() const override;
     void ButtonDepress(int id) override;
     void ButtonMouseEnter(int id) override;
     void OnNumberReached(NumberLabelWidget*) override {}
@@ -65,7 +68,19 @@ public:
     // The last line's caption as the file gave it, and in its final form.
     std::u16string mGameScoreCaption;
 
+protected:
+    // In place at full strength it changes only where it animates (her
+    // wings, their sparkles, the bursts) and where a widget of it marks
+    // itself; flying or fading it is drawn whole, with the board under it.
+    bool StillInPlace() const override;
+
 private:
+    // Marks what changed in this update for the next frame: the areas it
+    // animates, each where it was and where it is, when the opaque middle
+    // of its box lies under all of them (nothing under it shows there, so
+    // it alone is drawn again); otherwise, or while it is not still in
+    // place or an effect plays over her, the whole pop-up.
+    void MarkMovingAreas();
     // Fade to 0 over 50 updates; at 0 the dialog closes.
     void BeginFadeOut();
     // The labels placed by a ButtonColumn in the rectangle of the two
@@ -83,4 +98,11 @@ private:
     bool mGameFinished = false;
     RevealProgressSource* mProgress;
     TallyReveal mReveal;
+    // Where the wings and the bursts were in the last frame (see
+    // MarkMovingAreas).
+    DollMoves mDollMoves;
+    Korvo::Rect mBurstsShown;
+    static constexpr int kAreaMargin = 4;
+    bool mReachesPastBox = false;
+    bool mDrawnSinceMarked = false;
 };
