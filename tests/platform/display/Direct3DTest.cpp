@@ -824,6 +824,22 @@ SDL_Surface* PatternedSurface(int w, int h, const Under& under)
     return surface;
 }
 
+// The pixels of a w x h target a draw may change: inside the viewport and
+// the scissor, each where it is set (not empty).
+SDL_Rect DrawnPart(int w, int h, const D3DViewport& viewport, const DDRect& scissor)
+{
+    SDL_Rect part{0, 0, w, h};
+    if (viewport.width > 0) {
+        const SDL_Rect port{int(viewport.x), int(viewport.y), int(viewport.width), int(viewport.height)};
+        SDL_IntersectRect(&port, &part, &part);
+    }
+    if (scissor.right > scissor.left) {
+        const SDL_Rect limit{scissor.left, scissor.top, scissor.right - scissor.left, scissor.bottom - scissor.top};
+        SDL_IntersectRect(&limit, &part, &part);
+    }
+    return part;
+}
+
 // A picture whose texels fall one to a pixel, placed between pixels: the
 // device draws it without the renderer's triangle rasteriser, and every
 // pixel must come out as that rasteriser makes it (the unused top byte
@@ -969,16 +985,7 @@ TEST_P(Direct3DBetweenPixelsTest, EveryPixelIsTheRasterisersOwn)
                             c.mode == 0 ? SDL_BLENDMODE_NONE : c.mode == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
     SDL_SetTextureScaleMode(picture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Color color{uint8_t(c.color >> 16), uint8_t(c.color >> 8), uint8_t(c.color), uint8_t(c.color >> 24)};
-    SDL_Rect clip{0, 0, kW, kH};
-    if (viewported) {
-        const SDL_Rect port{int(c.viewport.x), int(c.viewport.y), int(c.viewport.width), int(c.viewport.height)};
-        SDL_IntersectRect(&port, &clip, &clip);
-    }
-    if (scissored) {
-        const SDL_Rect limit{c.scissor.left, c.scissor.top, c.scissor.right - c.scissor.left,
-                             c.scissor.bottom - c.scissor.top};
-        SDL_IntersectRect(&limit, &clip, &clip);
-    }
+    const SDL_Rect clip = DrawnPart(kW, kH, c.viewport, c.scissor);
     SDL_RenderSetClipRect(renderer, &clip);
     SDL_Vertex tris[6];
     const int strip[6] = {0, 1, 2, 1, 2, 3};
@@ -1123,16 +1130,7 @@ TEST_P(Direct3DSeeThroughCopyTest, EveryPixelIsTheRenderersCopy)
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(picture, uint8_t(c.color >> 16), uint8_t(c.color >> 8), uint8_t(c.color));
     SDL_SetTextureAlphaMod(picture, uint8_t(c.color >> 24));
-    SDL_Rect clip{0, 0, kW, kH};
-    if (viewported) {
-        const SDL_Rect port{int(c.viewport.x), int(c.viewport.y), int(c.viewport.width), int(c.viewport.height)};
-        SDL_IntersectRect(&port, &clip, &clip);
-    }
-    if (scissored) {
-        const SDL_Rect limit{c.scissor.left, c.scissor.top, c.scissor.right - c.scissor.left,
-                             c.scissor.bottom - c.scissor.top};
-        SDL_IntersectRect(&limit, &clip, &clip);
-    }
+    const SDL_Rect clip = DrawnPart(kW, kH, c.viewport, c.scissor);
     SDL_RenderSetClipRect(renderer, &clip);
     const SDL_Rect src{c.u, c.v, c.w, c.h};
     const SDL_Rect dst{c.x, c.y, c.w, c.h};
