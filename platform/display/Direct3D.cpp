@@ -1414,9 +1414,9 @@ int32_t Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const D3DTLVe
         // The strip comes out as SoftQuad describes, cut by the viewport
         // and the scissor pixel by pixel: each pixel left keeps the texel
         // it has in the whole picture, as a clip that does not move the
-        // triangles keeps it. (Triangles cut at the viewport's edge would
-        // move the twice-shown middle texel with every step of a picture
-        // sliding off the screen.)
+        // triangles keeps it. (Triangles cut at the viewport's edge would be
+        // sampled otherwise, differently at each step of a picture sliding
+        // off the screen.)
         const SDL_Color c = sdl[0].color;
         const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
         const bool blended = blend == SDL_BLENDMODE_BLEND && white && !mTexture->mCopy->opaque;
